@@ -14,11 +14,14 @@
 #include "platform/mfc/View.h"
 #include "platform/user/Clipboard.h"
 #include "preferences/CWZPreferences.h"
+#include "track/polygon/WZPolygon.h"
 #include "ui/dialogs/ArrayDlg.h"
 #include "ui/dialogs/CFolderDlg.h"
 #include "ui/dialogs/Choosers.h"
+#include "ui/dialogs/ContourLineProfileDlg.h"
 #include "ui/dialogs/CoordinateDlgs.h"
 #include "ui/dialogs/ImportDialogs.h"
+#include "ui/dialogs/ProfileDlg.h"
 #include "ui/layers/CLayerEnableDlg.h"
 #include "ui/layers/CObjectListDlg.h"
 
@@ -165,6 +168,21 @@ void AppCommandHost::DrawByCoordinates(CQvxDoc& doc, bool circle)
         CDrawLineDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
         dialog.DoModal();
     }
+}
+
+bool AppCommandHost::EditContourProfile(CQvxDoc&, WZObject* polygon)
+{
+    auto* line = dynamic_cast<WZPolygon*>(polygon);
+    if (line == nullptr)
+        return false;
+    CContourLineProfileDlg dialog(line, AfxGetMainWnd());
+    return dialog.DoModal() == IDOK;
+}
+
+void AppCommandHost::ShowPathProfile(CQvxDoc& doc)
+{
+    CProfileDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
+    dialog.DoModal();
 }
 
 bool AppCommandHost::ChooseFile(CQvxDoc&, const FileChoice& choice, CString& path)

@@ -156,6 +156,7 @@ BEGIN
             MENUITEM "Sort drawing in &Z order", 34385
             MENUITEM SEPARATOR
             MENUITEM "&Change front surface\tAlt+Shift+C", 34280
+            MENUITEM "&Height and color...\tCtrl+H", 34281
             MENUITEM "&Interpolate vertices\tAlt+Shift+I", 34379
             MENUITEM "Change to &rounded spline", 35279
             MENUITEM "Change to c&ubic spline", 35280
@@ -265,6 +266,7 @@ END
 BEGIN
     "N", 57600, VIRTKEY, CONTROL
     "O", 57601, VIRTKEY, CONTROL
+    "H", 34281, VIRTKEY, CONTROL
     "U", 43043, VIRTKEY, CONTROL, ALT
 END
 
@@ -295,6 +297,7 @@ BEGIN
     VK_F7, 34733, VIRTKEY, ALT
     VK_F8, 34210, VIRTKEY
     VK_F8, 34735, VIRTKEY, ALT
+    VK_F8, 34203, VIRTKEY, SHIFT
     VK_F8, 34738, VIRTKEY, CONTROL
     VK_F6, 34273, VIRTKEY, SHIFT
     VK_F6, 34274, VIRTKEY

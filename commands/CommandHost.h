@@ -7,6 +7,7 @@
 #include "platform/core/CString.h"
 
 class CQvxDoc;
+class WZObject;
 
 namespace qvx {
 class IDxfChoices;
@@ -44,6 +45,10 @@ public:
     virtual void MakeArray(CQvxDoc&) {}
     // Runs the line (or circle) from coordinates dialog; each of its Adds puts one object in the document.
     virtual void DrawByCoordinates(CQvxDoc&, bool circle) {}
+    // Runs the contour-line profile editor on the polygon; true when the user kept the changes.
+    virtual bool EditContourProfile(CQvxDoc&, WZObject* polygon) { return false; }
+    // Shows the height profile of the document's track path.
+    virtual void ShowPathProfile(CQvxDoc&) {}
     // The import scaling dialog: the factor of the file's units; false when cancelled.
     virtual bool AskImportScale(CQvxDoc&, double& factor) { return false; }
     // The GPS import dialog (its settings kept by the program); false when cancelled.

@@ -58,6 +58,8 @@ public:
     void OnToggle3DView(int id);
     void OnArray(int id);
     void OnDrawByCoordinates(int id);
+    void OnHeightAndColor(int id);
+    void OnProfileView(int id);
     void OnPreferenceSwitch(int id);
     void OnToggleUseViewPoints(int id);
     void OnToggleBallast(int id);

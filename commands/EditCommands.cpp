@@ -164,6 +164,45 @@ void DocCommands::OnArray(int)
     mHost->MakeArray(mDoc);
 }
 
+// The profile editor works on a copy in the polygon's place: OK keeps it as one undo step, Cancel
+// puts the polygon back as it was.
+void DocCommands::OnHeightAndColor(int)
+{
+    CDocInfo& info = mDoc.mDocInfo;
+    if (mDoc.HasEditedObject() || info.mFileTransfer || info.mSelection.GetCount() != 1)
+        return;
+    auto* polygon = static_cast<WZObject*>(info.mSelection.GetHead());
+    if (polygon->GetKind() != qvx::kKindPolygon || polygon->GetVertexCount() < 2 ||
+        info.mCurrentList->Find(polygon) == nullptr)
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    WZObject* copy = polygon->CreateSame();
+    if (copy == nullptr)
+        return;
+    info.DeselectAll(FALSE, nullptr, nullptr, TRUE);
+    info.ReplaceObject(copy, polygon, FALSE);
+    info.SelectObject(copy, TRUE, FALSE, TRUE);
+    if (mHost->EditContourProfile(mDoc, copy)) {
+        info.RecordChange(polygon, copy, FALSE);
+        mDoc.SetModifiedFlag(TRUE);
+    } else {
+        info.DeselectObject(copy, FALSE);
+        info.ReplaceObject(polygon, copy, FALSE);
+        delete copy;
+        info.SelectObject(polygon, TRUE, FALSE, TRUE);
+    }
+    mDoc.UpdateAllViews(nullptr);
+}
+
+// The profile's marker point is in the document while the dialog is open.
+void DocCommands::OnProfileView(int)
+{
+    if (mDoc.HasEditedObject() || mDoc.mDocInfo.mFileTransfer || mDoc.mDocInfo.mPath.IsEmpty())
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    mHost->ShowPathProfile(mDoc);
+}
+
 void DocCommands::OnDrawByCoordinates(int id)
 {
     if (mDoc.HasEditedObject() || mDoc.mDocInfo.mFileTransfer)

@@ -5,12 +5,15 @@
 # straight at full size is opened, Ctrl+P shows the page set-up, "Common..." offers the common
 # scales and the second one (half size) is picked with the keys; the printed PDF must show the
 # straight 100 mm long. Then the straight is selected and copied 20 times with Edit > Transform >
-# Array..., a line is typed by its coordinates, and the saved file must hold both.
-# Arguments: qvx, the program that writes the plan, the object lister.
+# Array..., a line is typed by its coordinates, and the saved file must hold both. Last a plan with
+# one contour line is opened, Edit > Change > Height and color (Ctrl+H) shows its profile; a typed
+# height and the arrow keys move two vertices, and the saved line must hold the new heights.
+# Arguments: qvx, the program that writes the plans, the object lister, the shape lister.
 set -u
 qvx="$1"
 print_plan="$2"
 list_objects="$3"
+list_shapes="$4"
 . "$(dirname "$0")/xvfb_lib.sh"
 journey_begin
 plan="$work/straight.qvx"
@@ -27,6 +30,8 @@ report_copied() {
 }
 
 "$print_plan" "$plan" 200 || fail "the plan could not be written"
+contour="$work/contour.qvx"
+"$print_plan" "$contour" contour || fail "the contour plan could not be written"
 
 start_new_plan
 
@@ -159,9 +164,66 @@ xdotool type --delay 20 "$saved"
 xdotool key Return
 wait_for 20 test -s "$saved" || fail "the plan was not saved as $saved"
 wait_seconds 10 caption_active || fail "the Save As dialog did not close"
+
+# Ctrl+O: the plan with one contour line; Select All, then Ctrl+H shows its profile.
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key ctrl+o 2>/dev/null
+wait_seconds 20 caption_inactive || fail "Ctrl+O showed no file dialog"
+sleep 0.5
+xdotool type --delay 20 "$contour"
+xdotool key Return
+wait_seconds 20 caption_active || fail "the file dialog did not close"
+sleep 1
+xdotool key alt+e 2>/dev/null
+sleep 0.5
+xdotool key a 2>/dev/null
+sleep 1
+import -window root "$work/before-profile.png" 2>/dev/null
+xdotool key ctrl+h 2>/dev/null
+wait_seconds 20 dialog_up || fail "Ctrl+H showed no profile of the contour line"
+sleep 1
+shot contour-profile
+import -window root "$work/profile.png" 2>/dev/null
+changed=$(/usr/bin/compare -metric AE -fuzz 5% "$work/before-profile.png" "$work/profile.png" null: 2>&1)
+[ "${changed%%[^0-9]*}" -ge 2000 ] 2>/dev/null || fail "Ctrl+H showed no profile graph ($changed pixels changed)"
+# The first vertex's height typed (Enter applies it and moves to OK): Right picks the
+# second vertex and Up raises it one grid step; Enter closes.
+xdotool key ctrl+a
+xdotool type --delay 20 "0.3m"
+xdotool key Return
+sleep 0.5
+xdotool key Right Up
+sleep 0.5
+shot contour-profile-edited
+import -window root "$work/profile-edited.png" 2>/dev/null
+moved=$(/usr/bin/compare -metric AE -fuzz 5% "$work/profile.png" "$work/profile-edited.png" null: 2>&1)
+[ "${moved%%[^0-9]*}" -ge 20 ] 2>/dev/null || fail "the profile did not change ($moved pixels)"
+xdotool key Return
+wait_seconds 20 caption_active || fail "the profile dialog did not close"
+edited="$work/contour-edited.qvx"
+xdotool key alt+f 2>/dev/null
+sleep 0.5
+xdotool key a 2>/dev/null
+wait_seconds 20 caption_inactive || fail "no Save As dialog for the contour plan"
+sleep 0.5
+xdotool type --delay 20 "$edited"
+xdotool key Return
+wait_for 20 test -s "$edited" || fail "the contour plan was not saved as $edited"
+wait_seconds 10 caption_active || fail "the Save As dialog did not close"
+
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null
 wait_exit "after Alt+F4" || exit 1
+
+# The contour line: the first vertex at the typed 0.3 m, the second one grid step up (a quarter
+# metre, or half a foot in feet units), the third untouched.
+"$list_shapes" "$edited" --heights >"$work/contour.txt" 2>&1 || fail "the contour plan cannot be read" "$work/contour.txt"
+read -r kind _ count _ _ z0 _ _ z1 _ _ z2 < <(grep '^11 ' "$work/contour.txt")
+[ "${kind:-} ${count:-}" = "11 3" ] || fail "no three-vertex contour line saved: $(cat "$work/contour.txt")"
+awk -v a="$z0" -v b="$z1" -v c="$z2" 'BEGIN {
+    ok = (a > 0.2995 && a < 0.3005) && ((b > 0.2495 && b < 0.2505) || (b > 0.1519 && b < 0.1529)) && c == 0
+    exit !ok }' || fail "the contour line's heights are $z0 $z1 $z2"
+echo "contour heights: $z0 $z1 $z2"
 
 # The file: the straight, its 20 copies 100 m apart, then the typed line.
 "$list_objects" "$saved" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"

@@ -192,3 +192,44 @@ void CGetCrossSectionDataDlg::OnOK()
     }
     EndDialog(IDOK);
 }
+
+namespace {
+
+constexpr int kGageNameEdits[] = {2788, 2789, 2791, 2793};
+
+} // namespace
+
+CGageNamesDlg::CGageNamesDlg(CDocInfo* doc, CWnd* parent) : CDialog(qvx::ui::kGageNamesTemplate, parent), mDoc(doc)
+{
+    qvx::ui::LoadValueDialogResources();
+}
+
+void CGageNamesDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    for (int i = 0; i < 4; ++i)
+        DDX_Text(pDX, kGageNameEdits[i], mNames[i]);
+}
+
+BOOL CGageNamesDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    static_assert(CDocInfo::kTrackStandards == 4, "one edit per track standard");
+    for (int i = 0; mDoc != nullptr && i < 4; ++i)
+        mNames[i] = mDoc->mTrackStandardNames[i];
+    UpdateData(FALSE);
+    FocusControl(*this, kGageNameEdits[0]);
+    return FALSE;
+}
+
+void CGageNamesDlg::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    if (mDoc != nullptr) {
+        for (int i = 0; i < 4; ++i)
+            mDoc->mTrackStandardNames[i] = mNames[i];
+        mDoc->MarkModified();
+    }
+    EndDialog(IDOK);
+}

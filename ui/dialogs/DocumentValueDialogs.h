@@ -1,6 +1,7 @@
 #pragma once
-// Dialogs that edit a few of a document's lengths in place: the connect tool's radii, the grid
-// origin, and the spacing of points when a contour line is laid on the terrain. Only edits the user
+// Dialogs that edit a few of a document's values in place: the connect tool's radii, the grid
+// origin, the spacing of points when a contour line is laid on the terrain, and the names of the
+// four track standards. Only edits the user
 // touched are read back, so untouched values keep their stored precision.
 
 #include "platform/mfc/Dialog.h"
@@ -59,6 +60,21 @@ protected:
     void OnOK() override;
     afx_msg void OnSpacingChanged() { mSpacingChanged = 1; }
     DECLARE_MESSAGE_MAP()
+
+private:
+    CDocInfo* mDoc;
+};
+
+class CGageNamesDlg : public CDialog {
+public:
+    explicit CGageNamesDlg(CDocInfo* doc, CWnd* parent = nullptr);
+
+    CString mNames[4];
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
 
 private:
     CDocInfo* mDoc;

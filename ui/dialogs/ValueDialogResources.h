@@ -22,6 +22,11 @@ constexpr unsigned kArrayTemplate = 411;
 constexpr unsigned kDrawLineTemplate = 193;
 constexpr unsigned kDrawCircleTemplate = 194;
 constexpr unsigned kTrackSidesTemplate = 189;
+constexpr unsigned kContourProfileTemplate = 191;
+constexpr unsigned kPathProfileTemplate = 471;
+constexpr unsigned kTextEditorTemplate = 294;
+constexpr unsigned kGageNamesTemplate = 195;
+constexpr unsigned kExtrusionTemplate = 7018;
 
 // Loads them into the window system; later calls do nothing.
 void LoadValueDialogResources();

@@ -12,6 +12,7 @@ namespace {
 constexpr int kLabel = 2658;
 constexpr int kValue = 2660;
 constexpr int kTextValue = 3204;
+constexpr int kSmoothShadingCheck = 3630;
 
 CString LoadText(UINT id)
 {
@@ -88,6 +89,25 @@ void CGetIntDataDlg::DoDataExchange(CDataExchange* pDX)
 }
 
 BOOL CGetIntDataDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    FocusEdit(*this, kValue);
+    return FALSE;
+}
+
+CGetExtrusionDataDlg::CGetExtrusionDataDlg(CWnd* parent) : CDialog(qvx::ui::kExtrusionTemplate, parent)
+{
+    qvx::ui::LoadValueDialogResources();
+}
+
+void CGetExtrusionDataDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, kValue, mThickness);
+    DDX_Check(pDX, kSmoothShadingCheck, mSmooth);
+}
+
+BOOL CGetExtrusionDataDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     FocusEdit(*this, kValue);

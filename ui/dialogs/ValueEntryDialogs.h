@@ -41,6 +41,20 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
 };
 
+// The thickness (a length text, in document units as the caller shows it) and the shading of a
+// solid made by extruding; the caller sets both before DoModal and reads them back after OK.
+class CGetExtrusionDataDlg : public CDialog {
+public:
+    explicit CGetExtrusionDataDlg(CWnd* parent = nullptr);
+
+    CString mThickness;
+    int mSmooth = 1;
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+};
+
 class CGetStringDataDlg : public CDialog {
 public:
     // caption: null for "Please enter a string".

@@ -1,14 +1,17 @@
 // Writes the plan the printing run prints: one plain straight of a given length in millimetres, lying
 // along x on a page grid of one page at full size (1:1), without registration marks or page numbers,
-// so that the printed length can be measured on the page.
+// so that the printed length can be measured on the page. With "contour" in place of the length it
+// writes a plan of one contour line of three vertices at height 0 instead.
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/planview/PrintPages.h"
 #include "document/QvxDoc.h"
 #include "objects/ProgramServices.h"
 #include "track/line/WZLine.h"
+#include "track/polygon/WZPolygon.h"
 #include "track/testsupport/ProgramKinds.h"
 
 namespace {
@@ -18,8 +21,37 @@ constexpr int kTopView = 2;
 
 } // namespace
 
+namespace {
+
+int WriteContourPlan(const char* path)
+{
+    NullProgramServices services;
+    CQvxDoc doc;
+    doc.Info().SetServices(&services);
+    if (!doc.OnNewDocument())
+        return 1;
+    CDocInfo& info = doc.Info();
+    auto* line = new WZPolygon(&info);
+    line->mLayer = info.mCurrentLayer;
+    for (double x : {0.02, 0.12, 0.22})
+        line->AppendPoint(WZVector3(x, 0.05, 0.0));
+    info.AssignObjectNumber(line, TRUE, nullptr);
+    info.AddObject(line, FALSE, FALSE);
+    if (!doc.OnSaveDocument(path)) {
+        std::fprintf(stderr, "%s could not be written\n", path);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[2]) == "contour") {
+        qvx::test::RegisterKindsForTests();
+        return WriteContourPlan(argv[1]);
+    }
     char* end = nullptr;
     const double millimetres = argc == 3 ? std::strtod(argv[2], &end) : 0.0;
     if (argc != 3 || end == argv[2] || *end != '\0' || !(millimetres > 0.0 && millimetres < 250.0)) {

@@ -1,8 +1,10 @@
 // Lists the shapes of a plan file as the program reads it, one line each: kind, class name, vertex
 // count, then every vertex (or, without vertices, the start and end point) as x y in metres; a
-// group's members follow it indented. The shape journeys check with it where outlines landed.
+// group's members follow it indented. The shape journeys check with it where outlines landed; with
+// --heights each polygon vertex is x y z.
 
 #include <cstdio>
+#include <string>
 
 #include "document/QvxDoc.h"
 #include "objects/ProgramServices.h"
@@ -13,13 +15,18 @@
 
 namespace {
 
+bool gHeights = false;
+
 void PrintShape(const WZObject& object, int depth)
 {
     std::printf("%*s%d %s", depth * 2, "", object.GetKind(), object.GetRuntimeClass()->m_lpszClassName);
     if (const auto* polygon = dynamic_cast<const WZPolygon*>(&object)) {
         std::printf(" %d", polygon->GetVertexCount());
-        for (const WZColorVertex& v : polygon->GetVertices())
+        for (const WZColorVertex& v : polygon->GetVertices()) {
             std::printf(" %.4f %.4f", v.pos.x, v.pos.y);
+            if (gHeights)
+                std::printf(" %.4f", v.pos.z);
+        }
     } else {
         const WZVector3& start = object.GetStartPoint();
         const WZVector3& end = object.GetEndPoint();
@@ -36,8 +43,9 @@ void PrintShape(const WZObject& object, int depth)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <plan file>\n", argv[0]);
+    gHeights = argc == 3 && std::string(argv[2]) == "--heights";
+    if (argc != 2 && !gHeights) {
+        std::fprintf(stderr, "usage: %s <plan file> [--heights]\n", argv[0]);
         return 2;
     }
     qvx::test::RegisterKindsForTests();

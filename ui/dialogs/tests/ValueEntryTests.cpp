@@ -217,3 +217,49 @@ TEST_F(ValueEntryTest, CrossSectionSpacing)
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_DOUBLE_EQ(prefs->mConformSpacing, 0.0001);
 }
+
+TEST_F(ValueEntryTest, GageNamesAreShownAndStoredInOrderOnlyOnOk)
+{
+    const char* names[] = {"HO", "HOn3", "N", "O"};
+    for (int i = 0; i < 4; ++i)
+        doc->mTrackStandardNames[i] = names[i];
+    user::TypeKey(VK_TAB);
+    user::TypeText("HOn30");
+    user::TypeKey(VK_ESCAPE);
+    CGageNamesDlg cancelled(doc.get());
+    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+    EXPECT_EQ(doc->mTrackStandardNames[1].str(), "HOn3");
+    EXPECT_FALSE(doc->mModified);
+
+    user::TypeKey(VK_TAB);
+    user::TypeKey(VK_END);
+    user::TypeText("0");
+    user::TypeKey(VK_RETURN);
+    CGageNamesDlg dialog(doc.get());
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(doc->mTrackStandardNames[0].str(), "HO");
+    EXPECT_EQ(doc->mTrackStandardNames[1].str(), "HOn30");
+    EXPECT_EQ(doc->mTrackStandardNames[3].str(), "O");
+    EXPECT_TRUE(doc->mModified);
+}
+
+TEST_F(ValueEntryTest, ExtrusionThicknessAndShadingComeBackOnlyOnOk)
+{
+    CGetExtrusionDataDlg cancelled;
+    cancelled.mThickness = "1'";
+    user::TypeText("9");
+    user::TypeKey(VK_ESCAPE);
+    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+    EXPECT_EQ(cancelled.mThickness.str(), "1'");
+
+    CGetExtrusionDataDlg dialog;
+    dialog.mThickness = "1'";
+    dialog.mSmooth = 1;
+    user::TypeText("2 m");
+    user::TypeKey(VK_TAB);
+    user::TypeKey(VK_SPACE);
+    user::TypeKey(VK_RETURN);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.mThickness.str(), "2 m") << "the typed text replaces the selected one";
+    EXPECT_EQ(dialog.mSmooth, 0);
+}

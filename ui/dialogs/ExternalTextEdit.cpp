@@ -1,0 +1,127 @@
+#include "ui/dialogs/ExternalTextEdit.h"
+
+#include "platform/core/Process.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <unistd.h>
+
+namespace qvx::ui {
+
+namespace {
+
+constexpr std::size_t kLongestEditedText = 64u << 20;
+
+// A folder only we may enter, removed with what is in it when the edit ends.
+class PrivateFolder {
+public:
+    PrivateFolder()
+    {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/qvx-edit-XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr)
+            mPath = pattern;
+    }
+    ~PrivateFolder()
+    {
+        std::error_code ignored;
+        if (!mPath.empty())
+            std::filesystem::remove_all(mPath, ignored);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    const std::string& Path() const { return mPath; }
+
+private:
+    std::string mPath;
+};
+
+bool WriteWhole(const std::string& path, const CString& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.GetString(), text.GetLength());
+    return static_cast<bool>(out);
+}
+
+bool ReadWhole(const std::string& path, CString& text)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size > kLongestEditedText)
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return false;
+    text = CString(std::move(bytes));
+    return true;
+}
+
+} // namespace
+
+std::vector<std::string> SplitEditCommand(const std::string& command)
+{
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false, inWord = false;
+    for (char c : command) {
+        if (c == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if (!quoted && (c == ' ' || c == '\t')) {
+            if (inWord)
+                words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words.push_back(word);
+    return words;
+}
+
+ExternalEditResult EditTextExternally(const CString& command, CString& text, std::string& error)
+{
+    std::vector<std::string> argv = SplitEditCommand(command.str());
+    if (argv.empty()) {
+        error = "no edit command";
+        return ExternalEditResult::kNotStarted;
+    }
+    PrivateFolder folder;
+    if (folder.Path().empty()) {
+        error = "no temporary folder";
+        return ExternalEditResult::kNotStarted;
+    }
+    const std::string file = folder.Path() + "/script.lua";
+    if (!WriteWhole(file, text)) {
+        error = "the temporary file cannot be written";
+        return ExternalEditResult::kNotStarted;
+    }
+    bool named = false;
+    for (std::string& word : argv) {
+        if (word == "%1") {
+            word = file;
+            named = true;
+        }
+    }
+    if (!named)
+        argv.push_back(file);
+    const pid_t pid = StartProcess(argv, std::string(), error);
+    if (pid < 0)
+        return ExternalEditResult::kNotStarted;
+    WaitForProcess(pid);
+    if (!ReadWhole(file, text)) {
+        error = "the edited file cannot be read";
+        return ExternalEditResult::kUnreadable;
+    }
+    return ExternalEditResult::kEdited;
+}
+
+} // namespace qvx::ui
