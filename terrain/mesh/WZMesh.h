@@ -171,6 +171,9 @@ public:
     bool ConformToTopography(const std::vector<WZVector3>& points);
     bool ConformToContours(const std::vector<qvx::ConformPath>& contours);
     bool ConformToObjects(const std::vector<qvx::ConformTarget>& targets);
+    // Inner vertices move by their curvature until the area stops shrinking (or the user stops it);
+    // the new area.
+    double MinimizeArea();
     // The document's open polygons on visible, unlocked layers, lowest first, with their records.
     std::vector<qvx::ConformPath> DocumentContours() const;
     // The document's track and polygons that terrain follows, each with its record and depth.

@@ -244,6 +244,14 @@ bool WZMesh::ConformToObjects(const std::vector<qvx::ConformTarget>& targets)
     });
 }
 
+double WZMesh::MinimizeArea()
+{
+    const auto progress = qvx::MeshProgressFor(mDoc, "Minimizing area...");
+    const double area = mSurface.MinimizeArea(mColouring.mColorRange, IsColouredByHeight(), progress.get());
+    FinishElevationChange();
+    return area;
+}
+
 std::vector<qvx::ConformPath> WZMesh::DocumentContours() const
 {
     std::vector<qvx::ConformPath> paths;
