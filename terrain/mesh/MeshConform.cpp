@@ -22,6 +22,12 @@ ConformSection ConformSection::FromRecord(const WZCutAndFill& record)
     return s;
 }
 
+bool ConformSection::IsFinite() const
+{
+    return std::isfinite(halfWidth) && std::isfinite(cutSlope) && std::isfinite(cutWidth) && std::isfinite(fillSlope) &&
+           std::isfinite(fillWidth);
+}
+
 double ConformSection::Reach() const
 {
     return std::max(cutWidth, fillWidth) + halfWidth;
@@ -29,7 +35,8 @@ double ConformSection::Reach() const
 
 SectionChange ApplySection(const ConformSection& section, double distance, double target, double& z)
 {
-    if (!std::isfinite(target) || !std::isfinite(distance))
+    // A damaged record's section would write NaN or infinite heights into the mesh.
+    if (!std::isfinite(target) || !std::isfinite(distance) || !section.IsFinite())
         return SectionChange::None;
     if (distance < section.halfWidth) {
         if (section.tunnel && target < z)

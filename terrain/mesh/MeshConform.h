@@ -23,6 +23,7 @@ struct ConformSection {
     bool tunnel = false;
 
     static ConformSection FromRecord(const WZCutAndFill& record);
+    bool IsFinite() const;
     // How far a contour line reaches to either side.
     double Reach() const;
 };

@@ -55,6 +55,11 @@ TEST(MeshConformTest, TheCrossSectionLevelsTheRoadbedAndLimitsTheSlopes)
         EXPECT_EQ(qvx::ApplySection(s, c.distance, 0.0, z), c.change);
         EXPECT_NEAR(z, c.expected, 1e-12);
     }
+    // A damaged record changes nothing rather than writing NaN heights.
+    qvx::ConformSection damaged = Section45(std::nan(""), 2.0, 2.0);
+    double z = -2.0;
+    EXPECT_EQ(qvx::ApplySection(damaged, 1.0, 0.0, z), qvx::SectionChange::None);
+    EXPECT_EQ(z, -2.0);
 }
 
 TEST(MeshConformTest, ASegmentAnswersItsInterpolatedElevationOrItsNearerEnd)
