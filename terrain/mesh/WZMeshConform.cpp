@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -130,6 +132,65 @@ WZVector3 NearestOnObject(const WZObject& object, const WZVector3& p, double dis
     return WZVector3::PlanDistanceSq(p, s) <= WZVector3::PlanDistanceSq(p, e) ? s : e;
 }
 
+// The contour segments by cell of a grid over the mesh's plan extent, each cell listing the segments
+// within reach of it in contour order: a vertex looks only at those, and still in order.
+class SegmentGrid {
+public:
+    using Entry = std::pair<std::uint32_t, std::uint32_t>;  // path, segment end
+
+    SegmentGrid(const std::vector<qvx::ConformPath>& paths, const WZVector3& low, const WZVector3& high)
+        : mX0(low.x), mY0(low.y)
+    {
+        const double span = std::max(high.x - low.x, high.y - low.y);
+        mCell = std::max(span / kCellsAcross, 1e-6);
+        mColumns = Index((high.x - low.x) / mCell, static_cast<int>(kCellsAcross)) + 1;
+        mRows = Index((high.y - low.y) / mCell, static_cast<int>(kCellsAcross)) + 1;
+        mCells.resize(static_cast<std::size_t>(mColumns) * static_cast<std::size_t>(mRows));
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            const double reach = paths[i].section.Reach();
+            const auto& points = paths[i].points;
+            for (std::size_t j = 1; j < points.size(); ++j)
+                Insert({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)}, points[j - 1], points[j], reach);
+        }
+    }
+    const std::vector<Entry>& At(const WZVector3& p) const
+    {
+        return mCells[static_cast<std::size_t>(Row(p.y)) * mColumns + Column(p.x)];
+    }
+
+private:
+    static constexpr double kCellsAcross = 256.0;
+
+    int Column(double x) const { return Index((x - mX0) / mCell, mColumns); }
+    int Row(double y) const { return Index((y - mY0) / mCell, mRows); }
+    static int Index(double cell, int count)
+    {
+        if (!(cell > 0.0))
+            return 0;
+        return cell >= count - 1 ? count - 1 : static_cast<int>(cell);
+    }
+    void Insert(Entry entry, const WZVector3& a, const WZVector3& b, double reach)
+    {
+        const double x0 = std::min(a.x, b.x) - reach, x1 = std::max(a.x, b.x) + reach;
+        const double y0 = std::min(a.y, b.y) - reach, y1 = std::max(a.y, b.y) + reach;
+        if (!(std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1)))
+            return;
+        if (x1 < mX0 || y1 < mY0 || x0 > mX0 + mCell * mColumns || y0 > mY0 + mCell * mRows)
+            return;
+        for (int r = Row(y0); r <= Row(y1); ++r) {
+            for (int c = Column(x0); c <= Column(x1); ++c)
+                mCells[static_cast<std::size_t>(r) * mColumns + c].push_back(entry);
+        }
+    }
+
+    double mX0;
+    double mY0;
+    double mCell = 1.0;
+    int mColumns = 1;
+    int mRows = 1;
+    std::vector<std::vector<Entry>> mCells;
+};
+
 struct ObjectHit {
     double distance;
     double target;
@@ -199,18 +260,18 @@ bool WZMesh::ConformToTopography(const std::vector<WZVector3>& points)
 
 bool WZMesh::ConformToContours(const std::vector<qvx::ConformPath>& contours)
 {
+    RefreshExtent();
+    const SegmentGrid grid(contours, mStart, mEnd);
     return ConformNodes("Conforming terrain to contours...", [&](WZMeshNode& node) {
-        for (const qvx::ConformPath& path : contours) {
-            const double reach = path.section.Reach();
-            for (std::size_t i = 1; i < path.points.size(); ++i) {
-                double distance = 0.0;
-                double target = 0.0;
-                if (!qvx::SegmentTarget(node.pos, path.points[i - 1], path.points[i], reach, distance, target))
-                    continue;
-                const qvx::SectionChange change = qvx::ApplySection(path.section, distance, target, node.pos.z);
-                if (change != qvx::SectionChange::None)
-                    ColourConformed(node, change == qvx::SectionChange::Roadbed, path.section);
-            }
+        for (const auto& [p, i] : grid.At(node.pos)) {
+            const qvx::ConformPath& path = contours[p];
+            double distance = 0.0;
+            double target = 0.0;
+            if (!qvx::SegmentTarget(node.pos, path.points[i - 1], path.points[i], path.section.Reach(), distance, target))
+                continue;
+            const qvx::SectionChange change = qvx::ApplySection(path.section, distance, target, node.pos.z);
+            if (change != qvx::SectionChange::None)
+                ColourConformed(node, change == qvx::SectionChange::Roadbed, path.section);
         }
     });
 }
