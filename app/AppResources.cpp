@@ -174,7 +174,7 @@ BEGIN
         BEGIN
             MENUITEM "Slice into &segments...\tCtrl+F5", 34209
         END
-        POPUP "Mes&h"
+        POPUP "Terrai&n mesh"
         BEGIN
             MENUITEM "Conform Mesh to Ob&jects\tCtrl+Shift+J", 34516
             MENUITEM "Con&form Mesh to Contours\tCtrl+Shift+F", 34522
@@ -314,6 +314,12 @@ BEGIN
     "L", 34248, VIRTKEY, CONTROL
     VK_F5, 34209, VIRTKEY, CONTROL
     "R", 34212, VIRTKEY, CONTROL
+    "J", 34516, VIRTKEY, CONTROL, SHIFT
+    "F", 34522, VIRTKEY, CONTROL, SHIFT
+    "A", 34523, VIRTKEY, CONTROL, SHIFT
+    "O", 34519, VIRTKEY, CONTROL, SHIFT
+    "Z", 35309, VIRTKEY, CONTROL, SHIFT
+    "I", 35326, VIRTKEY, CONTROL, SHIFT
 END
 
 STRINGTABLE
