@@ -175,6 +175,19 @@ BEGIN
         BEGIN
             MENUITEM "Slice into &segments...\tCtrl+F5", 34209
         END
+        POPUP "Terrai&n mesh"
+        BEGIN
+            MENUITEM "Conform Mesh to Ob&jects\tCtrl+Shift+J", 34516
+            MENUITEM "Con&form Mesh to Contours\tCtrl+Shift+F", 34522
+            MENUITEM "Conform to Contours &and Objects\tCtrl+Shift+A", 34523
+            MENUITEM SEPARATOR
+            MENUITEM "Smoot&h Mesh", 34561
+            MENUITEM "Minimi&ze area\tCtrl+Shift+Z", 35309
+            MENUITEM "Recompute smooth shad&ing\tCtrl+Shift+I", 35326
+            MENUITEM SEPARATOR
+            MENUITEM "Revert to &Original mesh\tCtrl+Shift+O", 34519
+            MENUITEM "&Save as Original mesh", 34520
+        END
         MENUITEM "Resi&ze by factor...\tCtrl+R", 34212
         POPUP "Dra&w from coordinates"
         BEGIN
@@ -306,6 +319,12 @@ BEGIN
     "L", 34248, VIRTKEY, CONTROL
     VK_F5, 34209, VIRTKEY, CONTROL
     "R", 34212, VIRTKEY, CONTROL
+    "J", 34516, VIRTKEY, CONTROL, SHIFT
+    "F", 34522, VIRTKEY, CONTROL, SHIFT
+    "A", 34523, VIRTKEY, CONTROL, SHIFT
+    "O", 34519, VIRTKEY, CONTROL, SHIFT
+    "Z", 35309, VIRTKEY, CONTROL, SHIFT
+    "I", 35326, VIRTKEY, CONTROL, SHIFT
 END
 
 STRINGTABLE

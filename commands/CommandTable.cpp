@@ -33,6 +33,8 @@ bool DxfAvailable(const DocState& s, int) { return s.dxfAvailable; }
 // The first selected object is of the kind (none selected: no kind).
 bool FirstKind(const DocState& s, int kind) { return s.firstKind == kind; }
 bool OneOfKind(const DocState& s, int kind) { return s.count == 1 && s.firstKind == kind; }
+bool MeshFirst(const DocState& s, int) { return !s.in3D && !s.editing && s.firstKind == qvx::kKindMesh; }
+bool OneMesh(const DocState& s, int) { return MeshFirst(s, 0) && s.count == 1; }
 bool FirstGroupOrPolygon(const DocState& s, int)
 {
     return s.count > 0 && (s.firstKind == qvx::kKindGroup || s.firstKind == qvx::kKindPolygon);
@@ -171,6 +173,11 @@ constexpr CommandRow kRows[] = {
     {34502, FirstKind, 5, nullptr, 0, Q, kNone},
     {34505, nullptr, 0, ColorModeIs, 5, A, kNone},
     {34509, Always, 0, nullptr, 0, A, kNone},
+    {34516, MeshFirst, 0, nullptr, 0, Q, &D::OnConformMesh},
+    {34519, MeshFirst, 0, nullptr, 0, Q, &D::OnRevertToOriginalMesh},
+    {34520, MeshFirst, 0, nullptr, 0, Q, &D::OnSaveOriginalMesh},
+    {34522, MeshFirst, 0, nullptr, 0, Q, &D::OnConformMesh},
+    {34523, MeshFirst, 0, nullptr, 0, Q, &D::OnConformMesh},
     {34531, FirstKind, 42, nullptr, 0, Q, kNone},
     {34533, FirstKind, 42, nullptr, 0, Q, kNone},
     {34536, CountAtLeast, 1, nullptr, 0, Q, &D::OnArray},
@@ -183,6 +190,7 @@ constexpr CommandRow kRows[] = {
     {34555, CountAtLeast, 1, nullptr, 0, Q, &D::OnConvertToLines},
     {34556, nullptr, 0, ViewPointsOn, 0, A, &D::OnToggleUseViewPoints},
     {34560, QuietDocument, 0, nullptr, 0, A, &D::OnImportCsv},
+    {34561, MeshFirst, 0, nullptr, 0, Q, &D::OnSmoothMesh},
     {34563, nullptr, 0, BallastTextureOn, 0, A, &D::OnToggleBallastTexture},
     {34564, Not3DNoEditMode, 0, nullptr, 0, A, kNone},
     {34566, Not3D, 0, nullptr, 0, A, &D::OnExportVersion},
@@ -268,9 +276,11 @@ constexpr CommandRow kRows[] = {
     {35288, DeleteRule, 0, nullptr, 0, Q, &D::OnEditDelete},
     {35303, FirstKind, 1, nullptr, 0, A, &D::OnScaleFromMeasurement},
     {35304, CountAtLeast, 1, nullptr, 0, Q, &D::OnConvertToPolygons},
+    {35309, OneMesh, 0, nullptr, 0, Q, &D::OnMinimizeMeshArea},
     {35313, Not3D, 0, nullptr, 0, A, &D::OnExportVersion},
     {35323, OneOfKind, 5, nullptr, 0, A, &D::OnExportStl},
     {35325, OneOfKind, 5, nullptr, 0, A, &D::OnExportStl},
+    {35326, OneMesh, 0, nullptr, 0, Q, &D::OnRecomputeSmoothShading},
     {35329, nullptr, 0, nullptr, 0, A, kInert},
     {57603, SaveableIn2D, 0, nullptr, 0, A, kNone},
     {57604, SaveableIn2D, 0, nullptr, 0, A, kNone},

@@ -104,9 +104,17 @@ public:
     void OnScaleFromMeasurement(int id);
     void OnColorFromTemperature(int id);
     void OnConvertBdf(int id);
+    // The Mesh menu on the selected meshes (refused in 3D and while editing).
+    void OnConformMesh(int id);
+    void OnSmoothMesh(int id);
+    void OnMinimizeMeshArea(int id);
+    void OnRecomputeSmoothShading(int id);
+    void OnRevertToOriginalMesh(int id);
+    void OnSaveOriginalMesh(int id);
 
 private:
     DocState State() const { return TakeDocState(mDoc, *mHost); }
+    bool MayRunMeshCommand() const;
     // After a view switch changed a setting: the data bar refreshes and the views repaint.
     void ViewSettingChanged();
     void RepaintAfterEdit();

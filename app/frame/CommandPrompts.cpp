@@ -67,6 +67,10 @@ const Prompt kPrompts[] = {
     {34904, "Show the plan in 2D\n2D View"},
     {34586, "Record an AVI or series of BMP/JPG images in 3D\nRecord 3D"},
     {34811, "Turn the engineer's view around\nFlip direction"},
+    // Mesh commands
+    {35309, "Minimize the area based on its outline\nMinimize area"},
+    {34519, "Discard any changes in the current version of the mesh and reload the Saved Original\nRevert to Original "
+            "Mesh"},
     // Tool families
     {33000, "Draw track, scenery and other objects\nDraw"},
     {33001, "Select, move and edit objects\nSelect"},

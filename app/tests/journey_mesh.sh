@@ -5,7 +5,8 @@
 # opened from its edge, get a new fascia height on the "Mesh" page. The plan saved through the file
 # dialog must hold two meshes whose surfaces fill what was drawn, their faces consistent, and the
 # rectangle's fascia height typed. The mesh defaults then set 8 sides, and an ellipse dragged out is an
-# octagon.
+# octagon. A straight typed a foot high across the rectangle raises it where Conform Mesh to Objects
+# runs; Ctrl+Z and Ctrl+Y take the change back and forth, and the saved rectangle rises to the track.
 # Arguments: qvx, the mesh-plan tool (its --list reads what was saved).
 set -u
 qvx="$1"
@@ -105,6 +106,47 @@ wait_seconds 60 pixels_at_least 6000 "$ex" "$ey" 161 81 ||
     fail "the elliptical mesh does not show: $(mesh_pixels_in "$ex" "$ey" 161 81) pixels of its colour"
 shot ellipse
 
+# (d) A straight a foot high across the rectangle's middle, typed in Edit > Draw from coordinates >
+# Line (in inches, from the rectangle's extent in a plan saved first). Conform Mesh to Objects
+# (Ctrl+Shift+J) on the selected rectangle colours the band the track raised in other heights'
+# colours; Ctrl+Z brings the flat mesh back and Ctrl+Y the conformed.
+save_as "$work/drawn.qvx"
+"$mesh_plan" --list "$work/drawn.qvx" >"$work/drawn.txt" 2>&1 || fail "the drawn plan cannot be read" "$work/drawn.txt"
+read -r x0 x1 y < <(awk '$1 == "mesh" { printf "%.2f %.2f %.2f\n", ($2 - 0.5) / 0.0254, ($5 + 0.5) / 0.0254,
+                                               ($3 + $6) / 2 / 0.0254; exit }' "$work/drawn.txt")
+key alt+e
+sleep 0.5
+xdotool key w
+sleep 0.5
+xdotool key l
+wait_seconds 20 dialog_up || fail "Draw from coordinates opened no dialog"
+for value in "$x0" "$y" 12 "$x1" "$y" 12; do
+    printf '%s"' "$value" | xdotool type --delay 30 --file -
+    xdotool key Tab
+    sleep 0.1
+done
+shot coordinates
+xdotool key Return
+sleep 1
+xdotool key Escape
+wait_seconds 20 caption_active || fail "the coordinates dialog did not close"
+settle
+xdotool mousemove $((rx + 100)) "$ry" click 3
+sleep 1
+xdotool key Escape
+sleep 0.5
+flat=$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)
+conformed_shows() { [ "$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)" -lt $((flat - 400)) ]; }
+flat_shows() { [ "$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)" -ge $((flat - 50)) ]; }
+key ctrl+shift+j
+wait_seconds 60 conformed_shows ||
+    fail "the conformed mesh does not show: $(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116) of $flat flat pixels"
+shot conformed
+key ctrl+z
+wait_seconds 30 flat_shows || fail "Ctrl+Z did not bring the flat mesh back"
+key ctrl+y
+wait_seconds 30 conformed_shows || fail "Ctrl+Y did not conform the mesh again"
+
 save_as "$plan"
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null
@@ -122,6 +164,7 @@ awk '$1 == "mesh" {
          if (n == 1 && (area < 0.999 * w * h || area > 1.001 * w * h || w / h < 1.6 || w / h > 1.73)) {
              print "the rectangle mesh does not fill its extent: " $0; exit 1 }
          if (n == 1 && ($19 < 0.3047 || $19 > 0.3049)) { print "the fascia height typed was not kept: " $0; exit 1 }
+         if (n == 1 && $7 - $4 < 0.2) { print "the rectangle mesh does not rise to the track: " $0; exit 1 }
          if (n == 2 && (area < 0.48 * w * h || area > 0.52 * w * h)) {
              print "the triangle mesh is not half its extent: " $0; exit 1 }
          # An octagon spans twice its radii and covers 2 sqrt(2) of their product.

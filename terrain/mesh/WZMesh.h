@@ -7,6 +7,7 @@
 #include "objects/WZTextureRef.h"
 #include "objects/tools/DrawingHooks.h"
 #include "terrain/mesh/MeshColouring.h"
+#include "terrain/mesh/MeshConform.h"
 #include "terrain/mesh/MeshSurface.h"
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <vector>
 
 class WZGroup;
+class WZLayer;
 class WZPolygon;
 namespace qvx {
 struct TriangulationOutput;
@@ -162,6 +164,20 @@ public:
     bool SmoothTerrain(qvx::IProgress& progress);
     // Keeps a copy of the mesh as it was before a long change, unless the document keeps one already.
     void SaveOriginal();
+    // Conforming: vertex elevations (and colours) follow surveyed points, contour lines or track; the
+    // perimeter stays while it is locked, vertices made on tunnel openings always do. The original is
+    // kept first and, when asked, the terrain is smoothed afterwards. False when the user stopped it:
+    // the vertices done so far keep their new elevations and nothing is smoothed.
+    bool ConformToTopography(const std::vector<WZVector3>& points);
+    bool ConformToContours(const std::vector<qvx::ConformPath>& contours);
+    bool ConformToObjects(const std::vector<qvx::ConformTarget>& targets);
+    // Inner vertices move by their curvature until the area stops shrinking (or the user stops it);
+    // the new area.
+    double MinimizeArea();
+    // The document's open polygons on visible, unlocked layers, lowest first, with their records.
+    std::vector<qvx::ConformPath> DocumentContours() const;
+    // The document's track and polygons that terrain follows, each with its record and depth.
+    std::vector<qvx::ConformTarget> DocumentConformTargets() const;
     // One vertex edit's parameters, fixed for the whole edit.
     struct VertexEdit {
         int shape = kShapeSmooth;
@@ -252,6 +268,12 @@ private:
     void ScaleOnAxis(int axis, double factor, const WZVector3* center);
     // The depth of the track the layer's new objects become, below the layer's level.
     double LayerTrackStructure() const;
+    double TrackStructureOf(const WZLayer* layer) const;
+    template <typename Rule>
+    bool ConformNodes(const char* title, Rule&& rule);
+    void ColourConformed(WZMeshNode& node, bool roadbed, const qvx::ConformSection& section) const;
+    // Faces take their corners' colours again; normals and the extent follow the new elevations.
+    void FinishElevationChange();
     int ReportBuildFailure(int code);
     int BuildSurface(const qvx::TriangulationOutput& out, double elevation);
     bool EditVertexStep(WZMeshNode* node, const VertexEdit& e, std::vector<WZMeshNode*>& changed,

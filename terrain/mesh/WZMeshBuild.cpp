@@ -259,18 +259,23 @@ int WZMesh::BuildSurface(const qvx::TriangulationOutput& out, double elevation)
 
 double WZMesh::LayerTrackStructure() const
 {
-    if (mLayer == nullptr)
+    return TrackStructureOf(mLayer);
+}
+
+double WZMesh::TrackStructureOf(const WZLayer* layer) const
+{
+    if (layer == nullptr)
         return 0.0;
     // Rails and ties on the ballast layers in use.
     double depth = 0.0;
     if (mDoc != nullptr) {
-        depth += mDoc->TrackDimension(mLayer, IDocumentModel::kRailHeight) +
-                 mDoc->TrackDimension(mLayer, IDocumentModel::kTieAboveBallast);
+        depth += mDoc->TrackDimension(layer, IDocumentModel::kRailHeight) +
+                 mDoc->TrackDimension(layer, IDocumentModel::kTieAboveBallast);
     }
-    if (mLayer->mBallast != 0)
-        depth += mLayer->mBallastHeight;
-    if (mLayer->mSecondBallast != 0)
-        depth += mLayer->mLowerBallastHeight;
+    if (layer->mBallast != 0)
+        depth += layer->mBallastHeight;
+    if (layer->mSecondBallast != 0)
+        depth += layer->mLowerBallastHeight;
     return depth;
 }
 

@@ -3,9 +3,9 @@
 #include "terrain/mesh/WZMesh.h"
 
 #include "document/CDocInfo.h"
-#include "objects/ProgramServices.h"
 #include "objects/WZGroup.h"
 #include "terrain/mesh/MeshContours.h"
+#include "terrain/mesh/MeshProgress.h"
 #include "track/polygon/WZPolygon.h"
 
 #include <memory>
@@ -14,34 +14,6 @@ namespace {
 
 constexpr COLORREF kMajorLine = RGB(255, 0, 0);
 constexpr COLORREF kMinorLine = RGB(0, 0, 0);
-
-// The program's progress window, also stopped by the document's cancel flag.
-class DocumentProgress : public qvx::IProgress {
-public:
-    DocumentProgress(std::unique_ptr<qvx::IProgress> shown, const CDocInfo* info)
-        : mShown(std::move(shown)), mInfo(info)
-    {
-    }
-    void SetMessage(const CString& text) override { mShown->SetMessage(text); }
-    void SetSubMessage(const CString& text) override { mShown->SetSubMessage(text); }
-    void SetTotal(int steps) override { mShown->SetTotal(steps); }
-    void Update(int steps) override { mShown->Update(steps); }
-    bool IsCancelled() const override { return mShown->IsCancelled() || (mInfo != nullptr && mInfo->mCancelRequested); }
-
-private:
-    std::unique_ptr<qvx::IProgress> mShown;
-    const CDocInfo* mInfo;
-};
-
-std::unique_ptr<qvx::IProgress> ProgressFor(IDocumentModel* doc, const char* title)
-{
-    std::unique_ptr<qvx::IProgress> shown;
-    if (doc != nullptr)
-        shown = doc->Services().StartProgress(title);
-    if (shown == nullptr)
-        shown = std::make_unique<qvx::SilentProgress>();
-    return std::make_unique<DocumentProgress>(std::move(shown), dynamic_cast<const CDocInfo*>(doc));
-}
 
 }  // namespace
 
@@ -57,7 +29,7 @@ WZGroup* WZMesh::CreateContourLines(double lowest, double maximum, double spacin
     if (majorEvery < 1)
         return nullptr;
     SaveOriginal();
-    const auto progress = ProgressFor(mDoc, "Creating Contour Lines for Mesh");
+    const auto progress = qvx::MeshProgressFor(mDoc, "Creating Contour Lines for Mesh");
     progress->SetTotal(static_cast<int>(mSurface.Vertices().size()));
     std::vector<qvx::ContourLine> lines;
     const qvx::ContourResult result = qvx::TraceContours(mSurface, lowest, maximum, spacing, lines, progress.get());
@@ -93,7 +65,7 @@ WZGroup* WZMesh::CreateContourLines(double lowest, double maximum, double spacin
 bool WZMesh::SmoothTerrain()
 {
     SaveOriginal();
-    const auto progress = ProgressFor(mDoc, "Smoothing terrain...");
+    const auto progress = qvx::MeshProgressFor(mDoc, "Smoothing terrain...");
     return SmoothTerrain(*progress);
 }
 

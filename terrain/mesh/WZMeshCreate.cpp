@@ -13,6 +13,7 @@
 #include "objects/tools/WZToolSet.h"
 #include "platform/gdi/CDC.h"
 #include "terrain/mesh/MeshPools.h"
+#include "terrain/triangulate/MeshTriangulate.h"
 
 #include <algorithm>
 #include <cmath>

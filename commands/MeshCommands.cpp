@@ -1,0 +1,156 @@
+// The Mesh menu: conforming, smoothing, minimising and reverting the selected meshes, each as one
+// undo step on copies.
+
+#include "commands/DocCommands.h"
+
+#include "document/QvxDoc.h"
+#include "foundation/Locks.h"
+#include "objects/ObjectKinds.h"
+#include "objects/ProgramServices.h"
+#include "terrain/mesh/MeshProgress.h"
+#include "terrain/mesh/WZMesh.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kConformToObjects = 34516;
+constexpr int kConformToContours = 34522;
+
+std::vector<WZObject*> SelectedMeshes(const CQvxDoc& doc)
+{
+    std::vector<WZObject*> meshes;
+    for (WZObject* object : doc.SelectedObjects()) {
+        if (object->GetKind() == qvx::kKindMesh && dynamic_cast<WZMesh*>(object) != nullptr)
+            meshes.push_back(object);
+    }
+    return meshes;
+}
+
+}  // namespace
+
+bool DocCommands::MayRunMeshCommand() const
+{
+    return mDoc.MayEditSelection() && !mDoc.mDocInfo.mIn3DMode;
+}
+
+void DocCommands::OnConformMesh(int id)
+{
+    if (!MayRunMeshCommand())
+        return;
+    CDocInfo& info = mDoc.mDocInfo;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    const std::vector<WZObject*> meshes = SelectedMeshes(mDoc);
+    if (meshes.empty())
+        return;
+    bool fromOriginal = false;
+    if (info.FindSavedMesh(meshes.front()) != nullptr) {
+        fromOriginal = info.Services().MessageBox("Would you like to revert to the saved original version of this "
+                                                  "Mesh before performing the Conform function?",
+                                                  MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, 0) == IDYES;
+    }
+    info.mCancelRequested = false;
+    bool stopped = false;
+    mDoc.ReplaceByCopies(meshes, [&](const WZObject& source, WZObject& copy) {
+        if (stopped)
+            return false;
+        auto& mesh = static_cast<WZMesh&>(copy);
+        if (const WZObject* saved = fromOriginal ? info.FindSavedMesh(&source) : nullptr)
+            mesh.CopyFrom(saved);
+        bool finished = true;
+        if (id != kConformToObjects)
+            finished = mesh.ConformToContours(mesh.DocumentContours());
+        if (finished && id != kConformToContours)
+            finished = mesh.ConformToObjects(mesh.DocumentConformTargets());
+        // A stopped mesh keeps its vertices as they were; those conformed before it are replaced.
+        stopped = !finished;
+        return finished;
+    });
+}
+
+void DocCommands::OnSmoothMesh(int)
+{
+    if (!MayRunMeshCommand())
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    mDoc.mDocInfo.mCancelRequested = false;
+    bool stopped = false;
+    mDoc.ReplaceByCopies(SelectedMeshes(mDoc), [&](const WZObject&, WZObject& copy) {
+        if (stopped)
+            return false;
+        // A stopped smoothing keeps the vertices smoothed so far.
+        stopped = !static_cast<WZMesh&>(copy).SmoothTerrain();
+        return true;
+    });
+}
+
+void DocCommands::OnMinimizeMeshArea(int)
+{
+    if (!MayRunMeshCommand() || mDoc.mDocInfo.OpenGroupCount() > 0)
+        return;
+    const std::vector<WZObject*> selected = mDoc.SelectedObjects();
+    const std::vector<WZObject*> meshes = SelectedMeshes(mDoc);
+    if (selected.size() != 1 || meshes.size() != 1)
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    const double before = static_cast<const WZMesh*>(meshes.front())->Area();
+    double after = before;
+    mDoc.ReplaceByCopies(meshes, [&](const WZObject&, WZObject& copy) {
+        after = static_cast<WZMesh&>(copy).MinimizeArea();
+        return true;
+    });
+    char text[160];
+    std::snprintf(text, sizeof(text), "Area was %lf, now %lf, change %lf", before, after, after - before);
+    mDoc.mDocInfo.Services().ShowStatusText(text, 3000);
+}
+
+void DocCommands::OnRecomputeSmoothShading(int)
+{
+    if (!MayRunMeshCommand() || mDoc.mDocInfo.OpenGroupCount() > 0 || mDoc.SelectedObjects().size() != 1)
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    mDoc.ReplaceByCopies(SelectedMeshes(mDoc), [](const WZObject&, WZObject& copy) {
+        auto& mesh = static_cast<WZMesh&>(copy);
+        mesh.SetFlagB(WZMesh::kSmoothShading, false);
+        mesh.mNormalsReady = false;
+        return true;
+    });
+}
+
+void DocCommands::OnRevertToOriginalMesh(int)
+{
+    if (!MayRunMeshCommand())
+        return;
+    CDocInfo& info = mDoc.mDocInfo;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    std::vector<WZObject*> used;
+    mDoc.ReplaceByCopies(SelectedMeshes(mDoc), [&](const WZObject& source, WZObject& copy) {
+        WZObject* saved = info.FindSavedMesh(&source);
+        if (saved == nullptr) {
+            info.Services().MessageBox("Original mesh not found", MB_OK | MB_ICONEXCLAMATION, 0);
+            return false;
+        }
+        copy.CopyFrom(saved);
+        used.push_back(saved);
+        return true;
+    });
+    // The originals were put back: the document keeps them no more.
+    for (WZObject* saved : used) {
+        if (POSITION pos = info.mSavedMeshes.Find(saved))
+            info.mSavedMeshes.RemoveAt(pos);
+        delete saved;
+    }
+}
+
+void DocCommands::OnSaveOriginalMesh(int)
+{
+    if (!MayRunMeshCommand())
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    const std::vector<WZObject*> meshes = SelectedMeshes(mDoc);
+    for (WZObject* mesh : meshes)
+        mDoc.mDocInfo.SaveOriginalMesh(mesh);
+    if (!meshes.empty())
+        mDoc.SetModifiedFlag(TRUE);
+}

@@ -1,0 +1,156 @@
+// The Mesh menu on real meshes: conforming to track as one undo step, starting again from the saved
+// original when asked, minimising one mesh only, reverting and keeping originals.
+#include "commands/tests/CommandFixture.h"
+#include "objects/tests/RecordingProgramServices.h"
+#include "terrain/mesh/WZMesh.h"
+#include "track/line/WZLine.h"
+#include "track/polygon/WZPolygon.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+using namespace qvx::test;
+
+namespace {
+
+constexpr int kConformToObjects = 34516;
+constexpr int kConformToContours = 34522;
+constexpr int kRevertMesh = 34519;
+constexpr int kSaveOriginalMesh = 34520;
+constexpr int kSmoothMesh = 34561;
+constexpr int kMinimizeArea = 35309;
+
+class MeshCommandsTest : public CommandFixture {
+protected:
+    WZMesh* AddMesh(double x0, double side = 10.0)
+    {
+        auto* mesh = new WZMesh(&Info());
+        mesh->mSpacing = 1.0;
+        WZPolygon outline(&Info());
+        for (const WZVector3& p : {WZVector3(x0, 0, 0), WZVector3(x0 + side, 0, 0), WZVector3(x0 + side, side, 0),
+                                   WZVector3(x0, side, 0)})
+            outline.AppendPoint(p);
+        const WZPolygon* polygons[] = {&outline};
+        EXPECT_EQ(mesh->BuildFromPolygons(polygons, 1), 0);
+        mesh->SetLayer(Info().mCurrentLayer, FALSE);
+        Info().AssignObjectNumber(mesh, FALSE, nullptr);
+        Info().AddObject(mesh, TRUE, TRUE);
+        return mesh;
+    }
+    void Select(WZObject* object) { Info().SelectObject(object, FALSE, TRUE, FALSE); }
+    WZMesh* FirstMesh()
+    {
+        for (POSITION pos = Info().mObjects.GetHeadPosition(); pos != nullptr;) {
+            if (auto* mesh = dynamic_cast<WZMesh*>(static_cast<WZObject*>(Info().mObjects.GetNext(pos))))
+                return mesh;
+        }
+        return nullptr;
+    }
+    static double HighestZ(const WZMesh& mesh)
+    {
+        double z = -1e300;
+        for (const WZMeshNode* n : mesh.mSurface.Vertices())
+            z = std::max(z, n->pos.z);
+        return z;
+    }
+    void AddTrack(double z)
+    {
+        auto* line = new WZLine({-2, 5, z}, {12, 5, z}, &Info());
+        line->SetLayer(Info().mCurrentLayer, FALSE);
+        Info().AssignObjectNumber(line, FALSE, nullptr);
+        Info().AddObject(line, TRUE, TRUE);
+    }
+};
+
+TEST_F(MeshCommandsTest, ConformingToTrackIsOneUndoStepAndKeepsTheOriginal)
+{
+    WZMesh* mesh = AddMesh(0);
+    const double flat = HighestZ(*mesh);
+    AddTrack(2.0);
+    Select(mesh);
+    EXPECT_EQ(Query(kConformToObjects).enabled, 1);
+    ASSERT_TRUE(Run(kConformToObjects));
+    WZMesh* conformed = FirstMesh();
+    ASSERT_NE(conformed, mesh);
+    EXPECT_GT(HighestZ(*conformed), 1.0);
+    EXPECT_NE(Info().FindSavedMesh(conformed), nullptr);
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(FirstMesh(), mesh);
+    EXPECT_EQ(HighestZ(*mesh), flat);
+}
+
+TEST_F(MeshCommandsTest, AConformStartsFromTheSavedOriginalOnlyWhenTheUserSaysYes)
+{
+    double x0 = 0.0;
+    for (const auto& [answer, fromOriginal] : {std::pair{IDYES, true}, std::pair{IDNO, false}}) {
+        SCOPED_TRACE(answer);
+        WZMesh* mesh = AddMesh(x0);
+        const double expected = fromOriginal ? HighestZ(*mesh) : 5.0;
+        x0 += 20.0;
+        Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+        Select(mesh);
+        ASSERT_TRUE(Run(kSaveOriginalMesh));
+        mesh->mSurface.Vertices().front()->pos.z = 5.0;
+        services.boxAnswer = answer;
+        services.boxes.clear();
+        ASSERT_TRUE(Run(kConformToContours));
+        EXPECT_EQ(services.boxes.size(), 1u);
+        ASSERT_EQ(Info().mSelection.GetCount(), 1);
+        EXPECT_EQ(HighestZ(*static_cast<WZMesh*>(Info().mSelection.GetHead())), expected);
+    }
+}
+
+TEST_F(MeshCommandsTest, MinimisingWantsExactlyOneMesh)
+{
+    WZMesh* a = AddMesh(0, 3.0);
+    WZMesh* b = AddMesh(20, 3.0);
+    a->mSurface.Vertices().back()->pos.z = 1.0;
+    Select(a);
+    Select(b);
+    EXPECT_EQ(Query(kMinimizeArea).enabled, 0);
+    Run(kMinimizeArea);
+    EXPECT_EQ(FirstMesh(), a);
+
+    Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    Select(a);
+    ASSERT_TRUE(Run(kMinimizeArea));
+    EXPECT_NE(FirstMesh(), a);
+    const auto status = std::find_if(services.calls.begin(), services.calls.end(),
+                                     [](const std::string& c) { return c.starts_with("status Area was "); });
+    EXPECT_NE(status, services.calls.end());
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(FirstMesh(), a);
+}
+
+TEST_F(MeshCommandsTest, RevertPutsTheOriginalBackOrTellsThereIsNone)
+{
+    WZMesh* mesh = AddMesh(0);
+    Select(mesh);
+    ASSERT_TRUE(Run(kRevertMesh));
+    ASSERT_EQ(services.boxes.size(), 1u);
+    EXPECT_EQ(services.boxes.front(), "Original mesh not found");
+    EXPECT_EQ(FirstMesh(), mesh);
+
+    const double flat = HighestZ(*mesh);
+    ASSERT_TRUE(Run(kSaveOriginalMesh));
+    for (WZMeshNode* n : mesh->mSurface.Vertices())
+        n->pos.z = 3.0;
+    ASSERT_TRUE(Run(kRevertMesh));
+    EXPECT_EQ(HighestZ(*FirstMesh()), flat);
+    EXPECT_TRUE(Info().mSavedMeshes.IsEmpty());
+}
+
+TEST_F(MeshCommandsTest, SmoothingReplacesEachMeshAndMeshItemsWaitForAMesh)
+{
+    EXPECT_EQ(Query(kSmoothMesh).enabled, 0);
+    WZMesh* mesh = AddMesh(0);
+    mesh->mSurface.Vertices()[5]->pos.z = 1.0;
+    Select(mesh);
+    ASSERT_TRUE(Run(kSmoothMesh));
+    ASSERT_NE(FirstMesh(), mesh);
+    EXPECT_LT(HighestZ(*FirstMesh()), 1.0);
+}
+
+}  // namespace
