@@ -9,6 +9,7 @@
 #include "document/QvxDoc.h"
 #include "objects/ProgramServices.h"
 #include "partlib/BdfImport.h"
+#include "platform/mfc/ColorDialog.h"
 #include "platform/mfc/FileDialog.h"
 #include "platform/mfc/View.h"
 #include "platform/user/Clipboard.h"
@@ -140,6 +141,15 @@ bool AppCommandHost::ChooseFile(CQvxDoc&, const FileChoice& choice, CString& pat
     if (dialog.DoModal() != IDOK)
         return false;
     path = dialog.GetPathName();
+    return true;
+}
+
+bool AppCommandHost::ChooseColour(CQvxDoc&, COLORREF& colour)
+{
+    CColorDialog dialog(colour, CC_FULLOPEN, AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    colour = dialog.GetColor();
     return true;
 }
 

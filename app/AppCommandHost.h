@@ -23,6 +23,7 @@ public:
     bool DxfAvailable() const override;
     qvx::IDxfChoices* DxfChoices() override { return &mDxfChoices; }
     void ConvertBdf(CQvxDoc& doc, bool wholeFolder) override;
+    bool ChooseColour(CQvxDoc& doc, COLORREF& colour) override;
 
 private:
     qvx::ui::DxfDialogChoices mDxfChoices;

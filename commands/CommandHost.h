@@ -55,4 +55,6 @@ public:
     // Asks for a part-library definition file (or a folder of them) and converts it into libraries,
     // which the library bar then lists.
     virtual void ConvertBdf(CQvxDoc&, bool wholeFolder) {}
+    // The colour dialog with the program's custom colours, starting at colour; false when cancelled.
+    virtual bool ChooseColour(CQvxDoc&, COLORREF& colour) { return false; }
 };

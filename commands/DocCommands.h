@@ -7,6 +7,8 @@
 #include "document/CommandTarget.h"
 #include "platform/core/Afx.h"
 
+#include <functional>
+
 class IDocumentModel;
 class WZObject;
 
@@ -101,6 +103,25 @@ public:
     void OnScaleFromMeasurement(int id);
     void OnColorFromTemperature(int id);
     void OnConvertBdf(int id);
+    // Appearance of the selection as one undo step, or of the current drawing method's template.
+    void OnLineStyle(int id);
+    void SetLineStyle(int style);
+    void OnNativeWidth(int id);
+    void OnAppearanceColour(int id);
+    void OnGroup(int id);
+    void OnUngroup(int id);
+    // Trees and sprites, texts or rolling stock among the top-level objects on visible layers.
+    void OnSelectByKind(int id);
+    void OnComputeTrackLength(int id);
+    // Flex track sums track lengths; sectional track sums the pieces of sectional groups.
+    struct TrackLengths {
+        double flex = 0.0;
+        double sectional = 0.0;
+    };
+    // Over the selection, or every top-level object when nothing is selected; hidden layers left out.
+    TrackLengths MeasureTrack() const;
+    void OnConvertTurnoutLibrary(int id);
+    void OnFileSaveAs(int id);
 
 private:
     DocState State() const { return TakeDocState(mDoc, *mHost); }
@@ -123,6 +144,7 @@ private:
     // Asks for a positive finite number (a length in the units of lengthsOf when given); false on
     // Cancel, and on a value that is not one after the message.
     bool AskPositive(const char* label, IDocumentModel* lengthsOf, double& value);
+    void ApplyAppearance(const std::function<void(WZObject&)>& change);
 
     CQvxDoc& mDoc;
     ICommandHost mNeutralHost;
