@@ -138,6 +138,8 @@ bool AppCommandHost::ChooseFile(CQvxDoc&, const FileChoice& choice, CString& pat
                        choice.proposedName.IsEmpty() ? nullptr : choice.proposedName.GetString(), flags,
                        choice.filter.GetString(), AfxGetMainWnd());
     dialog.m_ofn.lpstrTitle = choice.title.GetString();
+    if (!choice.folder.IsEmpty())
+        dialog.m_ofn.lpstrInitialDir = choice.folder.GetString();
     if (dialog.DoModal() != IDOK)
         return false;
     path = dialog.GetPathName();
@@ -151,6 +153,12 @@ bool AppCommandHost::ChooseColour(CQvxDoc&, COLORREF& colour)
         return false;
     colour = dialog.GetColor();
     return true;
+}
+
+void AppCommandHost::RefreshLibraryBar()
+{
+    if (CMainFrame* main = QvxMainFrame(); main != nullptr && main->m_hWnd != nullptr)
+        main->RefreshLibraryBar();
 }
 
 bool AppCommandHost::AskImportScale(CQvxDoc&, double& factor)

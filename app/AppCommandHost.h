@@ -24,6 +24,7 @@ public:
     qvx::IDxfChoices* DxfChoices() override { return &mDxfChoices; }
     void ConvertBdf(CQvxDoc& doc, bool wholeFolder) override;
     bool ChooseColour(CQvxDoc& doc, COLORREF& colour) override;
+    void RefreshLibraryBar() override;
 
 private:
     qvx::ui::DxfDialogChoices mDxfChoices;

@@ -107,8 +107,8 @@ BEGIN
             MENUITEM "&Rolling stock", 34873
         END
         MENUITEM SEPARATOR
-        MENUITEM "&Group\tF9", 32790
-        MENUITEM "Ungrou&p\tShift+F9", 32791
+        MENUITEM "Group\tF9", 32790
+        MENUITEM "U&ngroup\tShift+F9", 32791
         MENUITEM SEPARATOR
         POPUP "Ali&gn"
         BEGIN

@@ -144,7 +144,7 @@ constexpr CommandRow kRows[] = {
     {34283, NotEditing, 0, nullptr, 0, A, &D::OnDrawByCoordinates},
     {34284, NotEditing, 0, nullptr, 0, A, &D::OnDrawByCoordinates},
     {34358, Always, 0, nullptr, 0, A, &D::OnConvertTurnoutLibrary},
-    {34363, CountAtLeast, 1, nullptr, 0, Q, kNone},
+    {34363, CountAtLeast, 1, nullptr, 0, Q, &D::OnAddToLibrary},
     {34379, FirstGroupOrPolygon, 0, nullptr, 0, Q, &D::OnInterpolateVertices},
     {34380, In3D, 0, nullptr, 0, A, kNone},
     {34382, Always, 0, nullptr, 0, A, kNone},

@@ -122,6 +122,7 @@ public:
     TrackLengths MeasureTrack() const;
     void OnConvertTurnoutLibrary(int id);
     void OnFileSaveAs(int id);
+    void OnAddToLibrary(int id);
 
 private:
     DocState State() const { return TakeDocState(mDoc, *mHost); }

@@ -269,6 +269,37 @@ TEST_F(AppearanceCommands, ConvertTrnWritesMetresBesideIt)
     EXPECT_NE(services.boxes.back().Find("New library saved as"), -1);
 }
 
+TEST_F(AppearanceCommands, AddToLibraryCopiesTheSelectionAndKeepsIt)
+{
+    const std::filesystem::path path = mFolder / "parts.qvx";
+    {
+        CQvxDoc empty;
+        empty.mDocInfo.SetServices(&services);
+        ASSERT_TRUE(empty.OnNewDocument());
+        ASSERT_TRUE(empty.OnSaveDocument(path.string().c_str()));
+    }
+    WZLine* a = AddLine(0.0);
+    WZLine* b = AddLine(1.0);
+    SelectBoth(a, b);
+    host.chosenFile = path.string().c_str();
+    ASSERT_TRUE(Run(34363));
+    EXPECT_EQ(TopLevel().size(), 2u);
+    EXPECT_EQ(doc->SelectedObjects().size(), 2u);
+    CLibrary library;
+    ASSERT_TRUE(library.Open(path.string().c_str()));
+    EXPECT_EQ(library.Doc().mObjects.GetCount(), 2);
+
+    // A library that cannot be read is named in a message and nothing is written.
+    const std::filesystem::path broken = mFolder / "broken.qvx";
+    std::ofstream(broken) << "no library";
+    host.chosenFile = broken.string().c_str();
+    services.boxes.clear();
+    ASSERT_TRUE(Run(34363));
+    ASSERT_FALSE(services.boxes.empty());
+    EXPECT_NE(services.boxes.back().Find("problem opening the library"), -1);
+    EXPECT_EQ(ReadWhole(broken), "no library");
+}
+
 TEST_F(AppearanceCommands, CancelledSaveAsKeepsTheVersionCounter)
 {
     Info().mVersionCounter = 7;
