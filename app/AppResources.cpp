@@ -109,6 +109,7 @@ BEGIN
         MENUITEM SEPARATOR
         MENUITEM "Group\tF9", 32790
         MENUITEM "U&ngroup\tShift+F9", 32791
+        MENUITEM "Add to Li&brary...\tCtrl+Shift+L", 34363
         MENUITEM SEPARATOR
         POPUP "Ali&gn"
         BEGIN
@@ -332,6 +333,7 @@ BEGIN
     VK_F5, 34209, VIRTKEY, CONTROL
     "R", 34212, VIRTKEY, CONTROL
     VK_F9, 32790, VIRTKEY
+    "L", 34363, VIRTKEY, CONTROL, SHIFT
     VK_F9, 32791, VIRTKEY, SHIFT
     "L", 34215, VIRTKEY, ALT, SHIFT
     "J", 34497, VIRTKEY, ALT, SHIFT
@@ -364,6 +366,7 @@ BEGIN
     5122 "Please enter width in any format"
     32790 "Group the selected items into a new object\nGroup"
     32791 "Ungroup the selection into its constituent objects\nUngroup"
+    34363 "Add the object(s) to an existing file in the library\nAdd to Library"
     34215 "Set line color of selected objects, or default color for current object type\nSet line color"
     34548 "Flex track length\nFlex track length"
 END

@@ -123,6 +123,10 @@ public:
     void OnConvertTurnoutLibrary(int id);
     void OnFileSaveAs(int id);
     void OnAddToLibrary(int id);
+    // Status colours with the clearance check run anew.
+    void OnQuestionableTrack(int id);
+    // The display style in use before the questionable-track style was first chosen.
+    int StyleBeforeQuestionable() const { return mStyleBeforeQuestionable; }
 
 private:
     DocState State() const { return TakeDocState(mDoc, *mHost); }
@@ -152,4 +156,5 @@ private:
     ICommandHost* mHost;
     // A model import or STL export is running.
     bool mModelTransfer = false;
+    int mStyleBeforeQuestionable = 1;
 };

@@ -1,7 +1,9 @@
-// Selection by kind of content (trees and sprites, texts, rolling stock) and the track length measure.
+// Selection by kind of content (trees and sprites, texts, rolling stock), the track length measure and the
+// questionable-track display with its clearance check.
 
 #include "commands/DocCommands.h"
 
+#include "animation/ClearanceCheck.h"
 #include "document/QvxDoc.h"
 #include "foundation/Locks.h"
 #include "objects/AnimationInterfaces.h"
@@ -79,4 +81,23 @@ void DocCommands::OnComputeTrackLength(int)
     text.Replace("%1", info.FormatLength(sums.flex));
     text.Replace("%2", info.FormatLength(sums.sectional));
     info.Services().MessageBox(text, MB_OK, 0);
+}
+
+void DocCommands::OnQuestionableTrack(int id)
+{
+    constexpr int kStrict = 35271;
+    constexpr int kStatusColours = 5;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    CDocInfo& info = mDoc.mDocInfo;
+    // Pressed again, the style to go back to stays the one from before the first press.
+    if (id != kStrict && info.mColorMode != kStatusColours)
+        mStyleBeforeQuestionable = info.mColorMode;
+    info.mColorMode = kStatusColours;
+    info.mColorModeOfMode[info.mIn3DMode ? 1 : 0] = kStatusColours;
+    CObList pieces;
+    for (POSITION pos = info.mObjects.GetHeadPosition(); pos != nullptr;)
+        static_cast<WZObject*>(info.mObjects.GetNext(pos))->CollectIfTrack(pieces);
+    qvx::CheckClearances(pieces, nullptr);
+    info.InvalidateDisplayLists();
+    ViewSettingChanged();
 }

@@ -191,6 +191,16 @@ TEST_F(AppearanceCommands, TrackLengthSumsVisibleTopLevelObjects)
     EXPECT_NE(services.boxes.back().Find("Flex track length:"), -1);
 }
 
+TEST_F(AppearanceCommands, QuestionableTrackTwiceKeepsTheStyleFromBeforeTheFirst)
+{
+    Info().mColorMode = 3;
+    ASSERT_TRUE(Run(34505));
+    ASSERT_TRUE(Run(34505));
+    EXPECT_EQ(Info().mColorMode, 5);
+    EXPECT_EQ(Commands().StyleBeforeQuestionable(), 3);
+    EXPECT_EQ(Query(35271).checked, 1);
+}
+
 TEST_F(AppearanceCommands, SelectByKindLeavesGroupMembersOut)
 {
     WZLine* a = AddLine(0.0);
