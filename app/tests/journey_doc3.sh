@@ -28,11 +28,20 @@ looks_like() {  # looks_like <name>
     n=$(differs_from "$1")
     [ -n "$n" ] && [ "$n" -le 4 ]
 }
-differs_much_from() {  # differs_much_from <name>
+differs_much_from() {  # differs_much_from <name> [<pixels>]
     shoot now || return 1
     local n
     n=$(differs_from "$1")
-    [ -n "$n" ] && [ "$n" -ge 100 ]
+    [ -n "$n" ] && [ "$n" -ge "${2:-100}" ]
+}
+# No pixel of a menu's face colour in the picture: the menus have closed.
+menus_closed() {  # menus_closed <name>
+    [ "$(/usr/bin/convert "$work/$1.png" -fill black +opaque "#D4D0C8" -fill white -opaque "#D4D0C8" \
+        -colorspace gray -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null)" = 0 ]
+}
+# The plan, with the menus closed, differs from a picture taken before.
+restyled_from() {  # restyled_from <name>
+    differs_much_from "$1" 10 && menus_closed now
 }
 # Kind and class of each object of a saved plan, on one line.
 kinds_of() {  # kinds_of <file>
@@ -76,7 +85,8 @@ key ctrl+a
 sleep 1
 shoot selected || fail "no picture of the plan"
 menu alt+e y 4
-wait_seconds 10 differs_much_from selected || fail "Line style 4 left the straights as they were"
+# Under the selection's band the heavier pen shows at the ends of the straights.
+wait_seconds 10 restyled_from selected || fail "Line style 4 left the straights as they were"
 cp "$work/now.png" "$work/heavy.png"
 key ctrl+z
 wait_seconds 10 looks_like selected || fail "Undo gave back a plan $(differs_from selected) pixels apart"
