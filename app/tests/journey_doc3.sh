@@ -110,7 +110,8 @@ menu alt+f i t
 answer_file "$work/turnouts.tdf"
 wait_for 30 test -s "$work/turnouts.qvx" || fail "Convert TDF file wrote no part library"
 wait_seconds 10 caption_active || fail "the conversion did not end"
-"$list_objects" "$work/turnouts.qvx" >"$work/turnouts.txt" 2>&1 || fail "the part library cannot be read" "$work/turnouts.txt"
+"$list_objects" "$work/turnouts.qvx" >"$work/turnouts.txt" 2>&1 ||
+    fail "the part library cannot be read" "$work/turnouts.txt"
 [ "$(awk '{ printf "%s %s %s;", $1, $3, $4 }' "$work/turnouts.txt")" = \
     "33 0.500 0.000;33 0.500 -0.100;33 0.500 -0.200;" ] ||
     fail "the part library holds: $(cat "$work/turnouts.txt")"
@@ -124,7 +125,8 @@ wait_seconds 20 dialog_up || fail "no message after the conversion"
 import -window root "$work/trn_message.png" 2>/dev/null
 xdotool key Return
 wait_seconds 10 caption_active || fail "the message did not close"
-[ "$(grep -c '^"No\.' "$work/Tracks.old.tdf")" = 3 ] || fail "the converted library holds: $(cat "$work/Tracks.old.tdf")"
+[ "$(grep -c '^"No\.' "$work/Tracks.old.tdf")" = 3 ] ||
+    fail "the converted library holds: $(cat "$work/Tracks.old.tdf")"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/
 
 key alt+F4
