@@ -10,6 +10,7 @@
 #include "document/QvxDoc.h"
 #include "objects/ProgramServices.h"
 #include "partlib/BdfImport.h"
+#include "platform/mfc/ColorDialog.h"
 #include "platform/mfc/FileDialog.h"
 #include "platform/mfc/View.h"
 #include "platform/user/Clipboard.h"
@@ -193,10 +194,27 @@ bool AppCommandHost::ChooseFile(CQvxDoc&, const FileChoice& choice, CString& pat
                        choice.proposedName.IsEmpty() ? nullptr : choice.proposedName.GetString(), flags,
                        choice.filter.GetString(), AfxGetMainWnd());
     dialog.m_ofn.lpstrTitle = choice.title.GetString();
+    if (!choice.folder.IsEmpty())
+        dialog.m_ofn.lpstrInitialDir = choice.folder.GetString();
     if (dialog.DoModal() != IDOK)
         return false;
     path = dialog.GetPathName();
     return true;
+}
+
+bool AppCommandHost::ChooseColour(CQvxDoc&, COLORREF& colour)
+{
+    CColorDialog dialog(colour, CC_FULLOPEN, AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    colour = dialog.GetColor();
+    return true;
+}
+
+void AppCommandHost::RefreshLibraryBar()
+{
+    if (CMainFrame* main = QvxMainFrame(); main != nullptr && main->m_hWnd != nullptr)
+        main->RefreshLibraryBar();
 }
 
 bool AppCommandHost::AskImportScale(CQvxDoc&, double& factor)

@@ -28,6 +28,8 @@ public:
     bool DxfAvailable() const override;
     qvx::IDxfChoices* DxfChoices() override { return &mDxfChoices; }
     void ConvertBdf(CQvxDoc& doc, bool wholeFolder) override;
+    bool ChooseColour(CQvxDoc& doc, COLORREF& colour) override;
+    void RefreshLibraryBar() override;
 
 private:
     qvx::ui::DxfDialogChoices mDxfChoices;

@@ -70,6 +70,8 @@ BEGIN
             MENUITEM "CSV file with &GPS data...", 34762
             MENUITEM "Convert &BDF file...", 35252
             MENUITEM "Convert &all BDF files...", 35253
+            MENUITEM "Convert &TDF file...", 34358
+            MENUITEM "Convert T&RN file...", 34282
         END
         POPUP "Expo&rt"
         BEGIN
@@ -98,6 +100,16 @@ BEGIN
         MENUITEM "&Delete\tDel", 32789
         MENUITEM SEPARATOR
         MENUITEM "Select &All\tCtrl+A", 34235
+        POPUP "Select with &qualifier..."
+        BEGIN
+            MENUITEM "&Trees\tCtrl+Alt+Q", 35247
+            MENUITEM "Te&xt", 35298
+            MENUITEM "&Rolling stock", 34873
+        END
+        MENUITEM SEPARATOR
+        MENUITEM "Group\tF9", 32790
+        MENUITEM "U&ngroup\tShift+F9", 32791
+        MENUITEM "Add to Li&brary...\tCtrl+Shift+L", 34363
         MENUITEM SEPARATOR
         POPUP "Ali&gn"
         BEGIN
@@ -160,6 +172,24 @@ BEGIN
             MENUITEM "&Interpolate vertices\tAlt+Shift+I", 34379
             MENUITEM "Change to &rounded spline", 35279
             MENUITEM "Change to c&ubic spline", 35280
+            MENUITEM SEPARATOR
+            MENUITEM "&Line color...\tAlt+Shift+L", 34215
+            MENUITEM "&Fill color...\tAlt+Shift+J", 34497
+            MENUITEM "&Back color...\tAlt+Shift+B", 34498
+        END
+        POPUP "Line st&yle"
+        BEGIN
+            MENUITEM "&0 Hairline", 32800
+            MENUITEM "&1 Thin", 32801
+            MENUITEM "&2 Medium", 32802
+            MENUITEM "&3 Thick", 32803
+            MENUITEM "&4 Heavy", 32804
+            MENUITEM "&5 Dash", 32805
+            MENUITEM "&6 Dot", 32806
+            MENUITEM "&7 Dash-dot", 32807
+            MENUITEM "&8 Dash-dot-dot", 32808
+            MENUITEM SEPARATOR
+            MENUITEM "&Native width...", 32835
         END
         POPUP "Trans&form"
         BEGIN
@@ -196,6 +226,7 @@ BEGIN
         END
         MENUITEM SEPARATOR
         MENUITEM "Modify &Layers...\tCtrl+D", 32795
+        MENUITEM "Compute trac&k length\tShift+K", 34548
     END
     POPUP "&View"
     BEGIN
@@ -325,6 +356,14 @@ BEGIN
     "O", 34519, VIRTKEY, CONTROL, SHIFT
     "Z", 35309, VIRTKEY, CONTROL, SHIFT
     "I", 35326, VIRTKEY, CONTROL, SHIFT
+    VK_F9, 32790, VIRTKEY
+    "L", 34363, VIRTKEY, CONTROL, SHIFT
+    VK_F9, 32791, VIRTKEY, SHIFT
+    "L", 34215, VIRTKEY, ALT, SHIFT
+    "J", 34497, VIRTKEY, ALT, SHIFT
+    "B", 34498, VIRTKEY, ALT, SHIFT
+    "Q", 35247, VIRTKEY, CONTROL, ALT
+    "K", 34548, VIRTKEY, SHIFT
 END
 
 STRINGTABLE
@@ -347,6 +386,13 @@ BEGIN
     34483 "Import a DXF or DWG file\nImport DXF/DWG"
     34485 "Export a DXF file\nExport DXF"
     34486 "Export a DWG file\nExport DWG"
+    5121 "Native line width"
+    5122 "Please enter width in any format"
+    32790 "Group the selected items into a new object\nGroup"
+    32791 "Ungroup the selection into its constituent objects\nUngroup"
+    34363 "Add the object(s) to an existing file in the library\nAdd to Library"
+    34215 "Set line color of selected objects, or default color for current object type\nSet line color"
+    34548 "Flex track length\nFlex track length"
 END
 )";
 

@@ -21,6 +21,8 @@ struct FileChoice {
     CString filter;
     CString defaultExtension;
     CString proposedName;
+    // The folder the dialog opens in; empty: where it last was.
+    CString folder;
 };
 class ICommandHost {
 public:
@@ -62,4 +64,8 @@ public:
     // Asks for a part-library definition file (or a folder of them) and converts it into libraries,
     // which the library bar then lists.
     virtual void ConvertBdf(CQvxDoc&, bool wholeFolder) {}
+    // The colour dialog with the program's custom colours, starting at colour; false when cancelled.
+    virtual bool ChooseColour(CQvxDoc&, COLORREF& colour) { return false; }
+    // The library bar reads the libraries anew (after one was written).
+    virtual void RefreshLibraryBar() {}
 };

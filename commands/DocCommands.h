@@ -7,6 +7,8 @@
 #include "document/CommandTarget.h"
 #include "platform/core/Afx.h"
 
+#include <functional>
+
 class IDocumentModel;
 class WZObject;
 
@@ -111,6 +113,30 @@ public:
     void OnRecomputeSmoothShading(int id);
     void OnRevertToOriginalMesh(int id);
     void OnSaveOriginalMesh(int id);
+    // Appearance of the selection as one undo step, or of the current drawing method's template.
+    void OnLineStyle(int id);
+    void SetLineStyle(int style);
+    void OnNativeWidth(int id);
+    void OnAppearanceColour(int id);
+    void OnGroup(int id);
+    void OnUngroup(int id);
+    // Trees and sprites, texts or rolling stock among the top-level objects on visible layers.
+    void OnSelectByKind(int id);
+    void OnComputeTrackLength(int id);
+    // Flex track sums track lengths; sectional track sums the pieces of sectional groups.
+    struct TrackLengths {
+        double flex = 0.0;
+        double sectional = 0.0;
+    };
+    // Over the selection, or every top-level object when nothing is selected; hidden layers left out.
+    TrackLengths MeasureTrack() const;
+    void OnConvertTurnoutLibrary(int id);
+    void OnFileSaveAs(int id);
+    void OnAddToLibrary(int id);
+    // Status colours with the clearance check run anew.
+    void OnQuestionableTrack(int id);
+    // The display style in use before the questionable-track style was first chosen.
+    int StyleBeforeQuestionable() const { return mStyleBeforeQuestionable; }
 
 private:
     DocState State() const { return TakeDocState(mDoc, *mHost); }
@@ -134,10 +160,12 @@ private:
     // Asks for a positive finite number (a length in the units of lengthsOf when given); false on
     // Cancel, and on a value that is not one after the message.
     bool AskPositive(const char* label, IDocumentModel* lengthsOf, double& value);
+    void ApplyAppearance(const std::function<void(WZObject&)>& change);
 
     CQvxDoc& mDoc;
     ICommandHost mNeutralHost;
     ICommandHost* mHost;
     // A model import or STL export is running.
     bool mModelTransfer = false;
+    int mStyleBeforeQuestionable = 1;
 };

@@ -156,6 +156,11 @@ void DocCommands::OnConvertBdf(int id)
     mHost->ConvertBdf(mDoc, id == kWholeFolder);
 }
 
+void DocCommands::OnFileSaveAs(int)
+{
+    mDoc.SaveAsNewName();
+}
+
 void DocCommands::OnArray(int)
 {
     if (mDoc.HasEditedObject() || mDoc.mDocInfo.mFileTransfer || mDoc.mDocInfo.mSelection.IsEmpty())

@@ -5,10 +5,22 @@
 
 #include "platform/gdi/CDC.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 namespace {
+
+// Line styles give widths in screen pixels and drawing multiplies by the zoom (logical units per metre),
+// so the line-width factor is a pixel's size in metres. Before the view measured it, a pixel is a
+// logical unit.
+double PixelMetres(const CDocInfo& doc)
+{
+    const double pixel = doc.mPixelSize[1];
+    if (pixel > 0.0 && std::isfinite(pixel))
+        return pixel;
+    return 1.0 / std::max(doc.mZoom, 1.0);
+}
 
 bool ReversesFirstAxis(int direction)
 {
@@ -25,7 +37,7 @@ const CDrawContext& CDocInfo::PlanContext() const
         mPlanContext.mZoom = mZoom;
     if (mPlanContext.mViewDirection != mViewDirection)
         mPlanContext.mViewDirection = mViewDirection;
-    if (mPlanContext.mColorMode != mColorMode)
+    if (mPlanContext.mColorMode != mColorMode || mPlanContext.mLineWidthFactor != PixelMetres(*this))
         PrepareDrawContext(mPlanContext);
     return mPlanContext;
 }
@@ -33,6 +45,7 @@ const CDrawContext& CDocInfo::PlanContext() const
 void CDocInfo::PrepareDrawContext(CDrawContext& view) const
 {
     view.mColorMode = mColorMode;
+    view.mLineWidthFactor = PixelMetres(*this);
 }
 
 void CDocInfo::SetVisibleRect(const CDrawContext& view, const RECT& client)

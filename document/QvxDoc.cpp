@@ -4,6 +4,8 @@
 #include "document/QvxBackup.h"
 #include "document/QvxFileRecords.h"
 #include "document/QvxFileState.h"
+#include "foundation/HiResClock.h"
+#include "foundation/Locks.h"
 #include "foundation/LogFile.h"
 #include "objects/TransferContext.h"
 #include "objects/WZGroup.h"
@@ -20,6 +22,7 @@
 #include "platform/mfc/View.h"
 #include "preferences/CWZPreferences.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -439,12 +442,43 @@ void CQvxDoc::DiscardUnsavedAutoSave()
     mUnsavedAutoSavePath.Empty();
 }
 
+namespace {
+
+std::atomic<double> sLastSaveTimeMs{0.0};
+
+} // namespace
+
 void CQvxDoc::SetModifiedFlag(BOOL bModified)
 {
     CDocument::SetModifiedFlag(bModified);
     mDocInfo.mModified = bModified != FALSE;
     if (bModified)
         mDocInfo.mChangedSinceAutoSave = true;
+    else
+        sLastSaveTimeMs = TheClock().NowMs();
+}
+
+double CQvxDoc::LastSaveTimeMs()
+{
+    return sLastSaveTimeMs;
+}
+
+bool CQvxDoc::SaveAsNewName()
+{
+    const unsigned int counterBefore = mDocInfo.mVersionCounter;
+    mDocInfo.mVersionCounter = 0;
+    if (DoSave(nullptr))
+        return true;
+    mDocInfo.mVersionCounter = counterBefore;
+    return false;
+}
+
+void CQvxDoc::OnCloseDocument()
+{
+    {
+        CInScopeLock lock(&DocumentMutex());
+    }
+    CDocument::OnCloseDocument();
 }
 
 bool CQvxDoc::ExportAsVersion(int version, const CString& path)

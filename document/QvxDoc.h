@@ -45,8 +45,16 @@ public:
     // Where the last automatic save of a never-saved document went; empty when none.
     const CString& GetUnsavedAutoSavePath() const { return mUnsavedAutoSavePath; }
     // Marks the document changed for the automatic saves too; clearing it also clears the changes
-    // objects marked through the document state.
+    // objects marked through the document state. Clearing it (a save or an open) stamps the
+    // process-wide time of the last save.
     void SetModifiedFlag(BOOL bModified = TRUE) override;
+    // The high-resolution clock's time in ms of the last save or open of any document; 0 before one.
+    static double LastSaveTimeMs();
+    // Save As: numbered copies of the new file start again at 1; a failed or cancelled save keeps the
+    // version counter it had. False when nothing was saved.
+    bool SaveAsNewName();
+    // Waits for the document lock so that no step or command runs while the document closes.
+    void OnCloseDocument() override;
     // Changed since the last save or open, by a command or by an object.
     BOOL IsModified() override { return CDocument::IsModified() || mDocInfo.mModified; }
     // Moves the selection by (dx, dy) metres: each selected object on an unlocked layer is replaced by

@@ -766,8 +766,9 @@ void WZObject::SetStyleIndex(int style)
 {
     mStyle = static_cast<BYTE>(style < 0 || style > qvx::kMaxStyle ? 0 : style);
     if (style >= 1 && style <= 4 && mWidth == 0.0f && mDoc != nullptr && !mDoc->mIn3DMode) {
+        // The style's width is in screen pixels; the line-width factor is a pixel's size in metres.
         const CDrawContext& plan = PlanContext();
-        mWidth = static_cast<float>(LineStyleEntry(style).width * plan.mZoom * plan.mLineWidthFactor);
+        mWidth = static_cast<float>(LineStyleEntry(style).width * plan.mLineWidthFactor);
     }
 }
 

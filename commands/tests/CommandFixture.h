@@ -37,6 +37,26 @@ public:
         calls.push_back("layer dialog");
         return true;
     }
+    // The colour dialog's answer; Cancel when unset. The colour it was opened on is noted.
+    bool colourOk = false;
+    COLORREF colour = 0;
+    COLORREF shownColour = 0;
+    bool ChooseColour(CQvxDoc&, COLORREF& value) override
+    {
+        shownColour = value;
+        if (colourOk)
+            value = colour;
+        return colourOk;
+    }
+    // The file dialog's answer; Cancel when empty.
+    CString chosenFile;
+    bool ChooseFile(CQvxDoc&, const FileChoice&, CString& path) override
+    {
+        if (chosenFile.IsEmpty())
+            return false;
+        path = chosenFile;
+        return true;
+    }
 };
 
 // What a menu item or button was told; -1 while untouched.

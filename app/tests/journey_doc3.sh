@@ -1,0 +1,139 @@
+#!/bin/bash
+# Appearance, groups and turnout library conversions as a user does them: two straights drawn with the
+# mouse, Ctrl+A selects them, Edit > Line style > 4 Heavy draws both heavier, Ctrl+Z thins both again in
+# one step and Ctrl+Y makes them heavy once more; F9 groups them (the saved plan holds one group) and
+# Shift+F9 ungroups them (the saved plan holds the two straights again). File > Import > Convert TDF file
+# turns a library of three turnouts into a part library of three turnouts one below the other, and
+# Convert TRN file writes the library in metres beside the one in feet.
+# Arguments: qvx, the object-listing program.
+set -u
+qvx="$1"
+list_objects="$2"
+. "$(dirname "$0")/xvfb_lib.sh"
+journey_begin
+
+# The part of the plan window the straights are drawn in.
+shoot() {  # shoot <name>
+    import -window root "$work/root.png" 2>/dev/null || return 1
+    /usr/bin/convert "$work/root.png" -crop "260x120+$((cx + 30))+$((cy + 90))" +repage "$work/$1.png"
+}
+differs_from() {  # differs_from <name>
+    local n
+    n=$(/usr/bin/compare -metric AE -fuzz 10% "$work/$1.png" "$work/now.png" null: 2>&1)
+    echo "${n%%[^0-9]*}"
+}
+looks_like() {  # looks_like <name>
+    shoot now || return 1
+    local n
+    n=$(differs_from "$1")
+    [ -n "$n" ] && [ "$n" -le 4 ]
+}
+differs_much_from() {  # differs_much_from <name> [<pixels>]
+    shoot now || return 1
+    local n
+    n=$(differs_from "$1")
+    [ -n "$n" ] && [ "$n" -ge "${2:-100}" ]
+}
+# No pixel of a menu's face colour in the picture: the menus have closed.
+menus_closed() {  # menus_closed <name>
+    [ "$(/usr/bin/convert "$work/$1.png" -fill black +opaque "#D4D0C8" -fill white -opaque "#D4D0C8" \
+        -colorspace gray -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null)" = 0 ]
+}
+# The plan, with the menus closed, differs from a picture taken before.
+restyled_from() {  # restyled_from <name>
+    differs_much_from "$1" 10 && menus_closed now
+}
+# Kind and class of each object of a saved plan, on one line.
+kinds_of() {  # kinds_of <file>
+    "$list_objects" "$1" >"$work/list.txt" 2>&1 || fail "$1 cannot be read" "$work/list.txt"
+    awk '{ printf "%s%s %s", (NR > 1 ? " " : ""), $1, $2 }' "$work/list.txt"
+}
+# A menu item by its letters: the menu's Alt key, then each letter.
+menu() {  # menu <alt key> <letter...>
+    xdotool windowfocus --sync "$win" 2>/dev/null
+    xdotool key "$1" 2>/dev/null
+    shift
+    for letter in "$@"; do
+        sleep 0.5
+        xdotool key "$letter" 2>/dev/null
+    done
+}
+# A file dialog that has come up takes the typed path.
+answer_file() {  # answer_file <path>
+    wait_seconds 20 caption_inactive || fail "no file dialog"
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+}
+
+start_new_plan
+cascade_plan
+pick_freehand_lines
+xdotool mousemove $((cx + 150)) $((cy + 150))
+for _ in $(seq 1 3); do xdotool click 4; sleep 0.05; done
+sleep 1
+wait_seconds 20 plan_settled || fail "the plan window went away"
+shoot empty || fail "no picture of the plan"
+for y in 120 160; do
+    x0=$((cx + 40)) y0=$((cy + y))
+    drag $x0 $y0 $((x0 + 60)) $y0 $((x0 + 140)) $y0 $((x0 + 200)) $y0
+done
+wait_seconds 10 differs_much_from empty || fail "the straights are not on the plan"
+
+# Both straights selected, then drawn heavy; one Undo thins both.
+xdotool mousemove $((cx + 150)) $((cy + 200))
+key ctrl+a
+sleep 1
+shoot selected || fail "no picture of the plan"
+menu alt+e y 4
+# Under the selection's band the heavier pen shows at the ends of the straights.
+wait_seconds 10 restyled_from selected || fail "Line style 4 left the straights as they were"
+cp "$work/now.png" "$work/heavy.png"
+key ctrl+z
+wait_seconds 10 looks_like selected || fail "Undo gave back a plan $(differs_from selected) pixels apart"
+key ctrl+y
+wait_seconds 10 looks_like heavy || fail "Redo gave a plan $(differs_from heavy) pixels from the heavy one"
+
+key F9
+sleep 1
+save_as "$work/grouped.qvx"
+[ "$(kinds_of "$work/grouped.qvx")" = "5 WZGroup" ] || fail "grouped, the plan holds: $(cat "$work/list.txt")"
+key shift+F9
+sleep 1
+save_as "$work/ungrouped.qvx"
+[ "$(kinds_of "$work/ungrouped.qvx")" = "1 WZLine 1 WZLine" ] ||
+    fail "ungrouped, the plan holds: $(cat "$work/list.txt")"
+
+# Three turnouts, converted into a part library.
+line='6,0.1,0.2,0.3,1.5,0.9,0.8,12.5,5,1,8,0.11,0.33,1.25'
+printf '"No. 6|L-6|R-6",%s\n"No. 8|L-8|R-8",%s\n"No. 10|L|R",%s\n' "$line" "$line" "$line" >"$work/turnouts.tdf"
+menu alt+f i t
+answer_file "$work/turnouts.tdf"
+wait_for 30 test -s "$work/turnouts.qvx" || fail "Convert TDF file wrote no part library"
+wait_seconds 10 caption_active || fail "the conversion did not end"
+"$list_objects" "$work/turnouts.qvx" >"$work/turnouts.txt" 2>&1 ||
+    fail "the part library cannot be read" "$work/turnouts.txt"
+[ "$(awk '{ printf "%s %s %s;", $1, $3, $4 }' "$work/turnouts.txt")" = \
+    "33 0.500 0.000;33 0.500 -0.100;33 0.500 -0.200;" ] ||
+    fail "the part library holds: $(cat "$work/turnouts.txt")"
+
+# The same lines in feet, converted into metres beside them.
+cp "$work/turnouts.tdf" "$work/Tracks.old.trn"
+menu alt+f i r
+answer_file "$work/Tracks.old.trn"
+wait_for 30 test -s "$work/Tracks.old.tdf" || fail "Convert TRN file wrote no library"
+wait_seconds 20 dialog_up || fail "no message after the conversion"
+import -window root "$work/trn_message.png" 2>/dev/null
+xdotool key Return
+wait_seconds 10 caption_active || fail "the message did not close"
+[ "$(grep -c '^"No\.' "$work/Tracks.old.tdf")" = 3 ] ||
+    fail "the converted library holds: $(cat "$work/Tracks.old.tdf")"
+[ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/
+
+key alt+F4
+sleep 1
+# The plan changed since its last save: the close question is answered No.
+if ! wait_for 5 bash -c "! kill -0 $qvx_pid 2>/dev/null"; then
+    xdotool key n 2>/dev/null
+fi
+wait_exit "after Alt+F4" || exit 1
+echo "ok"

@@ -1,0 +1,101 @@
+// Edit > Add to Library: copies of the selected objects go into an existing part library, with copies of the
+// textures they use (a texture the library already holds is shared). The selection stays as it was.
+
+#include "commands/DocCommands.h"
+#include "commands/LibraryTransfer.h"
+
+#include "document/Library.h"
+#include "document/QvxDoc.h"
+#include "foundation/Locks.h"
+#include "objects/ByteBuffer.h"
+#include "objects/WZObject.h"
+#include "objects/WZTextureBase.h"
+#include "preferences/CWZPreferences.h"
+
+#include <memory>
+
+namespace {
+
+constexpr const char* kLibraryOpenFailed = "There was a problem opening the library.\nPlease check to see if it is in "
+                                           "use by Quorvantis or another application.";
+
+// A texture of the same class with the same state; null when the class cannot be made or read.
+WZTextureBase* CopyTexture(const WZTextureBase& texture)
+{
+    CRuntimeClass* type = texture.GetRuntimeClass();
+    std::unique_ptr<CObject> made(type != nullptr ? type->CreateObject() : nullptr);
+    auto* copy = dynamic_cast<WZTextureBase*>(made.get());
+    if (copy == nullptr)
+        return nullptr;
+    ByteBuffer state;
+    if (!texture.WriteState(state))
+        return nullptr;
+    const BYTE* begin = state.GetData();
+    if (copy->ReadState(begin, begin + state.GetLength()) == nullptr)
+        return nullptr;
+    made.release();
+    return copy;
+}
+
+// The copy uses the library's textures in place of the document's.
+void MoveTexturesTo(WZObject& copy, const CDocInfo& from, CDocInfo& to)
+{
+    for (POSITION pos = from.mTextures.GetHeadPosition(); pos != nullptr;) {
+        auto* texture = static_cast<WZTextureBase*>(from.mTextures.GetNext(pos));
+        if (!copy.UsesTexture(texture))
+            continue;
+        WZTextureBase* own = CopyTexture(*texture);
+        WZTextureBase* kept = own != nullptr ? to.AddTexture(own) : nullptr;
+        // A texture that cannot be carried over is dropped rather than left pointing into this document.
+        copy.ReplaceTexture(texture, kept);
+    }
+}
+
+} // namespace
+
+namespace qvx {
+
+bool AddObjectsToLibrary(CDocInfo& from, const std::vector<WZObject*>& objects, CLibrary& library)
+{
+    CDocInfo& to = library.Doc();
+    for (const WZObject* object : objects) {
+        WZObject* copy = object->CreateSame();
+        if (copy == nullptr)
+            continue;
+        MoveTexturesTo(*copy, from, to);
+        copy->SetDocument(&to, TRUE);
+        copy->SetLayer(to.mCurrentLayer, TRUE);
+        to.AssignObjectNumber(copy, TRUE, nullptr);
+        to.AddObject(copy, TRUE, TRUE);
+    }
+    return library.Save();
+}
+
+} // namespace qvx
+
+void DocCommands::OnAddToLibrary(int)
+{
+    CDocInfo& info = mDoc.mDocInfo;
+    const std::vector<WZObject*> selected = mDoc.SelectedObjects();
+    if (selected.empty())
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    FileChoice choice;
+    choice.title = "Select Library File to receive object(s)";
+    choice.filter = "Library files (*.qvx)|*.qvx||";
+    if (const CWZPreferences* prefs = CWZPreferences::Instance())
+        choice.folder = prefs->mObjectLibraryPath;
+    CString path;
+    if (!mHost->ChooseFile(mDoc, choice, path) || path.IsEmpty())
+        return;
+    CLibrary library;
+    if (!library.Open(path)) {
+        info.Services().MessageBox(kLibraryOpenFailed, MB_OK | MB_ICONEXCLAMATION, 0);
+        return;
+    }
+    if (library.Doc().ConfirmAuthorWarning())
+        return;
+    if (!qvx::AddObjectsToLibrary(info, selected, library))
+        info.Services().MessageBox(CString("Could not save the library ") + path, MB_OK | MB_ICONERROR, 0);
+    mHost->RefreshLibraryBar();
+}
