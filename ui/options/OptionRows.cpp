@@ -50,18 +50,24 @@ int LinesFor(const char* text, int width)
 int RowHeight(const OptionRow& row, int width)
 {
     switch (row.kind) {
-    case RowKind::Check: return 10;
-    case RowKind::Label: return LinesFor(row.caption, width) * kLineHeight + 2;
+    case RowKind::Check:
+        return 10;
+    case RowKind::Label:
+        return LinesFor(row.caption, width) * kLineHeight + 2;
     case RowKind::Radio:
         return (row.caption != nullptr && row.caption[0] != '\0' ? kLineHeight + 2 : 0) +
-            10 * static_cast<int>(SplitItems(row.items).size());
+               10 * static_cast<int>(SplitItems(row.items).size());
     case RowKind::Combo:
     case RowKind::Int:
     case RowKind::Text:
     case RowKind::Slider:
-    case RowKind::Button: return 14;
-    case RowKind::Memo: return 120;
-    case RowKind::List: return 60;
+    case RowKind::Button:
+    case RowKind::Well:
+        return 14;
+    case RowKind::Memo:
+        return 120;
+    case RowKind::List:
+        return 60;
     }
     return 10;
 }
@@ -78,11 +84,11 @@ void EmitRow(std::string& out, const OptionRow& row, int x, int y, int width)
     switch (row.kind) {
     case RowKind::Check:
         out += "    AUTOCHECKBOX " + Quoted(row.caption) + ", " + Number(row.id) + pos + Number(width) + ", " +
-            Number(RowHeight(row, width)) + ", WS_TABSTOP" + hidden + "\n";
+               Number(RowHeight(row, width)) + ", WS_TABSTOP" + hidden + "\n";
         return;
     case RowKind::Label:
         out += "    LTEXT " + Quoted(row.caption) + ", " + Number(row.id) + pos + Number(width) + ", " +
-            Number(RowHeight(row, width)) + (row.hidden ? ", NOT WS_VISIBLE" : "") + "\n";
+               Number(RowHeight(row, width)) + (row.hidden ? ", NOT WS_VISIBLE" : "") + "\n";
         return;
     case RowKind::Radio: {
         int top = y;
@@ -94,8 +100,8 @@ void EmitRow(std::string& out, const OptionRow& row, int x, int y, int width)
         for (std::size_t i = 0; i < captions.size(); ++i) {
             const int id = i == 0 ? row.id : row.radioIds[i - 1];
             out += "    AUTORADIOBUTTON " + Quoted(captions[i].c_str()) + ", " + Number(id) + ", " + Number(x + 6) +
-                ", " + Number(top + 10 * static_cast<int>(i)) + ", " + Number(width - 6) + ", 10" +
-                (i == 0 ? ", WS_GROUP | WS_TABSTOP" : "") + "\n";
+                   ", " + Number(top + 10 * static_cast<int>(i)) + ", " + Number(width - 6) + ", 10" +
+                   (i == 0 ? ", WS_GROUP | WS_TABSTOP" : "") + "\n";
         }
         return;
     }
@@ -104,28 +110,34 @@ void EmitRow(std::string& out, const OptionRow& row, int x, int y, int width)
     case RowKind::Text:
     case RowKind::Slider:
         out += "    LTEXT " + Quoted(row.caption) + ", -1" + pos + Number(labelWidth) + ", 12" +
-            (row.hidden ? ", NOT WS_VISIBLE" : "") + "\n";
+               (row.hidden ? ", NOT WS_VISIBLE" : "") + "\n";
         if (row.kind == RowKind::Combo)
             out += "    COMBOBOX " + Number(row.id) + ", " + Number(fieldX) + ", " + Number(y) + ", " +
-                Number(fieldWidth) + ", 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP" + hidden + "\n";
+                   Number(fieldWidth) + ", 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP" + hidden + "\n";
         else if (row.kind == RowKind::Slider)
             out += "    CONTROL \"\", " + Number(row.id) + ", \"msctls_trackbar32\", WS_TABSTOP | WS_GROUP" + hidden +
-                ", " + Number(fieldX) + ", " + Number(y) + ", " + Number(fieldWidth) + ", 14\n";
+                   ", " + Number(fieldX) + ", " + Number(y) + ", " + Number(fieldWidth) + ", 14\n";
         else
             out += "    EDITTEXT " + Number(row.id) + ", " + Number(fieldX) + ", " + Number(y) + ", " +
-                Number(fieldWidth) + ", 12, ES_AUTOHSCROLL | WS_GROUP" + hidden + "\n";
+                   Number(fieldWidth) + ", 12, ES_AUTOHSCROLL | WS_GROUP" + hidden + "\n";
         return;
     case RowKind::Button:
         out += "    PUSHBUTTON " + Quoted(row.caption) + ", " + Number(row.id) + pos + Number(std::min(width, 80)) +
-            ", 14, WS_GROUP" + hidden + "\n";
+               ", 14, WS_GROUP" + hidden + "\n";
+        return;
+    case RowKind::Well:
+        out += "    LTEXT " + Quoted(row.caption) + ", -1" + pos + Number(labelWidth) + ", 12" +
+               (row.hidden ? ", NOT WS_VISIBLE" : "") + "\n";
+        out += "    CONTROL \"\", " + Number(row.id) + ", \"Button\", BS_OWNERDRAW | WS_TABSTOP | WS_GROUP" + hidden +
+               ", " + Number(fieldX) + ", " + Number(y) + ", 40, 14\n";
         return;
     case RowKind::Memo:
         out += "    EDITTEXT " + Number(row.id) + pos + Number(width) + ", " + Number(RowHeight(row, width)) +
-            ", ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL | WS_GROUP" + hidden + "\n";
+               ", ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL | WS_GROUP" + hidden + "\n";
         return;
     case RowKind::List:
         out += "    LISTBOX " + Number(row.id) + pos + Number(width) + ", " + Number(RowHeight(row, width)) +
-            ", LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP" + hidden + "\n";
+               ", LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP" + hidden + "\n";
         return;
     }
 }
@@ -144,7 +156,7 @@ std::string PageTemplateScript(unsigned templateId, std::span<const OptionRow> r
     const int columnWidth = twoColumns ? (pageWidth - 2 * kMargin - kGap) / 2 : pageWidth - 2 * kMargin;
 
     std::string out = Number(static_cast<int>(templateId)) + " DIALOG 0, 0, " + Number(pageWidth) + ", " +
-        Number(pageHeight) + "\nSTYLE WS_CHILD | DS_CONTROL\nFONT 8, \"MS Sans Serif\"\nBEGIN\n";
+                      Number(pageHeight) + "\nSTYLE WS_CHILD | DS_CONTROL\nFONT 8, \"MS Sans Serif\"\nBEGIN\n";
     int column = 0;
     int y = kMargin;
     for (const OptionRow& row : rows) {
@@ -187,19 +199,31 @@ bool ExchangeRow(CWnd& page, const OptionRow& row, RowValue& value, bool save)
     RowValue edited = value;
     try {
         switch (row.kind) {
-        case RowKind::Check: DDX_Check(&dx, row.id, edited.number); break;
-        case RowKind::Radio: DDX_Radio(&dx, row.id, edited.number); break;
-        case RowKind::Combo: DDX_CBIndex(&dx, row.id, edited.number); break;
+        case RowKind::Check:
+            DDX_Check(&dx, row.id, edited.number);
+            break;
+        case RowKind::Radio:
+            DDX_Radio(&dx, row.id, edited.number);
+            break;
+        case RowKind::Combo:
+            DDX_CBIndex(&dx, row.id, edited.number);
+            break;
         case RowKind::Int:
             DDX_Text(&dx, row.id, edited.number);
             DDV_MinMaxInt(&dx, edited.number, row.min, row.max);
             break;
         case RowKind::Text:
-        case RowKind::Memo: DDX_Text(&dx, row.id, edited.text); break;
-        case RowKind::Slider: DDX_Slider(&dx, row.id, edited.number); break;
+        case RowKind::Memo:
+            DDX_Text(&dx, row.id, edited.text);
+            break;
+        case RowKind::Slider:
+            DDX_Slider(&dx, row.id, edited.number);
+            break;
         case RowKind::Label:
         case RowKind::Button:
-        case RowKind::List: return true;
+        case RowKind::List:
+        case RowKind::Well:
+            return true;
         }
     } catch (CUserException* e) {
         e->Delete();

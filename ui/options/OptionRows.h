@@ -15,16 +15,17 @@ class CDataExchange;
 namespace qvx::options {
 
 enum class RowKind {
-    Check, // check box, 0 or 1
-    Radio, // radio group; the value is the index of the chosen button
-    Combo, // drop-down list; the value is the index of the chosen item
-    Int, // edit field with a whole number between min and max
-    Text, // edit field with text
-    Slider, // track bar from min to max
-    Label, // static text
-    Button, // push button
-    Memo, // multi-line edit field with text
-    List, // list box; the page fills and reads it
+    Check,   // check box, 0 or 1
+    Radio,   // radio group; the value is the index of the chosen button
+    Combo,   // drop-down list; the value is the index of the chosen item
+    Int,     // edit field with a whole number between min and max
+    Text,    // edit field with text
+    Slider,  // track bar from min to max
+    Label,   // static text
+    Button,  // push button
+    Memo,    // multi-line edit field with text
+    List,    // list box; the page fills and reads it
+    Well,    // owner-drawn colour button; the page makes it a colour well
 };
 
 using IntMember = int CWZPreferences::*;
@@ -60,7 +61,7 @@ struct RowValue {
 
 // Row builders, so a page's table reads as its controls.
 constexpr OptionRow Check(int id, const char* caption, IntMember member = nullptr, IntSetter setter = nullptr,
-    bool hidden = false)
+                          bool hidden = false)
 {
     OptionRow row{RowKind::Check, id, caption};
     row.intMember = member;
@@ -70,7 +71,7 @@ constexpr OptionRow Check(int id, const char* caption, IntMember member = nullpt
 }
 
 constexpr OptionRow Radio(int id, const char* caption, const char* items, std::initializer_list<int> others,
-    IntMember member = nullptr, IntSetter setter = nullptr)
+                          IntMember member = nullptr, IntSetter setter = nullptr)
 {
     OptionRow row{RowKind::Radio, id, caption, items};
     int i = 0;
@@ -90,7 +91,7 @@ constexpr OptionRow Combo(int id, const char* caption, const char* items, IntMem
 }
 
 constexpr OptionRow Number(int id, const char* caption, int min, int max, IntMember member = nullptr,
-    IntSetter setter = nullptr, bool hidden = false)
+                           IntSetter setter = nullptr, bool hidden = false)
 {
     OptionRow row{RowKind::Int, id, caption};
     row.min = min;
@@ -102,7 +103,7 @@ constexpr OptionRow Number(int id, const char* caption, int min, int max, IntMem
 }
 
 constexpr OptionRow Text(int id, const char* caption, TextMember member = nullptr, TextSetter setter = nullptr,
-    bool hidden = false)
+                         bool hidden = false)
 {
     OptionRow row{RowKind::Text, id, caption};
     row.textMember = member;
@@ -112,7 +113,7 @@ constexpr OptionRow Text(int id, const char* caption, TextMember member = nullpt
 }
 
 constexpr OptionRow Slider(int id, const char* caption, int min, int max, IntMember member = nullptr,
-    IntSetter setter = nullptr)
+                           IntSetter setter = nullptr)
 {
     OptionRow row{RowKind::Slider, id, caption};
     row.min = min;
@@ -133,7 +134,12 @@ constexpr OptionRow Memo(int id, const char* caption) { return OptionRow{RowKind
 
 constexpr OptionRow ListBox(int id, const char* caption) { return OptionRow{RowKind::List, id, caption}; }
 
-constexpr OptionRow Button(int id, const char* caption) { return OptionRow{RowKind::Button, id, caption}; }
+constexpr OptionRow Well(int id, const char* caption) { return OptionRow{RowKind::Well, id, caption}; }
+
+constexpr OptionRow Button(int id, const char* caption)
+{
+    return OptionRow{RowKind::Button, id, caption};
+}
 
 // The dialog template of a page: a frameless child of the page area's size, rows top to bottom in one
 // or two columns.

@@ -7,6 +7,7 @@
 #include "ui/options/CSettingsDlg.h"
 #include "ui/options/OptionResources.h"
 #include "ui/options/SettingsPage.h"
+#include "uikit/controls/SECWellButton.h"
 
 #include <algorithm>
 #include <array>
@@ -120,6 +121,8 @@ protected:
 // ------------------------------------------------------------------------------------------ 3D display
 
 constexpr int kStyle3D = 2565;
+constexpr int kAmbientWell = 3662;
+constexpr int kBackgroundWell = 3663;
 constexpr int kNear = 2828;
 constexpr int kFar = 2830;
 constexpr OptionRow kDisplay3DRows[] = {
@@ -129,6 +132,8 @@ constexpr OptionRow kDisplay3DRows[] = {
         "full detail",
         {2821, 2823, 2827, 2831}),
     Radio(kStyle3D, "Display style", kStyleItems, {2567, 2569, 2572, 2578, 2579, 2580}),
+    Well(kAmbientWell, "Ambient light"),
+    Well(kBackgroundWell, "Background"),
     Text(kNear, "Do not display objects closer to the Camera than"),
     Text(kFar, "Do not display objects farther from the Camera than"),
     Check(3494, "Save all smooth shading information in file"),
@@ -147,6 +152,14 @@ protected:
         Bind(3494, FlagBit{&doc.mBlockBits, 0x40});
         Value(kNear).text = doc.FormatLength(doc.mNearClipSaved);
         Value(kFar).text = doc.FormatLength(doc.mFarClipSaved);
+    }
+    void AfterLoad() override
+    {
+        CDocInfo& doc = Doc();
+        mAmbient.SubclassDlgItem(kAmbientWell, this);
+        mAmbient.SetColor(doc.mAmbientLightColor);
+        mBackground.SubclassDlgItem(kBackgroundWell, this);
+        mBackground.SetColor(doc.mBackground3D);
     }
     // A clip distance below a millimetre is refused and nothing more of the page is stored.
     bool StoreClip(int id, double& saved, double& used, UINT refusal)
@@ -167,9 +180,15 @@ protected:
             !StoreClip(kFar, doc.mFarClipSaved, doc.mFarClip, kFarTooClose))
             return false;
         Value(kStyle3D).number = std::min(Value(kStyle3D).number, kQuestionable);
+        doc.mAmbientLightColor = mAmbient.GetColor();
+        doc.mBackground3D = mBackground.GetColor();
         return true;
     }
     void AfterStore(CDocInfo& doc, bool) override { doc.mColorModeOfMode[1] = doc.mRenderMode; }
+
+private:
+    SECWellButton mAmbient;
+    SECWellButton mBackground;
 };
 
 // ------------------------------------------------------------------------------------------ comments

@@ -9,6 +9,8 @@
 #include "ui/options/CSettingsDlg.h"
 #include "ui/options/OptionResources.h"
 #include "ui/options/SettingsPage.h"
+#include "platform/user/Paint.h"
+#include "uikit/controls/SECColorWell.h"
 
 #include <cstring>
 #include <optional>
@@ -189,6 +191,26 @@ TEST_F(SettingsTest, DisplayStylesAndARefusedWidth)
     EXPECT_EQ(doc->mMinLineWidth2D, 3u);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("between 0 and 100"), std::string::npos) << boxes[0];
+}
+
+TEST_F(SettingsTest, ColourWellsShowAndStoreTheDocumentsColours)
+{
+    doc->mBackground3D = RGB(10, 120, 200);
+    doc->mAmbientLightColor = RGB(30, 30, 30);
+    Open();
+    CSettingsPage& page = Show(kDisplay3D);
+    dialog->ShowWindow(SW_SHOW);
+    user::PaintAll();
+    CWnd* well = page.GetDlgItem(3663);
+    ASSERT_NE(well, nullptr);
+    CRect face;
+    well->GetClientRect(&face);
+    EXPECT_EQ(user::GetWindowPixel(well->GetSafeHwnd(), face.Width() / 3, face.Height() / 2), RGB(10, 120, 200));
+    // A colour chosen in the well's pop-up reaches the button as the well reports it.
+    well->SendMessage(SECWM_COLORCHANGED, 0, static_cast<LPARAM>(RGB(1, 2, 3)));
+    Close(true);
+    EXPECT_EQ(doc->mBackground3D, RGB(1, 2, 3));
+    EXPECT_EQ(doc->mAmbientLightColor, RGB(30, 30, 30));
 }
 
 TEST_F(SettingsTest, ANearDistanceBelowAMillimetreStoresNothingOfThePage)
