@@ -38,6 +38,11 @@ BEGIN
     5293 "One or more values have changed.\n\nDo you wish to save the current values?"
     5294 "Are you sure you want to delete ""%1""?"
     5382 "New Cut and Fill"
+    5569 "Enter password to unlock the file"
+    5570 "Re-enter password to unlock the file"
+    5571 "The two passwords do not match."
+    5572 "Password incorrect"
+    5575 "A password may not be empty."
 END
 
 7158 DIALOG 0, 0, 612, 268

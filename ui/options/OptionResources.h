@@ -24,6 +24,11 @@ constexpr unsigned kSaveChangedSettings = 5080;
 constexpr unsigned kSaveChangedRecord = 5293;
 constexpr unsigned kDeleteRecordQuestion = 5294;
 constexpr unsigned kNewCutAndFillName = 5382;
+constexpr unsigned kEnterLockPassword = 5569;
+constexpr unsigned kRepeatLockPassword = 5570;
+constexpr unsigned kPasswordsDiffer = 5571;
+constexpr unsigned kWrongPassword = 5572;
+constexpr unsigned kEmptyPassword = 5575;
 
 // Loads them into the window system; later calls do nothing.
 void LoadOptionResources();

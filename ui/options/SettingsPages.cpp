@@ -1,9 +1,11 @@
 // The twelve pages of File Settings, each a table of its controls and the document values they show.
 
 #include "document/CDocInfo.h"
+#include "document/OwnerPasswords.h"
 #include "objects/WZLayer.h"
 #include "platform/mfc/WinApp.h"
 #include "preferences/CWZPreferences.h"
+#include "ui/dialogs/ValueEntryDialogs.h"
 #include "ui/options/CSettingsDlg.h"
 #include "ui/options/OptionResources.h"
 #include "ui/options/SettingsPage.h"
@@ -13,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 using namespace qvx::options;
 
@@ -578,6 +581,9 @@ public:
     explicit CFormSetOwner(CSettingsDlg* parent) : CSettingsPage(188, kOwnerRows, parent) {}
 
 protected:
+    afx_msg void OnLockClick();
+    DECLARE_MESSAGE_MAP()
+
     void Load(CDocInfo& doc) override
     {
         Bind(2755, &doc.mInfoTexts[3]);
@@ -587,7 +593,8 @@ protected:
         Bind(kDesigner, &doc.mInfoTexts[1]);
         Bind(kDesignerCopyright, &doc.mInfoTexts[2]);
         Bind(2760, FlagBit{&doc.mOwnerFlags, 0x02});
-        Value(kLocked).number = doc.IsLocked() ? 1 : 0;
+        mLock = doc.mLockPassword;
+        Value(kLocked).number = mLock.IsEmpty() ? 0 : 1;
         Value(kFrozen).number = (doc.mOwnerFlags & 0x01) != 0 ? 1 : 0;
     }
     void AfterLoad() override
@@ -598,8 +605,7 @@ protected:
         CString version;
         version.Format("File version %d", doc.mFileVersion);
         SetDlgItemText(kFileVersion, version);
-        // Passwords are set where the document is locked or frozen, not here: the boxes only tell.
-        EnableItem(kLocked, false);
+        // Freezing is shown, not changed here: where its password is kept is not settled.
         EnableItem(kFrozen, false);
         if ((doc.mOwnerFlags & 0x01) != 0)
             for (int id : {kAuthor, kAuthorCopyright, kDesigner, kDesignerCopyright})
@@ -607,10 +613,72 @@ protected:
     }
     void AfterStore(CDocInfo& doc, bool changed) override
     {
-        if (changed)
+        const bool lockChanged = mLockChanged;
+        if (lockChanged) {
+            doc.mLockPassword = mLock;
+            doc.mUnlocked = mLock.IsEmpty();
+            mLockChanged = false;
+        }
+        if (changed || lockChanged)
             doc.MarkModified();
     }
+
+private:
+    // A password typed into the prompt; none when the prompt was cancelled or left empty.
+    std::optional<CString> AskPassword(UINT prompt)
+    {
+        CGetStringDataDlg entry(prompt, CString(), 0, this);
+        if (entry.DoModal() != IDOK)
+            return std::nullopt;
+        if (entry.mValue.IsEmpty()) {
+            AfxMessageBox(SettingText(kEmptyPassword), MB_OK | MB_ICONEXCLAMATION);
+            return std::nullopt;
+        }
+        return entry.mValue;
+    }
+    void SetLockBox(bool ticked) { CheckDlgButton(kLocked, ticked ? BST_CHECKED : BST_UNCHECKED); }
+
+    CString mLock;
+    bool mLockChanged = false;
 };
+
+BEGIN_MESSAGE_MAP(CFormSetOwner, CSettingsPage)
+    ON_BN_CLICKED(kLocked, OnLockClick)
+END_MESSAGE_MAP()
+
+void CFormSetOwner::OnLockClick()
+{
+    if (IsDlgButtonChecked(kLocked) != 0) {
+        if (!mLock.IsEmpty()) {
+            AfxMessageBox("Already locked", MB_OK);
+            return;
+        }
+        const auto first = AskPassword(kEnterLockPassword);
+        const auto second = first ? AskPassword(kRepeatLockPassword) : std::nullopt;
+        if (!first || !second) {
+            SetLockBox(false);
+            return;
+        }
+        if (*first != *second) {
+            AfxMessageBox(SettingText(kPasswordsDiffer), MB_OK | MB_ICONEXCLAMATION);
+            SetLockBox(false);
+            return;
+        }
+        mLock = qvx::HashOwnerPassword(*first);
+        mLockChanged = !mLock.IsEmpty();
+        SetLockBox(mLockChanged);
+        return;
+    }
+    const auto typed = AskPassword(kEnterLockPassword);
+    if (!typed || !qvx::OwnerPasswordMatches(mLock, *typed)) {
+        if (typed)
+            AfxMessageBox(SettingText(kWrongPassword), MB_OK | MB_ICONEXCLAMATION);
+        SetLockBox(true);
+        return;
+    }
+    mLock.Empty();
+    mLockChanged = true;
+}
 
 // ------------------------------------------------------------------------------------------ snapping
 

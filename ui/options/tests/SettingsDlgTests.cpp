@@ -6,6 +6,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/tests/HeadlessDesktop.h"
+#include "document/OwnerPasswords.h"
 #include "ui/options/CSettingsDlg.h"
 #include "ui/options/OptionResources.h"
 #include "ui/options/SettingsPage.h"
@@ -321,4 +322,53 @@ TEST_F(SettingsTest, WoodAndTrackEditsStayWithTheEntryTheyWereMadeOn)
     EXPECT_DOUBLE_EQ(doc->mTrackDimensions[0][0], 1.5);
     EXPECT_EQ(doc->mTrackDimensions[0][1], gauge1);
     EXPECT_NEAR(doc->mTrackDimensionsScaled[0][0], 1.5 / doc->mModelScale, 1e-12);
+}
+
+TEST_F(SettingsTest, LockingAsksTwiceAndStoresAnArgon2idString)
+{
+    const auto clickLock = [](CWnd& page, bool tick) {
+        page.CheckDlgButton(2761, tick ? BST_CHECKED : BST_UNCHECKED);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(2761, BN_CLICKED), reinterpret_cast<LPARAM>(page.GetDlgItem(2761)->m_hWnd));
+    };
+    const auto typeLine = [](const char* text) {
+        user::TypeText(text);
+        user::TypeKey(VK_RETURN);
+    };
+    Open();
+    CSettingsPage& page = Show(kOwnerPage);
+    typeLine("Johnny");
+    typeLine("Jonny");
+    clickLock(page, true);
+    EXPECT_EQ(page.IsDlgButtonChecked(2761), BST_UNCHECKED) << "two different entries lock nothing";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "The two passwords do not match.");
+    user::TypeKey(VK_ESCAPE);
+    clickLock(page, true);
+    EXPECT_EQ(page.IsDlgButtonChecked(2761), BST_UNCHECKED) << "a cancelled prompt cancels";
+    typeLine("Johnny");
+    typeLine("Johnny");
+    clickLock(page, true);
+    EXPECT_EQ(page.IsDlgButtonChecked(2761), BST_CHECKED);
+    EXPECT_TRUE(doc->mLockPassword.IsEmpty()) << "nothing is stored before OK";
+    Close(true);
+    EXPECT_EQ(doc->mLockPassword.Find("$argon2id$"), 0);
+    EXPECT_TRUE(qvx::OwnerPasswordMatches(doc->mLockPassword, "Johnny"));
+    EXPECT_TRUE(doc->mModified);
+
+    // An old scrambled password: its first letter, which once unlocked it, is now refused.
+    const std::string old = qvx::ScrambleLegacyPassword("Johnny");
+    doc->mLockPassword = CString(old.data(), static_cast<int>(old.size()));
+    boxes.clear();
+    Open();
+    CSettingsPage& again = Show(kOwnerPage);
+    typeLine("J");
+    clickLock(again, false);
+    EXPECT_EQ(again.IsDlgButtonChecked(2761), BST_CHECKED);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Password incorrect");
+    typeLine("Johnny");
+    clickLock(again, false);
+    EXPECT_EQ(again.IsDlgButtonChecked(2761), BST_UNCHECKED);
+    Close(true);
+    EXPECT_TRUE(doc->mLockPassword.IsEmpty());
 }
