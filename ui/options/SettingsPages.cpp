@@ -404,7 +404,9 @@ constexpr int kGridMode = 2626;
 constexpr int kMajorOn = 2621;
 constexpr int kMajorX = 2611;
 constexpr int kMajorY = 2617;
+constexpr int kMajorColour = 2610;
 constexpr int kMinorOn = 2623;
+constexpr int kMinorColour = 2614;
 constexpr int kMinorX = 2619;
 constexpr int kMinorY = 2620;
 constexpr int kBrennickRadius = 2628;
@@ -419,9 +421,11 @@ constexpr OptionRow kGridRows[] = {
     Radio(kMajorOn, "Major grid", "On|Off", {2622}),
     Text(kMajorX, "Major spacing X"),
     Text(kMajorY, "Major spacing Y"),
+    Well(kMajorColour, "Major color"),
     Radio(kMinorOn, "Minor grid", "On|Off", {2624}),
     Text(kMinorX, "Minor spacing X"),
     Text(kMinorY, "Minor spacing Y"),
+    Well(kMinorColour, "Minor color"),
     Text(kBrennickRadius, "Minimum radius"),
     Text(kCentreToCentre, "Center-to-center"),
     Radio(kBrennickMinor, "Brennick minor grid", "Off|1/4 square|1/2 square", {2632, 2633}),
@@ -452,7 +456,21 @@ protected:
         BindLength(kBrennickRadius, &doc.mFavoriteMinimumRadius);
         BindLength(kCentreToCentre, &doc.mCenterToCenter);
     }
-    void AfterLoad() override { ShowMode(); }
+    void AfterLoad() override
+    {
+        CDocInfo& doc = Doc();
+        mMajorColour.SubclassDlgItem(kMajorColour, this);
+        mMajorColour.SetColor(doc.mGridMajorColor);
+        mMinorColour.SubclassDlgItem(kMinorColour, this);
+        mMinorColour.SetColor(doc.mGridMinorColor);
+        ShowMode();
+    }
+    bool StoreSpecial(CDocInfo& doc) override
+    {
+        doc.mGridMajorColor = mMajorColour.GetColor();
+        doc.mGridMinorColor = mMinorColour.GetColor();
+        return true;
+    }
     void AfterStore(CDocInfo& doc, bool) override
     {
         if (Value(kGridFavorite).number == 0)
@@ -485,6 +503,9 @@ private:
         for (int id : {kBrennickRadius, kCentreToCentre, kBrennickMinor, 2632, 2633})
             EnableItem(id, brennick);
     }
+
+    SECWellButton mMajorColour;
+    SECWellButton mMinorColour;
 };
 
 BEGIN_MESSAGE_MAP(CFormSetGrid, CSettingsPage)

@@ -212,6 +212,13 @@ TEST_F(SettingsTest, ColourWellsShowAndStoreTheDocumentsColours)
     Close(true);
     EXPECT_EQ(doc->mBackground3D, RGB(1, 2, 3));
     EXPECT_EQ(doc->mAmbientLightColor, RGB(30, 30, 30));
+
+    doc->mGridMinorColor = RGB(7, 7, 7);
+    Open();
+    Show(kGridPage).GetDlgItem(2610)->SendMessage(SECWM_COLORCHANGED, 0, static_cast<LPARAM>(RGB(200, 0, 0)));
+    Close(true);
+    EXPECT_EQ(doc->mGridMajorColor, RGB(200, 0, 0));
+    EXPECT_EQ(doc->mGridMinorColor, RGB(7, 7, 7));
 }
 
 TEST_F(SettingsTest, ANearDistanceBelowAMillimetreStoresNothingOfThePage)
