@@ -20,6 +20,7 @@ constexpr UINT kIncreasePositionWidth = 34251;
 constexpr UINT kDecreasePositionWidth = 34252;
 constexpr UINT kLayoutWizard = 34254;
 constexpr UINT kOptions = 34217;
+constexpr UINT kFileSettings = 34227;
 constexpr UINT kRevertToSaved = 34234;
 constexpr UINT kTipOfDay = 34525;
 constexpr UINT kCheckForUpdates = 34588;

@@ -59,6 +59,7 @@ BEGIN
         MENUITEM "&Close", 57602
         MENUITEM "&Save\tCtrl+S", 57603
         MENUITEM "Save &As...", 57604
+        MENUITEM "Se&ttings...\tAlt+S", 34227
         MENUITEM SEPARATOR
         POPUP "&Import"
         BEGIN
@@ -328,6 +329,7 @@ BEGIN
     "N", 57600, VIRTKEY, CONTROL
     "O", 57601, VIRTKEY, CONTROL
     "S", 57603, VIRTKEY, CONTROL
+    "S", 34227, VIRTKEY, ALT
     "P", 57607, VIRTKEY, CONTROL
     "U", 43043, VIRTKEY, CONTROL, ALT
     VK_F3, 33014, VIRTKEY

@@ -17,6 +17,9 @@ public:
     // With the main frame's menu bar the document menu shows there, never as the frame's own menu.
     void OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU hMenuAlt) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // The document's keys are translated by the main frame, in whose context its commands route
+    // (here first, then the main frame); translated here they would never reach the main frame.
+    BOOL PreTranslateMessage(MSG* pMsg) override { return CWnd::PreTranslateMessage(pMsg); }
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
 
     // Replaces the view by a new one of the class; the document stays open and unchanged. 1 also

@@ -7,6 +7,8 @@
 #include "document/QvxDoc.h"
 #include "preferences/CWZPreferences.h"
 #include "ui/options/COptionsDlg.h"
+#include "ui/options/CSettingsDlg.h"
+#include "ui/options/OptionResources.h"
 
 namespace {
 
@@ -46,4 +48,29 @@ void CMainFrame::OnOptions()
     PostMessage(qvx::kMsgObjectDataChanged, 0, reinterpret_cast<LPARAM>(doc));
     if (CQvxDoc* qvxDoc = app->GetActiveDocument())
         qvxDoc->UpdateAllViews(nullptr);
+}
+
+// File Settings runs with the document locked, so its calculation thread waits until the dialog
+// closes; whatever the answer, the tool and data bar are told again.
+void CMainFrame::OnFileSettings()
+{
+    CQvxApp* app = QvxApp();
+    CQvxDoc* qvxDoc = app != nullptr ? app->GetActiveDocument() : nullptr;
+    CDocInfo* doc = app != nullptr ? app->GetActiveDocInfo() : nullptr;
+    if (qvxDoc == nullptr || doc == nullptr)
+        return;
+    CInScopeLock lock(&doc->mDocumentMutex);
+    CString format;
+    format.LoadString(qvx::options::kSettingsFor);
+    CString title;
+    title.Format(format, qvxDoc->GetTitle().GetString());
+    CSettingsDlg dialog(title, doc, this);
+    if (dialog.DoModal() == IDOK) {
+        doc->ApplyScale();
+        doc->MarkModified();
+        qvxDoc->UpdateAllViews(nullptr);
+    }
+    doc->SetCurrentObject(doc->mCurrentObject, doc->mCurrentObjectKind);
+    doc->mDataBarRefresh = true;
+    PostMessage(qvx::kMsgObjectDataChanged, 0, reinterpret_cast<LPARAM>(doc));
 }

@@ -245,6 +245,7 @@ protected:
     afx_msg void OnUpdateNotBuilt(CCmdUI* pCmdUI);
     afx_msg void OnOptions();
     afx_msg void OnUpdateOptions(CCmdUI* pCmdUI);
+    afx_msg void OnFileSettings();
     afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     afx_msg void OnNcMouseMove(UINT nHitTest, CPoint point);
     afx_msg void OnUserTools();

@@ -11,7 +11,7 @@
 #include "app/ShellOpen.h"
 #include "app/StartupWizardDlg.h"
 #include "preferences/CWZPreferences.h"
-#include "uikit/controls/SECTipOfDay.h"
+#include "ui/dialogs/WZTipOfDay.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ void CMainFrame::ShowTipOfDay()
     mTipShown = true;
     if (app->mUnattended || ::access(path.GetString(), R_OK) != 0)
         return;
-    SECTipOfDay tip(path, prefs->mCurrentTip + 1, TRUE, this);
+    WZTipOfDay tip(path, prefs->mCurrentTip + 1, TRUE, this);
     tip.DoModal();
     prefs->SetCurrentTip(tip.m_currentTip);
     prefs->SetEnableTip(tip.m_showAtStartup ? 1 : 0);

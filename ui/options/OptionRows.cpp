@@ -62,7 +62,12 @@ int RowHeight(const OptionRow& row, int width)
     case RowKind::Text:
     case RowKind::Slider:
     case RowKind::Button:
+    case RowKind::Well:
         return 14;
+    case RowKind::Memo:
+        return 120;
+    case RowKind::List:
+        return 60;
     }
     return 10;
 }
@@ -119,6 +124,20 @@ void EmitRow(std::string& out, const OptionRow& row, int x, int y, int width)
     case RowKind::Button:
         out += "    PUSHBUTTON " + Quoted(row.caption) + ", " + Number(row.id) + pos + Number(std::min(width, 80)) +
                ", 14, WS_GROUP" + hidden + "\n";
+        return;
+    case RowKind::Well:
+        out += "    LTEXT " + Quoted(row.caption) + ", -1" + pos + Number(labelWidth) + ", 12" +
+               (row.hidden ? ", NOT WS_VISIBLE" : "") + "\n";
+        out += "    CONTROL \"\", " + Number(row.id) + ", \"Button\", BS_OWNERDRAW | WS_TABSTOP | WS_GROUP" + hidden +
+               ", " + Number(fieldX) + ", " + Number(y) + ", 40, 14\n";
+        return;
+    case RowKind::Memo:
+        out += "    EDITTEXT " + Number(row.id) + pos + Number(width) + ", " + Number(RowHeight(row, width)) +
+               ", ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL | WS_GROUP" + hidden + "\n";
+        return;
+    case RowKind::List:
+        out += "    LISTBOX " + Number(row.id) + pos + Number(width) + ", " + Number(RowHeight(row, width)) +
+               ", LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP" + hidden + "\n";
         return;
     }
 }
@@ -194,6 +213,7 @@ bool ExchangeRow(CWnd& page, const OptionRow& row, RowValue& value, bool save)
             DDV_MinMaxInt(&dx, edited.number, row.min, row.max);
             break;
         case RowKind::Text:
+        case RowKind::Memo:
             DDX_Text(&dx, row.id, edited.text);
             break;
         case RowKind::Slider:
@@ -201,6 +221,8 @@ bool ExchangeRow(CWnd& page, const OptionRow& row, RowValue& value, bool save)
             break;
         case RowKind::Label:
         case RowKind::Button:
+        case RowKind::List:
+        case RowKind::Well:
             return true;
         }
     } catch (CUserException* e) {

@@ -6,6 +6,7 @@
 #include "platform/core/CString.h"
 #include "preferences/CWZPreferences.h"
 
+#include <initializer_list>
 #include <span>
 #include <string>
 
@@ -22,6 +23,9 @@ enum class RowKind {
     Slider,  // track bar from min to max
     Label,   // static text
     Button,  // push button
+    Memo,    // multi-line edit field with text
+    List,    // list box; the page fills and reads it
+    Well,    // owner-drawn colour button; the page makes it a colour well
 };
 
 using IntMember = int CWZPreferences::*;
@@ -29,7 +33,7 @@ using IntSetter = void (CWZPreferences::*)(int);
 using TextMember = CString CWZPreferences::*;
 using TextSetter = void (CWZPreferences::*)(LPCTSTR);
 
-inline constexpr int kMaxRadios = 5;
+inline constexpr int kMaxRadios = 11;
 
 struct OptionRow {
     RowKind kind;
@@ -54,6 +58,88 @@ struct RowValue {
     int number = 0;
     CString text;
 };
+
+// Row builders, so a page's table reads as its controls.
+constexpr OptionRow Check(int id, const char* caption, IntMember member = nullptr, IntSetter setter = nullptr,
+                          bool hidden = false)
+{
+    OptionRow row{RowKind::Check, id, caption};
+    row.intMember = member;
+    row.intSetter = setter;
+    row.hidden = hidden;
+    return row;
+}
+
+constexpr OptionRow Radio(int id, const char* caption, const char* items, std::initializer_list<int> others,
+                          IntMember member = nullptr, IntSetter setter = nullptr)
+{
+    OptionRow row{RowKind::Radio, id, caption, items};
+    int i = 0;
+    for (int other : others)
+        row.radioIds[i++] = other;
+    row.intMember = member;
+    row.intSetter = setter;
+    return row;
+}
+
+constexpr OptionRow Combo(int id, const char* caption, const char* items, IntMember member, IntSetter setter)
+{
+    OptionRow row{RowKind::Combo, id, caption, items};
+    row.intMember = member;
+    row.intSetter = setter;
+    return row;
+}
+
+constexpr OptionRow Number(int id, const char* caption, int min, int max, IntMember member = nullptr,
+                           IntSetter setter = nullptr, bool hidden = false)
+{
+    OptionRow row{RowKind::Int, id, caption};
+    row.min = min;
+    row.max = max;
+    row.intMember = member;
+    row.intSetter = setter;
+    row.hidden = hidden;
+    return row;
+}
+
+constexpr OptionRow Text(int id, const char* caption, TextMember member = nullptr, TextSetter setter = nullptr,
+                         bool hidden = false)
+{
+    OptionRow row{RowKind::Text, id, caption};
+    row.textMember = member;
+    row.textSetter = setter;
+    row.hidden = hidden;
+    return row;
+}
+
+constexpr OptionRow Slider(int id, const char* caption, int min, int max, IntMember member = nullptr,
+                           IntSetter setter = nullptr)
+{
+    OptionRow row{RowKind::Slider, id, caption};
+    row.min = min;
+    row.max = max;
+    row.intMember = member;
+    row.intSetter = setter;
+    return row;
+}
+
+constexpr OptionRow Label(int id, const char* caption, bool hidden = false)
+{
+    OptionRow row{RowKind::Label, id, caption};
+    row.hidden = hidden;
+    return row;
+}
+
+constexpr OptionRow Memo(int id, const char* caption) { return OptionRow{RowKind::Memo, id, caption}; }
+
+constexpr OptionRow ListBox(int id, const char* caption) { return OptionRow{RowKind::List, id, caption}; }
+
+constexpr OptionRow Well(int id, const char* caption) { return OptionRow{RowKind::Well, id, caption}; }
+
+constexpr OptionRow Button(int id, const char* caption)
+{
+    return OptionRow{RowKind::Button, id, caption};
+}
 
 // The dialog template of a page: a frameless child of the page area's size, rows top to bottom in one
 // or two columns.

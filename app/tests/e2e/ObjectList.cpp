@@ -1,28 +1,48 @@
 // Lists the objects of a plan file as the program reads it, one line each: kind, class name, start
 // and end point in metres, object number, the numbers of the neighbours at its start and end, and the
 // line colour as six hexadecimal digits (blue, green, red).
-// The Xvfb runs check with it what the program saved through its dialog.
+// The Xvfb runs check with it what the program saved through its dialog. With --settings first it
+// lists instead a few of the settings the File Settings dialog edits, one "name values" line each.
 
 #include <cstdio>
+#include <cstring>
 
 #include "document/QvxDoc.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZObject.h"
 #include "scenery/testsupport/SceneryProgramKinds.h"
 
+namespace {
+
+void PrintSettings(const CDocInfo& info)
+{
+    std::printf("grid %d %.6f %.6f\n", info.mShowGrid, info.mGridMajorX, info.mGridMinorX);
+    std::printf("comments %s\n", info.mComments.GetString());
+    std::printf("units %d %.6f\n", info.mUnitMode, info.mModelScale);
+    std::printf("snap %.6f %.6f %.6f\n", info.mSnapDistance[0], info.mSnapDistance[1], info.mSnapDistance[2]);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <plan file>\n", argv[0]);
+    const bool settings = argc == 3 && std::strcmp(argv[1], "--settings") == 0;
+    if (argc != 2 && !settings) {
+        std::fprintf(stderr, "usage: %s [--settings] <plan file>\n", argv[0]);
         return 2;
     }
+    const char* file = argv[argc - 1];
     qvx::test::RegisterSceneryKindsForTests();
     NullProgramServices services;
     CQvxDoc doc;
     doc.Info().SetServices(&services);
-    if (!doc.OnOpenDocument(argv[1])) {
-        std::fprintf(stderr, "%s could not be read\n", argv[1]);
+    if (!doc.OnOpenDocument(file)) {
+        std::fprintf(stderr, "%s could not be read\n", file);
         return 1;
+    }
+    if (settings) {
+        PrintSettings(doc.Info());
+        return 0;
     }
     const CObList& objects = doc.Info().mObjects;
     for (POSITION pos = objects.GetHeadPosition(); pos != nullptr;) {

@@ -1,0 +1,381 @@
+// File Settings runs modeless on the headless desktop: pages are chosen, their controls set as a user
+// would, and OK or Cancel decide what reaches the document.
+
+#include "document/tests/DocFixture.h"
+#include "platform/core/MessageBox.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/user/Desktop.h"
+#include "platform/user/tests/HeadlessDesktop.h"
+#include "document/OwnerPasswords.h"
+#include "ui/options/CSettingsDlg.h"
+#include "ui/options/OptionResources.h"
+#include "ui/options/SettingsPage.h"
+#include "platform/user/Paint.h"
+#include "uikit/controls/SECColorWell.h"
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class SettingsTestApp : public CWinApp {
+public:
+    SettingsTestApp() : CWinApp("Quorvantis") { SetRegistryKey("Zeltor"); }
+};
+
+enum SettingsPageAt {
+    kDisplay2D,
+    kDisplay3D,
+    kCommentsPage,
+    kCutAndFillPage,
+    kGridPage,
+    kLayoutPage,
+    kOwnerPage,
+    kSnapPage,
+    kTrackPage,
+    kTurnoutsPage,
+    kUnitsPage,
+    kWoodPage
+};
+
+class SettingsTest : public DocTest {
+protected:
+    void SetUp() override
+    {
+        DocTest::SetUp();
+        prefs->Load();
+        desktop.emplace();
+        app.emplace();
+        doc = NewDoc();
+        doc->mUnitMode = 6; // decimal metres, so typed texts read plainly
+        doc->mPrototypeUnits = false;
+        doc->mModified = false;
+        previousHook = qvx::SetMessageBoxHook([this](const qvx::MessageBoxRequest& request) {
+            boxes.push_back(request.text);
+            return answer;
+        });
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        qvx::SetMessageBoxHook(previousHook);
+        app.reset();
+        desktop.reset();
+        CWnd::DeleteTempMap();
+        DocTest::TearDown();
+    }
+    void Open()
+    {
+        dialog.emplace(CString("Settings for test"), doc.get(), nullptr);
+        ASSERT_TRUE(dialog->Create(qvx::options::kSettingsTemplate, nullptr));
+    }
+    CSettingsPage& Show(SettingsPageAt page)
+    {
+        dialog->SelectPage(page);
+        return *dialog->Page(page);
+    }
+    void Close(bool ok)
+    {
+        if (ok)
+            dialog->OnOK();
+        else
+            dialog->OnCancel();
+        dialog->DestroyWindow();
+    }
+    CString TitleText() const
+    {
+        CString title;
+        dialog->GetWindowText(title);
+        return title;
+    }
+    static CString Text(CWnd& page, int id)
+    {
+        CString text;
+        page.GetDlgItemText(id, text);
+        return text;
+    }
+    // A click on a radio button of a group, as the user makes it.
+    static void ChooseRadio(CWnd& page, int first, int last, int chosen)
+    {
+        page.CheckRadioButton(first, last, chosen);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(chosen, BN_CLICKED),
+            reinterpret_cast<LPARAM>(page.GetDlgItem(chosen)->m_hWnd));
+    }
+    static void ChooseItem(CWnd& page, int id, int index)
+    {
+        page.SendDlgItemMessage(id, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+            reinterpret_cast<LPARAM>(page.GetDlgItem(id)->m_hWnd));
+    }
+    CString Favorite(const char* name) { return app->GetProfileString("Settings", name, "none"); }
+
+    std::optional<qvx::test::HeadlessDesktop> desktop;
+    std::optional<SettingsTestApp> app;
+    std::unique_ptr<CDocInfo> doc;
+    std::optional<CSettingsDlg> dialog;
+    std::vector<std::string> boxes;
+    int answer = IDOK;
+    qvx::MessageBoxHook previousHook;
+};
+
+} // namespace
+
+TEST_F(SettingsTest, OpensOnTheRememberedPageAndTitlesIt)
+{
+    struct Case {
+        std::optional<int> stored;
+        int opened;
+        const char* title;
+    };
+    const Case cases[] = {
+        {std::nullopt, kTurnoutsPage, "Turnouts settings"},
+        {99, kWoodPage, "Wood settings"},
+        {-3, kDisplay2D, "2D Display settings"},
+        {kGridPage, kGridPage, "Grid settings"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        if (c.stored)
+            app->WriteProfileInt("", "SettingsPage", *c.stored);
+        Open();
+        EXPECT_EQ(dialog->CurrentPage(), c.opened);
+        EXPECT_STREQ(TitleText(), c.title);
+        app->WriteProfileInt("", "SettingsPage", -50);
+        dialog->SelectPage(c.opened);
+        EXPECT_EQ(app->GetProfileInt("", "SettingsPage", 0), -50) << "choosing the shown page does nothing";
+        Close(false);
+    }
+}
+
+TEST_F(SettingsTest, CancelChangesNothingAndOkStoresOnlyWhatWasShown)
+{
+    doc->mShowGrid = 1;
+    doc->mGridMajorX = 1.0;
+    const double minorBefore = doc->mGridMinorX = 0.1 + 0.2; // bits a reformatting would lose
+    Open();
+    CSettingsPage& grid = Show(kGridPage);
+    grid.CheckDlgButton(2625, BST_UNCHECKED);
+    grid.SetDlgItemText(2611, "2");
+    Close(false);
+    EXPECT_EQ(doc->mShowGrid, 1);
+    EXPECT_EQ(doc->mGridMajorX, 1.0);
+    EXPECT_FALSE(doc->mModified);
+
+    doc->mSnapDistance[0] = 0.25;
+    Open();
+    CSettingsPage& again = Show(kGridPage);
+    again.CheckDlgButton(2625, BST_UNCHECKED);
+    again.SetDlgItemText(2611, "2");
+    Close(true);
+    EXPECT_EQ(doc->mShowGrid, 0);
+    EXPECT_DOUBLE_EQ(doc->mGridMajorX, 2.0);
+    EXPECT_EQ(doc->mGridMinorX, minorBefore) << "an untouched length keeps its exact value";
+    EXPECT_EQ(doc->mSnapDistance[0], 0.25) << "a page never shown stores nothing";
+}
+
+TEST_F(SettingsTest, DisplayStylesAndARefusedWidth)
+{
+    doc->mColorMode = 1;
+    doc->mNativeLineWidths2D = false;
+    doc->mMinLineWidth2D = 3;
+    Open();
+    CSettingsPage& page = Show(kDisplay2D);
+    EXPECT_EQ(page.IsDlgButtonChecked(2559), BST_CHECKED);
+    page.CheckRadioButton(2558, 2578, 2578);
+    page.CheckDlgButton(2551, BST_CHECKED);
+    page.SetDlgItemText(2595, "101");
+    Close(true);
+    EXPECT_EQ(doc->mColorMode, 5) << "the strict position is stored as style 5";
+    EXPECT_TRUE(doc->mNativeLineWidths2D);
+    EXPECT_EQ(doc->mMinLineWidth2D, 3u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("between 0 and 100"), std::string::npos) << boxes[0];
+}
+
+TEST_F(SettingsTest, ColourWellsShowAndStoreTheDocumentsColours)
+{
+    doc->mBackground3D = RGB(10, 120, 200);
+    doc->mAmbientLightColor = RGB(30, 30, 30);
+    Open();
+    CSettingsPage& page = Show(kDisplay3D);
+    dialog->ShowWindow(SW_SHOW);
+    user::PaintAll();
+    CWnd* well = page.GetDlgItem(3663);
+    ASSERT_NE(well, nullptr);
+    CRect face;
+    well->GetClientRect(&face);
+    EXPECT_EQ(user::GetWindowPixel(well->GetSafeHwnd(), face.Width() / 3, face.Height() / 2), RGB(10, 120, 200));
+    // A colour chosen in the well's pop-up reaches the button as the well reports it.
+    well->SendMessage(SECWM_COLORCHANGED, 0, static_cast<LPARAM>(RGB(1, 2, 3)));
+    Close(true);
+    EXPECT_EQ(doc->mBackground3D, RGB(1, 2, 3));
+    EXPECT_EQ(doc->mAmbientLightColor, RGB(30, 30, 30));
+
+    doc->mGridMinorColor = RGB(7, 7, 7);
+    Open();
+    Show(kGridPage).GetDlgItem(2610)->SendMessage(SECWM_COLORCHANGED, 0, static_cast<LPARAM>(RGB(200, 0, 0)));
+    Close(true);
+    EXPECT_EQ(doc->mGridMajorColor, RGB(200, 0, 0));
+    EXPECT_EQ(doc->mGridMinorColor, RGB(7, 7, 7));
+}
+
+TEST_F(SettingsTest, ANearDistanceBelowAMillimetreStoresNothingOfThePage)
+{
+    doc->mNativeLineWidths3D = false;
+    const double nearBefore = doc->mNearClipSaved;
+    Open();
+    CSettingsPage& page = Show(kDisplay3D);
+    page.SetDlgItemText(2828, "0");
+    page.CheckDlgButton(2553, BST_CHECKED);
+    Close(true);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "The Near Clipping Plane is too close to the Camera.");
+    EXPECT_EQ(doc->mNearClipSaved, nearBefore);
+    EXPECT_FALSE(doc->mNativeLineWidths3D);
+}
+
+TEST_F(SettingsTest, LayoutSliderAndRailheadAtRealSize)
+{
+    struct Case {
+        int position;
+        double factor;
+    };
+    for (const Case& c : {Case{0, 0.25}, Case{300, 1.0}, Case{200, 0.5}}) {
+        SCOPED_TRACE(c.position);
+        doc->mPrototypeUnits = true;
+        doc->mModelScale = 87.0;
+        Open();
+        CSettingsPage& page = Show(kLayoutPage);
+        page.SendDlgItemMessage(2819, TBM_SETPOS, TRUE, c.position);
+        page.SetDlgItemText(2747, "1");
+        Close(true);
+        EXPECT_DOUBLE_EQ(doc->mInterpolationFactor, c.factor);
+        EXPECT_DOUBLE_EQ(doc->mRailheadHeight, 1.0) << "shown and typed without the model scale";
+        EXPECT_TRUE(doc->mModified);
+    }
+}
+
+TEST_F(SettingsTest, GridAndSnapFavorites)
+{
+    doc->mGridMajorX = 1.0;
+    doc->mGridMinorX = 2.0;
+    Open();
+    Show(kGridPage).CheckDlgButton(2700, BST_CHECKED);
+    CSettingsPage& snap = Show(kSnapPage);
+    snap.SetDlgItemText(2780, "0");
+    snap.CheckDlgButton(2700, BST_CHECKED);
+    Close(true);
+    EXPECT_STREQ(Favorite("FavoriteGridMinorXUnits"), "0.500000");
+    EXPECT_EQ(doc->mGridMinorX, 2.0);
+    EXPECT_EQ(doc->mSnapDistance[0], 0.000001);
+    EXPECT_STREQ(Favorite("FavoriteSnapDistanceX"), "0.000001");
+}
+
+TEST_F(SettingsTest, UnitsPageActsOnlyOnOk)
+{
+    struct Case {
+        double scale;
+        int selected;
+    };
+    for (const Case& c : {Case{87.08571428571, 5}, Case{87.1, -1}, Case{160.0, 3}}) {
+        doc->mModelScale = c.scale;
+        Open();
+        CSettingsPage& page = Show(kUnitsPage);
+        EXPECT_EQ(page.SendDlgItemMessage(2606, CB_GETCURSEL, 0, 0), c.selected) << c.scale;
+        Close(false);
+    }
+
+    doc->mModelScale = 87.0;
+    doc->mDrawingSize.x = 3.0;
+    Open();
+    CSettingsPage& page = Show(kUnitsPage);
+    ChooseRadio(page, 2532, 2557, 2554); // decimal millimetres
+    ChooseItem(page, 2606, 3); // N scale
+    EXPECT_STREQ(Text(page, 2607), "160");
+    Close(false);
+    EXPECT_EQ(doc->mUnitMode, 6) << "Cancel leaves the units";
+    EXPECT_EQ(doc->mModelScale, 87.0) << "Cancel leaves the scale";
+
+    Open();
+    CSettingsPage& again = Show(kUnitsPage);
+    ChooseRadio(again, 2532, 2557, 2554);
+    again.SetDlgItemText(2607, "0.05");
+    Close(true);
+    EXPECT_EQ(doc->mUnitMode, 8);
+    EXPECT_DOUBLE_EQ(doc->mModelScale, 0.1);
+    EXPECT_DOUBLE_EQ(doc->mDrawingSize.x, 3.0) << "the width re-shown in millimetres reads back the same";
+}
+
+TEST_F(SettingsTest, WoodAndTrackEditsStayWithTheEntryTheyWereMadeOn)
+{
+    Open();
+    CSettingsPage& wood = Show(kWoodPage);
+    ChooseItem(wood, 2847, 1); // "1 x 2"
+    wood.SetDlgItemText(2725, "0.5");
+    ChooseItem(wood, 2847, 6); // "2 x 4"
+    EXPECT_DOUBLE_EQ(doc->mStyleSection[11].y, 0.5);
+    EXPECT_NE(doc->mStyleSection[16].y, 0.5);
+
+    const double gauge1 = doc->mTrackDimensions[0][1];
+    CSettingsPage& track = Show(kTrackPage);
+    ChooseItem(track, 2786, 0);
+    track.SetDlgItemText(2711, "1.5");
+    answer = IDCANCEL;
+    ChooseItem(track, 2786, 1);
+    EXPECT_EQ(track.SendDlgItemMessage(2786, CB_GETCURSEL, 0, 0), 0) << "Cancel stays on the standard";
+    Close(true);
+    EXPECT_DOUBLE_EQ(doc->mTrackDimensions[0][0], 1.5);
+    EXPECT_EQ(doc->mTrackDimensions[0][1], gauge1);
+    EXPECT_NEAR(doc->mTrackDimensionsScaled[0][0], 1.5 / doc->mModelScale, 1e-12);
+}
+
+TEST_F(SettingsTest, LockingAsksTwiceAndStoresAnArgon2idString)
+{
+    const auto clickLock = [](CWnd& page, bool tick) {
+        page.CheckDlgButton(2761, tick ? BST_CHECKED : BST_UNCHECKED);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(2761, BN_CLICKED), reinterpret_cast<LPARAM>(page.GetDlgItem(2761)->m_hWnd));
+    };
+    const auto typeLine = [](const char* text) {
+        user::TypeText(text);
+        user::TypeKey(VK_RETURN);
+    };
+    Open();
+    CSettingsPage& page = Show(kOwnerPage);
+    typeLine("Johnny");
+    typeLine("Jonny");
+    clickLock(page, true);
+    EXPECT_EQ(page.IsDlgButtonChecked(2761), BST_UNCHECKED) << "two different entries lock nothing";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "The two passwords do not match.");
+    user::TypeKey(VK_ESCAPE);
+    clickLock(page, true);
+    EXPECT_EQ(page.IsDlgButtonChecked(2761), BST_UNCHECKED) << "a cancelled prompt cancels";
+    typeLine("Johnny");
+    typeLine("Johnny");
+    clickLock(page, true);
+    EXPECT_EQ(page.IsDlgButtonChecked(2761), BST_CHECKED);
+    EXPECT_TRUE(doc->mLockPassword.IsEmpty()) << "nothing is stored before OK";
+    Close(true);
+    EXPECT_EQ(doc->mLockPassword.Find("$argon2id$"), 0);
+    EXPECT_TRUE(qvx::OwnerPasswordMatches(doc->mLockPassword, "Johnny"));
+    EXPECT_TRUE(doc->mModified);
+
+    // An old scrambled password: its first letter, which once unlocked it, is now refused.
+    const std::string old = qvx::ScrambleLegacyPassword("Johnny");
+    doc->mLockPassword = CString(old.data(), static_cast<int>(old.size()));
+    boxes.clear();
+    Open();
+    CSettingsPage& again = Show(kOwnerPage);
+    typeLine("J");
+    clickLock(again, false);
+    EXPECT_EQ(again.IsDlgButtonChecked(2761), BST_CHECKED);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Password incorrect");
+    typeLine("Johnny");
+    clickLock(again, false);
+    EXPECT_EQ(again.IsDlgButtonChecked(2761), BST_UNCHECKED);
+    Close(true);
+    EXPECT_TRUE(doc->mLockPassword.IsEmpty());
+}
