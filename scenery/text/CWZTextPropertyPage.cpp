@@ -28,8 +28,18 @@ int CALLBACK AddTextFamily(const LOGFONT* font, const TEXTMETRIC*, DWORD, LPARAM
 
 void AddTextTemplate()
 {
+    // The content comes first in the tab order, the size and the 3D choices after it.
     uikit::DialogTemplateBuilder page(CWZTextPropertyPage::kTemplate, "Position and font", 250, 230);
     page.Page()
+        .EditText(kContent, {5, 94, 240, 60}, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL)
+        .LText("Size", -1, {160, 45, 25, 8})
+        .EditText(kSize, {185, 43, 55, 12}, ES_AUTOHSCROLL)
+        .AutoCheckBox("Show in 3D", kShowIn3D, {5, 173, 60, 10})
+        .Hidden()
+        .LText("Thickness", kThicknessLabel, {75, 174, 40, 8})
+        .Hidden()
+        .EditText(kThickness, {120, 172, 55, 12}, ES_AUTOHSCROLL)
+        .Hidden()
         .LText("X", -1, {45, 5, 50, 8})
         .LText("Y", -1, {100, 5, 50, 8})
         .LText("Start", -1, {5, 17, 35, 8})
@@ -40,8 +50,6 @@ void AddTextTemplate()
         .LText("", kEndY, {100, 29, 50, 8})
         .LText("Font", -1, {5, 45, 40, 8})
         .ComboBox(kFonts, {45, 43, 110, 120}, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP)
-        .LText("Size", -1, {160, 45, 25, 8})
-        .EditText(kSize, {185, 43, 55, 12}, ES_AUTOHSCROLL)
         .LText("Alignment", -1, {5, 63, 40, 8})
         .ComboBox(kAlignment, {45, 61, 70, 60}, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
         .AutoCheckBox("Bold", kBold, {125, 62, 35, 10})
@@ -49,14 +57,7 @@ void AddTextTemplate()
         .AutoCheckBox("Opaque", kOpaque, {5, 79, 45, 10})
         .AutoCheckBox("Border", kBorder, {55, 79, 40, 10})
         .AutoCheckBox("Use Window color", kWindowColour, {100, 79, 80, 10})
-        .EditText(kContent, {5, 94, 240, 60}, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL)
         .AutoCheckBox("Single line text, rotate around upper-left corner", kSingleLine, {5, 159, 200, 10})
-        .AutoCheckBox("Show in 3D", kShowIn3D, {5, 173, 60, 10})
-        .Hidden()
-        .LText("Thickness", kThicknessLabel, {75, 174, 40, 8})
-        .Hidden()
-        .EditText(kThickness, {120, 172, 55, 12}, ES_AUTOHSCROLL)
-        .Hidden()
         .GroupBox("Triggered by:", kTriggerGroup, {5, 187, 240, 38})
         .Hidden()
         .AutoRadioButton("Center", kTriggerFirst, {10, 198, 45, 10}, WS_GROUP)
@@ -143,9 +144,11 @@ BOOL CWZTextPropertyPage::OnInitDialog()
     CPropertyPage::OnInitDialog();
     if (mLogic == nullptr)
         return TRUE;
-    if (auto* alignment = static_cast<CComboBox*>(GetDlgItem(kAlignment))) {
+    if (mAlignment.m_hWnd == nullptr)
+        mAlignment.SubclassDlgItem(kAlignment, this);
+    if (mAlignment.GetCount() == 0) {
         for (const char* name : {"Left", "Center", "Right"})
-            alignment->AddString(name);
+            mAlignment.AddString(name);
     }
     mLogic->SetUp();
     UpdateData(FALSE);

@@ -38,6 +38,7 @@ private:
     std::unique_ptr<TextPage> mLogic;
     IDocumentModel* mDoc = nullptr;
     CComboBox mFonts;
+    CComboBox mAlignment;
     // The set-up's own text changes are not edits.
     bool mReady = false;
 };
