@@ -313,3 +313,36 @@ TEST(TextPage, OkStoresThePageAndKeepsWhatWasLeftAlone)
     ASSERT_TRUE(doc.ParseLength(doc.FormatLength(0.5), typed));
     EXPECT_NEAR(t.GetSize(), typed, 1e-6);
 }
+
+TEST(TextDataBar, RowsShowTheBoxAndTypedValuesChangeIt)
+{
+    CDocInfo doc;
+    AnsweringServices services;
+    doc.SetServices(&services);
+    WZText t(&doc);
+    t.mStart = WZVector3(1.0, 2.0, 0.0);
+    t.mEnd = WZVector3(3.0, 1.0, 0.0);
+    t.mBoxWidth = 2.0;
+    t.mBoxHeight = 1.0;
+    CString caption, value;
+    int kind = 0;
+    BOOL readOnly = FALSE;
+    ASSERT_EQ(t.FillPropertyGrid(2, caption, value, kind, readOnly), 0);
+    EXPECT_EQ(caption, "Width");
+    EXPECT_EQ(value, doc.FormatLength(2.0));
+    // The thickness row only for texts shown in 3D.
+    EXPECT_EQ(t.FillPropertyGrid(12, caption, value, kind, readOnly), qvx::kErrNotFound);
+    t.mShowIn3D = true;
+    EXPECT_EQ(t.FillPropertyGrid(12, caption, value, kind, readOnly), 0);
+
+    // A width typed scales the whole text about its start.
+    double typed = 0.0;
+    ASSERT_TRUE(doc.ParseLength(doc.FormatLength(4.0), typed));
+    ASSERT_EQ(t.ApplyPropertyEdit(2, doc.FormatLength(4.0)), 1);
+    EXPECT_NEAR(t.mEnd.x, 1.0 + typed, 1e-9);
+    EXPECT_NEAR(t.mBoxWidth, typed, 1e-9);
+    EXPECT_NEAR(t.mStart.x, 1.0, 1e-12);
+    EXPECT_EQ(t.ApplyPropertyEdit(11, "no length"), 0);
+    EXPECT_EQ(services.asked, 1);
+    EXPECT_EQ(t.GetSize(), static_cast<float>(WZText::kDefaultSize));
+}

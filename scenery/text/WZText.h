@@ -116,6 +116,9 @@ public:
     int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     void OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     int ShowProperties(CPropertySheet* sheet) override;
+    int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
+    BOOL IsPropertyEditable(int row, int ignored) const override;
+    int ApplyPropertyEdit(int row, const CString& text) override;
     COLORREF GetBackColor() const override { return mFillColor; }
     void SetBackColor(COLORREF colour) override { mFillColor = colour; }
 
