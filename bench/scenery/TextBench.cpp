@@ -1,4 +1,5 @@
-// The plan drawing of 1,000 box texts of two lines into a 1920 x 1080 bitmap (goal: 25 ms).
+// The plan drawing of 1,000 box texts of two lines, 16 pixels high, filling a 1920 x 1080 bitmap
+// (goal: 25 ms).
 
 #include "objects/DrawContext.h"
 #include "platform/gdi/AfxGdi.h"
@@ -16,17 +17,17 @@ void BM_DrawBoxTexts(benchmark::State& state)
     std::vector<std::unique_ptr<WZText>> texts;
     for (int i = 0; i < 1000; ++i) {
         auto text = std::make_unique<WZText>();
-        const WZVector3 at(0.45 * (i % 40), 10.8 - 0.43 * (i / 40), 0.0);
+        const WZVector3 at(0.12 * (i % 40), 2.7 - 0.108 * (i / 40), 0.0);
         text->mStart = at;
-        text->mEnd = at + WZVector3(0.4, -0.1, 0.0);
-        text->mBoxWidth = 0.4;
+        text->mEnd = at + WZVector3(0.11, -0.1, 0.0);
+        text->mBoxWidth = 0.11;
         text->mBoxHeight = 0.1;
         text->SetSize(0.04);
         text->SetText("Yard 12\nTrack 3");
         texts.push_back(std::move(text));
     }
     CDrawContext view;
-    view.mZoom = 100.0;
+    view.mZoom = 400.0;
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
     CBitmap bitmap;

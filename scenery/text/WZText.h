@@ -11,6 +11,8 @@
 #include "objects/WZObject.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class CFontData;
 
@@ -171,6 +173,7 @@ private:
     void BoxCorners(WZVector3 corners[4]) const;
     void Draw3DText(const CDrawContext& view, COLORREF colour);
     bool DrawLetters(const CDrawContext& view, CDC& dc, COLORREF colour) const;
+    std::vector<std::string> PlanLines(CDC& dc, double zoom, double box) const;
     void DrawLeader(const CDrawContext& view, CDC* dc, COLORREF colour);
     int ActiveMethod() const;
 

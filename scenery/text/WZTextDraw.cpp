@@ -18,6 +18,7 @@
 #include <cstring>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -220,21 +221,16 @@ bool WZText::DrawLetters(const CDrawContext& view, CDC& dc, COLORREF colour) con
     const COLORREF previousColour = dc.SetTextColor(colour);
     const int previousMode = dc.SetBkMode(TRANSPARENT);
     const UINT previousAlign = dc.SetTextAlign(TA_LEFT | TA_TOP);
-    double advances[256] = {};
-    MeasureAdvances(dc, mText, 1.0 / zoom, advances);
     const double box = mBoxWidth >= 1e-9 ? mBoxWidth : std::fabs(mEnd.x - mStart.x);
     const bool wrap = !mSingleLine && (mFormat & 0x10) != 0;
-    const std::string text(mText.GetString(), static_cast<std::size_t>(mText.GetLength()));
-    const auto lines = qvx::text::LayoutLines(text, advances, wrap ? box : 0.0, mWidth);
+    const auto lines = PlanLines(dc, zoom, wrap ? box : 0.0);
     const double lineHeight = dc.GetTextExtent("Ag", 2).cy / zoom;
     const double c = std::cos(mAngle), s = std::sin(mAngle);
     // Inside the box's border: three pixels from the side, one from the top.
     const double inset = 3.0 / zoom;
     double down = 1.0 / zoom;
     for (const std::string& line : lines) {
-        double width = 0.0;
-        for (unsigned char ch : line)
-            width += advances[ch];
+        const double width = dc.GetTextExtent(line.c_str(), static_cast<int>(line.size())).cx / zoom;
         double along = inset;
         if ((mFormat & qvx::text::kAlignMask) == qvx::text::kAlignRight)
             along = box - inset - width;
@@ -251,6 +247,33 @@ bool WZText::DrawLetters(const CDrawContext& view, CDC& dc, COLORREF colour) con
     dc.SetTextColor(previousColour);
     dc.SelectObject(previousFont);
     return true;
+}
+
+// Lines that fit the box are measured once; only a line that overflows is measured letter by letter.
+std::vector<std::string> WZText::PlanLines(CDC& dc, double zoom, double box) const
+{
+    const std::string text(mText.GetString(), static_cast<std::size_t>(std::min(mText.GetLength(), 65536)));
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t stop = text.find('\n', start);
+        if (stop == std::string::npos)
+            stop = text.size();
+        std::string line = text.substr(start, stop - start);
+        std::erase(line, '\r');
+        start = stop + 1;
+        const bool overflows =
+            box > 0.0 && dc.GetTextExtent(line.c_str(), static_cast<int>(line.size())).cx / zoom > box;
+        if (!overflows) {
+            lines.push_back(std::move(line));
+            continue;
+        }
+        double advances[256] = {};
+        MeasureAdvances(dc, CString(line.c_str()), 1.0 / zoom, advances);
+        for (std::string& wrapped : qvx::text::LayoutLines(line, advances, box, mWidth))
+            lines.push_back(std::move(wrapped));
+    }
+    return lines;
 }
 
 void WZText::Draw3D(CDrawContext& view, int /*mode*/, COLORREF colour)
