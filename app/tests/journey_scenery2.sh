@@ -25,6 +25,7 @@ at_least() {  # at_least <count> <what> <fx> <x> <y> <width> <height>
     [ "${n:-0}" -ge "$1" ]
 }
 ink="(r + g + b < 0.4) ? 1 : 0"
+# The plan's grid lines, which the 3D view does not draw.
 grid="(abs(r*255-220) < 2 && abs(g*255-220) < 2 && abs(b*255-220) < 2) ? 1 : 0"
 keep_shots() { [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/ 2>/dev/null; true; }
 settle() { wait_seconds 20 plan_settled || fail "no plan window"; }
@@ -81,8 +82,9 @@ kit_click 3 2 "4 12 5" || fail "no elevation marker method"
 wait_seconds 10 kit_checked 3 2 || fail "elevation markers were not picked"
 settle
 drag $((lx + 158)) $ly $((lx + 200)) $((ly - 30)) $((lx + 240)) $((ly - 40))
-sleep 1
-cp "$work/plan.png" "$work/marker.png" 2>/dev/null
+# shellcheck disable=SC2086
+wait_seconds 10 at_least 20 "leader" "$ink" $((lx + 160)) $((ly - 40)) 80 40 || fail "the marker's leader does not show" "$work/pixels.log"
+cp "$work/shot.png" "$work/marker.png"
 
 save_as "$plan"
 "$list_objects" "$plan" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
@@ -100,12 +102,11 @@ awk -v n="$line_number" '$1 == 6 && $8 == n && $9 > 90000000 && $9 <= 100000000 
 box="$((cx + 4)) $((cy + 44)) $((cw - 60)) 250"
 xdotool mousemove $((X + 274)) $((Y + 67)) click 1
 # shellcheck disable=SC2086
-wait_seconds 60 at_least 0 "grid" "$grid" $box && sleep 2
-# shellcheck disable=SC2086
 wait_seconds 30 at_least 50 "3D letters" "$ink" $box || fail "no letters in the 3D view" "$work/pixels.log"
 cp "$work/shot.png" "$work/in3d.png"
 xdotool mousemove $((X + 274)) $((Y + 67)) click 1
-sleep 2
+# shellcheck disable=SC2086
+wait_seconds 30 at_least 1000 "grid" "$grid" $box || fail "the plan did not come back" "$work/pixels.log"
 
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null
