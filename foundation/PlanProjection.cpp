@@ -82,6 +82,31 @@ double PlaneDistance(const WZVector3& a, int view, const WZVector3& b)
     return std::sqrt(PlaneDistanceSquared(a, view, b));
 }
 
+double PointSegmentDistance(const WZVector3& a, const WZVector3& b, const WZVector3& p, int view, bool clamp)
+{
+    WZVector3 ab = b - a;
+    if (clamp) {
+        const double lengthSq = ab.x * ab.x + ab.y * ab.y + ab.z * ab.z;
+        const WZVector3 ap = p - a;
+        const double t = lengthSq > 0.0 ? (ap.x * ab.x + ap.y * ab.y + ap.z * ab.z) / lengthSq : 0.0;
+        if (!(t > 0.0 && t < 1.0)) {
+            const WZVector3 pa = a - p, pb = b - p;
+            const bool nearA = pa.x * pa.x + pa.y * pa.y + pa.z * pa.z <= pb.x * pb.x + pb.y * pb.y + pb.z * pb.z;
+            return PlaneDistanceSquared(nearA ? a : b, view, p);
+        }
+    }
+    WZVector3 pa = a - p;
+    // The axis the view looks along does not count.
+    double* hiddenAb = view == 0 || view == 3 ? &ab.x : view == 2 || view == 5 ? &ab.z : &ab.y;
+    double* hiddenPa = view == 0 || view == 3 ? &pa.x : view == 2 || view == 5 ? &pa.z : &pa.y;
+    *hiddenAb = *hiddenPa = 0.0;
+    const double lengthSq = ab.x * ab.x + ab.y * ab.y + ab.z * ab.z;
+    if (lengthSq <= 1e-32)
+        return PlaneDistanceSquared(a, view, p);
+    const WZVector3 cross(pa.y * ab.z - pa.z * ab.y, pa.z * ab.x - pa.x * ab.z, pa.x * ab.y - pa.y * ab.x);
+    return (cross.x * cross.x + cross.y * cross.y + cross.z * cross.z) / lengthSq;
+}
+
 ViewCircle ViewBoundingCircle(double left, double top, double right, double bottom, int view)
 {
     double h = (left + right) / 2.0;

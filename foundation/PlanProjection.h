@@ -23,6 +23,10 @@ int DeviceToModel(const PlanPair& device, double zoom, double third, int view, W
 // (x, y) for 2, 5 and anything else.
 double PlaneDistanceSquared(const WZVector3& a, int view, const WZVector3& b);
 double PlaneDistance(const WZVector3& a, int view, const WZVector3& b);
+// Squared distance in the plane a view shows from p to the segment a..b: to the nearer end when
+// clamped and p lies beyond an end (t outside (0, 1), measured in 3D), else to the line through the
+// ends. A segment that is a point in the plane (one along the view axis) gives the distance to a.
+double PointSegmentDistance(const WZVector3& a, const WZVector3& b, const WZVector3& p, int view, bool clamp);
 
 // The circle round the visible part of the plan, in model metres.
 struct ViewCircle {

@@ -3,6 +3,7 @@
 #include "objects/CreateObjectOfKind.h"
 #include "objects/ObjectKinds.h"
 #include "scenery/plant/WZRuleFractal.h"
+#include "scenery/text/WZText.h"
 #include "scenery/tunnel/WZTunnelOpening.h"
 #include "scenery/water/WZWater.h"
 
@@ -12,11 +13,13 @@ void RegisterSceneryKinds()
 {
     RegisterObjectFactory(kKindFractalPlant, [](IDocumentModel* d) -> WZObject* { return new WZRuleFractal(d); });
     RegisterObjectFactory(kKindWater, [](IDocumentModel* d) -> WZObject* { return new WZWater(d); });
+    RegisterObjectFactory(kKindText, [](IDocumentModel* d) -> WZObject* { return new WZText(d); });
     RegisterObjectFactory(kKindTunnelOpening, [](IDocumentModel* d) -> WZObject* { return new WZTunnelOpening(d); });
     // The archive finds classes by name; registering them here keeps their code in every program.
     CRuntimeClass::Register(RUNTIME_CLASS(WZRuleFractal));
     CRuntimeClass::Register(RUNTIME_CLASS(WZWater));
     CRuntimeClass::Register(RUNTIME_CLASS(WZTunnelOpening));
+    CRuntimeClass::Register(RUNTIME_CLASS(WZText));
 }
 
 }  // namespace qvx

@@ -235,3 +235,31 @@ TEST(PlanProjection, ViewCircleCullsInThePlaneOfTheView)
     EXPECT_FALSE(CircleReachesView(side, 1, WZVector3(12, 0, -1.5), 0.0));
     EXPECT_DOUBLE_EQ(PlaneDistance(WZVector3(0, 3, 4), 0, WZVector3(50, 0, 0)), 5.0);
 }
+
+TEST(PlanProjection, PointSegmentDistanceInTheViewPlane)
+{
+    struct Case {
+        WZVector3 a, b, p;
+        int view;
+        bool clamp;
+        double expected;
+    };
+    const Case cases[] = {
+        // Beyond B: clamped the end, unclamped the line.
+        {{0, 0, 0}, {2, 0, 0}, {5, 3, 7}, 2, true, 9.0 + 9.0},
+        {{0, 0, 0}, {2, 0, 0}, {5, 3, 7}, 2, false, 9.0},
+        // Between the ends the height does not count from above.
+        {{0, 0, 0}, {2, 0, 0}, {1, 4, 9}, 2, true, 16.0},
+        // Seen from the side (x, z) the same point is 9 off the line.
+        {{0, 0, 0}, {2, 0, 0}, {1, 4, 9}, 1, false, 81.0},
+        // A vertical segment from above is a point: the distance to A.
+        {{1, 1, 0}, {1, 1, 5}, {4, 5, 2}, 2, false, 25.0},
+        {{1, 1, 0}, {1, 1, 5}, {4, 5, 2}, 5, false, 25.0},
+        // A segment of no length at all.
+        {{1, 1, 1}, {1, 1, 1}, {1, 4, 5}, 0, true, 25.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_NEAR(PointSegmentDistance(c.a, c.b, c.p, c.view, c.clamp), c.expected, 1e-12);
+    }
+}

@@ -1,12 +1,15 @@
-// Arbitrary bytes as a water, fractal plant or tunnel opening record (file records at the version byte 1
-// picks, or state records), or as a plant's rule grown a few levels deep: a failure must be the
-// archive's or a refused state, and growth must end within its limits.
+// Arbitrary bytes as a water, fractal plant, tunnel opening or text record (file records at the version
+// byte 1 picks, or state records), as a plant's rule grown a few levels deep, or as a text laid out in
+// 3D lines: a failure must be the archive's or a refused state, and growth and layout must end within
+// their limits.
 
 #include "objects/TransferContext.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/CException.h"
 #include "platform/core/CMemFile.h"
 #include "scenery/plant/WZRuleFractal.h"
+#include "scenery/text/TextLayout.h"
+#include "scenery/text/WZText.h"
 #include "scenery/tunnel/WZTunnelOpening.h"
 #include "scenery/water/WZWater.h"
 
@@ -56,12 +59,40 @@ void GrowRule(const std::uint8_t* data, std::size_t size, int depth)
     plant.RegrowAndFit();
 }
 
+// The first bytes pick the box width and one glyph's width; the rest is the text.
+void LayOut(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return;
+    double advances[256];
+    for (double& a : advances)
+        a = 0.01;
+    advances[data[1]] = 0.5;
+    const double box = data[0] / 64.0;
+    const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
+    const auto lines = qvx::text::LayoutLines(text, advances, box, 0.0254);
+    std::size_t laidOut = 0;
+    for (const std::string& line : lines)
+        laidOut += line.size();
+    if (laidOut > qvx::text::kMaxLayoutBytes)
+        __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 2)
         return 0;
+    // Bit 6 of the first byte picks the text's record and layout; the others stay as they were.
+    if ((data[0] & 0x40) != 0) {
+        const int version = kVersions[data[1] % 16];
+        if ((data[0] & 0x01) != 0)
+            LayOut(data + 2, size - 2);
+        else
+            ReadRecord<WZText>(data + 2, size - 2, (data[0] & 0x80) != 0, version);
+        return 0;
+    }
     const int what = data[0] % 7;
     const int version = kVersions[data[1] % 16];
     const bool state = (data[0] & 0x80) != 0;

@@ -1,6 +1,7 @@
 // Lists the objects of a plan file as the program reads it, one line each: kind, class name, start
 // and end point in metres, object number, the numbers of the neighbours at its start and end, and the
-// line colour as six hexadecimal digits (blue, green, red).
+// line colour as six hexadecimal digits (blue, green, red). Texts add their size in metres, 1 when
+// shown in 3D (else 0), and their words in quotes, line feeds as "|".
 // The Xvfb runs check with it what the program saved through its dialog. With --settings first it
 // lists instead a few of the settings the File Settings dialog edits, one "name values" line each.
 
@@ -11,6 +12,21 @@
 #include "objects/ProgramServices.h"
 #include "objects/WZObject.h"
 #include "scenery/testsupport/SceneryProgramKinds.h"
+#include "scenery/text/WZText.h"
+
+namespace {
+
+void PrintTextPart(const WZObject& object)
+{
+    const auto* text = dynamic_cast<const WZText*>(&object);
+    if (text == nullptr)
+        return;
+    CString words = text->GetText();
+    words.Replace("\n", "|");
+    std::printf(" %.4f %d \"%s\"", text->GetSize(), text->mShowIn3D ? 1 : 0, words.GetString());
+}
+
+} // namespace
 
 namespace {
 
@@ -49,9 +65,11 @@ int main(int argc, char** argv)
         const auto* object = static_cast<const WZObject*>(objects.GetNext(pos));
         const WZVector3& start = object->GetStartPoint();
         const WZVector3& end = object->GetEndPoint();
-        std::printf("%d %s %.3f %.3f %.3f %.3f %d %d %d %06x\n", object->GetKind(),
+        std::printf("%d %s %.3f %.3f %.3f %.3f %d %d %d %06x", object->GetKind(),
                     object->GetRuntimeClass()->m_lpszClassName, start.x, start.y, end.x, end.y, object->GetNumber(),
                     object->GetStartLink(), object->GetEndLink(), static_cast<unsigned>(object->GetColor()));
+        PrintTextPart(*object);
+        std::printf("\n");
     }
     return 0;
 }

@@ -1,0 +1,128 @@
+#!/bin/bash
+# A user letters a plan with the Tool Kit in the real qvx on an X display: a straight to mark, a box
+# text dragged open (it reads "Text"), its words and size typed on its "Position and font" page with
+# "Show in 3D" ticked, and an elevation marker hung from the straight's end. The words show in the plan
+# and, after the View bar's 3D button, as letters in the 3D view; the plan saved through Save As holds
+# the text as typed and the marker referring to the straight; opened again, the plan shows the words.
+# Arguments: qvx and the object-listing program.
+set -u
+qvx="$1"
+list_objects="$2"
+. "$(dirname "$0")/xvfb_lib.sh"
+journey_begin
+plan="$work/lettered.qvx"
+
+# Pixels of a box of a fresh screenshot (saved as shot.png) that pass an fx test.
+count_in() {  # count_in <fx> <x> <y> <width> <height>
+    import -window root "$work/shot.png" 2>/dev/null || { echo 0; return; }
+    /usr/bin/convert "$work/shot.png" -crop "${4}x${5}+${2}+${3}" +repage -fx "$1" \
+        -format "%[fx:round(mean*w*h)]" info: 2>/dev/null
+}
+at_least() {  # at_least <count> <what> <fx> <x> <y> <width> <height>
+    local n
+    n=$(count_in "$3" "$4" "$5" "$6" "$7")
+    echo "$2 at $4,$5 ${6}x$7: $n (at least $1)" >>"$work/pixels.log"
+    [ "${n:-0}" -ge "$1" ]
+}
+ink="(r + g + b < 0.4) ? 1 : 0"
+# The plan's grid lines, which the 3D view does not draw.
+grid="(abs(r*255-220) < 2 && abs(g*255-220) < 2 && abs(b*255-220) < 2) ? 1 : 0"
+keep_shots() { [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/ 2>/dev/null; true; }
+settle() { wait_seconds 20 plan_settled || fail "no plan window"; }
+
+start_new_plan
+cascade_plan
+settle
+
+# A straight across the lower plan, for the marker.
+pick_freehand_lines
+lx=$((cx + 60)) ly=$((cy + 230))
+drag $lx $ly $((lx + 60)) $ly $((lx + 160)) $ly
+# shellcheck disable=SC2086
+wait_seconds 10 at_least 100 "straight" "$ink" $lx $((ly - 2)) 160 5 || fail "the straight is not drawn" "$work/pixels.log"
+
+# The text entry (after the spiral) and its first method, a box dragged open.
+kit_click 2 4 "4 12 9" || fail "no text entry on the Tool Kit"
+wait_seconds 10 kit_shape_is "4 12 5" || fail "the text entry shows no methods: \"$(kit_shape)\""
+kit_click 3 1 "4 12 5" || fail "no box text method"
+wait_seconds 10 kit_checked 3 1 || fail "box texts were not picked"
+settle
+tx=$((cx + 60)) ty=$((cy + 70))
+drag $tx $ty $((tx + 100)) $((ty + 30)) $((tx + 260)) $((ty + 60))
+cp "$work/plan.png" "$work/boxtext.png"
+
+# Its page from the plan's menu: the words, then the size (the next field) and "Show in 3D".
+xdotool mousemove $((tx + 30)) $((ty + 20)) click 3
+sleep 1
+xdotool key p
+wait_seconds 20 dialog_up || fail "Properties opened no sheet for the text"
+import -window root "$work/page.png" 2>/dev/null
+xdotool key ctrl+End
+for _ in $(seq 1 10); do xdotool key BackSpace; sleep 0.05; done
+xdotool type --delay 50 "Main yard"
+xdotool key Tab
+xdotool key End
+for _ in $(seq 1 12); do xdotool key BackSpace; sleep 0.05; done
+xdotool type --delay 50 '24"'
+xdotool key Tab space
+sleep 0.3
+import -window root "$work/typed.png" 2>/dev/null
+xdotool key Return
+wait_seconds 20 caption_active || fail "the sheet did not close on OK"
+xdotool mousemove $((tx + 30)) $((ty + 200)) click 1
+# shellcheck disable=SC2086
+wait_seconds 10 at_least 150 "letters" "$ink" $tx $ty 260 60 || fail "the typed words do not show in the plan" "$work/pixels.log"
+cp "$work/shot.png" "$work/lettered.png"
+
+# An elevation marker (the entry's second method) hung from the straight's right end.
+# The sheet left the selection tool current: the draw tools first.
+kit_click 1 1 "4 8" || fail "no draw tools on the Tool Kit of the selection tool"
+wait_seconds 10 kit_shape_is "4 12 5" || fail "the draw tools did not come back with the text entry: \"$(kit_shape)\""
+kit_click 3 2 "4 12 5" || fail "no elevation marker method"
+wait_seconds 10 kit_checked 3 2 || fail "elevation markers were not picked"
+settle
+drag $((lx + 158)) $ly $((lx + 200)) $((ly - 30)) $((lx + 240)) $((ly - 40))
+# shellcheck disable=SC2086
+wait_seconds 10 at_least 20 "leader" "$ink" $((lx + 160)) $((ly - 40)) 80 40 || fail "the marker's leader does not show" "$work/pixels.log"
+cp "$work/shot.png" "$work/marker.png"
+
+save_as "$plan"
+"$list_objects" "$plan" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
+grep -q '^6 WZText .* 1 "Main yard"$' "$work/objects.txt" || fail "the saved plan lacks the typed text" "$work/objects.txt"
+# 24 inches, the size typed.
+awk '$1 == 6 && $NF == "yard\"" { exit !($11 > 0.6095 && $11 < 0.6097) }' "$work/objects.txt" ||
+    fail "the text's size is not the one typed: $(cat "$work/objects.txt")"
+line_number=$(awk '$1 == 1 { print $7 }' "$work/objects.txt")
+# The marker refers to the straight near its right end and shows an elevation, not "Lost!".
+awk -v n="$line_number" '$1 == 6 && $8 == n && $9 > 90000000 && $9 <= 100000000 && $NF != "\"Lost!\"" { found = 1 }
+    END { exit !found }' "$work/objects.txt" ||
+    fail "no marker at the straight's end in the saved plan: $(cat "$work/objects.txt")"
+
+# The 3D View button, the first of the View bar: the grid goes, the letters stand on their plate.
+box="$((cx + 4)) $((cy + 44)) $((cw - 60)) 250"
+xdotool mousemove $((X + 274)) $((Y + 67)) click 1
+# shellcheck disable=SC2086
+wait_seconds 30 at_least 50 "3D letters" "$ink" $box || fail "no letters in the 3D view" "$work/pixels.log"
+cp "$work/shot.png" "$work/in3d.png"
+xdotool mousemove $((X + 274)) $((Y + 67)) click 1
+# shellcheck disable=SC2086
+wait_seconds 30 at_least 1000 "grid" "$grid" $box || fail "the plan did not come back" "$work/pixels.log"
+
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key --window "$win" alt+F4 2>/dev/null
+wait_exit "after Alt+F4" || exit 1
+
+# Opened again from the command line: the words are in the plan as saved.
+start_qvx "$plan"
+wait_seconds 60 caption_active || fail "the program did not come up with the plan" "$work/err.log"
+cascade_plan
+wait_seconds 30 plan_settled || fail "the saved plan did not open" "$work/err.log"
+box="$((cx + 4)) $((cy + 44)) $((cw - 60)) 250"
+# shellcheck disable=SC2086
+wait_seconds 20 at_least 150 "letters" "$ink" $box || fail "the reopened plan shows no words" "$work/pixels.log"
+cp "$work/shot.png" "$work/reopened.png"
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key --window "$win" alt+F4 2>/dev/null
+wait_exit "after Alt+F4" || exit 1
+keep_shots
+echo "ok"

@@ -1,0 +1,348 @@
+#include "scenery/text/WZText.h"
+
+#include "document/CDocInfo.h"
+#include "objects/ByteBuffer.h"
+#include "objects/CreateObjectOfKind.h"
+#include "objects/tests/RecordBytes.h"
+#include "scenery/testsupport/SceneryProgramKinds.h"
+#include "scenery/text/TextLayout.h"
+#include "scenery/text/TextPage.h"
+#include "track/circle/WZCircle.h"
+#include "track/line/WZLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <numbers>
+
+using qvx::test::RecordArchive;
+
+namespace {
+
+// A text with every stored field away from its default.
+WZText Lettering()
+{
+    WZText t;
+    t.mText = "Main\nStation";
+    t.mFontName = "Courier New";
+    t.mAngle = 0.5;
+    t.mFormat = 0x812;
+    t.mStart = WZVector3(1.0, 2.0, 0.25);
+    t.mEnd = WZVector3(3.0, 1.5, 0.25);
+    t.mBoxWidth = 2.5;
+    t.mBoxHeight = 0.75;
+    t.mThickness = 0.125f;
+    t.mNormal = WZVector3(0.0, 1.0, 0.0);
+    t.mFillColor = RGB(10, 20, 30);
+    t.mBold = t.mItalic = t.mBorder = t.mSingleLine = t.mShowIn3D = t.mTriggerRearPivot = true;
+    t.mOpaque = t.mUseWindowColor = false;
+    t.mAttached = t.mRadiusMarker = true;
+    t.mStartLink = 12;
+    t.mEndLink = WZText::kCircleCentre;
+    return t;
+}
+
+class AnsweringServices : public NullProgramServices {
+public:
+    int MessageBox(const CString&, UINT, UINT) override
+    {
+        ++asked;
+        return IDOK;
+    }
+    int asked = 0;
+};
+
+const double (&UnitAdvances())[256]
+{
+    static double advances[256];
+    for (double& a : advances)
+        a = 1.0;
+    advances[static_cast<unsigned char>('W')] = 5.0;
+    return advances;
+}
+
+} // namespace
+
+TEST(TextObject, ANewTextIsAnInchOfArialOnTheWindowColour)
+{
+    const WZText t;
+    EXPECT_EQ(t.GetKind(), qvx::kKindText);
+    EXPECT_EQ(t.GetSize(), static_cast<float>(0.0254));
+    EXPECT_EQ(t.mFontName, "Arial");
+    EXPECT_TRUE(t.mOpaque);
+    EXPECT_TRUE(t.mUseWindowColor);
+    EXPECT_EQ(t.mFormat, 0x810u);
+    EXPECT_EQ(t.GetSizeDecipoints(), 720);
+    WZText sized;
+    sized.SetSizeDecipoints(720);
+    EXPECT_NEAR(sized.GetSize(), 0.0254, 1e-9);
+    EXPECT_EQ(t.GetFontHeightPixels(1e12), 32000);
+    EXPECT_EQ(t.GetFontHeightPixels(std::nan("")), 0);
+}
+
+TEST(TextObject, FilesKeepEveryFieldAndOlderReleasesDropTheirBlocks)
+{
+    WZText t = Lettering();
+    RecordArchive archive;
+    const std::string current = archive.Store(t);
+    WZText read;
+    size_t unread = 1;
+    ASSERT_EQ(archive.Load(current, read, qvx::kCurrentFileVersion, &unread), "");
+    EXPECT_EQ(unread, 0u);
+    EXPECT_TRUE(qvx::fields::Equal(WZText::Fields(), read, t, true));
+    EXPECT_EQ(read.mStartLink, 12);
+    EXPECT_EQ(read.mEndLink, WZText::kCircleCentre) << "a marker at a circle's centre keeps its position";
+
+    // 191 leaves out the box, 119 also the normal, thickness and the reserved block after it.
+    const std::string at191 = archive.Store(t, 191);
+    const std::string at119 = archive.Store(t, 119);
+    EXPECT_EQ(current.size() - at191.size(), 16u);
+    // The base part of 119 holds its width as a double: four bytes more there.
+    EXPECT_EQ(at191.size() - at119.size(), 24u + 4u + 4u + 4u + 4u + 8u - 4u);
+    WZText old;
+    ASSERT_EQ(archive.Load(at191, old, 191, &unread), "");
+    EXPECT_EQ(unread, 0u);
+    // Without a stored box it comes from the corners turned back by the angle.
+    const double dx = 2.0, dy = 0.5, c = std::cos(0.5), s = std::sin(0.5);
+    EXPECT_DOUBLE_EQ(old.mBoxWidth, c * dx - s * dy);
+    EXPECT_DOUBLE_EQ(old.mBoxHeight, c * dy + s * dx);
+    EXPECT_TRUE(old.mShowIn3D);
+}
+
+TEST(TextObject, OldFilesMoveTheReferenceAndTakeTheBackgroundDefaults)
+{
+    WZText t = Lettering();
+    t.mStartLink = 0;
+    t.mEndLink = 12;
+    t.mUseWindowColor = false;
+    RecordArchive archive;
+    const std::string at119 = archive.Store(t, 119);
+    {
+        WZText read;
+        ASSERT_EQ(archive.Load(at119, read, 137), "");
+        EXPECT_TRUE(read.mUseWindowColor) << "files before 138 always use the window colour";
+        EXPECT_EQ(read.mEndLink, 12);
+    }
+    // Before version 100 there is neither mode byte B nor the colour.
+    const std::string at73 = at119.substr(0, at119.size() - 5);
+    WZText read;
+    size_t unread = 1;
+    ASSERT_EQ(archive.Load(at73, read, 73, &unread), "");
+    EXPECT_EQ(unread, 0u);
+    EXPECT_EQ(read.mStartLink, 12);
+    EXPECT_EQ(read.mEndLink, WZText::kPositionScale);
+    EXPECT_EQ(read.mFillColor, RGB(255, 255, 255));
+    EXPECT_FALSE(read.mShowIn3D);
+    EXPECT_TRUE(read.mBorder);
+}
+
+TEST(TextObject, BadNumbersInFilesTakeDefaultsAndAnglesWrap)
+{
+    struct Case {
+        double angle, readAngle;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Case c : {Case{7.0, 7.0 - 2.0 * std::numbers::pi}, Case{nan, 0.0},
+                         Case{std::numeric_limits<double>::infinity(), 0.0}, Case{-0.25, -0.25}}) {
+        SCOPED_TRACE(c.angle);
+        WZText t = Lettering();
+        t.mAngle = c.angle;
+        t.mBoxWidth = nan;
+        t.mStart.x = nan;
+        RecordArchive archive;
+        WZText read;
+        ASSERT_EQ(archive.Load(archive.Store(t), read, qvx::kCurrentFileVersion), "");
+        EXPECT_NEAR(read.mAngle, c.readAngle, 1e-12);
+        EXPECT_EQ(read.mBoxWidth, 0.0);
+        EXPECT_EQ(read.mStart.x, 0.0);
+    }
+}
+
+TEST(TextObject, StateRecordsKeepShowIn3DAndShortOnesAreRefused)
+{
+    qvx::test::RegisterSceneryKindsForTests();
+    const WZText t = Lettering();
+    ByteBuffer buffer;
+    ASSERT_TRUE(t.WriteState(buffer, 0, 0));
+    const BYTE* begin = buffer.GetData();
+    const BYTE* end = begin + buffer.GetLength();
+    WZObject* made = nullptr;
+    BOOL last = FALSE;
+    bool failed = true;
+    CreateObjectOfKind(begin, end, WZVector3(), nullptr, &made, &last, &failed);
+    ASSERT_FALSE(failed);
+    std::unique_ptr<WZObject> owned(made);
+    auto* copy = dynamic_cast<WZText*>(made);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->mText, t.mText);
+    EXPECT_EQ(copy->mFontName, t.mFontName);
+    EXPECT_TRUE(copy->mShowIn3D);
+    EXPECT_TRUE(copy->mRadiusMarker);
+    EXPECT_FALSE(copy->mOpaque);
+    EXPECT_EQ(copy->mEndLink, WZText::kCircleCentre);
+    for (const BYTE* cut = begin + 12; cut < end; ++cut) {
+        WZText target;
+        EXPECT_EQ(target.ReadState(begin + 12, cut), nullptr);
+    }
+}
+
+TEST(TextLayout, LinesBreakAtTheLastSpaceOrBeforeTheOverflowingCharacter)
+{
+    struct Case {
+        const char* text;
+        double box;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"ab cd ef", 5.5, {"ab cd", "ef"}},
+        {"abcdefgh", 3.5, {"abc", "def", "gh"}},
+        {"one\r\ntwo", 10.0, {"one", "two"}},
+        // A box at most a tenth of the size never wraps.
+        {"ab cd ef", 0.1, {"ab cd ef"}},
+        // A glyph wider than the box ends the layout.
+        {"aWb", 3.0, {"a"}},
+        {"", 3.0, {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(qvx::text::LayoutLines(c.text, UnitAdvances(), c.box, 1.0), c.lines);
+    }
+    const std::string endless(200000, 'x');
+    const auto lines = qvx::text::LayoutLines(endless, UnitAdvances(), 0.0, 1.0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].size(), qvx::text::kMaxLayoutBytes);
+}
+
+TEST(TextMarkers, MarkersShowTheValuesOfTheirObject)
+{
+    qvx::test::RegisterSceneryKindsForTests();
+    CDocInfo doc;
+    auto* line = new WZLine(WZVector3(1.0, 2.0, 0.0), WZVector3(3.0, 2.0, 0.5), &doc);
+    doc.AssignObjectNumber(line, FALSE, nullptr);
+    doc.AddObject(line, TRUE, TRUE);
+    auto* circle = new WZCircle(&doc);
+    circle->SetCentre(WZVector3(5.0, 5.0, 0.0));
+    circle->SetRadius(2.0);
+    circle->mStart = WZVector3(7.0, 5.0, 0.2);
+    circle->mEnd = WZVector3(3.0, 5.0, 0.6);
+    doc.AssignObjectNumber(circle, FALSE, nullptr);
+    doc.AddObject(circle, TRUE, TRUE);
+
+    WZText coordinates(&doc);
+    coordinates.AttachTo(*line, 0, WZText::kCoordinateMarker);
+    EXPECT_EQ(coordinates.mText,
+              doc.FormatLength(1.0) + "\n" + doc.FormatLength(2.0) + "\n" + doc.FormatLength(0.0));
+    EXPECT_EQ(coordinates.mLeaderEnd.x, 1.0);
+    EXPECT_EQ(coordinates.mLeaderEnd.y, 2.0);
+    // The grid origin is added once.
+    doc.mGridOrigin = WZVector3(10.0, 0.0, 0.0);
+    coordinates.UpdateDynamicText();
+    EXPECT_EQ(coordinates.mText.Left(coordinates.mText.Find('\n')), doc.FormatLength(11.0));
+    doc.mGridOrigin = WZVector3();
+
+    WZText elevation(&doc);
+    elevation.AttachTo(*line, WZText::kPositionScale, WZText::kElevationMarker);
+    EXPECT_EQ(elevation.mText, doc.FormatLength(0.5));
+    WZText centre(&doc);
+    centre.AttachTo(*circle, WZText::kCircleCentre, WZText::kElevationMarker);
+    EXPECT_EQ(centre.mText, doc.FormatLength(0.4));
+
+    WZText radius(&doc);
+    radius.AttachTo(*circle, 0, WZText::kRadiusMarker);
+    EXPECT_EQ(radius.mText, doc.FormatLength(2.0));
+    radius.AttachTo(*line, 0, WZText::kRadiusMarker);
+    EXPECT_EQ(radius.mText, "n/a");
+
+    // A moved object changes the marker; a right-aligned one grows to the left.
+    elevation.mFormat = 0x812;
+    const double right = elevation.mStart.x + elevation.mBoxWidth;
+    line->mEnd.z = 12.125;
+    EXPECT_TRUE(elevation.UpdateDynamicText());
+    EXPECT_EQ(elevation.mText, doc.FormatLength(12.125));
+    EXPECT_NEAR(elevation.mStart.x + elevation.mBoxWidth, right, 1e-12);
+
+    // The object gone: value markers say so, a trigger keeps its chunk.
+    WZText trigger(&doc);
+    trigger.AttachTo(*line, 0, WZText::kTrigger);
+    EXPECT_EQ(trigger.TriggerChunk(), WZText::kDefaultTrigger);
+    trigger.mText = "obj.setSpeed(-1, 20);";
+    doc.RemoveObject(line, TRUE, TRUE);
+    delete line;
+    elevation.UpdateDynamicText();
+    trigger.UpdateDynamicText();
+    EXPECT_EQ(elevation.mText, WZText::kLost);
+    EXPECT_EQ(trigger.mText, "obj.setSpeed(-1, 20);");
+}
+
+TEST(TextPage, OkStoresThePageAndKeepsWhatWasLeftAlone)
+{
+    CDocInfo doc;
+    WZText t(&doc);
+    t.SetSize(0.0123456789);
+    const float size = t.mWidth;
+    t.mFormat = 0x812;
+    t.mFontName = "No Such Face";
+    t.mScript = true;
+    t.mTriggerRearCoupler = true;
+    TextPage page(t, doc);
+    page.SetUp();
+    EXPECT_EQ(page.alignment, TextPage::kRight);
+    EXPECT_EQ(page.trigger, TextPage::kTriggerRearCoupler);
+    EXPECT_FALSE(page.Shows3D());
+    page.alignment = TextPage::kCentre;
+    page.text = "obj.setSpeed(-1, 5);";
+    page.fontName.Empty();  // the list had no entry for the face
+    AnsweringServices services;
+    ASSERT_TRUE(page.Ok(services));
+    EXPECT_EQ(t.mFormat, 0x811u);
+    EXPECT_EQ(t.mWidth, size) << "an untouched size is not parsed again";
+    EXPECT_EQ(t.mFontName, "No Such Face");
+    EXPECT_TRUE(t.mTriggerRearCoupler);
+    EXPECT_EQ(t.mText, "obj.setSpeed(-1, 5);");
+
+    page.EditSize("not a length");
+    page.text = "changed";
+    EXPECT_FALSE(page.Ok(services));
+    EXPECT_EQ(services.asked, 1);
+    EXPECT_EQ(t.mText, "obj.setSpeed(-1, 5);");
+    page.EditSize(doc.FormatLength(0.5));
+    ASSERT_TRUE(page.Ok(services));
+    double typed = 0.0;
+    ASSERT_TRUE(doc.ParseLength(doc.FormatLength(0.5), typed));
+    EXPECT_NEAR(t.GetSize(), typed, 1e-6);
+}
+
+TEST(TextDataBar, RowsShowTheBoxAndTypedValuesChangeIt)
+{
+    CDocInfo doc;
+    AnsweringServices services;
+    doc.SetServices(&services);
+    WZText t(&doc);
+    t.mStart = WZVector3(1.0, 2.0, 0.0);
+    t.mEnd = WZVector3(3.0, 1.0, 0.0);
+    t.mBoxWidth = 2.0;
+    t.mBoxHeight = 1.0;
+    CString caption, value;
+    int kind = 0;
+    BOOL readOnly = FALSE;
+    ASSERT_EQ(t.FillPropertyGrid(2, caption, value, kind, readOnly), 0);
+    EXPECT_EQ(caption, "Width");
+    EXPECT_EQ(value, doc.FormatLength(2.0));
+    // The thickness row only for texts shown in 3D.
+    EXPECT_EQ(t.FillPropertyGrid(12, caption, value, kind, readOnly), qvx::kErrNotFound);
+    t.mShowIn3D = true;
+    EXPECT_EQ(t.FillPropertyGrid(12, caption, value, kind, readOnly), 0);
+
+    // A width typed scales the whole text about its start.
+    double typed = 0.0;
+    ASSERT_TRUE(doc.ParseLength(doc.FormatLength(4.0), typed));
+    ASSERT_EQ(t.ApplyPropertyEdit(2, doc.FormatLength(4.0)), 1);
+    EXPECT_NEAR(t.mEnd.x, 1.0 + typed, 1e-9);
+    EXPECT_NEAR(t.mBoxWidth, typed, 1e-9);
+    EXPECT_NEAR(t.mStart.x, 1.0, 1e-12);
+    EXPECT_EQ(t.ApplyPropertyEdit(11, "no length"), 0);
+    EXPECT_EQ(services.asked, 1);
+    EXPECT_EQ(t.GetSize(), static_cast<float>(WZText::kDefaultSize));
+}
