@@ -18,6 +18,7 @@
 #include "ui/dialogs/Choosers.h"
 #include "ui/dialogs/CoordinateDlgs.h"
 #include "ui/dialogs/ImportDialogs.h"
+#include "ui/dialogs/TextEditorDlg.h"
 #include "ui/layers/CLayerEnableDlg.h"
 
 #include <span>
@@ -230,4 +231,15 @@ void AppCommandHost::ConvertBdf(CQvxDoc& doc, bool wholeFolder)
     if (CMainFrame* main = QvxMainFrame(); main != nullptr && main->m_hWnd != nullptr)
         main->RefreshLibraryBar();
     AfxMessageBox(ConversionReport(results), MB_OK | MB_ICONINFORMATION);
+}
+
+int AppCommandHost::EditScript(CQvxDoc&, const CString& title, bool showRun, CString& text)
+{
+    CTextEditorDlg dialog(title, text, showRun, AfxGetMainWnd());
+    const INT_PTR answer = dialog.DoModal();
+    if (answer == IDOK || answer == CTextEditorDlg::kRun)
+        text = dialog.mText;
+    if (answer == CTextEditorDlg::kRun)
+        return kRunScript;
+    return answer == IDOK ? IDOK : IDCANCEL;
 }

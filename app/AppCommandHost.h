@@ -23,6 +23,7 @@ public:
     bool DxfAvailable() const override;
     qvx::IDxfChoices* DxfChoices() override { return &mDxfChoices; }
     void ConvertBdf(CQvxDoc& doc, bool wholeFolder) override;
+    int EditScript(CQvxDoc& doc, const CString& title, bool showRun, CString& text) override;
 
 private:
     qvx::ui::DxfDialogChoices mDxfChoices;

@@ -55,4 +55,8 @@ public:
     // Asks for a part-library definition file (or a folder of them) and converts it into libraries,
     // which the library bar then lists.
     virtual void ConvertBdf(CQvxDoc&, bool wholeFolder) {}
+    // The script text editor on text; showRun offers its Run button. IDOK, IDCANCEL or kRunScript
+    // (text changed only on OK and Run).
+    static constexpr int kRunScript = 3;
+    virtual int EditScript(CQvxDoc&, const CString& title, bool showRun, CString& text) { return IDCANCEL; }
 };

@@ -101,6 +101,8 @@ public:
     void OnScaleFromMeasurement(int id);
     void OnColorFromTemperature(int id);
     void OnConvertBdf(int id);
+    void OnQuickScript(int id);
+    void OnEditDocumentScript(int id);
 
 private:
     DocState State() const { return TakeDocState(mDoc, *mHost); }
@@ -124,9 +126,14 @@ private:
     // Cancel, and on a value that is not one after the message.
     bool AskPositive(const char* label, IDocumentModel* lengthsOf, double& value);
 
+    // Runs text in the document's console script; a failure is shown with the script's message.
+    void RunScriptShowingErrors(const CString& text);
+
     CQvxDoc& mDoc;
     ICommandHost mNeutralHost;
     ICommandHost* mHost;
     // A model import or STL export is running.
     bool mModelTransfer = false;
+    // The last quick script, offered again.
+    CString mQuickScript;
 };

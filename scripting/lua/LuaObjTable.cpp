@@ -352,7 +352,7 @@ void GroupMoved(lua_State* thread, WZGroup& group)
 {
     if (ManagerOf(thread).Action().animation == nullptr)
         group.UpdateTransformFromParents();
-    ShowChange(ManagerOf(thread).Owner(), &group);
+    ShowPlaceChange(ManagerOf(thread).Owner(), &group);
 }
 
 int SetTranslation(lua_State* thread)

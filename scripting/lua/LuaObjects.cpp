@@ -122,12 +122,21 @@ void PushPoint(lua_State* thread, const WZVector3& point)
 
 void ShowChange(CDocInfo& doc, WZObject* object, bool light)
 {
+    doc.MarkModified();
     if (!doc.mIn3DMode) {
         doc.UpdateAllViews(1, object);
         return;
     }
     if (!light)
         doc.m3DViewNeedsUpdate = true;
+}
+
+void ShowPlaceChange(CDocInfo& doc, WZObject* group)
+{
+    if (doc.mIn3DMode)
+        doc.m3DViewNeedsUpdate = true;
+    else
+        doc.UpdateAllViews(1, group);
 }
 
 bool IsTopLevel(const CDocInfo& doc, const WZObject* object)

@@ -20,8 +20,10 @@ std::optional<double> FiniteArgument(lua_State* thread, int index);
 std::optional<WZVector3> PointArguments(lua_State* thread, int index);
 void PushPoint(lua_State* thread, const WZVector3& point);
 
-// Tells the views that the object changed; the light form leaves the 3D scene as it is.
+// Marks the document changed and tells the views; the light form leaves the 3D scene as it is.
 void ShowChange(CDocInfo& doc, WZObject* object, bool light = false);
+// Tells the views of a group's animated place, which is not part of the document's contents.
+void ShowPlaceChange(CDocInfo& doc, WZObject* group);
 // The object a change is made on: with stacking a copy that takes the object's place in the
 // document and in the undo level (when the object is not at the top of the current list, the object
 // itself); without stacking the object itself.
