@@ -49,8 +49,8 @@ void DocumentAnimationEvents::RefillAnimationBar()
     mDoc.Services().PostToMainFrame(kMsgRefillAnimationBar, 0, reinterpret_cast<LPARAM>(&mDoc), 0.0);
 }
 
-bool DocumentAnimationEvents::RunRecordScript(const CString& text, WZAnimation&, WZGroup*, WZObject*, double&,
-                                              bool& stepSet)
+bool DocumentAnimationEvents::RunRecordScript(const CString& text, WZAnimation& record, WZGroup* group, WZObject*,
+                                              double& stepValue, bool& stepSet)
 {
     stepSet = false;
     if (text.IsEmpty() || !mDoc.ScriptsCanRun() || mDoc.mScriptManager == nullptr)
@@ -58,7 +58,7 @@ bool DocumentAnimationEvents::RunRecordScript(const CString& text, WZAnimation&,
     CLuaScript* console = mDoc.mConsoleScript != nullptr ? mDoc.mConsoleScript : mDoc.RunConsoleScript(mDoc.mAnimationScript);
     if (console == nullptr)
         return false;
-    return mDoc.mScriptManager->RunText(console, text, "Console") == 0;
+    return mDoc.mScriptManager->RunAction(console, text, record, group, stepValue, stepSet) == 0;
 }
 
 void DocumentAnimation::Step(CDocInfo& doc, int frames)

@@ -23,6 +23,7 @@
 #include "ui/dialogs/CoordinateDlgs.h"
 #include "ui/dialogs/ImportDialogs.h"
 #include "ui/dialogs/ProfileDlg.h"
+#include "ui/dialogs/TextEditorDlg.h"
 #include "ui/layers/CLayerEnableDlg.h"
 #include "ui/layers/CObjectListDlg.h"
 
@@ -304,4 +305,18 @@ void AppCommandHost::ConvertBdf(CQvxDoc& doc, bool wholeFolder)
     if (CMainFrame* main = QvxMainFrame(); main != nullptr && main->m_hWnd != nullptr)
         main->RefreshLibraryBar();
     AfxMessageBox(ConversionReport(results), MB_OK | MB_ICONINFORMATION);
+}
+
+int AppCommandHost::EditScript(CQvxDoc&, const CString& title, bool showRun, CString& text)
+{
+    CString edited = text;
+    CTextEditorDlg dialog(&edited, AfxGetMainWnd());
+    dialog.mTitle = title;
+    dialog.mShowRun = showRun;
+    const INT_PTR answer = dialog.DoModal();
+    if (answer == IDOK || answer == CTextEditorDlg::kRun)
+        text = edited;
+    if (answer == CTextEditorDlg::kRun)
+        return kRunScript;
+    return answer == IDOK ? IDOK : IDCANCEL;
 }

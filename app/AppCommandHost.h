@@ -30,6 +30,7 @@ public:
     void ConvertBdf(CQvxDoc& doc, bool wholeFolder) override;
     bool ChooseColour(CQvxDoc& doc, COLORREF& colour) override;
     void RefreshLibraryBar() override;
+    int EditScript(CQvxDoc& doc, const CString& title, bool showRun, CString& text) override;
 
 private:
     qvx::ui::DxfDialogChoices mDxfChoices;

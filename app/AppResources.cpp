@@ -297,6 +297,9 @@ BEGIN
         MENUITEM "&View tools", 34974
         MENUITEM "&User Tools...\tCtrl+Alt+U", 43043
         MENUITEM SEPARATOR
+        MENUITEM "&Quick Script...", 34720
+        MENUITEM "&Edit Document Script\tCtrl+Alt+Shift+E", 35274
+        MENUITEM SEPARATOR
         MENUITEM "&Options...", 34217
     END
     POPUP "&Help"
@@ -317,6 +320,7 @@ END
 
 7063 ACCELERATORS
 BEGIN
+    "E", 35274, VIRTKEY, CONTROL, ALT, SHIFT
     "T", 32785, VIRTKEY, CONTROL, ALT
     "D", 34239, VIRTKEY, CONTROL, ALT
     "P", 34216, VIRTKEY, CONTROL, ALT

@@ -234,8 +234,12 @@ void CAppProgramServices::CallScript(CQvxDoc& doc, const char* function)
     CDocInfo& info = doc.Info();
     if (!info.ScriptsCanRun())
         return;
-    if (std::strcmp(function, "onOpen") == 0 && info.mConsoleScript == nullptr)
-        info.RunConsoleScript(info.mAnimationScript);
+    if (std::strcmp(function, "onOpen") == 0 && info.mConsoleScript == nullptr && !info.mAnimationScript.IsEmpty() &&
+        info.RunConsoleScript(info.mAnimationScript) == nullptr) {
+        // The document opens all the same; the user learns why its script did nothing.
+        const std::string error = info.mScriptManager != nullptr ? info.mScriptManager->LastError() : std::string();
+        ShowStatusText(CString(("The document's script stopped with an error: " + error).c_str()), 10000);
+    }
     if (info.mConsoleScript != nullptr)
         info.mConsoleScript->CallFunction(function);
 }

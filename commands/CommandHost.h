@@ -68,4 +68,8 @@ public:
     virtual bool ChooseColour(CQvxDoc&, COLORREF& colour) { return false; }
     // The library bar reads the libraries anew (after one was written).
     virtual void RefreshLibraryBar() {}
+    // The script text editor on text; showRun offers its Run button. IDOK, IDCANCEL or kRunScript
+    // (text changed only on OK and Run).
+    static constexpr int kRunScript = 3;
+    virtual int EditScript(CQvxDoc&, const CString& title, bool showRun, CString& text) { return IDCANCEL; }
 };

@@ -137,6 +137,8 @@ public:
     void OnQuestionableTrack(int id);
     // The display style in use before the questionable-track style was first chosen.
     int StyleBeforeQuestionable() const { return mStyleBeforeQuestionable; }
+    void OnQuickScript(int id);
+    void OnEditDocumentScript(int id);
 
 private:
     DocState State() const { return TakeDocState(mDoc, *mHost); }
@@ -162,10 +164,15 @@ private:
     bool AskPositive(const char* label, IDocumentModel* lengthsOf, double& value);
     void ApplyAppearance(const std::function<void(WZObject&)>& change);
 
+    // Runs text in the document's console script; a failure is shown with the script's message.
+    void RunScriptShowingErrors(const CString& text);
+
     CQvxDoc& mDoc;
     ICommandHost mNeutralHost;
     ICommandHost* mHost;
     // A model import or STL export is running.
     bool mModelTransfer = false;
     int mStyleBeforeQuestionable = 1;
+    // The last quick script, offered again.
+    CString mQuickScript;
 };

@@ -2,7 +2,11 @@
 // The document's script engine as the document sees it. The scripting subsystem implements it and
 // hands one to the document; without one, no script runs.
 
+#include <string>
+
 class CLuaScript;
+class WZAnimation;
+class WZGroup;
 
 class IScriptManager {
 public:
@@ -18,4 +22,14 @@ public:
     virtual void DestroyScript(CLuaScript* script) = 0;
     // Advances the scripts' clocks by seconds and resumes those whose wait is over.
     virtual void Update(double seconds) = 0;
+    // Runs an animation's script action: while it runs, the animation and the group it is applied
+    // to are the action's own, and it may set the animation step (degrees).
+    virtual int RunAction(CLuaScript* script, const char* text, WZAnimation& animation, WZGroup* group,
+                          double& step, bool& stepSet)
+    {
+        stepSet = false;
+        return RunText(script, text, "Console");
+    }
+    // Why the last chunk or resumption failed, for the program to show; "" when none failed.
+    virtual std::string LastError() const { return {}; }
 };

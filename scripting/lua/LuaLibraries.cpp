@@ -8,4 +8,7 @@ void RegisterLuaLibraries(lua_State* state)
     RegisterSkyTables(state);
     RegisterProgramTables(state);
     RegisterCsvTable(state);
+    RegisterObjTable(state);
+    RegisterDrawTable(state);
+    RegisterAniTable(state);
 }

@@ -86,6 +86,7 @@ int CLuaScript::RunWithClipboard(const char* text, std::size_t length, const cha
     if (!lua_checkstack(mThread, 8) || !PushChunk(text, length, chunkName)) {
         TakeErrorMessage();
         mManager.Log("Lua %s %s\n", "Load error:", mLastError.c_str());
+        mManager.NoteFailure(mLastError);
         return LUA_ERRSYNTAX;
     }
     lua_pushnil(mThread);
@@ -131,6 +132,7 @@ void CLuaScript::LogFailure(const char* label)
 {
     const std::string text = mManager.RanOutOfTime() ? mManager.StopText() : mLastError;
     mManager.Log("Lua %s %s\n", label, text.c_str());
+    mManager.NoteFailure(text);
 }
 
 void CLuaScript::WaitUpdates(int count)

@@ -30,8 +30,10 @@ ILuaHost& NoHost()
 
 CLuaScriptManager::Entry::Entry(CLuaScriptManager& manager, lua_State* thread) : mManager(manager), mLock(manager.mMutex)
 {
-    if (mManager.mEntryDepth == 0)
+    if (mManager.mEntryDepth == 0) {
         mManager.mRanOutOfTime = false;
+        mManager.mKnownObjects.clear();
+    }
     if (mManager.mEntryDepth++ == 0)
         mManager.mDeadline = std::chrono::steady_clock::now() +
             std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -105,6 +107,8 @@ void CLuaScriptManager::CountHook(lua_State* thread, lua_Debug*)
     // From now on every instruction of this thread fails, so a script that catches the error with
     // pcall cannot carry on.
     lua_sethook(thread, &CLuaScriptManager::CountHook, LUA_MASKCOUNT, 1);
+    // The stop's own message must not be refused as late, or the stop reads as a memory failure.
+    manager.mAllocationsSinceClock = -kAllocationsPerClockCheck;
     luaL_error(thread, "%s", manager.StopText().c_str());
 }
 
@@ -291,4 +295,29 @@ bool CLuaScriptManager::CountObjectMade()
         return false;
     ++mObjectsMade;
     return true;
+}
+
+std::string CLuaScriptManager::LastError() const
+{
+    std::lock_guard lock(mMutex);
+    return mLastError;
+}
+
+void CLuaScriptManager::NoteFailure(const std::string& text)
+{
+    std::lock_guard lock(mMutex);
+    mLastError = text;
+}
+
+int CLuaScriptManager::RunAction(CLuaScript* script, const char* text, WZAnimation& animation, WZGroup* group,
+                                 double& step, bool& stepSet)
+{
+    std::lock_guard lock(mMutex);
+    const ActionContext outer = mAction;
+    mAction = ActionContext{&animation, group, step, false};
+    const int result = RunText(script, text, "Console");
+    step = mAction.step;
+    stepSet = mAction.stepSet;
+    mAction = outer;
+    return result;
 }

@@ -12,11 +12,15 @@
 #include <cstddef>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 
 struct lua_State;
 struct lua_Debug;
 class CDocInfo;
 class CLuaScript;
+class WZAnimation;
+class WZGroup;
+class WZObject;
 
 class CLuaScriptManager : public IScriptManager {
 public:
@@ -76,6 +80,32 @@ public:
     void ReleaseThread(lua_State* thread, int anchor);
     lua_State* MainState() const { return mState; }
 
+    // The last failure of a chunk or a resumption, for the program to show ("" when none failed).
+    std::string LastError() const override;
+    void NoteFailure(const std::string& text);
+
+    // Objects handed to scripts in the current entry. They are tokens: an entry accepts one only
+    // while it is in the document, and the list starts empty with every outermost entry, so an
+    // object deleted between entries is never reached.
+    bool IsKnown(const WZObject* object) const { return mKnownObjects.count(object) != 0; }
+    void Know(const WZObject* object) { mKnownObjects.insert(object); }
+    void Forget(const WZObject* object) { mKnownObjects.erase(object); }
+
+    // The animation whose script action runs and the group it is applied to (null otherwise), and
+    // the step the action may set (degrees).
+    struct ActionContext {
+        WZAnimation* animation = nullptr;
+        WZGroup* group = nullptr;
+        double step = 0.0;
+        bool stepSet = false;
+    };
+    int RunAction(CLuaScript* script, const char* text, WZAnimation& animation, WZGroup* group, double& step,
+                  bool& stepSet) override;
+    const ActionContext& Action() const { return mAction; }
+    ActionContext& Action() { return mAction; }
+
+    // The object number last handed out (obj.pointerTo, draw); 0 stands for it in object arguments.
+    int mLastNumber = 0;
     // Set by script.setOnFrame: the 3D view calls onFrame after every frame.
     bool mCallOnFrame = false;
     // Set by script.setStacking: changes of obj and draw go into the document's undo level.
@@ -103,4 +133,7 @@ private:
     std::chrono::steady_clock::time_point mDeadline;
     int mLogLines = 0;
     int mObjectsMade = 0;
+    std::string mLastError;
+    std::unordered_set<const WZObject*> mKnownObjects;
+    ActionContext mAction;
 };

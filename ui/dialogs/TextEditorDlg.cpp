@@ -5,10 +5,12 @@
 #include "ui/dialogs/ValueDialogResources.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
 constexpr int kScriptEdit = 3204;
+constexpr int kRunButton = 3205;
 constexpr const char* kEditorSection = "Settings";
 
 int EditorPlacement(CWinApp* app, const char* name, int fallback, int lowest)
@@ -19,9 +21,20 @@ int EditorPlacement(CWinApp* app, const char* name, int fallback, int lowest)
     return value >= lowest && value <= 20000 ? value : fallback;
 }
 
+// The field keeps "\r\n" where Enter was pressed; scripts keep plain "\n".
+CString WithoutReturns(const CString& text)
+{
+    std::string plain;
+    for (const char c : std::string(text.GetString()))
+        if (c != '\r')
+            plain.push_back(c);
+    return CString(plain.c_str());
+}
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CTextEditorDlg, CDialog)
+    ON_BN_CLICKED(kRunButton, OnRun)
     ON_WM_SIZE()
     ON_WM_MOVE()
 END_MESSAGE_MAP()
@@ -43,6 +56,8 @@ BOOL CTextEditorDlg::OnInitDialog()
     SetDlgItemText(kScriptEdit, mCallerText != nullptr ? *mCallerText : CString());
     if (!mTitle.IsEmpty())
         SetWindowText(mTitle);
+    if (CWnd* run = GetDlgItem(kRunButton))
+        run->ShowWindow(mShowRun ? SW_SHOW : SW_HIDE);
     CWinApp* app = AfxGetApp();
     SetWindowPos(nullptr, EditorPlacement(app, "TextEditorDlgLeft", window.left, -10000),
                  EditorPlacement(app, "TextEditorDlgTop", window.top, -10000),
@@ -53,7 +68,8 @@ BOOL CTextEditorDlg::OnInitDialog()
     return TRUE;
 }
 
-// The edit fills the window less the margins; OK and Cancel sit 8 pixels below it, right-aligned.
+// The edit fills the window less the margins; OK and Cancel sit 8 pixels below it, right-aligned,
+// Run below its left edge.
 void CTextEditorDlg::PlaceControls()
 {
     CRect window;
@@ -80,6 +96,8 @@ void CTextEditorDlg::PlaceControls()
         button->SetWindowPos(nullptr, placed.left + width - b.fromRight - r.Width() + 12, placed.top + height + 8, 0, 0,
                              SWP_NOSIZE | SWP_NOZORDER);
     }
+    if (CWnd* run = GetDlgItem(kRunButton))
+        run->SetWindowPos(nullptr, placed.left, placed.top + height + 8, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     Invalidate();
 }
 
@@ -111,11 +129,25 @@ void CTextEditorDlg::OnMove(int x, int y)
     }
 }
 
+void CTextEditorDlg::StoreText()
+{
+    if (mCallerText == nullptr)
+        return;
+    CString text;
+    GetDlgItemText(kScriptEdit, text);
+    *mCallerText = WithoutReturns(text);
+}
+
 void CTextEditorDlg::OnOK()
 {
-    if (mCallerText != nullptr)
-        GetDlgItemText(kScriptEdit, *mCallerText);
+    StoreText();
     CDialog::OnOK();
+}
+
+void CTextEditorDlg::OnRun()
+{
+    StoreText();
+    EndDialog(kRun);
 }
 
 bool EditScriptText(const CString& editCommand, CString& text, CWnd* parent)

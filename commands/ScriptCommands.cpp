@@ -1,0 +1,53 @@
+// The script commands: a quick script typed and run at once, and the document's own script edited.
+
+#include "commands/DocCommands.h"
+
+#include "document/QvxDoc.h"
+#include "foundation/Locks.h"
+#include "objects/ScriptManager.h"
+
+#include <string>
+
+void DocCommands::OnQuickScript(int)
+{
+    CString text = mQuickScript;
+    const int answer = mHost->EditScript(mDoc, "Quick Script", true, text);
+    if (answer == IDCANCEL)
+        return;
+    mQuickScript = text;
+    if (answer == ICommandHost::kRunScript)
+        RunScriptShowingErrors(text);
+}
+
+void DocCommands::RunScriptShowingErrors(const CString& text)
+{
+    CDocInfo& info = mDoc.mDocInfo;
+    if (!info.ScriptsCanRun()) {
+        info.Services().MessageBox("Scripts are turned off.", MB_OK | MB_ICONEXCLAMATION, 0);
+        return;
+    }
+    std::string error;
+    {
+        CInScopeLock lock(&mDoc.DocumentMutex());
+        if (info.RunConsoleScript(text) == nullptr && info.mScriptManager != nullptr)
+            error = info.mScriptManager->LastError();
+    }
+    // The box waits for the user outside the document's lock.
+    if (!error.empty())
+        info.Services().MessageBox(CString(("The script stopped with an error:\n" + error).c_str()),
+                                   MB_OK | MB_ICONEXCLAMATION, 0);
+}
+
+void DocCommands::OnEditDocumentScript(int)
+{
+    CDocInfo& info = mDoc.mDocInfo;
+    CString text = info.mAnimationScript;
+    if (mHost->EditScript(mDoc, "Document Script", false, text) != IDOK)
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    // The compiled script goes: the next run (opening the document) compiles the new text.
+    info.FreeScript(info.mConsoleScript);
+    info.mConsoleScript = nullptr;
+    info.mAnimationScript = text;
+    mDoc.SetModifiedFlag(TRUE);
+}

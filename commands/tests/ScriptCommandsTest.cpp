@@ -1,0 +1,94 @@
+// The script commands: a quick script runs in the document's script and its error is shown; the
+// document's script changes only on OK of its editor.
+
+#include "commands/tests/CommandFixture.h"
+#include "objects/ObjectKinds.h"
+#include "scripting/lua/LuaScriptManager.h"
+
+#include <gtest/gtest.h>
+
+namespace qvx::test {
+namespace {
+
+constexpr int kQuickScript = 34720;
+constexpr int kEditDocumentScript = 35274;
+
+// The editor as a test drives it: it answers with the text and button it was given.
+class ScriptEditorHost : public StandInHost {
+public:
+    int answer = IDCANCEL;
+    CString typed;
+    std::vector<std::string> titles;
+    int EditScript(CQvxDoc&, const CString& title, bool showRun, CString& text) override
+    {
+        titles.push_back(title.str() + (showRun ? " with Run" : ""));
+        if (answer != IDCANCEL)
+            text = typed;
+        return answer;
+    }
+};
+
+class ScriptCommandsTest : public CommandFixture {
+protected:
+    void SetUp() override
+    {
+        CommandFixture::SetUp();
+        doc->SetCommandTarget(std::make_unique<DocCommands>(*doc, &editor));
+        Info().mScriptManager = std::make_unique<CLuaScriptManager>(Info());
+    }
+    ScriptEditorHost editor;
+};
+
+TEST_F(ScriptCommandsTest, AQuickScriptRunsAtOnceAndItsErrorIsShown)
+{
+    editor.answer = ICommandHost::kRunScript;
+    editor.typed = "draw.line(0, 0, 0, 1, 2, 0)";
+    ASSERT_TRUE(Run(kQuickScript));
+    ASSERT_EQ(Info().mObjects.GetCount(), 1);
+    EXPECT_EQ(static_cast<WZObject*>(Info().mObjects.GetHead())->GetKind(), qvx::kKindLine);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(services.boxes.empty());
+
+    editor.typed = "draw.line(0, 0, 0, 1, 2";
+    ASSERT_TRUE(Run(kQuickScript));
+    ASSERT_EQ(services.boxes.size(), 1u);
+    EXPECT_NE(services.boxes[0].str().find("stopped with an error"), std::string::npos) << services.boxes[0].str();
+    EXPECT_NE(services.boxes[0].str().find("Console"), std::string::npos) << services.boxes[0].str();
+
+    // OK keeps the text for the next time without running it; the editor offers Run every time.
+    editor.answer = IDOK;
+    editor.typed = "draw.point(1, 1, 1)";
+    ASSERT_TRUE(Run(kQuickScript));
+    EXPECT_EQ(Info().mObjects.GetCount(), 1);
+    EXPECT_EQ(editor.titles, (std::vector<std::string>(3, "Quick Script with Run")));
+
+    Info().mScriptsOn = false;
+    editor.answer = ICommandHost::kRunScript;
+    ASSERT_TRUE(Run(kQuickScript));
+    EXPECT_EQ(Info().mObjects.GetCount(), 1);
+    EXPECT_EQ(services.boxes.back().str(), "Scripts are turned off.");
+}
+
+TEST_F(ScriptCommandsTest, TheDocumentScriptChangesOnlyOnOk)
+{
+    Info().mAnimationScript = "x = 1";
+    ASSERT_NE(Info().RunConsoleScript(Info().mAnimationScript), nullptr);
+    doc->SetModifiedFlag(FALSE);
+
+    editor.answer = IDCANCEL;
+    editor.typed = "x = 2";
+    ASSERT_TRUE(Run(kEditDocumentScript));
+    EXPECT_EQ(Info().mAnimationScript.str(), "x = 1");
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_NE(Info().mConsoleScript, nullptr);
+
+    editor.answer = IDOK;
+    ASSERT_TRUE(Run(kEditDocumentScript));
+    EXPECT_EQ(Info().mAnimationScript.str(), "x = 2");
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(Info().mConsoleScript, nullptr) << "the old compiled script must go";
+    EXPECT_EQ(editor.titles, (std::vector<std::string>(2, "Document Script")));
+}
+
+} // namespace
+} // namespace qvx::test

@@ -1,0 +1,231 @@
+// The obj, draw and ani tables on a small document: objects found by token, number and name,
+// changes in place or kept for undo, tokens of deleted objects, trains and animation records.
+
+#include "animation/WZAnimation.h"
+#include "animation/WZRollingStockData.h"
+#include "document/CDocInfo.h"
+#include "objects/ObjectKinds.h"
+#include "objects/Undo.h"
+#include "objects/WZGroup.h"
+#include "preferences/CWZPreferences.h"
+#include "scripting/lua/LuaScript.h"
+#include "scripting/lua/LuaScriptManager.h"
+#include "testsupport/TempFolder.h"
+#include "track/line/WZLine.h"
+
+#include <gtest/gtest.h>
+
+#include <lua.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::string Xyz(const WZVector3& p)
+{
+    const auto text = [](double v) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%g", v);
+        return std::string(buffer);
+    };
+    return text(p.x) + "|" + text(p.y) + "|" + text(p.z);
+}
+
+class LuaObjectTablesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("QVX_REGISTRY", folder.File("registry").c_str(), 1);
+        prefs = std::make_unique<CWZPreferences>();
+        prefs->mUndoLevels = 50;
+        prefs->mUndoSize = 20480000;
+        doc = std::make_unique<CDocInfo>();
+        manager = std::make_unique<CLuaScriptManager>(*doc, LuaLimits{});
+        script = manager->CreateScript();
+    }
+    WZLine* AddLine(int number, double x)
+    {
+        auto* line = new WZLine(WZVector3(x, 0, 0), WZVector3(x + 1, 0, 0), doc.get());
+        line->SetNumber(number);
+        doc->AddObject(line, TRUE, TRUE);
+        return line;
+    }
+    WZGroup* AddGroup(int number, const char* name)
+    {
+        auto* group = new WZGroup(doc.get());
+        group->SetNumber(number);
+        group->mName = name;
+        doc->AddObject(group, TRUE, TRUE);
+        return group;
+    }
+    // The values of `expression` as text, "|"-separated.
+    std::string Eval(const std::string& expression)
+    {
+        const std::string text = "local t = {" + expression + "} local out = {} for i = 1, #t do out[i] = "
+                                 "tostring(t[i]) end result = table.concat(out, '|')";
+        EXPECT_EQ(manager->RunText(script, text.c_str(), "Console"), 0) << expression << manager->LastError();
+        lua_State* state = manager->MainState();
+        lua_getglobal(state, "result");
+        std::string result = lua_isstring(state, -1) ? lua_tostring(state, -1) : "(none)";
+        lua_pop(state, 1);
+        return result;
+    }
+    void Run(const std::string& text) { EXPECT_EQ(manager->RunText(script, text.c_str(), "Console"), 0) << text; }
+    WZObject* Front() const { return static_cast<WZObject*>(doc->mObjects.GetHead()); }
+
+    qvx::test::TempFolder folder;
+    std::unique_ptr<CWZPreferences> prefs;
+    std::unique_ptr<CDocInfo> doc;
+    std::unique_ptr<CLuaScriptManager> manager;
+    CLuaScript* script = nullptr;
+};
+
+TEST_F(LuaObjectTablesTest, ObjectsAreFoundByTokenNumberAndNameAndChangedInPlace)
+{
+    AddLine(7, 0.0);
+    WZLine* twelve = AddLine(12, 5.0);
+    WZGroup* yard = AddGroup(20, "Yard");
+    auto* inner = new WZLine(WZVector3(9, 9, 0), WZVector3(9, 10, 0), doc.get());
+    inner->SetNumber(21);
+    yard->AddMember(inner);
+
+    Run("obj.pointerTo(12) obj.move(0, 1, 0, 0)");
+    EXPECT_EQ(Xyz(twelve->GetStartPoint()), "6|0|0");
+    struct Case {
+        const char* expression;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"obj.getStart(999)", "0|0|0"},
+        {"obj.getStart()", "0|0|0"},
+        {"obj.getStart(-3)", "0|0|0"},
+        {"obj.getStart('21')", "9|9|0"},
+        {"obj.getEnd(obj.pointerTo(21))", "9|10|0"},
+        {"obj.objectNumber('Yard')", "20"},
+        {"obj.objectNumber(true), obj.objectNumber({})", ""},
+        {"obj.distance2D(7, 0.5, 2)", "2"},
+        {"obj.unitVector(7)", ""},
+        {"obj.unitVector(7, 0)", "1|0|0"},
+        {"obj.crossProduct(7, 21)", "0|0|1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Eval(c.expression), c.expected) << c.expression;
+    // Numbers that are not finite end the call without effect.
+    Run("obj.move(12, 0 / 0, 0, 0) obj.move(12, 1 / 0, 0, 0) obj.rotate(12, 1e300 * 1e300, 0, 0, 0)");
+    EXPECT_EQ(Xyz(twelve->GetStartPoint()), "6|0|0");
+    Run("local l = draw.line(0, 0, 0, 3, 4, 0) obj.setColor(0, 255, 0, 0) obj.setColor(l, 0 / 0, 1e300, -1)");
+    EXPECT_EQ(Eval("obj.getEnd(0)"), "3|4|0");
+    const WZObject* made = static_cast<WZObject*>(doc->mObjects.GetTail());
+    EXPECT_EQ(made->GetColor(), COLORREF(0x00FF0000u | 0x0000FF00u));
+}
+
+TEST_F(LuaObjectTablesTest, ColourTakesTheLowByteOfEachComponent)
+{
+    Run("draw.line(0, 0, 0, 1, 0, 0) obj.setColor(0, 255, 0, 0)");
+    EXPECT_EQ(static_cast<WZObject*>(doc->mObjects.GetTail())->GetColor(), COLORREF(255));
+    Run("obj.setColor(0, 256 + 1, 2, 3)");
+    EXPECT_EQ(static_cast<WZObject*>(doc->mObjects.GetTail())->GetColor(), COLORREF(1 | 2 << 8 | 3 << 16));
+}
+
+TEST_F(LuaObjectTablesTest, StackingKeepsTheOldObjectInTheUndoLevelAndTheCopyInTheDocument)
+{
+    ASSERT_NE(doc->CurrentUndo(), nullptr);
+    WZLine* line = AddLine(5, 0.0);
+    Run("script.setStacking(1) obj.move(5, 0, 2, 0)");
+    ASSERT_EQ(doc->mObjects.GetCount(), 1);
+    EXPECT_NE(Front(), line);
+    EXPECT_EQ(Xyz(Front()->GetStartPoint()), "0|2|0");
+    EXPECT_EQ(Xyz(line->GetStartPoint()), "0|0|0");
+    EXPECT_EQ(doc->CurrentUndo()->StepCount(), 1);
+    EXPECT_EQ(doc->UndoAction(), 0);
+    EXPECT_EQ(Front(), line);
+
+    EXPECT_EQ(Eval("draw.group(), draw.group(99999)"), "-1|-2");
+    Run("g = draw.group(5)");
+    ASSERT_EQ(doc->mObjects.GetCount(), 1);
+    EXPECT_EQ(Front()->GetKind(), qvx::kKindGroup);
+    // The grouped line went to the undo level: undoing brings it back.
+    EXPECT_EQ(doc->UndoAction(), 0);
+    EXPECT_EQ(Front(), line);
+}
+
+TEST_F(LuaObjectTablesTest, TokensOfDeletedObjectsAndObjectsInsideGroupsAreLeftAlone)
+{
+    AddLine(5, 1.0);
+    WZGroup* yard = AddGroup(20, "Yard");
+    auto* inner = new WZLine(WZVector3(9, 9, 0), WZVector3(9, 10, 0), doc.get());
+    inner->SetNumber(21);
+    yard->AddMember(inner);
+    // Without stacking, grouping deletes the line: its token then names nothing.
+    EXPECT_EQ(Eval("(function() local l = obj.pointerTo(5) draw.group(l) return obj.getStart(l) end)()"), "0|0|0");
+    // A member of a group cannot leave the current list, nor can a group join itself.
+    const auto count = doc->mObjects.GetCount();
+    Run("draw.group(21) obj.addObject(20, 21) obj.addObject(20, 20)");
+    EXPECT_EQ(doc->mObjects.GetCount(), count);
+    EXPECT_EQ(yard->Members().GetCount(), 1);
+    // A token held from an earlier run is checked against the document again.
+    Run("kept = obj.pointerTo(21)");
+    doc->RemoveObject(yard, TRUE, TRUE);
+    delete yard;
+    EXPECT_EQ(Eval("obj.getStart(kept)"), "0|0|0");
+}
+
+TEST_F(LuaObjectTablesTest, GroupsTakeTheirAnimatedPlaceOnlyFromFullArguments)
+{
+    WZGroup* group = AddGroup(3, "Turntable");
+    Run("obj.setTranslation(3, 1, 2, 3)");
+    EXPECT_EQ(Xyz(group->mAnimOffset), "0|0|0");
+    Run("obj.setTranslation(3, 0, 1, 2, 3)");
+    EXPECT_EQ(Xyz(group->mAnimOffset), "1|2|3");
+    EXPECT_EQ(Eval("obj.getTranslation(3)"), "");
+    EXPECT_EQ(Eval("obj.getTranslation(3, 0)"), "1|2|3");
+    Run("obj.rotate3D(3, math.pi)");
+    EXPECT_DOUBLE_EQ(group->mAnimAngleZ, 180.0);
+    EXPECT_EQ(Eval("ani.getAngleBetween(), ani.getGroupData, ani.isRunning(), ani.getRotation()"), "0|nil|1|0");
+}
+
+TEST_F(LuaObjectTablesTest, TrainSpeedsAreStoredInModelUnitsPerFrame)
+{
+    WZGroup* train = AddGroup(4, "Train");
+    auto* record = new WZRollingStockData();
+    train->mRollingStock = record;
+    doc->mModelScale = 87.0;
+    doc->SetUnitMode(7);
+    Run("obj.setSpeed(4, 60)");
+    EXPECT_NEAR(record->mSpeed, 0.00319285, 1e-8);
+    doc->SetUnitMode(0);
+    Run("obj.setSpeed('Train', 60)");
+    EXPECT_NEAR(record->mSpeed, 0.00513839, 1e-8);
+    Run("obj.setStop(4, 0)");
+    EXPECT_EQ(record->mSpeed, 0.0);
+}
+
+TEST_F(LuaObjectTablesTest, AnimationRecordsAreSteeredInsideTheirScriptAction)
+{
+    WZGroup* group = AddGroup(8, "Bridge");
+    auto* record = new WZAnimation();
+    record->mName = "swing";
+    record->mKind = WZAnimation::kRotate;
+    group->mAnimations = new CObList;
+    group->mAnimations->AddTail(record);
+    double step = 2.0;
+    bool stepSet = false;
+    ASSERT_EQ(manager->RunAction(script, "ani.setDelta(math.pi) ani.setUserData(7) ani.setStep(ani.getStep() * 2) "
+                                         "obj.setTranslation(-1, 0, 4, 5, 6)",
+                                 *record, group, step, stepSet),
+              0)
+        << manager->LastError();
+    EXPECT_DOUBLE_EQ(record->mDelta, 180.0);
+    EXPECT_EQ(record->mUserValue, 7.0);
+    EXPECT_TRUE(stepSet);
+    EXPECT_DOUBLE_EQ(step, 4.0);
+    EXPECT_EQ(Xyz(group->mAnimOffset), "4|5|6");
+    // Outside the action the record is reached by group and name only.
+    EXPECT_EQ(Eval("ani.getUserData(), ani.getUserData('Bridge', 'swing'), ani.getUserData('Bridge', 'other')"),
+              "0|7|0");
+}
+
+} // namespace
