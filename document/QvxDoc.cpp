@@ -145,6 +145,9 @@ void CQvxDoc::DeleteContents()
     // New and opened documents are emptied before their tools exist, and keep their routing.
     if (mSetUpDone != 0)
         mContentsDeleted = true;
+    // An edited copy's handles are its own, not the document's.
+    if (mToolSet != nullptr && mToolSet->CurrentTool() != nullptr)
+        mToolSet->CurrentTool()->DropEdit();
     DiscardUnsavedAutoSave();
     mDocInfo.DeleteContents();
     mDocInfo.SetDefaults(mAsLibrary);

@@ -5,6 +5,7 @@
 #include "objects/ParallelCopy.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZLayer.h"
+#include "objects/tools/WZTool.h"
 #include "platform/mfc/PropertySheet.h"
 
 #include <algorithm>
@@ -1251,4 +1252,16 @@ void WZObject::DrawFeedback(const CDrawContext& view, COLORREF colour, CDC* dc)
     CPen pen;
     pen.CreatePen(PS_SOLID, 1, colour);
     Draw2D(view, &pen, dc);
+}
+
+WZHandle* WZObject::DraggedOwnHandle(const WZTool* tool)
+{
+    if (tool == nullptr)
+        return nullptr;
+    const WZObject* dragged = tool->GetObject();
+    for (WZHandle* handle : OwnHandles()) {
+        if (handle != nullptr && handle == dragged)
+            return handle;
+    }
+    return nullptr;
 }

@@ -14,10 +14,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 class ByteBuffer;
 class CPropertySheet;
 class CPropertyPage;
+class WZHandle;
 class WZLayer;
 class WZGroup;
 class WZTool;
@@ -204,6 +206,11 @@ public:
     }
     virtual void DrawDragFeedback(const CDrawContext& view, WZTool* tool, CDC* dc) {}
     virtual void CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) {}
+    // Handle editing: the handles the copy keeps itself. The select tool lists them in the document
+    // while the edit lasts, so that they are drawn, picked and dragged as placed handles are.
+    virtual std::vector<WZHandle*> OwnHandles() { return {}; }
+    // The one of them the tool drags; null when it drags something else.
+    WZHandle* DraggedOwnHandle(const WZTool* tool);
     virtual void OnPlanCancel(const CDrawContext& view, int code, CDC* dc, int x, int y, UINT flags) {}
     virtual void OnPlanDoubleClick(const CDrawContext& view, int code, CDC* dc, int x, int y, UINT flags) {}
     virtual void DrawEndFeedback(const CDrawContext& view, WZTool* tool, CDC* dc, const WZVector3& p) {}

@@ -94,11 +94,38 @@ bool WZSelectTool::BeginHandleEditing(IToolView& view, WZObject* source, int x, 
     const CDrawContext& ctx = view.Context();
     copy->GetBounds(ctx);
     copy->CreateHandles(ctx, 0, view.DeviceContext(), 0, x, y);
+    ListOwnHandles(ctx);
     IDocumentModel& doc = Document();
     doc.UpdateAllViews(1, source);
     doc.UpdateAllViews(1, copy);
     doc.SetCurrentObject(copy, kDataBarObject);
     return true;
+}
+
+void WZSelectTool::ListOwnHandles(const CDrawContext& ctx)
+{
+    IDocumentModel& doc = Document();
+    for (WZHandle* handle : mEditedCopy->OwnHandles()) {
+        if (handle == nullptr || InList(*doc.mCurrentList, handle))
+            continue;
+        handle->SetLayer(mEditedCopy->GetLayer(), FALSE);
+        handle->GetBounds(ctx);
+        doc.AddObject(handle, FALSE, FALSE);
+        mOwnHandles.push_back(handle);
+    }
+}
+
+// The copy still owns them: they only leave the list.
+void WZSelectTool::UnlistOwnHandles()
+{
+    IDocumentModel& doc = Document();
+    for (WZObject* handle : mOwnHandles) {
+        if (mObject == handle)
+            mObject = nullptr;
+        if (InList(*doc.mCurrentList, handle))
+            doc.RemoveObject(handle, FALSE, FALSE);
+    }
+    mOwnHandles.clear();
 }
 
 void WZSelectTool::RemoveTemporaryObjects(const CDrawContext& ctx, CDC* dc)
@@ -140,6 +167,7 @@ void WZSelectTool::StopHandleEditing(const CDrawContext& ctx, CDC* dc)
 {
     mTools.Host().SetHandleEditObject(0);
     mTools.Host().DeselectAll();
+    UnlistOwnHandles();
     RemoveTemporaryObjects(ctx, dc);
     mTools.mInput.editedObject = nullptr;
     WZObject::sEditedObject = nullptr;

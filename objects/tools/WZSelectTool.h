@@ -32,6 +32,7 @@ public:
     void RepeatMouseMove(IToolView& view) override;
     int GetStatusTextId() const override;
     void Deactivate(bool clearSelection) override;
+    void DropEdit() override { DropHandleEditing(Document().PlanContext(), nullptr); }
 
     // Drops the moving copies onto the object under the device point: moved onto it and turned to
     // run on from it (noTurn: moved only). False when nothing was there to align with.
@@ -121,6 +122,9 @@ private:
     WZObject* EditedPartAt(IToolView& view, UINT flags, const WZVector3& model);
     void PressDuringHandleEditing(IToolView& view, UINT flags, int x, int y);
     void MoveHandles(IToolView& view, const WZVector3& cursor);
+    // The copy's own handles go into the document while the edit lasts and leave it with the edit.
+    void ListOwnHandles(const CDrawContext& ctx);
+    void UnlistOwnHandles();
     void ShowEditedProperties(IToolView& view);
     // Ends the edit state (handles gone, selection empty) with the copy still in the document.
     void StopHandleEditing(const CDrawContext& ctx, CDC* dc);
@@ -166,6 +170,7 @@ private:
     WZObject* mEditedCopy = nullptr;
     WZObject* mEditSource = nullptr;
     std::vector<WZObject*> mHandles;
+    std::vector<WZObject*> mOwnHandles;
     WZVector3 mHandleOffset;
     // Each hint of an empty document is shown once.
     mutable int mHintCounts[3] = {0, 0, 0};

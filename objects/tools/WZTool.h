@@ -118,6 +118,8 @@ public:
 
     // Program answers that belong to the current tool (the select tool registers handles).
     virtual WZObject* RegisterHandle(WZObject* handle) { return nullptr; }
+    // The document is about to be emptied: an edit in progress puts its object back.
+    virtual void DropEdit() {}
 
     WZToolSet& Tools() const { return mTools; }
     IDocumentModel& Document() const { return mTools.Document(); }

@@ -199,6 +199,8 @@ public:
 
     // ---------------------------------------------------------------- end handles
     void CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    std::vector<WZHandle*> OwnHandles() override { return {mHandles[0].get(), mHandles[1].get()}; }
+    void DrawEndFeedback(const CDrawContext& view, WZTool* tool, CDC* dc, const WZVector3& p) override;
     // One step of dragging handle index (0 start, 1 end, others change nothing) to p; flags carry Shift.
     void DragHandle(const CDrawContext& view, int index, const WZVector3& p, UINT flags);
     WZHandle* GetHandle(int index) const { return mHandles[index == 1 ? 1 : 0].get(); }

@@ -29,6 +29,16 @@ void WZCircle::CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT f
         mDoc->SetCurrentObject(this, 70);
 }
 
+void WZCircle::DrawEndFeedback(const CDrawContext& view, WZTool* tool, CDC* dc, const WZVector3& p)
+{
+    WZHandle* handle = DraggedOwnHandle(tool);
+    if (handle == nullptr)
+        return;
+    DragHandle(view, handle->GetValue(), p, 0);
+    GetBounds(view);
+    handle->GetBounds(view);
+}
+
 WZVector3 WZCircle::AltPickTarget(const CDrawContext& view, const WZVector3& p)
 {
     if (mDoc == nullptr || !mDoc->Services().IsAltHeld())

@@ -258,6 +258,8 @@ public:
 
     // ---------------------------------------------------------------- handles and turnouts
     void CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    std::vector<WZHandle*> OwnHandles() override { return {mHandles[0].get(), mHandles[1].get()}; }
+    void DrawEndFeedback(const CDrawContext& view, WZTool* tool, CDC* dc, const WZVector3& p) override;
     // Moves the end handle index stands for to p; without slide the end may leave the line.
     void DragHandle(int index, const WZVector3& p, BOOL slide);
     WZObject* InsertTurnout(ITurnoutPlacement& turnout, const WZVector3& p) override;

@@ -421,6 +421,16 @@ void WZLine::CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT fla
         mDoc->SetCurrentObject(this, 70);
 }
 
+void WZLine::DrawEndFeedback(const CDrawContext& view, WZTool* tool, CDC* dc, const WZVector3& p)
+{
+    WZHandle* handle = DraggedOwnHandle(tool);
+    if (handle == nullptr)
+        return;
+    DragHandle(handle == mHandles[1].get() ? 1 : 0, p, FALSE);
+    GetBounds(view);
+    handle->GetBounds(view);
+}
+
 void WZLine::DragHandle(int index, const WZVector3& p, BOOL slide)
 {
     WZVector3 target = p;

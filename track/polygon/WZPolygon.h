@@ -333,6 +333,8 @@ public:
     void Join(WZPolygon& other, const WZVector3& p);
     // Handles on the vertices (value: the vertex index); dragging one moves its vertex.
     void CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    std::vector<WZHandle*> OwnHandles() override;
+    void DrawEndFeedback(const CDrawContext& view, WZTool* tool, CDC* dc, const WZVector3& p) override;
     void DragHandle(int index, const WZVector3& p);
     // Removes the vertices whose handles are selected, keeping at least one; how many went.
     int DeleteSelectedVertices();

@@ -39,6 +39,24 @@ void WZPolygon::CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT 
     }
 }
 
+std::vector<WZHandle*> WZPolygon::OwnHandles()
+{
+    std::vector<WZHandle*> handles;
+    for (const auto& handle : mHandles)
+        handles.push_back(handle.get());
+    return handles;
+}
+
+void WZPolygon::DrawEndFeedback(const CDrawContext& view, WZTool* tool, CDC* dc, const WZVector3& p)
+{
+    WZHandle* handle = DraggedOwnHandle(tool);
+    if (handle == nullptr)
+        return;
+    DragHandle(handle->GetValue(), p);
+    GetBounds(view);
+    handle->GetBounds(view);
+}
+
 void WZPolygon::DragHandle(int index, const WZVector3& p)
 {
     if (index < 0 || index >= GetVertexCount())

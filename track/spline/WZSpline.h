@@ -255,6 +255,7 @@ public:
     int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     void OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     void CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    void DrawEndFeedback(const CDrawContext& view, WZTool* tool, CDC* dc, const WZVector3& p) override;
     // A handle of this spline was dragged to p: a control point's or a free end's direction handle.
     void MoveHandle(const CDrawContext& view, CDC* dc, WZHandle& handle, UINT flags, WZVector3 p);
     WZHandle* DirectionHandleOf(int index) const;

@@ -227,6 +227,15 @@ void WZSpline::CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT f
         mDoc->SetCurrentObject(this, kCurrentObjectDrag);
 }
 
+void WZSpline::DrawEndFeedback(const CDrawContext& view, WZTool* tool, CDC* dc, const WZVector3& p)
+{
+    WZHandle* handle = DraggedOwnHandle(tool);
+    if (handle == nullptr)
+        return;
+    MoveHandle(view, dc, *handle, 0, p);
+    handle->GetBounds(view);
+}
+
 // A handle on every control point; a direction handle, bound to the point's record, on a free end
 // and on a route's inner points. Made anew, so that indices and records never go stale.
 void WZSpline::PlaceHandles()

@@ -5,7 +5,9 @@
 #include "objects/ObjectKinds.h"
 #include "objects/WZGroup.h"
 #include "objects/tests/ToolFakes.h"
+#include "objects/WZHandle.h"
 #include "objects/tools/WZDrawTool.h"
+#include "objects/tools/WZSelectTool.h"
 #include "platform/user/WinMessages.h"
 #include "track/circle/WZCircle.h"
 #include "track/circle/WZHelix.h"
@@ -247,6 +249,53 @@ TEST_F(DrawToolShapesTest, ASplineStartsAndEndsAtItsClicks)
     WZVector3 onIt;
     spline->PointAtParameter(onIt, 0.5);
     EXPECT_EQ(doc->mDocInfo.FindObjectAt(doc->mDocInfo.PlanContext(), onIt), spline) << "a click on it finds it";
+}
+
+// A double click with the select tool edits a copy through handles on its vertices: they are in the
+// document while the edit lasts (drawn and picked there), a drag moves the vertex under them, and
+// they leave with the edit, also when the document is emptied in the middle of it.
+TEST_F(DrawToolShapesTest, ASplinesVertexIsDraggedByItsHandle)
+{
+    enum Ending { Escape, Emptied };
+    for (const Ending ending : {Escape, Emptied}) {
+        SCOPED_TRACE(ending);
+        NewDocument();
+        ManualClock clock;
+        doc->Tools().UseClock(clock.clock);
+        const std::vector<CPoint> clicks{{100, 120}, {400, 130}, {380, 330}};
+        Clicks(Draw(qvx::kKindSpline, 34083), clicks);
+        doc->SelectTool(qvx::kToolSelect, qvx::kMethodSelect, 0);
+        auto* tool = dynamic_cast<WZSelectTool*>(doc->Tools().CurrentTool());
+        ASSERT_NE(tool, nullptr);
+        const CPoint middle = clicks[1];
+        ASSERT_EQ(tool->OnLButtonDblClk(view, 0, middle.x, middle.y), 1);
+        auto* copy = dynamic_cast<WZPolygon*>(tool->EditedCopy());
+        ASSERT_NE(copy, nullptr);
+        const auto handles = [&] {
+            const std::vector<WZObject*> all = Objects();
+            return std::count_if(all.begin(), all.end(), [](WZObject* o) { return o->GetKind() == qvx::kKindHandle; });
+        };
+        EXPECT_GE(handles(), 3) << "a handle on every vertex";
+
+        const CPoint to(middle.x, middle.y + 60);
+        tool->OnLButtonDown(view, MK_LBUTTON, middle.x, middle.y);
+        clock.Advance(200);
+        tool->OnMouseMove(view, MK_LBUTTON, middle.x, middle.y + 30);
+        tool->OnMouseMove(view, MK_LBUTTON, to.x, to.y);
+        tool->OnLButtonUp(view, 0, to.x, to.y);
+        ExpectAt(*copy->GetVertexAt(1), World(to), "dragged vertex");
+        ExpectAt(*copy->GetVertexAt(0), World(clicks[0]), "first vertex");
+
+        if (ending == Escape) {
+            tool->OnEscape(view);
+            EXPECT_EQ(handles(), 0);
+            ASSERT_EQ(Objects().size(), 1u);
+            ExpectAt(*dynamic_cast<WZPolygon*>(Objects().front())->GetVertexAt(1), World(middle), "put back");
+        } else {
+            doc->DeleteContents();
+            EXPECT_TRUE(Objects().empty());
+        }
+    }
 }
 
 TEST_F(DrawToolShapesTest, EasementAndLineLeavesAnArcByASpiralAndAStraight)
