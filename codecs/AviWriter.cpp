@@ -287,7 +287,13 @@ bool AviWriter::Close()
 {
     if (mFile == nullptr)
         return false;
-    // After a failed frame the frames before it are still indexed and kept.
+    // After a failed frame the frames before it are still indexed and kept; whatever part of the
+    // failed one reached the file goes first.
+    const int fd = mFile->mFile.Descriptor();
+    if (!mOk && (::ftruncate(fd, static_cast<off_t>(mSize)) != 0 || ::lseek(fd, static_cast<off_t>(mSize), SEEK_SET) < 0)) {
+        mFile.reset();
+        return Fail("The video could not be completed");
+    }
     mOk = true;
     const std::uint64_t moviEnd = mSize;
     std::vector<std::uint8_t> index;
