@@ -214,8 +214,8 @@ public:
         SetBit(mGroupFlags, 0x0008, on);
         return on;
     }
-    BOOL GetFlag1Bit0040() const { return (mGroupFlags & 0x0040) != 0; }
-    void SetFlag1Bit0040(BOOL on) { SetBit(mGroupFlags, 0x0040, on); }
+    BOOL IsLocomotive() const { return (mGroupFlags & 0x0040) != 0; }
+    void SetLocomotive(BOOL on) { SetBit(mGroupFlags, 0x0040, on); }
     BOOL UsesCutAndFill() const { return (mGroupFlags & 0x4000) != 0; }
     void SetUsesCutAndFill(BOOL on) { SetBit(mGroupFlags, 0x4000, on); }
     BOOL GetFlag1Bit0080() const { return (mGroupFlags & 0x0080) != 0; }

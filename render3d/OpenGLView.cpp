@@ -188,12 +188,14 @@ LRESULT COpenGLView::OnEntered3D(WPARAM, LPARAM)
 {
     ++mEntered3DCount;
     mRedraw = true;
+    OpenAnimationWindows();
     return 0;
 }
 
 void COpenGLView::OnDestroy()
 {
     mReady = false;
+    CloseAnimationWindows();
     if (mDoc != nullptr) {
         // A step that does not end must not hold the window: wait a bounded time, then go on.
         if (mDoc->mCalcThread != nullptr)

@@ -71,6 +71,8 @@ public:
     void Present(CDC* dc);
     // The last presented picture, bottom row first, 0x00RRGGBB.
     const std::vector<std::uint32_t>& CapturedPixels() const { return mCapture; }
+    int CaptureWidth() const { return mCaptureWidth; }
+    int CaptureHeight() const { return mCaptureHeight; }
 
     // Draws the scene at another size on a context of its own, bottom row first, 0x00RRGGBB. False
     // with the reason in error when it cannot; the window's size, viewport, projection and context
@@ -144,6 +146,13 @@ public:
     bool mSmoothShading = true;
 
 protected:
+    // The windows the program shows beside the view while it is in 3D (throttles): opened once the
+    // view has entered 3D, closed before it goes.
+    virtual void OpenAnimationWindows() {}
+    virtual void CloseAnimationWindows() {}
+    // A frame was drawn and read back into CapturedPixels() (a recording takes it from there).
+    virtual void FrameCaptured() {}
+
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnDestroy();
@@ -178,6 +187,7 @@ private:
     void TakeStoredCamera();
     void WorkingCamera(WZVector3& eye, WZVector3& target) const;
     void FrameDone();
+    void RequestAnimationStep();
     bool HandleCommandKey(UINT key);
     void RecordHeldKey(UINT key, UINT repeat, UINT flags, bool system);
     void StepFieldOfView(bool zoomIn, bool shift);

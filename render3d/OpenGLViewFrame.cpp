@@ -8,6 +8,7 @@
 #include "foundation/Locks.h"
 #include "foundation/Progress.h"
 #include "foundation/TimedMsg.h"
+#include "objects/DocumentAnimation.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZLayer.h"
@@ -102,6 +103,9 @@ int COpenGLView::Enter3D()
         if (mSmoothShading)
             ShadeSmoothly(info);
         RebuildSceneLists();
+        // Cars are placed on their track afresh and records start over.
+        if (info.mAnimation != nullptr)
+            info.mAnimation->Reset(info);
         // A camera with eye and target at the origin looks at the middle of the drawing.
         if (info.mCameraEye.LengthSq() < 1e-24 && info.mCameraTarget.LengthSq() < 1e-24) {
             WZVector3 lower, upper;
@@ -223,6 +227,8 @@ bool COpenGLView::RenderFrame()
     mCaptureWidth = mContext.Width();
     mCaptureHeight = mContext.Height();
     FrameDone();
+    FrameCaptured();
+    RequestAnimationStep();
     return true;
 }
 
@@ -231,6 +237,20 @@ void COpenGLView::FrameDone()
     mRedraw = false;
     if (mDoc != nullptr)
         mDoc->mFrameTiming.Tick();
+}
+
+// Every frame is followed by one step of the document's animation: on the calculation thread when
+// it runs (the next frame waits for it), else here.
+void COpenGLView::RequestAnimationStep()
+{
+    if (mDoc == nullptr)
+        return;
+    if (mMultiThreaded && mDoc->mCalcThread != nullptr) {
+        mDoc->mStepRequest.Set();
+        return;
+    }
+    CInScopeLock lock(&mDoc->mDocumentMutex);
+    mDoc->AnimationTick(1);
 }
 
 void COpenGLView::InitRenderState(int width, int height)

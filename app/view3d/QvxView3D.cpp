@@ -2,14 +2,173 @@
 
 #include "app/QvxApp.h"
 #include "app/frame/MainFrame.h"
+#include "codecs/AviWriter.h"
+#include "document/CDocInfo.h"
+#include "foundation/Locks.h"
+#include "objects/ObjectKinds.h"
+#include "objects/ProgramServices.h"
+#include "objects/WZGroup.h"
+#include "platform/mfc/FileDialog.h"
+#include "platform/user/Paint.h"
+#include "preferences/CWZPreferences.h"
+#include "ui/animation/ThrottleDlg.h"
+#include "ui/animation/VideoCodecDlg.h"
 
 IMPLEMENT_DYNCREATE(CQvxView3D, COpenGLView)
+
+BEGIN_MESSAGE_MAP(CQvxView3D, COpenGLView)
+    ON_COMMAND(CQvxView3D::kRecord3DCommand, OnRecord3D)
+    ON_UPDATE_COMMAND_UI(CQvxView3D::kRecord3DCommand, OnUpdateRecord3D)
+END_MESSAGE_MAP()
+
+namespace {
+
+const char* const kRecordFailed = "Unable to record AVI file in this format";
+
+// The document's path with ".avi" in place of its extension.
+CString DefaultVideoName(CDocument* doc)
+{
+    CString name = doc != nullptr ? doc->GetPathName() : CString();
+    if (name.IsEmpty())
+        return "Untitled.avi";
+    const int dot = name.ReverseFind('.');
+    const int slash = name.ReverseFind('/');
+    if (dot > slash)
+        name = name.Left(dot);
+    return name + ".avi";
+}
+
+} // namespace
+
+CQvxView3D::CQvxView3D() = default;
+
+CQvxView3D::~CQvxView3D()
+{
+    CloseAnimationWindows();
+}
 
 BOOL CQvxView3D::PreCreateWindow(CREATESTRUCT& cs)
 {
     if (CQvxApp* app = QvxApp())
         SetTimedMessages(&app->mTimedMessages);
     return COpenGLView::PreCreateWindow(cs);
+}
+
+void CQvxView3D::OpenAnimationWindows()
+{
+    CDocInfo* doc = DocInfo();
+    if (doc == nullptr || !mThrottles.empty())
+        return;
+    std::vector<WZGroup*> locomotives;
+    {
+        CInScopeLock lock(&doc->mDocumentMutex);
+        for (POSITION pos = doc->mObjects.GetHeadPosition(); pos != nullptr;) {
+            auto* object = static_cast<WZObject*>(doc->mObjects.GetNext(pos));
+            auto* group = object->GetKind() == qvx::kKindGroup ? dynamic_cast<WZGroup*>(object) : nullptr;
+            if (group != nullptr && group->IsRollingStock() && group->IsLocomotive())
+                locomotives.push_back(group);
+        }
+    }
+    for (WZGroup* group : locomotives) {
+        auto throttle = std::make_unique<CThrottleDlg>(*doc, *group, this);
+        if (throttle->Open(static_cast<int>(mThrottles.size())))
+            mThrottles.push_back(std::move(throttle));
+    }
+}
+
+void CQvxView3D::CloseAnimationWindows()
+{
+    if (mRecorder != nullptr)
+        StopRecording(CString());
+    for (auto& throttle : mThrottles)
+        if (throttle->m_hWnd != nullptr)
+            throttle->DestroyWindow();
+    mThrottles.clear();
+}
+
+void CQvxView3D::OnUpdateRecord3D(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(IsReady());
+    cmdUI->SetCheck(IsRecording() ? 1 : 0);
+}
+
+// A second Record 3D ends the video; the first asks for its file and its compression.
+void CQvxView3D::OnRecord3D()
+{
+    if (IsRecording()) {
+        StopRecording(CString());
+        return;
+    }
+    CFileDialog dialog(FALSE, "avi", DefaultVideoName(GetDocument()), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       "AVI files (*.avi)|*.avi||", this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    CVideoCodecDlg codec(this);
+    if (codec.DoModal() != IDOK)
+        return;
+    StartRecording(dialog.GetPathName(), static_cast<int>(codec.mCodec), codec.mQuality);
+}
+
+bool CQvxView3D::StartRecording(const CString& path, int codec, int quality)
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    qvx::AviSettings settings;
+    settings.width = CaptureWidth();
+    settings.height = CaptureHeight();
+    settings.framesPerSecond = prefs != nullptr && prefs->mAVIFramesPerSecond > 0 ? prefs->mAVIFramesPerSecond : 30;
+    settings.codec = static_cast<qvx::AviCodec>(codec);
+    settings.quality = quality;
+    auto recorder = std::make_unique<qvx::AviWriter>(path.GetString());
+    if (!recorder->Open(settings)) {
+        AfxMessageBox(CString(kRecordFailed) + "\n" + recorder->Error().c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    mRecorder = std::move(recorder);
+    mShownSeconds = -1;
+    StartMotion(false);
+    return true;
+}
+
+void CQvxView3D::StopRecording(const CString& reason)
+{
+    if (mRecorder == nullptr)
+        return;
+    std::unique_ptr<qvx::AviWriter> recorder = std::move(mRecorder);
+    const bool kept = recorder->Close();
+    CString text = kept ? CString("Recording stopped") : CString(recorder->Error().c_str());
+    // Stopped in the middle of a frame: the status line tells, no box interrupts the drawing.
+    if (!reason.IsEmpty()) {
+        ::MessageBeep(MB_ICONEXCLAMATION);
+        text = reason;
+    }
+    if (CDocInfo* doc = DocInfo())
+        doc->Services().ShowStatusText(text, 5000);
+}
+
+void CQvxView3D::FrameCaptured()
+{
+    // Timers wait while frames follow each other: the throttles show their trains' speeds here.
+    for (auto& throttle : mThrottles)
+        if (throttle->m_hWnd != nullptr)
+            throttle->RefreshSpeed();
+    if (mRecorder == nullptr)
+        return;
+    const std::vector<std::uint32_t>& pixels = CapturedPixels();
+    // The frame's bytes lie B, G, R, unused: the writer's BGRA rows, bottom first.
+    const bool added = mRecorder->AddFrame(reinterpret_cast<const std::uint8_t*>(pixels.data()),
+                                           pixels.size() * sizeof(std::uint32_t), qvx::AviFrameLayout::kBgraBottomUp);
+    if (!added) {
+        StopRecording(kRecordFailed);
+        return;
+    }
+    const int seconds = mRecorder->Seconds();
+    CDocInfo* doc = DocInfo();
+    if (seconds == mShownSeconds || doc == nullptr)
+        return;
+    mShownSeconds = seconds;
+    CString text;
+    text.Format("Recording...  %d:%02d", seconds / 60, seconds % 60);
+    doc->Services().ShowStatusText(text, 2000);
 }
 
 bool Request3DFrame(CMainFrame* mainFrame)
@@ -19,6 +178,9 @@ bool Request3DFrame(CMainFrame* mainFrame)
     auto* view = dynamic_cast<COpenGLView*>(mainFrame->ActivePlanView());
     if (view == nullptr || view->m_hWnd == nullptr || !view->WantsFrame())
         return false;
+    // While frames follow each other the queue never runs empty: the last one goes on the screen
+    // here, before the next is asked for.
+    user::ComposeAndPresent();
     view->Invalidate(FALSE);
     return true;
 }

@@ -1,15 +1,48 @@
 #pragma once
-// The program's 3D view: the render view, given the program's timed messages, and asked for
-// frames by the program's idle processing.
+// The program's 3D view: the render view, given the program's timed messages, asked for frames by
+// the program's idle processing, with a throttle beside it for every locomotive, and recording its
+// frames into a video.
 
 #include "render3d/OpenGLView.h"
 
+#include <memory>
+#include <vector>
+
 class CMainFrame;
+class CThrottleDlg;
+
+namespace qvx {
+class AviWriter;
+}
 
 class CQvxView3D : public COpenGLView {
     DECLARE_DYNCREATE(CQvxView3D)
 public:
+    static constexpr UINT kRecord3DCommand = 34586;
+
+    CQvxView3D();
+    ~CQvxView3D() override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    const std::vector<std::unique_ptr<CThrottleDlg>>& Throttles() const { return mThrottles; }
+
+    bool IsRecording() const { return mRecorder != nullptr; }
+    // Starts a video of the frames to come at path; false, with no file, when it cannot.
+    bool StartRecording(const CString& path, int codec, int quality);
+    // Completes the video (the frames so far); a reason says why it stopped by itself.
+    void StopRecording(const CString& reason);
+
+protected:
+    void OpenAnimationWindows() override;
+    void CloseAnimationWindows() override;
+    void FrameCaptured() override;
+    afx_msg void OnRecord3D();
+    afx_msg void OnUpdateRecord3D(CCmdUI* cmdUI);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    std::vector<std::unique_ptr<CThrottleDlg>> mThrottles;
+    std::unique_ptr<qvx::AviWriter> mRecorder;
+    int mShownSeconds = -1;
 };
 
 // Idle processing: asks the active 3D view for a frame while one is wanted. True when it asked.

@@ -5,6 +5,7 @@
 #include "objects/WZObject.h"
 #include "ui/properties/AppearancePage.h"
 #include "ui/properties/GroupPage.h"
+#include "ui/properties/RollingStockPage.h"
 
 #include <optional>
 
@@ -34,9 +35,13 @@ int RunSharedPages(CPropertySheet& sheet, WZObject& object)
         return static_cast<int>(sheet.DoModal());
     std::optional<CWZGroupPropertyPage> group;
     std::optional<SharedPage> groupShown;
+    std::optional<CGroupRollingStockPage> rollingStock;
+    std::optional<SharedPage> rollingStockShown;
     if (auto* asGroup = dynamic_cast<WZGroup*>(&object)) {
         group.emplace(asGroup);
         groupShown.emplace(sheet, *group);
+        rollingStock.emplace(asGroup);
+        rollingStockShown.emplace(sheet, *rollingStock);
     }
     CWZObjectPropertyPage appearance(doc, &object);
     const SharedPage last(sheet, appearance);

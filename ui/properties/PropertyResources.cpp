@@ -122,9 +122,26 @@ void AddGroupPage()
         .Register();
 }
 
+void AddRollingStockPage()
+{
+    DialogTemplateBuilder page(kRollingStockPageTemplate, "Rolling stock", 250, 150);
+    page.Page()
+        .AutoCheckBox("This group is &Rolling Stock and should Snap To Track", 3376, {5, 6, 240, 10})
+        .LText("Leading pivot object", 3404, {5, 24, 90, 8})
+        .ComboBox(3378, {100, 22, 140, 80}, kDropList)
+        .LText("Trailing pivot object", 3402, {5, 42, 90, 8})
+        .ComboBox(3380, {100, 40, 140, 80}, kDropList)
+        .AutoCheckBox("This group is a &Locomotive", 3388, {5, 62, 200, 10})
+        .LText("Maximum speed", -1, {15, 80, 80, 8})
+        .EditText(3391, {100, 78, 50, 12}, ES_AUTOHSCROLL)
+        .LText("MPH", 3136, {155, 80, 30, 8})
+        .Register();
+}
+
 void AddTemplates()
 {
     AddGroupPage();
+    AddRollingStockPage();
     AddAppearancePage();
     AddCutAndFillPage();
 }

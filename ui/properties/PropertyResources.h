@@ -9,6 +9,7 @@ constexpr UINT kGroupPageTemplate = 3173;
 constexpr UINT kAppearancePageTemplate = 3175;
 constexpr UINT kLineStylePageTemplate = 3186;
 constexpr UINT kCutAndFillPageTemplate = 3392;
+constexpr UINT kRollingStockPageTemplate = 3358;
 
 void LoadPropertyResources();
 

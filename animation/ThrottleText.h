@@ -1,0 +1,29 @@
+#pragma once
+// What a throttle shows: speeds in tenths of scale km/h (metric) or mph, and which speed reports
+// are worth a redraw.
+
+#include "platform/core/Afx.h"
+
+namespace qvx {
+
+// Scale speed in tenths for a fraction of a car's stored maximum speed, to the nearest tenth.
+int ThrottleSpeedTenths(double fraction, double maxSpeed, double modelScale, bool metric);
+
+// Tenths as a throttle shows them: whole numbers without decimals, below 1 as "0." and the tenths
+// digit; plainZero shows 0 tenths as "0" (the running speed) rather than "0.0" (the target).
+CString ThrottleSpeedText(int tenths, bool plainZero);
+
+// The running speed a throttle last drew: a report close to it within the hold time draws nothing.
+class ThrottleSpeedFilter {
+public:
+    static constexpr double kSameFraction = 0.0001;
+    static constexpr double kHoldMs = 2000.0;
+    // True when the report at nowMs is to be drawn.
+    bool Accept(double fraction, double nowMs);
+
+private:
+    double mFraction = -1.0;
+    double mTimeMs = 0.0;
+};
+
+} // namespace qvx

@@ -1,0 +1,142 @@
+// Writes a plan holding a straight of track 3 m long along x and, standing on it near its west end,
+// a group named "Engine": a red plate 0.3 m long and two points on the track's centre line that can
+// are its pivots, a locomotive of rolling stock.
+// With --list it reads a plan instead and prints one line per top-level group: its name, whether it
+// is rolling stock and a locomotive, and the middle of its point members in plan.
+#include <cstdio>
+
+#include "animation/WZRollingStockData.h"
+#include <string>
+
+#include "document/QvxDoc.h"
+#include "objects/ObjectKinds.h"
+#include "objects/ProgramServices.h"
+#include "objects/WZGroup.h"
+#include "objects/WZPoint.h"
+#include "terrain/testsupport/TerrainProgramKinds.h"
+#include "track/line/WZLine.h"
+#include "track/polygon/WZPolygon.h"
+
+namespace {
+
+constexpr double kTrackLength = 3.0;
+constexpr double kOpeningScale = 1500.0;
+
+void AddToPlan(CDocInfo& info, WZObject* object)
+{
+    object->SetLayer(info.mCurrentLayer, FALSE);
+    info.AssignObjectNumber(object, TRUE, nullptr);
+    info.AddObject(object, FALSE, FALSE);
+}
+
+WZGroup* MakeEngine(CDocInfo& info)
+{
+    auto* group = new WZGroup(&info);
+    group->SetName("Engine");
+    group->SetLayer(info.mCurrentLayer, FALSE);
+    auto* plate = new WZPolygon(&info);
+    plate->SetPlain(TRUE);
+    constexpr double z = 0.03;
+    for (const WZVector3& p : {WZVector3(0.2, -0.04, z), WZVector3(0.5, -0.04, z), WZVector3(0.5, 0.04, z),
+                               WZVector3(0.2, 0.04, z), WZVector3(0.2, -0.04, z)})
+        plate->AddPoint(p, FALSE);
+    plate->SetColor(RGB(230, 20, 20));
+    plate->SetLayer(info.mCurrentLayer, FALSE);
+    group->AddMember(plate);
+    for (double x : {0.45, 0.25}) {
+        auto* pivot = new WZPoint(&info);
+        pivot->mStart = pivot->mEnd = WZVector3(x, 0.0, 0.0);
+        pivot->SetLayer(info.mCurrentLayer, FALSE);
+        group->AddMember(pivot);
+    }
+    group->RefreshPlanBounds();
+    return group;
+}
+
+// Its points, front first, become the pivots.
+void MakeLocomotive(WZGroup& group)
+{
+    auto* record = new WZRollingStockData();
+    group.mRollingStock = record;
+    group.SetRollingStock(TRUE);
+    group.SetLocomotive(TRUE);
+    int pivot = 0;
+    for (POSITION pos = group.GetFirstMemberPosition(); pos != nullptr;) {
+        auto* member = static_cast<WZObject*>(group.mMembers.GetNext(pos));
+        if (member->GetKind() == qvx::kKindPoint)
+            record->SetPivot(pivot++, member);
+    }
+}
+
+int Write(const char* path)
+{
+    NullProgramServices services;
+    CQvxDoc doc;
+    doc.Info().SetServices(&services);
+    if (!doc.OnNewDocument())
+        return 1;
+    CDocInfo& info = doc.Info();
+    auto* track = new WZLine(&info);
+    track->mStart = WZVector3(0.0, 0.0, 0.0);
+    track->mEnd = WZVector3(kTrackLength, 0.0, 0.0);
+    track->SetTrack(TRUE, FALSE);
+    AddToPlan(info, track);
+    WZGroup* engine = MakeEngine(info);
+    AddToPlan(info, engine);
+    MakeLocomotive(*engine);
+    // The 3D camera looks north at the track from above its south side, the engine in view.
+    info.mCameraEye = WZVector3(0.9, -0.9, 2.5);
+    info.mCameraTarget = WZVector3(0.9, 0.0, 0.0);
+    constexpr int kTopView = 2;
+    info.mPlanScale[kTopView] = kOpeningScale;
+    info.mViewCentre[kTopView] = WZVector3(-0.1, 0.35, 0.0);
+    if (!doc.OnSaveDocument(path)) {
+        std::fprintf(stderr, "%s could not be written\n", path);
+        return 1;
+    }
+    return 0;
+}
+
+int List(const char* path)
+{
+    NullProgramServices services;
+    CQvxDoc doc;
+    doc.Info().SetServices(&services);
+    if (!doc.OnOpenDocument(path)) {
+        std::fprintf(stderr, "%s could not be read\n", path);
+        return 1;
+    }
+    const CObList& objects = doc.Info().mObjects;
+    for (POSITION pos = objects.GetHeadPosition(); pos != nullptr;) {
+        auto* group = dynamic_cast<WZGroup*>(static_cast<CObject*>(objects.GetNext(pos)));
+        if (group == nullptr)
+            continue;
+        WZVector3 sum;
+        int points = 0;
+        for (POSITION m = group->GetFirstMemberPosition(); m != nullptr;) {
+            const auto* member = static_cast<const WZObject*>(group->mMembers.GetNext(m));
+            if (member->GetKind() == qvx::kKindPoint) {
+                sum = sum + member->GetStartPoint();
+                ++points;
+            }
+        }
+        const WZVector3 middle = points > 0 ? sum * (1.0 / points) : WZVector3();
+        std::printf("group %s rolling %d loco %d at %.4f %.4f\n", group->GetNameRef().GetString(),
+                    group->IsRollingStock() ? 1 : 0, group->IsLocomotive() ? 1 : 0, middle.x, middle.y);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qvx::test::RegisterTerrainKindsForTests();
+    if (argc == 3 && std::string(argv[1]) == "--list")
+        return List(argv[2]);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s [--list] <plan file>\n", argv[0]);
+        return 2;
+    }
+    return Write(argv[1]);
+}

@@ -1,0 +1,163 @@
+#!/bin/bash
+# A user runs a train: a plan with a straight of track and a red "Engine" locomotive standing on it
+# opens from the command line. The 3D View button shows it in 3D
+# with a throttle beside the view; End on the throttle's slider runs the train (the 3D picture keeps
+# changing), Record 3D writes a short video, Brake stops the train (the picture settles). Back in the
+# plan the red group stands farther east; the saved file holds it there as a locomotive, and the video
+# is a well-formed RIFF file with frames and an index.
+# Arguments: qvx and the train plan program.
+set -u
+qvx="$1"
+train_plan="$2"
+. "$(dirname "$0")/xvfb_lib.sh"
+journey_begin
+plan="$work/train.qvx"
+video="$work/run.avi"
+
+# The middle x of the red pixels in the plan window (empty when none): the group's place.
+red_middle() {
+    import -window root "$work/shot.png" 2>/dev/null || return 1
+    /usr/bin/convert "$work/shot.png" -crop "$((cw - 50))x260+$((cx + 28))+$((cy + 42))" +repage \
+        -fuzz 20% -fill black +opaque "#E61414" -fill white -opaque "#E61414" txt:- 2>/dev/null |
+        awk -F'[ ,:]+' -v x0=$((cx + 28)) -v y0=$((cy + 42)) '/#FFFFFF/ { n++; sx += $1; sy += $2; if (n == 1 || $2 < top) top = $2 }
+            END { if (n >= 20) printf "%d %d %d %d\n", x0 + sx / n, y0 + sy / n, y0 + top, n }'
+}
+red_seen() { [ -n "$(red_middle)" ]; }
+# The pixels of the view's box that differ (beyond a small fuzz) between a picture and a fresh one.
+changed_pixels() {  # changed_pixels <picture>
+    import -window root "$work/now.png" 2>/dev/null || { echo 0; return; }
+    /usr/bin/convert "$1" -crop "$box_geometry" +repage "$work/a.png"
+    /usr/bin/convert "$work/now.png" -crop "$box_geometry" +repage "$work/b.png"
+    /usr/bin/compare -metric AE -fuzz 8% "$work/a.png" "$work/b.png" null: 2>&1 | awk '{ print int($1) }'
+}
+picture_changed() {  # picture_changed <picture>
+    local n
+    n=$(changed_pixels "$1")
+    echo "changed from $(basename "$1"): $n" >>"$work/pixels.log"
+    [ "${n:-0}" -ge 40 ]
+}
+picture_still() {  # the same twice running, a second apart
+    import -window root "$work/still.png" 2>/dev/null || return 1
+    sleep 1
+    local n
+    n=$(changed_pixels "$work/still.png")
+    echo "still: $n" >>"$work/pixels.log"
+    [ "${n:-1}" -le 20 ]
+}
+# The throttle: a window of the button-face colour over the view; sets throttle_left and throttle_top.
+find_throttle() {
+    import -window root "$work/throttle.png" 2>/dev/null || return 1
+    local found
+    found=$(/usr/bin/convert "$work/throttle.png" -crop "${cw}x200+${cx}+$((cy + 20))" +repage \
+        -fill black +opaque "#D4D0C8" -fill white -opaque "#D4D0C8" -trim -format "%X %Y %w %h" info: 2>/dev/null) ||
+        return 1
+    set -- $found
+    [ "${3:-0}" -ge 150 ] && [ "${4:-0}" -ge 30 ] || return 1
+    throttle_left=$((cx + ${1#+})) throttle_top=$((cy + 20 + ${2#+}))
+}
+
+"$train_plan" "$plan" >"$work/make.log" 2>&1 || fail "the plan could not be made" "$work/make.log"
+start_qvx "$plan"
+wait_seconds 60 caption_active || fail "the program did not come up" "$work/err.log"
+cascade_plan
+wait_seconds 30 plan_settled || fail "the plan did not open" "$work/err.log"
+xdotool mousemove $((cx + 200)) $((cy + 200))
+wait_seconds 20 red_seen || fail "the engine is not on the plan"
+read -r ex ey etop _ <<<"$(red_middle)"
+cp "$work/shot.png" "$work/plan_before.png"
+
+# The 3D View button: the first of the View bar, right of the menu.
+box_geometry="$((cw - 24))x270+$((cx + 4))+$((cy + 24))"
+import -window root "$work/plan2d.png" 2>/dev/null
+xdotool mousemove $((X + 274)) $((Y + 67)) click 1
+wait_seconds 60 picture_changed "$work/plan2d.png" || fail "the 3D view did not open" "$work/pixels.log"
+wait_seconds 30 find_throttle || fail "no throttle beside the 3D view"
+# The view below the throttle: its changes are the train's.
+box_geometry="$((cw - 24))x$((cy + 290 - throttle_top - 100))+$((cx + 4))+$((throttle_top + 100))"
+wait_seconds 20 picture_still || fail "the 3D view does not settle"
+cp "$work/still.png" "$work/in3d.png"
+
+# Full throttle: a click on "F" (forward, as it stands), then the slider's thumb dragged to its end.
+xdotool mousemove $((throttle_left + 14)) $((throttle_top + 34)) click 1
+sleep 1
+import -window root "$work/throttle.png" 2>/dev/null
+throttle_geometry="260x90+${throttle_left}+${throttle_top}"
+# The throttle's own picture changed since the click: its slider moved.
+throttle_moved() {
+    import -window root "$work/t.png" 2>/dev/null || return 1
+    /usr/bin/convert "$work/t.png" -crop "$throttle_geometry" +repage "$work/t1.png"
+    /usr/bin/convert "$work/throttle.png" -crop "$throttle_geometry" +repage "$work/t0.png"
+    [ "$(/usr/bin/compare -metric AE "$work/t0.png" "$work/t1.png" null: 2>&1 | awk '{ print int($1) }')" -ge 20 ]
+}
+for _ in 1 2 3; do
+    drag $((throttle_left + 46)) $((throttle_top + 36)) $((throttle_left + 120)) $((throttle_top + 36)) \
+        $((throttle_left + 230)) $((throttle_top + 36))
+    wait_seconds 3 throttle_moved && break
+done
+throttle_moved || fail "the throttle's slider did not move"
+import -window root "$work/running.png" 2>/dev/null
+wait_seconds 30 picture_changed "$work/in3d.png" || fail "the train did not move in 3D" "$work/pixels.log"
+
+# Record 3D, two buttons right of the 3D View button: a file name, the codec choice's OK (frames
+# uncompressed), two seconds of running, the button again ends the video.
+xdotool mousemove $((X + 320)) $((Y + 67)) click 1
+wait_seconds 20 dialog_up || fail "Record 3D asked for no file"
+xdotool type --delay 20 "$video"
+xdotool key Return
+sleep 1
+xdotool key Return
+sleep 2
+xdotool mousemove $((X + 320)) $((Y + 67)) click 1
+wait_for 30 test -s "$video" || fail "no video was written"
+
+# Brake: the train slows to a stand and the picture settles.
+xdotool mousemove $((throttle_left + 259)) $((throttle_top + 63)) click 1
+wait_seconds 60 picture_still || fail "the train did not stop" "$work/pixels.log"
+cp "$work/still.png" "$work/stopped.png"
+
+# Tab back to the plan: the engine stands farther east.
+xdotool mousemove $((cx + 60)) $((cy + 200)) click 1
+sleep 0.5
+xdotool key Tab
+wait_seconds 30 red_seen || fail "the engine is not on the plan after 3D"
+read -r ex2 _ <<<"$(red_middle)"
+cp "$work/shot.png" "$work/plan_after.png"
+[ "$ex2" -ge $((ex + 10)) ] || fail "the engine did not move east in the plan: $ex -> $ex2"
+
+cp "$plan" "$work/before.qvx"
+key ctrl+s
+wait_for 30 bash -c "! cmp -s '$plan' '$work/before.qvx'" || fail "Ctrl+S did not save the plan"
+key alt+F4
+wait_exit "after Alt+F4" || fail "the program did not end"
+"$train_plan" --list "$plan" >"$work/after.txt" 2>&1 || fail "the saved plan cannot be read" "$work/after.txt"
+read -r _ name _ rolling _ loco _ px _ <"$work/after.txt"
+[ "$name $rolling $loco" = "Engine 1 1" ] || fail "the saved plan holds: $(cat "$work/after.txt")"
+awk -v x="$px" 'BEGIN { exit !(x > 0.45 && x < 3.0) }' || fail "the saved engine stands at x $px, not farther along"
+
+# The video: RIFF chunks that nest exactly, a main header with the frame count, as many frames
+# ('00db') as the index lists, each 16 bytes in 'idx1'.
+/usr/bin/python3 - "$video" >"$work/video.txt" 2>&1 <<'PY' || fail "the video is not well formed" "$work/video.txt"
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+assert data[:4] == b'RIFF' and data[8:12] == b'AVI ', data[:12]
+assert struct.unpack('<I', data[4:8])[0] + 8 == len(data), 'RIFF size'
+found = {}
+def walk(at, end):
+    while at < end:
+        assert at % 2 == 0 and at + 8 <= end, at
+        tag, size = data[at:at + 4], struct.unpack('<I', data[at + 4:at + 8])[0]
+        assert at + 8 + size <= end, tag
+        if tag == b'LIST':
+            walk(at + 12, at + 8 + size)
+        else:
+            found.setdefault(tag, []).append((at + 8, size))
+        at += 8 + size + (size & 1)
+    assert at == end
+walk(12, len(data))
+frames = struct.unpack('<I', found[b'avih'][0][0] and data[found[b'avih'][0][0] + 16:found[b'avih'][0][0] + 20])[0]
+assert frames > 0 and len(found[b'00db']) == frames, (frames, len(found.get(b'00db', [])))
+assert found[b'idx1'][0][1] == 16 * frames
+print('frames', frames)
+PY
+[ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/
+echo "ok"

@@ -1,0 +1,226 @@
+#include "codecs/AviWriter.h"
+
+#include "testsupport/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::uint32_t U32(const std::string& b, std::size_t at)
+{
+    std::uint32_t v = 0;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+}
+
+// What the strict walk found: each chunk's id with the offset of its data and its size, in order.
+struct AviChunk {
+    std::string id;
+    std::size_t at;
+    std::uint32_t size;
+};
+
+// Walks a list's children; every chunk lies inside its parent and starts at an even offset.
+void WalkRiff(const std::string& b, std::size_t from, std::size_t end, std::vector<AviChunk>& out)
+{
+    std::size_t at = from;
+    while (at < end) {
+        ASSERT_EQ(at % 2, 0u) << "chunks start at even offsets";
+        ASSERT_LE(at + 8, end) << "a chunk header runs past its list";
+        const std::string id = b.substr(at, 4);
+        const std::uint32_t size = U32(b, at + 4);
+        ASSERT_LE(at + 8 + size, end) << id << " runs past its list";
+        if (id == "LIST") {
+            ASSERT_GE(size, 4u);
+            out.push_back({"LIST " + b.substr(at + 8, 4), at + 12, size - 4});
+            WalkRiff(b, at + 12, at + 8 + size, out);
+        } else {
+            out.push_back({id, at + 8, size});
+        }
+        at += 8 + size + (size & 1u);
+    }
+    ASSERT_EQ(at, end) << "a list ends where its last chunk does";
+}
+
+std::vector<AviChunk> WalkAvi(const std::string& b)
+{
+    std::vector<AviChunk> chunks;
+    EXPECT_GE(b.size(), 12u);
+    if (b.size() < 12)
+        return chunks;
+    EXPECT_EQ(b.substr(0, 4), "RIFF");
+    EXPECT_EQ(b.substr(8, 4), "AVI ");
+    EXPECT_EQ(U32(b, 4) + 8, b.size()) << "the RIFF size is patched";
+    WalkRiff(b, 12, b.size(), chunks);
+    return chunks;
+}
+
+const AviChunk* Find(const std::vector<AviChunk>& chunks, const std::string& id)
+{
+    for (const AviChunk& c : chunks)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+int CountFrames(const std::vector<AviChunk>& chunks, const std::string& id)
+{
+    int n = 0;
+    for (const AviChunk& c : chunks)
+        n += c.id == id ? 1 : 0;
+    return n;
+}
+
+// A frame of w x h whose bytes tell its place and its number, 32 bits a pixel.
+std::vector<std::uint8_t> Pattern(int w, int h, int frame)
+{
+    std::vector<std::uint8_t> p(static_cast<std::size_t>(w) * h * 4);
+    for (std::size_t i = 0; i < p.size(); ++i)
+        p[i] = static_cast<std::uint8_t>(i * 7 + frame * 13);
+    return p;
+}
+
+class AviWriterTest : public ::testing::Test {
+protected:
+    qvx::test::TempFolder folder{"qvx-avi-"};
+    std::string path = folder.File("run.avi");
+};
+
+TEST_F(AviWriterTest, UncompressedFileHoldsHeadersFramesAndIndex)
+{
+    constexpr int kW = 5; // rows of 15 bytes, padded to 16
+    constexpr int kH = 3;
+    qvx::AviWriter writer(path);
+    ASSERT_TRUE(writer.Open({kW, kH, 30, qvx::AviCodec::kUncompressed, 90}));
+    for (int i = 0; i < 95; ++i) {
+        const std::vector<std::uint8_t> frame = Pattern(kW, kH, i);
+        ASSERT_TRUE(writer.AddFrame(frame.data(), frame.size(), qvx::AviFrameLayout::kBgraBottomUp));
+    }
+    EXPECT_EQ(writer.Seconds(), 3) << "95 frames at 30 a second";
+    EXPECT_FALSE(std::filesystem::exists(path)) << "the file appears only once complete";
+    ASSERT_TRUE(writer.Close());
+
+    const std::string b = ReadAll(path);
+    const std::vector<AviChunk> chunks = WalkAvi(b);
+    const AviChunk* avih = Find(chunks, "avih");
+    const AviChunk* strh = Find(chunks, "strh");
+    const AviChunk* strf = Find(chunks, "strf");
+    const AviChunk* idx1 = Find(chunks, "idx1");
+    ASSERT_TRUE(avih && strh && strf && idx1);
+    EXPECT_EQ(avih->size, 56u);
+    EXPECT_EQ(U32(b, avih->at + 12), 0x10u) << "has an index";
+    EXPECT_EQ(U32(b, avih->at + 16), 95u);
+    EXPECT_EQ(U32(b, avih->at + 32), 5u);
+    EXPECT_EQ(U32(b, avih->at + 36), 3u);
+    EXPECT_EQ(b.substr(strh->at, 4), "vids");
+    EXPECT_EQ(U32(b, strh->at + 20), 1u);
+    EXPECT_EQ(U32(b, strh->at + 24), 30u);
+    EXPECT_EQ(U32(b, strh->at + 32), 95u);
+    EXPECT_EQ(U32(b, strh->at + 40), 0xFFFFFFFFu) << "quality -1";
+    EXPECT_EQ(strf->size, 40u);
+    EXPECT_EQ(U32(b, strf->at + 12) >> 16, 24u) << "24 bits a pixel";
+    EXPECT_EQ(CountFrames(chunks, "00db"), 95);
+    EXPECT_EQ(idx1->size, 95u * 16);
+
+    // The index points at each frame; a frame holds the BGR of each pixel, bottom row first.
+    const AviChunk* movi = Find(chunks, "LIST movi");
+    ASSERT_TRUE(movi);
+    const std::size_t moviType = movi->at - 4;
+    for (int i : {0, 94}) {
+        SCOPED_TRACE(i);
+        const std::size_t entry = idx1->at + 16 * static_cast<std::size_t>(i);
+        EXPECT_EQ(b.substr(entry, 4), "00db");
+        const std::size_t chunk = moviType + U32(b, entry + 8);
+        EXPECT_EQ(b.substr(chunk, 4), "00db");
+        ASSERT_EQ(U32(b, chunk + 4), 16u * kH);
+        const std::vector<std::uint8_t> frame = Pattern(kW, kH, i);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_EQ(static_cast<std::uint8_t>(b[chunk + 8 + 16 * y + 3 * x + c]), frame[4 * (kW * y + x) + c]);
+    }
+}
+
+TEST_F(AviWriterTest, MotionJpegFramesAreJpegPictures)
+{
+    qvx::AviWriter writer(path);
+    ASSERT_TRUE(writer.Open({33, 17, 25, qvx::AviCodec::kMotionJpeg, 90}));
+    for (int i = 0; i < 4; ++i) {
+        std::vector<std::uint8_t> frame(33 * 17 * 3, static_cast<std::uint8_t>(40 * i));
+        ASSERT_TRUE(writer.AddFrame(frame.data(), frame.size(), qvx::AviFrameLayout::kBgrBottomUp));
+    }
+    ASSERT_TRUE(writer.Close());
+    const std::string b = ReadAll(path);
+    const std::vector<AviChunk> chunks = WalkAvi(b);
+    const AviChunk* strh = Find(chunks, "strh");
+    const AviChunk* strf = Find(chunks, "strf");
+    ASSERT_TRUE(strh && strf);
+    EXPECT_EQ(b.substr(strh->at + 4, 4), "MJPG");
+    EXPECT_EQ(b.substr(strf->at + 16, 4), "MJPG");
+    ASSERT_EQ(CountFrames(chunks, "00dc"), 4);
+    for (const AviChunk& c : chunks) {
+        if (c.id != "00dc")
+            continue;
+        EXPECT_EQ(b.substr(c.at, 2), "\xFF\xD8");
+        EXPECT_EQ(b.substr(c.at + c.size - 2, 2), "\xFF\xD9");
+    }
+}
+
+TEST_F(AviWriterTest, RefusedSizesAndFramesLeaveTheOldFile)
+{
+    { std::ofstream(path) << "old"; }
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{0, 10}, {10, 0}, {16385, 2}, {-4, 4}}) {
+        SCOPED_TRACE(w);
+        qvx::AviWriter writer(path);
+        EXPECT_FALSE(writer.Open({w, h, 30, qvx::AviCodec::kUncompressed, 90}));
+        EXPECT_FALSE(writer.Error().empty());
+    }
+    {
+        // A frame of another size stops the video; never closed, the target stays as it was.
+        qvx::AviWriter writer(path);
+        ASSERT_TRUE(writer.Open({4, 4, 30, qvx::AviCodec::kUncompressed, 90}));
+        const std::vector<std::uint8_t> wrong(5 * 4 * 4);
+        EXPECT_FALSE(writer.AddFrame(wrong.data(), wrong.size(), qvx::AviFrameLayout::kBgraBottomUp));
+        EXPECT_FALSE(writer.IsOk());
+    }
+    EXPECT_EQ(ReadAll(path), "old");
+}
+
+TEST_F(AviWriterTest, SizeLimitKeepsTheFramesBeforeIt)
+{
+    qvx::AviWriter writer(path);
+    qvx::AviSettings settings{8, 8, 30, qvx::AviCodec::kUncompressed, 90};
+    settings.riffLimit = 2000; // room for a few 200-byte frames after the headers
+    ASSERT_TRUE(writer.Open(settings));
+    const std::vector<std::uint8_t> frame = Pattern(8, 8, 1);
+    int added = 0;
+    while (writer.AddFrame(frame.data(), frame.size(), qvx::AviFrameLayout::kBgraBottomUp))
+        ++added;
+    ASSERT_GT(added, 0);
+    EXPECT_FALSE(writer.Error().empty());
+    ASSERT_TRUE(writer.Close()) << "the frames so far stay playable";
+    const std::string b = ReadAll(path);
+    EXPECT_LE(b.size(), 2000u);
+    const std::vector<AviChunk> chunks = WalkAvi(b);
+    EXPECT_EQ(CountFrames(chunks, "00db"), added);
+    ASSERT_TRUE(Find(chunks, "avih"));
+    EXPECT_EQ(U32(b, Find(chunks, "avih")->at + 16), static_cast<std::uint32_t>(added));
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+#include "ui/animation/ThrottleDlg.h"
+
+#include "animation/WZRollingStockData.h"
+#include "document/CDocInfo.h"
+#include "foundation/Locks.h"
+#include "objects/ObjectKinds.h"
+#include "objects/WZGroup.h"
+#include "platform/core/Clock.h"
+#include "platform/user/CommonControls.h"
+#include "render3d/OpenGLView.h"
+#include "uikit/templates/DialogTemplateBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr UINT_PTR kSpeedTimer = 1;
+constexpr UINT kSpeedTimerMs = 100;
+
+void RegisterThrottleTemplate()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    // The slider comes first: the window's focus is on it.
+    uikit::DialogTemplateBuilder dlg(CThrottleDlg::kTemplate, "", 199, 43);
+    dlg.Style(WS_POPUP | WS_CAPTION | WS_SYSMENU)
+        .Control("", CThrottleDlg::kSpeedSlider, TRACKBAR_CLASS, WS_CHILD | WS_TABSTOP | TBS_HORZ | TBS_NOTICKS,
+                 {24, 4, 130, 14})
+        .AutoRadioButton("F", CThrottleDlg::kForward, {4, 4, 18, 10}, WS_GROUP | WS_TABSTOP)
+        .AutoRadioButton("R", CThrottleDlg::kReverse, {4, 17, 18, 10})
+        .LText("0", CThrottleDlg::kTargetText, {158, 7, 36, 8})
+        .LText("Spd", -1, {24, 24, 16, 8})
+        .LText("0", CThrottleDlg::kSpeedText, {42, 24, 40, 8})
+        .PushButton("Brake", CThrottleDlg::kBrake, {150, 22, 44, 14})
+        .Register();
+}
+
+// The name without its first "[" and what follows, and the character before it.
+CString TrainTitle(const WZGroup& group)
+{
+    CString name;
+    group.GetDisplayName(name);
+    const int bracket = name.Find('[');
+    if (bracket < 0)
+        return name;
+    return name.Left(std::max(0, bracket - 1));
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CThrottleDlg, CDialog)
+    ON_WM_HSCROLL()
+    ON_WM_TIMER()
+    ON_BN_CLICKED(CThrottleDlg::kBrake, OnBrake)
+    ON_BN_CLICKED(CThrottleDlg::kForward, OnForward)
+    ON_BN_CLICKED(CThrottleDlg::kReverse, OnReverse)
+END_MESSAGE_MAP()
+
+CThrottleDlg::CThrottleDlg(CDocInfo& doc, WZGroup& group, CWnd* view)
+    : mDoc(doc), mView(view), mGroupNumber(group.GetNumber()), mTitle(TrainTitle(group))
+{
+    RegisterThrottleTemplate();
+}
+
+bool CThrottleDlg::Open(int index)
+{
+    if (!Create(kTemplate, nullptr))
+        return false;
+    CRect mine;
+    GetWindowRect(&mine);
+    CRect view;
+    if (mView != nullptr && mView->m_hWnd != nullptr)
+        mView->GetWindowRect(&view);
+    // Down the view's right side, one under the other.
+    const int x = std::max(0, static_cast<int>(view.right) - mine.Width() - 8);
+    const int y = view.top + 8 + index * (mine.Height() + 4);
+    SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(SW_SHOWNOACTIVATE);
+    return true;
+}
+
+BOOL CThrottleDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    SetWindowText(mTitle);
+    SendDlgItemMessage(kSpeedSlider, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+    SendDlgItemMessage(kSpeedSlider, TBM_SETPAGESIZE, 0, 10);
+    SendDlgItemMessage(kSpeedSlider, TBM_SETPOS, TRUE, 0);
+    WZGroup* group = ValidateTrain();
+    CheckRadioButton(kForward, kReverse, group != nullptr && group->IsReversed() ? kReverse : kForward);
+    ShowTarget(0.0);
+    SetTimer(kSpeedTimer, kSpeedTimerMs, nullptr);
+    return TRUE;
+}
+
+void CThrottleDlg::OnCancel()
+{
+    KillTimer(kSpeedTimer);
+    DestroyWindow();
+}
+
+WZGroup* CThrottleDlg::ValidateTrain()
+{
+    WZObject* object = mDoc.FindObjectByNumber(mGroupNumber);
+    auto* group = object != nullptr && object->GetKind() == qvx::kKindGroup ? dynamic_cast<WZGroup*>(object) : nullptr;
+    if (group != nullptr && group->IsRollingStock())
+        return group;
+    // The train is gone: the window goes at the next message.
+    if (m_hWnd != nullptr)
+        PostMessage(WM_CLOSE, 0, 0);
+    return nullptr;
+}
+
+double CThrottleDlg::MaxSpeedOf(WZGroup& group) const
+{
+    const auto* record = dynamic_cast<const WZRollingStockData*>(group.GetRollingStockData());
+    return record != nullptr ? record->mMaxSpeed : 0.0;
+}
+
+void CThrottleDlg::SetThrottlePosition(double value)
+{
+    const double fraction = std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;
+    SendDlgItemMessage(kSpeedSlider, TBM_SETPOS, TRUE, static_cast<LPARAM>(std::lround(fraction * 100.0)));
+    ShowTarget(fraction);
+}
+
+void CThrottleDlg::ShowTarget(double fraction)
+{
+    WZGroup* group = ValidateTrain();
+    const double maxSpeed = group != nullptr ? MaxSpeedOf(*group) : 0.0;
+    const int tenths = qvx::ThrottleSpeedTenths(fraction, maxSpeed, mDoc.mModelScale, mDoc.mUnitMode > 5);
+    SetDlgItemText(kTargetText, qvx::ThrottleSpeedText(tenths, false));
+}
+
+void CThrottleDlg::ShowSpeed(double fraction, double maxSpeed)
+{
+    const double f = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
+    if (!mFilter.Accept(f, static_cast<double>(GetTickCount())))
+        return;
+    const int tenths = qvx::ThrottleSpeedTenths(f, maxSpeed, mDoc.mModelScale, mDoc.mUnitMode > 5);
+    SetDlgItemText(kSpeedText, qvx::ThrottleSpeedText(tenths, true));
+}
+
+void CThrottleDlg::OnHScroll(UINT, UINT, CScrollBar*)
+{
+    ApplySlider();
+}
+
+// The train takes the slider's throttle; the view's motion starts so that it runs.
+void CThrottleDlg::ApplySlider()
+{
+    const auto position = static_cast<int>(SendDlgItemMessage(kSpeedSlider, TBM_GETPOS, 0, 0));
+    const double fraction = std::clamp(position, 0, 100) / 100.0;
+    {
+        CInScopeLock lock(&mDoc.mDocumentMutex);
+        WZGroup* group = ValidateTrain();
+        if (group == nullptr)
+            return;
+        group->SetThrottle(fraction);
+    }
+    ShowTarget(fraction);
+    if (fraction > 0.0 && mView != nullptr && mView->m_hWnd != nullptr)
+        mView->PostMessage(kMsgStartMotion, 0, 0);
+}
+
+void CThrottleDlg::OnTimer(UINT_PTR id)
+{
+    if (id == kSpeedTimer)
+        RefreshSpeed();
+}
+
+void CThrottleDlg::RefreshSpeed()
+{
+    double speed = 0.0;
+    double maxSpeed = 0.0;
+    {
+        CInScopeLock lock(&mDoc.mDocumentMutex);
+        WZGroup* group = ValidateTrain();
+        if (group == nullptr)
+            return;
+        const auto* record = dynamic_cast<const WZRollingStockData*>(group->GetRollingStockData());
+        if (record == nullptr)
+            return;
+        speed = record->mSpeed;
+        maxSpeed = record->mMaxSpeed;
+    }
+    ShowSpeed(maxSpeed > 0.0 ? std::fabs(speed) / maxSpeed : 0.0, maxSpeed);
+}
+
+void CThrottleDlg::OnBrake()
+{
+    SetThrottlePosition(0.0);
+    ApplySlider();
+}
+
+void CThrottleDlg::OnForward()
+{
+    CInScopeLock lock(&mDoc.mDocumentMutex);
+    if (WZGroup* group = ValidateTrain(); group != nullptr && group->IsReversed())
+        group->SetForward();
+}
+
+void CThrottleDlg::OnReverse()
+{
+    CInScopeLock lock(&mDoc.mDocumentMutex);
+    if (WZGroup* group = ValidateTrain(); group != nullptr && !group->IsReversed())
+        group->SetReversed();
+}

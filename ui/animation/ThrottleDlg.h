@@ -1,0 +1,56 @@
+#pragma once
+// CThrottleDlg: the small modeless window that drives one locomotive in the 3D view: the speed
+// slider sets its throttle (starting the view's motion), F and R its direction, Brake takes the
+// throttle to 0, and the texts show the speed run and the speed asked for.
+
+#include "animation/ThrottleText.h"
+#include "platform/mfc/Dialog.h"
+
+class CDocInfo;
+class WZGroup;
+
+class CThrottleDlg : public CDialog {
+public:
+    static constexpr UINT kTemplate = 7093;
+    static constexpr int kSpeedSlider = 3393;
+    static constexpr int kBrake = 3120;
+    static constexpr int kForward = 3387;
+    static constexpr int kReverse = 3390;
+    static constexpr int kTargetText = 3625;
+    static constexpr int kSpeedText = 3329;
+
+    // The group is kept by its number: it may be deleted while the window is open.
+    CThrottleDlg(CDocInfo& doc, WZGroup& group, CWnd* view);
+    // Makes and shows the window beside the view; false when it could not be made.
+    bool Open(int index);
+
+    int GroupNumber() const { return mGroupNumber; }
+    // The driven group, found again by its number; null (and the window closed) once it is gone.
+    WZGroup* ValidateTrain();
+    // Throttle position 0..1: the slider and the target text, not the train.
+    void SetThrottlePosition(double value);
+    void ShowSpeed(double fraction, double maxSpeed);
+    // The train's running speed shown (a frame of the view and the window's timer ask).
+    void RefreshSpeed();
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnCancel() override;
+    afx_msg void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnBrake();
+    afx_msg void OnForward();
+    afx_msg void OnReverse();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void ApplySlider();
+    void ShowTarget(double fraction);
+    double MaxSpeedOf(WZGroup& group) const;
+
+    CDocInfo& mDoc;
+    CWnd* mView;
+    int mGroupNumber;
+    CString mTitle;
+    qvx::ThrottleSpeedFilter mFilter;
+};
