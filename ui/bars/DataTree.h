@@ -2,7 +2,6 @@
 // The data tree: a heading row and one row per property of the object the main frame shows, or the
 // summary of a multiple selection. A typed value replaces the object by an edited copy with undo.
 
-#include "platform/core/CString.h"
 #include "ui/bars/DataRows.h"
 #include "uikit/docking/SECControlBar.h"
 #include "uikit/treelist/SECTreeBase.h"
