@@ -1,7 +1,8 @@
 #!/bin/bash
 # qvx on a real X display, drawing shapes as a user does, tools picked on the Tool Kit: at a scrolled
 # view a reference straight, a rectangle and a freehand outline clicked point by point; an arc and an
-# easement with a straight leaving it; a spline clicked point by point. The screen must show each where it was drawn, and the plan saved through
+# easement with a straight leaving it; a spline clicked point by point, its middle vertex dragged by its
+# handle. The screen must show each where it was drawn, and the plan saved through
 # the file dialog must hold them there: every vertex within a pixel and a half of its click, measured
 # against the straight.
 # Arguments: qvx, the shape-listing program.
@@ -118,6 +119,24 @@ spline="60 260 160 240 260 280"
 outline $(abs $spline)
 shoot
 dark_near $(abs 160 240) || fail "no spline drawn through its clicks"
+
+# (d) Its middle vertex dragged 40 pixels up: a double click on it with the select tool edits it through
+# handles on its vertices; a double click beside it opens its sheet, whose OK keeps the edit.
+kit_pick 1 2 "4 12 7" || fail "no select tool on the Tool Kit"
+settle
+xdotool mousemove $(abs 160 240)
+sleep 0.25
+xdotool click --repeat 2 --delay 80 1
+sleep 1
+drag $(abs 160 240 160 230 160 215 160 200)
+wait_seconds 10 eval 'shoot && dark_near $(abs 160 200)' || fail "the dragged vertex is not shown where it was dropped"
+xdotool mousemove $(abs 330 60)
+sleep 0.25
+xdotool click --repeat 2 --delay 80 1
+wait_seconds 10 dialog_up || fail "a double click beside the edited spline opened no sheet"
+xdotool key Return
+wait_seconds 10 caption_active || fail "the spline's sheet did not close on OK"
+spline="60 260 160 200 260 280"
 
 # File > Save As.
 save_as "$plan"

@@ -223,7 +223,9 @@ int WZSelectTool::OnLButtonUp(IToolView& view, UINT flags, int x, int y)
         return 0;
     }
     if (mEditedCopy != nullptr) {
-        // A handle was moved (or chosen): the edit goes on.
+        // A handle was moved (or chosen): the edit goes on, drawn anew without the drag's feedback.
+        if (!mMoving.empty() || (mObject != nullptr && mObject->GetKind() == kKindHandle))
+            Document().UpdateAllViews(0, nullptr);
         mSubclassFlag = false;
         mBandPending = false;
         mPicked = false;

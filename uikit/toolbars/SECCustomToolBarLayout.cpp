@@ -94,8 +94,9 @@ CSize SECCustomToolBar::CalcLayout(CSize& size, int nLength, DWORD nMode)
             if (m_dwStyle & CBRS_SIZE_FIXED)
                 SizeToolBar(rows, 0x7FFF, byHeight);
             else if (m_dwStyle & CBRS_SIZE_DYNAMIC) {
+                // The buttons get the length less the borders and gripper the bar adds around them.
                 if (!(nMode & LM_MRUWIDTH) && nLength != -1)
-                    SizeToolBar(rows, nLength + ((nMode & LM_LENGTHY) ? insetY : insetX), (nMode & LM_LENGTHY) != 0);
+                    SizeToolBar(rows, nLength - ((nMode & LM_LENGTHY) ? insetY : insetX), (nMode & LM_LENGTHY) != 0);
                 else if (!(nMode & LM_MRUWIDTH) && !(m_dwStyle & CBRS_FLOATING))
                     SizeToolBar(rows, byHeight ? 0 : 0x7FFF, byHeight);
                 else
