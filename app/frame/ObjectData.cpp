@@ -23,16 +23,16 @@ CString SelectionTitle(const CDocInfo& doc)
 }
 
 // The object whose rows are shown: the one selected object, else none.
-WZObject* DataObject(const CDocInfo& doc)
+const WZObject* DataObject(const CDocInfo& doc)
 {
     if (doc.IsLocked() || doc.mSelection.GetCount() != 1)
         return nullptr;
-    return static_cast<WZObject*>(doc.mSelection.GetHead());
+    return static_cast<const WZObject*>(doc.mSelection.GetHead());
 }
 
 } // namespace
 
-CDataTree* CMainFrame::DataPane()
+CObjectDataPane* CMainFrame::DataPane()
 {
     if (mDockingWnd)
         return &mDockingWnd->mDataPane;
@@ -41,7 +41,7 @@ CDataTree* CMainFrame::DataPane()
 
 bool CMainFrame::RefreshObjectData(int reason, CDocInfo* doc)
 {
-    CDataTree* pane = DataPane();
+    CObjectDataPane* pane = DataPane();
     if (!doc) {
         if (pane)
             pane->ShowSelectionSummary(nullptr);
@@ -66,7 +66,7 @@ bool CMainFrame::RefreshObjectData(int reason, CDocInfo* doc)
         doc->mDataBarChanged = false;
         refreshed = true;
         title = SelectionTitle(*doc);
-        WZObject* prototype = doc->mSelection.IsEmpty() ? doc->DrawToolTemplate() : nullptr;
+        const WZObject* prototype = doc->mSelection.IsEmpty() ? doc->DrawToolTemplate() : nullptr;
         // A name starting "[new]" is an object being placed: its own rows are not there yet.
         if (prototype && title.Find("[new]") != 0) {
             pane->SetTitle(title);
@@ -78,7 +78,7 @@ bool CMainFrame::RefreshObjectData(int reason, CDocInfo* doc)
     if (doc->mDataBarRefresh) {
         doc->mDataBarRefresh = false;
         refreshed = true;
-        if (WZObject* object = DataObject(*doc))
+        if (const WZObject* object = DataObject(*doc))
             pane->ShowObjectData(object, false);
         else if (!pane->mTitle.IsEmpty())
             pane->ShowSelectionSummary(doc);
