@@ -1,11 +1,8 @@
 #pragma once
-// The Options dialog: a list of pages on the left, the chosen page beside it. Pages get their windows
-// when first chosen and keep them until the dialog closes, so switching back shows the user's edits;
-// OK asks only the pages with a window to store their values. The chosen page is remembered at once.
-// With the single-page flag it is "Change library": the Environment page alone.
+// The Options dialog: the program's preferences, a page at a time beside the page list. With the
+// single-page flag it is "Change library": the Environment page alone.
 
-#include "platform/mfc/Dialog.h"
-#include "uikit/controls/SECShortcutListCtrl.h"
+#include "ui/options/CPageListDlg.h"
 
 #include <memory>
 #include <vector>
@@ -23,7 +20,7 @@ public:
     virtual void UpdateAllDocuments() {}
 };
 
-class COptionsDlg : public CDialog {
+class COptionsDlg : public CPageListDlg {
 public:
     static constexpr const char* kPageValue = "OptionsPage";
     static constexpr int kDefaultPage = 9;
@@ -34,37 +31,16 @@ public:
 
     CDocInfo* Document() const { return mDoc; }
     IOptionsEffects& Effects() const { return *mEffects; }
-    int PageCount() const { return static_cast<int>(mPages.size()); }
     COptionPage* Page(int position) const;
-    int CurrentPage() const { return mCurrent; }
-    // Shows the page at the list position (made on first use), remembers it and sets the title.
-    void SelectPage(int position);
-    CString PageCaption(int position) const;
-
-    void OnOK() override;
-    void OnCancel() override;
 
 protected:
-    BOOL OnInitDialog() override;
-    afx_msg LRESULT OnApplyPage(WPARAM, LPARAM);
-    afx_msg void OnPageListClick(NMHDR* header, LRESULT* result);
-    afx_msg void OnDestroy();
-    DECLARE_MESSAGE_MAP()
+    void AddPages() override;
+    CString TitleOf(const CString& caption) const override;
 
 private:
-    struct Entry {
-        int tableIndex;
-        std::unique_ptr<COptionPage> page;
-    };
-    bool MakePageWindow(COptionPage& page);
-
     CDocInfo* mDoc;
-    CString mTitleText;
     int mSinglePage;
     IOptionsEffects mNoEffects;
     IOptionsEffects* mEffects;
-    std::vector<Entry> mPages;
-    int mCurrent = -1;
-    CRect mPageArea;
-    SECShortcutListCtrl mPageList;
+    std::vector<std::unique_ptr<COptionPage>> mPages;
 };
