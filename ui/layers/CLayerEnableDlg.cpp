@@ -298,17 +298,8 @@ void CLayerEnableDlg::StoreOptions()
 
 void CLayerEnableDlg::PlaceWindow()
 {
-    CRect window;
-    GetWindowRect(&window);
+    mMargins = mPlacement.Place(*this, mList);
     CRect client;
-    GetClientRect(&client);
-    CRect list;
-    mList.GetWindowRect(&list);
-    mMargins = CSize(client.Width() - list.Width(), client.Height() - list.Height());
-    CRect desktop;
-    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &desktop, 0);
-    const CRect placed = mPlacement.Read(window, desktop);
-    MoveWindow(&placed, TRUE);
     GetClientRect(&client);
     LayoutControls(client.Width(), client.Height());
 }

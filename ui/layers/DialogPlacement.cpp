@@ -1,5 +1,7 @@
 #include "ui/layers/DialogPlacement.h"
 
+#include "platform/mfc/Wnd.h"
+
 #include <algorithm>
 
 namespace qvx::ui {
@@ -45,3 +47,18 @@ void DialogPlacement::SaveSize(int width, int height) const
 }
 
 } // namespace qvx::ui
+
+CSize DialogPlacement::Place(CWnd& dialog, CWnd& list) const
+{
+    CRect window;
+    dialog.GetWindowRect(&window);
+    CRect client;
+    dialog.GetClientRect(&client);
+    CRect listRect;
+    list.GetWindowRect(&listRect);
+    CRect desktop;
+    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &desktop, 0);
+    const CRect placed = Read(window, desktop);
+    dialog.MoveWindow(&placed, TRUE);
+    return CSize(client.Width() - listRect.Width(), client.Height() - listRect.Height());
+}

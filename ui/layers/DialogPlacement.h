@@ -6,6 +6,8 @@
 #include "platform/core/Profile.h"
 #include "platform/gdi/Geometry.h"
 
+class CWnd;
+
 namespace qvx::ui {
 
 struct PlacementNames {
@@ -21,6 +23,9 @@ public:
 
     // The saved rectangle, the window's own values standing in for missing ones, kept on the desktop.
     CRect Read(const CRect& window, const CRect& desktop) const;
+    // Moves the dialog to where it was left and answers the margins of its client area around the
+    // list, which its layout keeps as it is resized.
+    CSize Place(CWnd& dialog, CWnd& list) const;
     // The frame offsets of a move (x - 4, y - 23) and the size, once placed.
     void SaveMove(int x, int y) const;
     void SaveSize(int width, int height) const;
