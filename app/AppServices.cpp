@@ -242,6 +242,9 @@ void CAppProgramServices::CallScript(CQvxDoc& doc, const char* function)
     }
     if (info.mConsoleScript != nullptr)
         info.mConsoleScript->CallFunction(function);
+    // The plan may have been painted before the script drew into it.
+    if (std::strcmp(function, "onOpen") == 0)
+        doc.UpdateAllViews(nullptr);
 }
 
 int CAppProgramServices::ShowObjectProperties(WZObject& object)

@@ -32,6 +32,8 @@ void DocCommands::RunScriptShowingErrors(const CString& text)
         if (info.RunConsoleScript(text) == nullptr && info.mScriptManager != nullptr)
             error = info.mScriptManager->LastError();
     }
+    // What the script drew or moved shows at once.
+    mDoc.UpdateAllViews(nullptr);
     // The box waits for the user outside the document's lock.
     if (!error.empty())
         info.Services().MessageBox(CString(("The script stopped with an error:\n" + error).c_str()),
