@@ -12,22 +12,6 @@ list_objects="$2"
 journey_begin
 
 shot() { [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work/now.png" "$QVX_JOURNEY_SHOTS/commands-$1.png"; true; }
-# The part of the plan window the straights are drawn in.
-shoot() {  # shoot <name>
-    import -window root "$work/root.png" 2>/dev/null || return 1
-    /usr/bin/convert "$work/root.png" -crop "300x200+$((cx + 20))+$((cy + 80))" +repage "$work/$1.png"
-}
-differs_from() {  # differs_from <name>: pixels apart from a picture taken before
-    local n
-    n=$(/usr/bin/compare -metric AE -fuzz 10% "$work/$1.png" "$work/now.png" null: 2>&1)
-    echo "${n%%[^0-9]*}"
-}
-looks_like() {  # looks_like <name>
-    shoot now || return 1
-    local n
-    n=$(differs_from "$1")
-    [ -n "$n" ] && [ "$n" -le 4 ]
-}
 differs_much_from() {  # differs_much_from <name>
     shoot now || return 1
     local n

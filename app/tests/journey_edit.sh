@@ -13,23 +13,6 @@ plan="$work/edit.qvx"
 
 
 # The part of the plan window the straights are drawn in.
-shoot() {  # shoot <name>
-    import -window root "$work/root.png" 2>/dev/null || return 1
-    /usr/bin/convert "$work/root.png" -crop "260x120+$((cx + 30))+$((cy + 90))" +repage "$work/$1.png"
-}
-# The number of pixels in which the plan differs from a picture taken before.
-differs_from() {  # differs_from <name>
-    local n
-    n=$(/usr/bin/compare -metric AE -fuzz 10% "$work/$1.png" "$work/now.png" null: 2>&1)
-    echo "${n%%[^0-9]*}"
-}
-# Waits until the plan looks like a picture taken before (at most a few pixels apart).
-looks_like() {  # looks_like <name>
-    shoot now || return 1
-    local n
-    n=$(differs_from "$1")
-    [ -n "$n" ] && [ "$n" -le 4 ]
-}
 # Waits until the plan no longer looks like a picture taken before.
 differs_much_from() {  # differs_much_from <name>
     shoot now || return 1

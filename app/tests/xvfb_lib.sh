@@ -253,3 +253,23 @@ pick_freehand_lines() {
     wait_seconds 10 kit_checked 3 1 || fail "freehand lines were not picked"
     wait_seconds 20 plan_settled || fail "no plan window"
 }
+
+# A picture of the plan's corner (260 x 120 pixels near the plan window's top left, cx and cy), saved
+# as <name>.png in the journey's folder, to compare with later ones.
+shoot() {  # shoot <name>
+    import -window root "$work/root.png" 2>/dev/null || return 1
+    /usr/bin/convert "$work/root.png" -crop "260x120+$((cx + 30))+$((cy + 90))" +repage "$work/$1.png"
+}
+# The number of pixels in which the plan differs from a picture taken before.
+differs_from() {  # differs_from <name>
+    local n
+    n=$(/usr/bin/compare -metric AE -fuzz 10% "$work/$1.png" "$work/now.png" null: 2>&1)
+    echo "${n%%[^0-9]*}"
+}
+# Waits until the plan looks like a picture taken before (at most a few pixels apart).
+looks_like() {  # looks_like <name>
+    shoot now || return 1
+    local n
+    n=$(differs_from "$1")
+    [ -n "$n" ] && [ "$n" -le 4 ]
+}
