@@ -10,6 +10,36 @@ import() {
     fi
     command import "$@"
 }
+# A part of the screen (WxH+X+Y) as a PNG, as ImageMagick's text listing of its pixels, or the box
+# around its pixels of one colour ("X Y W H" from the part's corner; none found fails).
+grab_region() {  # grab_region <region> <file.png>
+    if [ -n "${QVX_SCREEN_GRAB:-}" ]; then
+        "$QVX_SCREEN_GRAB" --region "$1" "$2"
+        return
+    fi
+    command import -window root "$2" 2>/dev/null && /usr/bin/convert "$2" -crop "$1" +repage "$2"
+}
+grab_txt() {  # grab_txt <region>
+    if [ -n "${QVX_SCREEN_GRAB:-}" ]; then
+        "$QVX_SCREEN_GRAB" --txt "$1"
+        return
+    fi
+    command import -window root "$work/txt.png" 2>/dev/null &&
+        /usr/bin/convert "$work/txt.png" -crop "$1" +repage txt:- 2>/dev/null
+}
+colour_box() {  # colour_box <RRGGBB> <region>
+    if [ -n "${QVX_SCREEN_GRAB:-}" ]; then
+        "$QVX_SCREEN_GRAB" --bbox "$1" "$2"
+        return
+    fi
+    command import -window root "$work/box.png" 2>/dev/null || return 1
+    local box
+    box=$(/usr/bin/convert "$work/box.png" -crop "$2" +repage -fill black +opaque "#$1" -fill white -opaque "#$1" \
+        -trim -format "%X %Y %w %h" info: 2>/dev/null) || return 1
+    set -- $box
+    [ "$3" -gt 1 ] || [ "$4" -gt 1 ] || return 1
+    echo "${1#+} ${2#+} $3 $4"
+}
 screen_pixel() {  # screen_pixel x y: "R,G,B #RRGGBB" or ImageMagick's form of it
     if [ -n "${QVX_SCREEN_GRAB:-}" ]; then
         "$QVX_SCREEN_GRAB" --pixel "$1" "$2"
@@ -95,9 +125,8 @@ wait_exit() {  # wait_exit <what>
 # picture holds more than 8 pixels of ink (neither the face nor an edge colour); the kit's bottom
 # edge ends the column. The kit is looked for in the frame's left 90 pixels.
 kit_buttons() {
-    import -window root "$work/kit.png" 2>/dev/null || return 1
     local left=$((X + 30)) top=$((Y + 60))
-    /usr/bin/convert "$work/kit.png" -crop "60x$((HEIGHT - 80))+${left}+${top}" +repage txt:- 2>/dev/null |
+    grab_txt "60x$((HEIGHT - 80))+${left}+${top}" |
         awk -F'[ ,:]+' -v left="$left" -v top="$top" '
         NR > 1 { c = $0 ~ /#D4D0C8/ ? "f" : $0 ~ /#FFFFFF/ ? "o" : $0 ~ /#808080/ ? "+" : $0 ~ /#404040/ ? "=" : "i"
                  px[$1, $2] = c; n[c, $2]++; if ($2 > h) h = $2 }
@@ -148,13 +177,11 @@ kit_checked() {  # kit_checked <group> <n>
 # The plan window's caption (the active caption colour below the frame's own caption and bars):
 # sets cx, cy (its top left) and cw (its width).
 plan_caption() {
-    import -window root "$work/plan.png" 2>/dev/null || return 1
     local found
-    found=$(/usr/bin/convert "$work/plan.png" -crop "${WIDTH}x$((HEIGHT - 100))+${X}+$((Y + 100))" +repage \
-        -fill black +opaque "#0A246A" -fill white -opaque "#0A246A" -trim -format "%X %Y %w %h" info: 2>/dev/null) || return 1
+    found=$(colour_box 0A246A "${WIDTH}x$((HEIGHT - 100))+${X}+$((Y + 100))") || return 1
     set -- $found
     [ "${4:-0}" -ge 10 ] || return 1
-    cx=$((X + ${1#+})) cy=$((Y + 100 + ${2#+})) cw=$3
+    cx=$((X + $1)) cy=$((Y + 100 + $2)) cw=$3
 }
 # Waits until the plan window stands still (the same place twice running).
 plan_settled() {
@@ -257,8 +284,7 @@ pick_freehand_lines() {
 # A picture of the plan's corner (260 x 120 pixels near the plan window's top left, cx and cy), saved
 # as <name>.png in the journey's folder, to compare with later ones.
 shoot() {  # shoot <name>
-    import -window root "$work/root.png" 2>/dev/null || return 1
-    /usr/bin/convert "$work/root.png" -crop "260x120+$((cx + 30))+$((cy + 90))" +repage "$work/$1.png"
+    grab_region "260x120+$((cx + 30))+$((cy + 90))" "$work/$1.png"
 }
 # The number of pixels in which the plan differs from a picture taken before.
 differs_from() {  # differs_from <name>

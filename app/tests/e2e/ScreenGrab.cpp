@@ -1,16 +1,24 @@
-// The journeys' screen grab: the X screen written as a PNG, or one pixel of it printed, in a few
-// milliseconds; ImageMagick's import spends most of a second of CPU on each, and journeys poll.
-//   qvx_screen_grab <file.png>   the whole screen
-//   qvx_screen_grab --pixel X Y  "R,G,B #RRGGBB" of the pixel at X, Y
+// The journeys' screen grab: the X screen or a part of it written as a PNG, its pixels listed, or one
+// pixel printed, in a few milliseconds; ImageMagick's import spends most of a second of CPU on each,
+// and journeys poll. A region reads WxH+X+Y and must lie on the screen.
+//   qvx_screen_grab <file.png>               the whole screen
+//   qvx_screen_grab --region R <file.png>    the region R (cut to the screen, as below)
+//   qvx_screen_grab --txt R                  a header line, then "x,y: #RRGGBB" for each pixel of R,
+//                                            row by row, from R's corner (ImageMagick's text form)
+//   qvx_screen_grab --bbox RRGGBB R          "X Y W H": the smallest box around R's pixels of that
+//                                            colour, from R's corner; nothing found is exit code 1
+//   qvx_screen_grab --pixel X Y              "R,G,B #RRGGBB" of the pixel at X, Y
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,18 +119,133 @@ int WritePng(XImage& image, const char* path)
     return std::fclose(file) == 0 ? 0 : 1;
 }
 
+struct Region {
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0;
+};
+
+std::optional<long> ParseNumber(const char*& at)
+{
+    char* end = nullptr;
+    const long value = std::strtol(at, &end, 10);
+    if (end == at || value < 0)
+        return std::nullopt;
+    at = end;
+    return value;
+}
+
+// WxH+X+Y with a width and height of at least one and its corner on the screen; the part off the
+// screen is cut off, as ImageMagick's crop does.
+std::optional<Region> ParseRegion(const char* text, Screen* screen)
+{
+    const char* at = text;
+    const auto width = ParseNumber(at);
+    if (!width || *at++ != 'x')
+        return std::nullopt;
+    const auto height = ParseNumber(at);
+    if (!height || *at++ != '+')
+        return std::nullopt;
+    const auto x = ParseNumber(at);
+    if (!x || *at++ != '+')
+        return std::nullopt;
+    const auto y = ParseNumber(at);
+    if (!y || *at != '\0' || *width == 0 || *height == 0)
+        return std::nullopt;
+    const long screenWidth = WidthOfScreen(screen), screenHeight = HeightOfScreen(screen);
+    if (*x >= screenWidth || *y >= screenHeight)
+        return std::nullopt;
+    return Region{static_cast<int>(*x), static_cast<int>(*y), static_cast<unsigned>(std::min(*width, screenWidth - *x)),
+                  static_cast<unsigned>(std::min(*height, screenHeight - *y))};
+}
+
+ImagePtr Grab(Display* display, const Region& region)
+{
+    return Grab(display, region.x, region.y, region.width, region.height);
+}
+
+int PrintPixels(XImage& image)
+{
+    std::printf("# pixel enumeration: %d,%d\n", image.width, image.height);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const Rgb c = PixelAt(image, x, y);
+            std::printf("%d,%d: #%02X%02X%02X\n", x, y, c.r, c.g, c.b);
+        }
+    }
+    return 0;
+}
+
+int PrintBox(XImage& image, const char* colour)
+{
+    char* end = nullptr;
+    const unsigned long wanted = std::strtoul(colour, &end, 16);
+    if (std::string(colour).size() != 6 || *end != '\0')
+        return 2;
+    int left = image.width, top = image.height, right = -1, bottom = -1;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const Rgb c = PixelAt(image, x, y);
+            if ((c.r << 16 | c.g << 8 | c.b) != wanted)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0)
+        return 1;
+    std::printf("%d %d %d %d\n", left, top, right - left + 1, bottom - top + 1);
+    return 0;
+}
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: qvx_screen_grab <file.png> | --pixel X Y\n");
+    std::fprintf(stderr, "usage: qvx_screen_grab <file.png> | --region WxH+X+Y <file.png> | --txt WxH+X+Y |\n"
+                         "       --bbox RRGGBB WxH+X+Y | --pixel X Y\n");
     return 2;
+}
+
+int PrintPixel(Display* display, Screen* screen, const char* xText, const char* yText)
+{
+    char* end = nullptr;
+    const long x = std::strtol(xText, &end, 10);
+    const long y = *end == '\0' ? std::strtol(yText, &end, 10) : -1;
+    if (*end != '\0' || x < 0 || y < 0 || x >= WidthOfScreen(screen) || y >= HeightOfScreen(screen))
+        return Usage();
+    ImagePtr image = Grab(display, static_cast<int>(x), static_cast<int>(y), 1, 1);
+    if (image == nullptr)
+        return 1;
+    const Rgb c = PixelAt(*image, 0, 0);
+    std::printf("%u,%u,%u #%02X%02X%02X\n", c.r, c.g, c.b, c.r, c.g, c.b);
+    return 0;
+}
+
+// The mode's work on a region given as its argument at `at`.
+int OnRegion(Display* display, Screen* screen, const std::string& mode, char** argv, int at)
+{
+    const auto region = ParseRegion(argv[at], screen);
+    if (!region)
+        return Usage();
+    ImagePtr image = Grab(display, *region);
+    if (image == nullptr)
+        return 1;
+    if (mode == "--region")
+        return WritePng(*image, argv[at + 1]);
+    if (mode == "--txt")
+        return PrintPixels(*image);
+    const int result = PrintBox(*image, argv[2]);
+    return result == 2 ? Usage() : result;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const bool pixel = argc == 4 && std::string(argv[1]) == "--pixel";
-    if (argc != 2 && !pixel)
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const bool known = (argc == 2 && mode.rfind("--", 0) != 0) || (argc == 3 && mode == "--txt") ||
+                       (argc == 4 && (mode == "--region" || mode == "--bbox" || mode == "--pixel"));
+    if (!known)
         return Usage();
     DisplayPtr display(XOpenDisplay(nullptr));
     if (display == nullptr) {
@@ -130,20 +253,13 @@ int main(int argc, char** argv)
         return 1;
     }
     Screen* screen = DefaultScreenOfDisplay(display.get());
-    if (!pixel) {
-        ImagePtr image = Grab(display.get(), 0, 0, static_cast<unsigned>(WidthOfScreen(screen)),
-                              static_cast<unsigned>(HeightOfScreen(screen)));
-        return image != nullptr ? WritePng(*image, argv[1]) : 1;
-    }
-    char* end = nullptr;
-    const long x = std::strtol(argv[2], &end, 10);
-    const long y = *end == '\0' ? std::strtol(argv[3], &end, 10) : -1;
-    if (*end != '\0' || x < 0 || y < 0 || x >= WidthOfScreen(screen) || y >= HeightOfScreen(screen))
-        return Usage();
-    ImagePtr image = Grab(display.get(), static_cast<int>(x), static_cast<int>(y), 1, 1);
-    if (image == nullptr)
-        return 1;
-    const Rgb c = PixelAt(*image, 0, 0);
-    std::printf("%u,%u,%u #%02X%02X%02X\n", c.r, c.g, c.b, c.r, c.g, c.b);
-    return 0;
+    if (mode == "--pixel")
+        return PrintPixel(display.get(), screen, argv[2], argv[3]);
+    if (mode == "--region" || mode == "--txt")
+        return OnRegion(display.get(), screen, mode, argv, 2);
+    if (mode == "--bbox")
+        return OnRegion(display.get(), screen, mode, argv, 3);
+    ImagePtr image = Grab(display.get(), 0, 0, static_cast<unsigned>(WidthOfScreen(screen)),
+                          static_cast<unsigned>(HeightOfScreen(screen)));
+    return image != nullptr ? WritePng(*image, argv[1]) : 1;
 }
