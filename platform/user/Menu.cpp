@@ -977,6 +977,10 @@ UINT runTracking(Tracker* t)
     if (captureWnd)
         SetCapture(captureWnd);
     bool sawDown = t->pressed;
+    // A pop-up appearing under a pointer that stands still sends it a move: only a real move of the
+    // pointer selects items, or keys typed into an open submenu go to the item under the pointer.
+    POINT lastPointer{};
+    GetCursorPos(&lastPointer);
     MSG m;
     while (!t->done && !t->levels.empty()) {
         if (!GetMessage(&m, nullptr, 0, 0)) {
@@ -1015,6 +1019,10 @@ UINT runTracking(Tracker* t)
         case WM_NCRBUTTONUP: {
             POINT p;
             GetCursorPos(&p);
+            const bool move = m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE;
+            if (move && p.x == lastPointer.x && p.y == lastPointer.y)
+                break;
+            lastPointer = p;
             auto [level, item] = hitTest(t, p);
             bool down = m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN || m.message == WM_NCLBUTTONDOWN ||
                         m.message == WM_NCRBUTTONDOWN;

@@ -117,6 +117,26 @@ TEST_F(MenuTest, PopupReturnsTheChosenCommandByKeyboardAndByMouse)
     DestroyMenu(popup);
 }
 
+TEST_F(MenuTest, APointerStandingStillDoesNotTakeTheKeyboardsSubmenuAway)
+{
+    HMENU sub = CreatePopupMenu();
+    AppendMenu(sub, MF_STRING, 201, "&Ballast");
+    HMENU popup = CreatePopupMenu();
+    AppendMenu(popup, MF_STRING, 101, "&Alpha");
+    AppendMenu(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "&Show");
+    // The pointer rests where the pop-up's first item will appear.
+    user::InjectMouseMove(120, 106);
+    Pump();
+    user::TypeKey('S');
+    user::InjectMouseMove(120, 106);
+    user::TypeKey('B');
+    user::TypeKey(VK_ESCAPE);
+    user::TypeKey(VK_ESCAPE);
+    EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 100, 100, 0, frame, nullptr), 201);
+    Pump();
+    DestroyMenu(popup);
+}
+
 TEST_F(MenuTest, ExcludeRectangleKeepsThePopupClear)
 {
     HMENU popup = CreatePopupMenu();
