@@ -13,8 +13,7 @@ second="$work/second.qvx"
 
 # The part of the plan window the straights are drawn in.
 shoot() {  # shoot <name>
-    import -window root "$work/root.png" 2>/dev/null || return 1
-    /usr/bin/convert "$work/root.png" -crop "$((cw - 40))x200+$((cx + 20))+$((cy + 60))" +repage "$work/$1.png"
+    grab_region "$((cw - 40))x200+$((cx + 20))+$((cy + 60))" "$work/$1.png" 2>/dev/null
 }
 # The number of dark pixels (track, not the light grey grid) in a picture.
 inked() {  # inked <name>

@@ -20,8 +20,7 @@ shot() { [ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SH
 # The top row of the active caption in the middle column of the screen, where the object list opens
 # centred; the frame's caption lies higher, a sheet's caption elsewhere.
 active_top() {
-    import -window root "$work/root.png" 2>/dev/null || return 1
-    /usr/bin/convert "$work/root.png" -crop 1x1024+640+0 txt: 2>/dev/null | grep -i -m1 "#0A246A" |
+    grab_txt "1x1024+640+0" | grep -i -m1 "#0A246A" |
         sed 's/^0,\([0-9]*\):.*/\1/'
 }
 list_opened() { top=$(active_top) && [ -n "$top" ] && [ "$top" -gt 200 ]; }
@@ -31,8 +30,8 @@ list_inactive() { [ "$(active_top)" != "$top" ]; }
 row_y() { echo $((top + 80 + 15 * $1)); }
 # Dark pixels of the list's rows: each listed row adds its texts.
 rows_ink() {
-    import -window root "$work/root.png" 2>/dev/null || return 1
-    /usr/bin/convert "$work/root.png" -crop "420x200+240+$((top + 73))" -colorspace gray -threshold 50% -negate \
+    grab_region "420x200+240+$((top + 73))" "$work/root.png" 2>/dev/null || return 1
+    /usr/bin/convert "$work/root.png" -colorspace gray -threshold 50% -negate \
         -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
 }
 list_gone() { caption_active && ! list_opened; }

@@ -15,8 +15,7 @@ plan="$work/layers.qvx"
 keep_shots() { [ -n "${QVX_LAYER_SHOTS:-}" ] && cp "$work"/*.png "$QVX_LAYER_SHOTS" 2>/dev/null; true; }
 # The plan window inside its caption, rulers and scroll bars.
 shoot() {  # shoot <name>
-    import -window root "$work/root.png" 2>/dev/null || return 1
-    /usr/bin/convert "$work/root.png" -crop "$((cw - 50))x220+$((cx + 28))+$((cy + 42))" +repage "$work/$1.png"
+    grab_region "$((cw - 50))x220+$((cx + 28))+$((cy + 42))" "$work/$1.png" 2>/dev/null
 }
 # Reddish pixels in the last picture of that name.
 red_pixels() {  # red_pixels <name>

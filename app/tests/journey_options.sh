@@ -45,8 +45,8 @@ first_box_dark() {
 # One notch of the wheel over the plan zooms when the grid changes its width (a pan moves it only). The
 # pointer leaves the plan before each picture.
 grid_width() {
-    import -window root "$work/$1.png" 2>/dev/null || return 1
-    /usr/bin/convert "$work/$1.png" -crop 620x380+$((X + 100))+$((Y + 148)) +repage -colorspace gray \
+    grab_region "620x380+$((X + 100))+$((Y + 148))" "$work/$1.png" 2>/dev/null || return 1
+    /usr/bin/convert "$work/$1.png" -colorspace gray \
         -threshold 95% -negate -trim -format "%w" info: 2>/dev/null
 }
 wheel_zooms() {

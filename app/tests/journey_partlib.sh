@@ -27,9 +27,9 @@ find_dialog() {  # the active caption bar of a dialog at least 800 pixels wide: 
 # The lower bar on the right of the frame holds the library tree; its text rows, as the bounding box
 # of dark pixels: tx, ty (top left), th (height).
 tree_text() {
-    import -window root "$work/tree.png" 2>/dev/null || return 1
+    grab_region "175x195+$((X + 800))+$((Y + 386))" "$work/tree.png" 2>/dev/null || return 1
     local box
-    box=$(/usr/bin/convert "$work/tree.png" -crop 175x195+$((X + 800))+$((Y + 386)) +repage -threshold 40% -negate \
+    box=$(/usr/bin/convert "$work/tree.png" -threshold 40% -negate \
         -trim -format "%w %h %X %Y" info: 2>/dev/null)
     read -r tw th tx ty <<<"$box"
     tx=$(( ${tx#+} + X + 800 ))
@@ -41,8 +41,8 @@ tree_rows_at_least() {  # rows of 13 pixels
 }
 # Selection handles (black squares) in the plan's middle.
 plan_ink() {
-    import -window root "$work/plan.png" 2>/dev/null || return 1
-    /usr/bin/convert "$work/plan.png" -crop 300x200+$((X + 200))+$((Y + 150)) +repage -threshold 30% -negate \
+    grab_region "300x200+$((X + 200))+$((Y + 150))" "$work/plan.png" 2>/dev/null || return 1
+    /usr/bin/convert "$work/plan.png" -threshold 30% -negate \
         -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
 }
 part_placed() { [ "$(plan_ink)" -ge 40 ]; }

@@ -15,8 +15,7 @@ shot() { [ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SH
 
 # The number of pixels of a colour in a band of the screen: rows y0 to y1, columns x0 to x1.
 count_colour() {  # count_colour <colour> x0 y0 x1 y1
-    import -window root "$work/band.png" 2>/dev/null || { echo 0; return; }
-    /usr/bin/convert "$work/band.png" -crop "$(($4 - $2))x$(($5 - $3))+$2+$3" +repage txt:- |
+    grab_txt "$(($4 - $2))x$(($5 - $3))+$2+$3" |
         awk -v c="$1" 'toupper($3) == c { n++ } END { print n + 0 }'
 }
 has_colour() { [ "$(count_colour "$@")" -ge 20 ]; }

@@ -36,8 +36,8 @@ click_first_box() { xdotool mousemove $((bx + 142)) $((by + 41)) click 1; }
 # Grey and black pixels of the empty plan: its grid lines.
 grid_pixels() {
     xdotool mousemove $((X + 5)) $((Y + 880))
-    import -window root "$work/$1.png" 2>/dev/null || return 1
-    /usr/bin/convert "$work/$1.png" -crop 560x360+$((X + 140))+$((Y + 160)) +repage -colorspace gray \
+    grab_region "560x360+$((X + 140))+$((Y + 160))" "$work/$1.png" 2>/dev/null || return 1
+    /usr/bin/convert "$work/$1.png" -colorspace gray \
         -threshold 95% -negate -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
 }
 grid_shown() { local n; n=$(grid_pixels "$1"); echo "grid $1: $n" >>"$work/pixels.log"; [ "${n:-0}" -ge 500 ]; }

@@ -64,14 +64,13 @@ wait_seconds 20 plan_settled || fail "no plan window"
 
 # Scrolled: two clicks on the vertical scroll bar's lower arrow and two on the horizontal's right one
 # move the rulers.
-/usr/bin/convert "$work/plan.png" -crop "$((cw - 40))x16+$((cx + 20))+$((cy + 20))" +repage "$work/ruler0.png"
+grab_region "$((cw - 40))x16+$((cx + 20))+$((cy + 20))" "$work/ruler0.png"
 for _ in 1 2; do
     click_at $((cx + cw - 11)) $((cy + 307))
     click_at $((cx + cw - 27)) $((cy + 324))
 done
 sleep 0.5
-import -window root "$work/plan.png" 2>/dev/null
-/usr/bin/convert "$work/plan.png" -crop "$((cw - 40))x16+$((cx + 20))+$((cy + 20))" +repage "$work/ruler1.png"
+grab_region "$((cw - 40))x16+$((cx + 20))+$((cy + 20))" "$work/ruler1.png"
 moved=$(/usr/bin/compare -metric AE "$work/ruler0.png" "$work/ruler1.png" null: 2>&1)
 [ "${moved%%[^0-9]*}" -gt 10 ] || fail "the scroll bars did not scroll the plan"
 

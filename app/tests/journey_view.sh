@@ -13,8 +13,7 @@ plan="$work/view.qvx"
 
 # The straight's drawn width in pixels (columns with dark ink) and its ballast (grey ink) in the plan
 # below the rulers: zooming moves the straight.
-band() { import -window root "$work/root.png" 2>/dev/null && /usr/bin/convert "$work/root.png" \
-    -crop "$((cw - 60))x260+$((cx + 30))+$((cy + 50))" +repage "$work/band.png"; }
+band() { grab_region "$((cw - 60))x260+$((cx + 30))+$((cy + 50))" "$work/band.png" 2>/dev/null; }
 dark_columns() {
     band || return 1
     /usr/bin/convert "$work/band.png" -colorspace gray -threshold 40% -negate -scale "x1!" -threshold 0.1% \

@@ -76,7 +76,7 @@ wait_seconds 30 plan_settled || fail "the saved plan did not open" "$work/err.lo
 xdotool mousemove $((X + WIDTH - 5)) $((Y + HEIGHT + 20))
 sleep 1
 wait_seconds 10 plan_settled || fail "the reopened plan does not stand still"
-/usr/bin/convert "$work/plan.png" -crop "420x260+$((cx + 2))+$((cy + 22))" +repage "$work/shot.png"
+grab_region "420x260+$((cx + 2))+$((cy + 22))" "$work/shot.png"
 [ -n "${QVX_PLAN_SHOT:-}" ] && cp "$work/shot.png" "$QVX_PLAN_SHOT"
 differing=$(/usr/bin/compare -metric AE -fuzz 10% "$expected" "$work/shot.png" null: 2>&1)
 [ "${differing%%[^0-9]*}" != "" ] && [ "${differing%%[^0-9]*}" -le 40 ] ||

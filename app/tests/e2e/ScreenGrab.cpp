@@ -3,8 +3,9 @@
 // and journeys poll. A region reads WxH+X+Y and must lie on the screen.
 //   qvx_screen_grab <file.png>               the whole screen
 //   qvx_screen_grab --region R <file.png>    the region R (cut to the screen, as below)
-//   qvx_screen_grab --txt R                  a header line, then "x,y: #RRGGBB" for each pixel of R,
-//                                            row by row, from R's corner (ImageMagick's text form)
+//   qvx_screen_grab --txt R                  a header line, then "x,y: (R,G,B)  #RRGGBB  srgb(R,G,B)"
+//                                            for each pixel of R, row by row, from R's corner: the text
+//                                            form ImageMagick writes
 //   qvx_screen_grab --bbox RRGGBB R          "X Y W H": the smallest box around R's pixels of that
 //                                            colour, from R's corner; nothing found is exit code 1
 //   qvx_screen_grab --pixel X Y              "R,G,B #RRGGBB" of the pixel at X, Y
@@ -169,7 +170,8 @@ int PrintPixels(XImage& image)
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             const Rgb c = PixelAt(image, x, y);
-            std::printf("%d,%d: #%02X%02X%02X\n", x, y, c.r, c.g, c.b);
+            std::printf("%d,%d: (%u,%u,%u)  #%02X%02X%02X  srgb(%u,%u,%u)\n", x, y, c.r, c.g, c.b, c.r, c.g, c.b, c.r,
+                        c.g, c.b);
         }
     }
     return 0;
