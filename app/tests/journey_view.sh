@@ -63,13 +63,9 @@ wait_seconds 10 width_between $((drawn - 6)) $((drawn + 6)) || fail "F did not z
 
 # View > Show > Ballast: the grey band under the rails goes, and comes back.
 with=$(ballast_pixels)
-key alt+v
-sleep 0.5
-key s b
+menu_keys alt+v s b || fail "View > Show did not open"
 wait_seconds 10 test "$(ballast_pixels)" -lt $((with / 3)) || fail "Show Ballast did not take the band off ($with tinted pixels)"
-key alt+v
-sleep 0.5
-key s b
+menu_keys alt+v s b || fail "View > Show did not open again"
 wait_seconds 10 test "$(ballast_pixels)" -ge $((with * 2 / 3)) || fail "Show Ballast did not bring the band back"
 
 key ctrl+s

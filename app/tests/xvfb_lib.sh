@@ -266,6 +266,27 @@ save_as() {  # save_as <file>
     wait_seconds 10 caption_active || fail "the Save As dialog did not close"
 }
 
+# A menu command by keys: the first key opens a menu, and each next key is typed once the screen
+# under the menu bar has changed (the menu or submenu it opened is up); a key typed before the menu
+# shows can be lost on a busy machine. The pointer is moved off the menus first.
+menu_keys() {  # menu_keys <key...>
+    local region="640x560+$X+$((Y + 40))"
+    xdotool mousemove $((X + WIDTH - 5)) $((Y + HEIGHT - 5))
+    while [ $# -gt 1 ]; do
+        grab_region "$region" "$work/menu-before.png" || return 1
+        key "$1"
+        shift
+        wait_seconds 10 menu_shown "$region" || return 1
+    done
+    key "$1"
+}
+menu_shown() {  # menu_shown <region>: the region differs from menu-before.png
+    grab_region "$1" "$work/menu-now.png" || return 1
+    local n
+    n=$(/usr/bin/compare -metric AE "$work/menu-before.png" "$work/menu-now.png" null: 2>&1)
+    [ "${n%%[^0-9]*}" -ge 200 ] 2>/dev/null
+}
+
 # Window > Cascade gives the plan (maximised on a first start) a caption of its own to find it by.
 cascade_plan() {
     xdotool key alt+w 2>/dev/null
