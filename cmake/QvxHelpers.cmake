@@ -235,8 +235,10 @@ function(qvx_reaches out wanted)
 endfunction()
 
 # qvx_fuzzer(<name> SOURCES ... [DEPS ...]): a libFuzzer target, built with clang and QVX_FUZZ.
-# Name it <something>_fuzz: `make fuzz` runs every such program. With the tests instead, the same target
-# is a plain program that runs the entry function over the kept inputs in <folder>/tests/regressions/<name>/.
+# Name it <something>_fuzz: `make fuzz` runs every such program. With the tests instead, the target's
+# objects join its folder's fuzz runner, a plain program that runs the entry function over the kept
+# inputs in <folder>/tests/regressions/<name>/: one program per folder, since each link of a large
+# sanitizer program costs seconds. The target's name stays an object library, for its own settings.
 function(qvx_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   if(QVX_FUZZ)
@@ -246,12 +248,38 @@ function(qvx_fuzzer name)
     target_link_libraries(${name} PRIVATE qvx_options ${ARG_DEPS})
     qvx_layer_target(${name} program)
   elseif(QVX_TESTS)
-    add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE qvx_options ${ARG_DEPS} testsupport_fuzz_main)
+    add_library(${name} OBJECT ${ARG_SOURCES})
+    target_link_libraries(${name} PUBLIC qvx_options ${ARG_DEPS})
+    # Each target's entry functions get names of their own, so one runner holds them all.
+    target_compile_definitions(${name} PRIVATE LLVMFuzzerTestOneInput=qvxFuzzRun_${name}
+      LLVMFuzzerInitialize=qvxFuzzInit_${name})
     qvx_layer_target(${name} test)
+    qvx_fuzz_runner(runner)
+    set_target_properties(${name} PROPERTIES QVX_FUZZ_RUNNER ${runner})
+    set_property(TARGET ${runner} APPEND PROPERTY QVX_FUZZ_TARGETS ${name})
+    target_link_libraries(${runner} PRIVATE ${name})
     cmake_path(GET CMAKE_CURRENT_SOURCE_DIR PARENT_PATH folder)
-    add_test(NAME ${name}.regressions COMMAND ${name} ${folder}/tests/regressions/${name})
+    add_test(NAME ${name}.regressions COMMAND ${runner} ${name} ${folder}/tests/regressions/${name})
   endif()
+endfunction()
+
+# qvx_fuzz_runner(<out>): the current folder's fuzz runner (platform/core/fuzz -> platform_core_fuzz_runner),
+# made on first use. Its table of targets is written when the build files are, from the targets joined.
+function(qvx_fuzz_runner out)
+  file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" runner "${dir}_runner")
+  set(${out} ${runner} PARENT_SCOPE)
+  if(TARGET ${runner})
+    return()
+  endif()
+  set(table ${CMAKE_CURRENT_BINARY_DIR}/${runner}_table.cpp)
+  set(targets "$<TARGET_PROPERTY:${runner},QVX_FUZZ_TARGETS>")
+  file(GENERATE OUTPUT ${table} CONTENT "#define QVX_FUZZ_TARGETS(X) X($<JOIN:${targets},) X(>)
+#include \"testsupport/FuzzTargetTable.inc\"
+")
+  add_executable(${runner} ${table})
+  target_link_libraries(${runner} PRIVATE qvx_options testsupport_fuzz_main)
+  qvx_layer_target(${runner} test)
 endfunction()
 
 # qvx_link_records(<target>): links the record classes that documents make only by their class name
@@ -260,6 +288,11 @@ endfunction()
 function(qvx_link_records target)
   if(NOT TARGET ${target})
     return()
+  endif()
+  # A fuzz target of the tests is linked by its folder's runner.
+  get_target_property(runner ${target} QVX_FUZZ_RUNNER)
+  if(runner)
+    set(target ${runner})
   endif()
   set(libraries track terrain render3d scenery animation)
   foreach(library IN LISTS libraries)

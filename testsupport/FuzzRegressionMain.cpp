@@ -1,4 +1,5 @@
-// Runs a fuzz target's entry function over every kept input of a folder, as a plain test program.
+// Runs one fuzz target of the runner's table over every kept input of a folder, as a plain test program:
+//   <runner> <target> <folder of kept inputs>
 // The folder's SOURCES.txt has a line "<file>: <where it came from>" for each input.
 
 #include <algorithm>
@@ -12,9 +13,7 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-// Some targets set themselves up once; those that do not leave this null.
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+#include "testsupport/FuzzRunner.h"
 
 namespace {
 
@@ -41,17 +40,31 @@ std::vector<uint8_t> ReadAll(const fs::path& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+const FuzzTarget* FindTarget(const std::string& name)
+{
+    for (const FuzzTarget& target : FuzzTargets()) {
+        if (name == target.name)
+            return &target;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder of kept inputs>\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <fuzz target> <folder of kept inputs>\n", argv[0]);
         return 2;
     }
-    const fs::path folder = argv[1];
-    if (LLVMFuzzerInitialize != nullptr)
-        LLVMFuzzerInitialize(&argc, &argv);
+    const FuzzTarget* target = FindTarget(argv[1]);
+    if (target == nullptr) {
+        std::fprintf(stderr, "%s: no fuzz target %s here\n", argv[0], argv[1]);
+        return 2;
+    }
+    const fs::path folder = argv[2];
+    if (target->init != nullptr)
+        target->init(&argc, &argv);
     if (!fs::is_directory(folder) || !fs::exists(folder / kNotes)) {
         std::fprintf(stderr, "%s: no folder with %s\n", folder.c_str(), kNotes);
         return 1;
@@ -73,7 +86,7 @@ int main(int argc, char** argv)
         const std::vector<uint8_t> bytes = ReadAll(input);
         std::printf("%s (%zu bytes)\n", name.c_str(), bytes.size());
         std::fflush(stdout);
-        LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+        target->run(bytes.data(), bytes.size());
     }
     for (const std::string& name : noted) {
         std::fprintf(stderr, "%s: %s names %s, which is missing\n", folder.c_str(), kNotes, name.c_str());
