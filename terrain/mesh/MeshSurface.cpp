@@ -65,6 +65,17 @@ void MeshSurface::ReleaseVertex(WZMeshNode* node)
     MeshNodePool::Release(node);
 }
 
+void MeshSurface::ReleaseUnusedVertices()
+{
+    const auto unused = [](const WZMeshNode* n) { return n->mOwnedFaces.empty() && n->mReferencingFaces.empty(); };
+    mOutline.erase(std::remove_if(mOutline.begin(), mOutline.end(), unused), mOutline.end());
+    const auto firstUnused = std::stable_partition(mVertices.begin(), mVertices.end(),
+                                                   [&](const WZMeshNode* n) { return !unused(n); });
+    for (auto it = firstUnused; it != mVertices.end(); ++it)
+        MeshNodePool::Release(*it);
+    mVertices.erase(firstUnused, mVertices.end());
+}
+
 bool MeshSurface::CopyFrom(const MeshSurface& other, WZMesh* mesh)
 {
     Clear();
