@@ -204,6 +204,8 @@ BEGIN
         END
         POPUP "&Slice"
         BEGIN
+            MENUITEM "Slice at &intersection...\tF5", 34207
+            MENUITEM "Slice at &end...\tShift+F5", 34208
             MENUITEM "Slice into &segments...\tCtrl+F5", 34209
         END
         POPUP "Terrai&n mesh"
@@ -355,6 +357,8 @@ BEGIN
     "I", 34379, VIRTKEY, ALT, SHIFT
     "L", 34248, VIRTKEY, CONTROL
     VK_F5, 34209, VIRTKEY, CONTROL
+    VK_F5, 34207, VIRTKEY
+    VK_F5, 34208, VIRTKEY, SHIFT
     "R", 34212, VIRTKEY, CONTROL
     "J", 34516, VIRTKEY, CONTROL, SHIFT
     "F", 34522, VIRTKEY, CONTROL, SHIFT

@@ -98,6 +98,8 @@ public:
     void OnConvertToPolygons(int id);
     void OnChangeFrontSurface(int id);
     void OnSliceIntoSegments(int id);
+    // The current tool slices the first selected object at the object picked next.
+    void OnSliceWithTool(int id);
     void OnSimplifyPolygon(int id);
     void OnInterpolateVertices(int id);
     void OnPolygonsToSplines(int id);

@@ -2,6 +2,9 @@
 // original when asked, minimising one mesh only, reverting and keeping originals.
 #include "commands/tests/CommandFixture.h"
 #include "objects/tests/RecordingProgramServices.h"
+#include "objects/tools/WZPrototypeObject.h"
+#include "objects/tools/WZTool.h"
+#include "objects/tools/WZToolSet.h"
 #include "terrain/mesh/WZMesh.h"
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
@@ -154,3 +157,19 @@ TEST_F(MeshCommandsTest, SmoothingReplacesEachMeshAndMeshItemsWaitForAMesh)
 }
 
 }  // namespace
+
+TEST_F(MeshCommandsTest, SliceAtIntersectionTakesAMeshAndPutsTheToolInItsVariant)
+{
+    constexpr int kSliceAtIntersection = 34207;
+    constexpr int kSliceAtEnd = 34208;
+    EXPECT_EQ(Query(kSliceAtIntersection).enabled, 0) << "nothing selected";
+    WZMesh* mesh = AddMesh(0);
+    Select(mesh);
+    EXPECT_EQ(Query(kSliceAtIntersection).enabled, 1);
+    EXPECT_EQ(Query(kSliceAtEnd).enabled, 0) << "a mesh has no end to slice at";
+    ASSERT_TRUE(Run(kSliceAtIntersection));
+    const WZPrototypeObject* entry = doc->Tools().CurrentTool()->GetCurrentPrototype();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetVariant(), qvx::kVariantSliceAtCrossing);
+    EXPECT_EQ(FirstMesh(), mesh) << "nothing changes before the outline is picked";
+}
