@@ -220,6 +220,8 @@ BEGIN
             MENUITEM SEPARATOR
             MENUITEM "Revert to &Original mesh\tCtrl+Shift+O", 34519
             MENUITEM "&Save as Original mesh", 34520
+            MENUITEM SEPARATOR
+            MENUITEM "Remove &Tunnels from Mesh\tCtrl+Shift+H", 34532
         END
         MENUITEM "Resi&ze by factor...\tCtrl+R", 34212
         POPUP "Dra&w from coordinates"
@@ -361,6 +363,7 @@ BEGIN
     VK_F5, 34208, VIRTKEY, SHIFT
     "R", 34212, VIRTKEY, CONTROL
     "J", 34516, VIRTKEY, CONTROL, SHIFT
+    "H", 34532, VIRTKEY, CONTROL, SHIFT
     "F", 34522, VIRTKEY, CONTROL, SHIFT
     "A", 34523, VIRTKEY, CONTROL, SHIFT
     "O", 34519, VIRTKEY, CONTROL, SHIFT

@@ -209,6 +209,7 @@ constexpr CommandRow kRows[] = {
     {34522, MeshFirst, 0, nullptr, 0, Q, &D::OnConformMesh},
     {34523, MeshFirst, 0, nullptr, 0, Q, &D::OnConformMesh},
     {34531, FirstKind, 42, nullptr, 0, Q, kNone},
+    {34532, MeshFirst, 0, nullptr, 0, Q, &D::OnRemoveMeshTunnels},
     {34533, FirstKind, 42, nullptr, 0, Q, kNone},
     {34536, CountAtLeast, 1, nullptr, 0, Q, &D::OnArray},
     {34544, FirstKind, 5, nullptr, 0, Q, kNone},

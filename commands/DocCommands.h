@@ -115,6 +115,7 @@ public:
     void OnRecomputeSmoothShading(int id);
     void OnRevertToOriginalMesh(int id);
     void OnSaveOriginalMesh(int id);
+    void OnRemoveMeshTunnels(int id);
     // Appearance of the selection as one undo step, or of the current drawing method's template.
     void OnLineStyle(int id);
     void SetLineStyle(int style);

@@ -24,6 +24,7 @@ constexpr int kRevertMesh = 34519;
 constexpr int kSaveOriginalMesh = 34520;
 constexpr int kSmoothMesh = 34561;
 constexpr int kMinimizeArea = 35309;
+constexpr int kRemoveTunnels = 34532;
 
 class MeshCommandsTest : public CommandFixture {
 protected:
@@ -172,4 +173,26 @@ TEST_F(MeshCommandsTest, SliceAtIntersectionTakesAMeshAndPutsTheToolInItsVariant
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->GetVariant(), qvx::kVariantSliceAtCrossing);
     EXPECT_EQ(FirstMesh(), mesh) << "nothing changes before the outline is picked";
+}
+
+TEST_F(MeshCommandsTest, RemovingTunnelsReplacesOnlyAMeshWithACutAsOneStep)
+{
+    WZMesh* plain = AddMesh(0);
+    Select(plain);
+    EXPECT_EQ(Query(kRemoveTunnels).enabled, 1);
+    ASSERT_TRUE(Run(kRemoveTunnels));
+    EXPECT_EQ(FirstMesh(), plain) << "a mesh without cuts is not replaced";
+
+    WZMeshNode* owner = plain->mSurface.Vertices().front();
+    MeshFace* face = owner->mOwnedFaces.front();
+    std::vector<MeshFace*> removed;
+    owner->RemoveFace(face, removed);
+    plain->mSurface.AddRemovedFace(face);
+    const int faces = plain->TriangleCount();
+    ASSERT_TRUE(Run(kRemoveTunnels));
+    WZMesh* repaired = FirstMesh();
+    ASSERT_NE(repaired, plain);
+    EXPECT_EQ(repaired->TriangleCount(), faces + 1);
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(FirstMesh(), plain);
 }

@@ -19,6 +19,10 @@ public:
     void Clear();
     void AddVertex(WZMeshNode* node, WZMesh* mesh);
     void AddRemovedFace(MeshFace* face) { mRemovedFaces.push_back(face); }
+    // Every removed face goes back to the surface, owned by its first corner; the list empties.
+    void RestoreRemovedFaces();
+    // Removed faces with the node as a corner go back to the pool.
+    void ReleaseRemovedFacesOf(const WZMeshNode* node);
     // Takes a node out of the vertex and outline lists and returns it to its pool.
     void ReleaseVertex(WZMeshNode* node);
     // Releases every node that neither owns nor shares a face, in one pass.

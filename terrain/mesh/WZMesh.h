@@ -150,6 +150,12 @@ public:
     bool TrimToSize(WZPolygon& outline);
     bool TrimToSize(WZPolygon& outline, qvx::IProgress& progress);
     bool TrimToOutline(WZObject& outline) override;
+    // Takes the node out: links to it and its own faces go, and so do removed faces that use it.
+    void RemoveVertex(WZMeshNode* node);
+    // Takes every tunnel cut out: the nodes made on openings go and the faces the cuts removed come
+    // back, in their corners' mean colour unless all their corners keep their own. False when the
+    // mesh held no cut.
+    bool RemoveAllTunnels();
     // Face and vertex normals, unless they are current.
     void UpdateNormals();
     // Turns every face over.

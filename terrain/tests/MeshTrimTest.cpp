@@ -1,5 +1,6 @@
 // Trimming a mesh to an outline: the faces left cover exactly the mesh inside the outline, stay on the
 // surface and share their cut edges; the outline is closed first; progress and stops; bad outlines.
+// Taking tunnel cuts out brings the surface back as it was.
 #include "objects/tests/RecordingProgramServices.h"
 #include "terrain/mesh/MeshPools.h"
 #include "terrain/mesh/WZMesh.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <map>
@@ -98,8 +100,8 @@ protected:
     }
 
     // Every face owned once by one of its corners and listed by the others, facing up, on the plane;
-    // every edge has one face (the boundary, flagged) or two. Returns the boundary's length.
-    double ExpectWholeSurface() const
+    // every edge has one face (the boundary, flagged when asked) or two. Returns the boundary's length.
+    double ExpectWholeSurface(bool boundaryFlagged = true) const
     {
         std::map<std::pair<const WZMeshNode*, const WZMeshNode*>, int> edges;
         for (const WZMeshNode* n : mesh->mSurface.Vertices()) {
@@ -124,8 +126,8 @@ protected:
                 continue;
             boundary += std::sqrt(WZVector3::PlanDistanceSq(edge.first->pos, edge.second->pos));
             for (const WZMeshNode* end : {edge.first, edge.second}) {
-                EXPECT_TRUE(end->Has(qvx::kNodePerimeter));
-                EXPECT_TRUE(end->Has(qvx::kNodeFascia));
+                EXPECT_TRUE(end->Has(qvx::kNodePerimeter) || !boundaryFlagged);
+                EXPECT_TRUE(end->Has(qvx::kNodeFascia) || !boundaryFlagged);
             }
         }
         return boundary;
@@ -225,6 +227,42 @@ TEST_F(MeshTrimTest, AnOutlineThatCannotBeCutAlongChangesNothing)
         EXPECT_FALSE(mesh->TrimToSize(*outline));
         EXPECT_EQ(Faces(), before);
     }
+}
+
+TEST_F(MeshTrimTest, RemovingTunnelCutsBringsTheFacesBackInTheirCornersColours)
+{
+    EXPECT_FALSE(mesh->RemoveAllTunnels()) << "a mesh without cuts stays as it is";
+    std::vector<std::array<const WZMeshNode*, 3>> before;
+    for (const MeshFace* f : Faces())
+        before.push_back({f->corners[0], f->corners[1], f->corners[2]});
+    const std::size_t nodes = mesh->mSurface.Vertices().size();
+    // A cut as openings leave it: a face taken out of the surface, split round a node on the opening.
+    WZMeshNode* owner = mesh->mSurface.Vertices()[6];
+    MeshFace* face = owner->mOwnedFaces.front();
+    for (WZMeshNode* c : face->corners)
+        c->colour = RGB(30, 60, 90);
+    face->colour = RGB(1, 2, 3);
+    const WZVector3 middle = (face->Corner(0) + face->Corner(1) + face->Corner(2)) * (1.0 / 3.0);
+    WZMeshNode* cut = MeshNodePool::New(middle, 0, mesh.get());
+    cut->Set(qvx::kNodeObject, true);
+    mesh->mSurface.AddVertex(cut, mesh.get());
+    std::vector<MeshFace*> removed;
+    owner->RemoveFace(face, removed);
+    mesh->mSurface.AddRemovedFace(face);
+    for (int i = 0; i < 3; ++i)
+        cut->AddFace(MeshFacePool::New(face->corners[i], face->corners[(i + 1) % 3], cut));
+
+    EXPECT_TRUE(mesh->RemoveAllTunnels());
+    EXPECT_EQ(mesh->mSurface.Vertices().size(), nodes);
+    EXPECT_TRUE(mesh->mSurface.RemovedFaces().empty());
+    std::vector<std::array<const WZMeshNode*, 3>> after;
+    for (const MeshFace* f : Faces())
+        after.push_back({f->corners[0], f->corners[1], f->corners[2]});
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(face->colour, RGB(30, 60, 90));
+    EXPECT_NEAR(ExpectWholeSurface(false), 16.0, 1e-9);
 }
 
 }  // namespace
