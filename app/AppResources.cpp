@@ -204,6 +204,8 @@ BEGIN
         END
         POPUP "&Slice"
         BEGIN
+            MENUITEM "Slice at &intersection...\tF5", 34207
+            MENUITEM "Slice at &end...\tShift+F5", 34208
             MENUITEM "Slice into &segments...\tCtrl+F5", 34209
         END
         POPUP "Terrai&n mesh"
@@ -218,6 +220,8 @@ BEGIN
             MENUITEM SEPARATOR
             MENUITEM "Revert to &Original mesh\tCtrl+Shift+O", 34519
             MENUITEM "&Save as Original mesh", 34520
+            MENUITEM SEPARATOR
+            MENUITEM "Remove &Tunnels from Mesh\tCtrl+Shift+H", 34532
         END
         MENUITEM "Resi&ze by factor...\tCtrl+R", 34212
         POPUP "Dra&w from coordinates"
@@ -355,8 +359,11 @@ BEGIN
     "I", 34379, VIRTKEY, ALT, SHIFT
     "L", 34248, VIRTKEY, CONTROL
     VK_F5, 34209, VIRTKEY, CONTROL
+    VK_F5, 34207, VIRTKEY
+    VK_F5, 34208, VIRTKEY, SHIFT
     "R", 34212, VIRTKEY, CONTROL
     "J", 34516, VIRTKEY, CONTROL, SHIFT
+    "H", 34532, VIRTKEY, CONTROL, SHIFT
     "F", 34522, VIRTKEY, CONTROL, SHIFT
     "A", 34523, VIRTKEY, CONTROL, SHIFT
     "O", 34519, VIRTKEY, CONTROL, SHIFT

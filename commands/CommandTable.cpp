@@ -53,6 +53,20 @@ bool SliceableFirst(const DocState& s, int)
     return s.count == 1 && (k == qvx::kKindLine || k == qvx::kKindSpiral || k == qvx::kKindClothoid ||
                             k == qvx::kKindCircle);
 }
+// Slice at end and at intersection: one piece of the kinds a slice cuts; slicing at an intersection
+// also takes a mesh, or several meshes and open polygons, to trim to the polygon picked next.
+bool SliceAtEndRule(const DocState& s, int)
+{
+    const int k = s.firstKind;
+    return !s.editing && !s.loading && !s.closing && s.count == 1 &&
+           (k == qvx::kKindLine || k == qvx::kKindCircle || k == qvx::kKindSpiral || k == qvx::kKindPolygon ||
+            k == qvx::kKindClothoid || k == qvx::kKindSpline);
+}
+bool SliceAtIntersectionRule(const DocState& s, int)
+{
+    const bool trims = s.firstKind == qvx::kKindMesh || (s.count > 1 && s.firstKind == qvx::kKindPolygon);
+    return SliceAtEndRule(s, 0) || (!s.editing && !s.loading && !s.closing && s.count > 0 && trims);
+}
 
 // Check rules.
 bool ColorModeIs(const DocState& s, int mode) { return s.colorMode == mode; }
@@ -108,6 +122,8 @@ constexpr CommandRow kRows[] = {
     {33019, Not3DNoEditMode, 0, nullptr, 0, A, &D::OnZoomCommand},
     {33032, Not3DNoEditMode, 0, nullptr, 0, A, &D::OnZoomCommand},
     {34203, PathSet, 0, nullptr, 0, A, &D::OnProfileView},
+    {34207, SliceAtIntersectionRule, 0, nullptr, 0, A, &D::OnSliceWithTool},
+    {34208, SliceAtEndRule, 0, nullptr, 0, A, &D::OnSliceWithTool},
     {34209, SliceableFirst, 0, nullptr, 0, A, &D::OnSliceIntoSegments},
     {34210, nullptr, 0, nullptr, 0, A, &D::OnObjectList},
     {34212, CountAtLeast, 1, nullptr, 0, Q, &D::OnResizeByFactor},
@@ -193,6 +209,7 @@ constexpr CommandRow kRows[] = {
     {34522, MeshFirst, 0, nullptr, 0, Q, &D::OnConformMesh},
     {34523, MeshFirst, 0, nullptr, 0, Q, &D::OnConformMesh},
     {34531, FirstKind, 42, nullptr, 0, Q, kNone},
+    {34532, MeshFirst, 0, nullptr, 0, Q, &D::OnRemoveMeshTunnels},
     {34533, FirstKind, 42, nullptr, 0, Q, kNone},
     {34536, CountAtLeast, 1, nullptr, 0, Q, &D::OnArray},
     {34544, FirstKind, 5, nullptr, 0, Q, kNone},

@@ -98,6 +98,8 @@ public:
     void OnConvertToPolygons(int id);
     void OnChangeFrontSurface(int id);
     void OnSliceIntoSegments(int id);
+    // The current tool slices the first selected object at the object picked next.
+    void OnSliceWithTool(int id);
     void OnSimplifyPolygon(int id);
     void OnInterpolateVertices(int id);
     void OnPolygonsToSplines(int id);
@@ -113,6 +115,7 @@ public:
     void OnRecomputeSmoothShading(int id);
     void OnRevertToOriginalMesh(int id);
     void OnSaveOriginalMesh(int id);
+    void OnRemoveMeshTunnels(int id);
     // Appearance of the selection as one undo step, or of the current drawing method's template.
     void OnLineStyle(int id);
     void SetLineStyle(int style);

@@ -111,6 +111,9 @@ private:
     bool SliceRiser(WZObject* s, WZObject* a, WZObject* cutter, WZVector3 p);
     bool SplitAndReplace(IToolView& view, WZObject* s, WZObject* a, WZObject* cutter, const WZVector3& p);
     void SliceFails(IToolView& view, WZObject* a, bool tellNoCrossing);
+    // An open polygon pressed while only meshes and open polygons are selected trims the meshes to
+    // it, as one undo step; false when the selection holds anything else.
+    bool TrimMeshes(IToolView& view, const WZObject& outline);
 
     void TurnTo(IToolView& view, const WZVector3& cursor, bool shift);
     void EndTurning(IToolView& view, bool keep);
