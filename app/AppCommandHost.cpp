@@ -26,6 +26,8 @@
 #include "ui/dialogs/TextEditorDlg.h"
 #include "ui/layers/CLayerEnableDlg.h"
 #include "ui/layers/CObjectListDlg.h"
+#include "ui/layers/LayerPropertyPage.h"
+#include "ui/properties/ExtPropertySheet.h"
 
 #include <span>
 
@@ -319,4 +321,18 @@ int AppCommandHost::EditScript(CQvxDoc&, const CString& title, bool showRun, CSt
     if (answer == CTextEditorDlg::kRun)
         return kRunScript;
     return answer == IDOK ? IDOK : IDCANCEL;
+}
+
+bool AppCommandHost::EditLayer(CQvxDoc&, WZLayer& layer, bool newLayer)
+{
+    const CString caption = newLayer ? "New Layer" : "Modify Layer";
+    return ShowLayerProperties(layer, caption, newLayer, AfxGetMainWnd()) == IDOK;
+}
+
+// The text's own sheet shows the font of the sample, under the font sheet's name.
+bool AppCommandHost::ChooseFont(CQvxDoc&, WZObject& sampleText)
+{
+    CExtPropertySheet sheet("Font Selection", "SampleText", AfxGetMainWnd());
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    return sampleText.ShowProperties(&sheet) == IDOK;
 }

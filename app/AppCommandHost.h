@@ -31,6 +31,8 @@ public:
     bool ChooseColour(CQvxDoc& doc, COLORREF& colour) override;
     void RefreshLibraryBar() override;
     int EditScript(CQvxDoc& doc, const CString& title, bool showRun, CString& text) override;
+    bool EditLayer(CQvxDoc& doc, WZLayer& layer, bool newLayer) override;
+    bool ChooseFont(CQvxDoc& doc, WZObject& sampleText) override;
 
 private:
     qvx::ui::DxfDialogChoices mDxfChoices;

@@ -177,6 +177,7 @@ BEGIN
             MENUITEM "&Line color...\tAlt+Shift+L", 34215
             MENUITEM "&Fill color...\tAlt+Shift+J", 34497
             MENUITEM "&Back color...\tAlt+Shift+B", 34498
+            MENUITEM "Fo&nt...\tAlt+Shift+N", 34232
         END
         POPUP "Line st&yle"
         BEGIN
@@ -201,6 +202,7 @@ BEGIN
             MENUITEM "Convert ob&jects to polygons", 35304
             MENUITEM "&Simplify polygon", 35250
             MENUITEM "&Tesselate: polygons to triangles", 34722
+            MENUITEM "Path to &route", 35256
         END
         POPUP "&Slice"
         BEGIN
@@ -226,6 +228,7 @@ BEGIN
             MENUITEM "&Circle...", 34284
         END
         MENUITEM SEPARATOR
+        MENUITEM "&Modify active layer...\tCtrl+Shift+D", 34621
         MENUITEM "Modify &Layers...\tCtrl+D", 32795
         MENUITEM "Compute trac&k length\tShift+K", 34548
     END
@@ -370,6 +373,8 @@ BEGIN
     "B", 34498, VIRTKEY, ALT, SHIFT
     "Q", 35247, VIRTKEY, CONTROL, ALT
     "K", 34548, VIRTKEY, SHIFT
+    "N", 34232, VIRTKEY, ALT, SHIFT
+    "D", 34621, VIRTKEY, CONTROL, SHIFT
 END
 
 STRINGTABLE
