@@ -23,6 +23,7 @@
 #include "ui/dialogs/CoordinateDlgs.h"
 #include "ui/dialogs/ImportDialogs.h"
 #include "ui/dialogs/ProfileDlg.h"
+#include "ui/dialogs/ExternalTextEdit.h"
 #include "ui/dialogs/TextEditorDlg.h"
 #include "ui/layers/CLayerEnableDlg.h"
 #include "ui/layers/CObjectListDlg.h"
@@ -309,9 +310,22 @@ void AppCommandHost::ConvertBdf(CQvxDoc& doc, bool wholeFolder)
     AfxMessageBox(ConversionReport(results), MB_OK | MB_ICONINFORMATION);
 }
 
+// The user's own editor (the EditCommand setting) edits scripts that are not run at once; one that
+// cannot be found or started leaves the text to the built-in editor.
 int AppCommandHost::EditScript(CQvxDoc&, const CString& title, bool showRun, CString& text)
 {
     CString edited = text;
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    if (!showRun && prefs != nullptr && !prefs->mEditCommand.IsEmpty()) {
+        std::string error;
+        switch (qvx::ui::EditTextExternally(prefs->mEditCommand, edited, error)) {
+        case qvx::ui::ExternalEditResult::kEdited: text = edited; return IDOK;
+        case qvx::ui::ExternalEditResult::kUnreadable:
+            AfxMessageBox(CString("The edited script was not read back: ") + error.c_str(), MB_OK | MB_ICONEXCLAMATION);
+            return IDCANCEL;
+        case qvx::ui::ExternalEditResult::kNotStarted: break;
+        }
+    }
     CTextEditorDlg dialog(&edited, AfxGetMainWnd());
     dialog.mTitle = title;
     dialog.mShowRun = showRun;

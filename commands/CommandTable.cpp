@@ -154,6 +154,7 @@ constexpr CommandRow kRows[] = {
     {34282, Always, 0, nullptr, 0, A, &D::OnConvertTurnoutLibrary},
     {34283, NotEditing, 0, nullptr, 0, A, &D::OnDrawByCoordinates},
     {34284, NotEditing, 0, nullptr, 0, A, &D::OnDrawByCoordinates},
+    {34301, nullptr, 0, nullptr, 0, A, &D::OnRunConverter},
     {34358, Always, 0, nullptr, 0, A, &D::OnConvertTurnoutLibrary},
     {34363, CountAtLeast, 1, nullptr, 0, Q, &D::OnAddToLibrary},
     {34379, FirstGroupOrPolygon, 0, nullptr, 0, Q, &D::OnInterpolateVertices},

@@ -1,9 +1,20 @@
-// Diagnostic switches: profiling on and off, and the dump of every preference.
+// Diagnostic switches (profiling on and off, the dump of every preference) and the start of the
+// converter program.
 
 #include "commands/DocCommands.h"
 
 #include "document/QvxDoc.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Process.h"
 #include "preferences/CWZPreferences.h"
+
+#include <string>
+
+namespace {
+
+constexpr const char* kConverterName = "Converter";
+
+} // namespace
 
 void DocCommands::OnToggleProfiling(int)
 {
@@ -20,4 +31,19 @@ void DocCommands::OnDumpPreferences(int)
 {
     if (CWZPreferences* prefs = CWZPreferences::Instance())
         prefs->WriteDataFile();
+}
+
+// The converter beside the program, started by its path alone: no shell, no setting names it.
+void DocCommands::OnRunConverter(int)
+{
+    const std::string program = qvx::ProgramFolder() + kConverterName;
+    std::string error;
+    const pid_t pid = qvx::StartProcess({program}, qvx::ProgramFolder(), error);
+    if (pid < 0) {
+        CString text;
+        text.Format("Could not start %s, %s", program.c_str(), error.c_str());
+        mDoc.mDocInfo.Services().MessageBox(text, MB_OK | MB_ICONEXCLAMATION, 0);
+        return;
+    }
+    qvx::ReapProcessWhenDone(pid);
 }

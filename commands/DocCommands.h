@@ -150,6 +150,7 @@ public:
     void OnChangeFont(int id);
     void OnToggleProfiling(int id);
     void OnDumpPreferences(int id);
+    void OnRunConverter(int id);
     void OnEditDocumentScript(int id);
 
 private:

@@ -1,13 +1,19 @@
 #include "commands/CommandTable.h"
 #include "commands/tests/CommandFixture.h"
 
+#include "platform/core/Paths.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 #include "track/route/WZTrack.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -307,6 +313,33 @@ TEST_F(DiagnosticCommands, FixedSpiralLengthIsModeThreeForTheDocumentAndTheSetti
         EXPECT_EQ(Query(id).checked, 1);
         EXPECT_EQ(Query(34269).checked, 0);
     }
+}
+
+TEST_F(DiagnosticCommands, TheConverterStartsFromTheProgramFolderWithoutArguments)
+{
+    constexpr int kRunConverter = 34301;
+    const std::string converter = qvx::ProgramFolder() + "Converter";
+    const std::string report = Path("converter report").str();
+    ASSERT_FALSE(std::filesystem::exists(converter));
+    ASSERT_TRUE(Run(kRunConverter));
+    ASSERT_EQ(services.boxes.size(), 1u);
+    EXPECT_EQ(services.boxes[0].Find("Could not start"), 0) << services.boxes[0].str();
+
+    {
+        std::ofstream script(converter);
+        script << "#!/bin/sh\nprintf '%s %s\\n' \"$#\" \"$(pwd)/\" > '" << report << ".part'\n"
+               << "mv '" << report << ".part' '" << report << "'\n";
+    }
+    std::filesystem::permissions(converter, std::filesystem::perms::owner_all);
+    ASSERT_TRUE(Run(kRunConverter));
+    for (int i = 0; i < 200 && !std::filesystem::exists(report); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::filesystem::remove(converter);
+    std::ifstream in(report);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "0 " + qvx::ProgramFolder());
+    EXPECT_EQ(services.boxes.size(), 1u);
 }
 
 } // namespace
