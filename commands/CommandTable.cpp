@@ -117,6 +117,7 @@ constexpr CommandRow kRows[] = {
     {34203, PathSet, 0, nullptr, 0, A, &D::OnProfileView},
     {34209, SliceableFirst, 0, nullptr, 0, A, &D::OnSliceIntoSegments},
     {34210, nullptr, 0, nullptr, 0, A, &D::OnObjectList},
+    {34211, nullptr, 0, nullptr, 0, A, &D::OnRefreshDisplay},
     {34212, CountAtLeast, 1, nullptr, 0, Q, &D::OnResizeByFactor},
     {34213, FirstTransformable, 0, nullptr, 0, A, &D::OnFlip},
     {34214, FirstTransformable, 0, nullptr, 0, A, &D::OnFlip},

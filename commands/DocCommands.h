@@ -151,6 +151,7 @@ public:
     void OnToggleProfiling(int id);
     void OnDumpPreferences(int id);
     void OnRunConverter(int id);
+    void OnRefreshDisplay(int id);
     void OnEditDocumentScript(int id);
 
 private:
@@ -159,6 +160,8 @@ private:
     // After a view switch changed a setting: the data bar refreshes and the views repaint.
     void ViewSettingChanged();
     void RepaintAfterEdit();
+    // The clearance check over every track piece, for the status colours.
+    void CheckClearancesAgain();
     // Undo (back) or Redo of one step of the current level.
     void StepUndo(bool back);
     void Enter3D();

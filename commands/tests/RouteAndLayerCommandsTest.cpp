@@ -342,4 +342,17 @@ TEST_F(DiagnosticCommands, TheConverterStartsFromTheProgramFolderWithoutArgument
     EXPECT_EQ(services.boxes.size(), 1u);
 }
 
+TEST_F(DiagnosticCommands, RefreshMeasuresTheExtentsAnew)
+{
+    constexpr int kRefresh = 34211;
+    auto* far = new WZLine(WZVector3(100, 100, 0), WZVector3(101, 100, 0), &Info());
+    far->SetLayer(Info().mCurrentLayer, FALSE);
+    far->RefreshPlanBounds();
+    Info().AssignObjectNumber(far, TRUE, nullptr);
+    Info().mObjects.AddTail(far);
+    ASSERT_TRUE(Run(kRefresh));
+    const WZSphere& extents = Info().mExtentsSphere;
+    EXPECT_GE(extents.radius + 1e-9, WZVector3::Distance(extents.center, WZVector3(101, 100, 0)));
+}
+
 } // namespace
