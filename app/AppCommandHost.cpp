@@ -1,6 +1,7 @@
 #include "app/AppCommandHost.h"
 
 #include "app/AppMessages.h"
+#include "app/PlanPictureExport.h"
 #include "app/QvxApp.h"
 #include "app/frame/ChildFrame.h"
 #include "app/frame/MainFrame.h"
@@ -349,4 +350,9 @@ bool AppCommandHost::ChooseFont(CQvxDoc&, WZObject& sampleText)
     CExtPropertySheet sheet("Font Selection", "SampleText", AfxGetMainWnd());
     sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
     return sampleText.ShowProperties(&sheet) == IDOK;
+}
+
+void AppCommandHost::ExportPlanPicture(CQvxDoc& doc)
+{
+    ::ExportPlanPicture(doc);
 }

@@ -33,6 +33,7 @@ public:
     int EditScript(CQvxDoc& doc, const CString& title, bool showRun, CString& text) override;
     bool EditLayer(CQvxDoc& doc, WZLayer& layer, bool newLayer) override;
     bool ChooseFont(CQvxDoc& doc, WZObject& sampleText) override;
+    void ExportPlanPicture(CQvxDoc& doc) override;
 
 private:
     qvx::ui::DxfDialogChoices mDxfChoices;

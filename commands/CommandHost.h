@@ -77,5 +77,7 @@ public:
     virtual bool EditLayer(CQvxDoc&, WZLayer& layer, bool newLayer) { return false; }
     // The font sheet ("Font Selection") on a sample text; true on OK, with the sample changed.
     virtual bool ChooseFont(CQvxDoc&, WZObject& sampleText) { return false; }
+    // Asks for a picture size and file and writes the plan view there.
+    virtual void ExportPlanPicture(CQvxDoc&) {}
     virtual int EditScript(CQvxDoc&, const CString& title, bool showRun, CString& text) { return IDCANCEL; }
 };

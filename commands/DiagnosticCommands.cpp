@@ -1,9 +1,10 @@
-// Diagnostic switches (profiling on and off, the dump of every preference) and the start of the
-// converter program.
+// What reaches outside the document: profiling on and off, the dump of every preference, the start of
+// the converter program and the plan written as a picture.
 
 #include "commands/DocCommands.h"
 
 #include "document/QvxDoc.h"
+#include "foundation/Locks.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "preferences/CWZPreferences.h"
@@ -46,4 +47,13 @@ void DocCommands::OnRunConverter(int)
         return;
     }
     qvx::ReapProcessWhenDone(pid);
+}
+
+void DocCommands::OnViewToFile(int)
+{
+    const CDocInfo& info = mDoc.mDocInfo;
+    if (mDoc.IsEditInProgress() || info.OpenGroupCount() > 0 || info.mLoading || info.mIn3DMode)
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    mHost->ExportPlanPicture(mDoc);
 }

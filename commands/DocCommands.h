@@ -152,6 +152,8 @@ public:
     void OnDumpPreferences(int id);
     void OnRunConverter(int id);
     void OnRefreshDisplay(int id);
+    // File > Export > View to file: the plan as a picture (the 3D view exports its own).
+    void OnViewToFile(int id);
     void OnEditDocumentScript(int id);
 
 private:

@@ -4,7 +4,8 @@
 # one step and Ctrl+Y makes them heavy once more; F9 groups them (the saved plan holds one group) and
 # Shift+F9 ungroups them (the saved plan holds the two straights again). Ctrl+Shift+D renames the active
 # layer in its sheet; a box text picked with the selection tool gets a larger size through Alt+Shift+N
-# (Change Font), which shows on the plan and in the saved file, and Ctrl+Z takes it back. File > Import > Convert TDF file
+# (Change Font), which shows on the plan and in the saved file, and Ctrl+Z takes it back. File > Export >
+# View to file writes the plan as a bitmap of the size typed. File > Import > Convert TDF file
 # turns a library of three turnouts into a part library of three turnouts one below the other, and
 # Convert TRN file writes the library in metres beside the one in feet.
 # Arguments: qvx, the object-listing program, the layer-listing program.
@@ -130,6 +131,26 @@ cp "$work/now.png" "$work/large_text.png"
 grep -q '^[0-9]* 1 0 1 Yard$' "$work/layers.txt" || fail "the active layer is not named Yard: $(cat "$work/layers.txt")"
 key ctrl+z
 wait_seconds 10 looks_like small_text || fail "Undo gave back a text $(differs_from small_text) pixels apart"
+
+# File > Export > View to file: the plan as a 400 x 300 picture, the straights drawn in it.
+menu alt+f r v
+wait_seconds 20 dialog_up || fail "View to file asked for no size"
+import -window root "$work/picture_size.png" 2>/dev/null
+xdotool key End shift+Home
+xdotool type --delay 50 "400"
+xdotool key Tab End shift+Home
+xdotool type --delay 50 "300"
+xdotool key Return
+answer_file "$work/plan.bmp"
+wait_for 30 test -s "$work/plan.bmp" || fail "View to file wrote no picture"
+wait_seconds 10 caption_active || fail "the picture export did not end"
+case "$(/usr/bin/identify -format "%m %w %h" "$work/plan.bmp" 2>/dev/null)" in
+BMP*" 400 300") ;;
+*) fail "the picture is $(/usr/bin/identify "$work/plan.bmp" 2>&1)" ;;
+esac
+/usr/bin/convert "$work/plan.bmp" "$work/exported.png" 2>/dev/null
+dark=$(/usr/bin/convert "$work/plan.bmp" -colorspace gray -threshold 50% -negate -format "%[fx:int(mean*w*h+0.5)]" info:)
+[ "${dark:-0}" -ge 200 ] || fail "the picture shows $dark dark pixels, not the straights"
 
 # Three turnouts, converted into a part library.
 line='6,0.1,0.2,0.3,1.5,0.9,0.8,12.5,5,1,8,0.11,0.33,1.25'

@@ -1,4 +1,5 @@
 #include "commands/CommandTable.h"
+#include "commands/PlanPicture.h"
 #include "commands/tests/CommandFixture.h"
 
 #include "platform/core/Paths.h"
@@ -353,6 +354,32 @@ TEST_F(DiagnosticCommands, RefreshMeasuresTheExtentsAnew)
     ASSERT_TRUE(Run(kRefresh));
     const WZSphere& extents = Info().mExtentsSphere;
     EXPECT_GE(extents.radius + 1e-9, WZVector3::Distance(extents.center, WZVector3(101, 100, 0)));
+}
+
+TEST(PlanPicture, FilterGivesTheKindAndSizesAreRefusedBeforeAnyMemory)
+{
+    const struct {
+        int filter;
+        qvx::PictureKind kind;
+        const char* extension;
+    } kinds[] = {{1, qvx::PictureKind::kBitmap, "bmp"}, {2, qvx::PictureKind::kBitmap, "dib"},
+                 {3, qvx::PictureKind::kJpeg, "jpg"},   {4, qvx::PictureKind::kTiff, "tif"},
+                 {0, qvx::PictureKind::kBitmap, "bmp"}, {9, qvx::PictureKind::kBitmap, "bmp"}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.filter);
+        EXPECT_EQ(qvx::PictureKindOfFilter(k.filter), k.kind);
+        EXPECT_STREQ(qvx::PictureExtensionOfFilter(k.filter), k.extension);
+    }
+    const struct {
+        int width;
+        int height;
+        bool allowed;
+    } sizes[] = {{4000, 3000, true}, {8000, 8000, true}, {8000, 8001, false}, {0, 600, false},
+                 {800, -1, false},   {16000, 16000, false}, {1, 1, true}};
+    for (const auto& c : sizes) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        EXPECT_EQ(qvx::PlanPictureSizeAllowed(c.width, c.height), c.allowed);
+    }
 }
 
 } // namespace
