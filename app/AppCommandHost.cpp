@@ -22,6 +22,7 @@
 #include "ui/dialogs/Choosers.h"
 #include "ui/dialogs/ContourLineProfileDlg.h"
 #include "ui/dialogs/CoordinateDlgs.h"
+#include "ui/dialogs/DocumentValueDialogs.h"
 #include "ui/dialogs/ImportDialogs.h"
 #include "ui/dialogs/ProfileDlg.h"
 #include "ui/dialogs/ExternalTextEdit.h"
@@ -355,4 +356,10 @@ bool AppCommandHost::ChooseFont(CQvxDoc&, WZObject& sampleText)
 void AppCommandHost::ExportPlanPicture(CQvxDoc& doc)
 {
     ::ExportPlanPicture(doc);
+}
+
+bool AppCommandHost::EditGridOrigin(CQvxDoc& doc)
+{
+    CGridOriginDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
+    return dialog.DoModal() == IDOK;
 }

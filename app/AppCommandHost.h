@@ -34,6 +34,7 @@ public:
     bool EditLayer(CQvxDoc& doc, WZLayer& layer, bool newLayer) override;
     bool ChooseFont(CQvxDoc& doc, WZObject& sampleText) override;
     void ExportPlanPicture(CQvxDoc& doc) override;
+    bool EditGridOrigin(CQvxDoc& doc) override;
 
 private:
     qvx::ui::DxfDialogChoices mDxfChoices;

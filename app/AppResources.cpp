@@ -274,6 +274,8 @@ BEGIN
             MENUITEM "&Switchstands", 34402
             MENUITEM "Turnout R&outing", 34388
             MENUITEM "&Native line widths", 34222
+            MENUITEM SEPARATOR
+            MENUITEM "&Update grid origin\tCtrl+Alt+Shift+U", 35268
         END
         MENUITEM "&Grid", 34221
         MENUITEM "S&nap On", 34263
@@ -376,6 +378,7 @@ BEGIN
     "K", 34548, VIRTKEY, SHIFT
     "N", 34232, VIRTKEY, ALT, SHIFT
     "D", 34621, VIRTKEY, CONTROL, SHIFT
+    "U", 35268, VIRTKEY, CONTROL, ALT, SHIFT
 END
 
 STRINGTABLE

@@ -77,6 +77,8 @@ public:
     virtual bool EditLayer(CQvxDoc&, WZLayer& layer, bool newLayer) { return false; }
     // The font sheet ("Font Selection") on a sample text; true on OK, with the sample changed.
     virtual bool ChooseFont(CQvxDoc&, WZObject& sampleText) { return false; }
+    // The grid origin dialog; true on OK, with the document's origin changed.
+    virtual bool EditGridOrigin(CQvxDoc&) { return false; }
     // Asks for a picture size and file and writes the plan view there.
     virtual void ExportPlanPicture(CQvxDoc&) {}
     virtual int EditScript(CQvxDoc&, const CString& title, bool showRun, CString& text) { return IDCANCEL; }

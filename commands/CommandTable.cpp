@@ -299,6 +299,7 @@ constexpr CommandRow kRows[] = {
     {35256, PathSet, 0, nullptr, 0, A, &D::OnPathToRoute},
     {35265, nullptr, 0, nullptr, 0, A, kInert},
     {35266, Not3D, 0, nullptr, 0, A, &D::OnExportVersion},
+    {35268, nullptr, 0, nullptr, 0, A, &D::OnGridOrigin},
     {35271, nullptr, 0, ColorModeIs, 5, A, &D::OnQuestionableTrack},
     {35272, nullptr, 0, TexturesOn, 0, A, &D::OnPreferenceSwitch},
     {35274, NotEditing, 0, nullptr, 0, A, &D::OnEditDocumentScript},

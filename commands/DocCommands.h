@@ -154,6 +154,7 @@ public:
     void OnRefreshDisplay(int id);
     // File > Export > View to file: the plan as a picture (the 3D view exports its own).
     void OnViewToFile(int id);
+    void OnGridOrigin(int id);
     void OnEditDocumentScript(int id);
 
 private:
