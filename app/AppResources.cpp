@@ -80,6 +80,7 @@ BEGIN
             MENUITEM "D&WG...", 34486
             MENUITEM "S&TL...", 35325
             MENUITEM "ST&L text...", 35323
+            MENUITEM "&View to file...", 34546
         END
         MENUITEM SEPARATOR
         MENUITEM "&Print...\tCtrl+P", 57607
@@ -177,6 +178,7 @@ BEGIN
             MENUITEM "&Line color...\tAlt+Shift+L", 34215
             MENUITEM "&Fill color...\tAlt+Shift+J", 34497
             MENUITEM "&Back color...\tAlt+Shift+B", 34498
+            MENUITEM "Fo&nt...\tAlt+Shift+N", 34232
         END
         POPUP "Line st&yle"
         BEGIN
@@ -201,6 +203,7 @@ BEGIN
             MENUITEM "Convert ob&jects to polygons", 35304
             MENUITEM "&Simplify polygon", 35250
             MENUITEM "&Tesselate: polygons to triangles", 34722
+            MENUITEM "Path to &route", 35256
         END
         POPUP "&Slice"
         BEGIN
@@ -230,6 +233,7 @@ BEGIN
             MENUITEM "&Circle...", 34284
         END
         MENUITEM SEPARATOR
+        MENUITEM "&Modify active layer...\tCtrl+Shift+D", 34621
         MENUITEM "Modify &Layers...\tCtrl+D", 32795
         MENUITEM "Compute trac&k length\tShift+K", 34548
     END
@@ -274,6 +278,8 @@ BEGIN
             MENUITEM "&Switchstands", 34402
             MENUITEM "Turnout R&outing", 34388
             MENUITEM "&Native line widths", 34222
+            MENUITEM SEPARATOR
+            MENUITEM "&Update grid origin\tCtrl+Alt+Shift+U", 35268
         END
         MENUITEM "&Grid", 34221
         MENUITEM "S&nap On", 34263
@@ -377,6 +383,9 @@ BEGIN
     "B", 34498, VIRTKEY, ALT, SHIFT
     "Q", 35247, VIRTKEY, CONTROL, ALT
     "K", 34548, VIRTKEY, SHIFT
+    "N", 34232, VIRTKEY, ALT, SHIFT
+    "D", 34621, VIRTKEY, CONTROL, SHIFT
+    "U", 35268, VIRTKEY, CONTROL, ALT, SHIFT
 END
 
 STRINGTABLE

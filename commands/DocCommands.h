@@ -10,6 +10,7 @@
 #include <functional>
 
 class IDocumentModel;
+class WZLayer;
 class WZObject;
 
 class CQvxDoc;
@@ -141,6 +142,22 @@ public:
     // The display style in use before the questionable-track style was first chosen.
     int StyleBeforeQuestionable() const { return mStyleBeforeQuestionable; }
     void OnQuickScript(int id);
+    // The current path as one route on the current layer; the selected pieces give way to it.
+    void OnPathToRoute(int id);
+    // The active layer through a copy in its sheet (also the layer bar's Modify layer).
+    void OnModifyActiveLayer(int id);
+    void OnNewLayer(int id);
+    // A new layer, named in its sheet, after the given one and current; null (the old layer current
+    // again) when the sheet was cancelled.
+    WZLayer* AddNewLayer(WZLayer* after);
+    void OnChangeFont(int id);
+    void OnToggleProfiling(int id);
+    void OnDumpPreferences(int id);
+    void OnRunConverter(int id);
+    void OnRefreshDisplay(int id);
+    // File > Export > View to file: the plan as a picture (the 3D view exports its own).
+    void OnViewToFile(int id);
+    void OnGridOrigin(int id);
     void OnEditDocumentScript(int id);
 
 private:
@@ -149,6 +166,8 @@ private:
     // After a view switch changed a setting: the data bar refreshes and the views repaint.
     void ViewSettingChanged();
     void RepaintAfterEdit();
+    // The clearance check over every track piece, for the status colours.
+    void CheckClearancesAgain();
     // Undo (back) or Redo of one step of the current level.
     void StepUndo(bool back);
     void Enter3D();

@@ -44,7 +44,7 @@ void DocCommands::OnEditDocumentScript(int)
 {
     CDocInfo& info = mDoc.mDocInfo;
     CString text = info.mAnimationScript;
-    if (mHost->EditScript(mDoc, "Document Script", false, text) != IDOK)
+    if (mHost->EditScript(mDoc, "Document Script", false, text) != IDOK || text == info.mAnimationScript)
         return;
     CInScopeLock lock(&mDoc.DocumentMutex());
     // The compiled script goes: the next run (opening the document) compiles the new text.
