@@ -206,6 +206,12 @@ CDocInfo* CAppProgramServices::ActiveDocInfo()
     return mApp.GetActiveDocInfo();
 }
 
+bool CAppProgramServices::IsSectionalPaletteOpen()
+{
+    const CDocInfo* doc = ActiveDocInfo();
+    return doc != nullptr && mWindows.SectionalPaletteOf(doc) != nullptr;
+}
+
 void CAppProgramServices::ShowShrinkingCircle(const WZVector3& at, COLORREF colour)
 {
     if (CDocInfo* doc = ActiveDocInfo())

@@ -16,6 +16,7 @@
 #include "platform/mfc/DC.h"
 #include "platform/mfc/Menu.h"
 #include "preferences/CWZPreferences.h"
+#include "ui/bars/SectionalDlg.h"
 
 namespace {
 
@@ -522,6 +523,15 @@ void CQvxView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 void CQvxView::OnArrowKey(UINT key)
 {
     CQvxDoc& doc = *Document();
+    // While the sectional builder is open, Left and Right choose the way the next curve bends.
+    CSectionalDlg* palette = SectionalPaletteOf(doc.Info());
+    if (palette != nullptr && (key == VK_LEFT || key == VK_RIGHT)) {
+        if (key == VK_LEFT)
+            palette->SetDirectionLeft();
+        else
+            palette->SetDirectionRight();
+        return;
+    }
     IProgramServices& services = doc.Info().Services();
     const int sx = key == VK_LEFT ? -1 : key == VK_RIGHT ? 1 : 0;
     const int sy = key == VK_DOWN ? -1 : key == VK_UP ? 1 : 0;
