@@ -3,6 +3,7 @@
 // private messages.
 #include "app/planview/QvxView.h"
 
+#include "app/AppMessages.h"
 #include "app/QvxApp.h"
 #include "app/frame/MainFrame.h"
 #include "app/planview/ObjectPopupRules.h"
@@ -27,7 +28,6 @@ constexpr UINT kMsgIdlePoll = 0x8866;
 // To the main frame: a key the plan view passes on (wParam: the key code); the active document
 // changed, its data bar and its layer list are due (lParam: the document state).
 constexpr UINT kMsgPlanKey = 0x8862;
-constexpr UINT kMsgDocumentChanged = 0x8834;
 constexpr UINT kMsgLayersChanged = 0x884E;
 
 constexpr UINT kContextMenus = 7062;
@@ -678,7 +678,7 @@ void CQvxView::ActivatePlan()
     if (m_hWnd)
         SetFocus();
     info.mDataBarRefresh = true;
-    info.Services().PostToMainFrame(kMsgDocumentChanged, 0, reinterpret_cast<LPARAM>(&info), 0.0);
+    info.Services().PostToMainFrame(appmsg::kDocumentChanged, 0, reinterpret_cast<LPARAM>(&info), 0.0);
     info.Services().PostToMainFrame(qvx::kMsgCurrentObjectChanged, 0, reinterpret_cast<LPARAM>(&info), 0.0);
 }
 

@@ -11,7 +11,7 @@
 #include "platform/mfc/FileDialog.h"
 #include "platform/mfc/WinApp.h"
 #include "preferences/CWZPreferences.h"
-#include "ui/bars/SectionalResources.h"
+#include "ui/bars/BarResources.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -143,7 +143,7 @@ END_MESSAGE_MAP()
 CSectionalDlg::CSectionalDlg(const CString& libraryPath, CDocInfo& doc, const CAppProfile* profile)
     : CDialog(kTemplate), mLibraryPath(libraryPath), mDoc(doc), mProfile(profile)
 {
-    qvx::bars::LoadSectionalResources();
+    qvx::bars::LoadBarResources();
     if (mLibraryPath.IsEmpty()) {
         mLibraryPath = AskForLibrary(nullptr);
         if (CWZPreferences* prefs = CWZPreferences::Instance(); prefs != nullptr && !mLibraryPath.IsEmpty())

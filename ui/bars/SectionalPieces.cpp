@@ -11,7 +11,7 @@
 #include "preferences/CWZPreferences.h"
 #include "track/circle/WZCircle.h"
 #include "track/turnout/WZTurnout.h"
-#include "ui/bars/SectionalResources.h"
+#include "ui/bars/BarResources.h"
 
 #include <algorithm>
 #include <cmath>
@@ -174,7 +174,7 @@ void ApplyBuildDirection(WZObject& piece, BuildDirection direction)
 
 WZObject* PlaceSectionalPiece(CDocInfo& doc, WZObject& piece, BuildDirection direction)
 {
-    LoadSectionalResources();
+    LoadBarResources();
     doc.DeselectAll(TRUE, nullptr, nullptr, TRUE);
     AdoptPiece(doc, piece);
     std::unique_ptr<WZObject> copy(piece.CreateSame());
@@ -222,7 +222,7 @@ WZObject* PlaceSectionalPiece(CDocInfo& doc, WZObject& piece, BuildDirection dir
 
 CString SectionalPieceLabel(const CDocInfo& doc, const WZObject& piece)
 {
-    LoadSectionalResources();
+    LoadBarResources();
     CString text;
     if (const auto* turnout = dynamic_cast<const WZTurnout*>(&piece)) {
         text = turnout->GetData().name;

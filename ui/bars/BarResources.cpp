@@ -1,4 +1,4 @@
-#include "ui/bars/SectionalResources.h"
+#include "ui/bars/BarResources.h"
 
 #include "platform/user/Resources.h"
 
@@ -8,7 +8,7 @@ namespace qvx::bars {
 
 namespace {
 
-const char kSectionalScript[] = R"script(
+const char kBarScript[] = R"script(
 409 DIALOG 0, 0, 190, 150
 STYLE WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME
 CAPTION "Sectional builder"
@@ -26,17 +26,19 @@ BEGIN
     3465 "You can press the ""N"" key after placing a turnout\nor curve to rotate it to the Next Endpoint. Press ""M"" to move a turnout's routing lead to the other side."
     3466 "The ""N"" key changes direction of this curve.\n\nYou may use the Left and Right Arrows\nto control the direction of the next curve."
     5289 "Adding this piece would create an S-curve,\nwhich could cause derailments.\nA section of straight track should be added first.\n\nDo you want to add the curve anyhow?"
+    5240 "Rename"
     5290 "Select a Track Library for the Sectional Builder"
+    5314 "Take a snapshot"
     5396 "straight"
 END
 )script";
 
 } // namespace
 
-void LoadSectionalResources()
+void LoadBarResources()
 {
     static std::once_flag once;
-    std::call_once(once, [] { user::LoadResourceScript(kSectionalScript); });
+    std::call_once(once, [] { user::LoadResourceScript(kBarScript); });
 }
 
 } // namespace qvx::bars

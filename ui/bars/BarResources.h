@@ -1,9 +1,9 @@
 #pragma once
-// The sectional builder's template and texts.
+// The templates and texts of the bars and the sectional builder.
 
 namespace qvx::bars {
 
 // Loads them into the window system; later calls do nothing.
-void LoadSectionalResources();
+void LoadBarResources();
 
 } // namespace qvx::bars
