@@ -56,6 +56,8 @@ public:
     // The undo rings and the selection follow the attach point while the active document's sectional
     // builder is open (the palette works on the active document only).
     bool IsSectionalPaletteOpen() override;
+    // The comments of a document that asks for them when it is opened, in a sheet of their own.
+    void ShowComments(CQvxDoc& doc) override;
     // A shrinking circle in the active document's plan view.
     void ShowShrinkingCircle(const WZVector3& at, COLORREF colour) override;
 

@@ -19,6 +19,7 @@
 #include "ui/bars/SectionalDlg.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <vector>
@@ -354,6 +355,25 @@ TEST(ResizeTracker, ImageSelectionsResizeByTheCornersOnly)
             EXPECT_EQ(tracker.HitTest(centre) == handle, shown) << handle;
         }
     }
+}
+
+TEST_F(PlanViewJoined, APlanThatAsksForItsCommentsShowsThemWhenOpened)
+{
+    doc->mComments = "Mind the bridge";
+    doc->SetSwitch(2, 2, true);
+    const std::string saved = folder.File("saved.qvx");
+    ASSERT_TRUE(doc->mDocument->OnSaveDocument(saved.c_str()));
+    const std::string path = folder.File("commented.qvx");
+    std::filesystem::copy_file(saved, path);
+    std::string caption;
+    InNextDialog([&](HWND sheet) {
+        char text[256] = {};
+        ::GetWindowText(sheet, text, sizeof text);
+        caption = text;
+        PressButton(sheet, IDOK);
+    });
+    ASSERT_NE(app.OpenDocumentFile(path.c_str()), nullptr);
+    EXPECT_EQ(caption, "Comments for commented.qvx");
 }
 
 } // namespace
