@@ -23,6 +23,7 @@ END
 
 STRINGTABLE
 BEGIN
+    5178 "This object may not be available in the current scale.\nDo you wish to resize it?"
     3465 "You can press the ""N"" key after placing a turnout\nor curve to rotate it to the Next Endpoint. Press ""M"" to move a turnout's routing lead to the other side."
     3466 "The ""N"" key changes direction of this curve.\n\nYou may use the Left and Right Arrows\nto control the direction of the next curve."
     5289 "Adding this piece would create an S-curve,\nwhich could cause derailments.\nA section of straight track should be added first.\n\nDo you want to add the curve anyhow?"

@@ -100,9 +100,9 @@ int WZTreeCtrl::AddSelectedPartToDrawing(HTREEITEM item, int count)
     int added = 0;
     {
         CInScopeLock lock(&doc->mDocumentMutex);
-        for (int i = 0; i < count; ++i)
-            if (AddPartToDocument(*doc, mLibrary, entry->mObjectNumber, at) != nullptr)
-                ++added;
+        // Cancel on the scale question ends the adding.
+        for (int i = 0; i < count && AddPartToDocument(*doc, mLibrary, entry->mObjectNumber, at) != nullptr; ++i)
+            ++added;
     }
     mLibrary.Close();
     if (added > 0)
