@@ -111,6 +111,9 @@ TEST_F(LibraryTreeTest, ClicksAddPartsButNotTheActivatingClickOrALibraryItem)
     const HTREEITEM partA = Child(library, 0);
     ASSERT_NE(tree.EntryOf(partA), nullptr);
 
+    EXPECT_STREQ(tree.LibraryOfItem(partA).GetString(), folder.File("track.qvx").c_str());
+    EXPECT_STREQ(tree.LibraryOfItem(library).GetString(), folder.File("track.qvx").c_str()) << "by its first part";
+    EXPECT_TRUE(tree.LibraryOfItem(nullptr).IsEmpty());
     tree.ClickItem(library);
     EXPECT_EQ(ObjectCount(), 0) << "a library item opens, it adds nothing";
     tree.SetJustActivated();
