@@ -4,7 +4,8 @@
 # right-click menu asks for that library and opens the palette; the straight's button lays it at the
 # origin (the red attach marker moves to its far end), the curve's button joins the curve there; the
 # palette's Undo takes the curve away (the plan looks as it did with the straight alone) and a second
-# straight runs on from the first. The saved plan holds the two straights end to end.
+# straight runs on from the first; the snapshot bar takes a snapshot of the plan. The saved plan holds
+# the two straights end to end.
 # Arguments: qvx, qvx_object_list.
 set -u
 qvx="$1"
@@ -47,6 +48,20 @@ red_marker() {  # the attach marker's red pixels: their bounding box's left edge
     [ "${mw:-0}" -ge 3 ] && [ "${mw:-0}" -lt 40 ]
 }
 marker_right_of() { red_marker && [ "$mx" -gt "$1" ]; }
+
+# The rows of the snapshot tree (the top bar on the right), as the bounding box of dark text: sx, sy
+# (top left) and the number of 13-pixel rows.
+snapshot_rows_are() {
+    import -window root "$work/bars.png" 2>/dev/null || return 1
+    local box sw sh
+    box=$(/usr/bin/convert "$work/bars.png" -crop 190x120+$((X + 775))+$((Y + 128)) +repage -threshold 40% -negate \
+        -trim -format "%w %h %X %Y" info: 2>/dev/null)
+    read -r sw sh sx sy <<<"$box"
+    echo "snapshot text $sw x $sh at $sx,$sy" >>"$work/pixels.log"
+    sx=$(( ${sx#+} + X + 775 ))
+    sy=$(( ${sy#+} + Y + 128 ))
+    [ "${sw:-0}" -gt 20 ] && [ "${sh:-0}" -gt 5 ] && [ $(( (sh + 6) / 13 )) -eq "$1" ]
+}
 
 start_new_plan
 
@@ -103,6 +118,13 @@ n=$(/usr/bin/compare -metric AE -fuzz 10% "$work/straight.png" "$work/now.png" n
 
 xdotool mousemove $((px + 30)) $((py + 70)) click 1
 wait_seconds 20 ink_above $((one + 40)) || fail "the second straight did not come into the plan"
+
+# Ctrl+Alt+N shows the snapshot bar above the others on the right: "Take a snapshot", a click on it
+# adds "Snapshot 1" below.
+key ctrl+alt+n
+wait_seconds 20 snapshot_rows_are 1 || fail "the snapshot bar shows no \"Take a snapshot\"" "$work/pixels.log"
+xdotool mousemove $((sx + 20)) $((sy + 5)) click 1
+wait_seconds 20 snapshot_rows_are 2 || fail "taking a snapshot listed nothing" "$work/pixels.log"
 
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 save_as "$work/plan.qvx"
