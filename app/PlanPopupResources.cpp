@@ -134,7 +134,6 @@ BEGIN
     5171 "Distance to move objects"
     5172 "Move distance"
     5290 "Select a Track Library for the Sectional Builder"
-    5299 "The Sectional Builder is not part of this version of Quorvantis.\n\nIts track library is %s."
     5427 "Make a selection"
 END
 )rc";

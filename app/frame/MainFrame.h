@@ -19,6 +19,7 @@ class CDockingWnd;
 class CObjectDataPane;
 class CLibraryBar;
 class ILibraryHost;
+class ISnapshotHost;
 class CSnapshotBar;
 class CView;
 namespace versioncheck {
@@ -53,6 +54,8 @@ public:
     void SaveFrameStateAtClose();
     // The library bar lists the object library folder again.
     void RefreshLibraryBar();
+    // The snapshot bar lists the active document's snapshots.
+    void RefreshSnapshotBar();
 
     // Placement text "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d" in Settings; false unless all ten numbers parse.
     static bool ParseWindowPlacement(const CString& text, WINDOWPLACEMENT& placement);
@@ -175,6 +178,7 @@ public:
     std::unique_ptr<CDockingWnd> mDockingWnd;
     std::unique_ptr<CLibraryBar> mLibraryBar;
     std::unique_ptr<ILibraryHost> mLibraryHost;
+    std::unique_ptr<ISnapshotHost> mSnapshotHost;
     std::unique_ptr<CDataBar> mDataBar;
     std::unique_ptr<CSnapshotBar> mSnapshotBar;
     std::unique_ptr<CAnimationBar> mAnimationBar;
@@ -212,6 +216,7 @@ protected:
     void DeleteBars();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg LRESULT OnReloadLibraryBar(WPARAM, LPARAM);
+    afx_msg LRESULT OnDocumentChanged(WPARAM, LPARAM);
     afx_msg LRESULT OnStartupStep(WPARAM, LPARAM);
     afx_msg LRESULT OnStartupAction(WPARAM, LPARAM);
     afx_msg LRESULT OnRestartTimer(WPARAM, LPARAM);

@@ -2,5 +2,4 @@
 
 IMPLEMENT_DYNCREATE(CDockingWnd, CLibraryBar)
 IMPLEMENT_DYNCREATE(CDataBar, SECControlBar)
-IMPLEMENT_DYNCREATE(CSnapshotBar, SECControlBar)
 IMPLEMENT_DYNCREATE(CAnimationBar, SECControlBar)

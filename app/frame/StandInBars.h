@@ -4,6 +4,7 @@
 // nothing (the tabbed bar shows the library tree).
 
 #include "ui/bars/LibraryBar.h"
+#include "ui/bars/SnapshotBar.h"
 #include "uikit/docking/SECControlBar.h"
 
 class CDocInfo;
@@ -56,12 +57,6 @@ public:
     static constexpr UINT kBarId = 59404;
     void ResetTree() { mDataPane.Reset(CString()); }
     CObjectDataPane mDataPane;
-};
-
-class CSnapshotBar : public SECControlBar {
-    DECLARE_DYNCREATE(CSnapshotBar)
-public:
-    static constexpr UINT kBarId = 59405;
 };
 
 class CAnimationBar : public SECControlBar {

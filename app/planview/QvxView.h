@@ -301,6 +301,8 @@ public:
     afx_msg void OnMove3DOrigin();
     afx_msg void OnUpdateMove3DOrigin(CCmdUI* pCmdUI);
     afx_msg void OnSectionalBuilder();
+    // Opens the sectional builder on the library for this view's document.
+    void OpenSectionalBuilder(const CString& libraryPath);
     afx_msg LRESULT OnSectionalBuilderRequest(WPARAM wParam, LPARAM lParam);
     afx_msg void OnRulers();
     afx_msg void OnUpdateRulers(CCmdUI* pCmdUI);
