@@ -5,6 +5,7 @@
 
 #include "animation/ThrottleReportRing.h"
 #include "animation/TrackFollow.h"
+#include "animation/TriggerTexts.h"
 
 #include <unordered_map>
 #include <unordered_set>
@@ -24,6 +25,7 @@ struct CarRun {
     bool blocked = false;
     double carry = 0.0;    // part of the move owed from the coupler slack
     double lastMove = 0.0; // distance of the last move made
+    int lastTrigger = 0;   // number of the trigger text the car fired last, 0 after passing none
 };
 
 class Trains {
@@ -34,7 +36,7 @@ public:
     static constexpr int kUncoupledText = 5567;
     static constexpr unsigned kMsgQueuedMessageBox = 0x8868;
 
-    explicit Trains(CDocInfo& doc) : mDoc(doc), mFollower(doc, mIndex) {}
+    explicit Trains(CDocInfo& doc) : mDoc(doc), mFollower(doc, mIndex), mTriggers(doc) {}
 
     // Takes the document's track and cars afresh; every car is placed again on its next move.
     void Reset();
@@ -79,12 +81,16 @@ private:
     bool CheckGap(WZGroup& car, WZGroup& from, WZGroup& loco);
     bool SeekPartners(WZGroup& car, const WZVector3& dir, double moved);
     WZVector3 RunningCentre(WZGroup& car);
+    // Where the car is after its move toward dir, for the trigger texts.
+    CarPoints PointsOf(WZGroup& car, const CarRun& run, const WZObject& p1, const WZObject& p2,
+                       const WZVector3& dir) const;
     void Report(const WZRollingStockData& record, int kind, double a, double b);
 
     CDocInfo& mDoc;
     TrackIndex mIndex;
     TrackFollower mFollower;
     ThrottleReportRing mReports;
+    TriggerTexts mTriggers;
     struct CarEntry {
         WZGroup* car;
         WZRollingStockData* record;
