@@ -21,6 +21,7 @@
 #include "ui/dialogs/Choosers.h"
 #include "ui/dialogs/ContourLineProfileDlg.h"
 #include "ui/dialogs/CoordinateDlgs.h"
+#include "ui/dialogs/ExternalTextEdit.h"
 #include "ui/dialogs/ImportDialogs.h"
 #include "ui/dialogs/ProfileDlg.h"
 #include "ui/dialogs/TextEditorDlg.h"
@@ -309,6 +310,24 @@ void AppCommandHost::ConvertBdf(CQvxDoc& doc, bool wholeFolder)
 
 int AppCommandHost::EditScript(CQvxDoc&, const CString& title, bool showRun, CString& text)
 {
+    // The document's script goes to the user's own editor when one is set; a typed quick script, and
+    // an editor command that cannot start, use the text editor.
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    if (!showRun && prefs != nullptr && !prefs->mEditCommand.IsEmpty()) {
+        CString edited = text;
+        std::string error;
+        switch (qvx::ui::EditTextExternally(prefs->mEditCommand, edited, error)) {
+        case qvx::ui::ExternalEditResult::kEdited:
+            text = edited;
+            return IDOK;
+        case qvx::ui::ExternalEditResult::kUnreadable:
+            AfxMessageBox(CString(("The edited script cannot be read back: " + error).c_str()),
+                          MB_OK | MB_ICONEXCLAMATION);
+            return IDCANCEL;
+        case qvx::ui::ExternalEditResult::kNotStarted:
+            break;
+        }
+    }
     CString edited = text;
     CTextEditorDlg dialog(&edited, AfxGetMainWnd());
     dialog.mTitle = title;
