@@ -21,9 +21,12 @@ public:
     void RefillAnimationBar() override;
     bool RunRecordScript(const CString& text, WZAnimation& record, WZGroup* group, WZObject* motion,
                          double& stepValue, bool& stepSet) override;
+    // Record scripts run so far: each may have changed the document.
+    int ScriptsRun() const { return mScriptsRun; }
 
 private:
     CDocInfo& mDoc;
+    int mScriptsRun = 0;
 };
 
 class DocumentAnimation : public IDocumentAnimation {

@@ -156,6 +156,13 @@ void Trains::RefreshCarIndex()
 // per frame rather than once per coupler and car.
 void Trains::ListCars()
 {
+    ListPresentCars();
+    mMoved.clear();
+    mMovedOrder.clear();
+}
+
+void Trains::ListPresentCars()
+{
     mCars.clear();
     for (const auto& [number, car] : mDoc.mRollingStockIndex) {
         if (car == nullptr)
@@ -164,8 +171,20 @@ void Trains::ListCars()
         if (record != nullptr)
             mCars.push_back({car, record, RunOf(*car)});
     }
-    mMoved.clear();
-    mMovedOrder.clear();
+}
+
+// A trigger's chunk may have taken cars out of the document: they are looked up again, and the cars
+// moved in this frame stay moved.
+void Trains::CarsAfterScript()
+{
+    ++mScriptsRun;
+    RefreshCarIndex();
+    ListPresentCars();
+    std::unordered_set<const WZGroup*> present;
+    for (const CarEntry& entry : mCars)
+        present.insert(entry.car);
+    std::erase_if(mMovedOrder, [&](const WZGroup* car) { return present.count(car) == 0; });
+    std::erase_if(mMoved, [&](const WZGroup* car) { return present.count(car) == 0; });
 }
 
 CarRun* Trains::RunOf(const WZGroup& car)
@@ -447,9 +466,11 @@ bool Trains::StepTrain(WZGroup& car, double steps)
     CarRun* run = RunOf(car);
     if (run == nullptr || run->blocked)
         return false;
-    if (mTriggers.Check(car, PointsOf(car, *run, *p1, *p2, dir), std::fabs(distance), run->lastTrigger) &&
-        !mDoc.ContainsObject(&car))
-        return false; // the chunk took the car out of the document
+    if (mTriggers.Check(car, PointsOf(car, *run, *p1, *p2, dir), std::fabs(distance), run->lastTrigger)) {
+        CarsAfterScript();
+        if (!mDoc.ContainsObject(&car))
+            return false; // the chunk took the car out of the document
+    }
     return std::fabs(r->mSpeed) > 0.0;
 }
 

@@ -70,6 +70,8 @@ public:
     int NewCouplings() const { return mNewCouplings; }
     // Cars moved in the current frame, in order.
     const std::vector<WZGroup*>& Moved() const { return mMovedOrder; }
+    // Trigger chunks run since the trains were made: each may have changed the document.
+    int ScriptsRun() const { return mScriptsRun; }
 
 private:
     WZGroup* CarByNumber(int number) const;
@@ -97,6 +99,8 @@ private:
         CarRun* run; // null until the car is placed; elements of mRuns stay where they are
     };
     void ListCars();
+    void ListPresentCars();
+    void CarsAfterScript();
     void RefreshCarIndex();
 
     std::unordered_map<const WZGroup*, CarRun> mRuns;
@@ -106,6 +110,7 @@ private:
     bool mGapCheckDisabled = false;
     double mFrameInterval = 1000.0 / 60.0;
     int mNewCouplings = 0;
+    int mScriptsRun = 0;
 };
 
 // Plan point of a car between its pivots (else its group centre).

@@ -1,3 +1,4 @@
+#include "animation/DocumentAnimation.h"
 #include "animation/TrainMotion.h"
 #include "animation/WZRollingStockData.h"
 #include "document/CDocInfo.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -231,6 +233,8 @@ public:
         double frontX;
     };
     std::vector<Fired> fired;
+    // What the chunk does to the document.
+    std::function<void()> whenFired;
 
     CLuaScript* CreateScript() override { return &mConsole; }
     int RunText(CLuaScript*, const char*, const char*) override { return 0; }
@@ -242,6 +246,8 @@ public:
         auto* group = dynamic_cast<WZGroup*>(car);
         const auto* record = dynamic_cast<WZRollingStockData*>(group->GetRollingStockData());
         fired.push_back({text, car, group->FindByNumber(record->mPivotNumber1)->GetStartPoint().x});
+        if (whenFired)
+            whenFired();
         return 0;
     }
     void FrameStepped(CLuaScript*, double) override {}
@@ -289,6 +295,35 @@ TEST_F(TrainMotionTest, ATrainPassingTriggerTextsRunsEachChunkOncePerPassageWith
     ASSERT_EQ(scripts.fired.size(), 3u);
     EXPECT_EQ(scripts.fired[2].chunk, "rear = 1");
     EXPECT_NEAR(scripts.fired[2].frontX, 4.0, 0.08);
+}
+
+TEST_F(TrainMotionTest, AChunkThatDeletesGroupsLeavesTheRestOfTheStepSound)
+{
+    auto owned = std::make_unique<TriggerRecordingManager>();
+    TriggerRecordingManager& scripts = *owned;
+    doc.mScriptManager = std::move(owned);
+    WZObject* line = AddLine(WZVector3(0, 0, 0), WZVector3(10, 0, 0));
+    WZGroup* loco = AddCar(WZVector3(1, 0, 0));
+    // Listed after the locomotive: the step reaches them after the chunk ran.
+    WZGroup* standing = AddCar(WZVector3(8, 0, 0));
+    auto* shed = new WZGroup(&doc);
+    shed->SetNumber(mNextNumber++);
+    doc.mCurrentList->AddTail(shed);
+    AddTrigger(*line, 0.3, "delete");
+    scripts.whenFired = [&] {
+        for (WZGroup* gone : {standing, shed}) {
+            doc.mCurrentList->RemoveAt(doc.mCurrentList->Find(gone));
+            delete gone;
+        }
+    };
+    qvx::DocumentAnimation animation(doc);
+    animation.Reset(doc);
+    Record(loco).mTargetSpeed = Record(loco).mSpeed = 0.05;
+    for (int frame = 0; frame < 60; ++frame)
+        animation.Step(doc, 1);
+    ASSERT_EQ(scripts.fired.size(), 1u);
+    EXPECT_EQ(doc.mCurrentList->GetCount(), 3);
+    EXPECT_GT(Pivot(loco, 1).x, 3.5);
 }
 
 TEST_F(TrainMotionTest, AtTheEndOfTheTrackMovesShortenThenTheTrainStopsAndReports)
