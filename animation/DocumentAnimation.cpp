@@ -5,6 +5,7 @@
 #include "document/CDocInfo.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ProgramServices.h"
+#include "objects/ScriptEvents.h"
 #include "objects/WZGroup.h"
 #include "preferences/CWZPreferences.h"
 
@@ -60,6 +61,8 @@ bool DocumentAnimationEvents::RunRecordScript(const CString& text, WZAnimation& 
     if (console == nullptr)
         return false;
     ++mScriptsRun;
+    if (auto* events = dynamic_cast<IScriptEvents*>(mDoc.mScriptManager.get()))
+        events->SetAnimationTimeFactor(mTick != nullptr ? mTick->stepFactor : 1.0);
     return mDoc.mScriptManager->RunAction(console, text, record, group, stepValue, stepSet) == 0;
 }
 
@@ -68,6 +71,7 @@ void DocumentAnimation::Step(CDocInfo& doc, int frames)
     AnimationTick tick;
     tick.frameInterval = NominalFrameInterval();
     tick.events = &mEvents;
+    mEvents.mTick = &tick;
     const double elapsed = tick.frameInterval * frames;
     mTrains.BeginFrame(tick.frameInterval);
     // Scripts that run in the step (record actions, trigger texts) may take objects out of the
@@ -82,6 +86,7 @@ void DocumentAnimation::Step(CDocInfo& doc, int frames)
         StepCar(mTrains, *group, frames);
         AdvanceAnimations(*group, elapsed, *group, tick);
     }
+    mEvents.mTick = nullptr;
 }
 
 void DocumentAnimation::Reset(CDocInfo& doc)

@@ -23,6 +23,8 @@ public:
                          double& stepValue, bool& stepSet) override;
     // Record scripts run so far: each may have changed the document.
     int ScriptsRun() const { return mScriptsRun; }
+    // The step under way, whose record factor a script action reads; null between steps.
+    AnimationTick* mTick = nullptr;
 
 private:
     CDocInfo& mDoc;

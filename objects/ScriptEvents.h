@@ -18,4 +18,6 @@ public:
     virtual void FrameStepped(CLuaScript* console, double frameFactor) = 0;
     // The 3D view closed: the frame factor is 1 again and nothing is followed.
     virtual void Left3D() = 0;
+    // Before a record's script action: the time the record gathered over its period (ani.frameFactor).
+    virtual void SetAnimationTimeFactor(double factor) = 0;
 };

@@ -252,6 +252,7 @@ public:
     }
     void FrameStepped(CLuaScript*, double) override {}
     void Left3D() override {}
+    void SetAnimationTimeFactor(double) override {}
 
 private:
     CLuaScript mConsole;

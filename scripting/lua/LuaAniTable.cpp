@@ -308,7 +308,7 @@ int GetStep(lua_State* thread)
 
 int FrameFactor(lua_State* thread)
 {
-    lua_pushnumber(thread, AniManager(thread).FrameFactor());
+    lua_pushnumber(thread, AniManager(thread).AnimationTimeFactor());
     return 1;
 }
 

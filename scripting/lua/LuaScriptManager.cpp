@@ -363,3 +363,9 @@ double CLuaScriptManager::FrameFactor() const
 {
     return mOwner.mIn3DMode ? mFrameFactor : 1.0;
 }
+
+void CLuaScriptManager::SetAnimationTimeFactor(double factor)
+{
+    std::lock_guard lock(mMutex);
+    mAnimationTimeFactor = std::isfinite(factor) ? factor : 1.0;
+}

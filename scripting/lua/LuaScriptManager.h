@@ -108,6 +108,8 @@ public:
     int RunTrigger(CLuaScript* script, const char* text, WZObject* car) override;
     void FrameStepped(CLuaScript* console, double frameFactor) override;
     void Left3D() override;
+    void SetAnimationTimeFactor(double factor) override;
+    double AnimationTimeFactor() const { return mAnimationTimeFactor; }
     // The car whose trigger chunk runs, and the object the 3D view follows (camera.follow): null
     // when none, or when it has left the document since.
     WZObject* Trigger() const;
@@ -152,4 +154,5 @@ private:
     WZObject* mTrigger = nullptr;
     WZObject* mFollowed = nullptr;
     double mFrameFactor = 1.0;
+    double mAnimationTimeFactor = 1.0;
 };

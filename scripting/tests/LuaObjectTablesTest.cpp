@@ -293,22 +293,31 @@ TEST_F(LuaObjectTablesTest, FramesOfThe3DViewGiveTheFrameFactorAndOnFrameTheFoll
     EXPECT_EQ(Eval("#frames"), "0") << "onFrame runs only when a script asked for it";
     Run("script.setOnFrame(1)");
     manager->FrameStepped(script, 2.5);
-    EXPECT_EQ(Eval("#frames, frames[1], ani.frameFactor()"), "1|2.5|1") << "outside 3D the factor is 1";
+    EXPECT_EQ(Eval("#frames, frames[1]"), "1|2.5");
     Run("camera.follow(50)");
     EXPECT_EQ(Eval("obj.objectNumber(-2)"), "") << "nothing is followed outside 3D";
 
+    Run("obj.move3D(50, 1, 0, 0)");
+    EXPECT_EQ(Xyz(group->mAnimOffset), "1|0|0") << "outside 3D the frame factor is 1";
+    group->mAnimOffset = WZVector3();
     doc->mIn3DMode = true;
-    EXPECT_EQ(Eval("ani.frameFactor()"), "2.5");
     Run("obj.move3D(50, 1, 0, 2)");
     EXPECT_EQ(Xyz(group->mAnimOffset), "2.5|0|5");
     Run("camera.follow('Crane')");
     EXPECT_EQ(Eval("obj.objectNumber(-2)"), "50");
     manager->FrameStepped(script, std::nan(""));
-    EXPECT_EQ(Eval("frames[2], ani.frameFactor()"), "1|1");
+    EXPECT_EQ(Eval("frames[2]"), "1");
 
     manager->FrameStepped(script, 3.0);
     manager->Left3D();
-    EXPECT_EQ(Eval("ani.frameFactor(), obj.objectNumber(-2) == nil"), "1|true");
+    Run("obj.move3D(50, 1, 0, 0)");
+    EXPECT_EQ(Xyz(group->mAnimOffset), "3.5|0|5") << "after the 3D view the frame factor is 1";
+    EXPECT_EQ(Eval("obj.objectNumber(-2) == nil"), "true");
+
+    // ani.frameFactor is the time the record gathered over its period, as the step gives it.
+    EXPECT_EQ(Eval("ani.frameFactor()"), "1");
+    manager->SetAnimationTimeFactor(1.75);
+    EXPECT_EQ(Eval("ani.frameFactor()"), "1.75");
 }
 
 } // namespace
