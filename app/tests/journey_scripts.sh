@@ -7,8 +7,9 @@
 # the plan runs its script: the circle appears. With the user's own editor command set, Edit Document
 # Script hands the script to that program (no shell, the file as its one argument) and takes back
 # what it wrote; saved again, the file holds the line, the circle and the edited script.
-# Then a train runs over a trigger text: its chunk stops the car that fired it (object -1) and draws
-# a point; the saved plan holds the point and the engine standing at the trigger.
+# Then a train runs over a trigger text: its chunk stops the car that fired it (object -1), draws a
+# point and asks for onFrame after every 3D frame; the saved plan holds the point and the engine
+# standing at the trigger.
 # Arguments: qvx, qvx_object_list, qvx_train_plan.
 set -u
 qvx="$1"
@@ -126,8 +127,10 @@ grep -q "to .*/qvx-edit-[^/]*/script.lua$" "$work/edited.log" && [ "$(wc -l <"$w
 
 # A train over a trigger text. The pixels of the 3D view's box that differ between two pictures:
 train="$work/trigger.qvx"
-"$train_plan" "$train" 'obj.setStop(-1, 0) draw.point(1.5, 0.4, 0) script.log("%s", "trigger fired")' \
-    >"$work/make.log" 2>&1 || fail "the train plan could not be made" "$work/make.log"
+"$train_plan" "$train" 'obj.setStop(-1, 0) draw.point(1.5, 0.4, 0) script.log("%s", "trigger fired")
+local frames = 0
+function onFrame(factor) frames = frames + 1 if frames == 20 then script.log("%s", "twenty frames") end end
+script.setOnFrame(1)' >"$work/make.log" 2>&1 || fail "the train plan could not be made" "$work/make.log"
 changed_pixels() {  # changed_pixels <picture>
     import -window root "$work/now.png" 2>/dev/null || { echo 0; return; }
     /usr/bin/convert "$1" -crop "$box_geometry" +repage "$work/a.png"
@@ -172,8 +175,10 @@ for _ in 1 2 3; do
 done
 trigger_logged || fail "the train passed no trigger (no log line)" "$work/err.log"
 import -window root "$work/triggered.png" 2>/dev/null
-# The chunk stopped the train: the picture settles with no Brake pressed.
+# The chunk stopped the train: the picture settles with no Brake pressed; the frames go on, and
+# the document's onFrame the chunk asked for counts them.
 wait_seconds 60 picture_still || fail "the trigger did not stop the train"
+wait_seconds 30 grep -rqs "twenty frames" "$work/docs" "$HOME" || fail "onFrame did not run after every frame"
 xdotool mousemove $((cx + 60)) $((cy + 200)) click 1
 sleep 0.5
 xdotool key Tab
