@@ -44,6 +44,7 @@ void DocCommands::OnEditDocumentScript(int)
 {
     CDocInfo& info = mDoc.mDocInfo;
     CString text = info.mAnimationScript;
+    // An editor that leaves the script as it was changes nothing.
     if (mHost->EditScript(mDoc, "Document Script", false, text) != IDOK || text == info.mAnimationScript)
         return;
     CInScopeLock lock(&mDoc.DocumentMutex());

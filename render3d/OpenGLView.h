@@ -12,6 +12,7 @@
 #include "render3d/PickRecords.h"
 #include "render3d/ViewGeometry.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -187,6 +188,7 @@ private:
     void TakeStoredCamera();
     void WorkingCamera(WZVector3& eye, WZVector3& target) const;
     void FrameDone();
+    void ScriptsAfterStep();
     void RequestAnimationStep();
     bool HandleCommandKey(UINT key);
     void RecordHeldKey(UINT key, UINT repeat, UINT flags, bool system);
@@ -233,6 +235,9 @@ private:
     WZVector3 mWorkingTarget;
     bool mHasWorkingCamera = false;
     int mEntered3DCount = 0;
+    // When the last frame's step was done, for the scripts' frame factor.
+    std::chrono::steady_clock::time_point mLastFrameTime;
+    bool mHasFrameTime = false;
 
     // A key held down: applied once by the next frame, with the modifiers of its press.
     struct HeldKey {

@@ -11,6 +11,7 @@
 #include "objects/DocumentAnimation.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ProgramServices.h"
+#include "objects/ScriptEvents.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 #include "render3d/GLLight.h"
@@ -20,6 +21,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -199,6 +201,8 @@ bool COpenGLView::RenderFrame()
     const bool stepDone = !(mMultiThreaded && mDoc->mCalcThread != nullptr) || mDoc->mStepDone.Wait(kFrameStepWaitMs);
     {
         CInScopeLock lock(&mDoc->mDocumentMutex);
+        if (stepDone)
+            ScriptsAfterStep();
         ApplyPendingInput();
         if (stepDone || !mHasWorkingCamera)
             TakeStoredCamera();
@@ -230,6 +234,21 @@ bool COpenGLView::RenderFrame()
     FrameCaptured();
     RequestAnimationStep();
     return true;
+}
+
+// After the step of the last frame: the document's scripts learn how long that frame took against
+// the nominal period, and onFrame runs when a script asked for it.
+void COpenGLView::ScriptsAfterStep()
+{
+    const auto now = std::chrono::steady_clock::now();
+    double factor = 1.0;
+    if (mHasFrameTime && mFramePeriodMs > 0.0)
+        factor = std::chrono::duration<double, std::milli>(now - mLastFrameTime).count() / mFramePeriodMs;
+    mLastFrameTime = now;
+    mHasFrameTime = true;
+    auto* events = dynamic_cast<IScriptEvents*>(mDoc->mScriptManager.get());
+    if (events != nullptr && mDoc->ScriptsCanRun())
+        events->FrameStepped(mDoc->mConsoleScript, factor);
 }
 
 void COpenGLView::FrameDone()
