@@ -190,7 +190,7 @@ constexpr CommandRow kRows[] = {
     {34396, CountAtLeast, 2, nullptr, 0, Q, &D::OnAlign},
     {34397, CountAtLeast, 2, nullptr, 0, Q, &D::OnAlign},
     {34402, nullptr, 0, SwitchstandsOn, 0, A, &D::OnToggleSwitchstands},
-    {34446, Editing, 0, nullptr, 0, A, kNone},
+    {34446, Editing, 0, nullptr, 0, A, &D::OnAddVertex},
     {34456, nullptr, 0, BallastOn, 0, A, &D::OnToggleBallast},
     {34473, QuietDocument, 0, nullptr, 0, A, &D::OnImportCsv},
     {34474, nullptr, 0, ViewDirectionIs, 0, A, &D::OnViewAxis},

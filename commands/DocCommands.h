@@ -40,6 +40,8 @@ public:
     // Handlers (the table's rows name them).
     void DoNothing(int) {}
     void OnEditDelete(int id);
+    // The edit pop-up's Add vertex: a vertex on the edited object where the menu was opened.
+    void OnAddVertex(int id);
     void OnEditUndo(int id);
     void OnEditRedo(int id);
     void OnEditCopy(int id);

@@ -193,6 +193,7 @@ void CQvxView::OnDraw(CDC* pDC)
     mContext.mOffScreen = false;
     mContext.mPrinting = pDC->IsPrinting() != FALSE;
     DrawPlan(pDC, *doc, mContext, this, true, false);
+    DrawHoverHighlight(pDC);
     mDrawing = false;
     if (!mFirstPaintPending)
         return;
@@ -288,8 +289,18 @@ LRESULT CQvxView::OnRedrawOverlay(WPARAM, LPARAM)
     CClientDC dc(this);
     OnPrepareDC(&dc);
     SyncContext();
-    doc->mHoverObject->DrawFeedback(mContext, doc->SelectionHighlightColour(), &dc);
+    DrawHoverHighlight(&dc);
     return 0;
+}
+
+void CQvxView::DrawHoverHighlight(CDC* dc)
+{
+    CDocInfo* doc = DocInfo();
+    WZObject* hover = doc != nullptr ? doc->mHoverObject : nullptr;
+    // A selected object shows the highlight already; paper and pictures show none.
+    if (hover == nullptr || hover->IsSelected() || mContext.mPrinting || mContext.mOffScreen)
+        return;
+    hover->DrawFeedback(mContext, doc->SelectionHighlightColour(), dc);
 }
 
 HBITMAP CQvxView::RenderToDib(CDC* memDC, int width, int height)

@@ -13,6 +13,7 @@
 #include "objects/ObjectKinds.h"
 #include "objects/WZObject.h"
 #include "objects/tools/WZPrototypeObject.h"
+#include "objects/tools/WZSelectTool.h"
 #include "objects/tools/WZTool.h"
 #include "platform/mfc/DC.h"
 #include "platform/mfc/Menu.h"
@@ -378,6 +379,8 @@ void CQvxView::ShowEditPopup(CPoint point)
     } else {
         edited->NearestPointOnObject(mRightClickNearest, model);
     }
+    if (auto* select = dynamic_cast<WZSelectTool*>(doc.Tools().ToolOfKind(qvx::kToolSelect)))
+        select->SetEditPickPoint(mRightClickNearest);
     CPoint screen = point;
     ClientToScreen(&screen);
     TrackPopup(kEditPopupMenu, 0, screen);
