@@ -16,7 +16,7 @@ class CAnimationBar;
 class CDataBar;
 class CDocInfo;
 class CDockingWnd;
-class CObjectDataPane;
+class CDataTree;
 class CLibraryBar;
 class ILibraryHost;
 class CSnapshotBar;
@@ -151,7 +151,7 @@ public:
     static constexpr int kRefreshMarked = 70;
     bool RefreshObjectData(int reason, CDocInfo* doc);
     // The docking window's Data pane, else the Data bar's; null without either.
-    CObjectDataPane* DataPane();
+    CDataTree* DataPane();
     void ToggleStatusBar();
     void SetToolTipsEnabled(bool on);
     static bool CopyTextToClipboard(CWnd* owner, const CString& text);

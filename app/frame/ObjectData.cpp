@@ -23,16 +23,16 @@ CString SelectionTitle(const CDocInfo& doc)
 }
 
 // The object whose rows are shown: the one selected object, else none.
-const WZObject* DataObject(const CDocInfo& doc)
+WZObject* DataObject(const CDocInfo& doc)
 {
     if (doc.IsLocked() || doc.mSelection.GetCount() != 1)
         return nullptr;
-    return static_cast<const WZObject*>(doc.mSelection.GetHead());
+    return static_cast<WZObject*>(doc.mSelection.GetHead());
 }
 
 } // namespace
 
-CObjectDataPane* CMainFrame::DataPane()
+CDataTree* CMainFrame::DataPane()
 {
     if (mDockingWnd)
         return &mDockingWnd->mDataPane;
@@ -41,7 +41,7 @@ CObjectDataPane* CMainFrame::DataPane()
 
 bool CMainFrame::RefreshObjectData(int reason, CDocInfo* doc)
 {
-    CObjectDataPane* pane = DataPane();
+    CDataTree* pane = DataPane();
     if (!doc) {
         if (pane)
             pane->ShowSelectionSummary(nullptr);
@@ -66,7 +66,7 @@ bool CMainFrame::RefreshObjectData(int reason, CDocInfo* doc)
         doc->mDataBarChanged = false;
         refreshed = true;
         title = SelectionTitle(*doc);
-        const WZObject* prototype = doc->mSelection.IsEmpty() ? doc->DrawToolTemplate() : nullptr;
+        WZObject* prototype = doc->mSelection.IsEmpty() ? doc->DrawToolTemplate() : nullptr;
         // A name starting "[new]" is an object being placed: its own rows are not there yet.
         if (prototype && title.Find("[new]") != 0) {
             pane->SetTitle(title);
@@ -78,7 +78,7 @@ bool CMainFrame::RefreshObjectData(int reason, CDocInfo* doc)
     if (doc->mDataBarRefresh) {
         doc->mDataBarRefresh = false;
         refreshed = true;
-        if (const WZObject* object = DataObject(*doc))
+        if (WZObject* object = DataObject(*doc))
             pane->ShowObjectData(object, false);
         else if (!pane->mTitle.IsEmpty())
             pane->ShowSelectionSummary(doc);

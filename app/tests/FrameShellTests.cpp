@@ -335,7 +335,7 @@ TEST_F(FrameShell, ObjectDataShowsTheSelectionCountOrTheOneSelectedObject)
     ASSERT_TRUE(Start());
     CMainFrame& frame = Main();
     CDocInfo& doc = *app.GetActiveDocInfo();
-    CObjectDataPane& pane = *frame.DataPane();
+    CDataTree& pane = *frame.DataPane();
     std::unique_ptr<WZPoint> points[3];
     for (auto& p : points) {
         p = std::make_unique<WZPoint>(&doc);
@@ -349,6 +349,9 @@ TEST_F(FrameShell, ObjectDataShowsTheSelectionCountOrTheOneSelectedObject)
     doc.mSelection.AddTail(points[1].get());
     EXPECT_TRUE(frame.RefreshObjectData(1, &doc));
     EXPECT_EQ(pane.mObject, points[1].get());
+    ASSERT_EQ(pane.Rows().Rows().size(), 5u);
+    doc.mDataBarRefresh = true;
+    EXPECT_TRUE(frame.RefreshObjectData(CMainFrame::kRefreshMarked, &doc));
     EXPECT_FALSE(pane.mRebuilt) << "only changed rows are rewritten";
     EXPECT_FALSE(frame.RefreshObjectData(CMainFrame::kRefreshMarked, &doc)) << "nothing marked";
 
