@@ -364,6 +364,28 @@ TEST_F(FrameShell, ObjectDataShowsTheSelectionCountOrTheOneSelectedObject)
     doc.mSelection.RemoveAll();
 }
 
+TEST_F(FrameShell, TheDataTreeIsPaintedOnceAtAnySize)
+{
+    ASSERT_TRUE(Start());
+    CMainFrame& frame = Main();
+    CDocInfo& doc = *app.GetActiveDocInfo();
+    CDataTree& pane = *frame.DataPane();
+    ASSERT_TRUE(pane.IsWindowVisible());
+    WZPoint point(&doc);
+    doc.mSelection.AddTail(&point);
+    EXPECT_TRUE(frame.RefreshObjectData(1, &doc));
+    // Small enough for both scroll bars, then large enough for none.
+    for (const CRect& place : {CRect(0, 0, 30, 20), CRect(0, 0, 600, 400)}) {
+        SCOPED_TRACE(place.Width());
+        pane.MoveWindow(&place);
+        pane.Invalidate();
+        EXPECT_TRUE(RunUntilDry()) << "the tree asks to be painted from its own painting";
+        EXPECT_FALSE(::GetUpdateRect(pane.m_hWnd, nullptr, FALSE));
+    }
+    doc.mSelection.RemoveAll();
+    frame.RefreshObjectData(1, nullptr);
+}
+
 TEST_F(FrameShell, FullScreenCoversTheDesktopAndReturnsToTheMaximisedFrame)
 {
     ASSERT_TRUE(Start());
@@ -432,10 +454,10 @@ TEST_F(FrameShell, SessionEndSavesTheSettingsAndEndsTheProgram)
                            KEY_READ, &key),
               ERROR_SUCCESS);
     RegCloseKey(key);
-    MSG msg;
+    // Saving the frame's state cleared the data bar, which asks to be painted: only a loop that
+    // paints what it is asked to runs dry.
     bool quit = false;
-    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
-        quit = quit || msg.message == WM_QUIT;
+    EXPECT_TRUE(RunUntilDry(&quit));
     EXPECT_TRUE(quit) << "the message loop ends";
     // Where the loop ended, the program closes its frame and documents.
     started = false;
