@@ -256,6 +256,8 @@ protected:
     afx_msg void OnUpdateToggleBar(CCmdUI* pCmdUI);
     afx_msg void OnCustomize();
     afx_msg LRESULT OnExtendBarMenu(WPARAM, LPARAM menu);
+    // A document's selection, current object or tool changed: the data bar follows it.
+    afx_msg LRESULT OnObjectDataChanged(WPARAM, LPARAM);
     afx_msg LRESULT OnQueryEndSession(WPARAM, LPARAM);
     afx_msg LRESULT OnEndSession(WPARAM ending, LPARAM);
     DECLARE_MESSAGE_MAP()

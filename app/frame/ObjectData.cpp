@@ -7,6 +7,7 @@
 #include "document/CDocInfo.h"
 #include "foundation/Locks.h"
 #include "foundation/ZelThread.h"
+#include "objects/DocumentModel.h"
 #include "objects/WZObject.h"
 
 namespace {
@@ -84,4 +85,13 @@ bool CMainFrame::RefreshObjectData(int reason, CDocInfo* doc)
             pane->ShowSelectionSummary(doc);
     }
     return refreshed;
+}
+
+LRESULT CMainFrame::OnObjectDataChanged(WPARAM, LPARAM)
+{
+    // The message may have waited while its document closed: the active one is asked, never lParam.
+    CQvxApp* app = QvxApp();
+    if (app)
+        RefreshObjectData(kRefreshMarked, app->GetActiveDocInfo());
+    return 0;
 }

@@ -17,11 +17,13 @@
 #include "platform/core/MessageBox.h"
 #include "platform/user/ListView.h"
 #include "preferences/CWZPreferences.h"
+#include "ui/bars/DataTree.h"
 #include "uikit/toolbars/ArchiveFiles.h"
 #include "uikit/toolbars/SECMDIMenuBar.h"
 #include "uikit/toolbars/SECToolBarManager.h"
 #include "uikit/toolbars/SECUserTool.h"
 #include "uikit/toolbars/ShortcutResources.h"
+#include "uikit/treelist/SECListEdit.h"
 
 namespace {
 
@@ -362,6 +364,48 @@ TEST_F(FrameShell, ObjectDataShowsTheSelectionCountOrTheOneSelectedObject)
     EXPECT_EQ(pane.mObject, nullptr);
     EXPECT_TRUE(pane.mTitle.IsEmpty());
     doc.mSelection.RemoveAll();
+}
+
+TEST_F(FrameShell, AValueTypedIntoTheDataTreeEditsTheSelectedObject)
+{
+    ASSERT_TRUE(Start());
+    CDocInfo& doc = *app.GetActiveDocInfo();
+    CDataTree& pane = *Main().DataPane();
+    auto* point = new WZPoint(&doc);
+    point->mStart = point->mEnd = WZVector3(1, 2, 3);
+    doc.AddObject(point, TRUE, TRUE);
+    // Selecting tells the frame, which shows the rows without a move of the mouse.
+    doc.SelectObject(point, TRUE, FALSE, TRUE);
+    ASSERT_TRUE(RunUntilDry());
+    ASSERT_EQ(pane.mObject, point);
+    // The item of the X row; the tree is built anew as the frame follows the document.
+    auto xItem = [&pane] {
+        const std::vector<DataRow>& rows = pane.Rows().Rows();
+        HTREEITEM item = pane.GetChildItem(pane.GetRootItem());
+        for (size_t i = 0; i < rows.size() && item && rows[i].row != 2; ++i)
+            item = pane.GetNextSiblingItem(item);
+        return item;
+    };
+    ASSERT_NE(xItem(), nullptr);
+
+    ASSERT_NE(pane.EditLabel(xItem()), nullptr);
+    pane.GetEditControl()->SetWindowText(doc.FormatLength(2.5));
+    pane.EndLabelEdit(true);
+    EXPECT_STREQ(pane.GetItemText(xItem()).GetString(), ("X: " + doc.FormatLength(2.5)).GetString())
+        << "the label shows the object's new value";
+    ASSERT_TRUE(RunUntilDry());
+    auto* edited = dynamic_cast<WZPoint*>(pane.mObject);
+    ASSERT_NE(edited, nullptr);
+    EXPECT_NE(edited, point) << "an edited copy replaces the object";
+    EXPECT_NEAR(edited->mStart.x, 2.5, 1e-3) << "as the length was shown, to a fraction of an inch";
+
+    // A refused value puts the row's text back.
+    const CString shown = pane.GetItemText(xItem());
+    ASSERT_NE(pane.EditLabel(xItem()), nullptr);
+    pane.GetEditControl()->SetWindowText("not a length");
+    pane.EndLabelEdit(true);
+    EXPECT_EQ(pane.mObject, edited);
+    EXPECT_STREQ(pane.GetItemText(xItem()).GetString(), shown.GetString());
 }
 
 TEST_F(FrameShell, TheDataTreeIsPaintedOnceAtAnySize)

@@ -102,9 +102,15 @@ BOOL CDataTree::NotifyEndLabelEdit(int item, int subItem, CString* text, bool ac
     const int index = RowIndexOf(GetItemAt(item));
     if (subItem != 0 || index < 0 || !accept || text == nullptr)
         return FALSE;
-    ApplyRowText(static_cast<size_t>(index), *text);
-    // The label shows the object's own text again, never the typed one.
-    return FALSE;
+    if (!ApplyRowText(static_cast<size_t>(index), *text))
+        return FALSE;
+    // The label shows the edited object's own text of the row, never the typed one; refusing would
+    // put back the text from before the edit.
+    const int shown = RowIndexOf(GetItemAt(item));
+    if (shown < 0)
+        return FALSE;
+    *text = mCache.Rows()[static_cast<size_t>(shown)].Text();
+    return TRUE;
 }
 
 bool CDataTree::ApplyRowText(size_t index, const CString& text)
