@@ -14,7 +14,12 @@ namespace {
 
 CString SelectionTitle(const CDocInfo& doc)
 {
-    if (doc.mSelection.GetCount() <= 1)
+    // One object selected quietly (as Undo gives it back) heads its own rows, not the object shown before.
+    if (doc.mSelection.GetCount() == 1 && !doc.IsLocked()) {
+        CString name;
+        return static_cast<const WZObject*>(doc.mSelection.GetHead())->GetDisplayName(name);
+    }
+    if (doc.mSelection.GetCount() == 0)
         return doc.mCurrentObjectTitle;
     CString objects;
     objects.LoadString(5248);

@@ -349,8 +349,11 @@ TEST_F(FrameShell, ObjectDataShowsTheSelectionCountOrTheOneSelectedObject)
 
     doc.mSelection.RemoveAll();
     doc.mSelection.AddTail(points[1].get());
+    doc.mCurrentObjectTitle = "Line [defaults]"; // as a quiet selection leaves it
     EXPECT_TRUE(frame.RefreshObjectData(1, &doc));
     EXPECT_EQ(pane.mObject, points[1].get());
+    CString name;
+    EXPECT_STREQ(pane.mTitle.GetString(), points[1]->GetDisplayName(name).GetString());
     ASSERT_EQ(pane.Rows().Rows().size(), 5u);
     doc.mDataBarRefresh = true;
     EXPECT_TRUE(frame.RefreshObjectData(CMainFrame::kRefreshMarked, &doc));
