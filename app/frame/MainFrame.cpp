@@ -12,6 +12,7 @@
 #include "app/frame/WZStatusBar.h"
 #include "document/QvxDoc.h"
 #include "foundation/ZelThread.h"
+#include "objects/DocumentModel.h"
 #include "platform/core/Registry.h"
 #include "preferences/CWZPreferences.h"
 #include "uikit/docking/SECControlBar.h"
@@ -96,6 +97,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, SECWorkbookWnd)
     ON_UPDATE_COMMAND_UI_RANGE(appcmd::kInfoBar, appcmd::kInfoBar, OnUpdateToggleBar)
     ON_COMMAND(appcmd::kCustomize, OnCustomize)
     ON_MESSAGE(WM_EXTENDBARMENU, OnExtendBarMenu)
+    ON_MESSAGE(qvx::kMsgObjectDataChanged, OnObjectDataChanged)
     ON_MESSAGE(WM_QUERYENDSESSION, OnQueryEndSession)
     ON_MESSAGE(WM_ENDSESSION, OnEndSession)
 END_MESSAGE_MAP()

@@ -16,7 +16,7 @@ class CAnimationBar;
 class CDataBar;
 class CDocInfo;
 class CDockingWnd;
-class CObjectDataPane;
+class CDataTree;
 class CLibraryBar;
 class ILibraryHost;
 class ISnapshotHost;
@@ -154,7 +154,7 @@ public:
     static constexpr int kRefreshMarked = 70;
     bool RefreshObjectData(int reason, CDocInfo* doc);
     // The docking window's Data pane, else the Data bar's; null without either.
-    CObjectDataPane* DataPane();
+    CDataTree* DataPane();
     void ToggleStatusBar();
     void SetToolTipsEnabled(bool on);
     static bool CopyTextToClipboard(CWnd* owner, const CString& text);
@@ -261,6 +261,8 @@ protected:
     afx_msg void OnUpdateToggleBar(CCmdUI* pCmdUI);
     afx_msg void OnCustomize();
     afx_msg LRESULT OnExtendBarMenu(WPARAM, LPARAM menu);
+    // A document's selection, current object or tool changed: the data bar follows it.
+    afx_msg LRESULT OnObjectDataChanged(WPARAM, LPARAM);
     afx_msg LRESULT OnQueryEndSession(WPARAM, LPARAM);
     afx_msg LRESULT OnEndSession(WPARAM ending, LPARAM);
     DECLARE_MESSAGE_MAP()
