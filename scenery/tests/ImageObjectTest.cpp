@@ -1,0 +1,155 @@
+#include "scenery/image/WZImage.h"
+
+#include "objects/ByteBuffer.h"
+#include "objects/CreateObjectOfKind.h"
+#include "objects/tests/RecordBytes.h"
+#include "objects/tests/WhiteSurface.h"
+#include "scenery/testsupport/SceneryProgramKinds.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+using qvx::test::RecordArchive;
+
+namespace {
+
+// A picture file of 2 x 2 pixels: the upper row red, the lower row blue, removed with the object.
+struct TwoRowBmp {
+    TwoRowBmp()
+    {
+        path = (std::filesystem::temp_directory_path() / ("qvx-image-" + std::to_string(::getpid()) + ".bmp")).string();
+        qvx::test::Bytes b;
+        const unsigned rowBytes = 8; // two pixels of three bytes, padded to four
+        b.Put<unsigned short>(0x4D42).Put<unsigned>(54 + 2 * rowBytes).Put<unsigned>(0).Put<unsigned>(54);
+        b.Put<unsigned>(40).Put<int>(2).Put<int>(2).Put<unsigned short>(1).Put<unsigned short>(24);
+        b.Put<unsigned>(0).Put<unsigned>(2 * rowBytes).Put<int>(2835).Put<int>(2835).Put<unsigned>(0).Put<unsigned>(0);
+        // Rows bottom-up, blue-green-red.
+        for (const char* pixel : {"\xFF\x00\x00", "\x00\x00\xFF"}) {
+            for (int x = 0; x < 2; ++x)
+                b.data.append(pixel, 3);
+            b.data.append(2, '\0');
+        }
+        std::ofstream(path, std::ios::binary) << b.data;
+    }
+    ~TwoRowBmp() { std::remove(path.c_str()); }
+    std::string path;
+};
+
+WZImage Picture(const CString& file)
+{
+    WZImage image;
+    image.SetFileName(file);
+    image.SetUpperLeft(WZVector3(0.1, 0.9, 0.0));
+    image.SetLowerRight(WZVector3(0.9, 0.1, 0.0));
+    image.mStart.z = image.mEnd.z = 0.0;
+    return image;
+}
+
+} // namespace
+
+TEST(ImageObject, TheNamesExtensionChoosesThePictureType)
+{
+    struct Case {
+        const char* name;
+        int type;
+    };
+    for (const Case c : {Case{"photo", WZImage::kPcx}, Case{"site.JPG", WZImage::kJpeg}, Case{"a.b/plan.bmp", WZImage::kBmp},
+                         Case{"scan.dib", WZImage::kDib}, Case{"map.tiff", WZImage::kTiff}, Case{"anim.gif", -1},
+                         Case{"noext.", -1}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WZImage::PictureTypeOfName(c.name), c.type);
+        WZImage image;
+        image.SetFileName("old.jpg");
+        EXPECT_EQ(image.SetFileName(c.name), c.type >= 0);
+        EXPECT_EQ(image.GetPictureType(), c.type >= 0 ? c.type : WZImage::kJpeg) << "no type keeps the one before";
+        EXPECT_EQ(image.GetFileName(), c.name);
+    }
+}
+
+TEST(ImageObject, KeepingTheAspectMovesTheLowerOrRightEdge)
+{
+    WZImage image;
+    image.SetUpperLeft(WZVector3(0.0, 10.0, 0.0));
+    image.SetLowerRight(WZVector3(10.0, 0.0, 0.0));
+    ASSERT_TRUE(image.FitToPicture(400, 300));
+    EXPECT_DOUBLE_EQ(image.mEnd.x, 10.0);
+    EXPECT_DOUBLE_EQ(image.mEnd.y, 2.5) << "10 x 7.5 m";
+    EXPECT_DOUBLE_EQ(image.mLowerLeft.y, 2.5);
+    EXPECT_FALSE(image.FitToPicture(401, 300)) << "within 2 / width of the picture's proportion";
+    ASSERT_TRUE(image.FitToPicture(300, 400));
+    EXPECT_DOUBLE_EQ(image.mEnd.x, 7.5 * 0.75);
+    EXPECT_FALSE(image.FitToPicture(0, 300));
+}
+
+TEST(ImageObject, RecordsKeepNameTypeAndAspectAndCopiesLoadTheirOwnPicture)
+{
+    qvx::test::RegisterSceneryKindsForTests();
+    WZImage image = Picture("C:\\plans\\site.pcx");
+    image.SetKeepAspect(false);
+    RecordArchive archive;
+    WZImage read;
+    size_t unread = 1;
+    ASSERT_EQ(archive.Load(archive.Store(image), read, qvx::kCurrentFileVersion, &unread), "");
+    EXPECT_EQ(unread, 0u);
+    EXPECT_TRUE(qvx::fields::Equal(WZImage::Fields(), read, image, true));
+    EXPECT_DOUBLE_EQ(read.mUpperRight.x, 0.9);
+
+    ByteBuffer buffer;
+    ASSERT_TRUE(image.WriteState(buffer, 0, 0));
+    const BYTE* begin = buffer.GetData();
+    const BYTE* end = begin + buffer.GetLength();
+    WZObject* made = nullptr;
+    BOOL last = FALSE;
+    bool failed = true;
+    CreateObjectOfKind(begin, end, WZVector3(), nullptr, &made, &last, &failed);
+    ASSERT_FALSE(failed);
+    std::unique_ptr<WZObject> owned(made);
+    auto* copy = dynamic_cast<WZImage*>(made);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetFileName(), "C:\\plans\\site.pcx");
+    EXPECT_EQ(copy->GetPictureType(), WZImage::kPcx);
+    EXPECT_FALSE(copy->GetKeepAspect());
+    for (const BYTE* cut = begin + 12; cut < end; ++cut) {
+        WZImage target;
+        EXPECT_EQ(target.ReadState(begin + 12, cut), nullptr);
+    }
+
+    TwoRowBmp bmp;
+    WZImage loaded = Picture(bmp.path.c_str());
+    ASSERT_NE(loaded.LoadPicture(), nullptr);
+    WZImage duplicate(loaded);
+    EXPECT_EQ(duplicate.GetFileName(), loaded.GetFileName());
+    ASSERT_NE(duplicate.LoadPicture(), nullptr);
+    EXPECT_NE(duplicate.LoadPicture(), loaded.LoadPicture()) << "each copy owns its picture";
+}
+
+TEST(ImageObject, ThePictureFillsItsRectangleUprightAndAMissingOneShowsACross)
+{
+    TwoRowBmp bmp;
+    CDrawContext view;
+    view.mZoom = 100.0;
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    {
+        WZImage image = Picture(bmp.path.c_str());
+        image.SetKeepAspect(false);
+        qvx::test::WhiteSurface surface;
+        ASSERT_EQ(image.Draw2D(view, &pen, &surface.dc), 1);
+        const POINT upper = view.WorldToPlan(WZVector3(0.5, 0.8, 0.0));
+        const POINT lower = view.WorldToPlan(WZVector3(0.5, 0.2, 0.0));
+        EXPECT_EQ(surface.dc.GetPixel(upper.x, upper.y), RGB(255, 0, 0));
+        EXPECT_EQ(surface.dc.GetPixel(lower.x, lower.y), RGB(0, 0, 255));
+    }
+    WZImage missing = Picture((bmp.path + ".gone.bmp").c_str());
+    qvx::test::WhiteSurface surface;
+    ASSERT_EQ(missing.Draw2D(view, &pen, &surface.dc), 1);
+    EXPECT_EQ(missing.LoadPicture(), nullptr);
+    const POINT centre = view.WorldToPlan(WZVector3(0.5, 0.5, 0.0));
+    EXPECT_TRUE(surface.Dark(centre.x, centre.y)) << "the diagonals cross at the centre";
+    EXPECT_FALSE(surface.Dark(centre.x, centre.y + 20));
+}
