@@ -21,6 +21,12 @@ count_in() {  # count_in <fx> <x> <y> <width> <height>
     /usr/bin/convert "$work/shot.png" -crop "${4}x${5}+${2}+${3}" +repage -fx "$1" \
         -format "%[fx:round(mean*w*h)]" info: 2>/dev/null
 }
+at_most() {  # at_most <count> <what> <fx> <x> <y> <width> <height>
+    local n
+    n=$(count_in "$3" "$4" "$5" "$6" "$7")
+    echo "$2 at $4,$5 ${6}x$7: $n (at most $1)" >>"$work/pixels.log"
+    [ -n "$n" ] && [ "$n" -le "$1" ]
+}
 at_least() {  # at_least <count> <what> <fx> <x> <y> <width> <height>
     local n
     n=$(count_in "$3" "$4" "$5" "$6" "$7")
@@ -142,6 +148,9 @@ grep -qF "WZImage" "$work/objects.txt" && grep -qF "\"$picture\"" "$work/objects
 # The 3D View button, the first of the View bar: the grid goes, the letters stand on their plate.
 box="$((cx + 4)) $((cy + 44)) $((cw - 60)) 250"
 xdotool mousemove $((X + 274)) $((Y + 67)) click 1
+# The plan's grid goes first (the lamp lights the scene), then the letters show.
+# shellcheck disable=SC2086
+wait_seconds 60 at_most 100 "no grid" "$grid" $box || fail "the 3D view did not open" "$work/pixels.log"
 # shellcheck disable=SC2086
 wait_seconds 30 at_least 50 "3D letters" "$ink" $box || fail "no letters in the 3D view" "$work/pixels.log"
 cp "$work/shot.png" "$work/in3d.png"

@@ -42,6 +42,8 @@ public:
     int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;
     // Sets OpenGL light mLightId from the record; draws nothing.
     void Draw3D(CDrawContext& view, int mode, COLORREF colour) override;
+    // Adds the "Lighting" page to the sheet.
+    int ShowProperties(CPropertySheet* sheet) override;
 
     void RotateZ(const WZRotation& r) override;
     void RotateX(const WZRotation& r) override;

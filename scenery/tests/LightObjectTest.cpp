@@ -6,6 +6,7 @@
 #include "objects/tests/WhiteSurface.h"
 #include "platform/gl/OffscreenGLContext.h"
 #include "render3d/WZSnapshot.h"
+#include "scenery/light/CWZLightPropertyPage.h"
 #include "scenery/testsupport/SceneryProgramKinds.h"
 
 #include <GL/gl.h>
@@ -197,4 +198,26 @@ TEST(LightObject, PlanSymbolIsFilledWithTheDiffuseColourAndOutlinedWhileDragged)
         EXPECT_EQ(surface.dc.GetPixel(c.x + 8, c.y), dragging ? RGB(0, 0, 0) : RGB(255, 255, 255));
         EXPECT_EQ(surface.dc.GetPixel(c.x + 14, c.y), RGB(0, 0, 0));
     }
+}
+
+TEST(LightObject, ThePageShowsIntegerPartsAndWritesTheSlidersBackAsFloats)
+{
+    WZLight light = Spotlight();
+    light.dimmer = 37.8f;
+    light.focus = 249.9f;
+    LightPageValues page = LightPageValues::Of(light);
+    EXPECT_EQ(page.dimmer, 37);
+    EXPECT_EQ(page.focus, 249);
+    EXPECT_EQ(page.on, 0);
+    page.linearLoss = 100;
+    page.inverseSquare = 400;
+    page.diffuse = RGB(1, 200, 3);
+    page.on = 1;
+    page.ApplyTo(light);
+    EXPECT_EQ(light.dimmer, 37.0f);
+    EXPECT_EQ(light.linearLoss, 100.0f);
+    EXPECT_EQ(light.inverseSquare, 100.0f) << "held to the slider's range";
+    EXPECT_EQ(light.focus, 249.0f);
+    EXPECT_EQ(light.diffuse, RGB(1, 200, 3));
+    EXPECT_EQ(light.on, 1);
 }
