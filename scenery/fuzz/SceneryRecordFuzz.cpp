@@ -1,4 +1,4 @@
-// Arbitrary bytes as a water, fractal plant, tunnel opening, text, light or image record (file records
+// Arbitrary bytes as a water, fractal plant, tunnel opening, text, light, image or grid record (file records
 // at the version byte 1 picks, or state records), as a plant's rule grown a few levels deep, or as a
 // text laid out in 3D lines: a failure must be the archive's or a refused state, and growth and layout
 // must end within their limits.
@@ -7,6 +7,7 @@
 #include "platform/core/CArchive.h"
 #include "platform/core/CException.h"
 #include "platform/core/CMemFile.h"
+#include "scenery/grid/WZGrid.h"
 #include "scenery/image/WZImage.h"
 #include "scenery/light/WZLight.h"
 #include "scenery/plant/WZRuleFractal.h"
@@ -97,13 +98,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ReadRecord<WZText>(data + 2, size - 2, (data[0] & 0x80) != 0, version);
         return 0;
     }
-    // Bit 5 picks a light or an image.
+    // Bit 5 picks a light, an image or a grid by the two lowest bits.
     if ((data[0] & 0x20) != 0) {
         const bool state = (data[0] & 0x80) != 0;
-        if ((data[0] & 0x01) != 0)
-            ReadRecord<WZImage>(data + 2, size - 2, state, kVersions[data[1] % 16]);
-        else
-            ReadRecord<WZLight>(data + 2, size - 2, state, kLightVersions[data[1] % 6]);
+        const int version = kVersions[data[1] % 16];
+        switch (data[0] & 0x03) {
+        case 1: ReadRecord<WZImage>(data + 2, size - 2, state, version); break;
+        case 2: ReadRecord<WZGrid>(data + 2, size - 2, state, version); break;
+        default: ReadRecord<WZLight>(data + 2, size - 2, state, kLightVersions[data[1] % 6]); break;
+        }
         return 0;
     }
     const int what = data[0] % 7;
