@@ -96,6 +96,8 @@ public:
     int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     void OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    // Adds the "Position and font" page to the sheet.
+    int ShowProperties(CPropertySheet* sheet) override;
 
     // Upper-left and lower-right corners once created (start.x <= end.x, start.y >= end.y).
     WZVector3 mLowerLeft;

@@ -4,6 +4,7 @@
 #include "objects/CreateObjectOfKind.h"
 #include "objects/tests/RecordBytes.h"
 #include "objects/tests/WhiteSurface.h"
+#include "scenery/image/CWZImagePropertyPage.h"
 #include "scenery/testsupport/SceneryProgramKinds.h"
 
 #include <gtest/gtest.h>
@@ -152,4 +153,16 @@ TEST(ImageObject, ThePictureFillsItsRectangleUprightAndAMissingOneShowsACross)
     const POINT centre = view.WorldToPlan(WZVector3(0.5, 0.5, 0.0));
     EXPECT_TRUE(surface.Dark(centre.x, centre.y)) << "the diagonals cross at the centre";
     EXPECT_FALSE(surface.Dark(centre.x, centre.y + 20));
+}
+
+TEST(ImageObject, ThePageKeepsTheTypeForANameOfNoPictureType)
+{
+    WZImage image = Picture("site.jpg");
+    ApplyImagePage(image, "anim.gif", false);
+    EXPECT_EQ(image.GetFileName(), "anim.gif");
+    EXPECT_EQ(image.GetPictureType(), WZImage::kJpeg);
+    EXPECT_FALSE(image.GetKeepAspect());
+    ApplyImagePage(image, "scan.tif", true);
+    EXPECT_EQ(image.GetPictureType(), WZImage::kTiff);
+    EXPECT_TRUE(image.GetKeepAspect());
 }
