@@ -98,6 +98,9 @@ public:
     void OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     // Adds the "Position and font" page to the sheet.
     int ShowProperties(CPropertySheet* sheet) override;
+    int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
+    BOOL IsPropertyEditable(int row, int ignored) const override;
+    int ApplyPropertyEdit(int row, const CString& text) override;
 
     // Upper-left and lower-right corners once created (start.x <= end.x, start.y >= end.y).
     WZVector3 mLowerLeft;

@@ -1,5 +1,6 @@
 #include "scenery/image/WZImage.h"
 
+#include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
 #include "objects/CreateObjectOfKind.h"
 #include "objects/tests/RecordBytes.h"
@@ -165,4 +166,31 @@ TEST(ImageObject, ThePageKeepsTheTypeForANameOfNoPictureType)
     ApplyImagePage(image, "scan.tif", true);
     EXPECT_EQ(image.GetPictureType(), WZImage::kTiff);
     EXPECT_TRUE(image.GetKeepAspect());
+}
+
+TEST(ImageObject, DataBarRowsShowTheRectangleAndTypedValuesChangeIt)
+{
+    CDocInfo doc;
+    WZImage image(&doc);
+    image.SetFileName("site.jpg");
+    image.SetUpperLeft(WZVector3(1.0, 3.0, 0.0));
+    image.SetLowerRight(WZVector3(3.0, 2.0, 0.0));
+    CString caption, value;
+    int kind = 0;
+    BOOL readOnly = FALSE;
+    ASSERT_EQ(image.FillPropertyGrid(0, caption, value, kind, readOnly), 0);
+    EXPECT_EQ(value, "site.jpg");
+    ASSERT_EQ(image.FillPropertyGrid(2, caption, value, kind, readOnly), 0);
+    EXPECT_EQ(value, doc.FormatLength(2.0));
+
+    // A width typed scales the rectangle about its start; a name typed keeps the picture type.
+    double typed = 0.0;
+    ASSERT_TRUE(doc.ParseLength(doc.FormatLength(4.0), typed));
+    ASSERT_EQ(image.ApplyPropertyEdit(2, doc.FormatLength(4.0)), 1);
+    EXPECT_NEAR(image.mEnd.x, 1.0 + typed, 1e-9);
+    EXPECT_NEAR(image.mStart.y - image.mEnd.y, typed / 2.0, 1e-9);
+    EXPECT_NEAR(image.mLowerLeft.y, image.mEnd.y, 1e-12);
+    ASSERT_EQ(image.ApplyPropertyEdit(0, "anim.gif"), 1);
+    EXPECT_EQ(image.GetFileName(), "anim.gif");
+    EXPECT_EQ(image.GetPictureType(), WZImage::kJpeg);
 }
