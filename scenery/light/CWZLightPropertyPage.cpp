@@ -2,7 +2,6 @@
 
 #include "objects/DocumentModel.h"
 #include "platform/mfc/ColorDialog.h"
-#include "platform/mfc/Controls.h"
 #include "platform/user/CommonControls.h"
 #include "scenery/light/WZLight.h"
 #include "uikit/templates/DialogTemplateBuilder.h"
@@ -34,8 +33,8 @@ void AddLightTemplate()
 {
     constexpr DWORD kSlider = TBS_HORZ | TBS_NOTICKS | WS_TABSTOP;
     uikit::DialogTemplateBuilder page(CWZLightPropertyPage::kTemplate, "Lighting", 250, 170);
+    // The frame follows the sliders it frames, so that it is painted under them.
     page.Page()
-        .GroupBox("Attenuation", -1, {5, 5, 240, 80})
         .LText("None", -1, {70, 15, 30, 8})
         .RText("Full", -1, {205, 15, 30, 8})
         .LText("Dimmer", -1, {12, 28, 55, 8})
@@ -52,6 +51,7 @@ void AddLightTemplate()
         .PushButton("Change diffuse color", kDiffuse, {86, 122, 78, 14})
         .PushButton("Change specular color", kSpecular, {167, 122, 78, 14})
         .AutoCheckBox("Light is on", kOn, {5, 146, 80, 10})
+        .GroupBox("Attenuation", -1, {5, 5, 240, 80})
         .Register();
 }
 
@@ -112,7 +112,7 @@ BOOL CWZLightPropertyPage::OnInitDialog()
     const std::pair<int, int> ranges[] = {
         {kDimmer, kLossMax}, {kLinearLoss, kLossMax}, {kInverseSquare, kLossMax}, {kFocus, kFocusMax}};
     for (const auto& [id, max] : ranges) {
-        if (auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(id)))
+        if (CWnd* slider = GetDlgItem(id))
             slider->SendMessage(TBM_SETRANGEMAX, FALSE, max);
     }
     UpdateData(FALSE);
