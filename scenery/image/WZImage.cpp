@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 IMPLEMENT_SERIAL(WZImage, WZObject, 3)
 
@@ -206,6 +207,7 @@ bool WZImage::SetFileName(const CString& name)
 void WZImage::ReleasePicture()
 {
     mPicture.reset();
+    mShrunk = Shrunk();
     mLoadFailed = false;
 }
 
@@ -454,17 +456,70 @@ int WZImage::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
     }
     const POINT scroll = view.mScrollOrigin;
     const POINT a = view.WorldToPlan(mStart), b = view.WorldToPlan(mEnd);
-    const long left = std::min(a.x, b.x) - scroll.x, right = std::max(a.x, b.x) - scroll.x;
-    const long top = std::max(a.y, b.y) - scroll.y, bottom = std::min(a.y, b.y) - scroll.y;
     // The picture's top row at the rectangle's upper edge (plan y grows upwards).
-    dc->SetStretchBltMode(COLORONCOLOR);
-    mPicture->StretchDIBits(dc, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-                            static_cast<int>(bottom - top), 0, 0, picture->GetWidth(), picture->GetHeight(),
-                            picture->mBits.data(), picture->BitmapInfo(), DIB_RGB_COLORS, SRCCOPY);
+    const RECT target{std::min(a.x, b.x) - scroll.x, std::max(a.y, b.y) - scroll.y, std::max(a.x, b.x) - scroll.x,
+                      std::min(a.y, b.y) - scroll.y};
+    StretchPicture(dc, target);
     if (IsSelected())
         DrawFrame(view, dc, false);
     dc->SelectObject(previous);
     return 1;
+}
+
+const WZImage::Shrunk* WZImage::ShrunkTo(int width, int height)
+{
+    if (mPicture == nullptr || width <= 0 || height <= 0 || width >= mPicture->GetWidth() ||
+        height >= mPicture->GetHeight())
+        return nullptr;
+    if (mShrunk.width == width && mShrunk.height == height)
+        return &mShrunk;
+    const SECImage& picture = *mPicture;
+    Shrunk shrunk;
+    shrunk.width = width;
+    shrunk.height = height;
+    shrunk.header.assign(40, 0);
+    const auto put = [&](std::size_t at, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            shrunk.header[at + i] = static_cast<BYTE>(value >> (8 * i));
+    };
+    put(0, 40, 4);
+    put(4, static_cast<std::uint32_t>(width), 4);
+    put(8, static_cast<std::uint32_t>(height), 4);
+    put(12, 1, 2);
+    put(14, 32, 2);
+    shrunk.bits.resize(static_cast<std::size_t>(width) * height * 4);
+    std::vector<BYTE> bgr(static_cast<std::size_t>(picture.GetWidth()) * 3);
+    // Nearest rows and columns, as COLORONCOLOR stretching picks them; rows stay bottom-up.
+    for (int y = 0; y < height; ++y) {
+        const auto sourceRow = static_cast<unsigned>(static_cast<long long>(y) * picture.GetHeight() / height);
+        picture.RowToBgr(picture.Row(sourceRow), bgr.data());
+        BYTE* out = shrunk.bits.data() + static_cast<std::size_t>(y) * width * 4;
+        for (int x = 0; x < width; ++x) {
+            const BYTE* in = bgr.data() + static_cast<std::size_t>(static_cast<long long>(x) * picture.GetWidth() / width) * 3;
+            out[4 * x] = in[0];
+            out[4 * x + 1] = in[1];
+            out[4 * x + 2] = in[2];
+        }
+    }
+    mShrunk = std::move(shrunk);
+    return &mShrunk;
+}
+
+void WZImage::StretchPicture(CDC* dc, const RECT& target)
+{
+    RECT device = target;
+    dc->LPtoDP(&device);
+    dc->SetStretchBltMode(COLORONCOLOR);
+    const int width = target.right - target.left, height = target.bottom - target.top;
+    if (const Shrunk* shrunk = ShrunkTo(std::abs(device.right - device.left), std::abs(device.bottom - device.top))) {
+        mPicture->StretchDIBits(dc, target.left, target.top, width, height, 0, 0, shrunk->width, shrunk->height,
+                                shrunk->bits.data(), reinterpret_cast<const BITMAPINFO*>(shrunk->header.data()),
+                                DIB_RGB_COLORS, SRCCOPY);
+        return;
+    }
+    mPicture->StretchDIBits(dc, target.left, target.top, width, height, 0, 0, mPicture->GetWidth(),
+                            mPicture->GetHeight(), mPicture->mBits.data(), mPicture->BitmapInfo(), DIB_RGB_COLORS,
+                            SRCCOPY);
 }
 
 int WZImage::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)

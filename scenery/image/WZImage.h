@@ -8,6 +8,7 @@
 #include "objects/WZObject.h"
 
 #include <memory>
+#include <vector>
 
 class SECImage;
 
@@ -116,7 +117,19 @@ private:
     void DrawFrame(const CDrawContext& view, CDC* dc, bool diagonals) const;
     void SetToolCancel();
 
+    // The picture shrunk to the size it was last drawn at, when smaller than the picture: drawing
+    // then converts only the pixels that show.
+    struct Shrunk {
+        int width = 0;
+        int height = 0;
+        std::vector<BYTE> header;
+        std::vector<BYTE> bits;
+    };
+    const Shrunk* ShrunkTo(int width, int height);
+    void StretchPicture(CDC* dc, const RECT& target);
+
     std::unique_ptr<SECImage> mPicture;
+    Shrunk mShrunk;
     // A file that could not be read is not tried again at every repaint.
     bool mLoadFailed = false;
 };

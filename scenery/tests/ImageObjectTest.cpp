@@ -21,21 +21,25 @@ using qvx::test::RecordArchive;
 
 namespace {
 
-// A picture file of 2 x 2 pixels: the upper row red, the lower row blue, removed with the object.
+// A picture file of width x height pixels: the upper half red, the lower half blue, removed with the
+// object.
 struct TwoRowBmp {
-    TwoRowBmp()
+    explicit TwoRowBmp(int width = 2, int height = 2)
     {
-        path = (std::filesystem::temp_directory_path() / ("qvx-image-" + std::to_string(::getpid()) + ".bmp")).string();
+        path = (std::filesystem::temp_directory_path() /
+                ("qvx-image-" + std::to_string(::getpid()) + "-" + std::to_string(width) + ".bmp"))
+                   .string();
         qvx::test::Bytes b;
-        const unsigned rowBytes = 8; // two pixels of three bytes, padded to four
-        b.Put<unsigned short>(0x4D42).Put<unsigned>(54 + 2 * rowBytes).Put<unsigned>(0).Put<unsigned>(54);
-        b.Put<unsigned>(40).Put<int>(2).Put<int>(2).Put<unsigned short>(1).Put<unsigned short>(24);
-        b.Put<unsigned>(0).Put<unsigned>(2 * rowBytes).Put<int>(2835).Put<int>(2835).Put<unsigned>(0).Put<unsigned>(0);
+        const unsigned rowBytes = (static_cast<unsigned>(width) * 3 + 3) & ~3u;
+        b.Put<unsigned short>(0x4D42).Put<unsigned>(54 + height * rowBytes).Put<unsigned>(0).Put<unsigned>(54);
+        b.Put<unsigned>(40).Put<int>(width).Put<int>(height).Put<unsigned short>(1).Put<unsigned short>(24);
+        b.Put<unsigned>(0).Put<unsigned>(height * rowBytes).Put<int>(2835).Put<int>(2835).Put<unsigned>(0).Put<unsigned>(0);
         // Rows bottom-up, blue-green-red.
-        for (const char* pixel : {"\xFF\x00\x00", "\x00\x00\xFF"}) {
-            for (int x = 0; x < 2; ++x)
+        for (int y = 0; y < height; ++y) {
+            const char* pixel = y < height / 2 ? "\xFF\x00\x00" : "\x00\x00\xFF";
+            for (int x = 0; x < width; ++x)
                 b.data.append(pixel, 3);
-            b.data.append(2, '\0');
+            b.data.append(rowBytes - width * 3, '\0');
         }
         std::ofstream(path, std::ios::binary) << b.data;
     }
@@ -137,8 +141,11 @@ TEST(ImageObject, ThePictureFillsItsRectangleUprightAndAMissingOneShowsACross)
     CDrawContext view;
     view.mZoom = 100.0;
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
-    {
-        WZImage image = Picture(bmp.path.c_str());
+    // Larger than its rectangle, a picture is drawn from a shrunk copy.
+    TwoRowBmp large(300, 200);
+    for (const std::string& file : {bmp.path, large.path}) {
+        SCOPED_TRACE(file);
+        WZImage image = Picture(file.c_str());
         image.SetKeepAspect(false);
         qvx::test::WhiteSurface surface;
         ASSERT_EQ(image.Draw2D(view, &pen, &surface.dc), 1);
