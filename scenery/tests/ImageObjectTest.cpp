@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -200,4 +202,61 @@ TEST(ImageObject, DataBarRowsShowTheRectangleAndTypedValuesChangeIt)
     ASSERT_EQ(image.ApplyPropertyEdit(0, "anim.gif"), 1);
     EXPECT_EQ(image.GetFileName(), "anim.gif");
     EXPECT_EQ(image.GetPictureType(), WZImage::kJpeg);
+}
+
+// ImageMagick writes each picture format and resizes the picture as the plan should show it.
+TEST(ImageObject, PicturesOfEveryFormatMatchAnOutsideResize)
+{
+    if (std::system("/usr/bin/convert -version > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no ImageMagick";
+    const std::string base =
+        (std::filesystem::temp_directory_path() / ("qvx-oracle-" + std::to_string(::getpid()))).string();
+    const std::string source = base + ".png";
+    ASSERT_EQ(std::system(("/usr/bin/convert -size 64x48 xc: -fx 'i/w' -channel G -fx 'j/h' -channel B -fx 0.5 "
+                           "+channel -depth 8 " + source).c_str()), 0);
+    CDrawContext view;
+    view.mZoom = 100.0;
+    struct Format {
+        const char* extension;
+        const char* type;
+    };
+    // PCX as 256 colours: the reader takes paletted PCX files.
+    for (const Format f : {Format{"bmp", "TrueColor"}, Format{"jpg", "TrueColor"}, Format{"pcx", "Palette"},
+                           Format{"tif", "TrueColor"}}) {
+        SCOPED_TRACE(f.extension);
+        const std::string extension = f.extension;
+        const std::string picture = base + "." + extension, reference = base + "-" + extension + ".ppm";
+        ASSERT_EQ(std::system(("/usr/bin/convert " + source + " -type " + f.type + " -depth 8 " + picture).c_str()), 0);
+        ASSERT_EQ(std::system(("/usr/bin/convert " + picture + " -filter point -resize 80x60! -depth 8 " + reference).c_str()), 0);
+        std::ifstream in(reference, std::ios::binary);
+        std::string magic;
+        int width = 0, height = 0, max = 0;
+        in >> magic >> width >> height >> max;
+        in.get();
+        std::string pixels(static_cast<std::size_t>(width) * height * 3, '\0');
+        in.read(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+        ASSERT_TRUE(magic == "P6" && width == 80 && height == 60 && max == 255 && in);
+
+        WZImage image;
+        image.SetFileName(picture.c_str());
+        image.SetKeepAspect(false);
+        image.SetUpperLeft(WZVector3(0.1, 0.7, 0.0));
+        image.SetLowerRight(WZVector3(0.9, 0.1, 0.0));
+        qvx::test::WhiteSurface surface;
+        ASSERT_EQ(image.Draw2D(view, nullptr, &surface.dc), 1);
+        // The surface's rows run up the plan: the picture's top row is at the upper edge, row 69.
+        double sum = 0.0;
+        for (int y = 0; y < 60; ++y) {
+            for (int x = 0; x < 80; ++x) {
+                const COLORREF drawn = surface.dc.GetPixel(10 + x, 69 - y);
+                const auto* want = reinterpret_cast<const unsigned char*>(pixels.data()) + (y * 80 + x) * 3;
+                const int d[3] = {GetRValue(drawn) - want[0], GetGValue(drawn) - want[1], GetBValue(drawn) - want[2]};
+                sum += d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+            }
+        }
+        EXPECT_LT(std::sqrt(sum / (80.0 * 60.0 * 3.0)) / 255.0, 0.05);
+        std::remove(picture.c_str());
+        std::remove(reference.c_str());
+    }
+    std::remove(source.c_str());
 }
