@@ -172,6 +172,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Adds a light of the document to the scene, numbered in collection order; eight at most.
+    void CollectSceneLight(WZObject& light);
     void ReadPreferences();
     bool CreateContext();
     void ResizeViewport();

@@ -11,6 +11,7 @@
 #include "objects/DocumentAnimation.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ProgramServices.h"
+#include "objects/SceneryInterfaces.h"
 #include "objects/ScriptEvents.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
@@ -140,6 +141,24 @@ void COpenGLView::ShadeSmoothly(CDocInfo& info)
     qvx::ComputeSmoothShading(info, progress.get());
 }
 
+// A light object numbers itself from GL_LIGHT0 in the order the scene collects it.
+void COpenGLView::CollectSceneLight(WZObject& light)
+{
+    if (static_cast<int>(mLights.size()) >= kMaxSceneLights)
+        return;
+    auto* contents = dynamic_cast<qvx::ISceneryContents*>(&light);
+    if (contents == nullptr) {
+        mLights.push_back(&light);
+        return;
+    }
+    CObList collected;
+    for (WZObject* earlier : mLights)
+        collected.AddTail(earlier);
+    contents->CollectLights(collected, TRUE);
+    if (collected.GetCount() > static_cast<INT_PTR>(mLights.size()))
+        mLights.push_back(&light);
+}
+
 void COpenGLView::RebuildSceneLists()
 {
     mStaticScene.clear();
@@ -153,8 +172,7 @@ void COpenGLView::RebuildSceneLists()
             continue;
         switch (object->GetKind()) {
         case qvx::kKindLight:
-            if (static_cast<int>(mLights.size()) < kMaxSceneLights)
-                mLights.push_back(object);
+            CollectSceneLight(*object);
             break;
         case qvx::kKindReferencePoint:
         case qvx::kKindViewPoint:

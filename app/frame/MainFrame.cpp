@@ -15,6 +15,7 @@
 #include "objects/DocumentModel.h"
 #include "platform/core/Registry.h"
 #include "preferences/CWZPreferences.h"
+#include "scenery/image/WZImage.h"
 #include "uikit/docking/SECControlBar.h"
 #include "uikit/persist/SECWorkspaceManagerEx.h"
 #include "uikit/toolbars/SECMDIMenuBar.h"
@@ -40,6 +41,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, SECWorkbookWnd)
     ON_MESSAGE(appmsg::kShowTip, OnShowTip)
     ON_MESSAGE(appmsg::kLayoutWizard, OnStartLayoutWizard)
     ON_MESSAGE(appmsg::kTexturesMissing, OnTexturesMissing)
+    ON_MESSAGE(WZImage::kMsgChooseFile, OnChooseImageFile)
     ON_MESSAGE(appmsg::kThreadStatusText, OnThreadStatusText)
     ON_MESSAGE(appmsg::kThreadMessageBox, OnThreadMessageBox)
     ON_MESSAGE(appmsg::kStickyStatusId, OnStickyStatusId)

@@ -228,6 +228,8 @@ protected:
     afx_msg LRESULT OnShowTip(WPARAM, LPARAM);
     afx_msg LRESULT OnStartLayoutWizard(WPARAM, LPARAM);
     afx_msg LRESULT OnTexturesMissing(WPARAM, LPARAM);
+    // The file dialog of an image just placed: its number in wParam, its document in lParam.
+    afx_msg LRESULT OnChooseImageFile(WPARAM, LPARAM);
     afx_msg LRESULT OnThreadStatusText(WPARAM, LPARAM);
     afx_msg LRESULT OnThreadMessageBox(WPARAM, LPARAM);
     afx_msg LRESULT OnStickyStatusId(WPARAM, LPARAM);
