@@ -158,13 +158,13 @@ polygon_entry() {
     shape=$(kit_shape)
     case "$shape" in
     "4 8") kit_click 1 1 "4 8" && false ;;
-    "4 12 "*) kit_click 2 7 "$shape" ;;
+    "4 13 "*) kit_click 2 7 "$shape" ;;
     *) false ;;
     esac
 }
 wait_seconds 30 polygon_entry || fail "no polygon entry on the Tool Kit: \"$(kit_shape)\""
-wait_seconds 20 kit_shape_is "4 12 15" || fail "the polygon entry shows no methods: \"$(kit_shape)\""
-kit_click 3 14 "4 12 15" || fail "no polyline method"
+wait_seconds 20 kit_shape_is "4 13 15" || fail "the polygon entry shows no methods: \"$(kit_shape)\""
+kit_click 3 14 "4 13 15" || fail "no polyline method"
 wait_seconds 10 kit_checked 3 14 || fail "the polyline method was not picked"
 settle
 click_at $((rx + 10)) $((ry + 10))
