@@ -5,10 +5,12 @@
 #include "document/CDocInfo.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ProgramServices.h"
+#include "objects/ScriptEvents.h"
 #include "objects/WZGroup.h"
 #include "preferences/CWZPreferences.h"
 
 #include <cmath>
+#include <vector>
 
 namespace qvx {
 
@@ -58,6 +60,9 @@ bool DocumentAnimationEvents::RunRecordScript(const CString& text, WZAnimation& 
     CLuaScript* console = mDoc.mConsoleScript != nullptr ? mDoc.mConsoleScript : mDoc.RunConsoleScript(mDoc.mAnimationScript);
     if (console == nullptr)
         return false;
+    ++mScriptsRun;
+    if (auto* events = dynamic_cast<IScriptEvents*>(mDoc.mScriptManager.get()))
+        events->SetAnimationTimeFactor(mTick != nullptr ? mTick->stepFactor : 1.0);
     return mDoc.mScriptManager->RunAction(console, text, record, group, stepValue, stepSet) == 0;
 }
 
@@ -66,13 +71,22 @@ void DocumentAnimation::Step(CDocInfo& doc, int frames)
     AnimationTick tick;
     tick.frameInterval = NominalFrameInterval();
     tick.events = &mEvents;
+    mEvents.mTick = &tick;
     const double elapsed = tick.frameInterval * frames;
     mTrains.BeginFrame(tick.frameInterval);
-    ForEachTopGroup(doc, [&](WZGroup& group) {
-        tick.motionGroup = &group;
-        StepCar(mTrains, group, frames);
-        AdvanceAnimations(group, elapsed, group, tick);
-    });
+    // Scripts that run in the step (record actions, trigger texts) may take objects out of the
+    // document: the groups are listed first, and once a script ran each is looked for again.
+    std::vector<WZGroup*> groups;
+    ForEachTopGroup(doc, [&](WZGroup& group) { groups.push_back(&group); });
+    const int scriptsBefore = mEvents.ScriptsRun() + mTrains.ScriptsRun();
+    for (WZGroup* group : groups) {
+        if (mEvents.ScriptsRun() + mTrains.ScriptsRun() != scriptsBefore && doc.mCurrentList->Find(group) == nullptr)
+            continue;
+        tick.motionGroup = group;
+        StepCar(mTrains, *group, frames);
+        AdvanceAnimations(*group, elapsed, *group, tick);
+    }
+    mEvents.mTick = nullptr;
 }
 
 void DocumentAnimation::Reset(CDocInfo& doc)

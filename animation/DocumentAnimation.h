@@ -21,9 +21,14 @@ public:
     void RefillAnimationBar() override;
     bool RunRecordScript(const CString& text, WZAnimation& record, WZGroup* group, WZObject* motion,
                          double& stepValue, bool& stepSet) override;
+    // Record scripts run so far: each may have changed the document.
+    int ScriptsRun() const { return mScriptsRun; }
+    // The step under way, whose record factor a script action reads; null between steps.
+    AnimationTick* mTick = nullptr;
 
 private:
     CDocInfo& mDoc;
+    int mScriptsRun = 0;
 };
 
 class DocumentAnimation : public IDocumentAnimation {

@@ -109,6 +109,7 @@ void Trains::Reset()
     mDoc.CheckRollingStockNumbers();
     mIndex.Build(mDoc.mTrackObjects);
     mRuns.clear();
+    mTriggers.Forget();
     ListCars();
     mMoved.clear();
     mMovedOrder.clear();
@@ -125,6 +126,7 @@ void Trains::BeginFrame(double frameInterval)
         return;
     }
     RefreshCarIndex();
+    mTriggers.Forget();
     std::unordered_set<const WZGroup*> present;
     for (const auto& [number, car] : mDoc.mRollingStockIndex)
         present.insert(car);
@@ -154,6 +156,13 @@ void Trains::RefreshCarIndex()
 // per frame rather than once per coupler and car.
 void Trains::ListCars()
 {
+    ListPresentCars();
+    mMoved.clear();
+    mMovedOrder.clear();
+}
+
+void Trains::ListPresentCars()
+{
     mCars.clear();
     for (const auto& [number, car] : mDoc.mRollingStockIndex) {
         if (car == nullptr)
@@ -162,8 +171,20 @@ void Trains::ListCars()
         if (record != nullptr)
             mCars.push_back({car, record, RunOf(*car)});
     }
-    mMoved.clear();
-    mMovedOrder.clear();
+}
+
+// A trigger's chunk may have taken cars out of the document: they are looked up again, and the cars
+// moved in this frame stay moved.
+void Trains::CarsAfterScript()
+{
+    ++mScriptsRun;
+    RefreshCarIndex();
+    ListPresentCars();
+    std::unordered_set<const WZGroup*> present;
+    for (const CarEntry& entry : mCars)
+        present.insert(entry.car);
+    std::erase_if(mMovedOrder, [&](const WZGroup* car) { return present.count(car) == 0; });
+    std::erase_if(mMoved, [&](const WZGroup* car) { return present.count(car) == 0; });
 }
 
 CarRun* Trains::RunOf(const WZGroup& car)
@@ -442,8 +463,47 @@ bool Trains::StepTrain(WZGroup& car, double steps)
     if (mMoved.count(&car) != 0)
         return false;
     MoveConsist(car, &car, dir, std::fabs(distance), car);
-    const CarRun* run = RunOf(car);
-    return run != nullptr && !run->blocked && std::fabs(r->mSpeed) > 0.0;
+    CarRun* run = RunOf(car);
+    if (run == nullptr || run->blocked)
+        return false;
+    if (mTriggers.Check(car, PointsOf(car, *run, *p1, *p2, dir), std::fabs(distance), run->lastTrigger)) {
+        CarsAfterScript();
+        if (!mDoc.ContainsObject(&car))
+            return false; // the chunk took the car out of the document
+    }
+    return std::fabs(r->mSpeed) > 0.0;
+}
+
+CarPoints Trains::PointsOf(WZGroup& car, const CarRun& run, const WZObject& p1, const WZObject& p2,
+                           const WZVector3& dir) const
+{
+    const WZVector3 pivot1 = p1.GetStartPoint();
+    const WZVector3 pivot2 = p2.GetStartPoint();
+    const bool forward = WZVector3::Dot(dir, pivot1 - pivot2) >= 0.0;
+    // A coupler's end is the one farther from the car's middle; a missing coupler stands at its pivot.
+    const WZVector3 middle = (pivot1 + pivot2) * 0.5;
+    WZRollingStockData* r = RecordOf(car);
+    const auto couplerEnd = [&](WZObject* line, const WZVector3& pivot) {
+        if (line == nullptr)
+            return pivot;
+        const WZVector3 a = line->GetStartPoint();
+        const WZVector3 b = line->GetEndPoint();
+        return WZVector3::PlanDistanceSq(a, middle) > WZVector3::PlanDistanceSq(b, middle) ? a : b;
+    };
+    const WZVector3 front = couplerEnd(r != nullptr ? r->mFrontCoupler : nullptr, pivot1);
+    const WZVector3 rear = couplerEnd(r != nullptr ? r->mRearCoupler : nullptr, pivot2);
+    CarPoints points;
+    points.leadPivot = forward ? pivot1 : pivot2;
+    points.rearPivot = forward ? pivot2 : pivot1;
+    points.leadCoupler = forward ? front : rear;
+    points.rearCoupler = forward ? rear : front;
+    const TrackContact& lead = run.contact[forward ? 0 : 1];
+    const WZLayer* layer = lead.mTrack != nullptr ? lead.mTrack->GetLayer() : nullptr;
+    // The pivots ride above the track's point: a text on the track is reached within that height.
+    constexpr double kHeightSlack = 1e-6;
+    points.heightTolerance =
+        mDoc.TrackDimension(layer, IDocumentModel::kRailHeight) + std::fabs(lead.mHeight) + kHeightSlack;
+    return points;
 }
 
 // Between the trucks of a placed car (no search of its members), else its pivots' middle.

@@ -5,6 +5,7 @@
 
 #include "animation/ThrottleReportRing.h"
 #include "animation/TrackFollow.h"
+#include "animation/TriggerTexts.h"
 
 #include <unordered_map>
 #include <unordered_set>
@@ -24,6 +25,7 @@ struct CarRun {
     bool blocked = false;
     double carry = 0.0;    // part of the move owed from the coupler slack
     double lastMove = 0.0; // distance of the last move made
+    int lastTrigger = 0;   // number of the trigger text the car fired last, 0 after passing none
 };
 
 class Trains {
@@ -34,7 +36,7 @@ public:
     static constexpr int kUncoupledText = 5567;
     static constexpr unsigned kMsgQueuedMessageBox = 0x8868;
 
-    explicit Trains(CDocInfo& doc) : mDoc(doc), mFollower(doc, mIndex) {}
+    explicit Trains(CDocInfo& doc) : mDoc(doc), mFollower(doc, mIndex), mTriggers(doc) {}
 
     // Takes the document's track and cars afresh; every car is placed again on its next move.
     void Reset();
@@ -68,6 +70,8 @@ public:
     int NewCouplings() const { return mNewCouplings; }
     // Cars moved in the current frame, in order.
     const std::vector<WZGroup*>& Moved() const { return mMovedOrder; }
+    // Trigger chunks run since the trains were made: each may have changed the document.
+    int ScriptsRun() const { return mScriptsRun; }
 
 private:
     WZGroup* CarByNumber(int number) const;
@@ -79,18 +83,24 @@ private:
     bool CheckGap(WZGroup& car, WZGroup& from, WZGroup& loco);
     bool SeekPartners(WZGroup& car, const WZVector3& dir, double moved);
     WZVector3 RunningCentre(WZGroup& car);
+    // Where the car is after its move toward dir, for the trigger texts.
+    CarPoints PointsOf(WZGroup& car, const CarRun& run, const WZObject& p1, const WZObject& p2,
+                       const WZVector3& dir) const;
     void Report(const WZRollingStockData& record, int kind, double a, double b);
 
     CDocInfo& mDoc;
     TrackIndex mIndex;
     TrackFollower mFollower;
     ThrottleReportRing mReports;
+    TriggerTexts mTriggers;
     struct CarEntry {
         WZGroup* car;
         WZRollingStockData* record;
         CarRun* run; // null until the car is placed; elements of mRuns stay where they are
     };
     void ListCars();
+    void ListPresentCars();
+    void CarsAfterScript();
     void RefreshCarIndex();
 
     std::unordered_map<const WZGroup*, CarRun> mRuns;
@@ -100,6 +110,7 @@ private:
     bool mGapCheckDisabled = false;
     double mFrameInterval = 1000.0 / 60.0;
     int mNewCouplings = 0;
+    int mScriptsRun = 0;
 };
 
 // Plan point of a car between its pivots (else its group centre).

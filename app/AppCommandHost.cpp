@@ -1,6 +1,7 @@
 #include "app/AppCommandHost.h"
 
 #include "app/AppMessages.h"
+#include "app/PlanPictureExport.h"
 #include "app/QvxApp.h"
 #include "app/frame/ChildFrame.h"
 #include "app/frame/MainFrame.h"
@@ -21,11 +22,15 @@
 #include "ui/dialogs/Choosers.h"
 #include "ui/dialogs/ContourLineProfileDlg.h"
 #include "ui/dialogs/CoordinateDlgs.h"
+#include "ui/dialogs/DocumentValueDialogs.h"
 #include "ui/dialogs/ImportDialogs.h"
 #include "ui/dialogs/ProfileDlg.h"
+#include "ui/dialogs/ExternalTextEdit.h"
 #include "ui/dialogs/TextEditorDlg.h"
 #include "ui/layers/CLayerEnableDlg.h"
 #include "ui/layers/CObjectListDlg.h"
+#include "ui/layers/LayerPropertyPage.h"
+#include "ui/properties/ExtPropertySheet.h"
 
 #include <span>
 
@@ -307,9 +312,22 @@ void AppCommandHost::ConvertBdf(CQvxDoc& doc, bool wholeFolder)
     AfxMessageBox(ConversionReport(results), MB_OK | MB_ICONINFORMATION);
 }
 
+// The user's own editor (the EditCommand setting) edits scripts that are not run at once; one that
+// cannot be found or started leaves the text to the built-in editor.
 int AppCommandHost::EditScript(CQvxDoc&, const CString& title, bool showRun, CString& text)
 {
     CString edited = text;
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    if (!showRun && prefs != nullptr && !prefs->mEditCommand.IsEmpty()) {
+        std::string error;
+        switch (qvx::ui::EditTextExternally(prefs->mEditCommand, edited, error)) {
+        case qvx::ui::ExternalEditResult::kEdited: text = edited; return IDOK;
+        case qvx::ui::ExternalEditResult::kUnreadable:
+            AfxMessageBox(CString("The edited script was not read back: ") + error.c_str(), MB_OK | MB_ICONEXCLAMATION);
+            return IDCANCEL;
+        case qvx::ui::ExternalEditResult::kNotStarted: break;
+        }
+    }
     CTextEditorDlg dialog(&edited, AfxGetMainWnd());
     dialog.mTitle = title;
     dialog.mShowRun = showRun;
@@ -319,4 +337,29 @@ int AppCommandHost::EditScript(CQvxDoc&, const CString& title, bool showRun, CSt
     if (answer == CTextEditorDlg::kRun)
         return kRunScript;
     return answer == IDOK ? IDOK : IDCANCEL;
+}
+
+bool AppCommandHost::EditLayer(CQvxDoc&, WZLayer& layer, bool newLayer)
+{
+    const CString caption = newLayer ? "New Layer" : "Modify Layer";
+    return ShowLayerProperties(layer, caption, newLayer, AfxGetMainWnd()) == IDOK;
+}
+
+// The text's own sheet shows the font of the sample, under the font sheet's name.
+bool AppCommandHost::ChooseFont(CQvxDoc&, WZObject& sampleText)
+{
+    CExtPropertySheet sheet("Font Selection", "SampleText", AfxGetMainWnd());
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    return sampleText.ShowProperties(&sheet) == IDOK;
+}
+
+void AppCommandHost::ExportPlanPicture(CQvxDoc& doc)
+{
+    ::ExportPlanPicture(doc);
+}
+
+bool AppCommandHost::EditGridOrigin(CQvxDoc& doc)
+{
+    CGridOriginDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
+    return dialog.DoModal() == IDOK;
 }

@@ -31,6 +31,10 @@ public:
     bool ChooseColour(CQvxDoc& doc, COLORREF& colour) override;
     void RefreshLibraryBar() override;
     int EditScript(CQvxDoc& doc, const CString& title, bool showRun, CString& text) override;
+    bool EditLayer(CQvxDoc& doc, WZLayer& layer, bool newLayer) override;
+    bool ChooseFont(CQvxDoc& doc, WZObject& sampleText) override;
+    void ExportPlanPicture(CQvxDoc& doc) override;
+    bool EditGridOrigin(CQvxDoc& doc) override;
 
 private:
     qvx::ui::DxfDialogChoices mDxfChoices;

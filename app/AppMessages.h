@@ -4,6 +4,7 @@
 #include "platform/core/Types.h"
 
 namespace appmsg {
+constexpr UINT kDocumentChanged = 0x8834; // - / the document state that became active
 constexpr UINT kStartupAction = 0x8848;
 constexpr UINT kReloadLibraryBar = 0x884D;
 constexpr UINT kRestartTimer = 0x885A;

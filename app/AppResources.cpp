@@ -80,6 +80,7 @@ BEGIN
             MENUITEM "D&WG...", 34486
             MENUITEM "S&TL...", 35325
             MENUITEM "ST&L text...", 35323
+            MENUITEM "&View to file...", 34546
         END
         MENUITEM SEPARATOR
         MENUITEM "&Print...\tCtrl+P", 57607
@@ -177,6 +178,7 @@ BEGIN
             MENUITEM "&Line color...\tAlt+Shift+L", 34215
             MENUITEM "&Fill color...\tAlt+Shift+J", 34497
             MENUITEM "&Back color...\tAlt+Shift+B", 34498
+            MENUITEM "Fo&nt...\tAlt+Shift+N", 34232
         END
         POPUP "Line st&yle"
         BEGIN
@@ -201,9 +203,12 @@ BEGIN
             MENUITEM "Convert ob&jects to polygons", 35304
             MENUITEM "&Simplify polygon", 35250
             MENUITEM "&Tesselate: polygons to triangles", 34722
+            MENUITEM "Path to &route", 35256
         END
         POPUP "&Slice"
         BEGIN
+            MENUITEM "Slice at &intersection...\tF5", 34207
+            MENUITEM "Slice at &end...\tShift+F5", 34208
             MENUITEM "Slice into &segments...\tCtrl+F5", 34209
         END
         POPUP "Terrai&n mesh"
@@ -218,6 +223,8 @@ BEGIN
             MENUITEM SEPARATOR
             MENUITEM "Revert to &Original mesh\tCtrl+Shift+O", 34519
             MENUITEM "&Save as Original mesh", 34520
+            MENUITEM SEPARATOR
+            MENUITEM "Remove &Tunnels from Mesh\tCtrl+Shift+H", 34532
         END
         MENUITEM "Resi&ze by factor...\tCtrl+R", 34212
         POPUP "Dra&w from coordinates"
@@ -226,6 +233,7 @@ BEGIN
             MENUITEM "&Circle...", 34284
         END
         MENUITEM SEPARATOR
+        MENUITEM "&Modify active layer...\tCtrl+Shift+D", 34621
         MENUITEM "Modify &Layers...\tCtrl+D", 32795
         MENUITEM "Compute trac&k length\tShift+K", 34548
     END
@@ -270,6 +278,8 @@ BEGIN
             MENUITEM "&Switchstands", 34402
             MENUITEM "Turnout R&outing", 34388
             MENUITEM "&Native line widths", 34222
+            MENUITEM SEPARATOR
+            MENUITEM "&Update grid origin\tCtrl+Alt+Shift+U", 35268
         END
         MENUITEM "&Grid", 34221
         MENUITEM "S&nap On", 34263
@@ -355,8 +365,11 @@ BEGIN
     "I", 34379, VIRTKEY, ALT, SHIFT
     "L", 34248, VIRTKEY, CONTROL
     VK_F5, 34209, VIRTKEY, CONTROL
+    VK_F5, 34207, VIRTKEY
+    VK_F5, 34208, VIRTKEY, SHIFT
     "R", 34212, VIRTKEY, CONTROL
     "J", 34516, VIRTKEY, CONTROL, SHIFT
+    "H", 34532, VIRTKEY, CONTROL, SHIFT
     "F", 34522, VIRTKEY, CONTROL, SHIFT
     "A", 34523, VIRTKEY, CONTROL, SHIFT
     "O", 34519, VIRTKEY, CONTROL, SHIFT
@@ -370,6 +383,9 @@ BEGIN
     "B", 34498, VIRTKEY, ALT, SHIFT
     "Q", 35247, VIRTKEY, CONTROL, ALT
     "K", 34548, VIRTKEY, SHIFT
+    "N", 34232, VIRTKEY, ALT, SHIFT
+    "D", 34621, VIRTKEY, CONTROL, SHIFT
+    "U", 35268, VIRTKEY, CONTROL, ALT, SHIFT
 END
 
 STRINGTABLE

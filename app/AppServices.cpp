@@ -19,11 +19,13 @@
 #include "ui/dialogs/DocumentValueDialogs.h"
 #include "ui/dialogs/MeshDefaultsDlg.h"
 #include "ui/dialogs/TransformDialogs.h"
+#include "ui/options/CommentsPage.h"
 #include "ui/dialogs/ValueEntryDialogs.h"
 #include "ui/properties/ObjectSheet.h"
 #include "ui/system/CWaitDialog.h"
 
 #include <cstring>
+#include <filesystem>
 
 void CAppProgramServices::ShowStatusText(const CString& text, int durationMs)
 {
@@ -204,6 +206,18 @@ void CAppProgramServices::ShowControlBar(CWnd* bar, bool show)
 CDocInfo* CAppProgramServices::ActiveDocInfo()
 {
     return mApp.GetActiveDocInfo();
+}
+
+void CAppProgramServices::ShowComments(CQvxDoc& doc)
+{
+    const std::filesystem::path path(doc.GetPathName().GetString());
+    ShowCommentsSheet(doc.mDocInfo, CString(path.filename().string().c_str()), AfxGetMainWnd());
+}
+
+bool CAppProgramServices::IsSectionalPaletteOpen()
+{
+    const CDocInfo* doc = ActiveDocInfo();
+    return doc != nullptr && mWindows.SectionalPaletteOf(doc) != nullptr;
 }
 
 void CAppProgramServices::ShowShrinkingCircle(const WZVector3& at, COLORREF colour)

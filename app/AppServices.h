@@ -53,6 +53,11 @@ public:
     int RunObjectSheet(CPropertySheet& sheet, WZObject& object) override;
     // The plan view, map window and main frame of a document (valid until the next call).
     IDocWindows* WindowsOf(const IDocumentModel& doc) override;
+    // The undo rings and the selection follow the attach point while the active document's sectional
+    // builder is open (the palette works on the active document only).
+    bool IsSectionalPaletteOpen() override;
+    // The comments of a document that asks for them when it is opened, in a sheet of their own.
+    void ShowComments(CQvxDoc& doc) override;
     // A shrinking circle in the active document's plan view.
     void ShowShrinkingCircle(const WZVector3& at, COLORREF colour) override;
 

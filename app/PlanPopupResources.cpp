@@ -53,6 +53,7 @@ BEGIN
         MENUITEM "P&rofile...\tShift+F8", 34203
         MENUITEM "Change Path to Contour Line", 34275
         MENUITEM "Create Polygon from Path", 34482
+        MENUITEM "Path to route", 35256
         MENUITEM "Create Ballast Contours from Path", 34277
         MENUITEM "Left Ballast Contour", 34278
         MENUITEM "Right Ballast Contour", 34279
@@ -133,7 +134,6 @@ BEGIN
     5171 "Distance to move objects"
     5172 "Move distance"
     5290 "Select a Track Library for the Sectional Builder"
-    5299 "The Sectional Builder is not part of this version of Quorvantis.\n\nIts track library is %s."
     5427 "Make a selection"
 END
 )rc";

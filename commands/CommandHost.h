@@ -7,6 +7,7 @@
 #include "platform/core/CString.h"
 
 class CQvxDoc;
+class WZLayer;
 class WZObject;
 
 namespace qvx {
@@ -71,5 +72,14 @@ public:
     // The script text editor on text; showRun offers its Run button. IDOK, IDCANCEL or kRunScript
     // (text changed only on OK and Run).
     static constexpr int kRunScript = 3;
+    // The layer's property sheet, "New Layer" (a new layer's name must be unique) or "Modify Layer";
+    // true on OK, with the layer changed in place.
+    virtual bool EditLayer(CQvxDoc&, WZLayer& layer, bool newLayer) { return false; }
+    // The font sheet ("Font Selection") on a sample text; true on OK, with the sample changed.
+    virtual bool ChooseFont(CQvxDoc&, WZObject& sampleText) { return false; }
+    // The grid origin dialog; true on OK, with the document's origin changed.
+    virtual bool EditGridOrigin(CQvxDoc&) { return false; }
+    // Asks for a picture size and file and writes the plan view there.
+    virtual void ExportPlanPicture(CQvxDoc&) {}
     virtual int EditScript(CQvxDoc&, const CString& title, bool showRun, CString& text) { return IDCANCEL; }
 };

@@ -47,11 +47,30 @@ bool SpaceRule(const DocState& s, int)
 {
     return s.count > 2 && s.firstTransformable && s.firstKind != qvx::kKindWater;
 }
+// Texts are selected, or the text method is the current drawing method.
+bool FontRule(const DocState& s, int)
+{
+    return s.firstKind == qvx::kKindText || s.drawTemplateKind == qvx::kKindText;
+}
 bool SliceableFirst(const DocState& s, int)
 {
     const int k = s.firstKind;
     return s.count == 1 && (k == qvx::kKindLine || k == qvx::kKindSpiral || k == qvx::kKindClothoid ||
                             k == qvx::kKindCircle);
+}
+// Slice at end and at intersection: one piece of the kinds a slice cuts; slicing at an intersection
+// also takes a mesh, or several meshes and open polygons, to trim to the polygon picked next.
+bool SliceAtEndRule(const DocState& s, int)
+{
+    const int k = s.firstKind;
+    return !s.editing && !s.loading && !s.closing && s.count == 1 &&
+           (k == qvx::kKindLine || k == qvx::kKindCircle || k == qvx::kKindSpiral || k == qvx::kKindPolygon ||
+            k == qvx::kKindClothoid || k == qvx::kKindSpline);
+}
+bool SliceAtIntersectionRule(const DocState& s, int)
+{
+    const bool trims = s.firstKind == qvx::kKindMesh || (s.count > 1 && s.firstKind == qvx::kKindPolygon);
+    return SliceAtEndRule(s, 0) || (!s.editing && !s.loading && !s.closing && s.count > 0 && trims);
 }
 
 // Check rules.
@@ -88,6 +107,8 @@ constexpr CommandRow kRows[] = {
     {32790, CountAtLeast, 1, nullptr, 0, Q, &D::OnGroup},
     {32791, FirstKind, 5, nullptr, 0, Q, &D::OnUngroup},
     {32792, CountIsOne, 0, nullptr, 0, Q, kNone},
+    {32793, NotEditing, 0, nullptr, 0, A, &D::OnNewLayer},
+    {32794, NotEditing, 0, nullptr, 0, A, &D::OnModifyActiveLayer},
     {32795, NotEditing, 0, nullptr, 0, A, &D::OnModifyLayers},
     {32800, NotEditing, 0, nullptr, 0, A, &D::OnLineStyle},
     {32801, NotEditing, 0, nullptr, 0, A, &D::OnLineStyle},
@@ -108,8 +129,11 @@ constexpr CommandRow kRows[] = {
     {33019, Not3DNoEditMode, 0, nullptr, 0, A, &D::OnZoomCommand},
     {33032, Not3DNoEditMode, 0, nullptr, 0, A, &D::OnZoomCommand},
     {34203, PathSet, 0, nullptr, 0, A, &D::OnProfileView},
+    {34207, SliceAtIntersectionRule, 0, nullptr, 0, A, &D::OnSliceWithTool},
+    {34208, SliceAtEndRule, 0, nullptr, 0, A, &D::OnSliceWithTool},
     {34209, SliceableFirst, 0, nullptr, 0, A, &D::OnSliceIntoSegments},
     {34210, nullptr, 0, nullptr, 0, A, &D::OnObjectList},
+    {34211, nullptr, 0, nullptr, 0, A, &D::OnRefreshDisplay},
     {34212, CountAtLeast, 1, nullptr, 0, Q, &D::OnResizeByFactor},
     {34213, FirstTransformable, 0, nullptr, 0, A, &D::OnFlip},
     {34214, FirstTransformable, 0, nullptr, 0, A, &D::OnFlip},
@@ -123,6 +147,7 @@ constexpr CommandRow kRows[] = {
     {34225, nullptr, 0, ColorModeIs, 0, A, &D::OnDisplayStyle},
     {34226, nullptr, 0, ColorModeIs, 1, A, &D::OnDisplayStyle},
     {34229, RepeatRotateRule, 0, nullptr, 0, Q, &D::OnRepeatTurn},
+    {34232, FontRule, 0, nullptr, 0, Q, &D::OnChangeFont},
     {34235, HasObjects, 0, nullptr, 0, Q, &D::OnSelectAll},
     {34236, In3D, 0, nullptr, 0, A, kNone},
     {34244, Not3DNoEditMode, 0, nullptr, 0, A, kNone},
@@ -146,6 +171,7 @@ constexpr CommandRow kRows[] = {
     {34282, Always, 0, nullptr, 0, A, &D::OnConvertTurnoutLibrary},
     {34283, NotEditing, 0, nullptr, 0, A, &D::OnDrawByCoordinates},
     {34284, NotEditing, 0, nullptr, 0, A, &D::OnDrawByCoordinates},
+    {34301, nullptr, 0, nullptr, 0, A, &D::OnRunConverter},
     {34358, Always, 0, nullptr, 0, A, &D::OnConvertTurnoutLibrary},
     {34363, CountAtLeast, 1, nullptr, 0, Q, &D::OnAddToLibrary},
     {34379, FirstGroupOrPolygon, 0, nullptr, 0, Q, &D::OnInterpolateVertices},
@@ -164,7 +190,7 @@ constexpr CommandRow kRows[] = {
     {34396, CountAtLeast, 2, nullptr, 0, Q, &D::OnAlign},
     {34397, CountAtLeast, 2, nullptr, 0, Q, &D::OnAlign},
     {34402, nullptr, 0, SwitchstandsOn, 0, A, &D::OnToggleSwitchstands},
-    {34446, Editing, 0, nullptr, 0, A, kNone},
+    {34446, Editing, 0, nullptr, 0, A, &D::OnAddVertex},
     {34456, nullptr, 0, BallastOn, 0, A, &D::OnToggleBallast},
     {34473, QuietDocument, 0, nullptr, 0, A, &D::OnImportCsv},
     {34474, nullptr, 0, ViewDirectionIs, 0, A, &D::OnViewAxis},
@@ -177,6 +203,7 @@ constexpr CommandRow kRows[] = {
     {34481, FirstKind, 39, nullptr, 0, Q, kNone},
     {34482, PathSet, 0, nullptr, 0, A, kNone},
     {34483, DxfAvailable, 0, nullptr, 0, A, &D::OnImportDxf},
+    {34484, nullptr, 0, SpiralModeIs, 3, A, &D::OnSetSpiralLength},
     {34485, DxfAvailable, 0, nullptr, 0, A, &D::OnExportDxf},
     {34486, DxfAvailable, 0, nullptr, 0, A, &D::OnExportDxf},
     {34497, NotEditingWithTool, 0, nullptr, 0, Q, &D::OnAppearanceColour},
@@ -193,11 +220,12 @@ constexpr CommandRow kRows[] = {
     {34522, MeshFirst, 0, nullptr, 0, Q, &D::OnConformMesh},
     {34523, MeshFirst, 0, nullptr, 0, Q, &D::OnConformMesh},
     {34531, FirstKind, 42, nullptr, 0, Q, kNone},
+    {34532, MeshFirst, 0, nullptr, 0, Q, &D::OnRemoveMeshTunnels},
     {34533, FirstKind, 42, nullptr, 0, Q, kNone},
     {34536, CountAtLeast, 1, nullptr, 0, Q, &D::OnArray},
     {34544, FirstKind, 5, nullptr, 0, Q, kNone},
     {34545, Not3D, 0, nullptr, 0, A, kNone},
-    {34546, Always, 0, nullptr, 0, A, kNone},
+    {34546, Always, 0, nullptr, 0, A, &D::OnViewToFile},
     {34547, In3D, 0, nullptr, 0, A, kNone},
     {34548, Not3D, 0, nullptr, 0, A, &D::OnComputeTrackLength},
     {34554, Always, 0, nullptr, 0, A, kNone},
@@ -211,11 +239,12 @@ constexpr CommandRow kRows[] = {
     {34571, nullptr, 0, ActiveLayerOnly, 0, A, &D::OnToggleActiveLayerOnly},
     {34572, nullptr, 0, ActiveLayerOnly, 0, Q, &D::OnToggleActiveLayerOnly},
     {34575, nullptr, 0, nullptr, 0, A, &D::OnPreferenceSwitch},
+    {34577, nullptr, 0, nullptr, 0, A, &D::OnDumpPreferences},
     {34579, nullptr, 0, nullptr, 0, A, &D::OnPreferenceSwitch},
     {34585, In3D, 0, nullptr, 0, A, kNone},
     {34590, PasteRule, 0, nullptr, 0, Q, &D::OnEditPasteInLocation},
     {34620, nullptr, 0, nullptr, 0, A, &D::OnPreferenceSwitch},
-    {34621, NotEditing, 0, nullptr, 0, A, kNone},
+    {34621, NotEditing, 0, nullptr, 0, A, &D::OnModifyActiveLayer},
     {34711, nullptr, 0, nullptr, 0, A, kInert},
     {34713, nullptr, 0, nullptr, 0, A, kInert},
     {34714, PasteRule, 0, nullptr, 0, Q, &D::OnEditPasteInGroup},
@@ -258,6 +287,7 @@ constexpr CommandRow kRows[] = {
     {34968, CountAtLeast, 1, nullptr, 0, A, kNone},
     {34969, CountAtLeast, 1, nullptr, 0, A, kNone},
     {34970, CountAtLeast, 1, nullptr, 0, A, kNone},
+    {34975, nullptr, 0, nullptr, 0, A, &D::OnToggleProfiling},
     {34980, Not3DNoEditMode, 0, nullptr, 0, A, kNone},
     {34992, In3D, 0, nullptr, 0, A, kNone},
     {34998, nullptr, 0, nullptr, 0, A, &D::OnToggle3DView},
@@ -273,6 +303,7 @@ constexpr CommandRow kRows[] = {
     {35226, nullptr, 0, SpiralModeIs, 0, A, &D::OnSetSpiralLength},
     {35227, nullptr, 0, SpiralModeIs, 1, A, &D::OnSetSpiralLength},
     {35228, nullptr, 0, SpiralModeIs, 2, A, &D::OnSetSpiralLength},
+    {35229, nullptr, 0, SpiralModeIs, 3, A, &D::OnSetSpiralLength},
     {35235, PathSet, 0, nullptr, 0, A, kNone},
     {35237, Always, 0, nullptr, 0, A, &D::OnColorFromTemperature},
     {35241, nullptr, 0, nullptr, 0, A, kInert},
@@ -282,9 +313,10 @@ constexpr CommandRow kRows[] = {
     {35251, nullptr, 0, nullptr, 0, A, kInert},
     {35252, nullptr, 0, nullptr, 0, A, &D::OnConvertBdf},
     {35253, nullptr, 0, nullptr, 0, A, &D::OnConvertBdf},
-    {35256, PathSet, 0, nullptr, 0, A, kNone},
+    {35256, PathSet, 0, nullptr, 0, A, &D::OnPathToRoute},
     {35265, nullptr, 0, nullptr, 0, A, kInert},
     {35266, Not3D, 0, nullptr, 0, A, &D::OnExportVersion},
+    {35268, nullptr, 0, nullptr, 0, A, &D::OnGridOrigin},
     {35271, nullptr, 0, ColorModeIs, 5, A, &D::OnQuestionableTrack},
     {35272, nullptr, 0, TexturesOn, 0, A, &D::OnPreferenceSwitch},
     {35274, NotEditing, 0, nullptr, 0, A, &D::OnEditDocumentScript},

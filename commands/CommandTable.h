@@ -35,6 +35,7 @@ const CommandRow* FindCommandRow(int id);
 namespace cmd {
 constexpr int kDelete = 32789;
 constexpr int kDeleteVertex = 35288;
+constexpr int kAddVertex = 34446;
 constexpr int kCopy = 57634;
 constexpr int kCut = 57635;
 constexpr int kPaste = 57637;

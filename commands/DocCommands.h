@@ -10,6 +10,7 @@
 #include <functional>
 
 class IDocumentModel;
+class WZLayer;
 class WZObject;
 
 class CQvxDoc;
@@ -39,6 +40,8 @@ public:
     // Handlers (the table's rows name them).
     void DoNothing(int) {}
     void OnEditDelete(int id);
+    // The edit pop-up's Add vertex: a vertex on the edited object where the menu was opened.
+    void OnAddVertex(int id);
     void OnEditUndo(int id);
     void OnEditRedo(int id);
     void OnEditCopy(int id);
@@ -98,6 +101,8 @@ public:
     void OnConvertToPolygons(int id);
     void OnChangeFrontSurface(int id);
     void OnSliceIntoSegments(int id);
+    // The current tool slices the first selected object at the object picked next.
+    void OnSliceWithTool(int id);
     void OnSimplifyPolygon(int id);
     void OnInterpolateVertices(int id);
     void OnPolygonsToSplines(int id);
@@ -113,6 +118,7 @@ public:
     void OnRecomputeSmoothShading(int id);
     void OnRevertToOriginalMesh(int id);
     void OnSaveOriginalMesh(int id);
+    void OnRemoveMeshTunnels(int id);
     // Appearance of the selection as one undo step, or of the current drawing method's template.
     void OnLineStyle(int id);
     void SetLineStyle(int style);
@@ -138,6 +144,22 @@ public:
     // The display style in use before the questionable-track style was first chosen.
     int StyleBeforeQuestionable() const { return mStyleBeforeQuestionable; }
     void OnQuickScript(int id);
+    // The current path as one route on the current layer; the selected pieces give way to it.
+    void OnPathToRoute(int id);
+    // The active layer through a copy in its sheet (also the layer bar's Modify layer).
+    void OnModifyActiveLayer(int id);
+    void OnNewLayer(int id);
+    // A new layer, named in its sheet, after the given one and current; null (the old layer current
+    // again) when the sheet was cancelled.
+    WZLayer* AddNewLayer(WZLayer* after);
+    void OnChangeFont(int id);
+    void OnToggleProfiling(int id);
+    void OnDumpPreferences(int id);
+    void OnRunConverter(int id);
+    void OnRefreshDisplay(int id);
+    // File > Export > View to file: the plan as a picture (the 3D view exports its own).
+    void OnViewToFile(int id);
+    void OnGridOrigin(int id);
     void OnEditDocumentScript(int id);
 
 private:
@@ -146,6 +168,8 @@ private:
     // After a view switch changed a setting: the data bar refreshes and the views repaint.
     void ViewSettingChanged();
     void RepaintAfterEdit();
+    // The clearance check over every track piece, for the status colours.
+    void CheckClearancesAgain();
     // Undo (back) or Redo of one step of the current level.
     void StepUndo(bool back);
     void Enter3D();

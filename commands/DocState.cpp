@@ -55,5 +55,7 @@ DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host)
         s.zoomIn = zoom->IsZoomInAvailable();
     }
     s.dxfAvailable = host.DxfAvailable();
+    if (const WZObject* templ = info.DrawToolTemplate())
+        s.drawTemplateKind = templ->GetKind();
     return s;
 }

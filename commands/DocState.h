@@ -53,6 +53,8 @@ struct DocState {
     bool zoomForward = false;
     bool zoomIn = false;
     bool dxfAvailable = false;
+    // The kind of the draw family's current template (-1: none).
+    int drawTemplateKind = -1;
 };
 
 DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host);

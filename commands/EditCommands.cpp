@@ -7,8 +7,10 @@
 
 #include "document/QvxDoc.h"
 #include "foundation/Locks.h"
+#include "objects/EditInterfaces.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
+#include "objects/tools/WZSelectTool.h"
 #include "objects/tools/WZTool.h"
 #include "objects/tools/WZToolSet.h"
 
@@ -29,20 +31,33 @@ bool MayStepUndo(CQvxDoc& doc)
     return !doc.IsEditInProgress() && draw != nullptr && !draw->IsBusy() && !doc.mDocInfo.mIn3DMode;
 }
 
+// The object the select tool holds in a handle edit carries out a vertex command; false without one.
+bool RunOnEditedObject(CQvxDoc& doc, int code)
+{
+    auto* select = dynamic_cast<WZSelectTool*>(doc.Tools().ToolOfKind(qvx::kToolSelect));
+    if (select == nullptr)
+        return false;
+    CInScopeLock lock(&doc.DocumentMutex());
+    return select->RunVertexCommand(code);
+}
+
 } // namespace
 
 void DocCommands::OnEditDelete(int)
 {
     CDocInfo& info = mDoc.mDocInfo;
     WZToolSet& tools = mDoc.Tools();
-    if (mDoc.HasEditedObject() || info.mSelection.IsEmpty() || tools.CurrentTool() == nullptr ||
-        tools.mInput.objectInCreation != nullptr)
+    if (info.mSelection.IsEmpty() || tools.CurrentTool() == nullptr || tools.mInput.objectInCreation != nullptr)
+        return;
+    // While handles are edited only the vertices of the selected handles go, which the edited object
+    // does itself; it is kept or dropped with the edit, as one undo step.
+    if (mDoc.IsEditingHandles()) {
+        RunOnEditedObject(mDoc, qvx::IVertexCommands::kDeleteVertices);
+        return;
+    }
+    if (mDoc.HasEditedObject())
         return;
     CInScopeLock lock(&mDoc.DocumentMutex());
-    // While handles are edited only a vertex may go, which the edited object does itself; the
-    // selection stays.
-    if (mDoc.IsEditingHandles())
-        return;
     bool removedAny = false;
     for (POSITION pos = info.mSelection.GetHeadPosition(); pos != nullptr;) {
         auto* object = static_cast<WZObject*>(info.mSelection.GetNext(pos));
@@ -63,6 +78,12 @@ void DocCommands::OnEditDelete(int)
     info.DeselectAll(TRUE, nullptr, nullptr, TRUE);
     info.UpdateLinkedTexts();
     RepaintAfterEdit();
+}
+
+void DocCommands::OnAddVertex(int)
+{
+    if (mDoc.IsEditingHandles())
+        RunOnEditedObject(mDoc, qvx::IVertexCommands::kAddVertex);
 }
 
 void DocCommands::OnEditUndo(int)

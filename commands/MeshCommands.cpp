@@ -143,6 +143,17 @@ void DocCommands::OnRevertToOriginalMesh(int)
     }
 }
 
+void DocCommands::OnRemoveMeshTunnels(int)
+{
+    if (!MayRunMeshCommand())
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    // A mesh without cuts is left as it is.
+    mDoc.ReplaceByCopies(SelectedMeshes(mDoc), [](const WZObject&, WZObject& copy) {
+        return static_cast<WZMesh&>(copy).RemoveAllTunnels();
+    });
+}
+
 void DocCommands::OnSaveOriginalMesh(int)
 {
     if (!MayRunMeshCommand())

@@ -44,7 +44,8 @@ void DocCommands::OnEditDocumentScript(int)
 {
     CDocInfo& info = mDoc.mDocInfo;
     CString text = info.mAnimationScript;
-    if (mHost->EditScript(mDoc, "Document Script", false, text) != IDOK)
+    // An editor that leaves the script as it was changes nothing.
+    if (mHost->EditScript(mDoc, "Document Script", false, text) != IDOK || text == info.mAnimationScript)
         return;
     CInScopeLock lock(&mDoc.DocumentMutex());
     // The compiled script goes: the next run (opening the document) compiles the new text.

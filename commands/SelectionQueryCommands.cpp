@@ -94,10 +94,28 @@ void DocCommands::OnQuestionableTrack(int id)
         mStyleBeforeQuestionable = info.mColorMode;
     info.mColorMode = kStatusColours;
     info.mColorModeOfMode[info.mIn3DMode ? 1 : 0] = kStatusColours;
+    CheckClearancesAgain();
+    ViewSettingChanged();
+}
+
+void DocCommands::CheckClearancesAgain()
+{
+    CDocInfo& info = mDoc.mDocInfo;
     CObList pieces;
     for (POSITION pos = info.mObjects.GetHeadPosition(); pos != nullptr;)
         static_cast<WZObject*>(info.mObjects.GetNext(pos))->CollectIfTrack(pieces);
     qvx::CheckClearances(pieces, nullptr);
     info.InvalidateDisplayLists();
+}
+
+// The plan drawn again from the document: status colours checked anew, the extents measured anew.
+void DocCommands::OnRefreshDisplay(int)
+{
+    constexpr int kStatusColours = 5;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    CDocInfo& info = mDoc.mDocInfo;
+    if (info.mColorMode == kStatusColours)
+        CheckClearancesAgain();
+    info.RecomputeExtents(TRUE);
     ViewSettingChanged();
 }

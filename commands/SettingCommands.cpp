@@ -21,6 +21,8 @@ int SpiralModeOf(int id)
     case 35226: return 0;
     case 34270:
     case 35227: return 1;
+    case 34484:
+    case 35229: return 3;
     default: return 2;
     }
 }
@@ -36,6 +38,7 @@ void DocCommands::OnSetSpiralLength(int id)
     mDoc.SetSpiralLength(mode);
     if (CWZPreferences* prefs = CWZPreferences::Instance())
         prefs->SetSpiralLength(mode);
+    mDoc.mDocInfo.mDataBarRefresh = true;
 }
 
 void DocCommands::OnScaleFromMeasurement(int)

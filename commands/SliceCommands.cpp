@@ -1,10 +1,13 @@
-// Slice into segments of equal length.
+// Slice into segments of equal length; slicing at the end or the crossing of the object picked next.
 
 #include "commands/DocCommands.h"
 
 #include "document/QvxDoc.h"
 #include "foundation/Locks.h"
 #include "objects/WZObject.h"
+#include "objects/tools/WZPrototypeObject.h"
+#include "objects/tools/WZTool.h"
+#include "objects/tools/WZToolSet.h"
 #include "preferences/CWZPreferences.h"
 
 #include <vector>
@@ -14,6 +17,7 @@ namespace {
 constexpr UINT kSegmentsPrompt = 5134;
 constexpr int kFewestSegments = 2;
 constexpr int kMostSegments = 16383;
+constexpr int kSliceAtIntersection = 34207;
 
 bool SlicesIntoSegments(const WZObject& object)
 {
@@ -30,6 +34,21 @@ WZObject* CutNextSegment(WZObject& rest, int piecesLeft)
 }
 
 } // namespace
+
+void DocCommands::OnSliceWithTool(int id)
+{
+    if (mDoc.IsEditInProgress())
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    WZTool* tool = mDoc.Tools().CurrentTool();
+    WZPrototypeObject* entry = tool != nullptr ? tool->GetCurrentPrototype() : nullptr;
+    if (entry == nullptr)
+        return;
+    entry->SelectSubItem(entry->GetSubItem(), id == kSliceAtIntersection ? qvx::kVariantSliceAtCrossing
+                                                                         : qvx::kVariantSliceAtEnd);
+    const std::vector<WZObject*> selected = mDoc.SelectedObjects();
+    tool->SetObject(selected.empty() ? nullptr : selected.front());
+}
 
 void DocCommands::OnSliceIntoSegments(int)
 {

@@ -148,3 +148,13 @@ void DocCommands::OnToggleShowTrack(int)
     info.RecomputeExtents(TRUE);
     ViewSettingChanged();
 }
+
+// The coordinates shown are measured from the new origin: the plan and its rulers are drawn again.
+void DocCommands::OnGridOrigin(int)
+{
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    if (!mHost->EditGridOrigin(mDoc))
+        return;
+    mDoc.SetModifiedFlag(TRUE);
+    ViewSettingChanged();
+}

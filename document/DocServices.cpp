@@ -143,8 +143,12 @@ bool CDocInfo::TakeMovedPoint(WZVector3& p)
 void CDocInfo::SetZoom(double zoom)
 {
     // A zoom read from a damaged file may be 0, negative or not finite.
+    const double before = mZoom;
     mZoom = zoom >= 1.0 && std::isfinite(zoom) ? zoom : 1.0;
     mZoomStep = mZoom * 0.01;
+    // The objects' plan rectangles are in logical units of the zoom, and picking reads them.
+    if (mZoom != before)
+        RecomputeExtents(FALSE);
 }
 
 void CDocInfo::AddViewAnimation(CObject* animation)

@@ -7,6 +7,8 @@
 #include "foundation/WZVector3.h"
 #include "platform/core/Afx.h"
 
+class CDC;
+class CDrawContext;
 class WZObject;
 
 namespace qvx {
@@ -48,6 +50,17 @@ public:
     virtual void RemoveCollinearVertices() = 0;
     // Adds vertices so that no segment is longer than distance (> 0); answers how many were added.
     virtual int InterpolateVertices(double distance) = 0;
+};
+
+// The vertex commands of the plan view's edit pop-up and the Delete key on an object held in a
+// handle edit: a vertex added at p, or the vertices whose handles are selected removed.
+class IVertexCommands {
+public:
+    static constexpr int kAddVertex = 34889;
+    static constexpr int kDeleteVertices = 34890;
+    virtual ~IVertexCommands() = default;
+    // 0 when the code was carried out, else the code less kDeleteVertices.
+    virtual int HandleCommand(const CDrawContext& view, CDC* dc, int code, const WZVector3& p) = 0;
 };
 
 // A line drawn as lumber: its solid as a new group, or null when it is no wood line.

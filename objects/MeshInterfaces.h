@@ -32,6 +32,8 @@ public:
     // A mesh adds or removes a value under a key in its list.
     virtual void UpdateList(int c, int a, int b) {}
     virtual void SetContourSheet(BOOL on) {}
+    // A mesh cuts itself down to the closed plan outline; false when nothing could be cut.
+    virtual bool TrimToOutline(WZObject& outline) { return false; }
     // How far the object reaches below the level under the plan point (negative), else 0.
     virtual double DepthBelowLevel(const WZVector3& p, double level) const { return 0.0; }
 };

@@ -480,14 +480,14 @@ int WZPoint::ApplyPropertyEdit(int row, const CString& text)
         v = std::atof(text.GetString());
     } else if (mDoc == nullptr || !mDoc->ParseLength(text, v)) {
         (mDoc != nullptr ? mDoc->Services() : NullServices()).MessageBoxOf(5364u, MB_OK);
-        return 5364;
+        return 0;
     }
     if (IsTemplate()) {
         if (row >= 2 && row <= 4) {
             TheCoordinateLock().fixed[row] = true;
             TheCoordinateLock().value[row] = v;
         }
-        return 0;
+        return 1;
     }
     const WZVector3 offset = mDoc ? mDoc->mDisplayOffset : WZVector3();
     if (row == 2)
@@ -497,7 +497,7 @@ int WZPoint::ApplyPropertyEdit(int row, const CString& text)
     else if (row == 4)
         mStart.z = v - offset.z;
     mEnd = mStart;
-    return 0;
+    return 1;
 }
 
 // ------------------------------------------------------------------------------------------- WZOrigin

@@ -7,6 +7,7 @@
 #include "foundation/LogFile.h"
 #include "foundation/TimedMsg.h"
 #include "objects/ProgramServices.h"
+#include "objects/ScriptEvents.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/DC.h"
 #include "preferences/CWZPreferences.h"
@@ -201,6 +202,9 @@ void COpenGLView::OnDestroy()
         if (mDoc->mCalcThread != nullptr)
             mDoc->mStepDone.Wait(kCloseStepWaitMs);
         FreeGLNames();
+        CInScopeLock lock(&mDoc->mDocumentMutex);
+        if (auto* events = dynamic_cast<IScriptEvents*>(mDoc->mScriptManager.get()))
+            events->Left3D();
     }
     if (mTimedMessages != nullptr && m_hWnd != nullptr)
         mTimedMessages->RemoveFor(m_hWnd);

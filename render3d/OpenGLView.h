@@ -12,6 +12,7 @@
 #include "render3d/PickRecords.h"
 #include "render3d/ViewGeometry.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -171,6 +172,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Adds a light of the document to the scene, numbered in collection order; eight at most.
+    void CollectSceneLight(WZObject& light);
     void ReadPreferences();
     bool CreateContext();
     void ResizeViewport();
@@ -187,6 +190,7 @@ private:
     void TakeStoredCamera();
     void WorkingCamera(WZVector3& eye, WZVector3& target) const;
     void FrameDone();
+    void ScriptsAfterStep();
     void RequestAnimationStep();
     bool HandleCommandKey(UINT key);
     void RecordHeldKey(UINT key, UINT repeat, UINT flags, bool system);
@@ -233,6 +237,9 @@ private:
     WZVector3 mWorkingTarget;
     bool mHasWorkingCamera = false;
     int mEntered3DCount = 0;
+    // When the last frame's step was done, for the scripts' frame factor.
+    std::chrono::steady_clock::time_point mLastFrameTime;
+    bool mHasFrameTime = false;
 
     // A key held down: applied once by the next frame, with the modifiers of its press.
     struct HeldKey {

@@ -11,6 +11,8 @@
 #include "objects/DocumentAnimation.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ProgramServices.h"
+#include "objects/SceneryInterfaces.h"
+#include "objects/ScriptEvents.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 #include "render3d/GLLight.h"
@@ -20,6 +22,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -138,6 +141,24 @@ void COpenGLView::ShadeSmoothly(CDocInfo& info)
     qvx::ComputeSmoothShading(info, progress.get());
 }
 
+// A light object numbers itself from GL_LIGHT0 in the order the scene collects it.
+void COpenGLView::CollectSceneLight(WZObject& light)
+{
+    if (static_cast<int>(mLights.size()) >= kMaxSceneLights)
+        return;
+    auto* contents = dynamic_cast<qvx::ISceneryContents*>(&light);
+    if (contents == nullptr) {
+        mLights.push_back(&light);
+        return;
+    }
+    CObList collected;
+    for (WZObject* earlier : mLights)
+        collected.AddTail(earlier);
+    contents->CollectLights(collected, TRUE);
+    if (collected.GetCount() > static_cast<INT_PTR>(mLights.size()))
+        mLights.push_back(&light);
+}
+
 void COpenGLView::RebuildSceneLists()
 {
     mStaticScene.clear();
@@ -151,8 +172,7 @@ void COpenGLView::RebuildSceneLists()
             continue;
         switch (object->GetKind()) {
         case qvx::kKindLight:
-            if (static_cast<int>(mLights.size()) < kMaxSceneLights)
-                mLights.push_back(object);
+            CollectSceneLight(*object);
             break;
         case qvx::kKindReferencePoint:
         case qvx::kKindViewPoint:
@@ -199,6 +219,8 @@ bool COpenGLView::RenderFrame()
     const bool stepDone = !(mMultiThreaded && mDoc->mCalcThread != nullptr) || mDoc->mStepDone.Wait(kFrameStepWaitMs);
     {
         CInScopeLock lock(&mDoc->mDocumentMutex);
+        if (stepDone)
+            ScriptsAfterStep();
         ApplyPendingInput();
         if (stepDone || !mHasWorkingCamera)
             TakeStoredCamera();
@@ -230,6 +252,21 @@ bool COpenGLView::RenderFrame()
     FrameCaptured();
     RequestAnimationStep();
     return true;
+}
+
+// After the step of the last frame: the document's scripts learn how long that frame took against
+// the nominal period, and onFrame runs when a script asked for it.
+void COpenGLView::ScriptsAfterStep()
+{
+    const auto now = std::chrono::steady_clock::now();
+    double factor = 1.0;
+    if (mHasFrameTime && mFramePeriodMs > 0.0)
+        factor = std::chrono::duration<double, std::milli>(now - mLastFrameTime).count() / mFramePeriodMs;
+    mLastFrameTime = now;
+    mHasFrameTime = true;
+    auto* events = dynamic_cast<IScriptEvents*>(mDoc->mScriptManager.get());
+    if (events != nullptr && mDoc->ScriptsCanRun())
+        events->FrameStepped(mDoc->mConsoleScript, factor);
 }
 
 void COpenGLView::FrameDone()

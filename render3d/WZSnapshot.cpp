@@ -75,8 +75,12 @@ bool WZSnapshot::AddLight(const WZObject& light, const CString& name)
     if (mLightCount < 0 || mLightCount >= kMaxLights)
         return false;
     WZLightData& data = mLights[mLightCount++];
+    // A light object carries the whole record; any other point gives its place and heading only.
+    if (const auto* record = dynamic_cast<const WZLightData*>(&light))
+        data = *record;
+    else
+        data.direction = light.GetEndPoint() - light.GetStartPoint();
     data.position = light.GetStartPoint();
-    data.direction = light.GetEndPoint() - light.GetStartPoint();
     data.name = name;
     return true;
 }

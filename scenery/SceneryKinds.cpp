@@ -2,6 +2,9 @@
 
 #include "objects/CreateObjectOfKind.h"
 #include "objects/ObjectKinds.h"
+#include "scenery/grid/WZGrid.h"
+#include "scenery/image/WZImage.h"
+#include "scenery/light/WZLight.h"
 #include "scenery/plant/WZRuleFractal.h"
 #include "scenery/text/WZText.h"
 #include "scenery/tunnel/WZTunnelOpening.h"
@@ -15,11 +18,17 @@ void RegisterSceneryKinds()
     RegisterObjectFactory(kKindWater, [](IDocumentModel* d) -> WZObject* { return new WZWater(d); });
     RegisterObjectFactory(kKindText, [](IDocumentModel* d) -> WZObject* { return new WZText(d); });
     RegisterObjectFactory(kKindTunnelOpening, [](IDocumentModel* d) -> WZObject* { return new WZTunnelOpening(d); });
+    RegisterObjectFactory(kKindLight, [](IDocumentModel* d) -> WZObject* { return new WZLight(d); });
+    RegisterObjectFactory(kKindImage, [](IDocumentModel* d) -> WZObject* { return new WZImage(d); });
+    RegisterObjectFactory(kKindGrid, [](IDocumentModel* d) -> WZObject* { return new WZGrid(d); });
     // The archive finds classes by name; registering them here keeps their code in every program.
     CRuntimeClass::Register(RUNTIME_CLASS(WZRuleFractal));
     CRuntimeClass::Register(RUNTIME_CLASS(WZWater));
     CRuntimeClass::Register(RUNTIME_CLASS(WZTunnelOpening));
     CRuntimeClass::Register(RUNTIME_CLASS(WZText));
+    CRuntimeClass::Register(RUNTIME_CLASS(WZLight));
+    CRuntimeClass::Register(RUNTIME_CLASS(WZImage));
+    CRuntimeClass::Register(RUNTIME_CLASS(WZGrid));
 }
 
 }  // namespace qvx

@@ -46,7 +46,8 @@ WZObject* TrackWork::FindSectionalAttachPoint(WZObject* piece, const WZVector3& 
         double best = kSectionalFar;
         for (POSITION pos = mDoc.mTrackObjects.GetHeadPosition(); pos != nullptr;) {
             auto* o = static_cast<WZObject*>(mDoc.mTrackObjects.GetNext(pos));
-            const double d = o->Distance2D(point, FALSE);
+            // Measured to the piece itself: a straight's line runs on through its neighbours.
+            const double d = o->Distance2D(point, TRUE);
             if (d < best) {
                 best = d;
                 attach = o;

@@ -1,12 +1,16 @@
+#include "animation/DocumentAnimation.h"
 #include "animation/TrainMotion.h"
 #include "animation/WZRollingStockData.h"
 #include "document/CDocInfo.h"
 #include "objects/ObjectKinds.h"
+#include "objects/ScriptEvents.h"
+#include "objects/ScriptManager.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "objects/WZPoint.h"
 #include "objects/tests/RecordingProgramServices.h"
 #include "platform/core/MessageBox.h"
+#include "scenery/text/WZText.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 #include "track/turnout/WZTurnout.h"
@@ -14,6 +18,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The animation folder sees scripts only through the document's interfaces: a stand-in script.
+class CLuaScript {};
 
 namespace {
 
@@ -114,6 +125,17 @@ protected:
         Record(rear).mFrontNeighbour = front->GetNumber();
     }
 
+    // A trigger text on the piece at a parameter, watching the car point named by its switches.
+    WZText* AddTrigger(WZObject& piece, double parameter, const char* chunk)
+    {
+        auto* text = new WZText(&doc);
+        text->SetNumber(mNextNumber++);
+        text->mText = chunk;
+        doc.mCurrentList->AddTail(text);
+        text->AttachTo(piece, static_cast<int>(parameter * WZText::kPositionScale), WZText::kTrigger);
+        return text;
+    }
+
     qvx::test::RecordingProgramServices services;
     CDocInfo doc;
     qvx::Trains trains{doc};
@@ -200,6 +222,109 @@ TEST_F(TrainMotionTest, ACarRunHalfRoundACircleKeepsBothPivotsOnIt)
     EXPECT_NEAR(WZVector3::Distance(Pivot(car, 1), Pivot(car, 2)), 1.0, 1e-9);
     EXPECT_LT(Pivot(car, 1).x, 0.0);
     EXPECT_NEAR(Record(car).mOdometer, run, 1e-9);
+}
+
+// Records the trigger chunks run and where the car's front pivot stood when each ran.
+class TriggerRecordingManager : public IScriptManager, public IScriptEvents {
+public:
+    struct Fired {
+        std::string chunk;
+        WZObject* car;
+        double frontX;
+    };
+    std::vector<Fired> fired;
+    // What the chunk does to the document.
+    std::function<void()> whenFired;
+
+    CLuaScript* CreateScript() override { return &mConsole; }
+    int RunText(CLuaScript*, const char*, const char*) override { return 0; }
+    void RemoveScript(CLuaScript*) override {}
+    void DestroyScript(CLuaScript*) override {}
+    void Update(double) override {}
+    int RunTrigger(CLuaScript*, const char* text, WZObject* car) override
+    {
+        auto* group = dynamic_cast<WZGroup*>(car);
+        const auto* record = dynamic_cast<WZRollingStockData*>(group->GetRollingStockData());
+        fired.push_back({text, car, group->FindByNumber(record->mPivotNumber1)->GetStartPoint().x});
+        if (whenFired)
+            whenFired();
+        return 0;
+    }
+    void FrameStepped(CLuaScript*, double) override {}
+    void Left3D() override {}
+    void SetAnimationTimeFactor(double) override {}
+
+private:
+    CLuaScript mConsole;
+};
+
+TEST_F(TrainMotionTest, ATrainPassingTriggerTextsRunsEachChunkOncePerPassageWithTheCarAsTrigger)
+{
+    auto owned = std::make_unique<TriggerRecordingManager>();
+    TriggerRecordingManager& scripts = *owned;
+    doc.mScriptManager = std::move(owned);
+    WZObject* line = AddLine(WZVector3(0, 0, 0), WZVector3(10, 0, 0));
+    WZGroup* car = AddCar(WZVector3(1, 0, 0));
+    // The lead coupler ends 0.3 before the front pivot, the rear pivot stands 1 behind it.
+    AddTrigger(*line, 0.4, "lead = 1");
+    AddTrigger(*line, 0.4, "rear = 1")->mTriggerRearPivot = true;
+    WZText* lost = AddTrigger(*line, 0.5, "");
+    trains.Reset();
+    Record(car).mTargetSpeed = Record(car).mSpeed = 0.05;
+    for (int frame = 0; frame < 80; ++frame) {
+        trains.BeginFrame();
+        trains.StepTrain(*car, 1.0);
+        if (frame == 20) {
+            // A trigger whose object is gone keeps its chunk and never fires.
+            lost->SetStartLink(9999);
+        }
+    }
+    ASSERT_EQ(scripts.fired.size(), 2u);
+    EXPECT_EQ(scripts.fired[0].chunk, "lead = 1");
+    EXPECT_NEAR(scripts.fired[0].frontX, 3.7, 0.08);
+    EXPECT_EQ(scripts.fired[1].chunk, "rear = 1");
+    EXPECT_NEAR(scripts.fired[1].frontX, 5.0, 0.08);
+    for (const auto& f : scripts.fired)
+        EXPECT_EQ(f.car, car);
+
+    // Backwards the rear pivot in motion is pivot 1: it reaches the same text again, a new passage.
+    Record(car).mTargetSpeed = Record(car).mSpeed = -0.05;
+    for (int frame = 0; frame < 40; ++frame) {
+        trains.BeginFrame();
+        trains.StepTrain(*car, 1.0);
+    }
+    ASSERT_EQ(scripts.fired.size(), 3u);
+    EXPECT_EQ(scripts.fired[2].chunk, "rear = 1");
+    EXPECT_NEAR(scripts.fired[2].frontX, 4.0, 0.08);
+}
+
+TEST_F(TrainMotionTest, AChunkThatDeletesGroupsLeavesTheRestOfTheStepSound)
+{
+    auto owned = std::make_unique<TriggerRecordingManager>();
+    TriggerRecordingManager& scripts = *owned;
+    doc.mScriptManager = std::move(owned);
+    WZObject* line = AddLine(WZVector3(0, 0, 0), WZVector3(10, 0, 0));
+    WZGroup* loco = AddCar(WZVector3(1, 0, 0));
+    // Listed after the locomotive: the step reaches them after the chunk ran.
+    WZGroup* standing = AddCar(WZVector3(8, 0, 0));
+    auto* shed = new WZGroup(&doc);
+    shed->SetNumber(mNextNumber++);
+    doc.mCurrentList->AddTail(shed);
+    AddTrigger(*line, 0.3, "delete");
+    scripts.whenFired = [&] {
+        for (WZGroup* gone : {standing, shed}) {
+            doc.mCurrentList->RemoveAt(doc.mCurrentList->Find(gone));
+            delete gone;
+        }
+    };
+    qvx::DocumentAnimation animation(doc);
+    animation.Reset(doc);
+    Record(loco).mTargetSpeed = Record(loco).mSpeed = 0.05;
+    for (int frame = 0; frame < 60; ++frame)
+        animation.Step(doc, 1);
+    ASSERT_EQ(scripts.fired.size(), 1u);
+    EXPECT_EQ(doc.mCurrentList->GetCount(), 3);
+    EXPECT_GT(Pivot(loco, 1).x, 3.5);
 }
 
 TEST_F(TrainMotionTest, AtTheEndOfTheTrackMovesShortenThenTheTrainStopsAndReports)

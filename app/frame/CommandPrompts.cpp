@@ -71,6 +71,7 @@ const Prompt kPrompts[] = {
     {35309, "Minimize the area based on its outline\nMinimize area"},
     {34519, "Discard any changes in the current version of the mesh and reload the Saved Original\nRevert to Original "
             "Mesh"},
+    {34532, "Remove every tunnel cut from the selected meshes\nRemove tunnels"},
     // Tool families
     {33000, "Draw track, scenery and other objects\nDraw"},
     {33001, "Select, move and edit objects\nSelect"},

@@ -39,6 +39,12 @@ public:
             view->SetFocus();
     }
 
+    void OpenSectionalBuilder(const CString& libraryPath) override
+    {
+        if (auto* view = dynamic_cast<CQvxView*>(mFrame.ActivePlanView()))
+            view->OpenSectionalBuilder(libraryPath);
+    }
+
     // Posted: the tree that asks is still handling its own message.
     void RebuildLibraries() override { mFrame.PostMessage(appmsg::kReloadLibraryBar); }
 

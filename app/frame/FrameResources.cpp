@@ -124,6 +124,7 @@ BEGIN
     5185 "Data"
     5186 "Line styles"
     5588 "&Customize"
+    5247 "<Multiple>"
     5248 "objects"
     5585 "View"
     5601 "User tools"

@@ -12,8 +12,10 @@
 #include "app/frame/WZStatusBar.h"
 #include "document/QvxDoc.h"
 #include "foundation/ZelThread.h"
+#include "objects/DocumentModel.h"
 #include "platform/core/Registry.h"
 #include "preferences/CWZPreferences.h"
+#include "scenery/image/WZImage.h"
 #include "uikit/docking/SECControlBar.h"
 #include "uikit/persist/SECWorkspaceManagerEx.h"
 #include "uikit/toolbars/SECMDIMenuBar.h"
@@ -28,6 +30,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, SECWorkbookWnd)
     ON_WM_ACTIVATE()
     ON_WM_TIMER()
     ON_MESSAGE(appmsg::kReloadLibraryBar, OnReloadLibraryBar)
+    ON_MESSAGE(appmsg::kDocumentChanged, OnDocumentChanged)
     ON_MESSAGE(appmsg::kStartupStep, OnStartupStep)
     ON_MESSAGE(appmsg::kStartupAction, OnStartupAction)
     ON_MESSAGE(appmsg::kRestartTimer, OnRestartTimer)
@@ -38,6 +41,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, SECWorkbookWnd)
     ON_MESSAGE(appmsg::kShowTip, OnShowTip)
     ON_MESSAGE(appmsg::kLayoutWizard, OnStartLayoutWizard)
     ON_MESSAGE(appmsg::kTexturesMissing, OnTexturesMissing)
+    ON_MESSAGE(WZImage::kMsgChooseFile, OnChooseImageFile)
     ON_MESSAGE(appmsg::kThreadStatusText, OnThreadStatusText)
     ON_MESSAGE(appmsg::kThreadMessageBox, OnThreadMessageBox)
     ON_MESSAGE(appmsg::kStickyStatusId, OnStickyStatusId)
@@ -95,6 +99,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, SECWorkbookWnd)
     ON_UPDATE_COMMAND_UI_RANGE(appcmd::kInfoBar, appcmd::kInfoBar, OnUpdateToggleBar)
     ON_COMMAND(appcmd::kCustomize, OnCustomize)
     ON_MESSAGE(WM_EXTENDBARMENU, OnExtendBarMenu)
+    ON_MESSAGE(qvx::kMsgObjectDataChanged, OnObjectDataChanged)
     ON_MESSAGE(WM_QUERYENDSESSION, OnQueryEndSession)
     ON_MESSAGE(WM_ENDSESSION, OnEndSession)
 END_MESSAGE_MAP()

@@ -16,9 +16,10 @@ class CAnimationBar;
 class CDataBar;
 class CDocInfo;
 class CDockingWnd;
-class CObjectDataPane;
+class CDataTree;
 class CLibraryBar;
 class ILibraryHost;
+class ISnapshotHost;
 class CSnapshotBar;
 class CView;
 namespace versioncheck {
@@ -53,6 +54,8 @@ public:
     void SaveFrameStateAtClose();
     // The library bar lists the object library folder again.
     void RefreshLibraryBar();
+    // The snapshot bar lists the active document's snapshots.
+    void RefreshSnapshotBar();
 
     // Placement text "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d" in Settings; false unless all ten numbers parse.
     static bool ParseWindowPlacement(const CString& text, WINDOWPLACEMENT& placement);
@@ -151,7 +154,7 @@ public:
     static constexpr int kRefreshMarked = 70;
     bool RefreshObjectData(int reason, CDocInfo* doc);
     // The docking window's Data pane, else the Data bar's; null without either.
-    CObjectDataPane* DataPane();
+    CDataTree* DataPane();
     void ToggleStatusBar();
     void SetToolTipsEnabled(bool on);
     static bool CopyTextToClipboard(CWnd* owner, const CString& text);
@@ -175,6 +178,7 @@ public:
     std::unique_ptr<CDockingWnd> mDockingWnd;
     std::unique_ptr<CLibraryBar> mLibraryBar;
     std::unique_ptr<ILibraryHost> mLibraryHost;
+    std::unique_ptr<ISnapshotHost> mSnapshotHost;
     std::unique_ptr<CDataBar> mDataBar;
     std::unique_ptr<CSnapshotBar> mSnapshotBar;
     std::unique_ptr<CAnimationBar> mAnimationBar;
@@ -212,6 +216,7 @@ protected:
     void DeleteBars();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg LRESULT OnReloadLibraryBar(WPARAM, LPARAM);
+    afx_msg LRESULT OnDocumentChanged(WPARAM, LPARAM);
     afx_msg LRESULT OnStartupStep(WPARAM, LPARAM);
     afx_msg LRESULT OnStartupAction(WPARAM, LPARAM);
     afx_msg LRESULT OnRestartTimer(WPARAM, LPARAM);
@@ -223,6 +228,8 @@ protected:
     afx_msg LRESULT OnShowTip(WPARAM, LPARAM);
     afx_msg LRESULT OnStartLayoutWizard(WPARAM, LPARAM);
     afx_msg LRESULT OnTexturesMissing(WPARAM, LPARAM);
+    // The file dialog of an image just placed: its number in wParam, its document in lParam.
+    afx_msg LRESULT OnChooseImageFile(WPARAM, LPARAM);
     afx_msg LRESULT OnThreadStatusText(WPARAM, LPARAM);
     afx_msg LRESULT OnThreadMessageBox(WPARAM, LPARAM);
     afx_msg LRESULT OnStickyStatusId(WPARAM, LPARAM);
@@ -256,6 +263,8 @@ protected:
     afx_msg void OnUpdateToggleBar(CCmdUI* pCmdUI);
     afx_msg void OnCustomize();
     afx_msg LRESULT OnExtendBarMenu(WPARAM, LPARAM menu);
+    // A document's selection, current object or tool changed: the data bar follows it.
+    afx_msg LRESULT OnObjectDataChanged(WPARAM, LPARAM);
     afx_msg LRESULT OnQueryEndSession(WPARAM, LPARAM);
     afx_msg LRESULT OnEndSession(WPARAM ending, LPARAM);
     DECLARE_MESSAGE_MAP()

@@ -7,13 +7,19 @@
 #include "document/CDocInfo.h"
 #include "foundation/Locks.h"
 #include "foundation/ZelThread.h"
+#include "objects/DocumentModel.h"
 #include "objects/WZObject.h"
 
 namespace {
 
 CString SelectionTitle(const CDocInfo& doc)
 {
-    if (doc.mSelection.GetCount() <= 1)
+    // One object selected quietly (as Undo gives it back) heads its own rows, not the object shown before.
+    if (doc.mSelection.GetCount() == 1 && !doc.IsLocked()) {
+        CString name;
+        return static_cast<const WZObject*>(doc.mSelection.GetHead())->GetDisplayName(name);
+    }
+    if (doc.mSelection.GetCount() == 0)
         return doc.mCurrentObjectTitle;
     CString objects;
     objects.LoadString(5248);
@@ -23,16 +29,16 @@ CString SelectionTitle(const CDocInfo& doc)
 }
 
 // The object whose rows are shown: the one selected object, else none.
-const WZObject* DataObject(const CDocInfo& doc)
+WZObject* DataObject(const CDocInfo& doc)
 {
     if (doc.IsLocked() || doc.mSelection.GetCount() != 1)
         return nullptr;
-    return static_cast<const WZObject*>(doc.mSelection.GetHead());
+    return static_cast<WZObject*>(doc.mSelection.GetHead());
 }
 
 } // namespace
 
-CObjectDataPane* CMainFrame::DataPane()
+CDataTree* CMainFrame::DataPane()
 {
     if (mDockingWnd)
         return &mDockingWnd->mDataPane;
@@ -41,7 +47,7 @@ CObjectDataPane* CMainFrame::DataPane()
 
 bool CMainFrame::RefreshObjectData(int reason, CDocInfo* doc)
 {
-    CObjectDataPane* pane = DataPane();
+    CDataTree* pane = DataPane();
     if (!doc) {
         if (pane)
             pane->ShowSelectionSummary(nullptr);
@@ -66,7 +72,7 @@ bool CMainFrame::RefreshObjectData(int reason, CDocInfo* doc)
         doc->mDataBarChanged = false;
         refreshed = true;
         title = SelectionTitle(*doc);
-        const WZObject* prototype = doc->mSelection.IsEmpty() ? doc->DrawToolTemplate() : nullptr;
+        WZObject* prototype = doc->mSelection.IsEmpty() ? doc->DrawToolTemplate() : nullptr;
         // A name starting "[new]" is an object being placed: its own rows are not there yet.
         if (prototype && title.Find("[new]") != 0) {
             pane->SetTitle(title);
@@ -78,10 +84,19 @@ bool CMainFrame::RefreshObjectData(int reason, CDocInfo* doc)
     if (doc->mDataBarRefresh) {
         doc->mDataBarRefresh = false;
         refreshed = true;
-        if (const WZObject* object = DataObject(*doc))
+        if (WZObject* object = DataObject(*doc))
             pane->ShowObjectData(object, false);
         else if (!pane->mTitle.IsEmpty())
             pane->ShowSelectionSummary(doc);
     }
     return refreshed;
+}
+
+LRESULT CMainFrame::OnObjectDataChanged(WPARAM, LPARAM)
+{
+    // The message may have waited while its document closed: the active one is asked, never lParam.
+    CQvxApp* app = QvxApp();
+    if (app)
+        RefreshObjectData(kRefreshMarked, app->GetActiveDocInfo());
+    return 0;
 }

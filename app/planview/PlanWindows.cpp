@@ -47,3 +47,24 @@ void CPlanWindows::SetObjectList(const CDocInfo* doc, CWnd* window)
     else
         mObjectLists.erase(doc);
 }
+
+CSectionalDlg* CPlanWindows::SectionalPaletteOf(const CDocInfo* doc) const
+{
+    const auto found = mSectionalPalettes.find(doc);
+    return found != mSectionalPalettes.end() ? found->second : nullptr;
+}
+
+void CPlanWindows::SetSectionalPalette(const CDocInfo* doc, CSectionalDlg* palette)
+{
+    if (palette != nullptr)
+        mSectionalPalettes[doc] = palette;
+    else
+        mSectionalPalettes.erase(doc);
+}
+
+CSectionalDlg* SectionalPaletteOf(const CDocInfo& doc)
+{
+    CQvxApp* app = QvxApp();
+    auto* windows = app != nullptr ? dynamic_cast<CPlanWindows*>(app->Services().WindowsOf(doc)) : nullptr;
+    return windows != nullptr ? windows->SectionalPaletteOf(&doc) : nullptr;
+}

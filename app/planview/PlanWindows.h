@@ -7,6 +7,7 @@
 #include <map>
 
 class CDocInfo;
+class CSectionalDlg;
 
 class CPlanWindows : public IDocWindows {
 public:
@@ -18,9 +19,16 @@ public:
     // The object list open for a document (one at most); null when none.
     CWnd* ObjectListOf(const CDocInfo* doc) const;
     void SetObjectList(const CDocInfo* doc, CWnd* window);
+    // The sectional builder open for a document (one at most); null when none.
+    CSectionalDlg* SectionalPaletteOf(const CDocInfo* doc) const;
+    void SetSectionalPalette(const CDocInfo* doc, CSectionalDlg* palette);
 
 private:
     CWnd* WindowOf(DocWindow window) const;
     const CDocInfo* mDoc = nullptr;
     std::map<const CDocInfo*, CWnd*> mObjectLists;
+    std::map<const CDocInfo*, CSectionalDlg*> mSectionalPalettes;
 };
+
+// The program's sectional builder for the document; null when none is open.
+CSectionalDlg* SectionalPaletteOf(const CDocInfo& doc);

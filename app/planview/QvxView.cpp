@@ -15,6 +15,7 @@
 #include "platform/mfc/DC.h"
 #include "platform/user/Cursor.h"
 #include "preferences/CWZPreferences.h"
+#include "ui/bars/SectionalDlg.h"
 
 #include <algorithm>
 #include <climits>
@@ -158,6 +159,8 @@ void CQvxView::OnDestroy()
     if (CDocInfo* info = DocInfo()) {
         // The document's object list goes with its window.
         AppCommandHost::CloseObjectList(*info);
+        if (CSectionalDlg* palette = SectionalPaletteOf(*info))
+            palette->Close();
         if (info->mPlanViewWindow == this)
             info->mPlanViewWindow = nullptr;
         if (info->mToolSet != nullptr && info->mToolSet->PlanView() == this)

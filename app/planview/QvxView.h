@@ -99,6 +99,8 @@ public:
     // Paints the view into a new 24-bit DIB section selected into memDC; null when refused.
     HBITMAP RenderToDib(CDC* memDC, int width, int height);
     afx_msg LRESULT OnRedrawOverlay(WPARAM wParam, LPARAM lParam);
+    // The object under the select tool's cursor in the highlight colour, over the painted plan.
+    void DrawHoverHighlight(CDC* dc);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     // Moves the trackers by the pending shift and draws them (not on the map or off screen).
     void DrawTrackers(CDC* dc);
@@ -301,6 +303,8 @@ public:
     afx_msg void OnMove3DOrigin();
     afx_msg void OnUpdateMove3DOrigin(CCmdUI* pCmdUI);
     afx_msg void OnSectionalBuilder();
+    // Opens the sectional builder on the library for this view's document.
+    void OpenSectionalBuilder(const CString& libraryPath);
     afx_msg LRESULT OnSectionalBuilderRequest(WPARAM wParam, LPARAM lParam);
     afx_msg void OnRulers();
     afx_msg void OnUpdateRulers(CCmdUI* pCmdUI);

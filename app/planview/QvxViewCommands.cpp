@@ -12,6 +12,7 @@
 #include "platform/mfc/DC.h"
 #include "platform/mfc/FileDialog.h"
 #include "preferences/CWZPreferences.h"
+#include "ui/bars/SectionalDlg.h"
 
 #include <algorithm>
 #include <climits>
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr UINT kTextChooseSectionalLibrary = 5290;
-constexpr UINT kTextNoSectionalBuilder = 5299;
 constexpr char kLibraryFilter[] = "Library files (*.qvx)|*.qvx||";
 
 bool IsExistingFile(const CString& path)
@@ -73,7 +73,8 @@ void CQvxView::OnUpdateMove3DOrigin(CCmdUI* pCmdUI)
 void CQvxView::OnSectionalBuilder()
 {
     CWZPreferences* prefs = CWZPreferences::Instance();
-    if (prefs == nullptr || DocInfo() == nullptr)
+    CDocInfo* doc = DocInfo();
+    if (prefs == nullptr || doc == nullptr || SectionalPaletteOf(*doc) != nullptr)
         return;
     if (!IsExistingFile(prefs->mSectionalLibraryPath)) {
         CString title;
@@ -86,14 +87,26 @@ void CQvxView::OnSectionalBuilder()
             return;
         prefs->SetSectionalLibraryPath(dialog.GetPathName());
     }
+    OpenSectionalBuilder(prefs->mSectionalLibraryPath);
+}
+
+void CQvxView::OpenSectionalBuilder(const CString& libraryPath)
+{
+    CDocInfo* doc = DocInfo();
+    CQvxApp* app = QvxApp();
+    if (doc == nullptr || app == nullptr)
+        return;
+    auto* windows = dynamic_cast<CPlanWindows*>(app->Services().WindowsOf(*doc));
+    if (windows == nullptr)
+        return;
+    // One palette per document: a new one replaces the open one.
+    if (CSectionalDlg* open = windows->SectionalPaletteOf(doc))
+        open->Close();
     if (CMainFrame* frame = QvxMainFrame(); frame != nullptr && frame->IsToolKitVisible())
         frame->HideToolKit(true);
-    // The builder's window itself is not part of this program yet: say so where it would open.
-    CString format;
-    format.LoadString(kTextNoSectionalBuilder);
-    CString text;
-    text.Format(format, prefs->mSectionalLibraryPath.GetString());
-    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+    CSectionalDlg* palette = CSectionalDlg::Open(libraryPath, *doc, &app->Profile(), AfxGetMainWnd(),
+                                                 [windows, doc] { windows->SetSectionalPalette(doc, nullptr); });
+    windows->SetSectionalPalette(doc, palette);
 }
 
 LRESULT CQvxView::OnSectionalBuilderRequest(WPARAM, LPARAM)

@@ -13,9 +13,11 @@
 #include "foundation/PlanProjection.h"
 #include "foundation/ZelThread.h"
 #include "objects/WZObject.h"
+#include "objects/WZPoint.h"
 #include "objects/tools/WZTool.h"
 #include "objects/tools/WZToolSet.h"
 #include "preferences/CWZPreferences.h"
+#include "ui/bars/SectionalDlg.h"
 #include "platform/mfc/DC.h"
 #include "platform/mfc/MdiFrame.h"
 
@@ -25,6 +27,7 @@
 namespace {
 
 constexpr COLORREF kFeedbackColour = RGB(255, 255, 255);
+constexpr COLORREF kSectionalMarkerColour = RGB(255, 0, 0);
 constexpr int kHintInflate = 10;
 constexpr LPARAM kHintWholeView = 7;
 
@@ -45,6 +48,20 @@ void DrawEditFeedback(CDC* dc, CDocInfo& doc, CDrawContext& context)
     input.editedObject->DrawFeedback(context, kFeedbackColour, dc);
     dc->SetROP2(old);
     input.repaintRequest = false;
+}
+
+// Where the sectional builder lays its next piece, while it is open.
+void DrawSectionalMarker(CDC* dc, CDocInfo& doc, CDrawContext& context)
+{
+    if (SectionalPaletteOf(doc) == nullptr)
+        return;
+    WZPoint marker(&doc);
+    marker.SetStartPoint(doc.mSectionalAttachPoint);
+    marker.SetEndPoint(doc.mSectionalAttachPoint);
+    marker.SetLayer(doc.GetCurrentLayer(), FALSE);
+    marker.GetBounds(context);
+    CPen pen(PS_SOLID, 0, kSectionalMarkerColour);
+    marker.Draw2D(context, &pen, dc);
 }
 
 } // namespace
@@ -88,8 +105,10 @@ void DrawPlan(CDC* dc, CDocInfo& doc, CDrawContext& context, CQvxView* view, boo
         doc.DrawPlanObjects(context, dc);
     }
     DrawEditFeedback(dc, doc, context);
-    if (view != nullptr && !context.mOffScreen && !context.mPrinting)
+    if (view != nullptr && !context.mOffScreen && !context.mPrinting) {
         view->DrawTrackers(dc);
+        DrawSectionalMarker(dc, doc, context);
+    }
     doc.mPlanPainting = false;
     if (!onWindow)
         return;
@@ -174,6 +193,7 @@ void CQvxView::OnDraw(CDC* pDC)
     mContext.mOffScreen = false;
     mContext.mPrinting = pDC->IsPrinting() != FALSE;
     DrawPlan(pDC, *doc, mContext, this, true, false);
+    DrawHoverHighlight(pDC);
     mDrawing = false;
     if (!mFirstPaintPending)
         return;
@@ -269,8 +289,18 @@ LRESULT CQvxView::OnRedrawOverlay(WPARAM, LPARAM)
     CClientDC dc(this);
     OnPrepareDC(&dc);
     SyncContext();
-    doc->mHoverObject->DrawFeedback(mContext, doc->SelectionHighlightColour(), &dc);
+    DrawHoverHighlight(&dc);
     return 0;
+}
+
+void CQvxView::DrawHoverHighlight(CDC* dc)
+{
+    CDocInfo* doc = DocInfo();
+    WZObject* hover = doc != nullptr ? doc->mHoverObject : nullptr;
+    // A selected object shows the highlight already; paper and pictures show none.
+    if (hover == nullptr || hover->IsSelected() || mContext.mPrinting || mContext.mOffScreen)
+        return;
+    hover->DrawFeedback(mContext, doc->SelectionHighlightColour(), dc);
 }
 
 HBITMAP CQvxView::RenderToDib(CDC* memDC, int width, int height)

@@ -3,6 +3,7 @@
 // private messages.
 #include "app/planview/QvxView.h"
 
+#include "app/AppMessages.h"
 #include "app/QvxApp.h"
 #include "app/frame/MainFrame.h"
 #include "app/planview/ObjectPopupRules.h"
@@ -12,10 +13,12 @@
 #include "objects/ObjectKinds.h"
 #include "objects/WZObject.h"
 #include "objects/tools/WZPrototypeObject.h"
+#include "objects/tools/WZSelectTool.h"
 #include "objects/tools/WZTool.h"
 #include "platform/mfc/DC.h"
 #include "platform/mfc/Menu.h"
 #include "preferences/CWZPreferences.h"
+#include "ui/bars/SectionalDlg.h"
 
 namespace {
 
@@ -26,7 +29,6 @@ constexpr UINT kMsgIdlePoll = 0x8866;
 // To the main frame: a key the plan view passes on (wParam: the key code); the active document
 // changed, its data bar and its layer list are due (lParam: the document state).
 constexpr UINT kMsgPlanKey = 0x8862;
-constexpr UINT kMsgDocumentChanged = 0x8834;
 constexpr UINT kMsgLayersChanged = 0x884E;
 
 constexpr UINT kContextMenus = 7062;
@@ -377,6 +379,8 @@ void CQvxView::ShowEditPopup(CPoint point)
     } else {
         edited->NearestPointOnObject(mRightClickNearest, model);
     }
+    if (auto* select = dynamic_cast<WZSelectTool*>(doc.Tools().ToolOfKind(qvx::kToolSelect)))
+        select->SetEditPickPoint(mRightClickNearest);
     CPoint screen = point;
     ClientToScreen(&screen);
     TrackPopup(kEditPopupMenu, 0, screen);
@@ -522,6 +526,15 @@ void CQvxView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 void CQvxView::OnArrowKey(UINT key)
 {
     CQvxDoc& doc = *Document();
+    // While the sectional builder is open, Left and Right choose the way the next curve bends.
+    CSectionalDlg* palette = SectionalPaletteOf(doc.Info());
+    if (palette != nullptr && (key == VK_LEFT || key == VK_RIGHT)) {
+        if (key == VK_LEFT)
+            palette->SetDirectionLeft();
+        else
+            palette->SetDirectionRight();
+        return;
+    }
     IProgramServices& services = doc.Info().Services();
     const int sx = key == VK_LEFT ? -1 : key == VK_RIGHT ? 1 : 0;
     const int sy = key == VK_DOWN ? -1 : key == VK_UP ? 1 : 0;
@@ -668,7 +681,7 @@ void CQvxView::ActivatePlan()
     if (m_hWnd)
         SetFocus();
     info.mDataBarRefresh = true;
-    info.Services().PostToMainFrame(kMsgDocumentChanged, 0, reinterpret_cast<LPARAM>(&info), 0.0);
+    info.Services().PostToMainFrame(appmsg::kDocumentChanged, 0, reinterpret_cast<LPARAM>(&info), 0.0);
     info.Services().PostToMainFrame(qvx::kMsgCurrentObjectChanged, 0, reinterpret_cast<LPARAM>(&info), 0.0);
 }
 

@@ -17,11 +17,13 @@
 #include "platform/core/MessageBox.h"
 #include "platform/user/ListView.h"
 #include "preferences/CWZPreferences.h"
+#include "ui/bars/DataTree.h"
 #include "uikit/toolbars/ArchiveFiles.h"
 #include "uikit/toolbars/SECMDIMenuBar.h"
 #include "uikit/toolbars/SECToolBarManager.h"
 #include "uikit/toolbars/SECUserTool.h"
 #include "uikit/toolbars/ShortcutResources.h"
+#include "uikit/treelist/SECListEdit.h"
 
 namespace {
 
@@ -335,7 +337,7 @@ TEST_F(FrameShell, ObjectDataShowsTheSelectionCountOrTheOneSelectedObject)
     ASSERT_TRUE(Start());
     CMainFrame& frame = Main();
     CDocInfo& doc = *app.GetActiveDocInfo();
-    CObjectDataPane& pane = *frame.DataPane();
+    CDataTree& pane = *frame.DataPane();
     std::unique_ptr<WZPoint> points[3];
     for (auto& p : points) {
         p = std::make_unique<WZPoint>(&doc);
@@ -347,8 +349,14 @@ TEST_F(FrameShell, ObjectDataShowsTheSelectionCountOrTheOneSelectedObject)
 
     doc.mSelection.RemoveAll();
     doc.mSelection.AddTail(points[1].get());
+    doc.mCurrentObjectTitle = "Line [defaults]"; // as a quiet selection leaves it
     EXPECT_TRUE(frame.RefreshObjectData(1, &doc));
     EXPECT_EQ(pane.mObject, points[1].get());
+    CString name;
+    EXPECT_STREQ(pane.mTitle.GetString(), points[1]->GetDisplayName(name).GetString());
+    ASSERT_EQ(pane.Rows().Rows().size(), 5u);
+    doc.mDataBarRefresh = true;
+    EXPECT_TRUE(frame.RefreshObjectData(CMainFrame::kRefreshMarked, &doc));
     EXPECT_FALSE(pane.mRebuilt) << "only changed rows are rewritten";
     EXPECT_FALSE(frame.RefreshObjectData(CMainFrame::kRefreshMarked, &doc)) << "nothing marked";
 
@@ -359,6 +367,70 @@ TEST_F(FrameShell, ObjectDataShowsTheSelectionCountOrTheOneSelectedObject)
     EXPECT_EQ(pane.mObject, nullptr);
     EXPECT_TRUE(pane.mTitle.IsEmpty());
     doc.mSelection.RemoveAll();
+}
+
+TEST_F(FrameShell, AValueTypedIntoTheDataTreeEditsTheSelectedObject)
+{
+    ASSERT_TRUE(Start());
+    CDocInfo& doc = *app.GetActiveDocInfo();
+    CDataTree& pane = *Main().DataPane();
+    auto* point = new WZPoint(&doc);
+    point->mStart = point->mEnd = WZVector3(1, 2, 3);
+    doc.AddObject(point, TRUE, TRUE);
+    // Selecting tells the frame, which shows the rows without a move of the mouse.
+    doc.SelectObject(point, TRUE, FALSE, TRUE);
+    ASSERT_TRUE(RunUntilDry());
+    ASSERT_EQ(pane.mObject, point);
+    // The item of the X row; the tree is built anew as the frame follows the document.
+    auto xItem = [&pane] {
+        const std::vector<DataRow>& rows = pane.Rows().Rows();
+        HTREEITEM item = pane.GetChildItem(pane.GetRootItem());
+        for (size_t i = 0; i < rows.size() && item && rows[i].row != 2; ++i)
+            item = pane.GetNextSiblingItem(item);
+        return item;
+    };
+    ASSERT_NE(xItem(), nullptr);
+
+    ASSERT_NE(pane.EditLabel(xItem()), nullptr);
+    pane.GetEditControl()->SetWindowText(doc.FormatLength(2.5));
+    pane.EndLabelEdit(true);
+    EXPECT_STREQ(pane.GetItemText(xItem()).GetString(), ("X: " + doc.FormatLength(2.5)).GetString())
+        << "the label shows the object's new value";
+    ASSERT_TRUE(RunUntilDry());
+    auto* edited = dynamic_cast<WZPoint*>(pane.mObject);
+    ASSERT_NE(edited, nullptr);
+    EXPECT_NE(edited, point) << "an edited copy replaces the object";
+    EXPECT_NEAR(edited->mStart.x, 2.5, 1e-3) << "as the length was shown, to a fraction of an inch";
+
+    // A refused value puts the row's text back.
+    const CString shown = pane.GetItemText(xItem());
+    ASSERT_NE(pane.EditLabel(xItem()), nullptr);
+    pane.GetEditControl()->SetWindowText("not a length");
+    pane.EndLabelEdit(true);
+    EXPECT_EQ(pane.mObject, edited);
+    EXPECT_STREQ(pane.GetItemText(xItem()).GetString(), shown.GetString());
+}
+
+TEST_F(FrameShell, TheDataTreeIsPaintedOnceAtAnySize)
+{
+    ASSERT_TRUE(Start());
+    CMainFrame& frame = Main();
+    CDocInfo& doc = *app.GetActiveDocInfo();
+    CDataTree& pane = *frame.DataPane();
+    ASSERT_TRUE(pane.IsWindowVisible());
+    WZPoint point(&doc);
+    doc.mSelection.AddTail(&point);
+    EXPECT_TRUE(frame.RefreshObjectData(1, &doc));
+    // Small enough for both scroll bars, then large enough for none.
+    for (const CRect& place : {CRect(0, 0, 30, 20), CRect(0, 0, 600, 400)}) {
+        SCOPED_TRACE(place.Width());
+        pane.MoveWindow(&place);
+        pane.Invalidate();
+        EXPECT_TRUE(RunUntilDry()) << "the tree asks to be painted from its own painting";
+        EXPECT_FALSE(::GetUpdateRect(pane.m_hWnd, nullptr, FALSE));
+    }
+    doc.mSelection.RemoveAll();
+    frame.RefreshObjectData(1, nullptr);
 }
 
 TEST_F(FrameShell, FullScreenCoversTheDesktopAndReturnsToTheMaximisedFrame)
@@ -429,10 +501,10 @@ TEST_F(FrameShell, SessionEndSavesTheSettingsAndEndsTheProgram)
                            KEY_READ, &key),
               ERROR_SUCCESS);
     RegCloseKey(key);
-    MSG msg;
+    // Saving the frame's state cleared the data bar, which asks to be painted: only a loop that
+    // paints what it is asked to runs dry.
     bool quit = false;
-    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
-        quit = quit || msg.message == WM_QUIT;
+    EXPECT_TRUE(RunUntilDry(&quit));
     EXPECT_TRUE(quit) << "the message loop ends";
     // Where the loop ended, the program closes its frame and documents.
     started = false;

@@ -16,8 +16,10 @@
 #include "platform/mfc/DC.h"
 #include "platform/user/Cursor.h"
 #include "preferences/CWZPreferences.h"
+#include "ui/bars/SectionalDlg.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <vector>
@@ -268,7 +270,7 @@ TEST_F(PlanViewResize, ACancelledResizeLeavesTheSourcesAsTheyWere)
     EXPECT_FALSE(view->IsResizing());
 }
 
-TEST_F(PlanViewJoined, SectionalBuilderAsksForAMissingLibraryAndSaysItCannotOpen)
+TEST_F(PlanViewJoined, SectionalBuilderAsksForAMissingLibraryAndOpensOnePalettePerDocument)
 {
     CWZPreferences& prefs = *CWZPreferences::Instance();
     prefs.SetSectionalLibraryPath(folder.File("gone/missing.qvx").c_str());
@@ -279,17 +281,28 @@ TEST_F(PlanViewJoined, SectionalBuilderAsksForAMissingLibraryAndSaysItCannotOpen
     });
     view->SendMessage(WM_COMMAND, CQvxView::kCmdSectionalBuilder);
     EXPECT_TRUE(dialogShown);
-    EXPECT_TRUE(boxes.empty()) << "cancelled: nothing more";
+    EXPECT_EQ(SectionalPaletteOf(*doc), nullptr) << "cancelled: nothing more";
     EXPECT_STREQ(prefs.mSectionalLibraryPath.GetString(), folder.File("gone/missing.qvx").c_str());
 
+    // A file that is no library gives an empty palette.
     const std::string library = folder.File("track.qvx");
     std::ofstream(library) << "library";
     prefs.SetSectionalLibraryPath(library.c_str());
     app.Services().ShowToolKit();
     view->SendMessage(CQvxView::kMsgSectionalBuilder);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find(library), std::string::npos) << boxes[0];
+    CSectionalDlg* palette = SectionalPaletteOf(*doc);
+    ASSERT_NE(palette, nullptr);
+    EXPECT_TRUE(palette->Buttons().empty());
+    ASSERT_EQ(boxes.size(), 1u) << "the file that is no library is reported once";
+    EXPECT_NE(boxes[0].find("track.qvx"), std::string::npos) << boxes[0];
     EXPECT_FALSE(Main().IsToolKitVisible());
+    EXPECT_TRUE(app.Services().IsSectionalPaletteOpen());
+
+    view->SendMessage(CQvxView::kMsgSectionalBuilder);
+    EXPECT_EQ(SectionalPaletteOf(*doc), palette) << "open already: the same palette";
+    palette->Close();
+    EXPECT_EQ(SectionalPaletteOf(*doc), nullptr);
+    EXPECT_FALSE(app.Services().IsSectionalPaletteOpen());
 }
 
 TEST_F(PlanViewJoined, ToolKitShowsAtTheLastRightClick)
@@ -342,6 +355,25 @@ TEST(ResizeTracker, ImageSelectionsResizeByTheCornersOnly)
             EXPECT_EQ(tracker.HitTest(centre) == handle, shown) << handle;
         }
     }
+}
+
+TEST_F(PlanViewJoined, APlanThatAsksForItsCommentsShowsThemWhenOpened)
+{
+    doc->mComments = "Mind the bridge";
+    doc->SetSwitch(2, 2, true);
+    const std::string saved = folder.File("saved.qvx");
+    ASSERT_TRUE(doc->mDocument->OnSaveDocument(saved.c_str()));
+    const std::string path = folder.File("commented.qvx");
+    std::filesystem::copy_file(saved, path);
+    std::string caption;
+    InNextDialog([&](HWND sheet) {
+        char text[256] = {};
+        ::GetWindowText(sheet, text, sizeof text);
+        caption = text;
+        PressButton(sheet, IDOK);
+    });
+    ASSERT_NE(app.OpenDocumentFile(path.c_str()), nullptr);
+    EXPECT_EQ(caption, "Comments for commented.qvx");
 }
 
 } // namespace

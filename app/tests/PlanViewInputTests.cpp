@@ -11,6 +11,7 @@
 #include "platform/mfc/DC.h"
 #include "preferences/CWZPreferences.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -129,6 +130,36 @@ TEST_F(PlanViewInputTest, ARightClickOnTheHighlightedObjectSelectsIt)
     RightClick(WZVector3(0.15, 0.05, 0));
     EXPECT_TRUE(menuShown);
     EXPECT_EQ(selectionInMenu, std::vector<WZObject*>{point});
+}
+
+// The object under the select tool's cursor is painted in the highlight colour over the plan until
+// the highlight ends, also when the view paints the object's place anew.
+TEST_F(PlanViewInputTest, TheHoveredObjectIsPaintedHighlightedUntilTheHighlightEnds)
+{
+    WZObject* point = Info().AddTestPoint(WZVector3(0.15, 0.05, 0));
+    const CPoint at = DevicePointOf(WZVector3(0.15, 0.05, 0));
+    const auto pixels = [&] {
+        view->UpdateWindow();
+        CClientDC dc(view);
+        std::vector<COLORREF> out;
+        for (int y = at.y - 10; y <= at.y + 10; ++y)
+            for (int x = at.x - 10; x <= at.x + 10; ++x)
+                out.push_back(dc.GetPixel(x, y));
+        return out;
+    };
+    const auto lit = [&](const std::vector<COLORREF>& seen) {
+        return std::find(seen.begin(), seen.end(), Info().SelectionHighlightColour()) != seen.end();
+    };
+    view->Invalidate(TRUE);
+    const std::vector<COLORREF> plain = pixels();
+    ASSERT_FALSE(lit(plain));
+
+    doc->HighlightObject(point);
+    EXPECT_TRUE(lit(pixels()));
+    view->Invalidate(TRUE);
+    EXPECT_TRUE(lit(pixels())) << "a whole repaint keeps it";
+    doc->ClearHighlight();
+    EXPECT_EQ(pixels(), plain);
 }
 
 // A docked Tool Kit stays put: hiding it would move the plan under the pointer.

@@ -91,6 +91,25 @@ protected:
             ::DispatchMessage(&msg);
         }
     }
+    // Runs messages as the program's loop does, up to WM_QUIT or until none is left. A window needing
+    // paint stays in the queue until it is painted, so a loop that only takes messages never ends;
+    // false when `limit` messages did not run the queue dry.
+    static bool RunUntilDry(bool* quit = nullptr, int limit = 100000)
+    {
+        MSG msg;
+        for (int taken = 0; taken < limit; ++taken) {
+            if (!::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+                return true;
+            if (msg.message == WM_QUIT) {
+                if (quit)
+                    *quit = true;
+                return true;
+            }
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+        return false;
+    }
     static void SetValue(const char* key, const char* name, DWORD value)
     {
         SetRaw(key, name, REG_DWORD, &value, sizeof(value));

@@ -2,13 +2,17 @@
 # Appearance, groups and turnout library conversions as a user does them: two straights drawn with the
 # mouse, Ctrl+A selects them, Edit > Line style > 4 Heavy draws both heavier, Ctrl+Z thins both again in
 # one step and Ctrl+Y makes them heavy once more; F9 groups them (the saved plan holds one group) and
-# Shift+F9 ungroups them (the saved plan holds the two straights again). File > Import > Convert TDF file
+# Shift+F9 ungroups them (the saved plan holds the two straights again). Ctrl+Shift+D renames the active
+# layer in its sheet; a box text picked with the selection tool gets a larger size through Alt+Shift+N
+# (Change Font), which shows on the plan and in the saved file, and Ctrl+Z takes it back. File > Export >
+# View to file writes the plan as a bitmap of the size typed. File > Import > Convert TDF file
 # turns a library of three turnouts into a part library of three turnouts one below the other, and
 # Convert TRN file writes the library in metres beside the one in feet.
-# Arguments: qvx, the object-listing program.
+# Arguments: qvx, the object-listing program, the layer-listing program.
 set -u
 qvx="$1"
 list_objects="$2"
+layer_plan="$3"
 . "$(dirname "$0")/xvfb_lib.sh"
 journey_begin
 
@@ -87,6 +91,66 @@ sleep 1
 save_as "$work/ungrouped.qvx"
 [ "$(kinds_of "$work/ungrouped.qvx")" = "1 WZLine 1 WZLine" ] ||
     fail "ungrouped, the plan holds: $(cat "$work/list.txt")"
+
+# The active layer renamed in its sheet: Action > Modify active layer (Ctrl+Shift+D).
+key ctrl+shift+d
+wait_seconds 20 dialog_up || fail "Ctrl+Shift+D opened no layer sheet"
+import -window root "$work/layer_sheet.png" 2>/dev/null
+xdotool key End shift+Home
+xdotool type --delay 50 "Yard"
+xdotool key Return
+wait_seconds 20 caption_active || fail "the layer sheet did not close on OK"
+
+# A box text below the straights, picked with the selection tool, made larger through Edit > Change >
+# Font (Alt+Shift+N): its sheet shows the text's words, and the size typed there is saved.
+kit_click 2 4 "4 13 9" || fail "no text entry on the Tool Kit"
+kit_click 3 1 "4 13 5" || fail "no box text method"
+wait_seconds 10 kit_checked 3 1 || fail "box texts were not picked"
+tx=$((cx + 50)) ty=$((cy + 178))
+drag $tx $ty $((tx + 80)) $((ty + 10)) $((tx + 180)) $((ty + 25))
+sleep 1
+kit_click 1 2 "4 13 5" || fail "no selection tool on the Tool Kit"
+sleep 1
+xdotool mousemove $((tx + 20)) $((ty + 8)) click 1
+sleep 1
+shoot small_text || fail "no picture of the plan"
+key alt+shift+n
+wait_seconds 20 dialog_up || fail "Alt+Shift+N opened no font sheet"
+import -window root "$work/font_sheet.png" 2>/dev/null
+xdotool key Tab End
+for _ in $(seq 1 12); do xdotool key BackSpace; sleep 0.05; done
+xdotool type --delay 50 '12"'
+xdotool key Return
+wait_seconds 20 caption_active || fail "the font sheet did not close on OK"
+save_as "$work/font.qvx"
+kinds_of "$work/font.qvx" >/dev/null
+grep -q '^6 WZText .* 0.3048 ' "$work/list.txt" || fail "the saved text is not 12 inches high: $(cat "$work/list.txt")"
+wait_seconds 10 differs_much_from small_text 40 || fail "the text looks as it did before its size changed"
+cp "$work/now.png" "$work/large_text.png"
+"$layer_plan" list "$work/font.qvx" >"$work/layers.txt" 2>&1 || fail "the layers cannot be read" "$work/layers.txt"
+grep -q '^[0-9]* 1 0 1 Yard$' "$work/layers.txt" || fail "the active layer is not named Yard: $(cat "$work/layers.txt")"
+key ctrl+z
+wait_seconds 10 looks_like small_text || fail "Undo gave back a text $(differs_from small_text) pixels apart"
+
+# File > Export > View to file: the plan as a 400 x 300 picture, the straights drawn in it.
+menu alt+f r v
+wait_seconds 20 dialog_up || fail "View to file asked for no size"
+import -window root "$work/picture_size.png" 2>/dev/null
+xdotool key End shift+Home
+xdotool type --delay 50 "400"
+xdotool key Tab End shift+Home
+xdotool type --delay 50 "300"
+xdotool key Return
+answer_file "$work/plan.bmp"
+wait_for 30 test -s "$work/plan.bmp" || fail "View to file wrote no picture"
+wait_seconds 10 caption_active || fail "the picture export did not end"
+case "$(/usr/bin/identify -format "%m %w %h" "$work/plan.bmp" 2>/dev/null)" in
+BMP*" 400 300") ;;
+*) fail "the picture is $(/usr/bin/identify "$work/plan.bmp" 2>&1)" ;;
+esac
+/usr/bin/convert "$work/plan.bmp" "$work/exported.png" 2>/dev/null
+dark=$(/usr/bin/convert "$work/plan.bmp" -colorspace gray -threshold 50% -negate -format "%[fx:int(mean*w*h+0.5)]" info:)
+[ "${dark:-0}" -ge 200 ] || fail "the picture shows $dark dark pixels, not the straights"
 
 # Three turnouts, converted into a part library.
 line='6,0.1,0.2,0.3,1.5,0.9,0.8,12.5,5,1,8,0.11,0.33,1.25'

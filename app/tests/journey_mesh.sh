@@ -7,6 +7,9 @@
 # rectangle's fascia height typed. The mesh defaults then set 8 sides, and an ellipse dragged out is an
 # octagon. A straight typed a foot high across the rectangle raises it where Conform Mesh to Objects
 # runs; Ctrl+Z and Ctrl+Y take the change back and forth, and the saved rectangle rises to the track.
+# A polyline clicked across the rectangle, then Edit > Slice > Slice at intersection (F5) with the
+# rectangle selected and a click on the polyline trims the rectangle to the triangle the polyline
+# closes; Ctrl+Z and Ctrl+Y take the trim back and forth, and the saved rectangle covers the triangle.
 # Arguments: qvx, the mesh-plan tool (its --list reads what was saved).
 set -u
 qvx="$1"
@@ -36,8 +39,8 @@ settle
 [ "$(mesh_pixels_in "$cx" "$cy" "$cw" 300)" -lt 50 ] || fail "the mesh colour shows before a mesh is drawn"
 
 # The mesh entry is the kit's eighth drawing entry; its methods: rectangle, ellipse, freehand, defaults.
-kit_click 2 10 "4 12 9" || fail "no mesh entry on the Tool Kit"
-wait_seconds 20 kit_shape_is "4 12 4" || fail "the mesh entry shows no methods: \"$(kit_shape)\""
+kit_click 2 11 "4 13 9" || fail "no mesh entry on the Tool Kit"
+wait_seconds 20 kit_shape_is "4 13 4" || fail "the mesh entry shows no methods: \"$(kit_shape)\""
 wait_seconds 10 kit_checked 3 1 || fail "the rectangle is not the mesh entry's first method"
 settle
 
@@ -69,11 +72,11 @@ wait_seconds 20 caption_active || fail "the sheet did not close on OK"
 # point, the last point double-clicked.
 settle
 kit_click 1 1 "4 8" || fail "no draw tools on the Tool Kit of the selection tool"
-if ! wait_seconds 10 kit_shape_is "4 12 4"; then
-    kit_click 2 10 "4 12 9" || fail "no mesh entry on the Tool Kit"
+if ! wait_seconds 10 kit_shape_is "4 13 4"; then
+    kit_click 2 11 "4 13 9" || fail "no mesh entry on the Tool Kit"
 fi
-wait_seconds 20 kit_shape_is "4 12 4" || fail "the mesh entry shows no methods again: \"$(kit_shape)\""
-kit_click 3 3 "4 12 4" || fail "no freehand method"
+wait_seconds 20 kit_shape_is "4 13 4" || fail "the mesh entry shows no methods again: \"$(kit_shape)\""
+kit_click 3 3 "4 13 4" || fail "no freehand method"
 wait_seconds 10 kit_checked 3 3 || fail "the freehand method was not picked"
 settle
 tx=$((cx + 300)) ty=$((cy + 60))
@@ -89,7 +92,7 @@ shot freehand
 
 # (c) "Set mesh defaults" (the fourth method): 8 sides typed over the 32; then an ellipse dragged out
 # is an octagon.
-kit_click 3 4 "4 12 4" || fail "no mesh defaults method"
+kit_click 3 4 "4 13 4" || fail "no mesh defaults method"
 wait_seconds 20 dialog_up || fail "Set mesh defaults opened no dialog"
 xdotool key Tab
 sleep 0.2
@@ -97,7 +100,7 @@ xdotool type --delay 50 8
 xdotool key Return
 wait_seconds 20 caption_active || fail "the mesh defaults dialog did not close on OK"
 settle
-kit_click 3 2 "4 12 4" || fail "no ellipse method"
+kit_click 3 2 "4 13 4" || fail "no ellipse method"
 wait_seconds 10 kit_checked 3 2 || fail "the ellipse method was not picked"
 settle
 ex=$((cx + 40)) ey=$((cy + 220))
@@ -147,6 +150,50 @@ wait_seconds 30 flat_shows || fail "Ctrl+Z did not bring the flat mesh back"
 key ctrl+y
 wait_seconds 30 conformed_shows || fail "Ctrl+Y did not conform the mesh again"
 
+# (e) A polyline (the polygon entry's fourteenth method), its corners clicked inside, right of and
+# inside the rectangle; the last one double-clicked.
+# The kit shows the draw tools with the mesh entry's methods, or the selection tool's.
+polygon_entry() {
+    local shape
+    shape=$(kit_shape)
+    case "$shape" in
+    "4 8") kit_click 1 1 "4 8" && false ;;
+    "4 13 "*) kit_click 2 7 "$shape" ;;
+    *) false ;;
+    esac
+}
+wait_seconds 30 polygon_entry || fail "no polygon entry on the Tool Kit: \"$(kit_shape)\""
+wait_seconds 20 kit_shape_is "4 13 15" || fail "the polygon entry shows no methods: \"$(kit_shape)\""
+kit_click 3 14 "4 13 15" || fail "no polyline method"
+wait_seconds 10 kit_checked 3 14 || fail "the polyline method was not picked"
+settle
+click_at $((rx + 10)) $((ry + 10))
+click_at $((rx + 220)) $((ry + 10))
+xdotool mousemove $((rx + 100)) $((ry + 110))
+sleep 0.25
+xdotool click --repeat 2 --delay 80 1
+settle
+shot polyline
+# The rectangle selected from its left edge (the select tool takes over), F5, and the polyline's
+# right side clicked.
+xdotool mousemove "$rx" $((ry + 80)) click 3
+sleep 1
+xdotool key Escape
+sleep 0.5
+whole=$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)
+trimmed_shows() { [ "$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)" -lt $((whole * 3 / 5)) ]; }
+whole_shows() { [ "$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)" -ge $((whole - 50)) ]; }
+key F5
+sleep 0.5
+click_at $((rx + 160)) $((ry + 60))
+wait_seconds 60 trimmed_shows ||
+    fail "the trimmed mesh does not show: $(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116) of $whole pixels"
+shot trimmed
+key ctrl+z
+wait_seconds 30 whole_shows || fail "Ctrl+Z did not bring the whole mesh back"
+key ctrl+y
+wait_seconds 30 trimmed_shows || fail "Ctrl+Y did not trim the mesh again"
+
 save_as "$plan"
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null
@@ -156,13 +203,14 @@ wait_exit "after Alt+F4" || exit 1
 cat "$work/meshes.txt"
 [ "$(grep -c '^mesh ' "$work/meshes.txt")" = 3 ] || fail "the plan does not hold three meshes"
 grep -q ' broken$' "$work/meshes.txt" && fail "a saved mesh has faces its corners do not list"
-# Rectangle: its plan area is its extent's, and its sides keep the 200:120 of the drag. Triangle:
-# half of its extent's area.
+# Rectangle: trimmed to the triangle. Freehand triangle: half of its extent's area.
 awk '$1 == "mesh" {
          w = $5 - $2; h = $6 - $3; area = $15; n++
          if ($9 < 4 || $11 < 2) { print "mesh " n " holds too few nodes or faces"; exit 1 }
-         if (n == 1 && (area < 0.999 * w * h || area > 1.001 * w * h || w / h < 1.6 || w / h > 1.73)) {
-             print "the rectangle mesh does not fill its extent: " $0; exit 1 }
+         # The rectangle trimmed to the triangle: 190 by 100 pixels across, the corner beyond its
+         # right side cut off (10,333 of 19,000 square pixels).
+         if (n == 1 && (area < 0.52 * w * h || area > 0.57 * w * h || w / h < 1.8 || w / h > 2.0)) {
+             print "the rectangle mesh is not trimmed to the triangle: " $0; exit 1 }
          if (n == 1 && ($19 < 0.3047 || $19 > 0.3049)) { print "the fascia height typed was not kept: " $0; exit 1 }
          if (n == 1 && $7 - $4 < 0.2) { print "the rectangle mesh does not rise to the track: " $0; exit 1 }
          if (n == 2 && (area < 0.48 * w * h || area > 0.52 * w * h)) {

@@ -2,8 +2,11 @@
 # A user letters a plan with the Tool Kit in the real qvx on an X display: a straight to mark, a box
 # text dragged open (it reads "Text"), its words and size typed on its "Position and font" page with
 # "Show in 3D" ticked, and an elevation marker hung from the straight's end. The words show in the plan
-# and, after the View bar's 3D button, as letters in the 3D view; the plan saved through Save As holds
-# the text as typed and the marker referring to the straight; opened again, the plan shows the words.
+# and, after the View bar's 3D button, as letters in the 3D view. A lamp clicked into the plan shows
+# as a disc, and a picture placed by dragging a rectangle and choosing its file in the dialog that
+# follows fills the rectangle. The plan saved through Save As holds the text as typed, the marker
+# referring to the straight, the lamp and the picture's file; opened again, the plan shows the words,
+# the lamp and the picture.
 # Arguments: qvx and the object-listing program.
 set -u
 qvx="$1"
@@ -18,6 +21,12 @@ count_in() {  # count_in <fx> <x> <y> <width> <height>
     /usr/bin/convert "$work/shot.png" -crop "${4}x${5}+${2}+${3}" +repage -fx "$1" \
         -format "%[fx:round(mean*w*h)]" info: 2>/dev/null
 }
+at_most() {  # at_most <count> <what> <fx> <x> <y> <width> <height>
+    local n
+    n=$(count_in "$3" "$4" "$5" "$6" "$7")
+    echo "$2 at $4,$5 ${6}x$7: $n (at most $1)" >>"$work/pixels.log"
+    [ -n "$n" ] && [ "$n" -le "$1" ]
+}
 at_least() {  # at_least <count> <what> <fx> <x> <y> <width> <height>
     local n
     n=$(count_in "$3" "$4" "$5" "$6" "$7")
@@ -25,6 +34,12 @@ at_least() {  # at_least <count> <what> <fx> <x> <y> <width> <height>
     [ "${n:-0}" -ge "$1" ]
 }
 ink="(r + g + b < 0.4) ? 1 : 0"
+# The picture's upper half and a lamp's default colour.
+red="(r > 0.6 && g < 0.35 && b < 0.35) ? 1 : 0"
+lamp="(abs(r*255-180) < 4 && abs(g*255-180) < 4 && abs(b*255-180) < 4) ? 1 : 0"
+picture="$work/site.jpg"
+/usr/bin/convert -size 120x90 xc:'#D01818' -fill '#1818D0' -draw 'rectangle 0,45 119,89' "$picture" ||
+    fail "no test picture"
 # The plan's grid lines, which the 3D view does not draw.
 grid="(abs(r*255-220) < 2 && abs(g*255-220) < 2 && abs(b*255-220) < 2) ? 1 : 0"
 keep_shots() { [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/ 2>/dev/null; true; }
@@ -42,9 +57,9 @@ drag $lx $ly $((lx + 60)) $ly $((lx + 160)) $ly
 wait_seconds 10 at_least 100 "straight" "$ink" $lx $((ly - 2)) 160 5 || fail "the straight is not drawn" "$work/pixels.log"
 
 # The text entry (after the spiral) and its first method, a box dragged open.
-kit_click 2 4 "4 12 9" || fail "no text entry on the Tool Kit"
-wait_seconds 10 kit_shape_is "4 12 5" || fail "the text entry shows no methods: \"$(kit_shape)\""
-kit_click 3 1 "4 12 5" || fail "no box text method"
+kit_click 2 4 "4 13 9" || fail "no text entry on the Tool Kit"
+wait_seconds 10 kit_shape_is "4 13 5" || fail "the text entry shows no methods: \"$(kit_shape)\""
+kit_click 3 1 "4 13 5" || fail "no box text method"
 wait_seconds 10 kit_checked 3 1 || fail "box texts were not picked"
 settle
 tx=$((cx + 60)) ty=$((cy + 70))
@@ -77,14 +92,43 @@ cp "$work/shot.png" "$work/lettered.png"
 # An elevation marker (the entry's second method) hung from the straight's right end.
 # The sheet left the selection tool current: the draw tools first.
 kit_click 1 1 "4 8" || fail "no draw tools on the Tool Kit of the selection tool"
-wait_seconds 10 kit_shape_is "4 12 5" || fail "the draw tools did not come back with the text entry: \"$(kit_shape)\""
-kit_click 3 2 "4 12 5" || fail "no elevation marker method"
+wait_seconds 10 kit_shape_is "4 13 5" || fail "the draw tools did not come back with the text entry: \"$(kit_shape)\""
+kit_click 3 2 "4 13 5" || fail "no elevation marker method"
 wait_seconds 10 kit_checked 3 2 || fail "elevation markers were not picked"
 settle
 drag $((lx + 158)) $ly $((lx + 200)) $((ly - 30)) $((lx + 240)) $((ly - 40))
 # shellcheck disable=SC2086
 wait_seconds 10 at_least 20 "leader" "$ink" $((lx + 160)) $((ly - 40)) 80 40 || fail "the marker's leader does not show" "$work/pixels.log"
 cp "$work/shot.png" "$work/marker.png"
+
+# A lamp: the point entry's fourth method, a click in the plan's upper right.
+kit_click 2 3 "4 13 5" || fail "no point entry on the Tool Kit"
+wait_seconds 10 kit_checked 2 3 || fail "the point entry was not picked"
+kit_click 3 4 "4 13 5" || fail "no lamp method"
+wait_seconds 10 kit_checked 3 4 || fail "lamps were not picked"
+settle
+mx=$((cx + cw - 150)) my=$((cy + 90))
+xdotool mousemove $mx $my click 1
+# shellcheck disable=SC2086
+wait_seconds 10 at_least 30 "lamp" "$lamp" $((mx - 20)) $((my - 20)) 40 40 || fail "the lamp does not show" "$work/pixels.log"
+cp "$work/shot.png" "$work/lamp.png"
+
+# A picture: the image entry, a rectangle dragged below the text, then its file in the dialog that
+# opens once the button is up. Its 4:3 proportion narrows the rectangle.
+kit_click 2 10 "4 13 5" || fail "no image entry on the Tool Kit"
+wait_seconds 10 kit_shape_is "4 13 1" || fail "the image entry shows no method: \"$(kit_shape)\""
+kit_click 3 1 "4 13 1" || fail "no image method"
+wait_seconds 10 kit_checked 3 1 || fail "images were not picked"
+settle
+ix=$((cx + 60)) iy=$((cy + 145))
+drag $ix $iy $((ix + 70)) $((iy + 30)) $((ix + 140)) $((iy + 60))
+wait_seconds 20 dialog_up || fail "no file dialog for the picture"
+xdotool type --delay 20 "$picture"
+xdotool key Return
+wait_seconds 20 caption_active || fail "the picture's file dialog did not close"
+# shellcheck disable=SC2086
+wait_seconds 20 at_least 300 "picture" "$red" $ix $iy 140 60 || fail "the picture does not show" "$work/pixels.log"
+cp "$work/shot.png" "$work/picture.png"
 
 save_as "$plan"
 "$list_objects" "$plan" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
@@ -97,10 +141,16 @@ line_number=$(awk '$1 == 1 { print $7 }' "$work/objects.txt")
 awk -v n="$line_number" '$1 == 6 && $8 == n && $9 > 90000000 && $9 <= 100000000 && $NF != "\"Lost!\"" { found = 1 }
     END { exit !found }' "$work/objects.txt" ||
     fail "no marker at the straight's end in the saved plan: $(cat "$work/objects.txt")"
+grep -q '^12 WZLight ' "$work/objects.txt" || fail "the saved plan lacks the lamp" "$work/objects.txt"
+grep -qF "WZImage" "$work/objects.txt" && grep -qF "\"$picture\"" "$work/objects.txt" ||
+    fail "the saved plan lacks the picture's file: $(cat "$work/objects.txt")"
 
 # The 3D View button, the first of the View bar: the grid goes, the letters stand on their plate.
 box="$((cx + 4)) $((cy + 44)) $((cw - 60)) 250"
 xdotool mousemove $((X + 274)) $((Y + 67)) click 1
+# The plan's grid goes first (the lamp lights the scene), then the letters show.
+# shellcheck disable=SC2086
+wait_seconds 60 at_most 100 "no grid" "$grid" $box || fail "the 3D view did not open" "$work/pixels.log"
 # shellcheck disable=SC2086
 wait_seconds 30 at_least 50 "3D letters" "$ink" $box || fail "no letters in the 3D view" "$work/pixels.log"
 cp "$work/shot.png" "$work/in3d.png"
@@ -120,6 +170,10 @@ wait_seconds 30 plan_settled || fail "the saved plan did not open" "$work/err.lo
 box="$((cx + 4)) $((cy + 44)) $((cw - 60)) 250"
 # shellcheck disable=SC2086
 wait_seconds 20 at_least 150 "letters" "$ink" $box || fail "the reopened plan shows no words" "$work/pixels.log"
+# shellcheck disable=SC2086
+wait_seconds 20 at_least 300 "picture" "$red" $box || fail "the reopened plan shows no picture" "$work/pixels.log"
+# shellcheck disable=SC2086
+wait_seconds 20 at_least 30 "lamp" "$lamp" $box || fail "the reopened plan shows no lamp" "$work/pixels.log"
 cp "$work/shot.png" "$work/reopened.png"
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null

@@ -4,11 +4,17 @@
 # display colours, so it is looked for as dark pixels). The same script
 # with a syntax error added is refused with a message box, and the plan stays as it was. Tools > Edit
 # Document Script gives the plan a script that draws a blue circle; the plan is saved. Opened again,
-# the plan runs its script: the circle appears; saved again, the file holds the line and the circle.
-# Arguments: qvx, qvx_object_list.
+# the plan runs its script: the circle appears. With the user's own editor command set, Edit Document
+# Script hands the script to that program (no shell, the file as its one argument) and takes back
+# what it wrote; saved again, the file holds the line, the circle and the edited script.
+# Then a train runs over a trigger text: its chunk stops the car that fired it (object -1), draws a
+# point and asks for onFrame after every 3D frame; the saved plan holds the point and the engine
+# standing at the trigger.
+# Arguments: qvx, qvx_object_list, qvx_train_plan.
 set -u
 qvx="$1"
 object_list="$2"
+train_plan="$3"
 . "$(dirname "$0")/xvfb_lib.sh"
 journey_begin
 plan="$work/scripted.qvx"
@@ -80,7 +86,17 @@ wait_exit "after Alt+F4" || fail "the program did not end"
 [ "$(awk '$1 == 1 && $10 == "0000ff"' "$work/saved.txt" | wc -l)" = 1 ] && [ "$(wc -l <"$work/saved.txt")" = 1 ] ||
     fail "the saved plan holds: $(cat "$work/saved.txt")"
 
-# Opened again, the plan runs its script: the circle joins the line.
+# Opened again, the plan runs its script: the circle joins the line. The editor command the user
+# chose is set in the registry first.
+cat >"$work/editor.sh" <<EDITOR
+#!/bin/sh
+printf '\\nscript.log("%%s", "edited script")' >>"\$1"
+echo "appended by the editor to \$1" >>"$work/edited.log"
+EDITOR
+chmod +x "$work/editor.sh"
+awk -v v="value \"EditCommand\" REG_SZ str \"$work/editor.sh %1\"" '!/^value "EditCommand" / { print }
+    /^key .*"Quorvantis" "Preferences"$/ { print v }' "$work/registry" >"$work/registry.new" && mv "$work/registry.new" "$work/registry"
+grep -q "^value \"EditCommand\" REG_SZ str \"$work/editor.sh" "$work/registry" || fail "the editor command could not be set"
 start_qvx "$plan"
 wait_seconds 60 caption_active || fail "the program did not come up" "$work/err.log"
 cascade_plan
@@ -89,6 +105,13 @@ xdotool mousemove $((cx + 20)) $((cy + 400))
 wait_seconds 30 drawn_beyond "$line_dark" ||
     fail "the document's script drew no circle on opening ($(dark_pixels now) dark pixels, $line_dark with the line)"
 cp "$work/now.png" "$work/reopened.png"
+
+# The user's editor: a program that appends a line to the file it is given.
+xdotool key alt+t 2>/dev/null
+sleep 0.5
+xdotool key e 2>/dev/null
+wait_for 30 grep -qs "appended by the editor" "$work/edited.log" || fail "the editor command did not run"
+wait_seconds 20 caption_active || fail "the program did not come back from the editor"
 cp "$plan" "$work/before.qvx"
 key ctrl+s
 wait_for 30 bash -c "! cmp -s '$plan' '$work/before.qvx'" || fail "Ctrl+S did not save the plan"
@@ -98,5 +121,79 @@ wait_exit "after the second Alt+F4" || fail "the program did not end the second 
 [ "$(awk '$1 == 2 && $10 == "ff0000"' "$work/after.txt" | wc -l)" = 1 ] &&
     [ "$(awk '$1 == 1 && $10 == "0000ff"' "$work/after.txt" | wc -l)" = 1 ] ||
     fail "the plan saved again holds: $(cat "$work/after.txt")"
+grep -aq 'script.log("%s", "edited script")' "$plan" || fail "the saved plan does not hold the edited script"
+grep -q "to .*/qvx-edit-[^/]*/script.lua$" "$work/edited.log" && [ "$(wc -l <"$work/edited.log")" = 1 ] ||
+    fail "the editor was not given one private file once: $(cat "$work/edited.log")"
+
+# A train over a trigger text. The pixels of the 3D view's box that differ between two pictures:
+train="$work/trigger.qvx"
+"$train_plan" "$train" 'obj.setStop(-1, 0) draw.point(1.5, 0.4, 0) script.log("%s", "trigger fired")
+local frames = 0
+function onFrame(factor) frames = frames + 1 if frames == 20 then script.log("%s", "twenty frames") end end
+script.setOnFrame(1)' >"$work/make.log" 2>&1 || fail "the train plan could not be made" "$work/make.log"
+changed_pixels() {  # changed_pixels <picture>
+    import -window root "$work/now.png" 2>/dev/null || { echo 0; return; }
+    /usr/bin/convert "$1" -crop "$box_geometry" +repage "$work/a.png"
+    /usr/bin/convert "$work/now.png" -crop "$box_geometry" +repage "$work/b.png"
+    /usr/bin/compare -metric AE -fuzz 8% "$work/a.png" "$work/b.png" null: 2>&1 | awk '{ print int($1) }'
+}
+picture_changed() { [ "$(changed_pixels "$1")" -ge 40 ]; }
+picture_still() {  # the same twice running, a second apart
+    import -window root "$work/still.png" 2>/dev/null || return 1
+    sleep 1
+    [ "$(changed_pixels "$work/still.png")" -le 20 ]
+}
+# The throttle: a window of the button-face colour over the view; sets throttle_left and throttle_top.
+find_throttle() {
+    import -window root "$work/throttle.png" 2>/dev/null || return 1
+    local found
+    found=$(/usr/bin/convert "$work/throttle.png" -crop "${cw}x200+${cx}+$((cy + 20))" +repage \
+        -fill black +opaque "#D4D0C8" -fill white -opaque "#D4D0C8" -trim -format "%X %Y %w %h" info: 2>/dev/null) ||
+        return 1
+    set -- $found
+    [ "${3:-0}" -ge 150 ] && [ "${4:-0}" -ge 30 ] || return 1
+    throttle_left=$((cx + ${1#+})) throttle_top=$((cy + 20 + ${2#+}))
+}
+trigger_logged() { grep -rqs "trigger fired" "$work/docs" "$HOME"; }
+start_qvx "$train"
+wait_seconds 60 caption_active || fail "the program did not come up with the train" "$work/err.log"
+cascade_plan
+wait_seconds 30 plan_settled || fail "the train plan did not open" "$work/err.log"
+box_geometry="$((cw - 24))x270+$((cx + 4))+$((cy + 24))"
+import -window root "$work/train2d.png" 2>/dev/null
+# The 3D View button, then full throttle: "F", and the slider's thumb dragged to its end.
+xdotool mousemove $((X + 274)) $((Y + 67)) click 1
+wait_seconds 60 picture_changed "$work/train2d.png" || fail "the 3D view did not open"
+wait_seconds 30 find_throttle || fail "no throttle beside the 3D view"
+box_geometry="$((cw - 24))x$((cy + 290 - throttle_top - 100))+$((cx + 4))+$((throttle_top + 100))"
+xdotool mousemove $((throttle_left + 14)) $((throttle_top + 34)) click 1
+sleep 1
+for _ in 1 2 3; do
+    drag $((throttle_left + 46)) $((throttle_top + 36)) $((throttle_left + 120)) $((throttle_top + 36)) \
+        $((throttle_left + 230)) $((throttle_top + 36))
+    wait_seconds 20 trigger_logged && break
+done
+trigger_logged || fail "the train passed no trigger (no log line)" "$work/err.log"
+import -window root "$work/triggered.png" 2>/dev/null
+# The chunk stopped the train: the picture settles with no Brake pressed; the frames go on, and
+# the document's onFrame the chunk asked for counts them.
+wait_seconds 60 picture_still || fail "the trigger did not stop the train"
+wait_seconds 30 grep -rqs "twenty frames" "$work/docs" "$HOME" || fail "onFrame did not run after every frame"
+xdotool mousemove $((cx + 60)) $((cy + 200)) click 1
+sleep 0.5
+xdotool key Tab
+wait_seconds 30 plan_settled || fail "the plan did not come back after 3D"
+import -window root "$work/after_trigger.png" 2>/dev/null
+cp "$train" "$work/before_trigger.qvx"
+key ctrl+s
+wait_for 30 bash -c "! cmp -s '$train' '$work/before_trigger.qvx'" || fail "Ctrl+S did not save the train plan"
+key alt+F4
+wait_exit "after the train" || fail "the program did not end after the train"
+"$train_plan" --list "$train" >"$work/train.txt" 2>&1 || fail "the train plan cannot be read" "$work/train.txt"
+read -r _ _ _ _ _ _ _ px _ <"$work/train.txt"
+awk -v x="$px" 'BEGIN { exit !(x > 1.2 && x < 1.7) }' || fail "the engine stands at x $px, not at the trigger"
+"$object_list" "$train" >"$work/train_objects.txt" 2>&1 || fail "the train plan cannot be listed" "$work/train_objects.txt"
+[ "$(awk '$1 == 4' "$work/train_objects.txt" | wc -l)" = 1 ] ||
+    fail "the chunk drew no point: $(cat "$work/train_objects.txt")"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/ 2>/dev/null
 echo "ok"

@@ -40,8 +40,8 @@ drag $ax $by $((ax + 60)) $by $((ax + 140)) $by $((ax + 200)) $by
 
 # The straight turnout (the fourth entry, its first type) clicked on the upper straight's middle:
 # no message box, and the turnout's diverging leg shows beside the straight.
-kit_click 2 5 "4 12 9" || fail "no turnout entry on the Tool Kit"
-kit_click 3 1 "4 12 9" || fail "no types for turnouts"
+kit_click 2 5 "4 13 9" || fail "no turnout entry on the Tool Kit"
+kit_click 3 1 "4 13 9" || fail "no types for turnouts"
 wait_seconds 10 kit_checked 3 1 || fail "the straight turnout was not picked"
 mid_x=$((ax + 100))
 xdotool mousemove $((mid_x - 2)) $((ay - 30))

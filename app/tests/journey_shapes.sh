@@ -2,7 +2,8 @@
 # qvx on a real X display, drawing shapes as a user does, tools picked on the Tool Kit: at a scrolled
 # view a reference straight, a rectangle and a freehand outline clicked point by point; an arc and an
 # easement with a straight leaving it; a spline clicked point by point, its middle vertex dragged by its
-# handle. The screen must show each where it was drawn, and the plan saved through
+# handle; a corner of the outline deleted and a vertex added on its edge. The screen must show each
+# where it was drawn, and the plan saved through
 # the file dialog must hold them there: every vertex within a pixel and a half of its click, measured
 # against the straight.
 # Arguments: qvx, the shape-listing program.
@@ -39,6 +40,17 @@ dark_near() {  # dark_near x y
         -format "%[fx:minima.intensity < 0.35 ? 1 : 0]" info: 2>/dev/null | grep -q 1
 }
 shoot() { import -window root "$work/shot.png" 2>/dev/null; }
+# The screen just below and right of (x, y), where a menu opened at that point stands, as <name>.png.
+below_right() {  # below_right x y name
+    /usr/bin/convert "$work/shot.png" -crop "60x30+$(($1 + 10))+$(($2 + 8))" +repage "$work/$3.png"
+}
+# True when that place differs from the picture taken there before the menu was asked for.
+popup_up() {  # popup_up x y
+    below_right "$1" "$2" menu_now
+    local n
+    n=$(/usr/bin/compare -metric AE -fuzz 10% "$work/menu_before.png" "$work/menu_now.png" null: 2>&1)
+    [ "${n%%[^0-9]*}" -gt 300 ]
+}
 click_at() { xdotool mousemove "$1" "$2"; sleep 0.25; xdotool click 1; sleep 0.25; }
 # The plan window moves when the kit changes its columns: points are kept relative to its caption's
 # top left, and made absolute where the window stands now.
@@ -76,18 +88,18 @@ moved=$(/usr/bin/compare -metric AE "$work/ruler0.png" "$work/ruler1.png" null: 
 
 # (a) The reference straight (line entry, freehand), 200 pixels long; points below are relative to
 # the plan window's caption.
-kit_pick 2 1 "4 12 9" "4 12 9" || fail "no line entry on the Tool Kit"
-kit_pick 3 1 "4 12 9" || fail "no methods for lines"
+kit_pick 2 1 "4 13 9" "4 13 9" || fail "no line entry on the Tool Kit"
+kit_pick 3 1 "4 13 9" || fail "no methods for lines"
 settle
 ax=60 ay=80
 drag $(abs $ax $ay $((ax + 80)) $ay $((ax + 200)) $ay)
 # A rectangle dragged (polygon entry, second method) and a freehand outline (its thirteenth).
-kit_pick 2 7 "4 12 9" "4 12 15" || fail "no polygon entry on the Tool Kit"
-kit_pick 3 2 "4 12 15" || fail "no methods for polygons"
+kit_pick 2 7 "4 13 9" "4 13 15" || fail "no polygon entry on the Tool Kit"
+kit_pick 3 2 "4 13 15" || fail "no methods for polygons"
 settle
 px=60 py=120 qx=200 qy=220
 drag $(abs $px $py $((px + 50)) $((py + 40)) $qx $qy)
-kit_pick 3 13 "4 12 15" || fail "no freehand polygons"
+kit_pick 3 13 "4 13 15" || fail "no freehand polygons"
 settle
 freehand="260 120 360 140 330 230 250 200"
 outline $(abs $freehand)
@@ -98,13 +110,13 @@ done
 
 # (b) An arc from its centre, then "Easement and line" (the line entry's eighth method) pressed where
 # the arc ends and dragged up along it.
-kit_pick 2 2 "4 12 15" "4 12 5" || fail "no arc entry on the Tool Kit"
-kit_pick 3 1 "4 12 5" || fail "no methods for arcs"
+kit_pick 2 2 "4 13 15" "4 13 5" || fail "no arc entry on the Tool Kit"
+kit_pick 3 1 "4 13 5" || fail "no methods for arcs"
 settle
 ox=420 oy=160 rx=460
 drag $(abs $ox $oy $((ox + 20)) $oy $rx $oy)
-kit_pick 2 1 "4 12 5" "4 12 9" || fail "no line entry"
-kit_pick 3 8 "4 12 9" || fail "no easement and line"
+kit_pick 2 1 "4 13 5" "4 13 9" || fail "no line entry"
+kit_pick 3 8 "4 13 9" || fail "no easement and line"
 settle
 drag $(abs $rx $oy $rx $((oy - 30)) $rx $((oy - 60)) $rx $((oy - 90)))
 shoot
@@ -112,7 +124,7 @@ dark_near $(abs $((rx + 1)) $((oy - 70))) || dark_near $(abs $((rx + 3)) $((oy -
     fail "no straight drawn off the arc"
 
 # (c) A spline clicked point by point (the spline entry).
-kit_pick 2 8 "4 12 9" "4 12 7" || fail "no spline entry on the Tool Kit"
+kit_pick 2 8 "4 13 9" "4 13 7" || fail "no spline entry on the Tool Kit"
 settle
 spline="60 260 160 240 260 280"
 outline $(abs $spline)
@@ -121,7 +133,7 @@ dark_near $(abs 160 240) || fail "no spline drawn through its clicks"
 
 # (d) Its middle vertex dragged 40 pixels up: a double click on it with the select tool edits it through
 # handles on its vertices; a double click beside it opens its sheet, whose OK keeps the edit.
-kit_pick 1 2 "4 12 7" || fail "no select tool on the Tool Kit"
+kit_pick 1 2 "4 13 7" || fail "no select tool on the Tool Kit"
 settle
 xdotool mousemove $(abs 160 240)
 sleep 0.25
@@ -136,6 +148,36 @@ wait_seconds 10 dialog_up || fail "a double click beside the edited spline opene
 xdotool key Return
 wait_seconds 10 caption_active || fail "the spline's sheet did not close on OK"
 spline="60 260 160 200 260 280"
+
+# (e) The outline's corner at (360, 140) deleted and a vertex added on its lower edge: a double click
+# on the outline edits it, a click picks the corner's handle and Delete takes that corner alone; a
+# right click on the edge opens the edit pop-up, whose "Add vertex" puts a vertex there; the sheet's
+# OK keeps both.
+xdotool mousemove $(abs 255 160)
+sleep 0.25
+xdotool click --repeat 2 --delay 80 1
+sleep 1
+click_at $(abs 360 140)
+key Delete
+wait_seconds 10 eval 'shoot && ! dark_near $(abs 310 130) && ! dark_near $(abs 345 185)' ||
+    fail "the deleted corner's edges are still drawn"
+dark_near $(abs 295 175) || fail "no edge joins the deleted corner's neighbours"
+dark_near $(abs 255 160) || fail "the outline's other edges went with the corner"
+xdotool mousemove $(abs 290 215)
+sleep 0.25
+shoot
+below_right $(abs 290 215) menu_before
+xdotool click 3
+wait_seconds 10 eval 'shoot && popup_up $(abs 290 215)' || fail "a right click on the edited outline showed no pop-up"
+xdotool key a
+wait_seconds 10 eval 'shoot && ! popup_up $(abs 290 215)' || fail "the pop-up did not close"
+xdotool mousemove $(abs 330 60)
+sleep 0.25
+xdotool click --repeat 2 --delay 80 1
+wait_seconds 10 dialog_up || fail "a double click beside the edited outline opened no sheet"
+xdotool key Return
+wait_seconds 10 caption_active || fail "the outline's sheet did not close on OK"
+freehand="260 120 330 230 290 215 250 200"
 
 # File > Save As.
 save_as "$plan"

@@ -25,15 +25,15 @@ namespace {
 
 const char* const kRecordFailed = "Unable to record AVI file in this format";
 
-// The document's path with ".avi" in place of its extension.
+// The document's path with ".avi" in place of everything from the first dot of its file name
+// (a/b.c/my.layout.qvx proposes a/b.c/my.avi); dots of the folders stay.
 CString DefaultVideoName(CDocument* doc)
 {
     CString name = doc != nullptr ? doc->GetPathName() : CString();
     if (name.IsEmpty())
         return "Untitled.avi";
-    const int dot = name.ReverseFind('.');
-    const int slash = name.ReverseFind('/');
-    if (dot > slash)
+    const int dot = name.Find('.', name.ReverseFind('/') + 1);
+    if (dot >= 0)
         name = name.Left(dot);
     return name + ".avi";
 }

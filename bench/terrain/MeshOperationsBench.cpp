@@ -1,7 +1,7 @@
 // The mesh's own operations at the sizes users reach: a surface of about 60,000 nodes built from one
 // outline (goal 1.5 s), a grid of about 100,000 nodes sampled from a 1,000-point path (1 s), contours
 // of 250,000 faces at 20 and 200 levels (150 ms, 1.5 s), a diagonal swap pass (100 ms) and one vertex
-// edit on 125,000 vertices (20 ms).
+// edit on 125,000 vertices (20 ms), and trimming 250,000 faces to an outline of 500 vertices (1 s).
 
 #include "terrain/mesh/MeshContours.h"
 #include "terrain/mesh/MeshPools.h"
@@ -101,5 +101,28 @@ void EditVertex(benchmark::State& state)
     state.counters["vertices"] = static_cast<double>(mesh->mSurface.Vertices().size());
 }
 BENCHMARK(EditVertex)->Unit(benchmark::kMillisecond);
+
+void TrimToOutline(benchmark::State& state)
+{
+    const auto mesh = RollingGrid(35.4);
+    std::size_t faces = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        WZMesh copy(*mesh);
+        // A wavy loop of 500 vertices crossing faces all round.
+        WZPolygon outline;
+        for (int i = 0; i < 500; ++i) {
+            const double a = 2 * kPi * i / 500;
+            const double r = 14.0 + 1.5 * std::sin(9.0 * a);
+            outline.AppendPoint(WZVector3(17.7 + r * std::cos(a), 17.7 + r * std::sin(a), 0.0));
+        }
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(copy.TrimToSize(outline));
+        faces = static_cast<std::size_t>(copy.TriangleCount());
+    }
+    state.counters["faces before"] = mesh->TriangleCount();
+    state.counters["faces after"] = static_cast<double>(faces);
+}
+BENCHMARK(TrimToOutline)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "objects/WZLayer.h"
 #include "objects/tests/ToolFakes.h"
 #include "platform/mfc/CmdTarget.h"
+#include "scenery/text/WZText.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +49,22 @@ public:
         if (colourOk)
             value = colour;
         return colourOk;
+    }
+    // The layer sheet: Cancel unless an answer is set; the answer may change the layer.
+    std::function<bool(WZLayer&, bool newLayer)> layerSheet;
+    bool EditLayer(CQvxDoc&, WZLayer& layer, bool newLayer) override
+    {
+        calls.push_back(newLayer ? "new layer sheet" : "modify layer sheet");
+        return layerSheet && layerSheet(layer, newLayer);
+    }
+    // The font sheet: Cancel unless an answer is set; the sample's words as it was shown.
+    std::function<bool(WZObject&)> fontSheet;
+    CString fontSample;
+    bool ChooseFont(CQvxDoc&, WZObject& sample) override
+    {
+        if (auto* text = dynamic_cast<WZText*>(&sample))
+            fontSample = text->GetText();
+        return fontSheet && fontSheet(sample);
     }
     // The file dialog's answer; Cancel when empty.
     CString chosenFile;

@@ -2,6 +2,9 @@
 // original when asked, minimising one mesh only, reverting and keeping originals.
 #include "commands/tests/CommandFixture.h"
 #include "objects/tests/RecordingProgramServices.h"
+#include "objects/tools/WZPrototypeObject.h"
+#include "objects/tools/WZTool.h"
+#include "objects/tools/WZToolSet.h"
 #include "terrain/mesh/WZMesh.h"
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
@@ -21,6 +24,7 @@ constexpr int kRevertMesh = 34519;
 constexpr int kSaveOriginalMesh = 34520;
 constexpr int kSmoothMesh = 34561;
 constexpr int kMinimizeArea = 35309;
+constexpr int kRemoveTunnels = 34532;
 
 class MeshCommandsTest : public CommandFixture {
 protected:
@@ -154,3 +158,41 @@ TEST_F(MeshCommandsTest, SmoothingReplacesEachMeshAndMeshItemsWaitForAMesh)
 }
 
 }  // namespace
+
+TEST_F(MeshCommandsTest, SliceAtIntersectionTakesAMeshAndPutsTheToolInItsVariant)
+{
+    constexpr int kSliceAtIntersection = 34207;
+    constexpr int kSliceAtEnd = 34208;
+    EXPECT_EQ(Query(kSliceAtIntersection).enabled, 0) << "nothing selected";
+    WZMesh* mesh = AddMesh(0);
+    Select(mesh);
+    EXPECT_EQ(Query(kSliceAtIntersection).enabled, 1);
+    EXPECT_EQ(Query(kSliceAtEnd).enabled, 0) << "a mesh has no end to slice at";
+    ASSERT_TRUE(Run(kSliceAtIntersection));
+    const WZPrototypeObject* entry = doc->Tools().CurrentTool()->GetCurrentPrototype();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetVariant(), qvx::kVariantSliceAtCrossing);
+    EXPECT_EQ(FirstMesh(), mesh) << "nothing changes before the outline is picked";
+}
+
+TEST_F(MeshCommandsTest, RemovingTunnelsReplacesOnlyAMeshWithACutAsOneStep)
+{
+    WZMesh* plain = AddMesh(0);
+    Select(plain);
+    EXPECT_EQ(Query(kRemoveTunnels).enabled, 1);
+    ASSERT_TRUE(Run(kRemoveTunnels));
+    EXPECT_EQ(FirstMesh(), plain) << "a mesh without cuts is not replaced";
+
+    WZMeshNode* owner = plain->mSurface.Vertices().front();
+    MeshFace* face = owner->mOwnedFaces.front();
+    std::vector<MeshFace*> removed;
+    owner->RemoveFace(face, removed);
+    plain->mSurface.AddRemovedFace(face);
+    const int faces = plain->TriangleCount();
+    ASSERT_TRUE(Run(kRemoveTunnels));
+    WZMesh* repaired = FirstMesh();
+    ASSERT_NE(repaired, plain);
+    EXPECT_EQ(repaired->TriangleCount(), faces + 1);
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(FirstMesh(), plain);
+}

@@ -75,6 +75,13 @@ TEST_F(ScriptCommandsTest, TheDocumentScriptChangesOnlyOnOk)
     ASSERT_NE(Info().RunConsoleScript(Info().mAnimationScript), nullptr);
     doc->SetModifiedFlag(FALSE);
 
+    // An editor that leaves the text as it was changes nothing either.
+    editor.answer = IDOK;
+    editor.typed = "x = 1";
+    ASSERT_TRUE(Run(kEditDocumentScript));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_NE(Info().mConsoleScript, nullptr);
+
     editor.answer = IDCANCEL;
     editor.typed = "x = 2";
     ASSERT_TRUE(Run(kEditDocumentScript));
@@ -82,12 +89,19 @@ TEST_F(ScriptCommandsTest, TheDocumentScriptChangesOnlyOnOk)
     EXPECT_FALSE(doc->IsModified());
     EXPECT_NE(Info().mConsoleScript, nullptr);
 
+    // An outside editor that leaves the file as it was changes nothing.
     editor.answer = IDOK;
+    editor.typed = "x = 1";
+    ASSERT_TRUE(Run(kEditDocumentScript));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_NE(Info().mConsoleScript, nullptr);
+
+    editor.typed = "x = 2";
     ASSERT_TRUE(Run(kEditDocumentScript));
     EXPECT_EQ(Info().mAnimationScript.str(), "x = 2");
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(Info().mConsoleScript, nullptr) << "the old compiled script must go";
-    EXPECT_EQ(editor.titles, (std::vector<std::string>(2, "Document Script")));
+    EXPECT_EQ(editor.titles, (std::vector<std::string>(3, "Document Script")));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "commands/CommandTable.h"
 #include "commands/tests/CommandFixture.h"
 #include "objects/WZGroup.h"
+#include "objects/WZHandle.h"
+#include "objects/tools/WZSelectTool.h"
 #include "preferences/CWZPreferences.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
@@ -509,6 +511,60 @@ TEST_F(SelectionEditTest, StatesOfTheEditItems)
     Info().mIn3DMode = true;
     EXPECT_EQ(Query(kEditPromptRotate).enabled, 0);
     EXPECT_EQ(Query(kEditRepeatRotate).enabled, 1);
+}
+
+void ExpectVertexAt(const WZVector3& v, const WZVector3& want, const char* what)
+{
+    EXPECT_NEAR(v.x, want.x, 1e-12) << what;
+    EXPECT_NEAR(v.y, want.y, 1e-12) << what;
+}
+
+// In a handle edit Delete takes only the vertices of the selected handles and Add vertex puts one
+// where the edit pop-up was opened; both change the working copy, whose handles follow, and the edit
+// kept through its sheet is one undo step that brings the whole outline back.
+TEST_F(SelectionEditTest, VerticesDeletedAndAddedInAnEditAreKeptAsOneUndoStep)
+{
+    WZPolygon* source = AddPolyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}});
+    auto* tool = dynamic_cast<WZSelectTool*>(doc->Tools().ToolOfKind(qvx::kToolSelect));
+    ASSERT_NE(tool, nullptr);
+    FakeToolView view;
+    ASSERT_TRUE(tool->BeginHandleEditing(view, source, 0, 0));
+    auto* copy = dynamic_cast<WZPolygon*>(tool->EditedCopy());
+    ASSERT_NE(copy, nullptr);
+    const auto listedHandles = [&] {
+        const std::vector<WZObject*> all = Listed();
+        return std::count_if(all.begin(), all.end(), [](WZObject* o) { return o->GetKind() == qvx::kKindHandle; });
+    };
+    ASSERT_EQ(listedHandles(), 4);
+
+    EXPECT_FALSE(Query(cmd::kDelete).enabled) << "no handle chosen yet";
+    Info().SelectObject(copy->GetHandles()[1].get(), FALSE, TRUE, FALSE);
+    ASSERT_TRUE(Query(cmd::kDelete).enabled);
+    ASSERT_TRUE(Run(cmd::kDelete));
+    ASSERT_EQ(copy->GetVertexCount(), 3);
+    ExpectVertexAt(*copy->GetVertexAt(1), {2, 0, 0}, "the vertex after the deleted one");
+    EXPECT_TRUE(Info().mSelection.IsEmpty());
+    EXPECT_EQ(listedHandles(), 3) << "a handle on every vertex that is left";
+    EXPECT_TRUE(doc->IsEditingHandles()) << "the edit goes on";
+
+    ASSERT_TRUE(Query(cmd::kAddVertex).enabled);
+    tool->SetEditPickPoint(WZVector3(2, 0.5, 0));
+    ASSERT_TRUE(Run(cmd::kAddVertex));
+    ASSERT_EQ(copy->GetVertexCount(), 4);
+    ExpectVertexAt(*copy->GetVertexAt(2), {2, 0.5, 0}, "on the nearest segment");
+    EXPECT_EQ(listedHandles(), 4);
+
+    scripted.propertiesAnswer = IDOK;
+    tool->OnLButtonDblClk(view, 0, 0, 0);
+    ASSERT_FALSE(doc->IsEditingHandles());
+    ASSERT_EQ(Listed(), std::vector<WZObject*>{copy});
+
+    ASSERT_TRUE(Run(cmd::kUndo));
+    ASSERT_EQ(Listed(), std::vector<WZObject*>{source});
+    EXPECT_EQ(source->GetVertexCount(), 4);
+    ExpectVertexAt(*source->GetVertexAt(1), {1, 0, 0}, "the deleted vertex is back");
+    ASSERT_TRUE(Run(cmd::kRedo));
+    EXPECT_EQ(Listed(), std::vector<WZObject*>{copy});
 }
 
 } // namespace

@@ -129,3 +129,20 @@ TEST_F(PlanIndex, FollowsObjectsEnteringAtEitherEndAndFarAway)
     AddRandomPieces(*doc, random, 50);
     ExpectSamePicks(*doc, random, 50);
 }
+
+// Plan rectangles are in logical units of the zoom: after the user zooms, an object is picked where
+// it is drawn now, by the index and by the plain walk.
+TEST_F(PlanIndex, AfterAZoomObjectsArePickedWhereTheyAreDrawn)
+{
+    auto doc = NewDoc();
+    TestPiece* piece = AddPiece(*doc, WZVector3(10, 10, 0), WZVector3(12, 10, 0));
+    const WZVector3 middle(11, 10, 0);
+    for (const double zoom : {40.0, 1.0, 250.0}) {
+        SCOPED_TRACE(zoom);
+        doc->SetZoom(zoom);
+        for (const bool indexed : {true, false}) {
+            doc->mUsePlanIndex = indexed;
+            EXPECT_EQ(doc->FindObjectAt(middle, false, nullptr, true, false, false, false, false), piece);
+        }
+    }
+}

@@ -259,6 +259,70 @@ TEST_F(SelectToolTest, SlicingAtACrossingSplitsTheLineInOneUndoStep)
     ExpectNear(line->GetEndPoint(), 100, 0);
 }
 
+// A mesh stand-in that notes the outline it was trimmed to.
+class TrimmedMesh : public SelectLine, public qvx::IMeshContents {
+public:
+    TrimmedMesh(IDocumentModel* doc, const WZVector3& a, const WZVector3& b) : SelectLine(doc, a, b, false)
+    {
+        mKind = qvx::kKindMesh;
+    }
+    WZObject* CreateSame() const override
+    {
+        auto* copy = new TrimmedMesh(mDoc, mStart, mEnd);
+        copy->mNumber = mNumber;
+        copy->mLayer = mLayer;
+        copy->trimmedAt = trimmedAt;
+        return copy;
+    }
+    bool TrimToOutline(WZObject& outline) override
+    {
+        trimmedAt = outline.GetStartPoint();
+        return true;
+    }
+    WZVector3 trimmedAt{-1, -1, -1};
+};
+
+class OpenPolygonLine : public SelectLine {
+public:
+    OpenPolygonLine(IDocumentModel* doc, const WZVector3& a, const WZVector3& b) : SelectLine(doc, a, b, false)
+    {
+        mKind = qvx::kKindPolygon;
+    }
+    BOOL IsLineOnly() const override { return TRUE; }
+};
+
+TEST_F(SelectToolTest, SlicingMeshesAtAnOpenPolygonTrimsCopiesInOneUndoStep)
+{
+    std::vector<TrimmedMesh*> meshes;
+    for (double y : {0.0, 10.0}) {
+        auto* mesh = new TrimmedMesh(&Info(), {0, y, 0}, {100, y, 0});
+        Info().AssignObjectNumber(mesh, FALSE, nullptr);
+        mesh->RefreshPlanBounds();
+        Info().AddObject(mesh, FALSE, FALSE);
+        Info().SelectObject(mesh, TRUE, FALSE, TRUE);
+        meshes.push_back(mesh);
+    }
+    auto* outline = new OpenPolygonLine(&Info(), {50, -50, 0}, {50, 50, 0});
+    Info().AssignObjectNumber(outline, FALSE, nullptr);
+    outline->RefreshPlanBounds();
+    Info().AddObject(outline, FALSE, FALSE);
+    tool->GetCurrentPrototype()->SelectSubItem(1, qvx::kVariantSliceAtCrossing);
+    tool->OnLButtonDown(view, 0, 50, 30);
+    EXPECT_FALSE(view.captured);
+    ASSERT_EQ(Count(), 3);
+    for (int i = 0; i < 2; ++i) {
+        auto* trimmed = dynamic_cast<TrimmedMesh*>(At(i));
+        ASSERT_NE(trimmed, nullptr);
+        EXPECT_NE(trimmed, meshes[static_cast<std::size_t>(i)]);
+        ExpectNear(trimmed->trimmedAt, 50, -50);
+    }
+    EXPECT_EQ(Info().mSelection.GetCount(), 0);
+    EXPECT_EQ(Info().UndoAction(), 0);
+    EXPECT_EQ(At(0), meshes[0]);
+    EXPECT_EQ(At(1), meshes[1]);
+    ExpectNear(meshes[0]->trimmedAt, -1, -1, -1);
+}
+
 TEST_F(SelectToolTest, SlicingWithAParallelLineChangesNothing)
 {
     SelectLine* line = AddLine(Info(), {0, 0, 0}, {100, 0, 0});

@@ -283,11 +283,11 @@ TEST(Points, PropertyRowsRefuseTextThatIsNotALength)
     qvx::EnsureObjectStrings();
     WZPoint p(&doc);
     p.mStart = WZVector3(1, 2, 3);
-    EXPECT_EQ(p.ApplyPropertyEdit(2, "oops"), 5364);
+    EXPECT_EQ(p.ApplyPropertyEdit(2, "oops"), 0);
     EXPECT_EQ(p.mStart.x, 1.0);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "The value in the field is not valid.");
-    EXPECT_EQ(p.ApplyPropertyEdit(3, "4.5"), 0);
+    EXPECT_EQ(p.ApplyPropertyEdit(3, "4.5"), 1);
     EXPECT_EQ(p.mStart.y, 4.5);
     qvx::SetMessageBoxHook(previous);
 }

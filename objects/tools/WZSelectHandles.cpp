@@ -128,6 +128,25 @@ void WZSelectTool::UnlistOwnHandles()
     mOwnHandles.clear();
 }
 
+bool WZSelectTool::RunVertexCommand(int code)
+{
+    auto* target = dynamic_cast<IVertexCommands*>(mEditedCopy);
+    if (target == nullptr)
+        return false;
+    IDocumentModel& doc = Document();
+    const CDrawContext& ctx = doc.PlanContext();
+    // The copy frees the handles it puts anew: they leave the document's list first. A handle that
+    // stays selected meanwhile is what Delete reads.
+    UnlistOwnHandles();
+    const bool done = target->HandleCommand(ctx, nullptr, code, mEditPickPoint) == 0;
+    mTools.Host().DeselectAll();
+    mEditedCopy->GetBounds(ctx);
+    ListOwnHandles(ctx);
+    doc.SetCurrentObject(mEditedCopy, kDataBarObject);
+    doc.UpdateAllViews(0, nullptr);
+    return done;
+}
+
 void WZSelectTool::RemoveTemporaryObjects(const CDrawContext& ctx, CDC* dc)
 {
     IDocumentModel& doc = Document();

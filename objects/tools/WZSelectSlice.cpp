@@ -2,12 +2,16 @@
 // crosses it; a riser (a vertical line) is cut at the height of the track above it.
 
 #include "objects/DocumentModel.h"
+#include "objects/MeshInterfaces.h"
 #include "objects/ObjectKinds.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 #include "objects/tools/SelectToolShared.h"
 #include "objects/tools/WZPrototypeObject.h"
 #include "objects/tools/WZSelectTool.h"
+
+#include <memory>
+#include <vector>
 
 using namespace qvx;
 using namespace qvx::select;
@@ -40,7 +44,64 @@ bool LiesOn(const WZObject* piece, const WZObject* other)
     return true;
 }
 
+// An open polygon: meshes are trimmed to the outline it closes.
+bool IsPolyline(const WZObject* object)
+{
+    return object->GetKind() == kKindPolygon && object->IsLineOnly();
+}
+
 } // namespace
+
+bool WZSelectTool::TrimMeshes(IToolView& view, const WZObject& outline)
+{
+    IDocumentModel& doc = Document();
+    std::vector<WZObject*> meshes;
+    for (POSITION pos = doc.mSelection.GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(doc.mSelection.GetNext(pos));
+        if (object->GetKind() == kKindMesh)
+            meshes.push_back(object);
+        else if (!IsPolyline(object))
+            return false;
+    }
+    if (meshes.empty())
+        return false;
+    ReleaseMouse(view);
+    // Trimming closes its outline: the document's polyline stays as the user drew it.
+    const std::unique_ptr<WZObject> cutter(outline.CreateSame());
+    std::vector<std::pair<WZObject*, WZObject*>> trimmed;
+    for (WZObject* mesh : meshes) {
+        const WZLayer* layer = mesh->GetLayer();
+        if (cutter == nullptr || (layer != nullptr && layer->IsEditLocked()))
+            continue;
+        WZObject* copy = mesh->CreateSame();
+        auto* contents = dynamic_cast<IMeshContents*>(copy);
+        if (contents == nullptr || !contents->TrimToOutline(*cutter)) {
+            delete copy;
+            continue;
+        }
+        copy->GetBounds(doc.PlanContext());
+        trimmed.emplace_back(mesh, copy);
+    }
+    if (trimmed.empty()) {
+        Services().Beep();
+        return true;
+    }
+    IToolHost& host = mTools.Host();
+    host.DeselectAll();
+    std::vector<std::pair<WZObject*, WZObject*>> placed;
+    for (const auto& [mesh, copy] : trimmed) {
+        if (host.ReplaceObject(copy, mesh) == copy)
+            placed.emplace_back(mesh, copy);
+        else
+            delete copy;
+    }
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        doc.RecordChange(placed[i].first, placed[i].second, i + 1 < placed.size());
+        doc.UpdateAllViews(1, placed[i].second);
+    }
+    doc.MarkModified();
+    return true;
+}
 
 void WZSelectTool::SliceFails(IToolView& view, WZObject* a, bool tellNoCrossing)
 {
@@ -74,6 +135,9 @@ void WZSelectTool::Slice(IToolView& view, CPoint logical)
         cutter = member;
     }
     mObject = nullptr;
+    if (cutter != nullptr && IsPolyline(cutter) && mCurrentEntry->GetVariant() == qvx::kVariantSliceAtCrossing &&
+        TrimMeshes(view, *cutter))
+        return;
     const WZLayer* layer = s->GetLayer();
     if (layer != nullptr && layer->IsEditLocked()) {
         SliceFails(view, nullptr, false);

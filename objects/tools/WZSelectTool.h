@@ -55,6 +55,12 @@ public:
     // The handles the edit has put into the document.
     const std::vector<WZObject*>& Handles() const { return mHandles; }
     WZObject* RegisterHandle(WZObject* handle) override;
+    // Add vertex at the edit pick point or Delete of the selected vertices on the edited copy
+    // (IVertexCommands); its handles are put anew and the plan drawn again. False when no copy takes
+    // the command.
+    bool RunVertexCommand(int code);
+    // Where the last right click in a handle edit met the edited object: Add vertex puts it there.
+    void SetEditPickPoint(const WZVector3& p) { mEditPickPoint = p; }
     // Erases the handles and takes them out of the document.
     void RemoveTemporaryObjects(const CDrawContext& ctx, CDC* dc);
 
@@ -111,6 +117,9 @@ private:
     bool SliceRiser(WZObject* s, WZObject* a, WZObject* cutter, WZVector3 p);
     bool SplitAndReplace(IToolView& view, WZObject* s, WZObject* a, WZObject* cutter, const WZVector3& p);
     void SliceFails(IToolView& view, WZObject* a, bool tellNoCrossing);
+    // An open polygon pressed while only meshes and open polygons are selected trims the meshes to
+    // it, as one undo step; false when the selection holds anything else.
+    bool TrimMeshes(IToolView& view, const WZObject& outline);
 
     void TurnTo(IToolView& view, const WZVector3& cursor, bool shift);
     void EndTurning(IToolView& view, bool keep);
@@ -172,6 +181,7 @@ private:
     std::vector<WZObject*> mHandles;
     std::vector<WZObject*> mOwnHandles;
     WZVector3 mHandleOffset;
+    WZVector3 mEditPickPoint;
     // Each hint of an empty document is shown once.
     mutable int mHintCounts[3] = {0, 0, 0};
 };

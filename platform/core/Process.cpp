@@ -50,6 +50,11 @@ pid_t StartProcess(const std::vector<std::string>& argv, const std::string& fold
         error = failure(argv.front(), ENOMEM);
         return -1;
     }
+    // The child gets standard input, output and error only: no file or socket of ours leaks into it.
+    if (const int rc = posix_spawn_file_actions_addclosefrom_np(actions.Get(), 3); rc != 0) {
+        error = failure(argv.front(), rc);
+        return -1;
+    }
     if (!folder.empty()) {
         const int rc = posix_spawn_file_actions_addchdir_np(actions.Get(), folder.c_str());
         if (rc != 0) {

@@ -30,6 +30,8 @@ ListCell* cellOf(ListState* st, int row, int sub, bool create)
     if (static_cast<size_t>(sub) >= cells.size()) {
         if (!create)
             return nullptr;
+        // A row's cells are set column by column: room for all of them at the first, not one more each time.
+        cells.reserve(std::max(static_cast<size_t>(sub) + 1, st->columns.size()));
         cells.resize(static_cast<size_t>(sub) + 1);
     }
     return &cells[static_cast<size_t>(sub)];

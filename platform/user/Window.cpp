@@ -1,6 +1,7 @@
 // The window tree: classes, creation and destruction, relations, window data, geometry and showing.
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <strings.h>
 
@@ -97,8 +98,8 @@ static void unlinkFromSiblings(Window* w)
     v.erase(std::remove(v.begin(), v.end(), w), v.end());
 }
 
-// Puts w in its sibling list after `after` (HWND_TOP etc. allowed); topmost windows stay in front.
-void linkIntoSiblings(Window* w, HWND after)
+// Puts w in its sibling list after `after`; topmost windows stay in front.
+static void placeAmongSiblings(Window* w, HWND after)
 {
     auto& v = siblingsOf(w);
     v.erase(std::remove(v.begin(), v.end(), w), v.end());
@@ -126,6 +127,36 @@ void linkIntoSiblings(Window* w, HWND after)
     if (!topmost && pos < firstNonTopmost())
         pos = firstNonTopmost();
     v.insert(pos, w);
+}
+
+static bool ownedBy(const Window* o, const Window* w)
+{
+    for (const Window* r = o->owner; r; r = r->owner)
+        if (r == w)
+            return true;
+    return false;
+}
+
+// A top-level window never comes in front of the windows it owns (tool palettes, dialogs): those left
+// behind it move just in front of it, in the order they had.
+static void keepOwnedInFront(Window* w, std::vector<Window*>& v)
+{
+    auto at = std::find(v.begin(), v.end(), w);
+    std::vector<Window*> behind;
+    std::copy_if(at + 1, v.end(), std::back_inserter(behind), [w](Window* o) { return ownedBy(o, w); });
+    if (behind.empty())
+        return;
+    v.erase(std::remove_if(at + 1, v.end(), [w](Window* o) { return ownedBy(o, w); }), v.end());
+    v.insert(std::find(v.begin(), v.end(), w), behind.begin(), behind.end());
+}
+
+// Puts w in its sibling list after `after` (HWND_TOP etc. allowed); topmost windows stay in front, and
+// owned windows in front of their owner.
+void linkIntoSiblings(Window* w, HWND after)
+{
+    placeAmongSiblings(w, after);
+    if (w->parent == nullptr)
+        keepOwnedInFront(w, siblingsOf(w));
 }
 
 int nonClientBorder(DWORD style, DWORD exStyle)

@@ -1,12 +1,15 @@
-// Arbitrary bytes as a water, fractal plant, tunnel opening or text record (file records at the version
-// byte 1 picks, or state records), as a plant's rule grown a few levels deep, or as a text laid out in
-// 3D lines: a failure must be the archive's or a refused state, and growth and layout must end within
-// their limits.
+// Arbitrary bytes as a water, fractal plant, tunnel opening, text, light, image or grid record (file records
+// at the version byte 1 picks, or state records), as a plant's rule grown a few levels deep, or as a
+// text laid out in 3D lines: a failure must be the archive's or a refused state, and growth and layout
+// must end within their limits.
 
 #include "objects/TransferContext.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/CException.h"
 #include "platform/core/CMemFile.h"
+#include "scenery/grid/WZGrid.h"
+#include "scenery/image/WZImage.h"
+#include "scenery/light/WZLight.h"
 #include "scenery/plant/WZRuleFractal.h"
 #include "scenery/text/TextLayout.h"
 #include "scenery/text/WZText.h"
@@ -20,6 +23,8 @@
 namespace {
 
 constexpr int kVersions[] = {70, 78, 79, 86, 87, 119, 191, 200, 210, 211, 214, 215, 225, 229, 231, 231};
+// Lights changed their settings' form at 136.
+constexpr int kLightVersions[] = {36, 119, 135, 136, 191, 231};
 
 void ReadFile(CObject& record, const std::uint8_t* data, std::size_t size, int version)
 {
@@ -91,6 +96,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             LayOut(data + 2, size - 2);
         else
             ReadRecord<WZText>(data + 2, size - 2, (data[0] & 0x80) != 0, version);
+        return 0;
+    }
+    // Bit 5 picks a light, an image or a grid by the two lowest bits.
+    if ((data[0] & 0x20) != 0) {
+        const bool state = (data[0] & 0x80) != 0;
+        const int version = kVersions[data[1] % 16];
+        switch (data[0] & 0x03) {
+        case 1: ReadRecord<WZImage>(data + 2, size - 2, state, version); break;
+        case 2: ReadRecord<WZGrid>(data + 2, size - 2, state, version); break;
+        default: ReadRecord<WZLight>(data + 2, size - 2, state, kLightVersions[data[1] % 6]); break;
+        }
         return 0;
     }
     const int what = data[0] % 7;

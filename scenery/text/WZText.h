@@ -76,8 +76,9 @@ public:
     void AttachTo(WZObject& object, int position, int method);
     // Recomputes the content of a marker from its object; false when nothing changed.
     bool UpdateDynamicText();
-    // Runs a trigger's chunk through the document's script engine; 0, or non-zero on an error.
-    int RunScript();
+    // Runs a trigger's chunk through the document's script engine while car (when given) is the
+    // triggering object; 0, or non-zero on an error.
+    int RunScript(WZObject* car = nullptr);
     // The chunk a trigger runs: its own text, or the default one when empty.
     CString TriggerChunk() const;
     // The box set from the text measured on a device context in the plan mapping of view.

@@ -6,6 +6,7 @@
 #include "document/CDocInfo.h"
 #include "objects/DocumentModel.h"
 #include "objects/ObjectKinds.h"
+#include "objects/ScriptEvents.h"
 #include "objects/WZLayer.h"
 #include "objects/tools/WZPrototypeObject.h"
 #include "objects/tools/WZTool.h"
@@ -190,20 +191,28 @@ void WZText::GrowBoxToText()
     mEnd = WZVector3(mStart.x + mBoxWidth, mStart.y - mBoxHeight, mStart.z);
 }
 
-int WZText::RunScript()
+int WZText::RunScript(WZObject* car)
 {
     if (!mScript || mScriptFailed)
         return 0;
     auto* info = dynamic_cast<CDocInfo*>(mDoc);
-    if (info == nullptr)
+    if (info == nullptr || !info->ScriptsCanRun())
         return 1;
+    // The document's own script runs first, as for every chunk of the console script.
+    CLuaScript* console =
+        info->mConsoleScript != nullptr ? info->mConsoleScript : info->RunConsoleScript(info->mAnimationScript);
     const CString chunk = TriggerChunk();
-    if (info->RunConsoleScript(chunk.GetString()) == nullptr) {
-        // One report per text: a broken chunk is not run again at every pass.
-        mScriptFailed = true;
-        return 1;
+    int result = 1;
+    if (console != nullptr) {
+        auto* events = dynamic_cast<IScriptEvents*>(info->mScriptManager.get());
+        result = events != nullptr ? events->RunTrigger(console, chunk.GetString(), car)
+                                   : info->mScriptManager->RunText(console, chunk.GetString(), "Console");
+        if (result != 0)
+            info->FreeScript(console);
     }
-    return 0;
+    // One report per text: a broken chunk is not run again at every pass.
+    mScriptFailed = result != 0;
+    return result;
 }
 
 int WZText::ActiveMethod() const

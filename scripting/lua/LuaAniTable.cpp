@@ -308,8 +308,57 @@ int GetStep(lua_State* thread)
 
 int FrameFactor(lua_State* thread)
 {
-    // The animation clock hands its time factor to actions only through their step; scripts see 1.
-    lua_pushnumber(thread, 1.0);
+    lua_pushnumber(thread, AniManager(thread).AnimationTimeFactor());
+    return 1;
+}
+
+// The group a group-data function names: below 0 the group the running action is applied to; 0 or
+// more the action's own group raised that many levels, held at the top-most group.
+WZGroup* GroupDataGroup(lua_State* thread)
+{
+    const std::optional<double> level = FiniteArgument(thread, 1);
+    if (!level)
+        return nullptr;
+    const CLuaScriptManager::ActionContext& action = AniManager(thread).Action();
+    if (*level < 0.0)
+        return action.group;
+    if (action.animation == nullptr)
+        return nullptr;
+    WZGroup* group = action.animation->mGroup;
+    for (int n = LuaInteger(*level); n > 0 && group != nullptr && group->GetParent() != nullptr; --n)
+        group = group->GetParent();
+    return group;
+}
+
+// A group's two values for scripts: the first lives while the program runs, the second (the
+// animation page's value) is kept in the file.
+double& GroupValue(WZGroup& group, int which)
+{
+    return which == 1 ? group.mMotionVector[0] : group.mStoredMotionValue;
+}
+
+template <int Which>
+int SetGroupData(lua_State* thread)
+{
+    if (lua_gettop(thread) != 2)
+        return 0;
+    WZGroup* group = GroupDataGroup(thread);
+    const std::optional<double> value = FiniteArgument(thread, 2);
+    if (group == nullptr || !value)
+        return 0;
+    GroupValue(*group, Which) = *value;
+    return 0;
+}
+
+template <int Which>
+int GetGroupData(lua_State* thread)
+{
+    if (lua_gettop(thread) != 1)
+        return 0;
+    WZGroup* group = GroupDataGroup(thread);
+    if (group == nullptr)
+        return 0;
+    lua_pushnumber(thread, GroupValue(*group, Which));
     return 1;
 }
 
@@ -341,6 +390,10 @@ const luaL_Reg kAniFunctions[] = {
     {"setStep", SetStep},
     {"getStep", GetStep},
     {"frameFactor", FrameFactor},
+    {"setGroupData", SetGroupData<1>},
+    {"setGroupData2", SetGroupData<2>},
+    {"getGroupData", GetGroupData<1>},
+    {"getGroupData2", GetGroupData<2>},
     {nullptr, nullptr},
 };
 

@@ -79,8 +79,7 @@ int ObjectNumber(lua_State* thread)
 
 int GetTrigger(lua_State* thread)
 {
-    // Trigger texts are not kept yet: no group has fired a trigger.
-    PushObject(thread, nullptr);
+    PushObject(thread, ManagerOf(thread).Trigger());
     return 1;
 }
 
@@ -346,6 +345,22 @@ int SetPolyType(lua_State* thread)
     return 0;
 }
 
+int Set3DType(lua_State* thread)
+{
+    auto* polygon = static_cast<WZPolygon*>(ObjectOfKind(thread, 1, qvx::kKindPolygon));
+    const std::optional<double> type = FiniteArgument(thread, 2);
+    if (polygon == nullptr || !type)
+        return 0;
+    // 0 plain, 1 triangle fan, 2 triangle strip, 3 quad strip, 4 line loop, 5 line strip.
+    constexpr int kLast3DType = 5;
+    const int value = LuaInteger(*type);
+    if (value >= 0 && value <= kLast3DType)
+        polygon->SetPrimitiveMode(value);
+    polygon->GetBounds(ManagerOf(thread).Owner().PlanContext());
+    ShowChange(ManagerOf(thread).Owner(), polygon);
+    return 0;
+}
+
 // After a change of a group's animated place the group's transform is rebuilt at once, unless an
 // animation's script action runs: its step applies it.
 void GroupMoved(lua_State* thread, WZGroup& group)
@@ -382,8 +397,7 @@ int Move3D(lua_State* thread)
     const std::optional<WZVector3> delta = PointArguments(thread, 2);
     if (group == nullptr || !delta)
         return 0;
-    // The frame factor is 1 until the 3D view times its frames for scripts.
-    group->mAnimOffset = group->mAnimOffset + *delta;
+    group->mAnimOffset = group->mAnimOffset + *delta * ManagerOf(thread).FrameFactor();
     GroupMoved(thread, *group);
     return 0;
 }
@@ -515,6 +529,7 @@ const luaL_Reg kObjFunctions[] = {
     {"addObject", AddObject},
     {"addVertex", AddVertex},
     {"setPolyType", SetPolyType},
+    {"set3DType", Set3DType},
     {"setTranslation", SetTranslation},
     {"getTranslation", GetTranslation},
     {"move3D", Move3D},

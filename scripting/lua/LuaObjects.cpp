@@ -36,12 +36,10 @@ WZObject* ObjectByNumber(CDocInfo& doc, int number)
 WZObject* ResolveNumber(CLuaScriptManager& manager, double value)
 {
     int number = LuaInteger(value);
-    if (number == kFollowedObject || number == kAnimatedOrTrigger) {
-        // Neither the 3D view's followed object nor trigger objects are kept yet: only the group of
-        // a running animation answers.
-        WZGroup* group = number == kAnimatedOrTrigger ? manager.Action().group : nullptr;
-        return group;
-    }
+    if (number == kFollowedObject)
+        return manager.Followed();
+    if (number == kAnimatedOrTrigger)
+        return manager.Action().animation != nullptr ? manager.Action().group : manager.Trigger();
     if (number < 0)
         return nullptr;
     if (number == 0)

@@ -6,6 +6,7 @@
 #include "document/CDocInfo.h"
 #include "preferences/CWZPreferences.h"
 #include "scripting/lua/LuaNumbers.h"
+#include "scripting/lua/LuaObjects.h"
 #include "scripting/lua/LuaScriptManager.h"
 
 #include <lauxlib.h>
@@ -182,6 +183,21 @@ int UseViewpoints(lua_State* thread)
     return 0;
 }
 
+// The 3D view follows the object; objects that do not resolve are passed on as null.
+int Follow(lua_State* thread)
+{
+    if (lua_gettop(thread) < 1)
+        return 0;
+    CLuaScriptManager& manager = CLuaScriptManager::FromState(thread);
+    CDocInfo& doc = manager.Owner();
+    if (!doc.mIn3DMode)
+        return 0;
+    WZObject* object = ResolveObject(thread, 1);
+    manager.SetFollowed(object);
+    manager.Host().FollowObject(doc, object);
+    return 0;
+}
+
 const luaL_Reg kPrefsFunctions[] = {
     {"locoSoundsOn", LocoSoundsOn},
     {"setLocoSoundsOn", SetLocoSoundsOn},
@@ -213,6 +229,7 @@ const luaL_Reg kWndFunctions[] = {
 const luaL_Reg kCameraFunctions[] = {
     {"getFOV", GetFov},
     {"useViewpoints", UseViewpoints},
+    {"follow", Follow},
     {nullptr, nullptr},
 };
 

@@ -1,5 +1,6 @@
 #include "scripting/lua/LuaScriptManager.h"
 
+#include "document/CDocInfo.h"
 #include "foundation/LogFile.h"
 #include "scripting/lua/LuaSandbox.h"
 #include "scripting/lua/LuaScript.h"
@@ -8,6 +9,7 @@
 #include <lua.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <cstdarg>
@@ -320,4 +322,50 @@ int CLuaScriptManager::RunAction(CLuaScript* script, const char* text, WZAnimati
     stepSet = mAction.stepSet;
     mAction = outer;
     return result;
+}
+
+int CLuaScriptManager::RunTrigger(CLuaScript* script, const char* text, WZObject* car)
+{
+    std::lock_guard lock(mMutex);
+    WZObject* const outer = mTrigger;
+    mTrigger = car;
+    const int result = RunText(script, text, "Console");
+    mTrigger = outer;
+    return result;
+}
+
+void CLuaScriptManager::FrameStepped(CLuaScript* console, double frameFactor)
+{
+    std::lock_guard lock(mMutex);
+    mFrameFactor = std::isfinite(frameFactor) && frameFactor >= 0.0 ? frameFactor : 1.0;
+    if (mCallOnFrame && console != nullptr)
+        console->CallOnFrame(mFrameFactor);
+}
+
+void CLuaScriptManager::Left3D()
+{
+    std::lock_guard lock(mMutex);
+    mFrameFactor = 1.0;
+    mFollowed = nullptr;
+}
+
+WZObject* CLuaScriptManager::Trigger() const
+{
+    return mTrigger != nullptr && mOwner.ContainsObject(mTrigger) ? mTrigger : nullptr;
+}
+
+WZObject* CLuaScriptManager::Followed() const
+{
+    return mFollowed != nullptr && mOwner.ContainsObject(mFollowed) ? mFollowed : nullptr;
+}
+
+double CLuaScriptManager::FrameFactor() const
+{
+    return mOwner.mIn3DMode ? mFrameFactor : 1.0;
+}
+
+void CLuaScriptManager::SetAnimationTimeFactor(double factor)
+{
+    std::lock_guard lock(mMutex);
+    mAnimationTimeFactor = std::isfinite(factor) ? factor : 1.0;
 }

@@ -3,6 +3,7 @@
 // call) holds the manager's lock and runs within the limits; the state has its own allocator, so a
 // script that grows without end stops at the cap and leaves the document intact.
 
+#include "objects/ScriptEvents.h"
 #include "objects/ScriptManager.h"
 #include "scripting/lua/LuaCsvFiles.h"
 #include "scripting/lua/LuaHost.h"
@@ -22,7 +23,7 @@ class WZAnimation;
 class WZGroup;
 class WZObject;
 
-class CLuaScriptManager : public IScriptManager {
+class CLuaScriptManager : public IScriptManager, public IScriptEvents {
 public:
     // The host outlives the manager; without one, window effects do nothing.
     explicit CLuaScriptManager(CDocInfo& owner, const LuaLimits& limits = {}, ILuaHost* host = nullptr);
@@ -104,6 +105,19 @@ public:
     const ActionContext& Action() const { return mAction; }
     ActionContext& Action() { return mAction; }
 
+    int RunTrigger(CLuaScript* script, const char* text, WZObject* car) override;
+    void FrameStepped(CLuaScript* console, double frameFactor) override;
+    void Left3D() override;
+    void SetAnimationTimeFactor(double factor) override;
+    double AnimationTimeFactor() const { return mAnimationTimeFactor; }
+    // The car whose trigger chunk runs, and the object the 3D view follows (camera.follow): null
+    // when none, or when it has left the document since.
+    WZObject* Trigger() const;
+    WZObject* Followed() const;
+    void SetFollowed(WZObject* object) { mFollowed = object; }
+    // The frame factor of the 3D view's last frame; 1 outside the 3D view.
+    double FrameFactor() const;
+
     // The object number last handed out (obj.pointerTo, draw); 0 stands for it in object arguments.
     int mLastNumber = 0;
     // Set by script.setOnFrame: the 3D view calls onFrame after every frame.
@@ -136,4 +150,9 @@ private:
     std::string mLastError;
     std::unordered_set<const WZObject*> mKnownObjects;
     ActionContext mAction;
+    // Compared with the document's objects before use, never followed while stale.
+    WZObject* mTrigger = nullptr;
+    WZObject* mFollowed = nullptr;
+    double mFrameFactor = 1.0;
+    double mAnimationTimeFactor = 1.0;
 };

@@ -12,11 +12,13 @@
 #include "scripting/lua/LuaScriptManager.h"
 #include "testsupport/TempFolder.h"
 #include "track/line/WZLine.h"
+#include "track/polygon/WZPolygon.h"
 
 #include <gtest/gtest.h>
 
 #include <lua.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -184,7 +186,8 @@ TEST_F(LuaObjectTablesTest, GroupsTakeTheirAnimatedPlaceOnlyFromFullArguments)
     EXPECT_EQ(Eval("obj.getTranslation(3, 0)"), "1|2|3");
     Run("obj.rotate3D(3, math.pi)");
     EXPECT_DOUBLE_EQ(group->mAnimAngleZ, 180.0);
-    EXPECT_EQ(Eval("ani.getAngleBetween(), ani.getGroupData, ani.isRunning(), ani.getRotation()"), "0|nil|1|0");
+    EXPECT_EQ(Eval("ani.getAngleBetween(), ani.isRunning(), ani.getRotation()"), "0|1|0");
+    EXPECT_EQ(Eval("ani.getGroupData(0), ani.getGroupData(-1)"), "");
 }
 
 TEST_F(LuaObjectTablesTest, TrainSpeedsAreStoredInModelUnitsPerFrame)
@@ -226,6 +229,95 @@ TEST_F(LuaObjectTablesTest, AnimationRecordsAreSteeredInsideTheirScriptAction)
     // Outside the action the record is reached by group and name only.
     EXPECT_EQ(Eval("ani.getUserData(), ani.getUserData('Bridge', 'swing'), ani.getUserData('Bridge', 'other')"),
               "0|7|0");
+}
+
+TEST_F(LuaObjectTablesTest, GroupDataNamesTheActionsGroupOrItsOwnGroupRaisedByLevels)
+{
+    WZGroup* yard = AddGroup(30, "Yard");
+    auto* crane = new WZGroup(doc.get());
+    crane->SetNumber(31);
+    yard->AddMember(crane);
+    auto* record = new WZAnimation(crane);
+    crane->mAnimations = new CObList;
+    crane->mAnimations->AddTail(record);
+    WZGroup* moved = AddGroup(32, "Moved");
+    double step = 0.0;
+    bool stepSet = false;
+    const char* chunk = "ani.setGroupData(-1, 5) ani.setGroupData2(0, 7) ani.setGroupData2(1, 8) "
+                        "ani.setGroupData(9, 2) ani.setGroupData(0) ani.setGroupData(0, 1, 2) "
+                        "got = {ani.getGroupData2(0), ani.getGroupData2(1), ani.getGroupData(99), "
+                        "ani.getGroupData(-1)} extra = ani.getGroupData(0, 1)";
+    ASSERT_EQ(manager->RunAction(script, chunk, *record, moved, step, stepSet), 0) << manager->LastError();
+    EXPECT_EQ(moved->mMotionVector[0], 5.0);
+    EXPECT_EQ(crane->mStoredMotionValue, 7.0);
+    EXPECT_EQ(yard->mStoredMotionValue, 8.0);
+    EXPECT_EQ(yard->mMotionVector[0], 2.0) << "raising stops at the top-most group";
+    EXPECT_EQ(crane->mMotionVector[0], 0.0);
+    EXPECT_EQ(Eval("got[1], got[2], got[3], got[4], extra == nil"), "7|8|2|5|true");
+}
+
+TEST_F(LuaObjectTablesTest, PolygonsTakeTheir3DTypeFromZeroToFive)
+{
+    Run("p = draw.poly(0, 0, 0) obj.addVertex(p, 1, 0, 0) obj.addVertex(p, 1, 1, 0)");
+    auto* polygon = dynamic_cast<WZPolygon*>(static_cast<WZObject*>(doc->mObjects.GetTail()));
+    ASSERT_NE(polygon, nullptr);
+    const struct {
+        const char* call;
+        int mode;
+    } cases[] = {{"obj.set3DType(p, 3)", 3}, {"obj.set3DType(p, 6)", 3}, {"obj.set3DType(p, -1)", 3},
+                 {"obj.set3DType(p, 5.9)", 5}, {"obj.set3DType(p, 0 / 0)", 5}, {"obj.set3DType(p, 0)", 0}};
+    for (const auto& c : cases) {
+        Run(c.call);
+        EXPECT_EQ(polygon->GetPrimitiveMode(), c.mode) << c.call;
+    }
+}
+
+TEST_F(LuaObjectTablesTest, TheTriggeringCarIsKnownOnlyWhileItsChunkRuns)
+{
+    WZGroup* car = AddGroup(40, "Car");
+    ASSERT_EQ(manager->RunTrigger(script, "seen = obj.objectNumber(obj.getTrigger()) minus = obj.objectNumber(-1)", car),
+              0)
+        << manager->LastError();
+    EXPECT_EQ(Eval("seen, minus"), "40|40");
+    EXPECT_EQ(Eval("obj.getTrigger() == nil, obj.objectNumber(-1) == nil"), "true|true");
+    // A chunk that takes the car out of the document leaves no trigger behind.
+    ASSERT_EQ(manager->RunTrigger(script, "draw.group(-1) gone = obj.getTrigger() == nil", car), 0);
+    EXPECT_EQ(Eval("gone"), "true");
+}
+
+TEST_F(LuaObjectTablesTest, FramesOfThe3DViewGiveTheFrameFactorAndOnFrameTheFollowedObjectMinusTwo)
+{
+    WZGroup* group = AddGroup(50, "Crane");
+    Run("frames = {} function onFrame(f) frames[#frames + 1] = f end");
+    manager->FrameStepped(script, 2.5);
+    EXPECT_EQ(Eval("#frames"), "0") << "onFrame runs only when a script asked for it";
+    Run("script.setOnFrame(1)");
+    manager->FrameStepped(script, 2.5);
+    EXPECT_EQ(Eval("#frames, frames[1]"), "1|2.5");
+    Run("camera.follow(50)");
+    EXPECT_EQ(Eval("obj.objectNumber(-2)"), "") << "nothing is followed outside 3D";
+
+    Run("obj.move3D(50, 1, 0, 0)");
+    EXPECT_EQ(Xyz(group->mAnimOffset), "1|0|0") << "outside 3D the frame factor is 1";
+    group->mAnimOffset = WZVector3();
+    doc->mIn3DMode = true;
+    Run("obj.move3D(50, 1, 0, 2)");
+    EXPECT_EQ(Xyz(group->mAnimOffset), "2.5|0|5");
+    Run("camera.follow('Crane')");
+    EXPECT_EQ(Eval("obj.objectNumber(-2)"), "50");
+    manager->FrameStepped(script, std::nan(""));
+    EXPECT_EQ(Eval("frames[2]"), "1");
+
+    manager->FrameStepped(script, 3.0);
+    manager->Left3D();
+    Run("obj.move3D(50, 1, 0, 0)");
+    EXPECT_EQ(Xyz(group->mAnimOffset), "3.5|0|5") << "after the 3D view the frame factor is 1";
+    EXPECT_EQ(Eval("obj.objectNumber(-2) == nil"), "true");
+
+    // ani.frameFactor is the time the record gathered over its period, as the step gives it.
+    EXPECT_EQ(Eval("ani.frameFactor()"), "1");
+    manager->SetAnimationTimeFactor(1.75);
+    EXPECT_EQ(Eval("ani.frameFactor()"), "1.75");
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Small meshes built from arbitrary outlines, then arbitrary operations: diagonal swaps, contour
-// lines, vertex edits, conforming to points, contours and track, smoothing. After each the surface
+// lines, vertex edits, conforming to points, contours and track, smoothing, trimming. After each the surface
 // must stay whole: every face owned by one node and listed by its other corners, no position NaN.
 
 #include "objects/ProgramServices.h"
@@ -70,7 +70,7 @@ WZMeshNode* PickNode(WZMesh& mesh, FuzzBytes& in)
 
 void RunOperation(WZMesh& mesh, IDocumentModel& doc, FuzzBytes& in)
 {
-    switch (in.Byte() % 7) {
+    switch (in.Byte() % 8) {
     case 0: mesh.SwapDiagonalsPass(); break;
     case 1: {
         const double lowest = in.Coordinate() - 5.0;
@@ -112,6 +112,13 @@ void RunOperation(WZMesh& mesh, IDocumentModel& doc, FuzzBytes& in)
         target.section.fillWidth = in.Coordinate() / 4.0;
         target.section.tunnel = (in.Byte() & 1) != 0;
         mesh.ConformToObjects({target});
+        break;
+    }
+    case 6: {
+        WZPolygon outline(&doc);
+        for (int i = 0, n = in.Byte() % 9; i < n; ++i)
+            outline.AppendPoint(in.Point());
+        mesh.TrimToSize(outline);
         break;
     }
     default: mesh.SmoothTerrain(); break;

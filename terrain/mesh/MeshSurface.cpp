@@ -65,6 +65,40 @@ void MeshSurface::ReleaseVertex(WZMeshNode* node)
     MeshNodePool::Release(node);
 }
 
+void MeshSurface::RestoreRemovedFaces()
+{
+    for (MeshFace* face : mRemovedFaces) {
+        if (face->corners[0] == nullptr || face->corners[1] == nullptr || face->corners[2] == nullptr) {
+            MeshFacePool::Release(face);
+            continue;
+        }
+        // AddFace colours the face from its corners unless they all keep their own colour.
+        face->corners[0]->AddFace(face);
+    }
+    mRemovedFaces.clear();
+}
+
+void MeshSurface::ReleaseRemovedFacesOf(const WZMeshNode* node)
+{
+    const auto uses = [node](const MeshFace* f) { return f->HasCorner(node); };
+    for (MeshFace* face : mRemovedFaces) {
+        if (uses(face))
+            MeshFacePool::Release(face);
+    }
+    mRemovedFaces.erase(std::remove_if(mRemovedFaces.begin(), mRemovedFaces.end(), uses), mRemovedFaces.end());
+}
+
+void MeshSurface::ReleaseUnusedVertices()
+{
+    const auto unused = [](const WZMeshNode* n) { return n->mOwnedFaces.empty() && n->mReferencingFaces.empty(); };
+    mOutline.erase(std::remove_if(mOutline.begin(), mOutline.end(), unused), mOutline.end());
+    const auto firstUnused = std::stable_partition(mVertices.begin(), mVertices.end(),
+                                                   [&](const WZMeshNode* n) { return !unused(n); });
+    for (auto it = firstUnused; it != mVertices.end(); ++it)
+        MeshNodePool::Release(*it);
+    mVertices.erase(firstUnused, mVertices.end());
+}
+
 bool MeshSurface::CopyFrom(const MeshSurface& other, WZMesh* mesh)
 {
     Clear();

@@ -19,8 +19,14 @@ public:
     void Clear();
     void AddVertex(WZMeshNode* node, WZMesh* mesh);
     void AddRemovedFace(MeshFace* face) { mRemovedFaces.push_back(face); }
+    // Every removed face goes back to the surface, owned by its first corner; the list empties.
+    void RestoreRemovedFaces();
+    // Removed faces with the node as a corner go back to the pool.
+    void ReleaseRemovedFacesOf(const WZMeshNode* node);
     // Takes a node out of the vertex and outline lists and returns it to its pool.
     void ReleaseVertex(WZMeshNode* node);
+    // Releases every node that neither owns nor shares a face, in one pass.
+    void ReleaseUnusedVertices();
     // Empties this surface, then copies the other's nodes with their faces and its removed faces, each
     // copy keeping the identifier it copies until the references are resolved. False without memory.
     bool CopyFrom(const MeshSurface& other, WZMesh* mesh);

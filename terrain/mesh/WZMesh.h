@@ -143,6 +143,19 @@ public:
     // kTooFewPathPoints for fewer than two rows or when no face could be made.
     int BuildFacesFromRows(std::vector<std::vector<WZMeshNode*>> rows);
     void RemoveUnusedVertices();
+    // Cuts the surface down to a closed plan outline: faces outside go, crossed faces keep their part
+    // inside, and the faces on both sides of a cut edge share its new node. An open outline is closed
+    // first; the outline keeps the polyline mark. A stop leaves the faces walked so far trimmed and the
+    // lists consistent. False, nothing changed, for fewer than three points or one not finite.
+    bool TrimToSize(WZPolygon& outline);
+    bool TrimToSize(WZPolygon& outline, qvx::IProgress& progress);
+    bool TrimToOutline(WZObject& outline) override;
+    // Takes the node out: links to it and its own faces go, and so do removed faces that use it.
+    void RemoveVertex(WZMeshNode* node);
+    // Takes every tunnel cut out: the nodes made on openings go and the faces the cuts removed come
+    // back, in their corners' mean colour unless all their corners keep their own. False when the
+    // mesh held no cut.
+    bool RemoveAllTunnels();
     // Face and vertex normals, unless they are current.
     void UpdateNormals();
     // Turns every face over.
@@ -266,6 +279,8 @@ private:
     void ReleaseOutlinePath();
     void FailCreation();
     void ScaleOnAxis(int axis, double factor, const WZVector3* center);
+    // Perimeter flags from the faces: a node is on the boundary when one of its edges has one face.
+    void MarkBoundaryFromFaces();
     // The depth of the track the layer's new objects become, below the layer's level.
     double LayerTrackStructure() const;
     double TrackStructureOf(const WZLayer* layer) const;

@@ -243,13 +243,7 @@ int WZMesh::JoinRows(const std::vector<WZMeshNode*>& p, const std::vector<WZMesh
 
 void WZMesh::RemoveUnusedVertices()
 {
-    std::vector<WZMeshNode*> unused;
-    for (WZMeshNode* node : mSurface.Vertices()) {
-        if (node->mOwnedFaces.empty() && node->mReferencingFaces.empty())
-            unused.push_back(node);
-    }
-    for (WZMeshNode* node : unused)
-        mSurface.ReleaseVertex(node);
+    mSurface.ReleaseUnusedVertices();
 }
 
 void WZMesh::UpdateNormals()

@@ -61,6 +61,7 @@ constexpr int kPolyMaxDrawnVertices = 16384;
 class WZPolygon : public WZObject,
                   public qvx::IPolygonEdges,
                   public qvx::IVertexEdits,
+                  public qvx::IVertexCommands,
                   public qvx::IPolygonFace,
                   public qvx::ISmoothShading,
                   public IMultiClickObject {
@@ -332,12 +333,15 @@ public:
     WZPolygon* SplitInHalves();
     void Join(WZPolygon& other, const WZVector3& p);
     // Handles on the vertices (value: the vertex index); dragging one moves its vertex.
+    void PlaceVertexHandles();
     void CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     std::vector<WZHandle*> OwnHandles() override;
     void DrawEndFeedback(const CDrawContext& view, WZTool* tool, CDC* dc, const WZVector3& p) override;
     void DragHandle(int index, const WZVector3& p);
     // Removes the vertices whose handles are selected, keeping at least one; how many went.
     int DeleteSelectedVertices();
+    // Add vertex: a vertex on the outline's segment nearest p; Delete vertex: the selected ones.
+    int HandleCommand(const CDrawContext& view, CDC* dc, int code, const WZVector3& p) override;
     int InsertVertexWithHandle(const WZVector3& p, int index);
     const std::vector<std::unique_ptr<WZHandle>>& GetHandles() const { return mHandles; }
     // A raised, offset section of the given length, offset and rise at the segment nearest p.

@@ -29,6 +29,11 @@ WZVector3 Polar(double length, double angle)
 
 void WZPolygon::CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
 {
+    PlaceVertexHandles();
+}
+
+void WZPolygon::PlaceVertexHandles()
+{
     mHandles.clear();
     for (int i = 0; i < GetVertexCount(); ++i) {
         auto handle = std::make_unique<WZHandle>(mDoc);
@@ -73,7 +78,8 @@ int WZPolygon::DeleteSelectedVertices()
     int removed = 0;
     bool told = false;
     for (size_t h = 0; h < mHandles.size();) {
-        if (!mHandles[h]->IsSelected()) {
+        // A handle tied to another handle (a spline's direction) stands for no vertex of its own.
+        if (!mHandles[h]->IsSelected() || mHandles[h]->GetLinkedObject() != this) {
             ++h;
             continue;
         }
@@ -93,6 +99,24 @@ int WZPolygon::DeleteSelectedVertices()
     }
     RefreshPlanBounds();
     return removed;
+}
+
+int WZPolygon::HandleCommand(const CDrawContext& view, CDC* dc, int code, const WZVector3& p)
+{
+    if (code == kAddVertex) {
+        if (AddPoint(p, TRUE) < 0)
+            return code - kDeleteVertices;
+    } else if (code == kDeleteVertices) {
+        DeleteSelectedVertices();
+    } else {
+        return code - kDeleteVertices;
+    }
+    // In a handle edit every vertex keeps a handle, the new one too.
+    if (!mHandles.empty())
+        PlaceVertexHandles();
+    DropTriangles();
+    GetBounds(view);
+    return 0;
 }
 
 int WZPolygon::InsertVertexWithHandle(const WZVector3& p, int index)

@@ -13,9 +13,6 @@
 class WZTrack : public WZPolygon {
     DECLARE_SERIAL(WZTrack)
 public:
-    // Context commands of the plan view.
-    static constexpr int kAddVertexCommand = 34889;
-    static constexpr int kDeleteVertexCommand = 34890;
     // Routes with more vertices than this are not drawn.
     static constexpr int kMaxDrawnVertices = 16384;
     static constexpr double kNoDistance = 9999999999999.9;
@@ -107,7 +104,7 @@ public:
     // Drags vertex index to p: Alt snaps to another object or closes the path, else to the grid.
     void DragVertex(const CDrawContext& view, CDC* dc, int index, WZVector3 p, bool alt);
     // The plan view's context commands; the code less 34890 for a command the route does not take.
-    int HandleCommand(const CDrawContext& view, CDC* dc, int code, const WZVector3& p);
+    int HandleCommand(const CDrawContext& view, CDC* dc, int code, const WZVector3& p) override;
     BOOL IsPropertyEditable(int row, int ignored) const override { return row != 0 && row != 1 && row != 12; }
     int ApplyPropertyEdit(int row, const CString& text) override;
     // "Route to objects": copies of the pieces added to the document, consecutive straights merged.

@@ -230,13 +230,15 @@ void WZTrack::DragVertex(const CDrawContext& view, CDC* dc, int index, WZVector3
 
 int WZTrack::HandleCommand(const CDrawContext& view, CDC* dc, int code, const WZVector3& p)
 {
-    if (code == kAddVertexCommand) {
+    if (code == kAddVertex) {
         TakeFixedRadiusRequest();
         if (dc != nullptr) {
             dc->SetROP2(R2_XORPEN);
             DrawFeedback(view, sFeedbackColour, dc);
         }
         AddPoint(p, TRUE);
+        if (!GetHandles().empty())
+            PlaceVertexHandles();
         BuildPieces();
         if (dc != nullptr) {
             DrawFeedback(view, sFeedbackColour, dc);
@@ -244,13 +246,15 @@ int WZTrack::HandleCommand(const CDrawContext& view, CDC* dc, int code, const WZ
         }
         return 0;
     }
-    if (code == kDeleteVertexCommand) {
+    if (code == kDeleteVertices) {
         TakeFixedRadiusRequest();
         DeleteSelectedVertices();
+        if (!GetHandles().empty())
+            PlaceVertexHandles();
         BuildPieces();
         return 0;
     }
-    return code - kDeleteVertexCommand;
+    return code - kDeleteVertices;
 }
 
 int WZTrack::ApplyPropertyEdit(int row, const CString& text)

@@ -261,9 +261,7 @@ public:
     WZHandle* DirectionHandleOf(int index) const;
     void PlaceHandles();
     // The pop-up menu's "Add vertex" and "Delete vertex"; the code less 34890 for another command.
-    int HandleCommand(const CDrawContext& view, CDC* dc, int code, const WZVector3& p);
-    static constexpr int kAddVertexCommand = 34889;
-    static constexpr int kDeleteVertexCommand = 34890;
+    int HandleCommand(const CDrawContext& view, CDC* dc, int code, const WZVector3& p) override;
 
     // The connection tool's objects (WZSplineConnect.cpp): the process-wide connection source and
     // target, which the tool sets before it hands this spline the mouse and the release clears.

@@ -392,19 +392,21 @@ void WZSpline::MoveDirectionHandle(WZHandle& handle, int c, bool ctrl, const WZV
 
 int WZSpline::HandleCommand(const CDrawContext& view, CDC* dc, int code, const WZVector3& p)
 {
-    if (code != kAddVertexCommand && code != kDeleteVertexCommand)
-        return code - kDeleteVertexCommand;
+    if (code != kAddVertex && code != kDeleteVertices)
+        return code - kDeleteVertices;
     if (dc != nullptr) {
         dc->SetROP2(R2_XORPEN);
         DrawFeedback(view, sFeedbackColour, dc);
     }
-    if (code == kAddVertexCommand) {
-        AppendPoint(p, 0xFFFFFF);
-        SizeControlRecords();
+    if (code == kAddVertex) {
+        // On the curve where the user pointed: appended, it would pull the spline's end there.
+        InsertVertexAt(p, true);
     } else {
         DeleteSelectedVertices();
     }
     Rebuild();
+    if (!mHandles.empty())
+        PlaceHandles();
     if (dc != nullptr) {
         DrawFeedback(view, sFeedbackColour, dc);
         dc->SetROP2(R2_COPYPEN);

@@ -298,6 +298,57 @@ TEST_F(DrawToolShapesTest, ASplinesVertexIsDraggedByItsHandle)
     }
 }
 
+// A spline's direction handles stand for no vertex of their own: chosen with a point's handle,
+// Delete removes that point only. The handles are put anew after each vertex command, and the
+// document lists exactly the copy's handles while the edit lasts.
+TEST_F(DrawToolShapesTest, ASplinesVerticesAreDeletedAndAddedInItsEdit)
+{
+    const std::vector<CPoint> clicks{{100, 120}, {400, 130}, {380, 330}};
+    Clicks(Draw(qvx::kKindSpline, 34083), clicks);
+    doc->SelectTool(qvx::kToolSelect, qvx::kMethodSelect, 0);
+    auto* tool = dynamic_cast<WZSelectTool*>(doc->Tools().CurrentTool());
+    ASSERT_NE(tool, nullptr);
+    ASSERT_EQ(tool->OnLButtonDblClk(view, 0, clicks[1].x, clicks[1].y), 1);
+    auto* copy = dynamic_cast<WZPolygon*>(tool->EditedCopy());
+    ASSERT_NE(copy, nullptr);
+    const auto expectHandlesListed = [&](const char* when) {
+        SCOPED_TRACE(when);
+        std::vector<WZObject*> listed;
+        for (WZObject* o : Objects()) {
+            if (o->GetKind() == qvx::kKindHandle)
+                listed.push_back(o);
+        }
+        ASSERT_EQ(listed.size(), copy->GetHandles().size());
+        for (const auto& handle : copy->GetHandles())
+            EXPECT_NE(std::find(listed.begin(), listed.end(), handle.get()), listed.end());
+    };
+    expectHandlesListed("at the start");
+    for (const auto& handle : copy->GetHandles()) {
+        const bool pointOne = handle->GetValue() == 1 && handle->GetLinkedObject() == copy;
+        const bool direction = handle->GetLinkedObject() != copy;
+        if (pointOne || direction)
+            doc->mDocInfo.SelectObject(handle.get(), FALSE, TRUE, FALSE);
+    }
+    ASSERT_TRUE(tool->RunVertexCommand(qvx::IVertexCommands::kDeleteVertices));
+    ASSERT_EQ(copy->GetVertexCount(), 2);
+    ExpectAt(*copy->GetVertexAt(0), World(clicks[0]), "first point stays");
+    ExpectAt(*copy->GetVertexAt(1), World(clicks[2]), "last point stays");
+    expectHandlesListed("after Delete");
+
+    WZVector3 onCurve;
+    copy->NearestPointOnObject(onCurve, World(CPoint(240, 230)));
+    tool->SetEditPickPoint(onCurve);
+    ASSERT_TRUE(tool->RunVertexCommand(qvx::IVertexCommands::kAddVertex));
+    ASSERT_EQ(copy->GetVertexCount(), 3);
+    ExpectAt(*copy->GetVertexAt(1), onCurve, "between the two");
+    expectHandlesListed("after Add vertex");
+
+    tool->OnEscape(view);
+    ASSERT_EQ(Objects().size(), 1u);
+    EXPECT_EQ(dynamic_cast<WZPolygon*>(Objects().front())->GetVertexCount(), 3);
+    EXPECT_FALSE(tool->RunVertexCommand(qvx::IVertexCommands::kDeleteVertices)) << "no edit";
+}
+
 TEST_F(DrawToolShapesTest, EasementAndLineLeavesAnArcByASpiralAndAStraight)
 {
     struct Case {

@@ -100,9 +100,9 @@ int WZTreeCtrl::AddSelectedPartToDrawing(HTREEITEM item, int count)
     int added = 0;
     {
         CInScopeLock lock(&doc->mDocumentMutex);
-        for (int i = 0; i < count; ++i)
-            if (AddPartToDocument(*doc, mLibrary, entry->mObjectNumber, at) != nullptr)
-                ++added;
+        // Cancel on the scale question ends the adding.
+        for (int i = 0; i < count && AddPartToDocument(*doc, mLibrary, entry->mObjectNumber, at) != nullptr; ++i)
+            ++added;
     }
     mLibrary.Close();
     if (added > 0)
@@ -140,7 +140,7 @@ bool WZTreeCtrl::RemoveSelectedPart(HTREEITEM item)
 
 void WZTreeCtrl::ShowItemMenu(HTREEITEM item, CPoint screen)
 {
-    enum : UINT { kAdd = 34364, kRemove = 34365, kRefresh = 34366 };
+    enum : UINT { kAdd = 34364, kRemove = 34365, kRefresh = 34366, kSectional = 34527 };
     CMenu menu;
     if (!menu.CreatePopupMenu())
         return;
@@ -148,6 +148,11 @@ void WZTreeCtrl::ShowItemMenu(HTREEITEM item, CPoint screen)
     if (part) {
         menu.AppendMenu(MF_STRING, kAdd, "Add to drawing");
         menu.AppendMenu(MF_STRING, kRemove, "Remove from library");
+        menu.AppendMenu(MF_SEPARATOR, 0, static_cast<LPCTSTR>(nullptr));
+    }
+    const CString library = LibraryOfItem(item);
+    if (!library.IsEmpty()) {
+        menu.AppendMenu(MF_STRING, kSectional, "Sectional Builder");
         menu.AppendMenu(MF_SEPARATOR, 0, static_cast<LPCTSTR>(nullptr));
     }
     menu.AppendMenu(MF_STRING, kRefresh, "Refresh libraries");
@@ -164,9 +169,21 @@ void WZTreeCtrl::ShowItemMenu(HTREEITEM item, CPoint screen)
         if (mHost != nullptr)
             mHost->RebuildLibraries();
         return;
+    case kSectional:
+        if (mHost != nullptr)
+            mHost->OpenSectionalBuilder(library);
+        return;
     default:
         return;
     }
+}
+
+CString WZTreeCtrl::LibraryOfItem(HTREEITEM item) const
+{
+    const qvx::partlib::LibraryIndexEntry* entry = EntryOf(item);
+    if (entry == nullptr && item != nullptr)
+        entry = EntryOf(GetChildItem(item));
+    return entry != nullptr ? entry->mLibraryPath : CString();
 }
 
 void WZTreeCtrl::ClickItem(HTREEITEM item)

@@ -25,6 +25,8 @@ public:
     virtual void PartAdded(CDocInfo&) {}
     // A library file changed or the user asked for it: the library panes are listed again.
     virtual void RebuildLibraries() {}
+    // The sectional builder opens on the library for the active document.
+    virtual void OpenSectionalBuilder(const CString&) {}
 };
 
 class WZTreeCtrl : public SECTreeCtrl {
@@ -48,6 +50,8 @@ public:
     bool RemoveSelectedPart(HTREEITEM item);
     // The context menu of the item under the right click, its choice carried out.
     void ShowItemMenu(HTREEITEM item, CPoint screen);
+    // The library of the item's part, or of its first child's; empty for a folder.
+    CString LibraryOfItem(HTREEITEM item) const;
     // Forgets every item and entry.
     void RemoveAll();
     // The click that activated the pane adds nothing.

@@ -8,5 +8,7 @@ class CDocInfo;
 class CLibrary;
 class WZObject;
 
-// The copy as added, or null when the part is missing or cannot be copied.
+// The part is scaled by the library's model scale over the document's unless it keeps its size (see
+// the source) or the user declines; Cancel on that question adds nothing.
+// The copy as added, or null when the part is missing, cannot be copied or the user cancelled.
 WZObject* AddPartToDocument(CDocInfo& doc, CLibrary& library, int objectNumber, const WZVector3& at);

@@ -14,7 +14,8 @@ namespace qvx::ui {
 
 namespace {
 
-constexpr std::size_t kLongestEditedText = 64u << 20;
+// A script longer than this is not a script: the edit is refused rather than read into memory.
+constexpr std::size_t kLongestEditedText = 1u << 20;
 
 // A folder only we may enter, removed with what is in it when the edit ends.
 class PrivateFolder {

@@ -59,6 +59,25 @@ void AddObjectListTemplate()
         .Register();
 }
 
+void AddLayerPageTemplate()
+{
+    uikit::DialogTemplateBuilder page(kLayerPageTemplate, "Layer Properties", 250, 170);
+    page.Page()
+        .LText("&Name", -1, {7, 9, 40, 8})
+        .EditText(3181, {50, 7, 193, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .AutoCheckBox("&Frozen", 3183, {7, 28, 110, 10})
+        .AutoCheckBox("&Visible", 3185, {7, 41, 110, 10})
+        .AutoCheckBox("Create &New objects as track", 3188, {7, 54, 120, 10})
+        .AutoCheckBox("Include layer in &Document Map", 3189, {7, 67, 120, 10})
+        .AutoCheckBox("&Always visible in 3D", 2800, {130, 28, 113, 10})
+        .AutoCheckBox("&Never visible in 3D", 3716, {130, 41, 113, 10})
+        .LText("Minimum radius", -1, {7, 90, 70, 8})
+        .EditText(2628, {80, 88, 80, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .LText("Default elevation", -1, {7, 108, 70, 8})
+        .EditText(2630, {80, 106, 80, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .Register();
+}
+
 } // namespace
 
 void LoadLayerDialogResources()
@@ -75,6 +94,7 @@ void LoadLayerDialogResources()
             .Register();
         AddLayerEnableTemplate();
         AddObjectListTemplate();
+        AddLayerPageTemplate();
     });
 }
 

@@ -28,6 +28,8 @@ constexpr int kUpdate = 202;
 constexpr int kSetsGroup = 3098;
 } // namespace layerdlg
 
+constexpr unsigned kLayerPageTemplate = 254;
+
 constexpr unsigned kObjectListTemplate = 461;
 namespace objectlistdlg {
 constexpr int kList = 2560;

@@ -43,6 +43,8 @@ BEGIN
     5571 "The two passwords do not match."
     5572 "Password incorrect"
     5575 "A password may not be empty."
+    5645 "Comments for %s"
+    5646 "For your information"
 END
 
 7158 DIALOG 0, 0, 612, 268

@@ -1,7 +1,7 @@
 // Lists the objects of a plan file as the program reads it, one line each: kind, class name, start
 // and end point in metres, object number, the numbers of the neighbours at its start and end, and the
 // line colour as six hexadecimal digits (blue, green, red). Texts add their size in metres, 1 when
-// shown in 3D (else 0), and their words in quotes, line feeds as "|".
+// shown in 3D (else 0), and their words in quotes, line feeds as "|"; images their file in quotes.
 // The Xvfb runs check with it what the program saved through its dialog. With --settings first it
 // lists instead a few of the settings the File Settings dialog edits, one "name values" line each.
 
@@ -11,6 +11,7 @@
 #include "document/QvxDoc.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZObject.h"
+#include "scenery/image/WZImage.h"
 #include "scenery/testsupport/SceneryProgramKinds.h"
 #include "scenery/text/WZText.h"
 
@@ -24,6 +25,12 @@ void PrintTextPart(const WZObject& object)
     CString words = text->GetText();
     words.Replace("\n", "|");
     std::printf(" %.4f %d \"%s\"", text->GetSize(), text->mShowIn3D ? 1 : 0, words.GetString());
+}
+
+void PrintImagePart(const WZObject& object)
+{
+    if (const auto* image = dynamic_cast<const WZImage*>(&object))
+        std::printf(" \"%s\"", image->GetFileName().GetString());
 }
 
 } // namespace
@@ -69,6 +76,7 @@ int main(int argc, char** argv)
                     object->GetRuntimeClass()->m_lpszClassName, start.x, start.y, end.x, end.y, object->GetNumber(),
                     object->GetStartLink(), object->GetEndLink(), static_cast<unsigned>(object->GetColor()));
         PrintTextPart(*object);
+        PrintImagePart(*object);
         std::printf("\n");
     }
     return 0;

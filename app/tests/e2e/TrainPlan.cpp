@@ -1,6 +1,7 @@
 // Writes a plan holding a straight of track 3 m long along x and, standing on it near its west end,
 // a group named "Engine": a red plate 0.3 m long and two points on the track's centre line that can
 // are its pivots, a locomotive of rolling stock.
+// A chunk given after the file becomes a script trigger on the middle of the track.
 // With --list it reads a plan instead and prints one line per top-level group: its name, whether it
 // is rolling stock and a locomotive, and the middle of its point members in plan.
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "objects/ProgramServices.h"
 #include "objects/WZGroup.h"
 #include "objects/WZPoint.h"
+#include "scenery/text/WZText.h"
 #include "terrain/testsupport/TerrainProgramKinds.h"
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
@@ -68,7 +70,18 @@ void MakeLocomotive(WZGroup& group)
     }
 }
 
-int Write(const char* path)
+// A script trigger text attached to the middle of the track: the engine runs its chunk passing it.
+void AddTrigger(CDocInfo& info, WZObject& track, const char* chunk)
+{
+    auto* text = new WZText(&info);
+    text->mText = chunk;
+    text->SetStartPoint(WZVector3(kTrackLength / 2.0, -0.1, 0.0));
+    text->SetEndPoint(WZVector3(kTrackLength / 2.0 + 0.6, -0.2, 0.0));
+    AddToPlan(info, text);
+    text->AttachTo(track, WZText::kPositionScale / 2, WZText::kTrigger);
+}
+
+int Write(const char* path, const char* trigger)
 {
     NullProgramServices services;
     CQvxDoc doc;
@@ -81,6 +94,8 @@ int Write(const char* path)
     track->mEnd = WZVector3(kTrackLength, 0.0, 0.0);
     track->SetTrack(TRUE, FALSE);
     AddToPlan(info, track);
+    if (trigger != nullptr)
+        AddTrigger(info, *track, trigger);
     WZGroup* engine = MakeEngine(info);
     AddToPlan(info, engine);
     MakeLocomotive(*engine);
@@ -134,9 +149,9 @@ int main(int argc, char** argv)
     qvx::test::RegisterTerrainKindsForTests();
     if (argc == 3 && std::string(argv[1]) == "--list")
         return List(argv[2]);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s [--list] <plan file>\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s [--list] <plan file> [trigger chunk]\n", argv[0]);
         return 2;
     }
-    return Write(argv[1]);
+    return Write(argv[1], argc == 3 ? argv[2] : nullptr);
 }

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -24,6 +25,25 @@ TEST(ProcessTest, ArgumentsReachTheProgramLiterallyInItsOwnFolder)
     EXPECT_TRUE(std::filesystem::exists(folder / ";*"));
     EXPECT_FALSE(std::filesystem::exists(folder / "x"));
     EXPECT_EQ(before, std::filesystem::current_path().string());
+}
+
+TEST(ProcessTest, TheChildInheritsNoDescriptorBeyondTheStandardThree)
+{
+    // Opened without close-on-exec, as a library might: still not the child's.
+    const int fd = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(fd, 3);
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    std::string error;
+    const pid_t open = qvx::StartProcess({"test", "-e", "/proc/self/fd/1"}, "", error);
+    ASSERT_GT(open, 0) << error;
+    const int standard = qvx::WaitForProcess(open);
+    const pid_t pid = qvx::StartProcess({"test", "-e", path}, "", error);
+    ::close(fd);
+    ASSERT_GT(pid, 0) << error;
+    const int status = qvx::WaitForProcess(pid);
+    ASSERT_TRUE(WIFEXITED(standard) && WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(standard), 0) << "standard output stays";
+    EXPECT_EQ(WEXITSTATUS(status), 1) << path << " reached the child";
 }
 
 TEST(ProcessTest, FailuresNameTheProgramAndTheReason)

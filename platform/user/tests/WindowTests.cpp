@@ -165,6 +165,22 @@ LRESULT subclassProc(HWND h, UINT m, WPARAM wp, LPARAM lp)
 
 }  // namespace
 
+TEST_F(UserTest, AWindowComingToTheFrontStaysBehindTheWindowsItOwns)
+{
+    HWND frame = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 400, 300);
+    HWND palette = Make(WS_POPUP | WS_VISIBLE, 100, 100, 80, 200, frame);
+    HWND dialog = Make(WS_POPUP | WS_VISIBLE, 120, 120, 100, 100, palette);
+    HWND other = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 50, 200, 200);
+    SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(GetTopWindow(nullptr), dialog);
+    EXPECT_EQ(GetWindow(dialog, GW_HWNDNEXT), palette);  // as they were among themselves
+    EXPECT_EQ(GetWindow(palette, GW_HWNDNEXT), frame);
+    EXPECT_EQ(GetWindow(frame, GW_HWNDNEXT), other);
+    SetActiveWindow(other);
+    SetActiveWindow(frame);
+    EXPECT_EQ(GetWindow(frame, GW_HWNDPREV), palette);
+}
+
 TEST_F(UserTest, SubclassingAndRegisteredMessages)
 {
     HWND w = Make(WS_POPUP, 0, 0, 10, 10);

@@ -10,7 +10,9 @@
 #include "platform/user/Desktop.h"
 #include "platform/user/tests/HeadlessDesktop.h"
 #include "testsupport/TempFolder.h"
+#include "track/line/WZLine.h"
 #include "ui/bars/LibraryTree.h"
+#include "ui/bars/PartPlacement.h"
 
 #include <chrono>
 #include <filesystem>
@@ -109,6 +111,9 @@ TEST_F(LibraryTreeTest, ClicksAddPartsButNotTheActivatingClickOrALibraryItem)
     const HTREEITEM partA = Child(library, 0);
     ASSERT_NE(tree.EntryOf(partA), nullptr);
 
+    EXPECT_STREQ(tree.LibraryOfItem(partA).GetString(), folder.File("track.qvx").c_str());
+    EXPECT_STREQ(tree.LibraryOfItem(library).GetString(), folder.File("track.qvx").c_str()) << "by its first part";
+    EXPECT_TRUE(tree.LibraryOfItem(nullptr).IsEmpty());
     tree.ClickItem(library);
     EXPECT_EQ(ObjectCount(), 0) << "a library item opens, it adds nothing";
     tree.SetJustActivated();
@@ -173,4 +178,59 @@ TEST_F(LibraryTreeTest, RemovingAPartAsksAndRewritesOnlyItsOwnLibrary)
     const auto left = qvx::partlib::IndexedLibraryParts(folder.File("track.qvx").c_str());
     ASSERT_EQ(left.size(), 1u);
     EXPECT_STREQ(left[0].mName, "B");
+}
+
+// A library drawn at half the document's model scale: a plain line comes in twice as long, a fixed-size
+// track piece as it is; with the library's warning on, No keeps the size and Cancel adds nothing.
+TEST_F(LibraryTreeTest, PartsOfAnotherScaleAreResizedUnlessFixedOrDeclined)
+{
+    Convert(folder.File("track.bdf"), kTrack);
+    const CString path(folder.File("track.qvx").c_str());
+    int lineNumber = 0;
+    {
+        CLibrary library;
+        ASSERT_TRUE(library.Open(path));
+        auto* line = new WZLine(WZVector3(0, 0, 0), WZVector3(1, 0, 0), &library.Doc());
+        library.Doc().AssignObjectNumber(line, TRUE, nullptr);
+        library.Doc().AddObject(line, FALSE, FALSE);
+        lineNumber = line->GetNumber();
+        library.Doc().mModelScale = doc->mModelScale * 2.0;
+        ASSERT_TRUE(library.Save());
+    }
+    const int pieceNumber = qvx::partlib::IndexedLibraryParts(path).front().mObjectNumber;
+    struct Case {
+        const char* what;
+        int number;
+        bool warn;
+        int answer;
+        bool added;
+        double length;
+    } cases[] = {
+        {"a plain line is resized", lineNumber, false, IDOK, true, 2.0},
+        {"asked, Yes resizes", lineNumber, true, IDYES, true, 2.0},
+        {"asked, No keeps the size", lineNumber, true, IDNO, true, 1.0},
+        {"asked, Cancel adds nothing", lineNumber, true, IDCANCEL, false, 0.0},
+        {"a sectional piece keeps its size", pieceNumber, true, IDCANCEL, true, 0.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLibrary library;
+        ASSERT_TRUE(library.Open(path));
+        library.Doc().mOwnerFlags = c.warn ? 0x40 : 0;
+        int asked = 0;
+        auto previous = qvx::SetMessageBoxHook([&](const qvx::MessageBoxRequest&) {
+            ++asked;
+            return c.answer;
+        });
+        const int before = ObjectCount();
+        WZObject* added = AddPartToDocument(*doc, library, c.number, WZVector3(0, 0, 0));
+        qvx::SetMessageBoxHook(previous);
+        EXPECT_EQ(added != nullptr, c.added);
+        EXPECT_EQ(ObjectCount(), before + (c.added ? 1 : 0));
+        EXPECT_EQ(asked, c.warn && c.number == lineNumber ? 1 : 0);
+        if (added != nullptr) {
+            const double length = added->GetKind() == qvx::kKindLine ? added->Length2D() : added->GetPartLength();
+            EXPECT_NEAR(length, c.length, 1e-9);
+        }
+    }
 }

@@ -86,6 +86,24 @@ TEST(EditCommand, TheEditorGetsOnePrivateFileAndItsEditComesBack)
     std::filesystem::remove_all(folder);
 }
 
+TEST(EditCommand, AnEditedFileOverAMegabyteIsNotReadBack)
+{
+    const std::string folder = ::testing::TempDir() + "qvx-edit-huge";
+    std::filesystem::create_directories(folder);
+    const std::string editor = folder + "/editor";
+    {
+        std::ofstream script(editor);
+        script << "#!/bin/sh\nhead -c 1048577 /dev/zero > \"$1\"\n";
+    }
+    ::chmod(editor.c_str(), 0755);
+    CString text = "keep";
+    std::string error;
+    EXPECT_EQ(qvx::ui::EditTextExternally(CString("\"" + editor + "\" %1"), text, error),
+              qvx::ui::ExternalEditResult::kUnreadable);
+    EXPECT_EQ(text.str(), "keep");
+    std::filesystem::remove_all(folder);
+}
+
 TEST(EditCommand, ACommandThatCannotStartLeavesTheText)
 {
     for (const char* command : {"", "/nonexistent/editor %1", "no-such-editor-anywhere %1"}) {

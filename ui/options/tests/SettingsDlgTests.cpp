@@ -8,6 +8,7 @@
 #include "platform/user/tests/HeadlessDesktop.h"
 #include "document/OwnerPasswords.h"
 #include "ui/options/CSettingsDlg.h"
+#include "ui/options/CommentsPage.h"
 #include "ui/options/OptionResources.h"
 #include "ui/options/SettingsPage.h"
 #include "platform/user/Paint.h"
@@ -378,4 +379,27 @@ TEST_F(SettingsTest, LockingAsksTwiceAndStoresAnArgon2idString)
     EXPECT_EQ(again.IsDlgButtonChecked(2761), BST_UNCHECKED);
     Close(true);
     EXPECT_TRUE(doc->mLockPassword.IsEmpty());
+}
+
+TEST_F(SettingsTest, CommentsPageShowsTheCommentsAndStoresOnlyAChange)
+{
+    doc->mComments = "Mind the bridge";
+    doc->SetSwitch(2, 2, true);
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "Plan", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr));
+    CCommentsPage page(*doc);
+    ASSERT_TRUE(page.Create(425, &owner));
+    EXPECT_STREQ(Text(page, CCommentsPage::kText).GetString(), "Mind the bridge");
+    EXPECT_EQ(page.IsDlgButtonChecked(CCommentsPage::kShowWhenOpened), BST_CHECKED);
+
+    page.Store();
+    EXPECT_FALSE(doc->mModified) << "nothing changed";
+    page.CheckDlgButton(CCommentsPage::kShowWhenOpened, BST_UNCHECKED);
+    page.SetDlgItemText(CCommentsPage::kText, "Mind the gap");
+    page.Store();
+    EXPECT_TRUE(doc->mModified);
+    EXPECT_STREQ(doc->mComments.GetString(), "Mind the gap");
+    EXPECT_FALSE(doc->ShowCommentsWhenOpened());
+    page.DestroyWindow();
+    owner.DestroyWindow();
 }

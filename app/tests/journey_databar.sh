@@ -1,0 +1,117 @@
+#!/bin/bash
+# A user edits a straight through the Data bar of the real qvx on an X display: a straight drawn with
+# the mouse and selected by Ctrl+A shows its rows in the Data bar at once; a click on its "End X" row,
+# F2, a new value and Enter make the straight shorter on the plan and in the bar; Edit > Undo brings the
+# long straight back, Edit > Redo the short one. The plan saved then holds the straight ending at the
+# typed X.
+# Arguments: qvx, the object-listing program.
+set -u
+qvx="$1"
+list_objects="$2"
+. "$(dirname "$0")/xvfb_lib.sh"
+journey_begin
+plan="$work/databar.qvx"
+
+differs_much_from() {  # differs_much_from <name>
+    shoot now || return 1
+    local n
+    n=$(differs_from "$1")
+    [ -n "$n" ] && [ "$n" -ge 100 ]
+}
+# The Data bar is the upper docking bar on the right; its close box (a 3 x 3 cross of black pixels)
+# is the highest one there. Sets box_x and box_y.
+data_bar_box() {
+    import -window root "$work/root.png" 2>/dev/null || return 1
+    local found
+    found=$(/usr/bin/convert "$work/root.png" -crop "300x560+$((X + 700))+$((Y + 100))" +repage txt:- 2>/dev/null |
+        awk -F'[ ,:]+' -v left=$((X + 700)) -v top=$((Y + 100)) '
+        NR > 1 && $0 ~ /#000000/ { black[$1, $2] = 1 }
+        END { for (k in black) { split(k, p, SUBSEP); x = p[1]; y = p[2]
+                  if (black[x + 2, y] && black[x + 1, y + 1] && black[x, y + 2] && black[x + 2, y + 2] &&
+                      !black[x + 1, y] && !black[x, y + 1]) print top + y + 1, left + x + 1 } }' | sort -n | head -1)
+    [ -n "$found" ] || return 1
+    read -r box_y box_x <<<"$found"
+}
+# The tree's rows below the close box, 14 pixels apart from the heading row.
+row_y() { echo $((box_y + 16 + 14 * $1)); }
+# A picture of the tree's first 14 rows under the heading (which the tree marks once it has the focus).
+shoot_bar() {  # shoot_bar <name>
+    import -window root "$work/root.png" 2>/dev/null || return 1
+    /usr/bin/convert "$work/root.png" -crop "170x$((14 * 14))+$((box_x - 180))+$((box_y + 23))" +repage "$work/$1.png"
+}
+# Dark pixels (text) in the tree: the rows are shown once it holds more than a heading's worth.
+bar_ink() {
+    shoot_bar bar || return 1
+    /usr/bin/convert "$work/bar.png" -threshold 50% -negate -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
+}
+rows_shown() { [ "$(bar_ink)" -ge 600 ]; }
+bar_differs_from() {  # bar_differs_from <name>
+    shoot_bar barnow || return 1
+    local n
+    n=$(/usr/bin/compare -metric AE -fuzz 10% "$work/$1.png" "$work/barnow.png" null: 2>&1)
+    [ "${n%%[^0-9]*}" -ge 20 ]
+}
+bar_like() {  # bar_like <name>
+    shoot_bar barnow || return 1
+    local n
+    n=$(/usr/bin/compare -metric AE -fuzz 10% "$work/$1.png" "$work/barnow.png" null: 2>&1)
+    [ "${n%%[^0-9]*}" -le 4 ]
+}
+objects_of() {  # objects_of <file> <out>
+    "$list_objects" "$1" >"$2" 2>&1 || fail "the saved plan cannot be read" "$2"
+}
+
+start_new_plan
+cascade_plan
+pick_freehand_lines
+wait_seconds 20 data_bar_box || fail "no Data bar on the right"
+shoot empty || fail "no picture of the plan"
+
+# A straight 200 pixels long; Ctrl+A selects it and the Data bar shows its rows without a move of the mouse.
+x0=$((cx + 40)) y0=$((cy + 140))
+drag $x0 $y0 $((x0 + 60)) $y0 $((x0 + 140)) $y0 $((x0 + 200)) $y0
+wait_seconds 10 differs_much_from empty || fail "the straight is not on the plan"
+key ctrl+a
+wait_seconds 10 rows_shown || fail "the Data bar shows no rows of the selected straight ($(bar_ink) dark pixels)"
+wait_seconds 10 differs_much_from empty || fail "the selected straight is not on the plan"
+sleep 1
+shoot long || fail "no picture of the plan"
+shoot_bar bar_long || fail "no picture of the Data bar"
+
+# "End X" is the twelfth row under the heading: a click chooses it, F2 edits it, the typed value
+# replaces the selected text.
+xdotool mousemove $((box_x - 100)) "$(row_y 12)" click 1
+sleep 0.5
+xdotool key F2
+sleep 1
+xdotool type --delay 30 "100"
+xdotool key Return
+wait_seconds 10 differs_much_from long || fail "the typed End X did not change the straight on the plan"
+sleep 1
+shoot short || fail "no picture of the plan"
+wait_seconds 10 bar_differs_from bar_long || fail "the Data bar still shows the straight's old values"
+shoot_bar bar_short
+
+# The bar keeps the keyboard (Ctrl+Z is the plan view's key): Undo and Redo come from the Edit menu.
+edit_menu() {  # edit_menu <key>
+    xdotool key alt+e 2>/dev/null
+    sleep 0.5
+    xdotool key "$1" 2>/dev/null
+}
+edit_menu u
+wait_seconds 10 looks_like long || fail "Undo gave back a plan $(differs_from long) pixels from the long straight"
+wait_seconds 10 bar_like bar_long || fail "after Undo the Data bar does not show the long straight's values"
+edit_menu r
+wait_seconds 10 looks_like short || fail "Redo gave back a plan $(differs_from short) pixels from the short straight"
+
+save_as "$plan"
+objects_of "$plan" "$work/saved.txt"
+# kind class start-x start-y end-x end-y ...: the straight ends at X = 100" = 2.54 m.
+awk '$2 == "WZLine" { n++; if ($5 > 2.539 && $5 < 2.541) ok++ } END { exit !(n == 1 && ok == 1) }' "$work/saved.txt" ||
+    fail "the saved plan holds: $(cat "$work/saved.txt")"
+[ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/
+
+xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key --window "$win" alt+F4 2>/dev/null
+wait_exit "after Alt+F4" || exit 1
+echo "ok"

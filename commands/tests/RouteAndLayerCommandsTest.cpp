@@ -1,0 +1,385 @@
+#include "commands/CommandTable.h"
+#include "commands/PlanPicture.h"
+#include "commands/tests/CommandFixture.h"
+
+#include "platform/core/Paths.h"
+#include "track/circle/WZCircle.h"
+#include "track/line/WZLine.h"
+#include "track/route/WZTrack.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using qvx::test::CommandFixture;
+
+constexpr int kPathToRoute = 35256;
+
+class RouteCommands : public CommandFixture {
+protected:
+    // A straight on the path (and selected), on the layer given or the current one.
+    WZLine* AddPathLine(const WZVector3& a, const WZVector3& b, WZLayer* layer = nullptr)
+    {
+        auto* line = new WZLine(a, b, &Info());
+        line->SetLayer(layer != nullptr ? layer : Info().mCurrentLayer, FALSE);
+        line->SetTrack(TRUE, TRUE);
+        return OnPath(line);
+    }
+    // A quarter circle of radius 2 about the origin from (2, 0) to (0, 2), on the path.
+    WZCircle* AddPathQuarter()
+    {
+        auto* arc = new WZCircle(&Info());
+        arc->SetCentre({0, 0, 0});
+        arc->SetRadius(2.0);
+        arc->SetArcStartAngle(0.0);
+        arc->SetArcEndAngle(std::numbers::pi / 2);
+        arc->SetStartPoint({2, 0, 0});
+        arc->SetEndPoint({0, 2, 0});
+        arc->SetLayer(Info().mCurrentLayer, FALSE);
+        return OnPath(arc);
+    }
+    template <class T>
+    T* OnPath(T* object)
+    {
+        Info().AssignObjectNumber(object, TRUE, nullptr);
+        object->RefreshPlanBounds();
+        Info().AddObject(object, TRUE, TRUE);
+        Info().SelectObject(object, FALSE, TRUE, FALSE);
+        Info().mPath.AddTail(object);
+        return object;
+    }
+    std::vector<WZObject*> Objects()
+    {
+        std::vector<WZObject*> objects;
+        for (POSITION pos = Info().mObjects.GetHeadPosition(); pos != nullptr;)
+            objects.push_back(static_cast<WZObject*>(Info().mObjects.GetNext(pos)));
+        return objects;
+    }
+    // The one route of the document; null (with a failure) when there is not exactly one object.
+    WZTrack* OnlyRoute()
+    {
+        const std::vector<WZObject*> objects = Objects();
+        EXPECT_EQ(objects.size(), 1u);
+        return objects.size() == 1 ? dynamic_cast<WZTrack*>(objects[0]) : nullptr;
+    }
+};
+
+void ExpectPlanPoint(const WZColorVertex& vertex, double x, double y)
+{
+    EXPECT_NEAR(vertex.pos.x, x, 1e-9);
+    EXPECT_NEAR(vertex.pos.y, y, 1e-9);
+}
+
+TEST_F(RouteCommands, AClosedLoopBecomesOneRouteWithoutItsFirstVertexRepeated)
+{
+    AddPathLine({0, 0, 0}, {4, 0, 0});
+    AddPathLine({4, 0, 0}, {4, 3, 0});
+    AddPathLine({4, 3, 0}, {0, 0, 0});
+    ASSERT_TRUE(Run(kPathToRoute));
+
+    WZTrack* route = OnlyRoute();
+    ASSERT_NE(route, nullptr);
+    const auto& vertices = route->GetVertices();
+    ASSERT_EQ(vertices.size(), 3u);
+    ExpectPlanPoint(vertices[0], 0, 0);
+    ExpectPlanPoint(vertices[1], 4, 0);
+    ExpectPlanPoint(vertices[2], 4, 3);
+    EXPECT_TRUE(route->IsClosedOutline());
+    EXPECT_TRUE(route->IsTrack());
+    EXPECT_EQ(route->GetLayer(), Info().mCurrentLayer);
+    EXPECT_GT(route->GetPieceCount(), 0);
+    ASSERT_EQ(Info().mSelection.GetCount(), 1);
+    EXPECT_EQ(Info().mSelection.GetHead(), route);
+
+    // One step brings the three straights back.
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(Objects().size(), 3u);
+}
+
+TEST_F(RouteCommands, APathStartingWithACurveBeginsWithALeadInOnItsTangent)
+{
+    AddPathQuarter();
+    AddPathLine({0, 2, 0}, {-3, 2, 0});
+    ASSERT_TRUE(Run(kPathToRoute));
+
+    WZTrack* route = OnlyRoute();
+    ASSERT_NE(route, nullptr);
+    const auto& vertices = route->GetVertices();
+    ASSERT_EQ(vertices.size(), 4u);
+    ExpectPlanPoint(vertices[0], 2, -0.05);
+    ExpectPlanPoint(vertices[1], 2, 0);
+    ExpectPlanPoint(vertices[2], 0, 2);
+    ExpectPlanPoint(vertices[3], -3, 2);
+}
+
+TEST_F(RouteCommands, AnInvalidRouteChangesNothing)
+{
+    WZLine* dot = AddPathLine({1, 1, 0}, {1, 1, 0});
+    ASSERT_TRUE(Run(kPathToRoute));
+    const std::vector<WZObject*> objects = Objects();
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0], dot);
+    EXPECT_TRUE(Info().IsUndoAtBottom());
+}
+
+TEST_F(RouteCommands, PiecesOnALockedLayerStay)
+{
+    WZLayer* frozen = AddLayer("frozen");
+    frozen->mFrozen = 1;
+    AddPathLine({0, 0, 0}, {4, 0, 0});
+    WZLine* kept = AddPathLine({4, 0, 0}, {8, 0, 0}, frozen);
+    ASSERT_TRUE(Run(kPathToRoute));
+    const std::vector<WZObject*> objects = Objects();
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0], kept);
+    EXPECT_NE(dynamic_cast<WZTrack*>(objects[1]), nullptr);
+}
+
+constexpr int kNewLayer = 32793;
+constexpr int kModifyActiveLayer = 34621;
+constexpr int kChangeFont = 34232;
+
+using LayerCommands = CommandFixture;
+
+TEST_F(LayerCommands, ANewLayerComesAfterTheCurrentOneAndBecomesCurrent)
+{
+    WZLayer* first = Info().mCurrentLayer;
+    const INT_PTR before = Info().mLayers.GetCount();
+    host.layerSheet = [this](WZLayer& layer, bool newLayer) {
+        EXPECT_TRUE(newLayer);
+        // While its sheet is open the new layer is the active one.
+        EXPECT_EQ(Info().mCurrentLayer, &layer);
+        layer.mName = "Scenery";
+        return true;
+    };
+    ASSERT_TRUE(Run(kNewLayer));
+    ASSERT_EQ(Info().mLayers.GetCount(), before + 1);
+    WZLayer* added = Info().mCurrentLayer;
+    ASSERT_NE(added, first);
+    EXPECT_EQ(added->mName, CString("Scenery"));
+    EXPECT_TRUE(added->mIsCurrent);
+    EXPECT_FALSE(first->mIsCurrent);
+    POSITION at = Info().mLayers.Find(first);
+    Info().mLayers.GetNext(at);
+    EXPECT_EQ(Info().mLayers.GetAt(at), added);
+}
+
+TEST_F(LayerCommands, ACancelledNewLayerKeepsTheOldLayerCurrent)
+{
+    WZLayer* first = Info().mCurrentLayer;
+    const INT_PTR before = Info().mLayers.GetCount();
+    ASSERT_TRUE(Run(kNewLayer));
+    EXPECT_EQ(host.calls.back(), "new layer sheet");
+    EXPECT_EQ(Info().mLayers.GetCount(), before);
+    EXPECT_EQ(Info().mCurrentLayer, first);
+    EXPECT_TRUE(first->mIsCurrent);
+}
+
+TEST_F(LayerCommands, ModifyActiveLayerWritesTheSheetBackOnlyOnOk)
+{
+    WZLayer* layer = Info().mCurrentLayer;
+    const CString name = layer->mName;
+    host.layerSheet = [](WZLayer& copy, bool) {
+        copy.mName = "Renamed";
+        copy.mMinRadius = 0.5;
+        return false;
+    };
+    ASSERT_TRUE(Run(kModifyActiveLayer));
+    EXPECT_EQ(layer->mName, name);
+    EXPECT_FALSE(doc->IsModified());
+
+    host.layerSheet = [](WZLayer& copy, bool newLayer) {
+        EXPECT_FALSE(newLayer);
+        copy.mName = "Renamed";
+        copy.mMinRadius = 0.5;
+        return true;
+    };
+    ASSERT_TRUE(Run(kModifyActiveLayer));
+    EXPECT_EQ(layer->mName, CString("Renamed"));
+    EXPECT_DOUBLE_EQ(layer->mMinRadius, 0.5);
+    EXPECT_EQ(Info().mCurrentLayer, layer);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+class FontCommands : public CommandFixture {
+protected:
+    WZText* AddSelectedText(const char* words)
+    {
+        auto* text = new WZText(&Info());
+        text->SetText(words);
+        text->SetFontName("Arial");
+        text->SetLayer(Info().mCurrentLayer, FALSE);
+        Info().AssignObjectNumber(text, TRUE, nullptr);
+        Info().AddObject(text, TRUE, TRUE);
+        Info().SelectObject(text, FALSE, TRUE, FALSE);
+        return text;
+    }
+    // The font sheet answers OK with this face and words.
+    void AnswerFont(const char* face, const char* words)
+    {
+        host.fontSheet = [face, words](WZObject& sample) {
+            auto& text = static_cast<WZText&>(sample);
+            text.SetFontName(face);
+            text.SetText(words);
+            text.mBold = true;
+            return true;
+        };
+    }
+    std::vector<WZText*> SelectedTextsNow()
+    {
+        std::vector<WZText*> texts;
+        for (POSITION pos = Info().mSelection.GetHeadPosition(); pos != nullptr;)
+            texts.push_back(dynamic_cast<WZText*>(Info().mSelection.GetNext(pos)));
+        return texts;
+    }
+};
+
+TEST_F(FontCommands, OneSelectedTextIsTheSampleAndTakesTheWordsTyped)
+{
+    AddSelectedText("Main street");
+    AnswerFont("Courier New", "High street");
+    EXPECT_EQ(Query(kChangeFont).enabled, 1);
+    ASSERT_TRUE(Run(kChangeFont));
+    EXPECT_EQ(host.fontSample, CString("Main street"));
+    const std::vector<WZText*> texts = SelectedTextsNow();
+    ASSERT_EQ(texts.size(), 1u);
+    ASSERT_NE(texts[0], nullptr);
+    EXPECT_EQ(texts[0]->GetText(), CString("High street"));
+    EXPECT_EQ(texts[0]->GetFontName(), CString("Courier New"));
+    EXPECT_TRUE(texts[0]->mBold);
+}
+
+TEST_F(FontCommands, SeveralTextsKeepTheirWordsAndUndoAsOneStep)
+{
+    WZText* a = AddSelectedText("North");
+    AddSelectedText("South");
+    AnswerFont("Courier New", "typed");
+    ASSERT_TRUE(Run(kChangeFont));
+    EXPECT_EQ(host.fontSample, CString("Sample text"));
+    const std::vector<WZText*> texts = SelectedTextsNow();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0]->GetText(), CString("North"));
+    EXPECT_EQ(texts[1]->GetText(), CString("South"));
+    EXPECT_EQ(texts[1]->GetFontName(), CString("Courier New"));
+
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_NE(Info().mObjects.Find(a), nullptr);
+    EXPECT_EQ(a->GetFontName(), CString("Arial"));
+}
+
+TEST_F(FontCommands, CancelOrNoTextChangesNothing)
+{
+    EXPECT_EQ(Query(kChangeFont).enabled, 0);
+    ASSERT_TRUE(Run(kChangeFont));
+    EXPECT_TRUE(host.fontSample.IsEmpty());
+
+    WZText* text = AddSelectedText("Depot");
+    ASSERT_TRUE(Run(kChangeFont));
+    EXPECT_EQ(host.fontSample, CString("Depot"));
+    EXPECT_EQ(Info().mSelection.GetHead(), text);
+    EXPECT_TRUE(Info().IsUndoAtBottom());
+}
+
+using DiagnosticCommands = CommandFixture;
+
+TEST_F(DiagnosticCommands, ProfilingTwiceRestoresTheSettingAndSaysEachState)
+{
+    constexpr int kProfiling = 34975;
+    const int before = mPreferences->mEnableProfiling;
+    ASSERT_TRUE(Run(kProfiling));
+    EXPECT_NE(mPreferences->mEnableProfiling, before);
+    ASSERT_TRUE(Run(kProfiling));
+    EXPECT_EQ(mPreferences->mEnableProfiling, before);
+    ASSERT_EQ(services.boxes.size(), 2u);
+    EXPECT_EQ(services.boxes[before != 0 ? 1 : 0], CString("Profiling is enabled"));
+    EXPECT_EQ(services.boxes[before != 0 ? 0 : 1], CString("Profiling is disabled"));
+}
+
+TEST_F(DiagnosticCommands, FixedSpiralLengthIsModeThreeForTheDocumentAndTheSetting)
+{
+    for (int id : {34484, 35229}) {
+        SCOPED_TRACE(id);
+        Run(34269);
+        ASSERT_TRUE(Run(id));
+        EXPECT_EQ(Info().mSpiralLength, 3u);
+        EXPECT_EQ(mPreferences->mSpiralLength, 3);
+        EXPECT_EQ(Query(id).checked, 1);
+        EXPECT_EQ(Query(34269).checked, 0);
+    }
+}
+
+TEST_F(DiagnosticCommands, TheConverterStartsFromTheProgramFolderWithoutArguments)
+{
+    constexpr int kRunConverter = 34301;
+    const std::string converter = qvx::ProgramFolder() + "Converter";
+    const std::string report = Path("converter report").str();
+    ASSERT_FALSE(std::filesystem::exists(converter));
+    ASSERT_TRUE(Run(kRunConverter));
+    ASSERT_EQ(services.boxes.size(), 1u);
+    EXPECT_EQ(services.boxes[0].Find("Could not start"), 0) << services.boxes[0].str();
+
+    {
+        std::ofstream script(converter);
+        script << "#!/bin/sh\nprintf '%s %s\\n' \"$#\" \"$(pwd)/\" > '" << report << ".part'\n"
+               << "mv '" << report << ".part' '" << report << "'\n";
+    }
+    std::filesystem::permissions(converter, std::filesystem::perms::owner_all);
+    ASSERT_TRUE(Run(kRunConverter));
+    for (int i = 0; i < 200 && !std::filesystem::exists(report); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::filesystem::remove(converter);
+    std::ifstream in(report);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "0 " + qvx::ProgramFolder());
+    EXPECT_EQ(services.boxes.size(), 1u);
+}
+
+TEST_F(DiagnosticCommands, RefreshMeasuresTheExtentsAnew)
+{
+    constexpr int kRefresh = 34211;
+    auto* far = new WZLine(WZVector3(100, 100, 0), WZVector3(101, 100, 0), &Info());
+    far->SetLayer(Info().mCurrentLayer, FALSE);
+    far->RefreshPlanBounds();
+    Info().AssignObjectNumber(far, TRUE, nullptr);
+    Info().mObjects.AddTail(far);
+    ASSERT_TRUE(Run(kRefresh));
+    const WZSphere& extents = Info().mExtentsSphere;
+    EXPECT_GE(extents.radius + 1e-9, WZVector3::Distance(extents.center, WZVector3(101, 100, 0)));
+}
+
+TEST(PlanPicture, FilterGivesTheKindAndSizesAreRefusedBeforeAnyMemory)
+{
+    const struct {
+        int filter;
+        qvx::PictureKind kind;
+        const char* extension;
+    } kinds[] = {{1, qvx::PictureKind::kBitmap, "bmp"}, {2, qvx::PictureKind::kBitmap, "dib"},
+                 {3, qvx::PictureKind::kJpeg, "jpg"},   {4, qvx::PictureKind::kTiff, "tif"},
+                 {0, qvx::PictureKind::kBitmap, "bmp"}, {9, qvx::PictureKind::kBitmap, "bmp"}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.filter);
+        EXPECT_EQ(qvx::PictureKindOfFilter(k.filter), k.kind);
+        EXPECT_STREQ(qvx::PictureExtensionOfFilter(k.filter), k.extension);
+    }
+    const struct {
+        int width;
+        int height;
+        bool allowed;
+    } sizes[] = {{4000, 3000, true}, {8000, 8000, true}, {8000, 8001, false}, {0, 600, false},
+                 {800, -1, false},   {16000, 16000, false}, {1, 1, true}};
+    for (const auto& c : sizes) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        EXPECT_EQ(qvx::PlanPictureSizeAllowed(c.width, c.height), c.allowed);
+    }
+}
+
+} // namespace

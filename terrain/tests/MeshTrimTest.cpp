@@ -1,0 +1,268 @@
+// Trimming a mesh to an outline: the faces left cover exactly the mesh inside the outline, stay on the
+// surface and share their cut edges; the outline is closed first; progress and stops; bad outlines.
+// Taking tunnel cuts out brings the surface back as it was.
+#include "objects/tests/RecordingProgramServices.h"
+#include "terrain/mesh/MeshPools.h"
+#include "terrain/mesh/WZMesh.h"
+#include "track/polygon/WZPolygon.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+double TrimPlaneZ(double x, double y)
+{
+    return 0.1 * x + 0.2 * y + 1.0;
+}
+
+double ShoelaceArea(const std::vector<WZVector3>& loop)
+{
+    double area = 0.0;
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+        const WZVector3& a = loop[i];
+        const WZVector3& b = loop[(i + 1) % loop.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    return std::fabs(area) / 2.0;
+}
+
+double PerimeterOf(const std::vector<WZVector3>& loop)
+{
+    double length = 0.0;
+    for (std::size_t i = 0; i < loop.size(); ++i)
+        length += std::sqrt(WZVector3::PlanDistanceSq(loop[i], loop[(i + 1) % loop.size()]));
+    return length;
+}
+
+// A progress that stops the run once it has been told of the given number of nodes.
+class StoppingProgress : public qvx::SilentProgress {
+public:
+    explicit StoppingProgress(int stopAfter) : mStopAfter(stopAfter) {}
+    bool IsCancelled() const override { return GetDone() >= mStopAfter; }
+
+private:
+    int mStopAfter;
+};
+
+class MeshTrimTest : public ::testing::Test {
+protected:
+    MeshTrimTest()
+    {
+        doc.SetServices(&services);
+        MakePlaneMesh();
+    }
+
+    // A 4 m square of unit cells on a sloping plane.
+    void MakePlaneMesh()
+    {
+        mesh = std::make_unique<WZMesh>(&doc);
+        mesh->mSpacing = 1.0;
+        std::vector<std::vector<WZMeshNode*>> rows(5);
+        for (int r = 0; r <= 4; ++r) {
+            for (int i = 0; i <= 4; ++i)
+                rows[static_cast<std::size_t>(r)].push_back(MeshNodePool::New({double(i), double(r), TrimPlaneZ(i, r)}, 0, mesh.get()));
+        }
+        EXPECT_EQ(mesh->BuildFacesFromRows(std::move(rows)), 0);
+    }
+
+    std::unique_ptr<WZPolygon> Outline(const std::vector<WZVector3>& points)
+    {
+        auto polygon = std::make_unique<WZPolygon>(&doc);
+        for (const WZVector3& p : points)
+            polygon->AppendPoint(p);
+        return polygon;
+    }
+
+    std::vector<const MeshFace*> Faces() const
+    {
+        std::vector<const MeshFace*> faces;
+        for (const WZMeshNode* n : mesh->mSurface.Vertices())
+            faces.insert(faces.end(), n->mOwnedFaces.begin(), n->mOwnedFaces.end());
+        return faces;
+    }
+
+    double PlanArea() const
+    {
+        double area = 0.0;
+        for (const MeshFace* f : Faces()) {
+            const WZVector3 a = f->Corner(0), b = f->Corner(1), c = f->Corner(2);
+            area += ((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2.0;
+        }
+        return area;
+    }
+
+    // Every face owned once by one of its corners and listed by the others, facing up, on the plane;
+    // every edge has one face (the boundary, flagged when asked) or two. Returns the boundary's length.
+    double ExpectWholeSurface(bool boundaryFlagged = true) const
+    {
+        std::map<std::pair<const WZMeshNode*, const WZMeshNode*>, int> edges;
+        for (const WZMeshNode* n : mesh->mSurface.Vertices()) {
+            EXPECT_NEAR(n->pos.z, TrimPlaneZ(n->pos.x, n->pos.y), 1e-9);
+            for (const MeshFace* f : n->mOwnedFaces) {
+                EXPECT_TRUE(f->HasCorner(n));
+                EXPECT_GT(f->normal[2], 0.0f) << "pieces wind like the face they replace";
+                for (int i = 0; i < 3; ++i) {
+                    const WZMeshNode* c = f->corners[i];
+                    if (c != n) {
+                        EXPECT_EQ(std::count(c->mReferencingFaces.begin(), c->mReferencingFaces.end(), f), 1);
+                    }
+                    const WZMeshNode* d = f->corners[(i + 1) % 3];
+                    ++edges[{std::min(c, d), std::max(c, d)}];
+                }
+            }
+        }
+        double boundary = 0.0;
+        for (const auto& [edge, count] : edges) {
+            EXPECT_LE(count, 2);
+            if (count != 1)
+                continue;
+            boundary += std::sqrt(WZVector3::PlanDistanceSq(edge.first->pos, edge.second->pos));
+            for (const WZMeshNode* end : {edge.first, edge.second}) {
+                EXPECT_TRUE(end->Has(qvx::kNodePerimeter) || !boundaryFlagged);
+                EXPECT_TRUE(end->Has(qvx::kNodeFascia) || !boundaryFlagged);
+            }
+        }
+        return boundary;
+    }
+
+    qvx::test::RecordingProgramServices services;
+    IDocumentModel doc;
+    std::unique_ptr<WZMesh> mesh;
+};
+
+TEST_F(MeshTrimTest, WhatStaysCoversTheMeshInsideTheOutlineWithSharedCutEdges)
+{
+    struct Case {
+        const char* name;
+        std::vector<WZVector3> outline;
+    };
+    const Case cases[] = {
+        {"an L across the cells", {{0.5, 0.5, 0}, {3.5, 0.5, 0}, {3.5, 1.7, 0}, {1.3, 1.7, 0}, {1.3, 3.5, 0}, {0.5, 3.5, 0}}},
+        {"a triangle with corners inside faces", {{0.3, 0.2, 0}, {3.7, 0.6, 0}, {1.9, 3.3, 0}}},
+        {"a diamond through the nodes", {{2, 0.5, 0}, {3.5, 2, 0}, {2, 3.5, 0}, {0.5, 2, 0}}},
+        {"a square along the cell edges", {{1, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}}},
+        {"a narrow notch within one cell", {{0.2, 0.2, 0}, {3.8, 0.2, 0}, {3.8, 3.8, 0}, {2.6, 3.8, 0}, {2.5, 1.4, 0}, {2.4, 3.8, 0}, {0.2, 3.8, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakePlaneMesh();
+        auto outline = Outline(c.outline);
+        ASSERT_TRUE(mesh->TrimToSize(*outline));
+        EXPECT_NEAR(PlanArea(), ShoelaceArea(c.outline), 1e-9);
+        EXPECT_NEAR(ExpectWholeSurface(), PerimeterOf(c.outline), 1e-9) << "no face across a cut edge lacks its node";
+        EXPECT_FALSE(mesh->mSurface.Outline().empty());
+    }
+}
+
+TEST_F(MeshTrimTest, AnEnclosingOutlineKeepsEveryFaceAndOneOutsideLeavesNothing)
+{
+    const auto before = Faces();
+    auto around = Outline({{-1, -1, 0}, {5, -1, 0}, {5, 5, 0}, {-1, 5, 0}});
+    ASSERT_TRUE(mesh->TrimToSize(*around));
+    EXPECT_EQ(Faces(), before);
+    EXPECT_NEAR(ExpectWholeSurface(), 16.0, 1e-9) << "the outline nodes carry the fascia";
+
+    auto away = Outline({{10, 10, 0}, {11, 10, 0}, {11, 11, 0}});
+    ASSERT_TRUE(mesh->TrimToSize(*away));
+    EXPECT_TRUE(mesh->mSurface.Vertices().empty());
+    EXPECT_TRUE(mesh->mSurface.Outline().empty());
+}
+
+TEST_F(MeshTrimTest, TheOutlineIsClosedFirstAndKeepsThePolylineMark)
+{
+    auto open = Outline({{0.5, 0.5, 0}, {3.5, 0.5, 0}, {2, 3, 0}});
+    ASSERT_TRUE(mesh->TrimToSize(*open));
+    EXPECT_EQ(open->GetVertexCount(), 4);
+    EXPECT_TRUE(WZVector3::Coincide(open->GetVertices().back().pos, open->GetVertices().front().pos));
+    EXPECT_TRUE(open->IsClosedOutline());
+    EXPECT_TRUE(open->IsOpen());
+
+    auto closed = Outline({{0.5, 0.5, 0}, {3.5, 0.5, 0}, {2, 3, 0}, {0.5, 0.5, 0}});
+    closed->SetClosedOutline(TRUE);
+    ASSERT_TRUE(mesh->TrimToSize(*closed));
+    EXPECT_EQ(closed->GetVertexCount(), 4);
+    EXPECT_TRUE(closed->IsOpen());
+}
+
+TEST_F(MeshTrimTest, ProgressCountsTheFirstNodesAndAStopLeavesAConsistentMesh)
+{
+    const int nodes = static_cast<int>(mesh->mSurface.Vertices().size());
+    const std::vector<WZVector3> triangle{{0.3, 0.2, 0}, {3.7, 0.6, 0}, {1.9, 3.3, 0}};
+    {
+        StoppingProgress stopAtOnce(0);
+        auto outline = Outline(triangle);
+        ASSERT_TRUE(mesh->TrimToSize(*outline, stopAtOnce));
+        EXPECT_EQ(stopAtOnce.GetTotal(), nodes);
+        EXPECT_EQ(stopAtOnce.GetDone(), nodes) << "the walk runs to the end even when stopped";
+        EXPECT_NEAR(PlanArea(), 16.0, 1e-9) << "a run stopped before it starts trims nothing";
+    }
+    StoppingProgress stopHalfWay(nodes / 2);
+    auto outline = Outline(triangle);
+    ASSERT_TRUE(mesh->TrimToSize(*outline, stopHalfWay));
+    EXPECT_EQ(stopHalfWay.GetDone(), nodes);
+    const double area = PlanArea();
+    EXPECT_LT(area, 16.0);
+    EXPECT_GT(area, ShoelaceArea(triangle));
+    ExpectWholeSurface();
+}
+
+TEST_F(MeshTrimTest, AnOutlineThatCannotBeCutAlongChangesNothing)
+{
+    const auto before = Faces();
+    const std::vector<std::vector<WZVector3>> outlines{
+        {{0, 0, 0}, {3, 3, 0}},
+        {{0, 0, 0}, {3, 0, 0}, {std::nan(""), 2, 0}},
+        {{1, 1, 0}, {1, 1, 0}, {1, 1, 0}},
+    };
+    for (const auto& points : outlines) {
+        auto outline = Outline(points);
+        EXPECT_FALSE(mesh->TrimToSize(*outline));
+        EXPECT_EQ(Faces(), before);
+    }
+}
+
+TEST_F(MeshTrimTest, RemovingTunnelCutsBringsTheFacesBackInTheirCornersColours)
+{
+    EXPECT_FALSE(mesh->RemoveAllTunnels()) << "a mesh without cuts stays as it is";
+    std::vector<std::array<const WZMeshNode*, 3>> before;
+    for (const MeshFace* f : Faces())
+        before.push_back({f->corners[0], f->corners[1], f->corners[2]});
+    const std::size_t nodes = mesh->mSurface.Vertices().size();
+    // A cut as openings leave it: a face taken out of the surface, split round a node on the opening.
+    WZMeshNode* owner = mesh->mSurface.Vertices()[6];
+    MeshFace* face = owner->mOwnedFaces.front();
+    for (WZMeshNode* c : face->corners)
+        c->colour = RGB(30, 60, 90);
+    face->colour = RGB(1, 2, 3);
+    const WZVector3 middle = (face->Corner(0) + face->Corner(1) + face->Corner(2)) * (1.0 / 3.0);
+    WZMeshNode* cut = MeshNodePool::New(middle, 0, mesh.get());
+    cut->Set(qvx::kNodeObject, true);
+    mesh->mSurface.AddVertex(cut, mesh.get());
+    std::vector<MeshFace*> removed;
+    owner->RemoveFace(face, removed);
+    mesh->mSurface.AddRemovedFace(face);
+    for (int i = 0; i < 3; ++i)
+        cut->AddFace(MeshFacePool::New(face->corners[i], face->corners[(i + 1) % 3], cut));
+
+    EXPECT_TRUE(mesh->RemoveAllTunnels());
+    EXPECT_EQ(mesh->mSurface.Vertices().size(), nodes);
+    EXPECT_TRUE(mesh->mSurface.RemovedFaces().empty());
+    std::vector<std::array<const WZMeshNode*, 3>> after;
+    for (const MeshFace* f : Faces())
+        after.push_back({f->corners[0], f->corners[1], f->corners[2]});
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(face->colour, RGB(30, 60, 90));
+    EXPECT_NEAR(ExpectWholeSurface(false), 16.0, 1e-9);
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include "ui/bars/DataTree.h"
+
+#include "document/CDocInfo.h"
+#include "objects/WZObject.h"
+
+namespace {
+
+constexpr int kStateNoCheck = 3;
+
+// A typed "Caption: value" keeps the value only; a bare value stays as it is.
+CString ValueOfTyped(const DataRow& row, const CString& typed)
+{
+    const CString prefix = row.caption + ": ";
+    if (!row.caption.IsEmpty() && typed.Find(prefix) == 0)
+        return typed.Mid(prefix.GetLength());
+    return typed;
+}
+
+} // namespace
+
+void CDataTree::ShowObjectData(WZObject* object, bool force)
+{
+    mObject = object;
+    mSummaryOf = nullptr;
+    if (!object) {
+        mRebuilt = mCache.Show({}, DataRowCache::kSummaryKind, true);
+        FillItems(true);
+        return;
+    }
+    mRebuilt = mCache.Show(ReadObjectRows(*object), object->GetKind(), force);
+    FillItems(mRebuilt);
+}
+
+void CDataTree::ShowSelectionSummary(CDocInfo* doc)
+{
+    if (!doc) {
+        Reset(CString());
+        return;
+    }
+    mObject = nullptr;
+    mSummaryOf = doc;
+    CString multiple;
+    multiple.LoadString(5247);
+    mRebuilt = mCache.Show(SelectionSummaryRows(*doc, multiple), DataRowCache::kSummaryKind, true);
+    FillItems(true);
+}
+
+void CDataTree::Reset(const CString& title)
+{
+    mTitle = title;
+    mObject = nullptr;
+    mSummaryOf = nullptr;
+    mCache.Clear(DataRowCache::kSummaryKind);
+    FillItems(true);
+}
+
+void CDataTree::FillItems(bool rebuild)
+{
+    if (m_hWnd == nullptr)
+        return;
+    const std::vector<DataRow>& rows = mCache.Rows();
+    if (!rebuild) {
+        for (size_t index : mCache.Changed()) {
+            SetItemText(mItems[index], 0, rows[index].Text());
+            SetItemImage(mItems[index], rows[index].icon, rows[index].icon);
+        }
+        Invalidate(FALSE);
+        return;
+    }
+    DeleteAllItems();
+    mItems.clear();
+    mHeading = InsertItem(mTitle.GetString(), 0, 0);
+    for (const DataRow& row : rows) {
+        HTREEITEM item = InsertItem(row.Text().GetString(), row.icon, row.icon, mHeading);
+        SetItemState(item, INDEXTOSTATEIMAGEMASK(kStateNoCheck), TVIS_STATEIMAGEMASK);
+        mItems.push_back(item);
+    }
+    Expand(mHeading, TVE_EXPAND);
+    Invalidate(FALSE);
+}
+
+int CDataTree::RowIndexOf(HTREEITEM item) const
+{
+    for (size_t i = 0; i < mItems.size(); ++i) {
+        if (mItems[i] == item)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+BOOL CDataTree::NotifyBeginLabelEdit(int item, int subItem)
+{
+    const int index = RowIndexOf(GetItemAt(item));
+    // Only an object's own rows that it lets the user change; TRUE refuses.
+    if (subItem != 0 || index < 0 || mObject == nullptr || mCache.Rows()[static_cast<size_t>(index)].readOnly)
+        return TRUE;
+    return SECTreeCtrl::NotifyBeginLabelEdit(item, subItem);
+}
+
+BOOL CDataTree::NotifyEndLabelEdit(int item, int subItem, CString* text, bool accept)
+{
+    const int index = RowIndexOf(GetItemAt(item));
+    if (subItem != 0 || index < 0 || !accept || text == nullptr)
+        return FALSE;
+    if (!ApplyRowText(static_cast<size_t>(index), *text))
+        return FALSE;
+    // The label shows the edited object's own text of the row, never the typed one; refusing would
+    // put back the text from before the edit.
+    const int shown = RowIndexOf(GetItemAt(item));
+    if (shown < 0)
+        return FALSE;
+    *text = mCache.Rows()[static_cast<size_t>(shown)].Text();
+    return TRUE;
+}
+
+bool CDataTree::ApplyRowText(size_t index, const CString& text)
+{
+    if (mObject == nullptr || index >= mCache.Rows().size())
+        return false;
+    auto* doc = dynamic_cast<CDocInfo*>(mObject->GetDocument());
+    if (doc == nullptr)
+        return false;
+    const DataRow& row = mCache.Rows()[index];
+    WZObject* copy = ApplyDataEdit(*doc, *mObject, row.row, ValueOfTyped(row, text));
+    if (copy == nullptr)
+        return false;
+    ShowObjectData(copy, false);
+    return true;
+}
+
+IMPLEMENT_DYNCREATE(CDataBar, SECControlBar)
+
+BEGIN_MESSAGE_MAP(CDataBar, SECControlBar)
+    ON_WM_CREATE()
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+int CDataBar::OnCreate(LPCREATESTRUCT create)
+{
+    if (SECControlBar::OnCreate(create) == -1)
+        return -1;
+    CRect inside;
+    GetInsideRect(inside);
+    const DWORD style = WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS;
+    return mDataPane.Create(style, inside, this, CDataTree::kTreeId) ? 0 : -1;
+}
+
+void CDataBar::OnSize(UINT type, int cx, int cy)
+{
+    SECControlBar::OnSize(type, cx, cy);
+    if (mDataPane.m_hWnd == nullptr || type == SIZE_MINIMIZED || cx <= 0 || cy <= 0)
+        return;
+    CRect inside;
+    GetInsideRect(inside);
+    mDataPane.MoveWindow(&inside);
+}

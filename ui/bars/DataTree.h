@@ -1,0 +1,60 @@
+#pragma once
+// The data tree: a heading row and one row per property of the object the main frame shows, or the
+// summary of a multiple selection. A typed value replaces the object by an edited copy with undo.
+
+#include "ui/bars/DataRows.h"
+#include "uikit/docking/SECControlBar.h"
+#include "uikit/treelist/SECTreeBase.h"
+
+#include <vector>
+
+class CDocInfo;
+class WZObject;
+
+class CDataTree : public SECTreeCtrl {
+public:
+    static constexpr UINT kTreeId = 34302;
+
+    // Rebuilds the rows when forced or when the kind differs; else rewrites the changed ones.
+    void ShowObjectData(WZObject* object, bool force);
+    // Without a document the tree is emptied.
+    void ShowSelectionSummary(CDocInfo* doc);
+    // The heading only: no rows.
+    void Reset(const CString& title);
+    void SetTitle(const CString& title) { mTitle = title; }
+    const DataRowCache& Rows() const { return mCache; }
+    // Applies the text to the shown object's row as the edit of a label would.
+    bool ApplyRowText(size_t index, const CString& text);
+
+    BOOL NotifyBeginLabelEdit(int item, int subItem) override;
+    BOOL NotifyEndLabelEdit(int item, int subItem, CString* text, bool accept) override;
+
+    CString mTitle;
+    WZObject* mObject = nullptr;
+    CDocInfo* mSummaryOf = nullptr;
+    bool mRebuilt = false;
+
+private:
+    // The window's items follow the cache; nothing to do before the window exists.
+    void FillItems(bool rebuild);
+    // The index of the cached row an item shows, or -1 for the heading and unknown items.
+    int RowIndexOf(HTREEITEM item) const;
+
+    DataRowCache mCache;
+    HTREEITEM mHeading = nullptr;
+    std::vector<HTREEITEM> mItems;
+};
+
+// The "Object Data Window" bar: the data tree over its whole inside.
+class CDataBar : public SECControlBar {
+    DECLARE_DYNCREATE(CDataBar)
+public:
+    static constexpr UINT kBarId = 59404;
+    void ResetTree() { mDataPane.Reset(CString()); }
+    CDataTree mDataPane;
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT create);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    DECLARE_MESSAGE_MAP()
+};

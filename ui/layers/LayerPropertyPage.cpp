@@ -1,0 +1,167 @@
+#include "ui/layers/LayerPropertyPage.h"
+
+#include "objects/DocumentModel.h"
+#include "objects/WZLayer.h"
+#include "platform/core/MessageBox.h"
+#include "ui/layers/LayerDialogResources.h"
+
+IMPLEMENT_DYNAMIC(CWZLayerPropertyPage, CPropertyPage)
+
+namespace {
+
+enum : int {
+    kName = 3181,
+    kFrozen = 3183,
+    kVisible = 3185,
+    kNewAsTrack = 3188,
+    kInDocumentMap = 3189,
+    kAlwaysVisible3D = 2800,
+    kNeverVisible3D = 3716,
+    kMinRadius = 2628,
+    kDefaultElevation = 2630,
+};
+
+constexpr const char* kActiveNotFrozen = "You cannot mark the Active layer as Frozen.\nPlease change the active layer.";
+constexpr const char* kActiveVisible = "The active layer must be visible.";
+constexpr const char* kNameExists = "A Layer with the same name already exists";
+
+bool IsCurrentLayer(const WZLayer& layer, const IDocumentModel* doc)
+{
+    if (layer.mName.IsEmpty())
+        return true;
+    const WZLayer* current = doc != nullptr ? doc->GetCurrentLayer() : nullptr;
+    return current != nullptr && current->mName == layer.mName;
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CWZLayerPropertyPage, CPropertyPage)
+    ON_BN_CLICKED(kFrozen, OnFrozen)
+    ON_BN_CLICKED(kVisible, OnVisible)
+    ON_BN_CLICKED(kAlwaysVisible3D, OnAlwaysVisible3D)
+    ON_BN_CLICKED(kNeverVisible3D, OnNeverVisible3D)
+END_MESSAGE_MAP()
+
+CWZLayerPropertyPage::CWZLayerPropertyPage(WZLayer& layer, bool uniqueName)
+    : CPropertyPage(qvx::ui::kLayerPageTemplate), mLayer(layer), mDoc(layer.mDocument), mUniqueName(uniqueName),
+      mIsCurrent(IsCurrentLayer(layer, layer.mDocument))
+{
+    qvx::ui::LoadLayerDialogResources();
+}
+
+BOOL CWZLayerPropertyPage::OnInitDialog()
+{
+    mName = mLayer.mName;
+    mFrozen = mLayer.mFrozen != 0;
+    mVisible = mLayer.mVisible != 0;
+    mNewAsTrack = mLayer.mNewObjectsAsTrack != 0;
+    mInDocumentMap = mLayer.mInDocumentMap != 0;
+    mAlwaysVisible3D = mLayer.mAlwaysVisible3D != 0;
+    mNeverVisible3D = mLayer.mNeverVisible3D != 0;
+    if (mDoc != nullptr) {
+        mMinRadius = mDoc->FormatLength(mLayer.mMinRadius);
+        mDefaultElevation = mDoc->FormatLength(mLayer.mDefaultElevation);
+    }
+    CPropertyPage::OnInitDialog();
+    if (CWnd* name = GetDlgItem(kName))
+        name->SetFocus();
+    return FALSE;
+}
+
+void CWZLayerPropertyPage::DoDataExchange(CDataExchange* pDX)
+{
+    CPropertyPage::DoDataExchange(pDX);
+    DDX_Text(pDX, kName, mName);
+    DDX_Check(pDX, kFrozen, mFrozen);
+    DDX_Check(pDX, kVisible, mVisible);
+    DDX_Check(pDX, kNewAsTrack, mNewAsTrack);
+    DDX_Check(pDX, kInDocumentMap, mInDocumentMap);
+    DDX_Check(pDX, kAlwaysVisible3D, mAlwaysVisible3D);
+    DDX_Check(pDX, kNeverVisible3D, mNeverVisible3D);
+    DDX_Text(pDX, kMinRadius, mMinRadius);
+    DDX_Text(pDX, kDefaultElevation, mDefaultElevation);
+}
+
+void CWZLayerPropertyPage::OnFrozen()
+{
+    if (!mIsCurrent || IsDlgButtonChecked(kFrozen) != BST_CHECKED)
+        return;
+    AfxMessageBox(kActiveNotFrozen, MB_OK | MB_ICONEXCLAMATION);
+    CheckDlgButton(kFrozen, BST_UNCHECKED);
+}
+
+void CWZLayerPropertyPage::OnVisible()
+{
+    if (!mIsCurrent || IsDlgButtonChecked(kVisible) == BST_CHECKED)
+        return;
+    AfxMessageBox(kActiveVisible, MB_OK | MB_ICONEXCLAMATION);
+    CheckDlgButton(kVisible, BST_CHECKED);
+}
+
+// At most one of the two 3D switches is set.
+void CWZLayerPropertyPage::OnAlwaysVisible3D()
+{
+    if (IsDlgButtonChecked(kAlwaysVisible3D) == BST_CHECKED)
+        CheckDlgButton(kNeverVisible3D, BST_UNCHECKED);
+}
+
+void CWZLayerPropertyPage::OnNeverVisible3D()
+{
+    if (IsDlgButtonChecked(kNeverVisible3D) == BST_CHECKED)
+        CheckDlgButton(kAlwaysVisible3D, BST_UNCHECKED);
+}
+
+bool CWZLayerPropertyPage::NameTaken() const
+{
+    if (mDoc == nullptr)
+        return false;
+    for (POSITION pos = mDoc->mLayers.GetHeadPosition(); pos != nullptr;) {
+        const auto* other = static_cast<const WZLayer*>(mDoc->mLayers.GetNext(pos));
+        if (other != &mLayer && other->mName == mName)
+            return true;
+    }
+    return false;
+}
+
+BOOL CWZLayerPropertyPage::OnKillActive()
+{
+    if (!UpdateData(TRUE))
+        return FALSE;
+    mName.Trim();
+    UpdateData(FALSE);
+    if (mUniqueName && NameTaken()) {
+        AfxMessageBox(kNameExists, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CWZLayerPropertyPage::OnOK()
+{
+    mLayer.mName = mName;
+    mLayer.mFrozen = mFrozen != 0;
+    mLayer.mVisible = mVisible != 0;
+    mLayer.mNewObjectsAsTrack = mNewAsTrack != 0;
+    mLayer.mInDocumentMap = mInDocumentMap != 0;
+    mLayer.mAlwaysVisible3D = mAlwaysVisible3D != 0;
+    mLayer.mNeverVisible3D = mNeverVisible3D != 0 && mAlwaysVisible3D == 0;
+    if (mDoc == nullptr)
+        return;
+    // A length the document cannot read keeps the value the layer had.
+    double radius = mLayer.mMinRadius;
+    if (mDoc->ParseLength(mMinRadius, radius))
+        mLayer.mMinRadius = radius > kSmallestRadius ? radius : kSmallestRadius;
+    double elevation = mLayer.mDefaultElevation;
+    if (mDoc->ParseLength(mDefaultElevation, elevation))
+        mLayer.mDefaultElevation = elevation;
+    mDoc->MarkModified();
+}
+
+INT_PTR ShowLayerProperties(WZLayer& layer, const CString& caption, bool newLayer, CWnd* parent)
+{
+    CPropertySheet sheet(caption.GetString(), parent);
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    CWZLayerPropertyPage page(layer, newLayer);
+    sheet.AddPage(&page);
+    return sheet.DoModal();
+}
