@@ -3,6 +3,7 @@
 // until then they are empty bars with their titles, ids, styles and places, and their operations do
 // nothing (the tabbed bar shows the library tree).
 
+#include "ui/animation/AnimationBar.h"
 #include "ui/bars/LibraryBar.h"
 #include "uikit/docking/SECControlBar.h"
 
@@ -64,9 +65,3 @@ public:
     static constexpr UINT kBarId = 59405;
 };
 
-class CAnimationBar : public SECControlBar {
-    DECLARE_DYNCREATE(CAnimationBar)
-public:
-    static constexpr UINT kBarId = 59406;
-    void ClearTree() {}
-};
