@@ -129,3 +129,20 @@ TEST_F(PlanIndex, FollowsObjectsEnteringAtEitherEndAndFarAway)
     AddRandomPieces(*doc, random, 50);
     ExpectSamePicks(*doc, random, 50);
 }
+
+// A plan opened at its saved scale, or zoomed, picks in the new mapping: the pieces' plan rectangles
+// follow the zoom, with the index and without it.
+TEST_F(PlanIndex, PicksFindPiecesAfterTheZoomChanges)
+{
+    auto doc = NewDoc();
+    WZObject* piece = AddPiece(*doc, WZVector3(0.0, 0.0, 0.0), WZVector3(3.0, 0.0, 0.0));
+    const WZVector3 middle(1.5, 0.0, 0.0);
+    for (double zoom : {1500.0, 40.0, 1.0}) {
+        SCOPED_TRACE(zoom);
+        doc->SetZoom(zoom);
+        for (bool indexed : {true, false}) {
+            doc->mUsePlanIndex = indexed;
+            EXPECT_EQ(doc->FindObjectAt(middle, false, nullptr, true, false, false, false, false), piece);
+        }
+    }
+}
