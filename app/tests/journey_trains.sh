@@ -90,13 +90,13 @@ find_state() {  # find_state <colour>: sets state_x and state_y to the state ima
     state_x=$((cx + cw + ${1#+} + 4)) state_y=$((Y + 100 + ${2#+} + 4))
 }
 wait_seconds 20 find_state "#5070A0" || fail "no phase in the Animations bar"
-xdotool mousemove $((state_x + 30)) "$state_y" click 1
+xdotool mousemove "$state_x" "$state_y" click 1
 wait_seconds 10 find_state "#10A020" || fail "the phase does not show running"
 wait_seconds 30 picture_changed "$work/in3d.png" || fail "the phase did not move the engine" "$work/pixels.log"
 cp "$work/now.png" "$work/phase_running.png"
-xdotool mousemove $((state_x + 30)) "$state_y" click 1
+xdotool mousemove "$state_x" "$state_y" click 1
 wait_seconds 10 find_state "#E0A000" || fail "the phase does not come to rest"
-xdotool mousemove $((state_x + 30)) "$state_y" click 1
+xdotool mousemove "$state_x" "$state_y" click 1
 wait_seconds 10 find_state "#5070A0" || fail "the phase did not stop"
 wait_seconds 30 picture_still || fail "the engine did not stand after its phase" "$work/pixels.log"
 cp "$work/still.png" "$work/in3d.png"
@@ -121,6 +121,15 @@ done
 throttle_moved || fail "the throttle's slider did not move"
 import -window root "$work/running.png" 2>/dev/null
 wait_seconds 30 picture_changed "$work/in3d.png" || fail "the train did not move in 3D" "$work/pixels.log"
+# The speed run, "Spd 0" before, is shown by the throttle's timer while frames follow each other.
+speed_geometry="60x16+$((throttle_left + 30))+$((throttle_top + 55))"
+speed_shown() {
+    import -window root "$work/s.png" 2>/dev/null || return 1
+    /usr/bin/convert "$work/s.png" -crop "$speed_geometry" +repage "$work/s1.png"
+    /usr/bin/convert "$work/throttle.png" -crop "$speed_geometry" +repage "$work/s0.png"
+    [ "$(/usr/bin/compare -metric AE "$work/s0.png" "$work/s1.png" null: 2>&1 | awk '{ print int($1) }')" -ge 5 ]
+}
+wait_seconds 20 speed_shown || fail "the throttle shows no speed while the train runs"
 
 # Record 3D, two buttons right of the 3D View button: a file name, the codec choice's OK (frames
 # uncompressed), two seconds of running, the button again ends the video.

@@ -90,6 +90,8 @@ void AddMovePhase(WZGroup& group)
     move->mPeriod = 10;
     move->mDelta = 0.001;
     move->mVirtualMove = false;
+    // Three seconds to come to rest once asked to stop.
+    move->mDeceleration = 3000.0;
     move->mMotionNumber = -1;
     move->mAxisNumber = axis;
     move->mReferenceNumber = 0;
