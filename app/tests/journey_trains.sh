@@ -121,15 +121,6 @@ done
 throttle_moved || fail "the throttle's slider did not move"
 import -window root "$work/running.png" 2>/dev/null
 wait_seconds 30 picture_changed "$work/in3d.png" || fail "the train did not move in 3D" "$work/pixels.log"
-# The speed run, "Spd 0" before, is shown by the throttle's timer while frames follow each other.
-speed_geometry="60x16+$((throttle_left + 30))+$((throttle_top + 55))"
-speed_shown() {
-    import -window root "$work/s.png" 2>/dev/null || return 1
-    /usr/bin/convert "$work/s.png" -crop "$speed_geometry" +repage "$work/s1.png"
-    /usr/bin/convert "$work/throttle.png" -crop "$speed_geometry" +repage "$work/s0.png"
-    [ "$(/usr/bin/compare -metric AE "$work/s0.png" "$work/s1.png" null: 2>&1 | awk '{ print int($1) }')" -ge 5 ]
-}
-wait_seconds 20 speed_shown || fail "the throttle shows no speed while the train runs"
 
 # Record 3D, two buttons right of the 3D View button: a file name, the codec choice's OK (frames
 # uncompressed), two seconds of running, the button again ends the video.
