@@ -588,7 +588,9 @@ public:
     void SetMovedPoint(const WZVector3& p) override;
     // Copies the last moved point out; false when none was set since the last call.
     bool TakeMovedPoint(WZVector3& p);
+    // A new zoom brings every plan rectangle into its mapping.
     void SetZoom(double zoom);
+    void RefreshPlanRects();
     // The running view animations (objects of the program's views that are IViewAnimation). Every
     // call takes the animation lock; objects not in the list are left alone.
     void AddViewAnimation(CObject* animation);

@@ -142,13 +142,26 @@ bool CDocInfo::TakeMovedPoint(WZVector3& p)
 
 void CDocInfo::SetZoom(double zoom)
 {
+    const double previous = mZoom;
     // A zoom read from a damaged file may be 0, negative or not finite.
-    const double before = mZoom;
     mZoom = zoom >= 1.0 && std::isfinite(zoom) ? zoom : 1.0;
     mZoomStep = mZoom * 0.01;
-    // The objects' plan rectangles are in logical units of the zoom, and picking reads them.
-    if (mZoom != before)
-        RecomputeExtents(FALSE);
+    if (mZoom != previous)
+        RefreshPlanRects();
+}
+
+// Plan rectangles are model extents times the zoom: picking against them needs them in the new
+// mapping, and the pick index is built again from them.
+void CDocInfo::RefreshPlanRects()
+{
+    mPlanIndex.Forget();
+    const auto refresh = [](CObList& list) {
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+            static_cast<WZObject*>(list.GetNext(pos))->RefreshPlanBounds();
+    };
+    refresh(mObjects);
+    if (mCurrentList != nullptr && mCurrentList != &mObjects)
+        refresh(*mCurrentList);
 }
 
 void CDocInfo::AddViewAnimation(CObject* animation)

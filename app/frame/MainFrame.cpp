@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "animation/DocumentAnimation.h"
 #include "app/AppCommands.h"
 #include "app/AppMessages.h"
 #include "app/QvxApp.h"
@@ -35,6 +36,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, SECWorkbookWnd)
     ON_MESSAGE(appmsg::kStartupAction, OnStartupAction)
     ON_MESSAGE(appmsg::kRestartTimer, OnRestartTimer)
     ON_MESSAGE(appmsg::kToggle3DView, OnToggle3DView)
+    ON_MESSAGE(qvx::kMsgRefillAnimationBar, OnAnimationStates)
     ON_MESSAGE(appmsg::kHandCursor, OnHandCursor)
     ON_MESSAGE(appmsg::kVersionCheck, OnVersionCheck)
     ON_MESSAGE(appmsg::kVersionCheckDone, OnVersionCheckDone)
@@ -351,7 +353,7 @@ void CMainFrame::SaveFrameStateAtClose()
             ShowControlBar(bar, FALSE, FALSE);
     }
     if (mAnimationBar)
-        mAnimationBar->ClearTree();
+        mAnimationBar->Clear();
     RecalcLayout();
     WINDOWPLACEMENT placement{};
     placement.length = sizeof(placement);

@@ -50,6 +50,7 @@ public:
     CString GetStatusText() const;
     // The active document's plan view, or null.
     CView* ActivePlanView();
+    CAnimationBar* AnimationBar() { return mAnimationBar.get(); }
     // Records the placement and the bar visibility when the program closes.
     void SaveFrameStateAtClose();
     // The library bar lists the object library folder again.
@@ -222,6 +223,7 @@ protected:
     afx_msg LRESULT OnRestartTimer(WPARAM, LPARAM);
     // Switches the active document between its plan and its 3D view (its 3D View command).
     afx_msg LRESULT OnToggle3DView(WPARAM, LPARAM);
+    afx_msg LRESULT OnAnimationStates(WPARAM, LPARAM);
     afx_msg LRESULT OnHandCursor(WPARAM, LPARAM);
     afx_msg LRESULT OnVersionCheck(WPARAM, LPARAM);
     afx_msg LRESULT OnVersionCheckDone(WPARAM, LPARAM);

@@ -8,6 +8,7 @@
 #include "app/AppCommands.h"
 #include "app/AppIds.h"
 #include "app/QvxApp.h"
+#include "app/frame/StandInBars.h"
 #include "app/frame/WZStatusBar.h"
 #include "app/VersionText.h"
 #include "foundation/LogFile.h"
@@ -157,6 +158,14 @@ LRESULT CMainFrame::OnTexturesMissing(WPARAM count, LPARAM)
 {
     const CString logPath = TheLog() ? TheLog()->GetFullPath().c_str() : "";
     AfxMessageBox(TexturesMissingText(static_cast<int>(count), logPath), MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+}
+
+// A phase started or stopped: the bar's state images follow.
+LRESULT CMainFrame::OnAnimationStates(WPARAM, LPARAM)
+{
+    if (mAnimationBar != nullptr && mAnimationBar->m_hWnd != nullptr)
+        mAnimationBar->UpdateItemStates();
     return 0;
 }
 

@@ -3,6 +3,7 @@
 // until then they are empty bars with their titles, ids, styles and places, and their operations do
 // nothing (the tabbed bar shows the library tree).
 
+#include "ui/animation/AnimationBar.h"
 #include "ui/bars/DataTree.h"
 #include "ui/bars/LibraryBar.h"
 #include "ui/bars/SnapshotBar.h"
@@ -17,9 +18,3 @@ public:
     CDataTree mDataPane;
 };
 
-class CAnimationBar : public SECControlBar {
-    DECLARE_DYNCREATE(CAnimationBar)
-public:
-    static constexpr UINT kBarId = 59406;
-    void ClearTree() {}
-};

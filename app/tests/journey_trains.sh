@@ -1,7 +1,8 @@
 #!/bin/bash
 # A user runs a train: a plan with a straight of track and a red "Engine" locomotive standing on it
 # opens from the command line. The 3D View button shows it in 3D
-# with a throttle beside the view; End on the throttle's slider runs the train (the 3D picture keeps
+# with a throttle beside the view and its phase in the Animations bar, which starts the engine moving
+# along its line, lets it come to rest and stops it; End on the throttle's slider runs the train (the 3D picture keeps
 # changing), Record 3D writes a short video, Brake stops the train (the picture settles). Back in the
 # plan the red group stands farther east; the saved file holds it there as a locomotive, and the video
 # is a well-formed RIFF file with frames and an index.
@@ -75,6 +76,29 @@ wait_seconds 30 find_throttle || fail "no throttle beside the 3D view"
 # The view below the throttle: its changes are the train's.
 box_geometry="$((cw - 24))x$((cy + 290 - throttle_top - 100))+$((cx + 4))+$((throttle_top + 100))"
 wait_seconds 20 picture_still || fail "the 3D view does not settle"
+cp "$work/still.png" "$work/in3d.png"
+
+# The Animations bar, docked right of the plan window, lists the engine's phase; a click on it moves the engine along its line, a
+# second lets it come to rest (amber), a third stops it at once (slate again) and the picture settles.
+find_state() {  # find_state <colour>: sets state_x and state_y to the state image of that colour
+    import -window root "$work/bar.png" 2>/dev/null || return 1
+    local found
+    found=$(/usr/bin/convert "$work/bar.png" -crop "$((X + WIDTH - cx - cw))x$((HEIGHT - 200))+$((cx + cw))+$((Y + 100))" +repage \
+        -fill black +opaque "$1" -fill white -opaque "$1" -trim -format "%X %Y %w %h" info: 2>/dev/null) || return 1
+    set -- $found
+    [ "${3:-0}" -ge 4 ] && [ "${3:-0}" -le 12 ] && [ "${4:-0}" -ge 6 ] || return 1
+    state_x=$((cx + cw + ${1#+} + 4)) state_y=$((Y + 100 + ${2#+} + 4))
+}
+wait_seconds 20 find_state "#5070A0" || fail "no phase in the Animations bar"
+xdotool mousemove "$state_x" "$state_y" click 1
+wait_seconds 10 find_state "#10A020" || fail "the phase does not show running"
+wait_seconds 30 picture_changed "$work/in3d.png" || fail "the phase did not move the engine" "$work/pixels.log"
+cp "$work/now.png" "$work/phase_running.png"
+xdotool mousemove "$state_x" "$state_y" click 1
+wait_seconds 10 find_state "#E0A000" || fail "the phase does not come to rest"
+xdotool mousemove "$state_x" "$state_y" click 1
+wait_seconds 10 find_state "#5070A0" || fail "the phase did not stop"
+wait_seconds 30 picture_still || fail "the engine did not stand after its phase" "$work/pixels.log"
 cp "$work/still.png" "$work/in3d.png"
 
 # Full throttle: a click on "F" (forward, as it stands), then the slider's thumb dragged to its end.

@@ -11,6 +11,7 @@
 #include "platform/mfc/FileDialog.h"
 #include "platform/user/Paint.h"
 #include "preferences/CWZPreferences.h"
+#include "ui/animation/AnimationBar.h"
 #include "ui/animation/ThrottleDlg.h"
 #include "ui/animation/VideoCodecDlg.h"
 
@@ -74,6 +75,37 @@ void CQvxView3D::OpenAnimationWindows()
         if (throttle->Open(static_cast<int>(mThrottles.size())))
             mThrottles.push_back(std::move(throttle));
     }
+    ShowAnimationBar(*doc);
+}
+
+void CQvxView3D::ShowAnimationBar(CDocInfo& doc)
+{
+    CMainFrame* frame = QvxMainFrame();
+    CAnimationBar* bar = frame != nullptr ? frame->AnimationBar() : nullptr;
+    if (bar == nullptr || bar->m_hWnd == nullptr)
+        return;
+    {
+        CInScopeLock lock(&doc.mDocumentMutex);
+        bar->Rebuild(&doc, this);
+    }
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    if (!bar->Items().empty() && (prefs == nullptr || prefs->mShowAnimationBar))
+        frame->ShowControlBar(bar, TRUE, FALSE);
+}
+
+// Leaving 3D keeps whether the user left the bar shown for the next time.
+void CQvxView3D::HideAnimationBar()
+{
+    if (m_hWnd == nullptr)
+        return;
+    CMainFrame* frame = QvxMainFrame();
+    CAnimationBar* bar = frame != nullptr && frame->m_hWnd != nullptr ? frame->AnimationBar() : nullptr;
+    if (bar == nullptr || bar->m_hWnd == nullptr || bar->Items().empty())
+        return;
+    if (CWZPreferences* prefs = CWZPreferences::Instance())
+        prefs->mShowAnimationBar = bar->IsWindowVisible() ? 1 : 0;
+    frame->ShowControlBar(bar, FALSE, FALSE);
+    bar->Clear();
 }
 
 void CQvxView3D::CloseAnimationWindows()
@@ -84,6 +116,7 @@ void CQvxView3D::CloseAnimationWindows()
         if (throttle->m_hWnd != nullptr)
             throttle->DestroyWindow();
     mThrottles.clear();
+    HideAnimationBar();
 }
 
 void CQvxView3D::OnUpdateRecord3D(CCmdUI* cmdUI)
@@ -147,10 +180,6 @@ void CQvxView3D::StopRecording(const CString& reason)
 
 void CQvxView3D::FrameCaptured()
 {
-    // Timers wait while frames follow each other: the throttles show their trains' speeds here.
-    for (auto& throttle : mThrottles)
-        if (throttle->m_hWnd != nullptr)
-            throttle->RefreshSpeed();
     if (mRecorder == nullptr)
         return;
     const std::vector<std::uint32_t>& pixels = CapturedPixels();

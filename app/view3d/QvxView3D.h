@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class CDocInfo;
 class CMainFrame;
 class CThrottleDlg;
 
@@ -40,6 +41,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void ShowAnimationBar(CDocInfo& doc);
+    void HideAnimationBar();
+
     std::vector<std::unique_ptr<CThrottleDlg>> mThrottles;
     std::unique_ptr<qvx::AviWriter> mRecorder;
     int mShownSeconds = -1;

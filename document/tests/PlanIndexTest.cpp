@@ -130,17 +130,17 @@ TEST_F(PlanIndex, FollowsObjectsEnteringAtEitherEndAndFarAway)
     ExpectSamePicks(*doc, random, 50);
 }
 
-// Plan rectangles are in logical units of the zoom: after the user zooms, an object is picked where
-// it is drawn now, by the index and by the plain walk.
-TEST_F(PlanIndex, AfterAZoomObjectsArePickedWhereTheyAreDrawn)
+// A plan opened at its saved scale, or zoomed, picks in the new mapping: the pieces' plan rectangles
+// follow the zoom, with the index and without it.
+TEST_F(PlanIndex, PicksFindPiecesAfterTheZoomChanges)
 {
     auto doc = NewDoc();
-    TestPiece* piece = AddPiece(*doc, WZVector3(10, 10, 0), WZVector3(12, 10, 0));
-    const WZVector3 middle(11, 10, 0);
-    for (const double zoom : {40.0, 1.0, 250.0}) {
+    WZObject* piece = AddPiece(*doc, WZVector3(0.0, 0.0, 0.0), WZVector3(3.0, 0.0, 0.0));
+    const WZVector3 middle(1.5, 0.0, 0.0);
+    for (double zoom : {1500.0, 40.0, 1.0}) {
         SCOPED_TRACE(zoom);
         doc->SetZoom(zoom);
-        for (const bool indexed : {true, false}) {
+        for (bool indexed : {true, false}) {
             doc->mUsePlanIndex = indexed;
             EXPECT_EQ(doc->FindObjectAt(middle, false, nullptr, true, false, false, false, false), piece);
         }

@@ -364,12 +364,25 @@ bool peekOnce(MSG& out, HWND filter, UINT first, UINT last, bool remove)
             return true;
         }
     }
+    // Paints and timers share the lowest priority and take turns, so a window that invalidates itself
+    // in every paint does not starve due timers.
+    if (s.paintServedLast && takeTimer(out, filter, first, last, remove)) {
+        if (remove)
+            s.paintServedLast = false;
+        return true;
+    }
     HWND paint = nullptr;
     if (inRange(WM_PAINT, first, last) && findPaintWindow(filter, paint)) {
         out = {paint, WM_PAINT, 0, 0, tickNow(), s.cursor};
+        if (remove)
+            s.paintServedLast = true;
         return true;
     }
-    return takeTimer(out, filter, first, last, remove);
+    if (!takeTimer(out, filter, first, last, remove))
+        return false;
+    if (remove)
+        s.paintServedLast = false;
+    return true;
 }
 
 void finishPick(const MSG& m)
@@ -554,9 +567,13 @@ LRESULT DispatchMessage(const MSG* msg)
     if (!msg->hwnd)
         return 0;
     if (msg->message == WM_PAINT) {
+        if (Window* w = find(msg->hwnd))
+            w->invalidatedInPaint = false;
         LRESULT r = callProc(msg->hwnd, WM_PAINT, 0, 0);
-        // A handler that did not validate would be asked again at once: take it as painted.
-        if (Window* w = find(msg->hwnd)) {
+        // A handler that did not validate would be asked again at once: take it as painted, unless
+        // it asked for another paint itself (a view drawing frame after frame).
+        Window* w = find(msg->hwnd);
+        if (w != nullptr && !w->invalidatedInPaint) {
             SetRectEmpty(&w->invalid);
             w->needErase = false;
             w->needNcPaint = false;
@@ -606,6 +623,7 @@ void ResetWindowSystem()
         s.quitPosted = false;
     }
     s.timers.clear();
+    s.paintServedLast = false;
     s.focus = s.active = s.capture = nullptr;
     s.appActive = false;
     s.currentCursor = nullptr;

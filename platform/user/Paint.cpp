@@ -164,6 +164,7 @@ void invalidateTree(Window* w, const RECT& clientArea, bool erase, bool frame, b
     RECT r;
     if (IntersectRect(&r, &clientArea, &c)) {
         UnionRect(&w->invalid, &w->invalid, &r);
+        w->invalidatedInPaint = true;
         if (erase)
             w->needErase = true;
     }

@@ -62,6 +62,7 @@ struct Window {
     RECT invalid{};
     bool needErase = false;
     bool needNcPaint = false;
+    bool invalidatedInPaint = false;  // asked for the next paint while painting: that request stands
     bool redrawOff = false;
     // The text caret, when this window owns it.
     HWND lastActivePopup = nullptr;
@@ -109,6 +110,7 @@ struct State {
     Backend* backend = nullptr;
 
     std::vector<Timer> timers;
+    bool paintServedLast = false;  // the last low-priority message taken was a paint: a due timer goes next
     std::vector<std::unique_ptr<Hook>> hooks;
     std::map<std::string, UINT> registered;
     int sendDepth = 0;

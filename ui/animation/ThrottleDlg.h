@@ -30,7 +30,7 @@ public:
     // Throttle position 0..1: the slider and the target text, not the train.
     void SetThrottlePosition(double value);
     void ShowSpeed(double fraction, double maxSpeed);
-    // The train's running speed shown (a frame of the view and the window's timer ask).
+    // The train's running speed shown (the window's timer asks).
     void RefreshSpeed();
 
 protected:

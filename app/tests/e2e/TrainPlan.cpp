@@ -1,11 +1,13 @@
 // Writes a plan holding a straight of track 3 m long along x and, standing on it near its west end,
 // a group named "Engine": a red plate 0.3 m long and two points on the track's centre line that can
-// are its pivots, a locomotive of rolling stock.
+// are its pivots, a locomotive of rolling stock, with a line along its length and a phase "First
+// phase" that moves the whole group along that line.
 // A chunk given after the file becomes a script trigger on the middle of the track.
 // With --list it reads a plan instead and prints one line per top-level group: its name, whether it
 // is rolling stock and a locomotive, and the middle of its point members in plan.
 #include <cstdio>
 
+#include "animation/WZAnimation.h"
 #include "animation/WZRollingStockData.h"
 #include <string>
 
@@ -45,6 +47,11 @@ WZGroup* MakeEngine(CDocInfo& info)
     plate->SetColor(RGB(230, 20, 20));
     plate->SetLayer(info.mCurrentLayer, FALSE);
     group->AddMember(plate);
+    auto* axis = new WZLine(&info);
+    axis->mStart = WZVector3(0.2, 0.0, z);
+    axis->mEnd = WZVector3(0.5, 0.0, z);
+    axis->SetLayer(info.mCurrentLayer, FALSE);
+    group->AddMember(axis);
     for (double x : {0.45, 0.25}) {
         auto* pivot = new WZPoint(&info);
         pivot->mStart = pivot->mEnd = WZVector3(x, 0.0, 0.0);
@@ -81,6 +88,32 @@ void AddTrigger(CDocInfo& info, WZObject& track, const char* chunk)
     text->AttachTo(track, WZText::kPositionScale / 2, WZText::kTrigger);
 }
 
+// Moves the group itself east along its line, 0.1 m a second, without limits.
+void AddMovePhase(WZGroup& group)
+{
+    int axis = 0;
+    for (POSITION pos = group.GetFirstMemberPosition(); pos != nullptr;) {
+        auto* member = static_cast<WZObject*>(group.mMembers.GetNext(pos));
+        if (member->GetKind() == qvx::kKindLine)
+            axis = member->GetNumber();
+    }
+    auto* move = new WZAnimation();
+    move->mKind = 1;
+    move->mPhase = "First phase";
+    move->mPeriod = 10;
+    move->mDelta = 0.001;
+    move->mVirtualMove = false;
+    // Three seconds to come to rest once asked to stop.
+    move->mDeceleration = 3000.0;
+    move->mMotionNumber = -1;
+    move->mAxisNumber = axis;
+    move->mReferenceNumber = 0;
+    move->mAlignmentNumber = 0;
+    if (group.mAnimations == nullptr)
+        group.mAnimations = new CObList;
+    group.mAnimations->AddTail(move);
+}
+
 int Write(const char* path, const char* trigger)
 {
     NullProgramServices services;
@@ -99,6 +132,7 @@ int Write(const char* path, const char* trigger)
     WZGroup* engine = MakeEngine(info);
     AddToPlan(info, engine);
     MakeLocomotive(*engine);
+    AddMovePhase(*engine);
     // The 3D camera looks north at the track from above its south side, the engine in view.
     info.mCameraEye = WZVector3(0.9, -0.9, 2.5);
     info.mCameraTarget = WZVector3(0.9, 0.0, 0.0);

@@ -299,6 +299,46 @@ TEST_F(UserTest, OnlyCallbacksGivenToSetTimerAreCalled)
     KillTimer(w, 7);
 }
 
+namespace {
+
+int framesPainted = 0;
+
+// A view drawing frame after frame: every paint takes 16 ms and asks for the next.
+LRESULT CALLBACK endlessPaintProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg != WM_PAINT)
+        return DefWindowProc(h, msg, wp, lp);
+    PAINTSTRUCT ps;
+    BeginPaint(h, &ps);
+    EndPaint(h, &ps);
+    ++framesPainted;
+    user::AdvanceClock(16);
+    InvalidateRect(h, nullptr, FALSE);
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(UserTest, DueTimersFireBetweenFramesOfAWindowThatRepaintsItselfForever)
+{
+    HWND w = MakeOwnWindow(endlessPaintProc, "EndlessPaint", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
+    framesPainted = 0;
+    InvalidateRect(w, nullptr, FALSE);
+    SetTimer(w, 3, 50, nullptr);
+    int timers = 0;
+    MSG m;
+    while (framesPainted < 40 && GetMessage(&m, nullptr, 0, 0)) {
+        if (m.message == WM_TIMER)
+            ++timers;
+        DispatchMessage(&m);
+    }
+    // 40 frames of 16 ms hold twelve periods of 50 ms; a due timer goes right after the frame it fell
+    // into and counts its next period from there.
+    EXPECT_GE(timers, 8);
+    EXPECT_LE(timers, 12);
+    KillTimer(w, 3);
+}
+
 TEST_F(UserTest, HugePlacesAndDialogUnitsAreHeldToSixteenBits)
 {
     HWND top = Make(WS_POPUP, 0, 0, 200, 100);
