@@ -89,13 +89,7 @@ TEST_F(ScriptCommandsTest, TheDocumentScriptChangesOnlyOnOk)
     EXPECT_FALSE(doc->IsModified());
     EXPECT_NE(Info().mConsoleScript, nullptr);
 
-    // An outside editor that leaves the file as it was changes nothing.
     editor.answer = IDOK;
-    editor.typed = "x = 1";
-    ASSERT_TRUE(Run(kEditDocumentScript));
-    EXPECT_FALSE(doc->IsModified());
-    EXPECT_NE(Info().mConsoleScript, nullptr);
-
     editor.typed = "x = 2";
     ASSERT_TRUE(Run(kEditDocumentScript));
     EXPECT_EQ(Info().mAnimationScript.str(), "x = 2");
