@@ -117,7 +117,8 @@ double HalfPixelPickTolerance(double zoom, bool handleMode)
     const CWZPreferences* prefs = CWZPreferences::Instance();
     const int precision = prefs != nullptr ? prefs->mPrecisionToSelect : 0;
     const double factor = precision == 1 ? 1.5 : precision == 2 ? 2.0 : 1.0;
-    return pixels / zoom * factor;
+    // The zoom counts plan units (thousandths of an inch) a metre; a pixel of the screen is several.
+    return pixels * kPlanUnitsPerPixel / zoom * factor;
 }
 
 void CDrawContext::DrawQuad(CDC* dc, const WZVector3 points[4]) const

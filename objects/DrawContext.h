@@ -122,5 +122,7 @@ private:
     mutable std::unique_ptr<TrackDrawState> mTrackState;
 };
 
+// The plan's logical unit is a thousandth of an inch, on a screen of 96 pixels an inch.
+inline constexpr double kPlanUnitsPerPixel = 1000.0 / 96.0;
 // Half a pixel (a whole one in handle mode) at the zoom, widened by the preference PrecisionToSelect.
 double HalfPixelPickTolerance(double zoom, bool handleMode);

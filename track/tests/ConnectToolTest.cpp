@@ -150,6 +150,7 @@ protected:
         doc->mDocInfo.SetServices(&services);
         ASSERT_TRUE(doc->OnNewDocument());
         view.context.mZoom = 100.0;
+        doc->mDocInfo.SetZoom(100.0);
     }
     void TearDown() override
     {
