@@ -163,9 +163,30 @@ void DocCommands::OnEditPasteInGroup(int)
     RepaintAfterEdit();
 }
 
+namespace {
+
+// The export's file comes from the host's file dialog; a host without one (tests, fuzzing) has no file.
+class HostExportChooser : public qvx::IExportFileChooser {
+public:
+    HostExportChooser(ICommandHost& host, CQvxDoc& doc) : mHost(host), mDoc(doc) {}
+    std::optional<CString> ChooseExportFile() override
+    {
+        CString path;
+        if (!mHost.ChooseFile(mDoc, qvx::ExportFileChoice(), path))
+            return std::nullopt;
+        return path;
+    }
+
+private:
+    ICommandHost& mHost;
+    CQvxDoc& mDoc;
+};
+
+} // namespace
+
 void DocCommands::OnExportVersion(int id)
 {
-    qvx::ExportFileDialog chooser;
+    HostExportChooser chooser(*mHost, mDoc);
     qvx::RunVersionExport(mDoc, id, chooser);
 }
 

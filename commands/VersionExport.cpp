@@ -2,7 +2,6 @@
 
 #include "document/QvxDoc.h"
 #include "objects/FileVersion.h"
-#include "platform/mfc/FileDialog.h"
 
 namespace qvx {
 
@@ -30,13 +29,14 @@ int ExportVersionOfCommand(int commandId)
     }
 }
 
-std::optional<CString> ExportFileDialog::ChooseExportFile()
+FileChoice ExportFileChoice()
 {
-    CFileDialog dialog(FALSE, "qvx", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Quorvantis Files (*.qvx)|*.qvx||");
-    dialog.m_ofn.lpstrTitle = "Select output file";
-    if (dialog.DoModal() != IDOK)
-        return std::nullopt;
-    return dialog.GetPathName();
+    FileChoice choice;
+    choice.save = true;
+    choice.title = "Select output file";
+    choice.filter = "Quorvantis Files (*.qvx)|*.qvx||";
+    choice.defaultExtension = "qvx";
+    return choice;
 }
 
 bool RunVersionExport(CQvxDoc& doc, int commandId, IExportFileChooser& chooser)

@@ -3,6 +3,7 @@
 // The document keeps its path, title and modified flag; the writers convert what the older release
 // cannot read (CQvxDoc::ExportAsVersion writes under the document lock through a temporary file).
 
+#include "commands/CommandHost.h"
 #include "platform/core/CString.h"
 
 #include <optional>
@@ -25,12 +26,8 @@ public:
     virtual std::optional<CString> ChooseExportFile() = 0;
 };
 
-// The program's chooser: a Save As dialog titled "Select output file" for .qvx files that asks
-// before replacing a file.
-class ExportFileDialog : public IExportFileChooser {
-public:
-    std::optional<CString> ChooseExportFile() override;
-};
+// What the program's Save As dialog for an export asks: "Select output file", .qvx files.
+FileChoice ExportFileChoice();
 
 // Runs an export command. Refused without a word while an object is created or edited (and for
 // V9 and V8 while a group is open or the document's file is being read or written); V9 and V8 in
