@@ -27,8 +27,9 @@ test: deps
 	  -DCMAKE_EXE_LINKER_FLAGS="-gz" -DQVX_SANITIZE=ON -DQVX_WERROR=ON $(UNITY)
 	cmake --build build/asan -j $(JOBS)
 	# The software GL renderer draws on the calling thread: its worker threads, still going down
-	# when the leak check stops the process, crash the checker now and then.
-	cd build/asan && LP_NUM_THREADS=0 ctest --output-on-failure -j $(JOBS) --timeout 600
+	# when the leak check stops the process, crash the checker now and then. One test more than
+	# cores: the journeys spend much of their time waiting for the screen, which leaves a core idle.
+	cd build/asan && LP_NUM_THREADS=0 ctest --output-on-failure -j $$(( $(JOBS) + 1 )) --timeout 600
 
 # ThreadSanitizer over the tests of threads sharing a document: only their program is built.
 tsan: deps
