@@ -22,6 +22,8 @@ struct ObjCounts {
     std::uint32_t vertices = 0;
     std::uint32_t normals = 0;
     std::uint32_t texcoords = 0;
+    // Face lines: the least number of triangles the faces make.
+    std::size_t faces = 0;
 };
 
 // How the corners of a face are written, taken from its first corner.
@@ -224,6 +226,8 @@ ObjCounts FirstPass(ObjModel& model, std::string_view text)
             ++counts.normals;
         else if (token == "vt")
             ++counts.texcoords;
+        else if (token == "f")
+            ++counts.faces;
         else if (token.front() == 'v')
             LogPrintf("glmFirstPass(): Unknown token \"%s\".\n", std::string(token.substr(0, 127)).c_str());
         else if (token.front() == 'm') {
@@ -258,6 +262,8 @@ std::unique_ptr<ObjModel> glmReadOBJText(const std::string& path, const std::str
     model->vertices.reserve(3 * (std::size_t{counts.vertices} + 1));
     model->normals.reserve(3 * (std::size_t{counts.normals} + 1));
     model->texcoords.reserve(2 * (std::size_t{counts.texcoords} + 1));
+    // A face that makes a triangle takes at least "f 1 2 3\n"; bare "f" lines reserve nothing more.
+    model->triangles.reserve(std::min(counts.faces, text.size() / 8));
 
     ObjFiller filler(*model, counts);
     std::string problem;
