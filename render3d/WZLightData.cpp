@@ -25,23 +25,14 @@ BYTE ToByte(float value)
 // Exports to version 119 and files from 36 to 135 hold the settings as integers.
 void PutIntegerSettings(CArchive& ar, const WZLightData& light, int exportVersion)
 {
-    if (exportVersion != 119)
-        return;
-    ar << ToShort(light.dimmer) << ToShort(light.linearLoss) << ToShort(light.inverseSquare);
-    ar << ToByte(light.focus) << static_cast<BYTE>(0);
+    if (exportVersion == 119)
+        light.StoreSettingsAsIntegers(ar);
 }
 
 void GetIntegerSettings(CArchive& ar, WZLightData& light, int version)
 {
-    if (version < 36 || version >= 136)
-        return;
-    short dimmer = 0, linear = 0, square = 0;
-    BYTE focus = 0, spare = 0;
-    ar >> dimmer >> linear >> square >> focus >> spare;
-    light.dimmer = dimmer;
-    light.linearLoss = linear;
-    light.inverseSquare = square;
-    light.focus = focus;
+    if (version >= 36 && version < 136)
+        light.LoadSettingsAsIntegers(ar);
 }
 
 } // namespace
@@ -79,6 +70,23 @@ WZLightData::WZLightData()
 void WZLightData::Store(CArchive& ar, int exportVersion) const
 {
     qvx::fields::Store(Fields(), ar, *this, exportVersion);
+}
+
+void WZLightData::StoreSettingsAsIntegers(CArchive& ar) const
+{
+    ar << ToShort(dimmer) << ToShort(linearLoss) << ToShort(inverseSquare);
+    ar << ToByte(focus) << static_cast<BYTE>(0);
+}
+
+void WZLightData::LoadSettingsAsIntegers(CArchive& ar)
+{
+    short dimmerValue = 0, linear = 0, square = 0;
+    BYTE focusValue = 0, spare = 0;
+    ar >> dimmerValue >> linear >> square >> focusValue >> spare;
+    dimmer = dimmerValue;
+    linearLoss = linear;
+    inverseSquare = square;
+    focus = focusValue;
 }
 
 void WZLightData::Load(CArchive& ar, int fileVersion)

@@ -12,6 +12,9 @@ struct WZLightData {
     static const qvx::fields::Table<WZLightData>& Fields();
     void Store(CArchive& ar, int exportVersion) const;
     void Load(CArchive& ar, int fileVersion);
+    // The four settings in their old form: 16-bit integers and a focus byte, then a spare byte.
+    void StoreSettingsAsIntegers(CArchive& ar) const;
+    void LoadSettingsAsIntegers(CArchive& ar);
 
     WZVector3 position;
     WZVector3 direction;

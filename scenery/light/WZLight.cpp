@@ -20,40 +20,17 @@ constexpr int kIntegerExport = 119;
 // Plan units of the symbol when no plan view maps pixels.
 constexpr int kSymbolWithoutView = 200;
 
-short LightToShort(float value)
-{
-    if (!std::isfinite(value))
-        return 0;
-    return static_cast<short>(std::clamp(std::lround(value), -32768L, 32767L));
-}
-
-BYTE LightToByte(float value)
-{
-    if (!(value > 0.0f))
-        return 0;
-    return static_cast<BYTE>(std::min(value, 255.0f));
-}
-
 // Files before the float settings hold three 16-bit integers, the focus byte and a spare byte.
 void PutLightIntegers(CArchive& ar, const WZLight& light, int exportVersion)
 {
-    if (exportVersion != kIntegerExport)
-        return;
-    ar << LightToShort(light.dimmer) << LightToShort(light.linearLoss) << LightToShort(light.inverseSquare);
-    ar << LightToByte(light.focus) << static_cast<BYTE>(0);
+    if (exportVersion == kIntegerExport)
+        light.StoreSettingsAsIntegers(ar);
 }
 
 void GetLightIntegers(CArchive& ar, WZLight& light, int version)
 {
-    if (version >= kFloatSettingsSince)
-        return;
-    short dimmer = 0, linear = 0, square = 0;
-    BYTE focus = 0, spare = 0;
-    ar >> dimmer >> linear >> square >> focus >> spare;
-    light.dimmer = dimmer;
-    light.linearLoss = linear;
-    light.inverseSquare = square;
-    light.focus = focus;
+    if (version < kFloatSettingsSince)
+        light.LoadSettingsAsIntegers(ar);
 }
 
 bool FiniteVector(const WZVector3& v)
