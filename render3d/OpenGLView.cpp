@@ -117,6 +117,12 @@ void COpenGLView::OnSize(UINT nType, int cx, int cy)
     }
 }
 
+void COpenGLView::OnUpdate(CView*, LPARAM, CObject*)
+{
+    // Idle processing draws the frame a pending redraw asks for.
+    mRedraw = true;
+}
+
 void COpenGLView::ResizeViewport()
 {
     if (mWidth <= 0 || mHeight <= 0)
