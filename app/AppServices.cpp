@@ -1,4 +1,5 @@
 #include "app/AppServices.h"
+#include "app/AppMessages.h"
 
 #include "animation/DocumentAnimation.h"
 #include "app/CalcThread.h"
@@ -53,6 +54,12 @@ void CAppProgramServices::RedrawMainFrame()
 int CAppProgramServices::MessageBox(const CString& text, UINT type, UINT helpId)
 {
     return AfxMessageBox(text, type, helpId);
+}
+
+void CAppProgramServices::MessageBoxLater(const CString& text)
+{
+    if (mApp.mMainFrame != nullptr && mApp.mMainFrame->m_hWnd != nullptr)
+        mApp.mTimedMessages.PostThreadMessage(mApp.mMainFrame->m_hWnd, appmsg::kThreadMessageBox, text.GetString(), MB_OK);
 }
 
 void CAppProgramServices::Beep()

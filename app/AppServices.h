@@ -16,6 +16,7 @@ public:
     void PostToMainFrame(UINT message, WPARAM wParam, LPARAM lParam, double delaySeconds) override;
     void RedrawMainFrame() override;
     int MessageBox(const CString& text, UINT type, UINT helpId) override;
+    void MessageBoxLater(const CString& text) override;
     void Beep() override;
     bool PromptInteger(UINT promptId, int& value) override;
     bool PromptText(UINT titleId, UINT promptId, CString& text) override;

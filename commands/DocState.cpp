@@ -34,7 +34,7 @@ DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host)
     s.objectsEmpty = info.mCurrentList->IsEmpty();
     s.colorMode = info.mColorMode;
     s.viewDirection = info.mViewDirection;
-    s.grid = info.mShowGrid != 0;
+    s.grid = (s.in3D ? info.mGrid3D : info.mShowGrid) != 0;
     s.snap = info.mSnapToGrid;
     s.onlyActiveLayer = info.mOnlyCurrentLayerEditable;
     s.routing = s.in3D ? info.mTurnoutRouting3D : info.mTurnoutRouting2D;

@@ -86,7 +86,9 @@ void DocCommands::OnToggleGrid(int)
 {
     CInScopeLock lock(&mDoc.DocumentMutex());
     CDocInfo& info = mDoc.mDocInfo;
-    info.mShowGrid = info.mShowGrid != 0 ? 0 : 1;
+    // In 3D the command switches the grid of the 3D view.
+    int& grid = info.mIn3DMode ? info.mGrid3D : info.mShowGrid;
+    grid = grid != 0 ? 0 : 1;
     ViewSettingChanged();
 }
 

@@ -4,6 +4,7 @@
 // disabled print pages.
 
 #include "document/Housekeeping.h"
+#include "document/NavigationSample.h"
 #include "document/PlanRectIndex.h"
 #include "document/QvxSettings.h"
 #include "foundation/FrameTiming.h"
@@ -217,16 +218,17 @@ public:
     }
     void SetUnitMode(int mode) { mUnitMode = mode; }
     void StopTurning() { mTurnLeft = mTurnRight = false; }
-    void TurnLeft()
-    {
-        mTurnLeft = true;
-        mTurnRight = false;
-    }
-    void TurnRight()
-    {
-        mTurnRight = true;
-        mTurnLeft = false;
-    }
+    // The arrow keys of keyboard flight: each cancels a turn the other way, else starts its own.
+    void SteerLeft() { Steer(mTurnLeft, mTurnRight); }
+    void SteerRight() { Steer(mTurnRight, mTurnLeft); }
+    // One frame of mouse navigation from mNavigation: moves the camera's eye and target (while a
+    // consist is followed, the camera shift and follow offset instead).
+    qvx::NavigationOutcome NavigateStep();
+    qvx::NavigationSample mNavigation;
+    // Camera position minus target while a consist is followed.
+    WZVector3 mFollowOffset;
+    // The navigator's speed amount x 10, as the last step copied it.
+    double mNavigatorSpeed = 0.0;
     void ClearHoverIfSame(const WZObject* object);
     // The next name of a numbered series: "Name12.x" gives the base with 12 and moves the counter on.
     CString NextNumberedName(const char* format);
@@ -721,6 +723,14 @@ public:
                           double visibleHigh, std::vector<double>& out);
     // The plan grid on a GDI device context (the 3D grid comes with the 3D view).
     void DrawGrid(const CDrawContext& view, CDC* dc);
+    // The grid of the 3D view in the ground plane: pairs of line ends, minor lines and major lines,
+    // in the colours the display style gives them.
+    struct GridLines3D {
+        std::vector<WZVector3> minor, major;
+        COLORREF minorColour = 0, majorColour = 0;
+    };
+    // False when the grid in 3D is off or neither line group is on.
+    bool GetGridLines3D(GridLines3D& out) const;
 
     // The stored zoom, direction and colour mode as the plan mapping objects keep their rectangles in.
     const CDrawContext& PlanContext() const override;
@@ -879,6 +889,13 @@ public:
     WZObject* DrawToolTemplate() const;
 
 private:
+    static void Steer(bool& own, bool& other)
+    {
+        if (other)
+            other = false;
+        else
+            own = true;
+    }
     void LinkNeighbours(WZObject* object);
     void NoteNumberEntering(const WZObject* object);
     void AddFromUndo(WZObject* arriving, WZObject* leaving);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -155,4 +156,38 @@ void CDocInfo::DrawGrid(const CDrawContext& view, CDC* dc)
     if (mShowGridMajor)
         drawGroup(&majorPen, spacing.majorX, spacing.majorY);
     dc->SelectObject(old);
+}
+
+bool CDocInfo::GetGridLines3D(GridLines3D& out) const
+{
+    out = {};
+    if (!mGrid3D || (!mShowGridMajor && !mShowGridMinor))
+        return false;
+    const double oX = mDisplayOrigin.x, oY = mDisplayOrigin.y;
+    const double sX = mDrawingSize.x, sY = mDrawingSize.y;
+    const double xFrom = mNegativeExtension ? -(sX + oX) : -oX;
+    const double yFrom = mNegativeExtension ? -(sY + oY) : -oY;
+    const double everywhere = std::numeric_limits<double>::infinity();
+    std::vector<double> lines;
+    const auto addGroup = [&](std::vector<WZVector3>& ends, double stepX, double stepY) {
+        GridLines(oX, sX, stepX, mNegativeExtension, -everywhere, everywhere, lines);
+        for (double x : lines) {
+            ends.emplace_back(x, yFrom, 0.0);
+            ends.emplace_back(x, sY - oY, 0.0);
+        }
+        GridLines(oY, sY, stepY, mNegativeExtension, -everywhere, everywhere, lines);
+        for (double y : lines) {
+            ends.emplace_back(xFrom, y, 0.0);
+            ends.emplace_back(sX - oX, y, 0.0);
+        }
+    };
+    const GridSpacing spacing = GetGridSpacing();
+    if (spacing.minorOn)
+        addGroup(out.minor, spacing.minorX, spacing.minorY);
+    if (mShowGridMajor)
+        addGroup(out.major, spacing.majorX, spacing.majorY);
+    const auto colour = [&](COLORREF c) { return mColorMode == 0 ? qvx::ColorToGray(c) : c; };
+    out.minorColour = colour(mGridMinorColor);
+    out.majorColour = colour(mGridMajorColor);
+    return true;
 }

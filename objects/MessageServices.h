@@ -23,6 +23,8 @@ public:
     virtual int MessageBox(const CString& text, UINT type, UINT helpId) = 0;
     // The same with a text of the string table, which also names the help topic.
     int MessageBoxOf(UINT textId, UINT type);
+    // An OK box the main thread shows when its message loop next runs; callable from any thread.
+    virtual void MessageBoxLater(const CString& text) {}
     virtual void Beep() = 0;
     // The integer prompt dialog with a string-table prompt; false on Cancel, value left as it was.
     virtual bool PromptInteger(UINT promptId, int& value) { return false; }

@@ -81,6 +81,10 @@ public:
     BOOL IsTransparent() const override { return static_cast<BYTE>(GetOpacity()) != 255; }
     void MarkDisplayListStale() override;
     void MarkTrackDisplayListStale() override;
+    // Refreshes the members and attached objects for 3D drawing, noting a group nested deeper than
+    // the GL matrix stack allows (its drawing must not push another matrix).
+    void PrepareFor3D() override;
+    BOOL IsNestedTooDeep() const { return mNestedTooDeep; }
     BOOL GetGroupSwitchA() const override { return (mGroupFlags & 0x2000) != 0; }
     BOOL GetGroupSwitchB() const override { return (mGroupFlags & 0x1000) != 0; }
     BOOL GetGroupSwitchC() const override { return (mGroupFlags3 & 0x0002) != 0; }
@@ -504,6 +508,7 @@ public:
     BYTE mMaterialA = 0;
     BYTE mMaterialB = 0;
     BYTE mRefreshByte = 0;
+    bool mNestedTooDeep = false;
     unsigned short mGroupFlags3 = 0;
 
     // ---------------------------------------------------------------- owned records (WZGroupRecord.h)
@@ -577,4 +582,6 @@ private:
     WZMatrix WorldMatrix() const;
     // The plan radius point searches accept: half a pixel at the document's zoom.
     double PickTolerance() const;
+    // Logs "stacked too deeply" and asks the main thread to show it.
+    void WarnStackedTooDeeply() const;
 };

@@ -6,6 +6,7 @@
 #include "document/QvxDoc.h"
 #include "foundation/LogFile.h"
 #include "foundation/TimedMsg.h"
+#include "objects/GroupRefresh.h"
 #include "objects/ProgramServices.h"
 #include "objects/ScriptEvents.h"
 #include "platform/gdi/Gdi.h"
@@ -76,6 +77,9 @@ bool COpenGLView::CreateContext()
     // The window has no size yet; the framebuffer follows the first WM_SIZE.
     if (!mContext.Create(1, 1))
         return false;
+    GLint stackDepth = 0;
+    glGetIntegerv(GL_MAX_MODELVIEW_STACK_DEPTH, &stackDepth);
+    qvx::SetMatrixStackDepth(stackDepth);
     std::string error;
     if (!qvx::view3d::WriteGLReportOnce(ReportFolder(), error) && !error.empty())
         LogPrintf("3D view: the GL report was not written: %s\n", error.c_str());
@@ -115,6 +119,12 @@ void COpenGLView::OnSize(UINT nType, int cx, int cy)
         text.Format("%d x %d", cx, cy);
         doc->Info().Services().ShowStatusText(text, 2000);
     }
+}
+
+void COpenGLView::OnUpdate(CView*, LPARAM, CObject*)
+{
+    // Idle processing draws the frame a pending redraw asks for.
+    mRedraw = true;
 }
 
 void COpenGLView::ResizeViewport()

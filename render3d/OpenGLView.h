@@ -54,7 +54,8 @@ public:
     ~COpenGLView() override;
 
     void OnDraw(CDC* pDC) override;
-    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override {}
+    // A changed setting (the grid, colours) shows in the next frame.
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
 
     // The program gives the view its queue of timed messages before the window is made.
     void SetTimedMessages(TimedMessageQueue* queue) { mTimedMessages = queue; }
@@ -185,6 +186,8 @@ private:
     void ShadeSmoothly(CDocInfo& info);
     void RenderEye(int viewportX, const WZVector3& eye, const WZVector3& target, int colourPass);
     void RenderScene();
+    // The document's grid in 3D, under the scene.
+    void DrawGrid();
     void DrawVisibleObjects();
     void DrawTranslucentObjects();
     void TakeStoredCamera();

@@ -384,7 +384,32 @@ void COpenGLView::RenderEye(int viewportX, const WZVector3& eye, const WZVector3
     SetModelView(eye, target);
     ApplyLights();
     glLineWidth(1.0f);
+    DrawGrid();
     RenderScene();
+}
+
+void COpenGLView::DrawGrid()
+{
+    CDocInfo::GridLines3D grid;
+    if (mDoc == nullptr || !mDoc->GetGridLines3D(grid))
+        return;
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glNormal3d(0.0, 0.0, 1.0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    static_assert(sizeof(WZVector3) == 3 * sizeof(double), "line ends are handed to GL as packed doubles");
+    const auto drawLines = [](const std::vector<WZVector3>& ends, COLORREF colour) {
+        if (ends.empty())
+            return;
+        glColor3ub(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+        glVertexPointer(3, GL_DOUBLE, sizeof(WZVector3), &ends.front().x);
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(ends.size()));
+    };
+    drawLines(grid.minor, grid.minorColour);
+    drawLines(grid.major, grid.majorColour);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glPopAttrib();
 }
 
 void COpenGLView::RenderScene()

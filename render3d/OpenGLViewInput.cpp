@@ -99,6 +99,9 @@ void COpenGLView::ApplyPendingInput()
         mFov.target = mDoc->mFieldOfView;
         mRedraw = true;
     }
+    // The mouse navigator's step comes first: the keys move the camera it leaves.
+    if (mDoc->NavigateStep().moved)
+        mRedraw = true;
     qvx::view3d::CameraRecord camera = Camera();
     const double speed = mDoc->mCameraSpeed;
     const qvx::view3d::NavigationModes modes = Modes();
@@ -106,8 +109,17 @@ void COpenGLView::ApplyPendingInput()
     qvx::view3d::Arrow arrow{};
     if (mPlainKey.pending) {
         mPlainKey.pending = false;
-        if (qvx::view3d::ArrowOfKey(mPlainKey.key, arrow))
-            moved = qvx::view3d::StepArrow(camera, arrow, mPlainKey.modifiers, modes, speed) || moved;
+        if (qvx::view3d::ArrowOfKey(mPlainKey.key, arrow)) {
+            // The engineer steers with Left and Right; the camera stays.
+            const bool steer = EngineerMode() && !mPlainKey.modifiers.ctrl &&
+                               (arrow == qvx::view3d::Arrow::kLeft || arrow == qvx::view3d::Arrow::kRight);
+            if (!steer)
+                moved = qvx::view3d::StepArrow(camera, arrow, mPlainKey.modifiers, modes, speed) || moved;
+            else if (arrow == qvx::view3d::Arrow::kLeft)
+                mDoc->SteerLeft();
+            else
+                mDoc->SteerRight();
+        }
     }
     if (mSystemKey.pending) {
         mSystemKey.pending = false;

@@ -78,6 +78,26 @@ TEST_F(SwitchCommandsTest, ShowBallastIn3DLeavesThePreferenceAndViewPointsWaitFo
     doc->Tools().mInput.editedObject = nullptr;
 }
 
+// Grid switches the plan's grid in the plan and the 3D view's own grid in 3D; the check mark shows
+// the one of the mode.
+TEST_F(SwitchCommandsTest, GridSwitchesTheGridOfTheMode)
+{
+    constexpr int kGrid = 34221;
+    Info().mShowGrid = 1;
+    Info().mGrid3D = 0;
+    Info().mIn3DMode = true;
+    EXPECT_EQ(Query(kGrid).checked, 0);
+    ASSERT_TRUE(Run(kGrid));
+    EXPECT_EQ(Info().mGrid3D, 1);
+    EXPECT_EQ(Info().mShowGrid, 1) << "the plan's grid stays";
+    EXPECT_EQ(Query(kGrid).checked, 1);
+    Info().mIn3DMode = false;
+    ASSERT_TRUE(Run(kGrid));
+    EXPECT_EQ(Info().mShowGrid, 0);
+    EXPECT_EQ(Info().mGrid3D, 1);
+    EXPECT_EQ(Query(kGrid).checked, 0);
+}
+
 // The View menu's zoom items work before the zoom family was ever chosen (its Tool Kit entries are made
 // only then): the document's own handlers answer them.
 TEST_F(SwitchCommandsTest, ZoomItemsWorkBeforeTheZoomFamilyWasChosen)

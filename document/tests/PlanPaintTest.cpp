@@ -180,6 +180,45 @@ TEST_F(PlanPaintTest, GridSpacingsFromTessarySquaresAndSettings)
     EXPECT_EQ(g.minorY, 0.02);
 }
 
+TEST_F(PlanPaintTest, GridIn3DLiesInTheGroundPlaneOnlyWhileSwitchedOn)
+{
+    auto doc = NewDoc();
+    doc->mDrawingSize = WZVector3(2.0, 1.0, 1.0);
+    doc->mDisplayOrigin = WZVector3();
+    doc->mGridMode = 0;
+    doc->mGridMajorX = doc->mGridMajorY = 0.5;
+    doc->mShowGridMajor = 1;
+    doc->mShowGridMinor = 0;
+    doc->mGridMajorColor = RGB(200, 0, 0);
+    CDocInfo::GridLines3D grid;
+    doc->mGrid3D = 0;
+    doc->mShowGrid = 1;
+    EXPECT_FALSE(doc->GetGridLines3D(grid)) << "the plan grid's switch does not reach 3D";
+
+    doc->mGrid3D = 1;
+    ASSERT_TRUE(doc->GetGridLines3D(grid));
+    EXPECT_TRUE(grid.minor.empty());
+    // Five lines across x (0 .. 2 by 0.5) from y 0 to 1, then three along y from x 0 to 2.
+    ASSERT_EQ(grid.major.size(), 2u * (5 + 3));
+    EXPECT_EQ(grid.major[8].x, 2.0);
+    EXPECT_EQ(grid.major[9].y, 1.0);
+    EXPECT_EQ(grid.major[10].x, 0.0);
+    EXPECT_EQ(grid.major[11].x, 2.0);
+    for (const WZVector3& end : grid.major)
+        EXPECT_EQ(end.z, 0.0);
+    EXPECT_EQ(grid.majorColour, RGB(200, 0, 0));
+    doc->mColorMode = 0;
+    doc->GetGridLines3D(grid);
+    EXPECT_EQ(grid.majorColour, qvx::ColorToGray(RGB(200, 0, 0))) << "grey in monochrome";
+
+    doc->mShowGridMinor = 1;
+    doc->mGridMinorX = doc->mGridMinorY = 0.25;
+    doc->GetGridLines3D(grid);
+    EXPECT_EQ(grid.minor.size(), 2u * (9 + 5));
+    doc->mShowGridMajor = doc->mShowGridMinor = 0;
+    EXPECT_FALSE(doc->GetGridLines3D(grid));
+}
+
 TEST_F(PlanPaintTest, GridDrawsMajorLinesAndSkipsGroupsUnderAPixel)
 {
     auto doc = NewDoc();

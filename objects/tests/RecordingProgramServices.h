@@ -52,6 +52,7 @@ public:
         posted.push_back({message, wParam, delaySeconds});
     }
     void RedrawMainFrame() override { Note("redraw"); }
+    void MessageBoxLater(const CString& text) override { Note("later " + text.str()); }
     void SetInfoBarText(const CString& text) override { Note("info " + text.str()); }
     void Beep() override { Note("beep"); }
     DateTime LocalTime() override { return localTime; }

@@ -20,6 +20,7 @@ struct AfxThreadState {
     std::unordered_map<HWND, std::unique_ptr<CWnd>> temporary;
     std::vector<MSG> current;
     CWnd* creating = nullptr;
+    std::vector<HWND> hooked;  // one entry per hook in effect; creations nest
     HHOOK cbtHook = nullptr;
 };
 
@@ -36,6 +37,8 @@ LRESULT CALLBACK cbtFilter(int code, WPARAM wp, LPARAM lp)
         HWND hWnd = reinterpret_cast<HWND>(wp);
         CWnd* w = s.creating;
         s.creating = nullptr;
+        if (!s.hooked.empty())
+            s.hooked.back() = hWnd;
         w->Attach(hWnd);
         w->PreSubclassWindow();
         auto old = reinterpret_cast<WNDPROC>(GetWindowLongPtr(hWnd, GWLP_WNDPROC));
@@ -55,9 +58,19 @@ void AfxHookWindowCreate(CWnd* w)
     if (!s.cbtHook)
         s.cbtHook = SetWindowsHookEx(WH_CBT, cbtFilter, nullptr, GetCurrentThreadId());
     s.creating = w;
+    s.hooked.push_back(nullptr);
 }
 
-void AfxUnhookWindowCreate() { ts().creating = nullptr; }
+HWND AfxUnhookWindowCreate()
+{
+    auto& s = ts();
+    s.creating = nullptr;
+    if (s.hooked.empty())
+        return nullptr;
+    HWND h = s.hooked.back();
+    s.hooked.pop_back();
+    return h;
+}
 
 const MSG* AfxGetCurrentMessage()
 {

@@ -30,7 +30,8 @@ const MSG* AfxGetCurrentMessage();
 
 // The next window created on this thread is attached to this object and subclassed.
 void AfxHookWindowCreate(CWnd* pWnd);
-void AfxUnhookWindowCreate();
+// Ends the hook; answers the window the hooked object was attached to, if any.
+HWND AfxUnhookWindowCreate();
 
 // CDC wrappers the message thunks need; defined where the DC classes are.
 CDC* AfxDCFromHandle(HDC hDC);
@@ -305,15 +306,17 @@ public:
 
 protected:
     // Makes a window through create() with this object hooked to it; one that failed part way is let go.
+    // A window destroyed during its creation has already let go of this object, whose PostNcDestroy may
+    // have deleted it: then this object is not touched again.
     template <class Create>
     BOOL CreateHooked(Create create)
     {
         AfxHookWindowCreate(this);
         HWND h = create();
-        AfxUnhookWindowCreate();
+        HWND hooked = AfxUnhookWindowCreate();
         if (h)
             return TRUE;
-        if (m_hWnd)
+        if (hooked && FromHandlePermanent(hooked) == this)
             Detach();
         return FALSE;
     }

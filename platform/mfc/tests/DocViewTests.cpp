@@ -616,6 +616,44 @@ TEST_F(DocView, ScrollViewDrawsAtItsScrollPosition)
     frame->DestroyWindow();
 }
 
+namespace {
+
+int refusingViewsAlive = 0;
+
+// A view whose window refuses to be made: its OnCreate fails.
+class CRefusingView : public CView {
+    DECLARE_DYNCREATE(CRefusingView)
+public:
+    CRefusingView() { ++refusingViewsAlive; }
+    ~CRefusingView() override { --refusingViewsAlive; }
+    void OnDraw(CDC*) override {}
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT) { return -1; }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CRefusingView, CView)
+BEGIN_MESSAGE_MAP(CRefusingView, CView)
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+}  // namespace
+
+// The window's destruction deletes the view; creation must not touch it afterwards (the sanitizer
+// build catches a use after free).
+TEST_F(DocView, AViewWhoseCreationFailsIsDeletedOnceAndTheFrameHasNoView)
+{
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Refused", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 250)));
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(CRefusingView);
+    refusingViewsAlive = 0;
+    EXPECT_EQ(frame->CreateView(&context), nullptr);
+    EXPECT_EQ(refusingViewsAlive, 0);
+    EXPECT_EQ(frame->GetDescendantWindow(static_cast<int>(AFX_IDW_PANE_FIRST), TRUE), nullptr);
+    frame->DestroyWindow();
+}
+
 TEST_F(DocView, SaveAndCloseCommandsReachTheActiveDocument)
 {
     CWinApp app;

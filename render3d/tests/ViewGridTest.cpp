@@ -1,0 +1,76 @@
+// The document's grid in the 3D view: grey lines on the ground while the grid in 3D is on, none
+// while it is off, whatever the plan's grid does.
+
+#include "document/QvxDoc.h"
+#include "platform/mfc/FrameWnd.h"
+#include "platform/user/Desktop.h"
+#include "preferences/CWZPreferences.h"
+#include "render3d/OpenGLView.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Pixels in the grid's greys (major 200, minor 220 in every channel).
+int GridPixels(const std::vector<std::uint32_t>& pixels)
+{
+    int count = 0;
+    for (std::uint32_t p : pixels) {
+        const int r = static_cast<int>((p >> 16) & 0xFF), g = static_cast<int>((p >> 8) & 0xFF);
+        const int b = static_cast<int>(p & 0xFF);
+        const bool grey = r == g && g == b;
+        count += grey && (r == 200 || r == 220) ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(ViewGrid, GroundLinesShowOnlyWhileTheGridIn3DIsOn)
+{
+    setenv("QVX_REGISTRY", "/tmp/qvx-render3d-grid-registry", 1);
+    auto prefs = std::make_unique<CWZPreferences>();
+    user::ResetWindowSystem();
+    user::SetDesktopSize(800, 600);
+    CQvxDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    ASSERT_TRUE(doc.OnNewDocument());
+    CDocInfo& info = doc.mDocInfo;
+    info.mBackground3D = 0xFFFFFF;
+    info.mCameraEye = WZVector3(2.5, -1.0, 2.0);
+    info.mCameraTarget = WZVector3(2.5, 2.5, 0.0);
+    info.mShowGrid = 1;
+    info.mGrid3D = 0;
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Grid", WS_POPUP | WS_VISIBLE, CRect(0, 0, 260, 200)));
+    auto* view = new COpenGLView;
+    CCreateContext context;
+    context.m_pCurrentDoc = &doc;
+    if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 240, 160), frame, AFX_IDW_PANE_FIRST,
+            &context)) {
+        frame->DestroyWindow();
+        GTEST_SKIP() << "no GL context on this machine";
+    }
+    user::PumpPending();
+    ASSERT_TRUE(view->IsReady());
+    ASSERT_TRUE(view->RenderFrame());
+    EXPECT_EQ(GridPixels(view->CapturedPixels()), 0) << "the plan's grid stays out of 3D";
+
+    info.mGrid3D = 1;
+    doc.UpdateAllViews(nullptr);
+    EXPECT_TRUE(view->WantsFrame()) << "a changed setting asks for a frame";
+    ASSERT_TRUE(view->RenderFrame());
+    EXPECT_GT(GridPixels(view->CapturedPixels()), 300);
+
+    info.mGrid3D = 0;
+    view->RequestRedraw();
+    ASSERT_TRUE(view->RenderFrame());
+    EXPECT_EQ(GridPixels(view->CapturedPixels()), 0);
+    view->DestroyWindow();
+    frame->DestroyWindow();
+}
