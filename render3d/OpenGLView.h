@@ -186,6 +186,9 @@ private:
     void RenderEye(int viewportX, const WZVector3& eye, const WZVector3& target, int colourPass);
     void RenderScene();
     void DrawVisibleObjects();
+    // Objects that asked during the first pass to be drawn again after every surface (a mesh's
+    // fascia), culled as before.
+    void DrawSecondPass();
     void DrawTranslucentObjects();
     void TakeStoredCamera();
     void WorkingCamera(WZVector3& eye, WZVector3& target) const;
