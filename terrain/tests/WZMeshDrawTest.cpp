@@ -394,6 +394,24 @@ TEST_F(MeshGL, EditedMeshShowsItsMarkerAboveTheEditingPoint)
     view.mEditedMesh = nullptr;
 }
 
+TEST(MeshArrays, IndicesFollowAFaceChangeWithTheSameVertexCount)
+{
+    WZMesh mesh;
+    Square(mesh);
+    mesh.BuildVertexArrays();
+    ASSERT_EQ(mesh.mArrayVertices.size(), 4u);
+    EXPECT_EQ(mesh.mArrayIndices, (std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3}));
+    // The other diagonal: the same vertices, other corners.
+    const auto& v = mesh.mSurface.Vertices();
+    MeshFace* first = v[0]->mOwnedFaces[0];
+    MeshFace* second = v[0]->mOwnedFaces[1];
+    first->corners[2] = v[3];
+    second->corners[0] = v[1];
+    mesh.BuildVertexArrays();
+    EXPECT_EQ(mesh.mArrayIndices, (std::vector<std::uint32_t>{0, 1, 3, 1, 2, 3}));
+    EXPECT_EQ(sizeof(WZMesh::ArrayVertex), 36u);
+}
+
 TEST(MeshTransforms, RotationsAboutPlanAxesTurnPointsAndNormals)
 {
     WZMesh mesh;
