@@ -12,6 +12,7 @@
 #include <vector>
 
 class CDC;
+class WZObject;
 class WZTextureRef;
 struct TrackDrawState;
 
@@ -74,6 +75,7 @@ public:
     double mPlanScaleRounded = 0.0;
     double mMarkerScale[2] = {1.0, 1.0};
     WZVector3 mEyePoint;
+    WZVector3 mTargetPoint;
 
     // --- the pass ---
     bool mPrinting = false;
@@ -115,6 +117,17 @@ public:
     // References the translucent pass binds around a queued object (not owned): an inner object's
     // unbind binds the top one again instead of switching texturing off.
     std::vector<WZTextureRef*> mTextureStack;
+    // Set while the frame draws again the objects that asked for a second pass (a mesh's fascia,
+    // drawn after every surface); the list is emptied at the start of each frame (not owned).
+    bool mSecondPass = false;
+    std::vector<WZObject*> mSecondPassList;
+    // The mesh open in the mesh editor: drawn directly, never from a list, and picked by its vertices
+    // near the editing point (attempt 1 within 1 m in plan, 2 within sqrt(10) m, 0 any).
+    const WZObject* mEditedMesh = nullptr;
+    WZVector3 mEditPoint;
+    int mEditPickAttempt = 0;
+    // Set while the hover highlight is drawn over the object under the cursor.
+    bool mHoverHighlight = false;
     // Where the colour helpers leave the last adjusted colour.
     mutable COLORREF mColorSlot = 0;
 

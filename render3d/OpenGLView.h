@@ -189,6 +189,9 @@ private:
     // The document's grid in 3D, under the scene.
     void DrawGrid();
     void DrawVisibleObjects();
+    // Objects that asked during the first pass to be drawn again after every surface (a mesh's
+    // fascia), culled as before.
+    void DrawSecondPass();
     void DrawTranslucentObjects();
     void TakeStoredCamera();
     void WorkingCamera(WZVector3& eye, WZVector3& target) const;

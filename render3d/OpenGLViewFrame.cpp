@@ -341,6 +341,7 @@ void COpenGLView::SetModelView(const WZVector3& eye, const WZVector3& target)
     glLoadMatrixd(mViewMatrix.data());
     qvx::view3d::PlaceCone(mViewMatrix, eye, mProjection.nearClip, mProjection.farClip, mDraw.mCone);
     mDraw.mEyePoint = eye;
+    mDraw.mTargetPoint = target;
 }
 
 void COpenGLView::ApplyLights()
@@ -415,8 +416,24 @@ void COpenGLView::DrawGrid()
 void COpenGLView::RenderScene()
 {
     mDraw.mTransparentList.RemoveAll();
+    mDraw.mSecondPassList.clear();
     DrawVisibleObjects();
+    DrawSecondPass();
     DrawTranslucentObjects();
+}
+
+void COpenGLView::DrawSecondPass()
+{
+    std::vector<WZObject*> objects;
+    objects.swap(mDraw.mSecondPassList);
+    mDraw.mSecondPass = true;
+    for (WZObject* object : objects) {
+        if (object->mRadiusSq >= 0.0 &&
+            !qvx::view3d::SphereMayBeVisible(mDraw.mCone, object->mCenter, object->mRadius))
+            continue;
+        object->Draw3D(mDraw, k3DViewMarker, object->mColor);
+    }
+    mDraw.mSecondPass = false;
 }
 
 void COpenGLView::DrawVisibleObjects()

@@ -1,10 +1,13 @@
 #include "terrain/mesh/WZMesh.h"
 
 #include "codecs/StlWriter.h"
+#include "foundation/ErrorCodes.h"
+#include "objects/DocumentModel.h"
 
 #include "terrain/mesh/MeshPools.h"
 #include "track/TrackDocument.h"
 #include "track/TrackPreferences.h"
+#include "track/polygon/WZPolygon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,6 +115,7 @@ void WZMesh::CopyFrom(const WZObject* source)
     mNormalsReady = other->mNormalsReady;
     mColouring = other->mColouring;
     mFasciaList = 0;
+    ReleaseDrawCaches();
     mTexCoords = other->mTexCoords;
     for (const WZMeshNode* node : other->mOutlinePath) {
         if (WZMeshNode* copy = MeshNodePool::Clone(*node, this))
@@ -161,6 +165,7 @@ double WZMesh::Length2D() const
 
 void WZMesh::RefreshExtent()
 {
+    ReleaseDrawCaches();
     // While the outline path is being drawn it is all the mesh has.
     const auto& nodes = mSurface.Vertices().empty() ? mOutlinePath : mSurface.Vertices();
     if (nodes.empty())
@@ -228,7 +233,7 @@ void WZMesh::Translate(const WZVector3& v)
         for (int i = 0; i < 3; ++i)
             mTextureRef->mOrigin[i] += (&v.x)[i];
     }
-    SetFlagB(kGeometryChanged, true);
+    MarkGeometryChanged();
 }
 
 void WZMesh::RotateZ(const WZRotation& rotation)
@@ -249,7 +254,154 @@ void WZMesh::RotateZ(const WZRotation& rotation)
             f->ComputeNormal();
     }
     RefreshExtent();
-    SetFlagB(kGeometryChanged, true);
+    MarkGeometryChanged();
+}
+
+// Turns positions and vertex normals about the x axis (axis 0) or the y axis (axis 1) through the
+// rotation's centre; faces take their normals from their turned corners.
+void WZMesh::RotateAboutPlanAxis(int axis, const WZRotation& r)
+{
+    const double c = r.cosine;
+    const double s = r.sine;
+    const auto turn = [&](WZVector3 p, const WZVector3& centre) {
+        if (axis == 0) {
+            const double dy = p.y - centre.y;
+            const double dz = p.z - centre.z;
+            p.y = centre.y + c * dy + s * dz;
+            p.z = centre.z + c * dz - s * dy;
+        } else {
+            const double dx = p.x - centre.x;
+            const double dz = p.z - centre.z;
+            p.z = centre.z + c * dz + s * dx;
+            p.x = centre.x + c * dx - s * dz;
+        }
+        return p;
+    };
+    for (WZMeshNode* n : mOutlinePath)
+        n->pos = turn(n->pos, r.center);
+    for (WZMeshNode* n : mSurface.Vertices()) {
+        n->pos = turn(n->pos, r.center);
+        n->SetNormal(turn(n->Normal(), WZVector3()));
+    }
+    for (WZMeshNode* n : mSurface.Vertices()) {
+        for (MeshFace* f : n->mOwnedFaces)
+            f->ComputeNormal();
+    }
+    RefreshExtent();
+    MarkGeometryChanged();
+}
+
+void WZMesh::RotateX(const WZRotation& rotation)
+{
+    RotateAboutPlanAxis(0, rotation);
+}
+
+void WZMesh::RotateY(const WZRotation& rotation)
+{
+    RotateAboutPlanAxis(1, rotation);
+}
+
+// A mirror image turns the faces' corner order round: the faces are turned back so the side that
+// faced up still does, and the outline loops keep the surface on their right.
+void WZMesh::MirrorOnAxis(int axis, const WZVector3& point)
+{
+    double WZVector3::*const coordinate = axis == 0 ? &WZVector3::x : axis == 1 ? &WZVector3::y : &WZVector3::z;
+    const auto mirror = [&](WZVector3& p) { p.*coordinate = 2.0 * point.*coordinate - p.*coordinate; };
+    for (WZMeshNode* n : mOutlinePath)
+        mirror(n->pos);
+    for (WZMeshNode* n : mSurface.Vertices())
+        mirror(n->pos);
+    if (axis != 2) {
+        FlipFaces();
+        mSurface.RebuildOutline();
+    } else {
+        mNormalsReady = false;
+        UpdateNormals();
+    }
+    RefreshExtent();
+    MarkGeometryChanged();
+}
+
+void WZMesh::MirrorX(const WZVector3& point)
+{
+    MirrorOnAxis(0, point);
+}
+
+void WZMesh::MirrorY(const WZVector3& point)
+{
+    MirrorOnAxis(1, point);
+}
+
+void WZMesh::MirrorZ(const WZVector3& point)
+{
+    MirrorOnAxis(2, point);
+}
+
+// The outline as segments: the path while one is drawn, else the outline list, closed.
+std::vector<std::pair<WZVector3, WZVector3>> WZMesh::OutlineSegments() const
+{
+    const auto& nodes = mOutlinePath.empty() ? mSurface.Outline() : mOutlinePath;
+    std::vector<std::pair<WZVector3, WZVector3>> out;
+    if (nodes.size() < 2)
+        return out;
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        out.emplace_back(nodes[i]->pos, nodes[(i + 1) % nodes.size()]->pos);
+    return out;
+}
+
+int WZMesh::Intersect(WZVector3& out, WZObject* other, BOOL inside)
+{
+    const auto* mesh = dynamic_cast<const WZMesh*>(other);
+    if (mesh == nullptr)
+        return WZObject::Intersect(out, other, inside);
+    const auto theirs = mesh->OutlineSegments();
+    for (const auto& [a, b] : OutlineSegments()) {
+        for (const auto& [c, d] : theirs) {
+            const WZVector3 r = b - a;
+            const WZVector3 q = d - c;
+            const double denominator = r.x * q.y - r.y * q.x;
+            if (std::fabs(denominator) < 1e-300)
+                continue;
+            const WZVector3 ac = c - a;
+            const double t = (ac.x * q.y - ac.y * q.x) / denominator;
+            const double u = (ac.x * r.y - ac.y * r.x) / denominator;
+            if (t > 0.0 && t < 1.0 && u > 0.0 && u < 1.0) {
+                out = a + r * t;
+                return 0;
+            }
+        }
+    }
+    return qvx::kErrNotFound;
+}
+
+void WZMesh::MakeOutlineObject(WZPolygon& polygon)
+{
+    if (mDoc != nullptr)
+        mDoc->AssignObjectNumber(&polygon, FALSE, nullptr);
+    polygon.mLayer = mLayer;
+    polygon.SetColor(GetLineColor());
+    polygon.mFillColor = mFillColor;
+    polygon.SetOpen(TRUE);
+    const auto& outline = mSurface.Outline();
+    for (const WZMeshNode* n : outline)
+        polygon.AppendPoint(n->pos);
+    if (!outline.empty())
+        polygon.AppendPoint(outline.front()->pos);
+    polygon.RefreshPlanBounds();
+    mAttachedObjects.push_back(polygon.GetNumber());
+}
+
+void WZMesh::UpdateAttachedObject(int oldNumber, int newNumber, bool add)
+{
+    const auto at = std::find(mAttachedObjects.begin(), mAttachedObjects.end(), oldNumber);
+    if (at == mAttachedObjects.end())
+        return;
+    if (add)
+        mAttachedObjects.push_back(newNumber);
+    else
+        *at = newNumber;
+    if (std::count(mAttachedObjects.begin(), mAttachedObjects.end(), newNumber) > 1)
+        mAttachedObjects.erase(std::find(mAttachedObjects.rbegin(), mAttachedObjects.rend(), newNumber).base() - 1);
 }
 
 void WZMesh::ScaleAbout(double factor, const WZVector3* center)
@@ -266,7 +418,7 @@ void WZMesh::ScaleAbout(double factor, const WZVector3* center)
     mSpacing *= std::fabs(factor);
     mNormalsReady = false;
     RefreshExtent();
-    SetFlagB(kGeometryChanged, true);
+    MarkGeometryChanged();
 }
 
 WZVector3 WZMesh::NearestVertex(const WZVector3& p) const

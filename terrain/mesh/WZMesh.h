@@ -80,8 +80,38 @@ public:
     // The whole record or nothing: on a short or damaged record the mesh is left as it was.
     const BYTE* ReadState(const BYTE* pos, const BYTE* end) override;
 
+    // With another mesh: the first crossing of the two outlines strictly inside a segment of each, its
+    // height on this mesh's segment; 0, or 5032 when the outlines only touch or stay apart. Other
+    // objects answer as every object does.
+    int Intersect(WZVector3& out, WZObject* other, BOOL inside) override;
+    // The polygon becomes a contour line round the outline loops (the first point repeated at the
+    // end), on the mesh's layer in its colours, and is recorded as attached.
+    void MakeOutlineObject(WZPolygon& polygon);
+    // The first attached number equal to oldNumber becomes newNumber (with add, newNumber is appended
+    // instead); a newNumber listed twice keeps its first place only.
+    void UpdateAttachedObject(int oldNumber, int newNumber, bool add);
     // The plan: faces in their colours, down-facing ones in the underside colour, and the outline.
     int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;
+    // The highlight: the outline loops (and the face edges with inner detail) in the colour, no fill.
+    void DrawFeedback(const CDrawContext& view, COLORREF colour, CDC* dc) override;
+    // 3D: the surface (compiled into a display list when flat shaded, from vertex arrays when
+    // smooth), the fascia in the frame's second pass; a translucent mesh queues itself. Picking names
+    // an ordinary mesh 0 (it hides what lies behind but is never picked); the mesh open in the mesh
+    // editor names the vertex nearest the hit within the face.
+    void Draw3D(CDrawContext& view, int mode, COLORREF colour) override;
+    void PrepareFor3D() override;
+    void DeleteDisplayList() override;
+    BOOL IsTransparent() const override;
+    // The smooth shading arrays: one entry per vertex in list order, three indices per face.
+    void BuildVertexArrays();
+    // Drops the arrays and marks both display lists stale: the next frame draws the mesh anew.
+    void ReleaseDrawCaches();
+    // The geometry changed flag, and the drawing caches go.
+    void MarkGeometryChanged()
+    {
+        SetFlagB(kGeometryChanged, true);
+        ReleaseDrawCaches();
+    }
     WZCutAndFill* GetCutAndFill() const override { return mCutAndFill; }
     void SetCutAndFill(WZCutAndFill* record) override { mCutAndFill = record; }
     void ForgetCutAndFill(WZCutAndFill* record) override;
@@ -97,6 +127,11 @@ public:
     void Translate(const WZVector3& v) override;
     void Translate2D(double dx, double dy) override { Translate(WZVector3(dx, dy, 0.0)); }
     void RotateZ(const WZRotation& rotation) override;
+    void RotateX(const WZRotation& rotation) override;
+    void RotateY(const WZRotation& rotation) override;
+    void MirrorX(const WZVector3& point) override;
+    void MirrorY(const WZVector3& point) override;
+    void MirrorZ(const WZVector3& point) override;
     void ScaleAbout(double factor, const WZVector3* center) override;
     // The vertex nearest in plan; of equal distances the higher one. The point itself without vertices.
     WZVector3 NearestVertex(const WZVector3& p) const override;
@@ -263,6 +298,18 @@ public:
     bool mBeingCreated = false;
     WZMeshNode* mEditCentre = nullptr;  // refers, during a vertex edit
     unsigned int mFasciaList = 0;
+    // One vertex of the smooth shading arrays (36 bytes, the stride of all three arrays).
+    struct ArrayVertex {
+        float position[3];
+        float normal[3];
+        BYTE colour[4];
+        std::uint32_t unused[2];
+    };
+    std::vector<ArrayVertex> mArrayVertices;
+    std::vector<std::uint32_t> mArrayIndices;
+    bool mArraysBuilt = false;
+    // The fascia list is compiled again (kept apart from the stored flags).
+    bool mFasciaStale = true;
 
 private:
     void InitMesh(IDocumentModel* doc, double documentSpacing);
@@ -271,6 +318,20 @@ private:
     void FinishLoad(int version, std::uint32_t textureIdentity);
     int CutAndFillNumberOf() const;
     void DrawFaces2D(const CDrawContext& view, CDC* dc) const;
+    void DrawOutlineLoops(const CDrawContext& view, CDC* dc, CPen* pen) const;
+    std::vector<WZVector3> PathPoints() const;
+    void DrawPathSegments(const CDrawContext& view, CDC* dc, const CPen& shape, bool closed) const;
+    bool DrawFromLists(CDrawContext& view);
+    void DrawSurface3D(CDrawContext& view);
+    void DrawFlatFaces(CDrawContext& view, bool replaceColour) const;
+    void DrawFascia(CDrawContext& view, bool edited);
+    void DrawEditMarker(const CDrawContext& view) const;
+    void DrawEditPickRegions(const CDrawContext& view) const;
+    static void DrawFacePickRegions(const MeshFace& face);
+    // Face culling and normal rescaling around the surface and the fascia.
+    bool BeginSurfaceState() const;
+    void EndSurfaceState(bool cullWasOn) const;
+    BYTE SurfaceAlpha() const;
     int CreationMethod() const;
     WZVector3 CreationPoint(const CDrawContext& view, int x, int y) const;
     void ShapePath(int method, const WZVector3& corner);
@@ -279,6 +340,9 @@ private:
     void ReleaseOutlinePath();
     void FailCreation();
     void ScaleOnAxis(int axis, double factor, const WZVector3* center);
+    void RotateAboutPlanAxis(int axis, const WZRotation& r);
+    std::vector<std::pair<WZVector3, WZVector3>> OutlineSegments() const;
+    void MirrorOnAxis(int axis, const WZVector3& point);
     // Perimeter flags from the faces: a node is on the boundary when one of its edges has one face.
     void MarkBoundaryFromFaces();
     // The depth of the track the layer's new objects become, below the layer's level.

@@ -318,6 +318,7 @@ void WZMesh::RecolourByHeight()
 {
     if (!IsColouredByHeight())
         return;
+    ReleaseDrawCaches();
     for (WZMeshNode* node : mSurface.Vertices())
         node->colour = mColouring.ColorForElevation(node->pos.z);
     for (WZMeshNode* node : mSurface.Vertices())

@@ -240,7 +240,7 @@ void WZMesh::FinishElevationChange()
     for (WZMeshNode* node : mSurface.Vertices())
         node->ColourFacesFromCorners();
     mNormalsReady = false;
-    SetFlagB(kGeometryChanged, true);
+    MarkGeometryChanged();
     RefreshExtent();
 }
 

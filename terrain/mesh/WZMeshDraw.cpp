@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kPlanPassFirst = 0;
 constexpr int kPlanPassLast = 4;
+constexpr int kNativeStyle = 3;
 
 // One pen and one brush kept while their colour repeats, so a large surface makes few GDI objects.
 class FacePainter {
@@ -98,30 +99,87 @@ int WZMesh::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
     const bool closed = !Has(mFlagsB, kPathOpen);
     if (!mOutlinePath.empty()) {
         CPen* previous = dc->SelectObject(used);
-        std::vector<WZVector3> points;
-        for (const WZMeshNode* n : mOutlinePath)
-            points.push_back(n->pos);
-        DrawPolyline(view, dc, points, closed);
+        // In the objects' own colours a finished path shows each segment in its start point's colour.
+        if (view.mColorMode == kNativeStyle && pen == nullptr && !mBeingCreated)
+            DrawPathSegments(view, dc, *used, closed);
+        else
+            DrawPolyline(view, dc, PathPoints(), closed);
         dc->SelectObject(previous);
         return 1;
     }
     if (mSurface.Vertices().empty())
         return 0;
     DrawFaces2D(view, dc);
-    if (!mSurface.Outline().empty() && (view.mViewDirection == 2 || view.mViewDirection == 5)) {
-        CPen* previous = dc->SelectObject(used);
-        std::vector<WZVector3> loop;
-        for (const WZMeshNode* n : mSurface.Outline()) {
-            if (n->Has(qvx::kNodeLoopStart) && !loop.empty()) {
-                DrawPolyline(view, dc, loop, closed);
-                loop.clear();
-            }
-            loop.push_back(n->pos);
-        }
-        DrawPolyline(view, dc, loop, closed);
+    DrawOutlineLoops(view, dc, used);
+    return 1;
+}
+
+std::vector<WZVector3> WZMesh::PathPoints() const
+{
+    std::vector<WZVector3> points;
+    for (const WZMeshNode* n : mOutlinePath)
+        points.push_back(n->pos);
+    return points;
+}
+
+void WZMesh::DrawPathSegments(const CDrawContext& view, CDC* dc, const CPen& shape, bool closed) const
+{
+    LOGPEN style{};
+    shape.GetLogPen(&style);
+    const std::size_t count = mOutlinePath.size();
+    const std::size_t segments = closed ? count : count - 1;
+    for (std::size_t i = 0; i < segments; ++i) {
+        const WZMeshNode* from = mOutlinePath[i];
+        style.lopnColor = AdjustColor(view, from->colour);
+        CPen pen;
+        pen.CreatePenIndirect(&style);
+        CPen* previous = dc->SelectObject(&pen);
+        DrawPolyline(view, dc, {from->pos, mOutlinePath[(i + 1) % count]->pos}, false);
         dc->SelectObject(previous);
     }
-    return 1;
+}
+
+void WZMesh::DrawOutlineLoops(const CDrawContext& view, CDC* dc, CPen* pen) const
+{
+    if (mSurface.Outline().empty() || (view.mViewDirection != 2 && view.mViewDirection != 5))
+        return;
+    const bool closed = !Has(mFlagsB, kPathOpen);
+    CPen* previous = dc->SelectObject(pen);
+    std::vector<WZVector3> loop;
+    for (const WZMeshNode* n : mSurface.Outline()) {
+        if (n->Has(qvx::kNodeLoopStart) && !loop.empty()) {
+            DrawPolyline(view, dc, loop, closed);
+            loop.clear();
+        }
+        loop.push_back(n->pos);
+    }
+    DrawPolyline(view, dc, loop, closed);
+    dc->SelectObject(previous);
+}
+
+void WZMesh::DrawFeedback(const CDrawContext& view, COLORREF colour, CDC* dc)
+{
+    if (dc == nullptr || view.mColorMode == kHiddenStyle)
+        return;
+    CPen pen;
+    pen.CreatePen(PS_SOLID, 1, colour);
+    if (!mOutlinePath.empty()) {
+        Draw2D(view, &pen, dc);
+        return;
+    }
+    DrawOutlineLoops(view, dc, &pen);
+    if (!Has(mFlagsA, kInnerDetail))
+        return;
+    CPen* previous = dc->SelectObject(&pen);
+    for (const WZMeshNode* node : mSurface.Vertices()) {
+        for (const MeshFace* face : node->mOwnedFaces) {
+            if (face == nullptr)
+                break;
+            if (face->corners[0] != nullptr && face->corners[1] != nullptr && face->corners[2] != nullptr)
+                DrawPolyline(view, dc, {face->Corner(0), face->Corner(1), face->Corner(2)}, true);
+        }
+    }
+    dc->SelectObject(previous);
 }
 
 void WZMesh::DrawFaces2D(const CDrawContext& view, CDC* dc) const

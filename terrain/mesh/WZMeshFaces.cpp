@@ -250,6 +250,7 @@ void WZMesh::UpdateNormals()
 {
     if (mNormalsReady)
         return;
+    ReleaseDrawCaches();
     for (WZMeshNode* node : mSurface.Vertices())
         node->ComputeFaceNormals();
     for (WZMeshNode* node : mSurface.Vertices())

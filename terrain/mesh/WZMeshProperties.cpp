@@ -59,7 +59,7 @@ void WZMesh::ScaleOnAxis(int axis, double factor, const WZVector3* center)
         n->ComputeFaceNormals();
     mNormalsReady = false;
     RefreshExtent();
-    SetFlagB(kGeometryChanged, true);
+    MarkGeometryChanged();
 }
 
 void WZMesh::RaiseBy(double dz)

@@ -206,7 +206,7 @@ const BYTE* WZMesh::ReadState(const BYTE* pos, const BYTE* end)
         for (MeshFace* face : node->mOwnedFaces)
             face->texture = identity != 0 && face->textureId == identity ? mTextureRef.get() : nullptr;
     }
-    SetFlagB(kGeometryChanged, true);
+    MarkGeometryChanged();
     SetFlagA(kWorking, false);
     RefreshExtent();
     return after;

@@ -5,10 +5,13 @@
 #include "objects/tests/RecordBytes.h"
 #include "terrain/mesh/MeshPools.h"
 #include "terrain/mesh/WZMesh.h"
+#include "track/polygon/WZPolygon.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 using qvx::test::ReadBytes;
 using qvx::test::WriteBytes;
@@ -251,6 +254,62 @@ TEST(WZMesh, TransformsMoveEveryVertexAndTheExtent)
             EXPECT_NEAR((&mesh.mEnd.x)[i], (&c.high.x)[i], 1e-12) << i;
         }
         EXPECT_TRUE(mesh.Has(mesh.mFlagsB, WZMesh::kGeometryChanged));
+    }
+}
+
+TEST(WZMesh, OutlineObjectAttachedNumbersAndCrossingOutlines)
+{
+    WZMesh mesh(nullptr, 0.2);
+    FillMesh(mesh);
+    mesh.MarkEdgeVertices();
+    ASSERT_EQ(mesh.mSurface.Outline().size(), 4u);
+    mesh.mAttachedObjects.clear();
+    WZPolygon outline;
+    mesh.MakeOutlineObject(outline);
+    ASSERT_EQ(outline.GetVertexCount(), 5);
+    EXPECT_LT(WZVector3::DistanceSq(outline.mVertices.front().pos, outline.mVertices.back().pos), 1e-24);
+    EXPECT_TRUE(outline.IsOpen()) << "a contour line";
+    EXPECT_EQ(mesh.mAttachedObjects, std::vector<int>{outline.GetNumber()});
+
+    const struct {
+        std::vector<int> before;
+        int oldNumber, newNumber;
+        bool add;
+        std::vector<int> after;
+    } updates[] = {
+        {{5, 9}, 5, 9, false, {9}},
+        {{5, 9}, 9, 12, true, {5, 9, 12}},
+        {{5, 9}, 4, 1, false, {5, 9}},
+        {{5, 9, 5}, 5, 7, false, {7, 9, 5}},
+    };
+    for (const auto& u : updates) {
+        mesh.mAttachedObjects = u.before;
+        mesh.UpdateAttachedObject(u.oldNumber, u.newNumber, u.add);
+        EXPECT_EQ(mesh.mAttachedObjects, u.after) << u.oldNumber << " -> " << u.newNumber;
+    }
+
+    const struct {
+        const char* name;
+        WZVector3 shift;
+        int result;
+    } others[] = {
+        {"crossing", {0.5, 0.5, 0}, 0},
+        {"touching at a corner", {1, 1, 0}, 5032},
+        {"sharing a side", {1, 0, 0}, 5032},
+        {"apart", {3, 0, 0}, 5032},
+    };
+    for (const auto& o : others) {
+        SCOPED_TRACE(o.name);
+        WZMesh other(nullptr, 0.2);
+        FillMesh(other);
+        other.MarkEdgeVertices();
+        other.Translate(o.shift);
+        WZVector3 at;
+        EXPECT_EQ(mesh.Intersect(at, &other, FALSE), o.result);
+        if (o.result == 0) {
+            EXPECT_NEAR(std::fabs(at.x - 1.0) * std::fabs(at.y - 1.0), 0.0, 1e-12) << "on this mesh's far sides";
+            EXPECT_NEAR(at.x + at.y, 1.5, 1e-12);
+        }
     }
 }
 

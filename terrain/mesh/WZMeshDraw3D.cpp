@@ -1,0 +1,470 @@
+// 3D drawing of a mesh: the surface flat shaded (compiled into the object's display list) or smooth
+// shaded from vertex arrays, the fascia hanging from the outline in the frame's second pass (after
+// every surface), and for the mesh open in the mesh editor its editing marker and vertex picking.
+
+#include "objects/DrawContext.h"
+#include "preferences/CWZPreferences.h"
+#include "terrain/mesh/WZMesh.h"
+#include "track/GlCalls.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstddef>
+#include <unordered_map>
+
+using qvx::track::GlColour;
+using qvx::track::GlNormal;
+using qvx::track::GlVertex;
+
+namespace {
+
+constexpr int kFlatBatchFaces = 250;
+constexpr int kFasciaBatchVertices = 1000;
+constexpr double kFirstAttemptSq = 1.0;
+constexpr double kSecondAttemptSq = 10.0;
+constexpr double kTinySq = 1e-16;
+constexpr BYTE kFillTransparent = 4;
+constexpr int kMarkerPoints = 12;
+
+void GlColourAlpha(COLORREF c, BYTE alpha)
+{
+    glColor4ub(GetRValue(c), GetGValue(c), GetBValue(c), alpha);
+}
+
+WZVector3 Unit(const WZVector3& v)
+{
+    const double length = std::sqrt(v.LengthSq());
+    return length > 0.0 ? v * (1.0 / length) : v;
+}
+
+// The sum of two normals made unit length; the second one turned round when they cancel out.
+WZVector3 Blend(const WZVector3& a, const WZVector3& b)
+{
+    const WZVector3 sum = a + b;
+    return sum.LengthSq() < kTinySq ? Unit(b * -1.0) : Unit(sum);
+}
+
+void Quad(const WZVector3& a, const WZVector3& b, const WZVector3& c, const WZVector3& d)
+{
+    GlVertex(a);
+    GlVertex(b);
+    GlVertex(c);
+    GlVertex(d);
+}
+
+}  // namespace
+
+BOOL WZMesh::IsTransparent() const
+{
+    return mFillStyle == kFillTransparent || (mTextureRef != nullptr && mTextureRef->mUseAlpha != 0);
+}
+
+BYTE WZMesh::SurfaceAlpha() const
+{
+    return mFillStyle == kFillTransparent ? mOpacity : 255;
+}
+
+void WZMesh::PrepareFor3D()
+{
+    WZObject::PrepareFor3D();
+    ReleaseDrawCaches();
+}
+
+void WZMesh::DeleteDisplayList()
+{
+    WZObject::DeleteDisplayList();
+    if (mFasciaList != 0)
+        glDeleteLists(mFasciaList, 1);
+    mFasciaList = 0;
+}
+
+void WZMesh::ReleaseDrawCaches()
+{
+    mArraysBuilt = false;
+    MarkDisplayListStale();
+    mArrayVertices.clear();
+    mArrayIndices.clear();
+    mFasciaStale = true;
+}
+
+void WZMesh::BuildVertexArrays()
+{
+    MarkDisplayListStale();
+    mArraysBuilt = true;
+    mFasciaStale = true;
+    const auto& vertices = mSurface.Vertices();
+    // The indices are made anew every time: a face change (a swapped diagonal) keeps the vertex
+    // count but not the corners.
+    std::unordered_map<const WZMeshNode*, std::uint32_t> index;
+    index.reserve(vertices.size());
+    mArrayVertices.resize(vertices.size());
+    mArrayIndices.clear();
+    const BYTE alpha = SurfaceAlpha();
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const WZMeshNode& n = *vertices[i];
+        index.emplace(&n, static_cast<std::uint32_t>(i));
+        ArrayVertex& v = mArrayVertices[i];
+        v.position[0] = static_cast<float>(n.pos.x);
+        v.position[1] = static_cast<float>(n.pos.y);
+        v.position[2] = static_cast<float>(n.pos.z);
+        for (int k = 0; k < 3; ++k)
+            v.normal[k] = n.normal[k];
+        v.colour[0] = GetRValue(n.colour);
+        v.colour[1] = GetGValue(n.colour);
+        v.colour[2] = GetBValue(n.colour);
+        v.colour[3] = alpha;
+        v.unused[0] = 0;
+        v.unused[1] = 0;
+    }
+    for (const WZMeshNode* n : vertices) {
+        for (const MeshFace* f : n->mOwnedFaces) {
+            if (f == nullptr)
+                break;
+            const auto a = index.find(f->corners[0]);
+            const auto b = index.find(f->corners[1]);
+            const auto c = index.find(f->corners[2]);
+            if (a == index.end() || b == index.end() || c == index.end())
+                continue;
+            mArrayIndices.insert(mArrayIndices.end(), {a->second, b->second, c->second});
+        }
+    }
+}
+
+void WZMesh::Draw3D(CDrawContext& view, int, COLORREF)
+{
+    // A path being drawn shows only in a plan drawn through OpenGL, which this program does not do.
+    if (view.mColorMode == kHiddenStyle || !mOutlinePath.empty() || mSurface.Vertices().empty())
+        return;
+    const bool translucent = IsTransparent() || view.mAlphaTexture != nullptr;
+    if (translucent && !view.mPicking && !view.mDeferredSwitch) {
+        QueueTransparent(view);
+        return;
+    }
+    const bool smooth = Has(mFlagsB, kSmoothShading);
+    if (smooth && !mArraysBuilt)
+        BuildVertexArrays();
+    const bool edited = view.mEditedMesh == this;
+    const bool named = view.mPicking && !edited;
+    if (named)
+        glPushName(static_cast<GLuint>(mNumber));
+    if (!DrawFromLists(view)) {
+        bool fasciaOnly = false;
+        if (Has(mFlagsB, kShowFascia) && !view.mPicking) {
+            if (view.mSecondPass) {
+                DrawFascia(view, edited);
+                fasciaOnly = !edited;
+            } else {
+                view.mSecondPassList.push_back(this);
+            }
+        }
+        if (!fasciaOnly) {
+            if (named)
+                glLoadName(0);
+            if (edited && !view.mPicking)
+                DrawEditMarker(view);
+            const bool listIsCurrent = mDisplayList != 0 && !IsDisplayListStale();
+            const bool compile = !smooth && !edited && !listIsCurrent && !view.mCompiling;
+            if (compile) {
+                if (mDisplayList == 0)
+                    mDisplayList = glGenLists(1);
+                glNewList(mDisplayList, GL_COMPILE_AND_EXECUTE);
+                mFlags3 &= static_cast<BYTE>(~qvx::kFlag3ListStale);
+            }
+            const bool cullWasOn = BeginSurfaceState();
+            if (edited && view.mPicking)
+                DrawEditPickRegions(view);
+            else if (!view.mHoverHighlight && !mHideFaces)
+                DrawSurface3D(view);
+            EndSurfaceState(cullWasOn);
+            if (compile)
+                glEndList();
+            glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+        }
+    }
+    if (named)
+        glPopName();
+}
+
+// The compiled surface outside the second pass (the fascia then asks for that pass), the compiled
+// fascia in it. False when neither list can serve.
+bool WZMesh::DrawFromLists(CDrawContext& view)
+{
+    if (view.mCompiling || view.mPicking)
+        return false;
+    if (!view.mSecondPass && mDisplayList != 0 && !IsDisplayListStale()) {
+        glCallList(mDisplayList);
+        if (Has(mFlagsB, kShowFascia) && mSurface.Outline().size() > 2)
+            view.mSecondPassList.push_back(this);
+        return true;
+    }
+    if (view.mSecondPass && mFasciaList != 0 && !mFasciaStale) {
+        glCallList(mFasciaList);
+        return true;
+    }
+    return false;
+}
+
+bool WZMesh::BeginSurfaceState() const
+{
+    const bool cullWasOn = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
+    if (Has(mFlagsA, kHideUnderside))
+        glEnable(GL_CULL_FACE);
+    glEnable(GL_NORMALIZE);
+    return cullWasOn;
+}
+
+void WZMesh::EndSurfaceState(bool cullWasOn) const
+{
+    if (!cullWasOn)
+        glDisable(GL_CULL_FACE);
+    glDisable(GL_NORMALIZE);
+}
+
+void WZMesh::DrawSurface3D(CDrawContext& view)
+{
+    bool replaceColour = !view.mTextureStack.empty() && view.mTextureStack.back()->mReplaceColor != 0;
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    const bool textured = mTextureRef != nullptr && mTextureRef->HasLoadedTexture() &&
+                          (prefs == nullptr || prefs->mShowTextures != 0);
+    if (textured)
+        replaceColour = mTextureRef->Bind(view, mTexCoords.size() <= 1) != 0;
+    const BYTE alpha = SurfaceAlpha();
+    if (replaceColour) {
+        GlColourAlpha(RGB(255, 255, 255), alpha);
+    } else {
+        glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+        GlColourAlpha(AdjustColor(view, mColor), alpha);
+    }
+    if (Has(mFlagsB, kSmoothShading)) {
+        if (!mArrayIndices.empty()) {
+            glEnableClientState(GL_VERTEX_ARRAY);
+            glEnableClientState(GL_NORMAL_ARRAY);
+            glEnableClientState(GL_COLOR_ARRAY);
+            const GLsizei stride = sizeof(ArrayVertex);
+            glVertexPointer(3, GL_FLOAT, stride, mArrayVertices.data()->position);
+            glNormalPointer(GL_FLOAT, stride, mArrayVertices.data()->normal);
+            glColorPointer(4, GL_UNSIGNED_BYTE, stride, mArrayVertices.data()->colour);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mArrayIndices.size()), GL_UNSIGNED_INT,
+                           mArrayIndices.data());
+            glDisableClientState(GL_VERTEX_ARRAY);
+            glDisableClientState(GL_NORMAL_ARRAY);
+            glDisableClientState(GL_COLOR_ARRAY);
+        }
+    } else {
+        DrawFlatFaces(view, replaceColour);
+    }
+    if (textured)
+        mTextureRef->Unbind(view);
+}
+
+void WZMesh::DrawFlatFaces(CDrawContext& view, bool replaceColour) const
+{
+    const bool grey = view.mColorMode == 0;
+    const BYTE alpha = SurfaceAlpha();
+    const std::size_t texCount = mTexCoords.size();
+    const auto corner = [&](const MeshFace& f, int i, bool coloured) {
+        const WZMeshNode* n = f.corners[i];
+        if (coloured)
+            GlColourAlpha(grey ? AdjustColor(view, n->colour) : n->colour, alpha);
+        if (texCount > 1) {
+            const auto at = static_cast<std::size_t>(f.texCorners[i]);
+            const auto& uv = at < texCount ? mTexCoords[at] : mTexCoords[0];
+            glTexCoord2f(uv.first, uv.second);
+        }
+        GlVertex(n->pos);
+    };
+    glBegin(GL_TRIANGLES);
+    int running = 0;
+    for (const WZMeshNode* node : mSurface.Vertices()) {
+        running += static_cast<int>(node->mOwnedFaces.size());
+        if (running > kFlatBatchFaces) {
+            running = 0;
+            glEnd();
+            glBegin(GL_TRIANGLES);
+        }
+        for (const MeshFace* f : node->mOwnedFaces) {
+            if (f == nullptr)
+                break;
+            if (f->corners[0] == nullptr || f->corners[1] == nullptr || f->corners[2] == nullptr)
+                continue;
+            const bool fixed = f->AllFixed();
+            if (fixed && !replaceColour)
+                GlColourAlpha(AdjustColor(view, f->colour), alpha);
+            glNormal3fv(f->normal);
+            const bool perCorner = !fixed && !replaceColour;
+            for (int i = 0; i < 3; ++i)
+                corner(*f, i, perCorner);
+        }
+    }
+    glEnd();
+}
+
+// A vertical band from each fascia segment of the outline down to the bottom line, with normals
+// blended across the corners of a loop so the band shades smoothly round it.
+void WZMesh::DrawFascia(CDrawContext& view, bool edited)
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    const bool listsWanted = prefs == nullptr || prefs->mDiagFlag7 != 0;
+    const bool compile = listsWanted && !edited && (mFasciaList == 0 || mFasciaStale) &&
+                         !view.mCompiling;
+    if (compile) {
+        if (mFasciaList == 0)
+            mFasciaList = glGenLists(1);
+        glNewList(mFasciaList, GL_COMPILE_AND_EXECUTE);
+        mFasciaStale = false;
+    }
+    const bool cullWasOn = BeginSurfaceState();
+    glBegin(GL_QUADS);
+    GlColour(AdjustColor(view, mFasciaColor));
+    const double bottomLine = mColouring.mBaseHeight - mFasciaHeight;
+    const auto bottom = [&](const WZMeshNode* v) {
+        const double z = v->pos.z - bottomLine < mFasciaMinHeight ? v->pos.z - mFasciaMinHeight : bottomLine;
+        return WZVector3(v->pos.x, v->pos.y, z);
+    };
+    const auto sideNormal = [&](const WZMeshNode* a, const WZMeshNode* b) {
+        return Unit(WZVector3::Cross(b->pos - a->pos, bottom(b) - a->pos));
+    };
+    const auto& outline = mSurface.Outline();
+    const std::size_t count = outline.size();
+    const WZMeshNode* loopStart = nullptr;
+    const WZMeshNode* loopSecond = nullptr;
+    bool closing = false;
+    WZVector3 previous;
+    int walked = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (++walked > kFasciaBatchVertices) {
+            walked = 0;
+            glEnd();
+            glBegin(GL_QUADS);
+        }
+        const WZMeshNode* p = outline[i];
+        const bool wrapped = i + 1 == count;
+        const WZMeshNode* q = outline[(i + 1) % count];
+        const WZMeshNode* r = i + 2 < count ? outline[i + 2] : (wrapped && count > 1 ? outline[1] : nullptr);
+        if (!p->Has(qvx::kNodeFascia) || !q->Has(qvx::kNodeFascia))
+            continue;
+        const bool newLoop = closing;
+        if (wrapped || (!closing && q->Has(qvx::kNodeLoopStart))) {
+            // This segment closes the loop back to its first vertex.
+            if (loopStart != nullptr)
+                q = loopStart;
+            r = loopSecond;
+            loopStart = nullptr;
+            loopSecond = nullptr;
+            closing = true;
+        } else if (r == nullptr || r->Has(qvx::kNodeLoopStart)) {
+            r = loopStart;
+        } else {
+            if (loopStart == nullptr) {
+                loopStart = p;
+                loopSecond = q;
+            }
+            closing = false;
+        }
+        if (!q->Has(qvx::kNodeFascia) || WZVector3::PlanDistanceSq(p->pos, q->pos) < kTinySq)
+            continue;
+        const WZVector3 segment = sideNormal(p, q);
+        const WZVector3 atP = newLoop ? segment : Blend(previous, segment);
+        previous = segment;
+        const WZVector3 atQ = r != nullptr && r != q ? Blend(segment, sideNormal(q, r)) : segment;
+        GlNormal(atP);
+        GlVertex(bottom(p));
+        GlVertex(p->pos);
+        GlNormal(atQ);
+        GlVertex(q->pos);
+        GlVertex(bottom(q));
+    }
+    glEnd();
+    EndSurfaceState(cullWasOn);
+    if (compile)
+        glEndList();
+}
+
+// A hollow inverted cone above the editing point, sized by the camera's distance to its target.
+void WZMesh::DrawEditMarker(const CDrawContext& view) const
+{
+    const WZVector3& p = view.mEditPoint;
+    const double r = 0.00635 * std::sqrt((view.mEyePoint - view.mTargetPoint).LengthSq());
+    const float step = static_cast<float>(qvx::kPi / 6.0);
+    WZVector3 upper[kMarkerPoints];
+    WZVector3 lower[kMarkerPoints];
+    for (int i = 0; i < kMarkerPoints; ++i) {
+        const double a = static_cast<double>(step) * i;
+        upper[i] = WZVector3(p.x + r * std::cos(a), p.y + r * std::sin(a), p.z + 4.0 * r);
+        lower[i] = WZVector3(p.x + r / 4.0 * std::cos(a), p.y + r / 4.0 * std::sin(a), p.z + 2.0 * r);
+    }
+    const GLfloat glow[4] = {GetRValue(mConeColor) / 510.0f, GetGValue(mConeColor) / 510.0f,
+                             GetBValue(mConeColor) / 510.0f, 1.0f};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, glow);
+    GlColour(mConeColor);
+    glBegin(GL_POLYGON);
+    glNormal3d(0.0, 0.0, 1.0);
+    for (int i = kMarkerPoints - 1; i >= 0; --i)
+        GlVertex(upper[i]);
+    glEnd();
+    glBegin(GL_POLYGON);
+    glNormal3d(0.0, 0.0, -1.0);
+    for (const WZVector3& v : lower)
+        GlVertex(v);
+    glEnd();
+    for (int i = 0; i < kMarkerPoints; ++i) {
+        const int next = (i + 1) % kMarkerPoints;
+        const double a = static_cast<double>(step) * i;
+        glBegin(GL_POLYGON);
+        glNormal3d(std::cos(a), std::sin(a), 0.0);
+        GlVertex(lower[i]);
+        GlVertex(upper[i]);
+        glNormal3d(std::cos(a + step), std::sin(a + step), 0.0);
+        GlVertex(upper[next]);
+        GlVertex(lower[next]);
+        glEnd();
+    }
+    const GLfloat none[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, none);
+}
+
+// The faces of the vertices near the editing point, each split into its corners' regions; the
+// editor widens the reach over its attempts.
+void WZMesh::DrawEditPickRegions(const CDrawContext& view) const
+{
+    const double reachSq = view.mEditPickAttempt == 1   ? kFirstAttemptSq
+                           : view.mEditPickAttempt == 2 ? kSecondAttemptSq
+                                                        : -1.0;
+    for (const WZMeshNode* node : mSurface.Vertices()) {
+        if (reachSq >= 0.0 && WZVector3::PlanDistanceSq(node->pos, view.mEditPoint) > reachSq)
+            continue;
+        for (const MeshFace* f : node->mOwnedFaces) {
+            if (f == nullptr)
+                break;
+            if (f->corners[0] != nullptr && f->corners[1] != nullptr && f->corners[2] != nullptr)
+                DrawFacePickRegions(*f);
+        }
+    }
+}
+
+// Three quadrilaterals named by their corners' identities: the hit nearest the cursor names the
+// face's vertex nearest to it.
+void WZMesh::DrawFacePickRegions(const MeshFace& face)
+{
+    const WZVector3 a = face.Corner(0);
+    const WZVector3 b = face.Corner(1);
+    const WZVector3 c = face.Corner(2);
+    const WZVector3 g = (a + b + c) * (1.0 / 3.0);
+    const WZVector3 ab = (a + b) * 0.5;
+    const WZVector3 ac = (a + c) * 0.5;
+    const WZVector3 bc = (b + c) * 0.5;
+    glPushName(face.corners[0]->mIdentity);
+    glBegin(GL_QUADS);
+    Quad(ab, g, ac, a);
+    glEnd();
+    glLoadName(face.corners[1]->mIdentity);
+    glBegin(GL_QUADS);
+    Quad(bc, g, ab, b);
+    glEnd();
+    glLoadName(face.corners[2]->mIdentity);
+    glBegin(GL_QUADS);
+    Quad(ac, g, bc, c);
+    glEnd();
+    glPopName();
+}
