@@ -5,6 +5,7 @@
 
 #include "formats/dwg/DxfChoices.h"
 #include "formats/dwg/DxfExport.h"
+#include "scenery/plant/WZRuleFractal.h"
 #include "track/line/WZLine.h"
 
 #include <algorithm>
@@ -92,6 +93,41 @@ TEST_F(DxfExportTest, VisibleObjectsWriteScaledOnTheirLayers)
     EXPECT_EQ(header->EXTMIN.y, -3000.0);
     EXPECT_EQ(header->EXTMAX.x, 4000.0);
     EXPECT_EQ(header->TILEMODE, 0);
+}
+
+TEST_F(DxfExportTest, APlantWritesOneLineOfItsColourPerSegment)
+{
+    WZLayer* trees = AddLayer("Trees", RGB(0, 0, 255));
+    auto* oak = new WZRuleFractal(doc.get());
+    oak->SetLayer(trees, FALSE);
+    oak->PlaceAt(WZVector3(1.0, 2.0, 0.0), 36, 87.1);
+    oak->SetColor(RGB(255, 0, 0));
+    doc->AssignObjectNumber(oak, TRUE, nullptr);
+    doc->AddObject(oak, TRUE, FALSE);
+    const auto& segments = oak->Segments();
+    ASSERT_GT(segments.size(), 10u);
+
+    int objects = 0;
+    SketchPtr d(qvx::BuildDxfDrawing(*doc, 1000.0, &objects));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(objects, 1);
+    DwgKitEntityRecord common;
+    DwgKitEntityData data;
+    DwgKitEntityRewind(d->modelSpace);
+    size_t i = 0;
+    for (; DwgKitEntityNext(d->modelSpace, &common, &data); ++i) {
+        ASSERT_LT(i, segments.size());
+        DwgKitLayerRecord layer;
+        DwgKitFindLayerByHandle(d.get(), common.layer, &layer);
+        EXPECT_EQ(common.type, 1);
+        EXPECT_STREQ(layer.name, "Trees");
+        EXPECT_EQ(common.colour, 1);
+        EXPECT_NEAR(data.line.start.x, segments[i].start.x * 1000.0, 1e-6);
+        EXPECT_NEAR(data.line.start.z, segments[i].start.z * 1000.0, 1e-6);
+        EXPECT_NEAR(data.line.end.y, segments[i].end.y * 1000.0, 1e-6);
+        EXPECT_NEAR(data.line.end.z, segments[i].end.z * 1000.0, 1e-6);
+    }
+    EXPECT_EQ(i, segments.size());
 }
 
 TEST_F(DxfExportTest, AnOpenGroupWritesItsMembersOnly)
