@@ -127,7 +127,7 @@ TEST_F(DocumentAnimationTest, CollectedWatersMoveWithTheClockUntilTheyLeaveTheDo
     doc.mCurrentList->AddTail(water);
     doc.mWatersToStep.AddTail(water);
     doc.AnimationTick(1);
-    EXPECT_NE(surface.mPotential.At(16, 19), 0.0);
+    EXPECT_NE(surface.mHeight.At(16, 19), 0.0);
 
     doc.RemoveObject(water, TRUE, FALSE);
     EXPECT_TRUE(doc.mWatersToStep.IsEmpty());
