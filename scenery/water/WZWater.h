@@ -86,6 +86,8 @@ public:
     int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     void OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    // The "Data" page before the pages every object shows.
+    int ShowProperties(CPropertySheet* sheet) override;
     void PrepareFor3D() override;
     void LeaveFor3D() override;
     void CollectWater(CObList& list) override { list.AddTail(this); }
