@@ -9,6 +9,7 @@
 #include "track/line/WZLine.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -128,6 +129,35 @@ TEST_F(DxfExportTest, APlantWritesOneLineOfItsColourPerSegment)
         EXPECT_NEAR(data.line.end.z, segments[i].end.z * 1000.0, 1e-6);
     }
     EXPECT_EQ(i, segments.size());
+
+    if (!qvx::test::HasEzdxf())
+        GTEST_SKIP() << "no ezdxf";
+    qvx::FixedDxfChoices millimetres(kMillimetres);
+    const std::string dxf = folder.File("oak.dxf");
+    ASSERT_TRUE(qvx::WriteDxfDwgFile(dxf.c_str(), *doc, true, millimetres).saved);
+    const std::vector<std::string> seen = qvx::test::RunEzdxf(
+        "import sys, ezdxf\n"
+        "doc = ezdxf.readfile(sys.argv[1])\n"
+        "lines = doc.modelspace().query(\"LINE\")\n"
+        "points = [p for e in lines for p in (e.dxf.start, e.dxf.end)]\n"
+        "print(len(lines), len(doc.modelspace()))\n"
+        "for axis in range(3):\n"
+        "    print(\"%.0f %.0f\" % (min(p[axis] for p in points), max(p[axis] for p in points)))\n",
+        dxf);
+    WZVector3 low = segments[0].start, high = segments[0].start;
+    for (const auto& s : segments) {
+        for (const WZVector3& p : {s.start, s.end}) {
+            low = WZVector3(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+            high = WZVector3(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        }
+    }
+    std::vector<std::string> expected = {std::to_string(segments.size()) + " " + std::to_string(segments.size())};
+    for (int axis = 0; axis < 3; ++axis) {
+        char text[80];
+        std::snprintf(text, sizeof text, "%.0f %.0f", (&low.x)[axis] * 1000.0, (&high.x)[axis] * 1000.0);
+        expected.push_back(text);
+    }
+    EXPECT_EQ(seen, expected);
 }
 
 TEST_F(DxfExportTest, AnOpenGroupWritesItsMembersOnly)
