@@ -8,7 +8,9 @@
 #include "objects/ScriptEvents.h"
 #include "objects/WZGroup.h"
 #include "preferences/CWZPreferences.h"
+#include "scenery/water/WZWater.h"
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -42,6 +44,20 @@ void StepCar(Trains& trains, WZGroup& group, int frames)
     if (car == nullptr || (car->mSpeed == 0.0 && car->mTargetSpeed == 0.0))
         return;
     trains.StepTrain(group, frames);
+}
+
+// The waters the 3D view collected move after the groups, each by one nominal frame period.
+void StepWaters(CDocInfo& doc, double dt)
+{
+    const WZFrameTiming& timing = doc.mFrameTiming;
+    WaterSimulation::Clock clock;
+    clock.nowMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    clock.framesPerSecond = timing.GetFps() > 0.0 ? timing.GetFps() : 60.0;
+    clock.frameRatio = timing.GetScaledFrameTime();
+    // Wave trains break only once the view has run a few frames.
+    clock.waveTrainRunning = timing.GetFramesSinceReset() > 10;
+    for (POSITION pos = doc.mWatersToStep.GetHeadPosition(); pos != nullptr;)
+        static_cast<WZWater*>(doc.mWatersToStep.GetNext(pos))->Step(dt, clock);
 }
 
 } // namespace
@@ -86,6 +102,8 @@ void DocumentAnimation::Step(CDocInfo& doc, int frames)
         StepCar(mTrains, *group, frames);
         AdvanceAnimations(*group, elapsed, *group, tick);
     }
+    if (elapsed > 0.0)
+        StepWaters(doc, tick.frameInterval);
     mEvents.mTick = nullptr;
 }
 

@@ -395,6 +395,7 @@ void CDocInfo::DeleteContents()
     mDuplicateNumberObjects.RemoveAll();
     mConformList.RemoveAll();
     mProblemList.RemoveAll();
+    mWatersToStep.RemoveAll();
     for (int level = 0; level <= mUndoLevel && level < kUndoLevels; ++level)
         mUndoRings[level].reset();
     // A group open for editing is out of every list while its copy stands in for it.

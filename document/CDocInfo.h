@@ -351,6 +351,10 @@ public:
     std::atomic<long> mAnimationSteps{0};
     // The animation step the program made for the document; null: nothing moves.
     std::unique_ptr<qvx::IDocumentAnimation> mAnimation;
+    // The waters the 3D view collected from its scene, stepped after the groups; refilled with the
+    // scene and emptied when the document's objects go.
+    CObList mWatersToStep;
+    void ForgetWatersOf(WZObject& object);
 
     // ---------------------------------------------------------------- state
     bool mModified = false;

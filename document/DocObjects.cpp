@@ -4,6 +4,7 @@
 #include "document/Housekeeping.h"
 
 #include "objects/AnimationInterfaces.h"
+#include "objects/SceneryInterfaces.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 
@@ -135,6 +136,7 @@ WZObject* CDocInfo::RemoveObject(WZObject* object, BOOL unlink, BOOL markModifie
         mPlanIndex.Forget();
     if (auto* animated = dynamic_cast<qvx::IAnimatedContents*>(object); animated != nullptr && mIn3DMode)
         animated->ResetAnimation();
+    ForgetWatersOf(*object);
     if (unlink && mCurrentList == &mObjects && object->GetKind() != qvx::kKindText) {
         const int startLink = object->GetStartLink();
         const int endLink = object->GetEndLink();
@@ -154,6 +156,19 @@ WZObject* CDocInfo::RemoveObject(WZObject* object, BOOL unlink, BOOL markModifie
     return object;
 }
 
+// A water that leaves the document (or leaves with its group) is no longer stepped.
+void CDocInfo::ForgetWatersOf(WZObject& object)
+{
+    auto* contents = dynamic_cast<qvx::ISceneryContents*>(&object);
+    if (mWatersToStep.IsEmpty() || contents == nullptr)
+        return;
+    CObList waters;
+    contents->CollectWater(waters);
+    for (POSITION pos = waters.GetHeadPosition(); pos != nullptr;)
+        if (POSITION at = mWatersToStep.Find(waters.GetNext(pos)))
+            mWatersToStep.RemoveAt(at);
+}
+
 void CDocInfo::RemoveObjectList(CObList& list)
 {
     for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
@@ -167,6 +182,7 @@ void PrepareReplacement(CDocInfo& doc, WZObject& newObject, WZObject& oldObject)
 {
     if (newObject.CanCarryTrains() || oldObject.CanCarryTrains())
         doc.mConnectionsDirty = true;
+    doc.ForgetWatersOf(oldObject);
     if (doc.mIn3DMode) {
         newObject.Refresh3D();
         if (auto* animated = dynamic_cast<qvx::IAnimatedContents*>(&oldObject))

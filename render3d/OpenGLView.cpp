@@ -236,6 +236,7 @@ void COpenGLView::FreeGLNames()
     closing = wasClosing;
     mStaticScene.clear();
     mLights.clear();
+    mDoc->mWatersToStep.RemoveAll();
     mTranslucent.clear();
     mDraw.mTransparentList.RemoveAll();
 }

@@ -166,6 +166,9 @@ void COpenGLView::RebuildSceneLists()
     mAutoLight = false;
     if (mDoc == nullptr)
         return;
+    // The calculation thread steps the collected waters under the document lock.
+    CInScopeLock lock(&mDoc->mDocumentMutex);
+    mDoc->mWatersToStep.RemoveAll();
     for (POSITION pos = mDoc->mObjects.GetHeadPosition(); pos != nullptr;) {
         auto* object = static_cast<WZObject*>(mDoc->mObjects.GetNext(pos));
         if (object == nullptr || HiddenIn3D(*object) || TooShortToDraw(*object))
@@ -182,6 +185,8 @@ void COpenGLView::RebuildSceneLists()
             break;
         default:
             mStaticScene.push_back(object);
+            if (auto* contents = dynamic_cast<qvx::ISceneryContents*>(object))
+                contents->CollectWater(mDoc->mWatersToStep);
         }
     }
     if (mLights.empty() && mAutoLightPreference) {

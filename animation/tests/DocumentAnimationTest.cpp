@@ -7,6 +7,7 @@
 #include "objects/WZGroup.h"
 #include "objects/WZPoint.h"
 #include "objects/tests/RecordingProgramServices.h"
+#include "scenery/water/WZWater.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,25 @@ TEST_F(DocumentAnimationTest, CarsTakeTheirThrottleThroughTheGroup)
     group->StopMotion();
     EXPECT_EQ(car->mSpeed, 0.0);
     EXPECT_EQ(car->mTargetSpeed, 0.0);
+}
+
+TEST_F(DocumentAnimationTest, CollectedWatersMoveWithTheClockUntilTheyLeaveTheDocument)
+{
+    auto* water = new WZWater(&doc);
+    water->mEnd = WZVector3(1.0, 1.0, 0.0);
+    water->SetRows(32);
+    water->SetColumns(32);
+    water->Rebuild();
+    CFluidSurface& surface = *water->Simulation().Surface();
+    surface.mPotential.At(16, 16) = 1.0;
+    doc.mCurrentList->AddTail(water);
+    doc.mWatersToStep.AddTail(water);
+    doc.AnimationTick(1);
+    EXPECT_NE(surface.mHeight.At(16, 19), 0.0);
+
+    doc.RemoveObject(water, TRUE, FALSE);
+    EXPECT_TRUE(doc.mWatersToStep.IsEmpty());
+    delete water;
 }
 
 } // namespace

@@ -5,9 +5,11 @@
 
 #include "formats/dwg/DxfChoices.h"
 #include "formats/dwg/DxfExport.h"
+#include "scenery/plant/WZRuleFractal.h"
 #include "track/line/WZLine.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -92,6 +94,70 @@ TEST_F(DxfExportTest, VisibleObjectsWriteScaledOnTheirLayers)
     EXPECT_EQ(header->EXTMIN.y, -3000.0);
     EXPECT_EQ(header->EXTMAX.x, 4000.0);
     EXPECT_EQ(header->TILEMODE, 0);
+}
+
+TEST_F(DxfExportTest, APlantWritesOneLineOfItsColourPerSegment)
+{
+    WZLayer* trees = AddLayer("Trees", RGB(0, 0, 255));
+    auto* oak = new WZRuleFractal(doc.get());
+    oak->SetLayer(trees, FALSE);
+    oak->PlaceAt(WZVector3(1.0, 2.0, 0.0), 36, 87.1);
+    oak->SetColor(RGB(255, 0, 0));
+    doc->AssignObjectNumber(oak, TRUE, nullptr);
+    doc->AddObject(oak, TRUE, FALSE);
+    const auto& segments = oak->Segments();
+    ASSERT_GT(segments.size(), 10u);
+
+    int objects = 0;
+    SketchPtr d(qvx::BuildDxfDrawing(*doc, 1000.0, &objects));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(objects, 1);
+    DwgKitEntityRecord common;
+    DwgKitEntityData data;
+    DwgKitEntityRewind(d->modelSpace);
+    size_t i = 0;
+    for (; DwgKitEntityNext(d->modelSpace, &common, &data); ++i) {
+        ASSERT_LT(i, segments.size());
+        DwgKitLayerRecord layer;
+        DwgKitFindLayerByHandle(d.get(), common.layer, &layer);
+        EXPECT_EQ(common.type, 1);
+        EXPECT_STREQ(layer.name, "Trees");
+        EXPECT_EQ(common.colour, 1);
+        EXPECT_NEAR(data.line.start.x, segments[i].start.x * 1000.0, 1e-6);
+        EXPECT_NEAR(data.line.start.z, segments[i].start.z * 1000.0, 1e-6);
+        EXPECT_NEAR(data.line.end.y, segments[i].end.y * 1000.0, 1e-6);
+        EXPECT_NEAR(data.line.end.z, segments[i].end.z * 1000.0, 1e-6);
+    }
+    EXPECT_EQ(i, segments.size());
+
+    if (!qvx::test::HasEzdxf())
+        GTEST_SKIP() << "no ezdxf";
+    qvx::FixedDxfChoices millimetres(kMillimetres);
+    const std::string dxf = folder.File("oak.dxf");
+    ASSERT_TRUE(qvx::WriteDxfDwgFile(dxf.c_str(), *doc, true, millimetres).saved);
+    const std::vector<std::string> seen = qvx::test::RunEzdxf(
+        "import sys, ezdxf\n"
+        "doc = ezdxf.readfile(sys.argv[1])\n"
+        "lines = doc.modelspace().query(\"LINE\")\n"
+        "points = [p for e in lines for p in (e.dxf.start, e.dxf.end)]\n"
+        "print(len(lines), len(doc.modelspace()))\n"
+        "for axis in range(3):\n"
+        "    print(\"%.0f %.0f\" % (min(p[axis] for p in points), max(p[axis] for p in points)))\n",
+        dxf);
+    WZVector3 low = segments[0].start, high = segments[0].start;
+    for (const auto& s : segments) {
+        for (const WZVector3& p : {s.start, s.end}) {
+            low = WZVector3(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+            high = WZVector3(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        }
+    }
+    std::vector<std::string> expected = {std::to_string(segments.size()) + " " + std::to_string(segments.size())};
+    for (int axis = 0; axis < 3; ++axis) {
+        char text[80];
+        std::snprintf(text, sizeof text, "%.0f %.0f", (&low.x)[axis] * 1000.0, (&high.x)[axis] * 1000.0);
+        expected.push_back(text);
+    }
+    EXPECT_EQ(seen, expected);
 }
 
 TEST_F(DxfExportTest, AnOpenGroupWritesItsMembersOnly)

@@ -101,6 +101,8 @@ public:
     void RotateZByAngle(double angle, const WZVector3& center) override;
     // One new line per segment.
     void CollectPieces(CObList& list) override;
+    // One line entity per segment.
+    int ExportToDwg(void* drawing, void* record, void* entity, void* common, double scale) override;
 
     // ---------------------------------------------------------------- drawing and placement
     int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;

@@ -8,6 +8,7 @@
 #include "objects/DrawContext.h"
 #include "objects/ObjectKinds.h"
 #include "objects/CreateObjectOfKind.h"
+#include "track/line/WZLine.h"
 
 #include <cmath>
 
@@ -259,4 +260,18 @@ void WZRuleFractal::CollectPieces(CObList& list)
         line->RefreshPlanBounds();
         list.AddTail(line);
     }
+}
+
+// Drawing exchange knows no plants: each segment goes out as a line of the plant's colour and layer.
+int WZRuleFractal::ExportToDwg(void* drawing, void* record, void* entity, void* common, double scale)
+{
+    WZLine line(mDoc);
+    line.SetColor(mColor);
+    line.mLayer = mLayer;
+    int written = 0;
+    for (const Segment& s : mSegments) {
+        line.SetEnds(s.start, s.end, FALSE);
+        written += line.ExportToDwg(drawing, record, entity, common, scale) != 0;
+    }
+    return written;
 }

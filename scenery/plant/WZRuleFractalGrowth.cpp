@@ -13,7 +13,7 @@
 #include <cmath>
 #include <numbers>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -83,8 +83,11 @@ public:
         const WZVector3& s = mSegments[index].start;
         if (!Finite(s))
             return;
+        if ((mCount + 1) * 2 > mSlots.size())
+            Grow();
         const auto c = CellOf(s);
-        mCells.emplace(KeyOf(c[0], c[1], c[2]), static_cast<std::uint32_t>(index));
+        Insert(Slot{KeyOf(c[0], c[1], c[2]), static_cast<std::uint32_t>(index)});
+        ++mCount;
     }
 
 private:
@@ -106,21 +109,54 @@ private:
         std::uint64_t h = static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull;
         h ^= static_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
         h ^= static_cast<std::uint64_t>(z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-        return h;
+        // The table probes from the low bits: mix the high ones down.
+        h ^= h >> 31;
+        h *= 0xBF58476D1CE4E5B9ull;
+        return h ^ (h >> 29);
     }
     bool Matches(std::uint64_t key, const WZVector3& start, const WZVector3& end) const
     {
-        const auto range = mCells.equal_range(key);
-        for (auto it = range.first; it != range.second; ++it) {
-            const Segment& s = mSegments[it->second];
+        if (mSlots.empty())
+            return false;
+        const size_t mask = mSlots.size() - 1;
+        for (size_t i = key & mask; mSlots[i].index != kEmpty; i = (i + 1) & mask) {
+            if (mSlots[i].key != key)
+                continue;
+            const Segment& s = mSegments[mSlots[i].index];
             if ((s.start - start).LengthSq() < kDuplicateDistanceSq && (s.end - end).LengthSq() < kDuplicateDistanceSq)
                 return true;
         }
         return false;
     }
+    // Open addressing with linear probing, at most half full: a pine's half million segments cost no
+    // allocation each.
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+    struct Slot {
+        std::uint64_t key = 0;
+        std::uint32_t index = kEmpty;
+    };
+
+    void Insert(const Slot& slot)
+    {
+        const size_t mask = mSlots.size() - 1;
+        size_t i = slot.key & mask;
+        while (mSlots[i].index != kEmpty)
+            i = (i + 1) & mask;
+        mSlots[i] = slot;
+    }
+    void Grow()
+    {
+        std::vector<Slot> old(std::max<size_t>(mSlots.size() * 2, 1024));
+        old.swap(mSlots);
+        for (const Slot& slot : old) {
+            if (slot.index != kEmpty)
+                Insert(slot);
+        }
+    }
 
     const std::vector<Segment>& mSegments;
-    std::unordered_multimap<std::uint64_t, std::uint32_t> mCells;
+    std::vector<Slot> mSlots;
+    size_t mCount = 0;
 };
 
 void WZRuleFractal::Randomize()

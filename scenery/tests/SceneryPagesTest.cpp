@@ -112,4 +112,12 @@ TEST(TunnelPage, SliderIsTheSlopeFromTheMiddle)
     page.Ok();
     EXPECT_EQ(tunnel.GetSlope(), 100);
     EXPECT_EQ(tunnel.GetHeight(), height);
+    // OK without an edit keeps the height bit for bit, though it shows rounded.
+    tunnel.SetHeight(0.123456789);
+    page.SetUp();
+    page.Ok();
+    EXPECT_EQ(tunnel.GetHeight(), 0.123456789);
+    page.height = doc.FormatLength(0.25);
+    page.Ok();
+    EXPECT_NEAR(tunnel.GetHeight(), 0.25, 1e-9);
 }

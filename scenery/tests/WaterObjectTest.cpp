@@ -1,12 +1,16 @@
 #include "scenery/water/WZWater.h"
 
+#include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
 #include "objects/CreateObjectOfKind.h"
 #include "objects/tests/RecordBytes.h"
 #include "scenery/testsupport/SceneryProgramKinds.h"
+#include "terrain/mesh/WZMesh.h"
+#include "track/polygon/WZPolygon.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -137,4 +141,43 @@ TEST(WaterObject, StateRecordsRebuildTheWaterAndShortOnesChangeNothing)
         EXPECT_EQ(target.ReadState(begin + 12, cut), nullptr);
         EXPECT_EQ(target.mRows, 128);
     }
+}
+
+TEST(WaterObject, TerrainAtOrAboveTheSurfaceIsShoreAtEveryStep)
+{
+    CDocInfo doc;
+    // Ground at 0.5 from x = 0.5 on; the water's left part has no ground under it.
+    WZPolygon outline(&doc);
+    for (const WZVector3& p : {WZVector3(0.5, -1.0, 0.5), WZVector3(3.0, -1.0, 0.5), WZVector3(3.0, 3.0, 0.5),
+                               WZVector3(0.5, 3.0, 0.5)})
+        outline.AppendPoint(p);
+    auto* mesh = new WZMesh(&doc);
+    const WZPolygon* polygons[] = {&outline};
+    ASSERT_EQ(mesh->BuildFromPolygons(polygons, 1), 0);
+    doc.AssignObjectNumber(mesh, FALSE, nullptr);
+    doc.AddObject(mesh, TRUE, FALSE);
+    auto* water = new WZWater(&doc);
+    water->mStart = WZVector3(0.0, 0.0, 0.25);
+    water->mEnd = WZVector3(1.0, 1.0, 0.25);
+    water->SetRows(8);
+    water->SetColumns(8);
+    doc.AssignObjectNumber(water, FALSE, nullptr);
+    doc.AddObject(water, TRUE, FALSE);
+
+    water->PrepareFor3D();
+    EXPECT_EQ(water->mTerrainNumber, mesh->GetNumber());
+    CFluidSurface& surface = *water->Simulation().Surface();
+    ASSERT_EQ(surface.mShore.mCount, 64);
+    water->Step(16.0, WaterSimulation::Clock{});
+    water->Step(16.0, WaterSimulation::Clock{});
+    for (int c = 0; c < 8; ++c) {
+        const double expected = c * surface.mVertexSpacing < 0.5 ? 1.0 : 0.0;
+        EXPECT_EQ(surface.mShore.At(3, c), expected) << c;
+        EXPECT_EQ(surface.mObstruction.At(3, c), expected) << c;
+    }
+
+    // Water above the ground covers it.
+    water->mStart.z = water->mEnd.z = 0.75;
+    water->PrepareFor3D();
+    EXPECT_EQ(std::count(surface.mShore.mData.begin(), surface.mShore.mData.end(), 1.0), 64);
 }

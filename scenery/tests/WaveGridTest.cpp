@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include <unistd.h>
 
@@ -118,6 +119,39 @@ TEST(WaveStep, SmoothReflectsAboutTheEdgeSample)
     EXPECT_DOUBLE_EQ(out.At(0, 3), 2.0 * (3.0 + 3.0));
     EXPECT_EQ(source.mKernelSize, 2);
     EXPECT_EQ(source.mKernelHalf, 1);
+}
+
+// The mirrored sum cell by cell, indices reflected about the edge sample one at a time.
+double MirroredSum(const Grid& w, const Grid& s, int r, int c)
+{
+    const auto reflect = [](int i, int n) { return i < 0 ? -i : (i >= n ? 2 * (n - 1) - i : i); };
+    double sum = 0.0;
+    for (int k = 0; k < w.mRows; ++k) {
+        for (int m = 0; m < w.mCols; ++m) {
+            for (const int dr : {k, -k})
+                for (const int dc : {m, -m})
+                    sum += w.At(k, m) * s.At(reflect(r + dr, s.mRows), reflect(c + dc, s.mCols));
+        }
+    }
+    return sum;
+}
+
+TEST(WaveStep, SmoothAgreesWithTheMirroredSumInsideAndAtTheEdges)
+{
+    Grid kernel(7, 7);
+    for (int i = 0; i < 49; ++i)
+        kernel.mData[static_cast<size_t>(i)] = 0.01 * (i % 5 + 1) + 0.001 * i;
+    for (const auto& size : {std::pair{40, 30}, std::pair{13, 9}, std::pair{7, 20}}) {
+        Grid source(size.first, size.second);
+        for (int i = 0; i < source.mCount; ++i)
+            source.mData[static_cast<size_t>(i)] = std::sin(0.7 * i) + 0.1 * (i % 11);
+        Grid out(size.first, size.second);
+        Grid::Smooth(kernel, source, out);
+        for (int r = 0; r < source.mRows; ++r) {
+            for (int c = 0; c < source.mCols; ++c)
+                ASSERT_NEAR(out.At(r, c), MirroredSum(kernel, source, r, c), 1e-12) << r << "," << c;
+        }
+    }
 }
 
 TEST(WaveStep, ConvolveNeedsASquareOddKernel)

@@ -8,6 +8,7 @@
 void TunnelPage::SetUp()
 {
     height = mDoc.FormatLength(mTunnel.GetHeight());
+    mShownHeight = height;
     covered = mTunnel.IsCovered();
     terrainColour = mTunnel.UsesTerrainColor();
     face = mTunnel.GetFaceColor();
@@ -21,8 +22,9 @@ bool TunnelPage::RecutWarningShown() const
 
 void TunnelPage::Ok()
 {
+    // The height as shown is rounded: only an edited one is read back.
     double metres = 0.0;
-    if (mDoc.ParseLength(height, metres))
+    if (height != mShownHeight && mDoc.ParseLength(height, metres))
         mTunnel.SetHeight(metres);
     mTunnel.SetCovered(covered);
     mTunnel.SetUsesTerrainColor(terrainColour);

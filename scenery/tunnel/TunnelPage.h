@@ -16,7 +16,7 @@ public:
     void SetUp();
     // Whether the warning to re-cut the mesh shows: the slope or the cover differ from the object's.
     bool RecutWarningShown() const;
-    // A height that does not parse is left as it was.
+    // A height that does not parse, or was not edited, is left as it was.
     void Ok();
 
     CString height;
@@ -28,4 +28,5 @@ public:
 private:
     WZTunnelOpening& mTunnel;
     const IDocumentModel& mDoc;
+    CString mShownHeight;
 };

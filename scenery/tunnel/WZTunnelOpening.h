@@ -56,6 +56,8 @@ public:
     // Splits a track the base line crosses; the piece away from the ticks becomes tunnel track. The
     // changes join the undo step that adds the opening. False when nothing was split.
     bool SplitCrossedTrack(WZObject& track);
+    // The "Tunnel Opening" page before the pages every object shows.
+    int ShowProperties(CPropertySheet* sheet) override;
 
     void Translate(const WZVector3& v) override;
     void Translate2D(double dx, double dy) override;

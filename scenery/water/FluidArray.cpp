@@ -1,6 +1,7 @@
 #include "scenery/water/FluidArray.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace {
@@ -11,44 +12,59 @@ int ReflectIndex(int i, int n)
 {
     if (n <= 1)
         return 0;
+    // One reflection covers every index a kernel reaches on all but the smallest arrays.
+    if (i >= 0 && i < n)
+        return i;
+    if (i < 0 && -i < n)
+        return -i;
+    if (i >= n && i < 2 * n - 1)
+        return 2 * (n - 1) - i;
     const int period = 2 * (n - 1);
     i = std::abs(i) % period;
     return i < n ? i : period - i;
 }
 
-// One destination cell of the symmetric convolution with reflected indices.
-template <typename T>
-T SmoothCellReflected(const SmoothArray<T>& w, int n, const SmoothArray<T>& s, int r, int c)
-{
-    T sum = 0;
-    for (int k = 0; k < n; ++k) {
-        const int up = ReflectIndex(r + k, s.mRows);
-        const int down = ReflectIndex(r - k, s.mRows);
-        for (int m = 0; m < n; ++m) {
-            const int right = ReflectIndex(c + m, s.mCols);
-            const int left = ReflectIndex(c - m, s.mCols);
-            sum += w.At(k, m) * (s.At(up, right) + s.At(up, left) + s.At(down, right) + s.At(down, left));
-        }
-    }
-    return sum;
-}
+// Kernels up to this size find their reflected rows on the stack; the water's kernels are 7 and at
+// most 32 wide.
+constexpr int kRowCache = 64;
 
-// One interior row span: every sample lies inside, so no index is tested.
+// One destination row of the symmetric convolution: up[k] and down[k] are the rows k above and below,
+// already reflected about the edge; pair holds a row's worth of their sums. The columns within the
+// kernel's reach of a side reflect too; the others need no test, and their sums run along the row for
+// each weight in turn, which the compiler turns into vector code.
 template <typename T>
-void SmoothRowInterior(const SmoothArray<T>& w, int n, const SmoothArray<T>& s, int r, int c0, int c1, T* out)
+void SmoothRow(const SmoothArray<T>& w, int n, const T* const* up, const T* const* down, int cols, T* pair, T* out)
 {
-    const int cols = s.mCols;
-    const T* base = s.Data();
-    for (int c = c0; c < c1; ++c) {
+    const int reach = n - 1;
+    const int c0 = std::min(reach, cols);
+    const int c1 = std::max(cols - reach, c0);
+    const auto edge = [&](int c) {
         T sum = 0;
-        for (int k = 0; k < n; ++k) {
-            const T* up = base + static_cast<size_t>(r + k) * cols + c;
-            const T* down = base + static_cast<size_t>(r - k) * cols + c;
-            const T* weights = w.Data() + static_cast<size_t>(k) * w.mCols;
-            for (int m = 0; m < n; ++m)
-                sum += weights[m] * (up[m] + up[-m] + down[m] + down[-m]);
+        for (int m = 0; m < n; ++m) {
+            const int right = ReflectIndex(c + m, cols);
+            const int left = ReflectIndex(c - m, cols);
+            for (int k = 0; k < n; ++k)
+                sum += w.At(k, m) * (up[k][right] + up[k][left] + down[k][right] + down[k][left]);
         }
-        out[c] = sum;
+        return sum;
+    };
+    for (int c = 0; c < c0; ++c)
+        out[c] = edge(c);
+    for (int c = c1; c < cols; ++c)
+        out[c] = edge(c);
+    if (c1 <= c0)
+        return;
+    std::fill(out + c0, out + c1, T(0));
+    for (int k = 0; k < n; ++k) {
+        const T* u = up[k];
+        const T* d = down[k];
+        for (int c = 0; c < cols; ++c)
+            pair[c] = u[c] + d[c];
+        for (int m = 0; m < n; ++m) {
+            const T weight = w.At(k, m);
+            for (int c = c0; c < c1; ++c)
+                out[c] += weight * (pair[c + m] + pair[c - m]);
+        }
     }
 }
 
@@ -123,17 +139,25 @@ void SmoothArray<T>::Smooth(const SmoothArray& kernel, SmoothArray& source, Smoo
         return;
     const int rows = source.mRows;
     const int cols = source.mCols;
-    const int reach = n - 1;
+    std::array<const T*, kRowCache> upCache{};
+    std::array<const T*, kRowCache> downCache{};
+    std::vector<const T*> upLarge;
+    std::vector<const T*> downLarge;
+    if (n > kRowCache) {
+        upLarge.resize(static_cast<size_t>(n));
+        downLarge.resize(static_cast<size_t>(n));
+    }
+    const T** up = n > kRowCache ? upLarge.data() : upCache.data();
+    const T** down = n > kRowCache ? downLarge.data() : downCache.data();
+    if (source.mRowSums.size() < static_cast<size_t>(cols))
+        source.mRowSums.resize(static_cast<size_t>(cols));
+    T* pair = source.mRowSums.data();
     for (int r = 0; r < rows; ++r) {
-        T* out = destination.Data() + static_cast<size_t>(r) * cols;
-        const bool rowInside = r - reach >= 0 && r + reach < rows;
-        const int c0 = rowInside ? std::min(reach, cols) : cols;
-        const int c1 = rowInside ? std::max(cols - reach, c0) : cols;
-        for (int c = 0; c < c0; ++c)
-            out[c] = SmoothCellReflected(kernel, n, source, r, c);
-        SmoothRowInterior(kernel, n, source, r, c0, c1, out);
-        for (int c = c1; c < cols; ++c)
-            out[c] = SmoothCellReflected(kernel, n, source, r, c);
+        for (int k = 0; k < n; ++k) {
+            up[k] = source.Data() + static_cast<size_t>(ReflectIndex(r + k, rows)) * cols;
+            down[k] = source.Data() + static_cast<size_t>(ReflectIndex(r - k, rows)) * cols;
+        }
+        SmoothRow(kernel, n, up, down, cols, pair, destination.Data() + static_cast<size_t>(r) * cols);
     }
 }
 

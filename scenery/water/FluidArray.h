@@ -2,6 +2,7 @@
 // The dense arrays the wave simulation is built from: a row-major grid of numbers and its smoothing
 // operations (the kernel convolutions of the wave step and the stamps of disturbances).
 
+#include <cstddef>
 #include <vector>
 
 template <typename T>
@@ -35,7 +36,10 @@ public:
 template <typename T>
 class SmoothArray : public Array<T> {
 public:
-    SmoothArray(int cols, int rows, const T* data = nullptr) : Array<T>(cols, rows, data) {}
+    SmoothArray(int cols, int rows, const T* data = nullptr)
+        : Array<T>(cols, rows, data), mRowSums(static_cast<size_t>(this->mCols))
+    {
+    }
 
     // The symmetric convolution with a kernel quadrant: every weight takes four mirrored samples, and
     // indices outside the array reflect about the edge sample. Destination has the source's size.
@@ -50,6 +54,8 @@ public:
     int mKernelSize = 0;
     int mKernelHalf = 0;
     const SmoothArray* mKernel = nullptr;  // refers
+    // Smoothing's working row, made with the array so that a step allocates nothing.
+    std::vector<T> mRowSums;
 };
 
 extern template class Array<double>;

@@ -316,6 +316,7 @@ void WZWater::PrepareFor3D()
     WZObject::PrepareFor3D();
     Rebuild();
     mSimulation.EnterScene(SimulationSettings(), RandomUnit());
+    MarkShore();
 }
 
 void WZWater::LeaveFor3D()

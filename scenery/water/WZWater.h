@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+class WZMesh;
+
 class WZWater : public WZObject, public qvx::ISceneryContents {
     DECLARE_SERIAL(WZWater)
 public:
@@ -84,6 +86,8 @@ public:
     int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     void OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    // The "Data" page before the pages every object shows.
+    int ShowProperties(CPropertySheet* sheet) override;
     void PrepareFor3D() override;
     void LeaveFor3D() override;
     void CollectWater(CObList& list) override { list.AddTail(this); }
@@ -115,6 +119,11 @@ private:
     void RepairNumbers();
     void CellSizeFromCorners();
     void BuildStrips();
+    // The terrain mesh of the recorded number, else the first one beside the water in its group, else
+    // the nearest; its number is recorded.
+    WZMesh* FindTerrain();
+    // Dry ground (the terrain at or above the surface) holds no water; without terrain all is water.
+    void MarkShore();
     // The grid of the water's documents share one wave timer; a water on its own keeps its own.
     WaveTimer mOwnTimer;
     WaterSimulation mSimulation{&mOwnTimer};
