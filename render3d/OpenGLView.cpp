@@ -117,6 +117,22 @@ void COpenGLView::OnSize(UINT nType, int cx, int cy)
     }
 }
 
+void COpenGLView::OnUpdate(CView*, LPARAM, CObject*)
+{
+    if (mDoc == nullptr)
+        return;
+    using qvx::view3d::StereoMode;
+    const StereoMode wanted = mDoc->mAnaglyphic      ? StereoMode::kAnaglyph
+                              : mDoc->mStereographic ? StereoMode::kSideBySide
+                                                     : StereoMode::kOff;
+    if (wanted == mStereo)
+        return;
+    mStereo = wanted;
+    ResizeViewport();
+    if (m_hWnd != nullptr)
+        Invalidate(FALSE);
+}
+
 void COpenGLView::ResizeViewport()
 {
     if (mWidth <= 0 || mHeight <= 0)

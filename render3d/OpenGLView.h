@@ -54,7 +54,8 @@ public:
     ~COpenGLView() override;
 
     void OnDraw(CDC* pDC) override;
-    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override {}
+    // The document's stereo switches take effect at once.
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
 
     // The program gives the view its queue of timed messages before the window is made.
     void SetTimedMessages(TimedMessageQueue* queue) { mTimedMessages = queue; }
