@@ -278,11 +278,19 @@ BEGIN
             MENUITEM "&Switchstands", 34402
             MENUITEM "Turnout R&outing", 34388
             MENUITEM "&Native line widths", 34222
+            MENUITEM "Spline &ends", 35291
             MENUITEM SEPARATOR
             MENUITEM "&Update grid origin\tCtrl+Alt+Shift+U", 35268
         END
+        POPUP "St&ereo"
+        BEGIN
+            MENUITEM "&Stereographic", 34582
+            MENUITEM "&Anaglyphic", 34583
+        END
         MENUITEM "&Grid", 34221
+        MENUITEM "Grid s&quares", 34258
         MENUITEM "S&nap On", 34263
+        MENUITEM "&Refresh", 34211
         MENUITEM "Object &List\tF8", 34210
         MENUITEM SEPARATOR
         MENUITEM "&Tool Kit\tCtrl+Alt+T", 32785
@@ -326,6 +334,17 @@ BEGIN
     "O", 57601, VIRTKEY, CONTROL
     "H", 34281, VIRTKEY, CONTROL
     "U", 43043, VIRTKEY, CONTROL, ALT
+END
+
+7070 ACCELERATORS
+BEGIN
+    "Z", 57643, VIRTKEY, CONTROL
+    "Y", 57644, VIRTKEY, CONTROL
+    "X", 57635, VIRTKEY, CONTROL
+    "C", 57634, VIRTKEY, CONTROL
+    "V", 57637, VIRTKEY, CONTROL
+    VK_DELETE, 32789, VIRTKEY
+    "A", 34235, VIRTKEY, CONTROL
 END
 
 7063 ACCELERATORS

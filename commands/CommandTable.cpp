@@ -93,6 +93,11 @@ bool ZoomInRule(const DocState& s, int) { return !s.in3D && s.zoomIn; }
 bool ZoomBackRule(const DocState& s, int) { return !s.in3D && s.zoomBack; }
 bool ZoomForwardRule(const DocState& s, int) { return !s.in3D && s.zoomForward; }
 bool SpiralModeIs(const DocState& s, int mode) { return s.spiralMode == mode; }
+bool StereographicOn(const DocState& s, int) { return s.stereographic; }
+bool AnaglyphicOn(const DocState& s, int) { return s.anaglyphic; }
+bool StereoIn3D(const DocState& s, int) { return s.in3D && (s.stereographic || s.anaglyphic); }
+bool SplineEndsShown(const DocState& s, int) { return s.splineEnds != 0; }
+bool GridModeIs(const DocState& s, int mode) { return s.gridMode == mode; }
 
 constexpr bool Q = true;  // quiet when closing
 constexpr bool A = false; // answers while closing too
@@ -153,6 +158,7 @@ constexpr CommandRow kRows[] = {
     {34244, Not3DNoEditMode, 0, nullptr, 0, A, kNone},
     {34248, CountAtLeast, 1, nullptr, 0, Q, &D::OnConvertToLines},
     {34249, nullptr, 0, ShowTrackOn, 0, A, &D::OnToggleShowTrack},
+    {34258, nullptr, 0, GridModeIs, 1, A, &D::OnToggleGridSquares},
     {34263, nullptr, 0, SnapOn, 0, A, &D::OnToggleSnap},
     {34265, PromptTurnRule, 0, nullptr, 0, Q, &D::OnPromptAndTurn},
     {34266, HasNoObjects, 0, nullptr, 0, A, &D::OnImportCadrail},
@@ -241,6 +247,9 @@ constexpr CommandRow kRows[] = {
     {34575, nullptr, 0, nullptr, 0, A, &D::OnPreferenceSwitch},
     {34577, nullptr, 0, nullptr, 0, A, &D::OnDumpPreferences},
     {34579, nullptr, 0, nullptr, 0, A, &D::OnPreferenceSwitch},
+    {34582, Always, 0, StereographicOn, 0, A, &D::OnToggleStereo},
+    {34583, Always, 0, AnaglyphicOn, 0, A, &D::OnToggleStereo},
+    {34584, StereoIn3D, 0, nullptr, 0, A, kNone},
     {34585, In3D, 0, nullptr, 0, A, kNone},
     {34590, PasteRule, 0, nullptr, 0, Q, &D::OnEditPasteInLocation},
     {34620, nullptr, 0, nullptr, 0, A, &D::OnPreferenceSwitch},
@@ -324,6 +333,7 @@ constexpr CommandRow kRows[] = {
     {35280, FirstKind, 11, nullptr, 0, A, &D::OnPolygonsToSplines},
     {35281, FirstKind, 54, nullptr, 0, A, kNone},
     {35288, DeleteRule, 0, nullptr, 0, Q, &D::OnEditDelete},
+    {35291, nullptr, 0, SplineEndsShown, 0, A, &D::OnStepSplineEnds},
     {35298, Always, 0, nullptr, 0, A, &D::OnSelectByKind},
     {35303, FirstKind, 1, nullptr, 0, A, &D::OnScaleFromMeasurement},
     {35304, CountAtLeast, 1, nullptr, 0, Q, &D::OnConvertToPolygons},

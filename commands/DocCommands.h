@@ -72,6 +72,10 @@ public:
     void OnToggleBallastTexture(int id);
     void OnToggleSwitchstands(int id);
     void OnToggleNativeLineWidths(int id);
+    // Stereographic and anaglyphic 3D: each clears the other.
+    void OnToggleStereo(int id);
+    void OnStepSplineEnds(int id);
+    void OnToggleGridSquares(int id);
     void OnZoomCommand(int id);
     // File > Import of a 3D model (.3ds or .obj) as a group of faces.
     void OnImportModel(int id);

@@ -42,6 +42,10 @@ DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host)
     s.showBallast = info.mShowBallast;
     s.switchstands = info.mSwitchstands;
     s.nativeLineWidths = s.in3D ? info.mNativeLineWidths3D : info.mNativeLineWidths2D;
+    s.stereographic = info.mStereographic;
+    s.anaglyphic = info.mAnaglyphic;
+    s.splineEnds = info.mSplineEnds;
+    s.gridMode = info.mGridMode;
     if (const CWZPreferences* prefs = CWZPreferences::Instance()) {
         s.showTextures = prefs->mShowTextures != 0;
         s.disableScripts = prefs->mDisableScripts != 0;

@@ -42,6 +42,10 @@ struct DocState {
     bool showBallast = false;
     bool switchstands = false;
     bool nativeLineWidths = false;
+    bool stereographic = false;
+    bool anaglyphic = false;
+    int splineEnds = 0;
+    int gridMode = 0;
     // Preferences with a check mark.
     bool showTextures = false;
     bool disableScripts = false;

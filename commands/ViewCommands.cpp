@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int kTypeColours = 2;
+constexpr int kAnaglyphicCommand = 34583;
 
 struct IdValue {
     int id;
@@ -89,6 +90,39 @@ void DocCommands::OnToggleGrid(int)
     // In 3D the command switches the grid of the 3D view.
     int& grid = info.mIn3DMode ? info.mGrid3D : info.mShowGrid;
     grid = grid != 0 ? 0 : 1;
+    ViewSettingChanged();
+}
+
+// The grid of track-centre squares, or the grid spacings of the settings.
+void DocCommands::OnToggleGridSquares(int)
+{
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    CDocInfo& info = mDoc.mDocInfo;
+    info.mGridMode = info.mGridMode == 1 ? 0 : 1;
+    ViewSettingChanged();
+}
+
+void DocCommands::OnStepSplineEnds(int)
+{
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    CDocInfo& info = mDoc.mDocInfo;
+    info.mSplineEnds = (info.mSplineEnds + 1) % 3;
+    info.MarkModified();
+    ViewSettingChanged();
+}
+
+void DocCommands::OnToggleStereo(int id)
+{
+    const DocState s = State();
+    if (s.editing || s.groupLevel || s.loading)
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    CDocInfo& info = mDoc.mDocInfo;
+    const bool anaglyphic = id == kAnaglyphicCommand;
+    bool& own = anaglyphic ? info.mAnaglyphic : info.mStereographic;
+    bool& other = anaglyphic ? info.mStereographic : info.mAnaglyphic;
+    own = !own;
+    other = false;
     ViewSettingChanged();
 }
 

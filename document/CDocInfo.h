@@ -435,6 +435,11 @@ public:
     // The display style last chosen in 2D (0) and in 3D (1); the type colours' second variant.
     int mColorModeOfMode[2] = {1, 1};
     bool mTypeColourVariant = false;
+    // Stereo display in 3D: at most one of the two is set.
+    bool mStereographic = false;
+    bool mAnaglyphic = false;
+    // Spline ends shown: 0 none, then the two further steps of the View switch.
+    int mSplineEnds = 0;
     // The plan zoom when the document entered 3D, given back when it leaves.
     double mZoomBefore3D = 1.0;
     // "Fixed radius for track connections" (the connection tool's radius; row 40 of the file).

@@ -125,6 +125,18 @@ void COpenGLView::OnUpdate(CView*, LPARAM, CObject*)
 {
     // Idle processing draws the frame a pending redraw asks for.
     mRedraw = true;
+    if (mDoc == nullptr)
+        return;
+    using qvx::view3d::StereoMode;
+    const StereoMode wanted = mDoc->mAnaglyphic      ? StereoMode::kAnaglyph
+                              : mDoc->mStereographic ? StereoMode::kSideBySide
+                                                     : StereoMode::kOff;
+    if (wanted == mStereo)
+        return;
+    mStereo = wanted;
+    ResizeViewport();
+    if (m_hWnd != nullptr)
+        Invalidate(FALSE);
 }
 
 void COpenGLView::ResizeViewport()

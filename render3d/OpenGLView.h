@@ -54,7 +54,7 @@ public:
     ~COpenGLView() override;
 
     void OnDraw(CDC* pDC) override;
-    // A changed setting (the grid, colours) shows in the next frame.
+    // A changed setting (the grid, colours, the stereo switches) shows in the next frame.
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
 
     // The program gives the view its queue of timed messages before the window is made.

@@ -87,6 +87,7 @@ int COpenGLView::Enter3D()
         return 1;
     mDoc = &doc->Info();
     ReadPreferences();
+    OnUpdate(nullptr, 0, nullptr);
     CDocInfo& info = *mDoc;
     if (!(info.mNearClip > 0.0) || !(info.mFarClip > info.mNearClip) || !std::isfinite(info.mFarClip)) {
         info.mNearClip = 0.025;

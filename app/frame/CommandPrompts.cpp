@@ -25,6 +25,9 @@ const Prompt kPrompts[] = {
     // Document toolbar
     {34263, "Snap new and moved objects to the grid and to nearby ends\nSnap On"},
     {34221, "Show or hide the grid\nGrid"},
+    {34258, "Lay the grid out in squares of two track spacings and the favourite radius\nGrid squares"},
+    {34582, "Show the 3D view as two pictures side by side\nStereographic"},
+    {34583, "Show the 3D view in red and cyan for coloured glasses\nAnaglyphic"},
     {34249, "Draw track with rails and ties\nShow Track"},
     {34456, "Draw ballast under the track\nShow Ballast"},
     {35084, "Draw roadbed under the track\nShow Roadbed"},

@@ -15,6 +15,7 @@
 #include "foundation/ZelThread.h"
 #include "objects/DocumentModel.h"
 #include "platform/core/Registry.h"
+#include "platform/user/Menu.h"
 #include "preferences/CWZPreferences.h"
 #include "scenery/image/WZImage.h"
 #include "uikit/docking/SECControlBar.h"
@@ -135,6 +136,8 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
+    if (mBarEditKeys != nullptr)
+        ::DestroyAcceleratorTable(mBarEditKeys);
     DeleteBars();
     if (CQvxApp* app = QvxApp(); app && app->mMainFrame == this)
         app->mMainFrame = nullptr;

@@ -202,6 +202,9 @@ public:
     // Clock time of the previous plan tick, 0 before the first.
     double mLastTickTime = 0;
 
+    // The Edit menu's keys typed in a bar that does not edit text act on the active document.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnMove(int x, int y);
@@ -283,6 +286,9 @@ private:
     DWORD mFullScreenExStyle = 0;
     bool mMaximizedBeforeFullScreen = false;
     void SwitchToolbar(CDocInfo* doc, bool to3D);
+    // Whether the window is in one of this frame's bars, docked or floating.
+    bool IsInOwnBar(HWND window) const;
+    HACCEL mBarEditKeys = nullptr;
     void ClearHoverHighlight();
     int mVersionCheckArrivals = 0;
     std::unique_ptr<versioncheck::Checker> mVersionChecker;

@@ -411,6 +411,49 @@ TEST_F(FrameShell, AValueTypedIntoTheDataTreeEditsTheSelectedObject)
     EXPECT_STREQ(pane.GetItemText(xItem()).GetString(), shown.GetString());
 }
 
+TEST_F(FrameShell, TheEditKeysReachTheDocumentFromTheDataTreeButNotFromItsTextField)
+{
+    ASSERT_TRUE(Start());
+    CDocInfo& doc = *app.GetActiveDocInfo();
+    CDataTree& pane = *Main().DataPane();
+    auto* point = new WZPoint(&doc);
+    doc.AddObject(point, TRUE, TRUE);
+    doc.SelectObject(point, TRUE, FALSE, TRUE);
+    ASSERT_TRUE(RunUntilDry());
+    pane.SetFocus();
+    const auto type = [this](int key, bool ctrl) {
+        user::TypeKey(key, false, ctrl);
+        RunAsTheProgram();
+    };
+    type(VK_DELETE, false);
+    EXPECT_EQ(doc.mObjects.GetCount(), 0) << "Delete";
+    type('Z', true);
+    ASSERT_EQ(doc.mObjects.GetCount(), 1) << "Ctrl+Z";
+    EXPECT_EQ(doc.mSelection.GetCount(), 1);
+    type('Y', true);
+    EXPECT_EQ(doc.mObjects.GetCount(), 0) << "Ctrl+Y";
+    type('Z', true);
+    ASSERT_EQ(doc.mObjects.GetCount(), 1);
+    EXPECT_EQ(::GetFocus(), pane.m_hWnd) << "the tree keeps the keyboard";
+
+    // While a row's value is typed, the keys edit the text.
+    ASSERT_TRUE(RunUntilDry());
+    ASSERT_EQ(pane.mObject, point);
+    const std::vector<DataRow>& rows = pane.Rows().Rows();
+    HTREEITEM row = pane.GetChildItem(pane.GetRootItem());
+    for (size_t i = 0; i < rows.size() && row && rows[i].row != 2; ++i)
+        row = pane.GetNextSiblingItem(row);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(pane.EditLabel(row), nullptr);
+    pane.GetEditControl()->SetFocus();
+    type(VK_DELETE, false);
+    type('Z', true);
+    type('Y', true);
+    EXPECT_EQ(doc.mObjects.GetCount(), 1);
+    EXPECT_EQ(doc.mSelection.GetCount(), 1);
+    pane.EndLabelEdit(false);
+}
+
 TEST_F(FrameShell, TheDataTreeIsPaintedOnceAtAnySize)
 {
     ASSERT_TRUE(Start());

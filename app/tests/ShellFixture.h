@@ -91,6 +91,17 @@ protected:
             ::DispatchMessage(&msg);
         }
     }
+    // Runs the queued messages as the program's loop does, the windows' key translation included.
+    void RunAsTheProgram()
+    {
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (app.PreTranslateMessage(&msg))
+                continue;
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+    }
     // Runs messages as the program's loop does, up to WM_QUIT or until none is left. A window needing
     // paint stays in the queue until it is painted, so a loop that only takes messages never ends;
     // false when `limit` messages did not run the queue dry.

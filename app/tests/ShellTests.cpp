@@ -258,13 +258,7 @@ TEST_F(Shell, FileShortcutsWorkWithThePlanFocused)
     doc->GetNextView(pos)->SetFocus();
     const auto typeAndRun = [&](int key) {
         user::TypeKey(key, false, true);
-        MSG msg;
-        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (app.PreTranslateMessage(&msg))
-                continue;
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
+        RunAsTheProgram();
     };
     typeAndRun('N');
     EXPECT_EQ(app.GetOpenDocumentCount(), 2) << "Ctrl+N";

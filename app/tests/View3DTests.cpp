@@ -226,7 +226,10 @@ TEST_F(View3DTest, AnaglyphPassesWriteTheirOwnChannels)
     ASSERT_NE(view, nullptr);
     if (!view->IsReady())
         GTEST_SKIP() << "no GL context on this machine";
-    view->mStereo = qvx::view3d::StereoMode::kAnaglyph;
+    // View > Anaglyphic reaches the view through the document.
+    Doc().Info().mAnaglyphic = true;
+    Doc().UpdateAllViews(nullptr);
+    EXPECT_EQ(view->mStereo, qvx::view3d::StereoMode::kAnaglyph);
     view->mEyeSeparation = 0.05;
     CRect client;
     view->GetClientRect(&client);

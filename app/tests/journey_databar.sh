@@ -1,9 +1,9 @@
 #!/bin/bash
 # A user edits a straight through the Data bar of the real qvx on an X display: a straight drawn with
 # the mouse and selected by Ctrl+A shows its rows in the Data bar at once; a click on its "End X" row,
-# F2, a new value and Enter make the straight shorter on the plan and in the bar; Edit > Undo brings the
-# long straight back, Edit > Redo the short one. The plan saved then holds the straight ending at the
-# typed X.
+# F2, a new value and Enter make the straight shorter on the plan and in the bar; Ctrl+Z typed in the bar
+# brings the long straight back and Ctrl+Y the short one, as Edit > Undo and Edit > Redo do. The plan
+# saved then holds the straight ending at the typed X.
 # Arguments: qvx, the object-listing program.
 set -u
 qvx="$1"
@@ -92,15 +92,20 @@ shoot short || fail "no picture of the plan"
 wait_seconds 10 bar_differs_from bar_long || fail "the Data bar still shows the straight's old values"
 shoot_bar bar_short
 
-# The bar keeps the keyboard (Ctrl+Z is the plan view's key): Undo and Redo come from the Edit menu.
+# The bar keeps the keyboard: Ctrl+Z and Ctrl+Y typed there undo and redo in the document, as the
+# Edit menu does.
 edit_menu() {  # edit_menu <key>
     xdotool key alt+e 2>/dev/null
     sleep 0.5
     xdotool key "$1" 2>/dev/null
 }
+xdotool key ctrl+z 2>/dev/null
+wait_seconds 10 looks_like long || fail "Ctrl+Z gave back a plan $(differs_from long) pixels from the long straight"
+wait_seconds 10 bar_like bar_long || fail "after Ctrl+Z the Data bar does not show the long straight's values"
+xdotool key ctrl+y 2>/dev/null
+wait_seconds 10 looks_like short || fail "Ctrl+Y gave back a plan $(differs_from short) pixels from the short straight"
 edit_menu u
 wait_seconds 10 looks_like long || fail "Undo gave back a plan $(differs_from long) pixels from the long straight"
-wait_seconds 10 bar_like bar_long || fail "after Undo the Data bar does not show the long straight's values"
 edit_menu r
 wait_seconds 10 looks_like short || fail "Redo gave back a plan $(differs_from short) pixels from the short straight"
 

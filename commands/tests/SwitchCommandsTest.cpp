@@ -30,6 +30,9 @@ TEST_F(SwitchCommandsTest, EachSwitchFlipsItsSettingAndItsCheckMarkFollows)
         {35084, [&] { return prefs.mAutoRoadbed != 0; }},
         {35102, [&] { return prefs.mDisableScripts != 0; }},
         {35272, [&] { return prefs.mShowTextures != 0; }},
+        {34258, [&] { return Info().mGridMode == 1; }},
+        {34582, [&] { return Info().mStereographic; }},
+        {34583, [&] { return Info().mAnaglyphic; }},
     };
     for (const auto& c : cases) {
         const bool before = c.on();
@@ -42,6 +45,35 @@ TEST_F(SwitchCommandsTest, EachSwitchFlipsItsSettingAndItsCheckMarkFollows)
     }
     EXPECT_TRUE(services.boxes.empty()) << "these switches say nothing";
     EXPECT_EQ(prefs.mAutoBallast != 0, Info().mShowBallast) << "the plan's ballast switch is the preference";
+}
+
+TEST_F(SwitchCommandsTest, StereoKindsExcludeEachOtherAndWaitForAnEdit)
+{
+    ASSERT_TRUE(Run(34582));
+    ASSERT_TRUE(Run(34583));
+    EXPECT_TRUE(Info().mAnaglyphic);
+    EXPECT_FALSE(Info().mStereographic) << "anaglyphic turns stereographic off";
+    EXPECT_EQ(Query(34582).checked, 0);
+    ASSERT_TRUE(Run(34582));
+    EXPECT_TRUE(Info().mStereographic);
+    EXPECT_FALSE(Info().mAnaglyphic);
+
+    doc->Tools().mInput.editedObject = AddSelectedPoint(1.0);
+    Run(34583);
+    EXPECT_FALSE(Info().mAnaglyphic) << "refused while an object is edited";
+    doc->Tools().mInput.editedObject = nullptr;
+}
+
+TEST_F(SwitchCommandsTest, SplineEndsStepThroughThreeStatesAndMarkTheDocument)
+{
+    Info().mModified = false;
+    const int steps[] = {1, 2, 0};
+    for (int expected : steps) {
+        ASSERT_TRUE(Run(35291));
+        EXPECT_EQ(Info().mSplineEnds, expected);
+        EXPECT_EQ(Query(35291).checked, expected != 0 ? 1 : 0);
+    }
+    EXPECT_TRUE(Info().mModified);
 }
 
 TEST_F(SwitchCommandsTest, AnimationSetupsExcludeEachOtherAndSayWhatTheyDid)
@@ -66,9 +98,12 @@ TEST_F(SwitchCommandsTest, ShowBallastIn3DLeavesThePreferenceAndViewPointsWaitFo
 {
     CWZPreferences& prefs = *mPreferences;
     const int kept = prefs.mAutoBallast;
+    const int keptTrack = prefs.mShowTrack;
     Info().mIn3DMode = true;
     ASSERT_TRUE(Run(34456));
     EXPECT_EQ(prefs.mAutoBallast, kept);
+    ASSERT_TRUE(Run(34249));
+    EXPECT_EQ(prefs.mShowTrack, keptTrack) << "Show Track in 3D";
     Info().mIn3DMode = false;
 
     doc->Tools().mInput.editedObject = AddSelectedPoint(1.0);

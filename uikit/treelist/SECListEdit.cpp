@@ -7,7 +7,8 @@ IMPLEMENT_DYNAMIC(SECListEdit, CEdit)
 BOOL SECListEdit::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     if (message == WM_GETDLGCODE) {
-        *pResult = DLGC_WANTALLKEYS;
+        // Every key stays in the field, which still tells that it edits text.
+        *pResult = DefWindowProc(message, wParam, lParam) | DLGC_WANTALLKEYS;
         return TRUE;
     }
     if (message == WM_KEYDOWN && m_pOwner) {
