@@ -1,8 +1,9 @@
 #!/bin/bash
 # qvx on a real X display, as a planner edits: a turnout clicked onto a straight lies on it and is
-# linked into it; a straight chosen with the select tool shows its highlight, moves with a drag, and
-# opens its sheet on a double click; right clicks leave the docked Tool Kit and the plan in place. The
-# saved file must hold what the screen shows.
+# linked into it, a second one clicked just past the straight's end runs on from it; a straight chosen
+# with the select tool shows its highlight, moves with a drag, and opens its sheet on a double click;
+# right clicks leave the docked Tool Kit and the plan in place. The saved file must hold what the
+# screen shows.
 # Arguments: qvx, the object-listing program.
 set -u
 qvx="$1"
@@ -51,6 +52,17 @@ sleep 0.5
 xdotool click 1
 wait_seconds 10 stays_active || fail "a message box came up after placing the turnout"
 xdotool mousemove $((mid_x + 20)) $((ay + 30))
+
+# A second one clicked 3 pixels past the upper straight's right end, off the straight: it runs on from
+# that end. Its straight route shows beyond the end, in line with the straight.
+end_x=$((ax + 200))
+xdotool mousemove $((end_x + 3)) $((ay + 1))
+sleep 0.5
+xdotool click 1
+wait_seconds 10 stays_active || fail "a message box came up after placing the second turnout"
+xdotool mousemove $((end_x + 20)) $((ay + 40))
+wait_seconds 10 has_colour "#000000" $((end_x + 4)) $((ay - 3)) $((end_x + 18)) $((ay + 3)) ||
+    fail "the turnout clicked past the straight's end does not show beyond it"
 
 # Right click on the lower straight: it is selected (the select tool takes over), the menu opens and
 # the docked Tool Kit and the plan window stay where they were.
@@ -104,14 +116,21 @@ list "$plan" "$work/after.txt"
 xdotool key --window "$win" alt+F4 2>/dev/null
 wait_exit "after Alt+F4" || exit 1
 
-# The file: the turnout lies on the upper straight's line, between its ends, and a piece of that
-# straight is linked to it.
-upper_y=$(awk '$1 == 33 { print $4 }' "$work/after.txt")
+# The file: the first turnout lies on the upper straight's line, between its ends, and a piece of
+# that straight is linked to it.
+upper_y=$(awk '$1 == 33 { print $4; exit }' "$work/after.txt")
 [ -n "$upper_y" ] || fail "the saved plan holds no turnout: $(cat "$work/after.txt")"
-awk -v y="$upper_y" '$1 == 33 { t = $7; if ($4 != $6) bad = 1 }
+awk -v y="$upper_y" '$1 == 33 && !t { t = $7; if ($4 != $6) bad = 1 }
     $1 == 1 && $4 == y && $6 == y && ($8 == t || $9 == t) { linked = 1 }
     END { exit bad || !linked }' "$work/after.txt" ||
     fail "the turnout is not laid along the straight and linked into it: $(cat "$work/after.txt")"
+# The second starts at the straight's right end, runs on to the right in line, and each names the other
+# as its neighbour there.
+awk -v y="$upper_y" '$1 == 1 && $4 == y && $6 == y { if ($3 > x) { x = $3; n = $7; l = $8 } if ($5 > x) { x = $5; n = $7; l = $9 } }
+    $1 == 33 { t[++k] = $0 }
+    END { split(t[2], f, " "); exit !(k == 2 && f[3] == x && f[4] == y && f[6] == y && f[5] > x && f[8] == n && l == f[7]) }' \
+    "$work/after.txt" ||
+    fail "the turnout clicked past the straight's end does not run on from it: $(cat "$work/after.txt")"
 # The lower straight's start came to the release point (40 pixels right of where it was, 60 pixels
 # down; the upper straight, 200 pixels long, gives the scale) and it kept its length (the file lists
 # millimetres, so ends rounded apart may differ by one).

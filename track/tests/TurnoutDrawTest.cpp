@@ -239,6 +239,46 @@ TEST_F(TurnoutDrawTest, APressOnAStraightLatchesOntoIt)
     doc->SetServices(nullptr);
 }
 
+// A press just past a straight's free end, off the straight itself: the turnout starts at that end,
+// runs on in the straight's direction and is linked to it once placed.
+TEST_F(TurnoutDrawTest, APressJustPastAStraightsEndContinuesFromIt)
+{
+    SubItemServices services;
+    auto picking = std::make_unique<PickingDoc>();
+    auto* layer = new WZLayer(picking.get());
+    picking->AddLayer(nullptr, layer, true);
+    picking->SetCurrentLayer(layer);
+    turnout.reset();
+    doc = std::move(picking);
+    doc->SetServices(&services);
+    view.mZoom = 100.0;
+    auto* line = new WZLine(WZVector3(0.0, 0.5, 0.0), WZVector3(1.0, 0.5, 0.0), doc.get());
+    line->SetTrack(TRUE, FALSE);
+    doc->AddObject(line, FALSE, FALSE);
+    doc->AssignObjectNumber(line, TRUE, nullptr);
+    line->GetBounds(doc->PlanContext());
+    auto* placed = new WZTurnout(doc.get());
+    placed->SetLayer(doc->mCurrentLayer, TRUE);
+    placed->OnPlanButton(view, 0, nullptr, 0, 103, 52);
+    EXPECT_EQ(placed->SnapTarget(), nullptr);
+    EXPECT_NEAR(placed->GetStartPoint().x, 1.0, 1e-9);
+    EXPECT_NEAR(placed->GetStartPoint().y, 0.5, 1e-9);
+    EXPECT_NEAR(placed->GetEndPoint().y, 0.5, 1e-9);
+    EXPECT_GT(placed->GetEndPoint().x, 1.1) << "runs on away from the straight";
+    placed->OnPlanRelease(view, 0, nullptr, 0, 103, 52);
+    doc->AddObject(placed, TRUE, TRUE);
+    EXPECT_EQ(line->GetEndLink(), placed->GetNumber());
+    EXPECT_EQ(placed->GetStartLink(), line->GetNumber());
+    // Far from any end it stays where it was pressed, linked to nothing.
+    WZTurnout alone(doc.get());
+    alone.SetLayer(doc->mCurrentLayer, TRUE);
+    alone.OnPlanButton(view, 0, nullptr, 0, 150, 52);
+    EXPECT_GT(alone.GetStartPoint().x, 1.3);
+    alone.OnPlanRelease(view, 0, nullptr, 0, 150, 52);
+    EXPECT_EQ(alone.GetStartLink(), 0);
+    doc->SetServices(nullptr);
+}
+
 // The view hands the press over without its scroll origin: the turnout still lands on the straight
 // under the cursor.
 TEST_F(TurnoutDrawTest, AtAScrolledViewThePressLatchesOntoTheStraightUnderTheCursor)

@@ -13,6 +13,7 @@
 #include "objects/tools/WZToolSet.h"
 #include "platform/gdi/CDC.h"
 #include "track/TrackDocument.h"
+#include "track/TrackJoin.h"
 #include "track/turnout/WZTurnout.h"
 
 #include <cmath>
@@ -99,9 +100,12 @@ int WZTurnout::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT fl
     mAttachNumber = 0;
     if (mDoc == nullptr)
         return 0;
-    // The track under the press: the new turnout continues from it when it does not latch on.
+    // The track under the press, or the free end of track the press lands near: the new turnout
+    // continues from it when it does not latch on.
     if (WZObject* found = mDoc->FindObjectAt(view, q); found != nullptr && found->IsTrack())
         mAttachNumber = found->GetNumber();
+    else if (const auto end = qvx::track::FreeTrackEndNear(*mDoc, q, qvx::track::EndCaptureReach(view)))
+        mAttachNumber = end->piece->GetNumber();
     const int method = mDoc->Services().CurrentSubItem(*mDoc);
     // Made from the entry's template, it carries the template's part numbers: it and its parts take
     // fresh ones, or every new turnout would repeat the numbers of the one before.
@@ -227,10 +231,13 @@ void WZTurnout::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT 
     mFlags &= static_cast<unsigned short>(~kPlacing);
     GetBounds(view);
     WZObject* target = SnapTarget();
+    WZObject* attach = AttachObject();
     mSnapTargetNumber = 0;
     mAttachNumber = 0;
     if (target != nullptr)
         target->InsertTurnout(*this, mStart);
+    else if (attach != nullptr)
+        LinkNeighbour(attach);
     if (mDoc != nullptr)
         mDoc->SetCurrentObject(nullptr, 70);
 }
