@@ -69,6 +69,17 @@ public:
     }
 };
 
+// A filled rectangle between its start and end corners whose distance is that of its diagonal.
+class TestPlate : public TestPiece {
+public:
+    TestPlate(IDocumentModel* doc, const WZVector3& a, const WZVector3& b) : TestPiece(doc, a, b, qvx::kKindPolygon) {}
+    BOOL ContainsPlanPoint(const WZVector3& p) const override
+    {
+        return std::min(mStart.x, mEnd.x) <= p.x && p.x <= std::max(mStart.x, mEnd.x) &&
+               std::min(mStart.y, mEnd.y) <= p.y && p.y <= std::max(mStart.y, mEnd.y);
+    }
+};
+
 // A route standing for two collinear lines that meet and a third apart.
 class TestRoute : public TestPiece, public qvx::IRoute {
 public:
@@ -145,6 +156,30 @@ TEST_F(EditServices, PickPrefersTheLaterObjectAndAPolygonOverAGroupAtEqualDistan
         if (groupOnTop)
             addGroup();
         EXPECT_EQ(pdoc->FindObjectAt(at, false, nullptr, true, false, false, false, false), polygon);
+    }
+}
+
+TEST_F(EditServices, ACarIsPickedAnywhereOverItsPlateAndOtherGroupsOnlyNearTheirOutlines)
+{
+    for (bool rollingStock : {true, false}) {
+        SCOPED_TRACE(rollingStock);
+        auto doc = NewDoc();
+        // A pick tolerance of 0.05.
+        doc->mZoom = 100.0;
+        TestPiece* track = AddPiece(*doc, WZVector3(-5, 0, 0), WZVector3(15, 0, 0));
+        auto* car = new WZGroup(doc.get());
+        car->AddMember(new TestPlate(doc.get(), WZVector3(0, -1, 0), WZVector3(10, 1, 0)));
+        car->SetRollingStock(rollingStock);
+        car->mLayer = doc->GetCurrentLayer();
+        doc->AssignObjectNumber(car, TRUE, nullptr);
+        car->RefreshPlanBounds();
+        doc->AddObject(car, FALSE, FALSE);
+        // Inside the plate, away from its diagonal; over the track; beside the plate.
+        EXPECT_EQ(doc->FindObjectAt(WZVector3(7, 0.5, 0), false, nullptr, true, false, false, false, false),
+                  rollingStock ? car : nullptr);
+        EXPECT_EQ(doc->FindObjectAt(WZVector3(7, 0, 0), false, nullptr, true, false, false, false, false),
+                  rollingStock ? static_cast<WZObject*>(car) : track);
+        EXPECT_EQ(doc->FindObjectAt(WZVector3(12, 0.5, 0), false, nullptr, true, false, false, false, false), nullptr);
     }
 }
 
