@@ -487,6 +487,44 @@ TEST_F(EditServices, OriginHiddenAndShownAgainStandsWhereItWas)
     EXPECT_EQ(origin->GetStartPoint().y, 5.0);
 }
 
+TEST_F(EditServices, TheCrossSectionCameraLooksSquarelyAtTheLineFromTheSideItWasOn)
+{
+    auto doc = NewDoc();
+    WZObject* selected = AddPiece(*doc, WZVector3(5, 5, 0), WZVector3(6, 5, 0));
+    doc->SelectObject(selected, FALSE, TRUE, FALSE);
+    doc->mCameraEye = WZVector3(2.5, 0.5, 0.25);
+    doc->ShowCrossSection();
+    EXPECT_TRUE(selected->IsSelected()) << "the view off changes nothing";
+    EXPECT_EQ(doc->mCameraEye.x, 2.5);
+    EXPECT_EQ(doc->mOriginNumber, 0);
+
+    // A new document's stored line from (1, 1) to (3, 1); the eye south of it stays south.
+    doc->mCrossSectionMode = true;
+    doc->ShowCrossSection();
+    EXPECT_FALSE(selected->IsSelected());
+    const auto near = [](const WZVector3& p, double x, double y, double z) {
+        return std::fabs(p.x - x) < 1e-12 && std::fabs(p.y - y) < 1e-12 && std::fabs(p.z - z) < 1e-12;
+    };
+    EXPECT_TRUE(near(doc->mCameraEye, 2, -1, 0));
+    EXPECT_TRUE(near(doc->mCameraTarget, 2, 1, 0));
+    EXPECT_NE(doc->mOriginNumber, 0) << "the target is shown in the plan";
+
+    // The first marked object is the line: 4 long, north; the eye east of it stays east.
+    WZObject* line = AddPiece(*doc, WZVector3(0, 0, 1), WZVector3(0, 4, 1));
+    line->mFlags |= qvx::kFlagSectionLine;
+    doc->ShowCrossSection();
+    EXPECT_TRUE(near(doc->mCameraEye, 4, 2, 1));
+    EXPECT_TRUE(near(doc->mCameraTarget, 0, 2, 1));
+    EXPECT_EQ(doc->mSectionEnd[1], 4.0);
+
+    // Ends that are no numbers leave the camera where it is.
+    doc->RemoveObject(line, FALSE, FALSE);
+    delete line;
+    doc->mSectionStart[0] = kNaN;
+    doc->ShowCrossSection();
+    EXPECT_TRUE(near(doc->mCameraEye, 4, 2, 1));
+}
+
 TEST_F(EditServices, MarkersGoOnTheFirstEditableLayerInTheMarkerColour)
 {
     auto doc = NewDoc();
