@@ -2,6 +2,7 @@
 
 #include "animation/CarSpeed.h"
 #include "animation/WZRollingStockData.h"
+#include "foundation/Angles.h"
 #include "document/CDocInfo.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ProgramServices.h"
@@ -255,7 +256,48 @@ bool Trains::PlaceOnTrack(WZGroup& car, WZObject* hint)
     run.placed = true;
     PlaceCar(car, run, *p1, *p2);
     mRuns[&car] = run;
+    AlignTrucks(car, false);
     return true;
+}
+
+void Trains::AlignTrucks(WZGroup& car, bool force)
+{
+    constexpr int kTrucksAligned = 2;
+    constexpr double kLeastCorrection = 1e-8;
+    const CarRun* run = RunOf(car);
+    if (!force && (run == nullptr || !run->placed))
+        return;
+    int trucks = 0;
+    for (POSITION pos = car.Members().GetHeadPosition(); pos != nullptr && trucks < kTrucksAligned;) {
+        auto* object = static_cast<WZObject*>(car.Members().GetNext(pos));
+        auto* truck = object->GetKind() == kKindGroup ? static_cast<WZGroup*>(object) : nullptr;
+        if (truck == nullptr || !truck->IsTruck())
+            continue;
+        ++trucks;
+        const WZRollingStockData* r = RecordOf(*truck);
+        WZObject* pivot = r != nullptr ? truck->FindByNumber(r->mPivotNumber1) : nullptr;
+        WZObject* aligner = r != nullptr ? truck->FindByNumber(r->mPivotNumber2) : nullptr;
+        if (pivot == nullptr || aligner == nullptr || pivot == aligner || pivot == truck || aligner == truck)
+            continue;
+        const WZVector3 at = pivot->GetStartPoint();
+        const WZVector3 way = aligner->GetKind() == kKindPoint ? aligner->GetStartPoint() - at
+                                                                : aligner->GetEndPoint() - aligner->GetStartPoint();
+        if (!(way.PlanLengthSq() > 1e-24))
+            continue;
+        double target = 0.0;
+        if (!force) {
+            const TrackContact& near =
+                WZVector3::PlanDistanceSq(run->contact[0].mPosition, at) <= WZVector3::PlanDistanceSq(run->contact[1].mPosition, at)
+                    ? run->contact[0]
+                    : run->contact[1];
+            if (near.mTrack == nullptr)
+                continue;
+            target = std::atan2(near.mDirection.y, near.mDirection.x);
+        }
+        const double correction = LineAngleDifference(std::atan2(way.y, way.x), target);
+        if (std::fabs(correction) > kLeastCorrection && std::isfinite(correction))
+            truck->RotateZ(WZRotation::FromAngle(-correction, at));
+    }
 }
 
 void Trains::PlaceCar(WZGroup& car, const CarRun& run, WZObject& p1, WZObject& p2) const
@@ -420,6 +462,7 @@ bool Trains::MoveConsist(WZGroup& car, WZGroup* from, const WZVector3& dir, doub
     run->lastMove = made;
     if (made > 0.0) {
         PlaceCar(car, *run, *p1, *p2);
+        AlignTrucks(car, false);
         r->mOdometer += made;
         if (&car == &loco)
             run->carry = distance - made;

@@ -50,6 +50,10 @@ public:
     // Puts the car's trucks on the track nearest its pivots (the hint piece first) and the car on
     // them, keeping the pivot distance. False when either truck finds no track.
     bool PlaceOnTrack(WZGroup& car, WZObject* hint);
+    // Turns each of the car's first two trucks (member groups flagged as trucks, pivot 1 their
+    // point, pivot 2 their aligning point or line) about its point: to the track under the nearer
+    // contact, or with force to angle 0. A truck off the track or without both is left as it is.
+    void AlignTrucks(WZGroup& car, bool force);
     // The locomotive's step: its speed toward the target, the move of its consist by speed x steps.
     // Nothing for a car already moved in this frame. True while it is still moving.
     bool StepTrain(WZGroup& car, double steps);

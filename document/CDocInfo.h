@@ -891,6 +891,11 @@ public:
     // Shows the 3D target and eye as origin and camera objects in the plan, or takes them away
     // (their places go back to the target and the eye).
     void MakeOriginAndCamera(bool show);
+    // With the cut-away view on: the 3D camera looks squarely at the section line (the first marked
+    // object of the current list, else the stored ends), level with its middle, at the distance of
+    // its plan length, staying on the side of the line it was on. Nothing with the view off.
+    void ShowCrossSection();
+    bool mCrossSectionMode = false;
     int mOriginNumber = 0;
     int mCameraNumber = 0;
     COLORREF mMarkerColour = 0x0000FF;

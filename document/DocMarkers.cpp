@@ -3,12 +3,16 @@
 
 #include "document/CDocInfo.h"
 
+#include "foundation/SharedUtilities.h"
 #include "objects/CreateObjectOfKind.h"
 #include "objects/EditInterfaces.h"
 #include "objects/ObjectKinds.h"
 #include "objects/WZMath.h"
 #include "objects/WZPoint.h"
 #include "preferences/CWZPreferences.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -224,4 +228,43 @@ void CDocInfo::MakeOriginAndCamera(bool show)
     }
     mOriginNumber = origin->GetNumber();
     mCameraNumber = camera != nullptr ? camera->GetNumber() : 0;
+}
+
+void CDocInfo::ShowCrossSection()
+{
+    constexpr double kHalfPi = 1.5707963267948966;
+    constexpr double kSideProbe = 0.001;
+    if (!mCrossSectionMode)
+        return;
+    DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    for (POSITION pos = mCurrentList->GetHeadPosition(); pos != nullptr;) {
+        const auto* object = static_cast<const WZObject*>(mCurrentList->GetNext(pos));
+        if (!object->IsSectionLine())
+            continue;
+        const WZVector3 start = object->GetStartPoint();
+        const WZVector3 end = object->GetEndPoint();
+        const double ends[2][3] = {{start.x, start.y, start.z}, {end.x, end.y, end.z}};
+        std::copy(ends[0], ends[0] + 3, mSectionStart);
+        std::copy(ends[1], ends[1] + 3, mSectionEnd);
+        break;
+    }
+    const WZVector3 start(mSectionStart[0], mSectionStart[1], mSectionStart[2]);
+    const WZVector3 end(mSectionEnd[0], mSectionEnd[1], mSectionEnd[2]);
+    // Ends read from a file may be anything: the camera keeps its place rather than take a NaN.
+    if (!IsFinitePoint(start) || !IsFinitePoint(end))
+        return;
+    const double a = std::atan2(end.y - start.y, end.x - start.x);
+    const WZVector3 middle = (start + end) * 0.5;
+    const auto side = [&](double angle) {
+        return WZVector3::PlanDistanceSq(mCameraEye,
+                                         middle + WZVector3(std::cos(angle), std::sin(angle), 0.0) * kSideProbe);
+    };
+    const double toLeft = side(a + kHalfPi);
+    const double toRight = side(a - kHalfPi);
+    MakeOriginAndCamera(false);
+    mCameraTarget = middle;
+    const double length = std::sqrt(WZVector3::PlanDistanceSq(start, end));
+    const double facing = toRight > toLeft ? a + kHalfPi : a - kHalfPi;
+    mCameraEye = WZVector3(middle.x + length * std::cos(facing), middle.y + length * std::sin(facing), middle.z);
+    MakeOriginAndCamera(true);
 }

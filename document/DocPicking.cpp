@@ -67,6 +67,27 @@ bool Replaces(const WZObject* r, double b, const WZObject* n, double d)
     return true;
 }
 
+// A car is drawn with its plates filled: a point over any of them is on the car.
+bool OverCarPlate(const WZObject* o, const WZVector3& p)
+{
+    if (!IsGroupWith(o, &WZGroup::IsRollingStock))
+        return false;
+    const CObList& members = static_cast<const WZGroup*>(o)->Members();
+    for (POSITION pos = members.GetHeadPosition(); pos != nullptr;) {
+        const auto* member = static_cast<const WZObject*>(members.GetNext(pos));
+        if (IsKind(member, qvx::kKindPolygon) && member->ContainsPlanPoint(p))
+            return true;
+    }
+    return false;
+}
+
+// The squared plan distance a pick compares: nought over a car's plate.
+double PlanPickDistanceSq(const WZObject* o, const WZVector3& p, double toleranceSq)
+{
+    const double d = Sane(o->DistanceSquared2D(p, TRUE));
+    return d < toleranceSq || !OverCarPlate(o, p) ? d : 0.0;
+}
+
 } // namespace
 
 double CDocInfo::GetPickTolerance(bool handleMode) const
@@ -100,7 +121,7 @@ WZObject* CDocInfo::FindObjectAt(const WZVector3& point, bool handleMode, WZObje
     if (WZObject* hover = mHoverObject; hover != nullptr && !excludedPick(hover) && mHandleEditObject == 0 &&
                                         (hover->GetLayer() == nullptr || hover->GetLayer()->mVisible) &&
                                         !hover->IsDragging() && !excludedByNumber(hover)) {
-        if (Sane(hover->DistanceSquared2D(point, TRUE)) < toleranceSq)
+        if (PlanPickDistanceSq(hover, point, toleranceSq) < toleranceSq)
             return hover;
     }
 
@@ -115,7 +136,7 @@ WZObject* CDocInfo::FindObjectAt(const WZVector3& point, bool handleMode, WZObje
                 continue;
             if (!InRect(o->GetScreenRect(), plan))
                 continue;
-            const double d = Sane(o->DistanceSquared2D(point, TRUE));
+            const double d = PlanPickDistanceSq(o, point, toleranceSq);
             if (d < toleranceSq && d < best) {
                 best = d;
                 result = o;
@@ -181,7 +202,7 @@ WZObject* CDocInfo::FindObjectAt(const WZVector3& point, bool handleMode, WZObje
             const double edge = o->CanCarryTrains() ? o->PickDistance(point, TRUE) : WZObject::kNoDistance;
             d = edge * edge;
         } else {
-            d = o->DistanceSquared2D(point, TRUE);
+            d = PlanPickDistanceSq(o, point, toleranceSq);
         }
         d = Sane(d);
         WZObject* hit = o;

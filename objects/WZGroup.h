@@ -456,6 +456,11 @@ public:
     void TransformCenter(const WZMatrix& parent) override;
     void UpdateTransformFromParents() override;
     void BuildMatrix(WZMatrix& m, BOOL withYAndX) const;
+    // Multiplies the current OpenGL matrix by BuildMatrix's: the drawn members move by the
+    // animation without their stored coordinates changing.
+    void ApplyTransformGL(BOOL withYAndX) const;
+    // Whether ApplyTransformGL changes anything.
+    bool HasAnimationTransform() const;
     WZObject* FindGroupByName(const CString& name, BOOL recursive, WZGroup** container) const;
     // The animation record of that name here, in member groups or in attached groups; null.
     CObject* FindAnimationByName(const CString& name) const;

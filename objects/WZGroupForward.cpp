@@ -14,6 +14,7 @@
 #include "objects/WZLayer.h"
 #include "foundation/ZelThread.h"
 
+#include <GL/gl.h>
 #include <algorithm>
 #include <cmath>
 
@@ -639,7 +640,15 @@ void WZGroup::CollectMeshes(CObList& list)
 
 void WZGroup::Draw3D(CDrawContext& view, int mode, COLORREF)
 {
+    // The matrix is pushed only when it changes: the stack is shallow and groups nest deep.
+    const bool transformed = HasAnimationTransform();
+    if (transformed) {
+        glPushMatrix();
+        ApplyTransformGL(ContainsTrack() == 0);
+    }
     Forward(*this, Scope::Members, [&](WZObject& o) { o.Draw3D(view, mode, o.mColor); });
+    if (transformed)
+        glPopMatrix();
 }
 
 void WZGroup::CollectTriangles(std::vector<qvx::StlTriangle>& out)

@@ -7,6 +7,7 @@
 #include "objects/WZGroupRecord.h"
 #include "objects/WZGroupWalk.h"
 
+#include <GL/gl.h>
 #include <algorithm>
 #include <cmath>
 
@@ -468,6 +469,24 @@ void WZGroup::ClosestPoint3D(WZVector3& out, const WZVector3& p) const
 void WZGroup::BuildMatrix(WZMatrix& m, BOOL withYAndX) const
 {
     qvx::BuildGroupMatrix(*this, m, withYAndX != FALSE);
+}
+
+void WZGroup::ApplyTransformGL(BOOL withYAndX) const
+{
+    // The matrix picking and bounds use: the group is drawn where it is picked.
+    WZMatrix m;
+    BuildMatrix(m, withYAndX);
+    double columns[16];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            columns[4 * c + r] = m.at(r, c);
+    glMultMatrixd(columns);
+}
+
+bool WZGroup::HasAnimationTransform() const
+{
+    return mRotatorChain != nullptr || mAnimOffset.x != 0.0 || mAnimOffset.y != 0.0 || mAnimOffset.z != 0.0 ||
+           mAnimAngleZ != 0.0 || mAnimAngleY != 0.0 || mAnimAngleX != 0.0;
 }
 
 void WZGroup::TransformCenter(const WZMatrix& parent)

@@ -112,6 +112,39 @@ protected:
         return car;
     }
 
+    // A truck of the car: its point at the given place and a short aligning line through it along
+    // the heading, as the truck's pivots.
+    WZGroup* AddTruck(WZGroup* car, const WZVector3& at, double heading)
+    {
+        auto* truck = new WZGroup(&doc);
+        truck->SetNumber(mNextNumber++);
+        truck->SetTruck(TRUE);
+        auto* record = new WZRollingStockData();
+        truck->mRollingStock = record;
+        auto* point = new WZPoint(&doc);
+        point->mStart = point->mEnd = at;
+        point->SetNumber(mNextNumber++);
+        truck->AddMember(point);
+        const WZVector3 u(std::cos(heading) * 0.1, std::sin(heading) * 0.1, 0);
+        auto* line = new WZLine(&doc);
+        line->mStart = at - u;
+        line->mEnd = at + u;
+        line->SetNumber(mNextNumber++);
+        truck->AddMember(line);
+        record->mPivotNumber1 = point->GetNumber();
+        record->mPivotNumber2 = line->GetNumber();
+        car->AddMember(truck);
+        return truck;
+    }
+    // The plan direction of a truck's aligning line.
+    static WZVector3 TruckWay(WZGroup* truck)
+    {
+        const WZObject* line = truck->FindByNumber(Record(truck).mPivotNumber2);
+        WZVector3 way = line->GetEndPoint() - line->GetStartPoint();
+        way.z = 0.0;
+        return way * (1.0 / way.Length());
+    }
+
     static WZRollingStockData& Record(WZGroup* car) { return *dynamic_cast<WZRollingStockData*>(car->GetRollingStockData()); }
     static WZVector3 Pivot(WZGroup* car, int which)
     {
@@ -222,6 +255,36 @@ TEST_F(TrainMotionTest, ACarRunHalfRoundACircleKeepsBothPivotsOnIt)
     EXPECT_NEAR(WZVector3::Distance(Pivot(car, 1), Pivot(car, 2)), 1.0, 1e-9);
     EXPECT_LT(Pivot(car, 1).x, 0.0);
     EXPECT_NEAR(Record(car).mOdometer, run, 1e-9);
+}
+
+TEST_F(TrainMotionTest, TrucksTurnToTheTrackUnderThemAndForcedToAngleZero)
+{
+    const double radius = 3.0;
+    AddArc(WZVector3(0, 0, 0), radius, 0.0, kTrainPi);
+    AddArc(WZVector3(0, 0, 0), radius, kTrainPi, 2 * kTrainPi);
+    WZGroup* car = AddCar(WZVector3(radius, 0.3, 0), kTrainPi / 2);
+    WZGroup* trucks[2] = {AddTruck(car, Pivot(car, 1), kTrainPi / 2), AddTruck(car, Pivot(car, 2), kTrainPi / 2)};
+    const auto tangentAtPivot = [&](WZGroup* truck) {
+        const WZVector3 at = truck->FindByNumber(Record(truck).mPivotNumber1)->GetStartPoint();
+        return std::fabs(WZVector3::Dot(TruckWay(truck), at) / std::hypot(at.x, at.y));
+    };
+    trains.Reset();
+    ASSERT_TRUE(trains.PlaceOnTrack(*car, nullptr));
+    // The car's chord is 9.6 degrees off each tangent; the trucks lie along them.
+    for (WZGroup* truck : trucks)
+        EXPECT_LT(tangentAtPivot(truck), 1e-7);
+    Record(car).mTargetSpeed = Record(car).mSpeed = 0.05;
+    for (int i = 0; i < 20; ++i) {
+        trains.BeginFrame();
+        ASSERT_TRUE(trains.StepTrain(*car, 1.0));
+    }
+    for (WZGroup* truck : trucks) {
+        EXPECT_LT(tangentAtPivot(truck), 1e-7);
+        EXPECT_NEAR(std::hypot(Pivot(truck, 1).x, Pivot(truck, 1).y), radius, 1e-6);
+    }
+    trains.AlignTrucks(*car, true);
+    for (WZGroup* truck : trucks)
+        EXPECT_NEAR(std::fabs(TruckWay(truck).x), 1.0, 1e-12);
 }
 
 // Records the trigger chunks run and where the car's front pivot stood when each ran.

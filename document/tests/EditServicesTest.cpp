@@ -69,6 +69,17 @@ public:
     }
 };
 
+// A filled rectangle between its start and end corners whose distance is that of its diagonal.
+class TestPlate : public TestPiece {
+public:
+    TestPlate(IDocumentModel* doc, const WZVector3& a, const WZVector3& b) : TestPiece(doc, a, b, qvx::kKindPolygon) {}
+    BOOL ContainsPlanPoint(const WZVector3& p) const override
+    {
+        return std::min(mStart.x, mEnd.x) <= p.x && p.x <= std::max(mStart.x, mEnd.x) &&
+               std::min(mStart.y, mEnd.y) <= p.y && p.y <= std::max(mStart.y, mEnd.y);
+    }
+};
+
 // A route standing for two collinear lines that meet and a third apart.
 class TestRoute : public TestPiece, public qvx::IRoute {
 public:
@@ -145,6 +156,30 @@ TEST_F(EditServices, PickPrefersTheLaterObjectAndAPolygonOverAGroupAtEqualDistan
         if (groupOnTop)
             addGroup();
         EXPECT_EQ(pdoc->FindObjectAt(at, false, nullptr, true, false, false, false, false), polygon);
+    }
+}
+
+TEST_F(EditServices, ACarIsPickedAnywhereOverItsPlateAndOtherGroupsOnlyNearTheirOutlines)
+{
+    for (bool rollingStock : {true, false}) {
+        SCOPED_TRACE(rollingStock);
+        auto doc = NewDoc();
+        // A pick tolerance of 0.05.
+        doc->mZoom = 100.0;
+        TestPiece* track = AddPiece(*doc, WZVector3(-5, 0, 0), WZVector3(15, 0, 0));
+        auto* car = new WZGroup(doc.get());
+        car->AddMember(new TestPlate(doc.get(), WZVector3(0, -1, 0), WZVector3(10, 1, 0)));
+        car->SetRollingStock(rollingStock);
+        car->mLayer = doc->GetCurrentLayer();
+        doc->AssignObjectNumber(car, TRUE, nullptr);
+        car->RefreshPlanBounds();
+        doc->AddObject(car, FALSE, FALSE);
+        // Inside the plate, away from its diagonal; over the track; beside the plate.
+        EXPECT_EQ(doc->FindObjectAt(WZVector3(7, 0.5, 0), false, nullptr, true, false, false, false, false),
+                  rollingStock ? car : nullptr);
+        EXPECT_EQ(doc->FindObjectAt(WZVector3(7, 0, 0), false, nullptr, true, false, false, false, false),
+                  rollingStock ? static_cast<WZObject*>(car) : track);
+        EXPECT_EQ(doc->FindObjectAt(WZVector3(12, 0.5, 0), false, nullptr, true, false, false, false, false), nullptr);
     }
 }
 
@@ -450,6 +485,44 @@ TEST_F(EditServices, OriginHiddenAndShownAgainStandsWhereItWas)
     ASSERT_NE(origin, nullptr);
     EXPECT_EQ(origin->GetStartPoint().x, 4.0);
     EXPECT_EQ(origin->GetStartPoint().y, 5.0);
+}
+
+TEST_F(EditServices, TheCrossSectionCameraLooksSquarelyAtTheLineFromTheSideItWasOn)
+{
+    auto doc = NewDoc();
+    WZObject* selected = AddPiece(*doc, WZVector3(5, 5, 0), WZVector3(6, 5, 0));
+    doc->SelectObject(selected, FALSE, TRUE, FALSE);
+    doc->mCameraEye = WZVector3(2.5, 0.5, 0.25);
+    doc->ShowCrossSection();
+    EXPECT_TRUE(selected->IsSelected()) << "the view off changes nothing";
+    EXPECT_EQ(doc->mCameraEye.x, 2.5);
+    EXPECT_EQ(doc->mOriginNumber, 0);
+
+    // A new document's stored line from (1, 1) to (3, 1); the eye south of it stays south.
+    doc->mCrossSectionMode = true;
+    doc->ShowCrossSection();
+    EXPECT_FALSE(selected->IsSelected());
+    const auto near = [](const WZVector3& p, double x, double y, double z) {
+        return std::fabs(p.x - x) < 1e-12 && std::fabs(p.y - y) < 1e-12 && std::fabs(p.z - z) < 1e-12;
+    };
+    EXPECT_TRUE(near(doc->mCameraEye, 2, -1, 0));
+    EXPECT_TRUE(near(doc->mCameraTarget, 2, 1, 0));
+    EXPECT_NE(doc->mOriginNumber, 0) << "the target is shown in the plan";
+
+    // The first marked object is the line: 4 long, north; the eye east of it stays east.
+    WZObject* line = AddPiece(*doc, WZVector3(0, 0, 1), WZVector3(0, 4, 1));
+    line->mFlags |= qvx::kFlagSectionLine;
+    doc->ShowCrossSection();
+    EXPECT_TRUE(near(doc->mCameraEye, 4, 2, 1));
+    EXPECT_TRUE(near(doc->mCameraTarget, 0, 2, 1));
+    EXPECT_EQ(doc->mSectionEnd[1], 4.0);
+
+    // Ends that are no numbers leave the camera where it is.
+    doc->RemoveObject(line, FALSE, FALSE);
+    delete line;
+    doc->mSectionStart[0] = kNaN;
+    doc->ShowCrossSection();
+    EXPECT_TRUE(near(doc->mCameraEye, 4, 2, 1));
 }
 
 TEST_F(EditServices, MarkersGoOnTheFirstEditableLayerInTheMarkerColour)

@@ -1,5 +1,7 @@
 // 3D drawing of points and reference points, read back from an off-screen OpenGL context.
 
+#include "objects/GroupInterfaces.h"
+#include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "objects/WZPoint.h"
 #include "platform/gl/OffscreenGLContext.h"
@@ -80,6 +82,48 @@ TEST_F(GLDrawTest, PointMarkerIsASquareOfSixUnitsAroundADot)
     EXPECT_FALSE(Lit(px, 110, 100));
     EXPECT_NE(doc.mPointDisplayList, 0u);
     point.DeleteDisplayList();
+}
+
+TEST_F(GLDrawTest, AGroupDrawsItsMembersMovedByItsAnimationAndLeavesTheMatrixAsItWas)
+{
+    // A chain of one record that moves by 30 along y.
+    struct MoveAlongY : ITransformChain {
+        void ApplyTo(WZMatrix& m) const override { m.at(1, 3) += 30.0; }
+    } chain;
+    GLDrawDoc doc;
+    CDrawContext view;
+    WZGroup group(&doc);
+    auto* point = new WZPoint(&doc);
+    point->mStart = point->mEnd = WZVector3(100.5, 100.5, 0.0);
+    point->mStyle = 1;
+    point->mColor = 0x00FFFFFF; // the group draws each member in its own colour
+    group.AddMember(point);
+    Begin(1.0);
+    group.mAnimOffset = WZVector3(40.0, 0.0, 0.0);
+    group.mRotatorChain = &chain;
+    group.Draw3D(view, 0, 0x00FFFFFF);
+    const auto px = context.ReadPixels();
+    EXPECT_TRUE(Lit(px, 140, 130));
+    EXPECT_FALSE(Lit(px, 100, 100)) << "the stored place is not drawn";
+    double after[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, after);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(after[i], i % 5 == 0 ? 1.0 : 0.0) << i;
+
+    // With a turn the OpenGL matrix is the one picking uses.
+    group.mAnimAngleZ = 30.0;
+    group.mAnimAngleX = 20.0;
+    WZMatrix expected;
+    group.BuildMatrix(expected, TRUE);
+    glLoadIdentity();
+    group.ApplyTransformGL(TRUE);
+    double drawn[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, drawn);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(drawn[4 * c + r], expected.at(r, c), 1e-6) << r << " " << c;
+    group.mRotatorChain = nullptr;
+    point->DeleteDisplayList();
 }
 
 TEST_F(GLDrawTest, PointsShareOneMarkerListAndAStaleMarkRebuildsIt)
