@@ -93,6 +93,7 @@ wait_for 60 test -s "$lib/track.qvx" || fail "no library was written" "$work/err
 wait_for 20 test -s "$lib/track.qvl" || fail "no index was written beside the library"
 [ "$(grep -c $'\r$' "$lib/track.qvl")" -eq 12 ] ||
     fail "the index does not hold three CR LF lines for each of 4 parts"
+grep -qx $'X\r' "$lib/track.qvl" || fail "the merged turnout is not listed as X: $(tr -d '\r' <"$lib/track.qvl")"
 "$object_list" "$lib/track.qvx" >"$work/library.txt" 2>&1 || fail "the library cannot be read" "$work/library.txt"
 [ "$(grep -c '^5 WZGroup' "$work/library.txt")" -eq 2 ] && [ "$(grep -c '^33 ' "$work/library.txt")" -eq 2 ] ||
     fail "the library holds: $(cat "$work/library.txt")"
