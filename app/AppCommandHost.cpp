@@ -290,14 +290,13 @@ void AppCommandHost::ConvertBdf(CQvxDoc& doc, bool wholeFolder)
 {
     const CWZPreferences* prefs = CWZPreferences::Instance();
     CString folder = prefs != nullptr ? prefs->mObjectLibraryPath : CString();
-    qvx::partlib::BdfWarnings warnings;
     CChooseTurnoutDlg chooser(AfxGetMainWnd());
     ConversionServices services(doc.mDocInfo.Services());
     std::vector<qvx::partlib::BdfImportResult> results;
     if (wholeFolder) {
         if (!CFolderDlg::Choose(AfxGetMainWnd(), "Select the folder of the part-library definition files", folder))
             return;
-        results = qvx::partlib::ImportBdfFolder(folder.GetString(), services, warnings, &chooser);
+        results = qvx::partlib::ImportBdfFolder(folder.GetString(), services, mBdfWarnings, &chooser);
     } else {
         CFileDialog dialog(TRUE, "bdf", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
                            "Part-library definition files (*.bdf)|*.bdf|All files (*.*)|*.*||", AfxGetMainWnd());
@@ -305,7 +304,8 @@ void AppCommandHost::ConvertBdf(CQvxDoc& doc, bool wholeFolder)
         dialog.m_ofn.lpstrTitle = "Convert a part-library definition file";
         if (dialog.DoModal() != IDOK)
             return;
-        results.push_back(qvx::partlib::ImportBdfFile(dialog.GetPathName().GetString(), services, warnings, &chooser));
+        const std::string path = dialog.GetPathName().GetString();
+        results.push_back(qvx::partlib::ImportBdfFile(path, services, mBdfWarnings, &chooser));
     }
     if (CMainFrame* main = QvxMainFrame(); main != nullptr && main->m_hWnd != nullptr)
         main->RefreshLibraryBar();

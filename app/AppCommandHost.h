@@ -2,6 +2,7 @@
 // The program's side of the document commands: the document window's views and the main frame.
 
 #include "commands/CommandHost.h"
+#include "partlib/BdfMessages.h"
 #include "ui/formats/DxfDialogs.h"
 
 class CChildFrame;
@@ -38,6 +39,8 @@ public:
 
 private:
     qvx::ui::DxfDialogChoices mDxfChoices;
+    // Part-library conversions warn of each unsupported statement once a program run.
+    qvx::partlib::BdfWarnings mBdfWarnings;
     // The document window showing the document; null when none.
     static CChildFrame* FrameOf(const CQvxDoc& doc);
 };

@@ -166,6 +166,8 @@ private:
 };
 
 enum BodyKind : int { kSphere = 0, kDisk = 2 };
+// The appearance page's fill kinds: 0 none, 1 solid, 2 hatch, 3 bitmap, 4 transparent.
+constexpr int kSolidFill = 1;
 
 class CBodyMode : public CMode {
 public:
@@ -181,6 +183,7 @@ public:
             mBody->SetSegments(static_cast<int>(std::strtol(Text(line, 2), nullptr, 10)));
         }
         mBody->SetColor(reader.Colour());
+        mBody->SetFillStyle(kSolidFill);
         mBody->RefreshPlanBounds();
         AddMember(mBody);
     }

@@ -176,8 +176,7 @@ bool CMode::MatchesEnd(const char* field) const
 
 void CMode::ParsePosition(const TokenLine& line)
 {
-    for (int i = 0; i < 3; ++i)
-        mPosition[i] = mReader.Value(line, i + 1);
+    mPosition = WZVector3(mReader.Value(line, 1), mReader.Value(line, 2), mReader.Value(line, 3));
 }
 
 bool CMode::ParseStatement(const TokenLine& line)

@@ -3,6 +3,7 @@
 // the group its statements fill and places it (or what it builds from it) at its end line; a nested
 // section fills its parent's group and places nothing.
 
+#include "foundation/WZVector3.h"
 #include "platform/core/Afx.h"
 
 #include <memory>
@@ -45,6 +46,8 @@ public:
     WZGroup* Group() const { return mGroup; }
     bool IsTopLevel() const { return mParent == nullptr; }
     int ConnectingPoints() const { return mConnectingPoints; }
+    // Where a "Center" line put the section, in the file's numbers (no length unit).
+    const WZVector3& Position() const { return mPosition; }
 
 protected:
     // Places a built object, then frees the section's group (the builder replaced it).
@@ -67,7 +70,7 @@ protected:
     bool mOwnsGroup = false;
     double mMinSpacing = 0.0;
     double mPrice = 0.0;
-    double mPosition[3] = {0.0, 0.0, 0.0};
+    WZVector3 mPosition;
     int mOption = 1;
     int mConnectingPoints = 0;
 

@@ -58,6 +58,8 @@ std::unique_ptr<CMode> MakeAnySection(BdfReader& reader, const TokenLine& line)
 BdfReader::BdfReader(CDocInfo& doc, BdfWarnings& warnings)
     : mDoc(doc), mWarnings(warnings), mEvaluator(std::make_unique<ExpressionEvaluator>(mDefines, mMessages))
 {
+    // Parts of a library made from such a file ask before they take another model scale.
+    mDoc.mOwnerFlags |= kOwnerWarnWhenRescaling;
     mDoc.mBackground3D = kWhite;
     for (const char* name : kPredefinedMacros)
         mMacroNames.emplace_back(name);
@@ -71,6 +73,13 @@ BdfReader::~BdfReader()
 }
 
 void BdfReader::ReadText(std::string_view bytes)
+{
+    ReadLines(bytes);
+    ReportOpenSections();
+    EndRead();
+}
+
+bool BdfReader::ReadLines(std::string_view bytes)
 {
     std::size_t pos = 0;
     while (pos < bytes.size()) {
@@ -90,10 +99,9 @@ void BdfReader::ReadText(std::string_view bytes)
             continue;
         }
         if (!HandleLine(std::string(line)))
-            break;
+            return false;
     }
-    ReportOpenSections();
-    EndRead();
+    return true;
 }
 
 bool BdfReader::HandleLine(std::string line)

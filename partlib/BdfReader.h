@@ -54,6 +54,8 @@ public:
     static constexpr std::size_t kMaxMacroNames = 10000;
     static constexpr double kDefaultUnit = 0.001;
     static constexpr COLORREF kWhite = 0xFFFFFF;
+    // The document's switch that makes the library bar ask before it rescales a part.
+    static constexpr BYTE kOwnerWarnWhenRescaling = 0x40;
 
     BdfReader(CDocInfo& doc, BdfWarnings& warnings);
     ~BdfReader();
@@ -62,6 +64,8 @@ public:
 
     // Reads every line of the text, reports sections left open and ends the read (layout height).
     void ReadText(std::string_view bytes);
+    // Reads the lines only: sections left open stay current. False when the read stopped early.
+    bool ReadLines(std::string_view bytes);
     // Merges left and right versions of turnouts.
     void PairTurnouts(ITurnoutChooser* chooser);
     // What the read of an opened file gave.

@@ -19,12 +19,12 @@ namespace {
 
 constexpr std::size_t kMaxIndexBytes = 64 * 1024 * 1024;
 
+// A turnout is listed by its record's name: the object's own name is its kind word for every turnout.
 CString NameOf(const WZObject& part)
 {
     if (const auto* turnout = dynamic_cast<const WZTurnout*>(&part)) {
-        const CString longName = turnout->GetLongName();
-        if (!longName.IsEmpty())
-            return longName;
+        if (!turnout->GetData().name.IsEmpty())
+            return turnout->GetData().name;
     }
     CString name;
     part.GetName(name);

@@ -1,10 +1,12 @@
 #!/bin/bash
 # A user turns a part-library definition file into a library and lays a part from the library bar in
-# the real qvx: Tools > Options > Environment names the object library folder, which holds track.bdf;
-# File > Import > Convert BDF file converts it into track.qvx with its index beside it; the library bar
-# lists "track", a click opens it, a click on its first part ("A", a straight section) puts the part into
-# the plan, selected; the right button on "B" removes it from the library file; the plan saved holds one
-# group.
+# the real qvx: Tools > Options > Environment names the object library folder, which holds track.bdf
+# (an H0 header, two straight sections, a left and a right turnout "X" and a third right-hand one);
+# File > Import > Convert BDF file asks which turnout pairs with "X Left" (the first is taken), then
+# converts the file into track.qvx at H0 with its index beside it: A, B, the merged turnout X and the
+# unpaired one. The library bar lists "track", a click opens it, a click on its first part ("A", a
+# straight section) puts the part into the plan, selected; the right button on "B" removes it from the
+# library file; the plan saved holds one group.
 # Arguments: qvx, qvx_object_list.
 set -u
 qvx="$1"
@@ -13,7 +15,16 @@ object_list="$2"
 journey_begin
 lib="$work/lib"
 mkdir -p "$lib"
-printf 'Straight 1 "A" 100\nEndStraight\nStraight 2 "B" 50\nEndStraight\n' >"$lib/track.bdf"
+turnout() {  # turnout <keyword> <article> <name>
+    printf '%s %s "%s"\nStraightTrack 0 0 200 0\nCurvedTrack 0 0 500 15\nEndTurnout\n' "$@"
+}
+{
+    printf 'Header\nScale=h0\nEndHeader\n'
+    printf 'Straight 1 "A" 100\nEndStraight\nStraight 2 "B" 50\nEndStraight\n'
+    turnout Turnout_Left 7 "X Left"
+    turnout Turnout_Right 8 "X Right"
+    turnout Turnout_Right 9 "X rechts"
+} >"$lib/track.bdf"
 
 find_dialog() {  # the active caption bar of a dialog at least 800 pixels wide: bx, by
     import -window root "$work/dialog.png" 2>/dev/null || return 1
@@ -74,9 +85,20 @@ wait_seconds 20 caption_inactive || fail "File > Import > Convert BDF file opene
 sleep 0.5
 xdotool type --delay 10 "$lib/track.bdf"
 xdotool key Return
+# Two right-hand turnouts match "X Left": the chooser lists both, its list has the focus.
+wait_seconds 30 dialog_up || fail "the conversion asked nothing about the turnout pair" "$work/err.log"
+grab_region "500x300+$((X + 250))+$((Y + 150))" "$work/chooser.png"
+xdotool key Down Return
 wait_for 60 test -s "$lib/track.qvx" || fail "no library was written" "$work/err.log"
 wait_for 20 test -s "$lib/track.qvl" || fail "no index was written beside the library"
-[ "$(grep -c $'\r$' "$lib/track.qvl")" -eq 6 ] || fail "the index does not hold three CR LF lines a part"
+[ "$(grep -c $'\r$' "$lib/track.qvl")" -eq 12 ] ||
+    fail "the index does not hold three CR LF lines for each of 4 parts"
+grep -qx $'X\r' "$lib/track.qvl" || fail "the merged turnout is not listed as X: $(tr -d '\r' <"$lib/track.qvl")"
+"$object_list" "$lib/track.qvx" >"$work/library.txt" 2>&1 || fail "the library cannot be read" "$work/library.txt"
+[ "$(grep -c '^5 WZGroup' "$work/library.txt")" -eq 2 ] && [ "$(grep -c '^33 ' "$work/library.txt")" -eq 2 ] ||
+    fail "the library holds: $(cat "$work/library.txt")"
+"$object_list" --settings "$lib/track.qvx" | grep -q '^units [0-9]* 87.085714' ||
+    fail "the library is not at H0: $("$object_list" --settings "$lib/track.qvx" 2>&1)"
 wait_seconds 20 dialog_up || fail "the conversion did not report"
 xdotool key Return
 wait_seconds 20 caption_active || fail "the report did not close"
@@ -84,7 +106,7 @@ wait_seconds 20 caption_active || fail "the report did not close"
 wait_seconds 20 tree_rows_at_least 1 || fail "the library bar lists nothing" "$work/pixels.log"
 [ $(( (th + 6) / 13 )) -eq 1 ] || fail "the library bar lists more than the library"
 xdotool mousemove $((tx + 10)) $((ty + 5)) click 1  # "track" opens
-wait_seconds 20 tree_rows_at_least 3 || fail "the library did not open to its parts"
+wait_seconds 20 tree_rows_at_least 5 || fail "the library did not open to its four parts"
 cp "$work/tree.png" "$work/opened.png"
 xdotool mousemove $((tx + 30)) $((ty + 5 + 13)) click 1  # "A"
 wait_seconds 20 part_placed || fail "no part came into the plan ($(plan_ink) dark pixels, $before before)"
@@ -96,7 +118,7 @@ sleep 1
 xdotool key Down Down Return
 wait_seconds 20 dialog_up || fail "Remove from library asked nothing"
 xdotool key Return
-wait_for 30 bash -c "[ \"\$('$object_list' '$lib/track.qvx' 2>/dev/null | wc -l)\" -eq 1 ]" ||
+wait_for 30 bash -c "[ \"\$('$object_list' '$lib/track.qvx' 2>/dev/null | wc -l)\" -eq 3 ]" ||
     fail "the library still holds: $("$object_list" "$lib/track.qvx" 2>&1)"
 wait_seconds 20 caption_active || fail "the question did not close"
 

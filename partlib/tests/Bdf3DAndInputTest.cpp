@@ -85,6 +85,7 @@ TEST_F(Bdf3DTest, LinesStripsBodiesAndPlanPolygons)
     EXPECT_EQ(sphere->GetBodyKind(), 0);
     EXPECT_NEAR(sphere->GetRadius(), 0.05, 1e-12);
     EXPECT_EQ(sphere->GetSegments(), 12);
+    EXPECT_EQ(sphere->GetFillStyle(), 1) << "solid";
     EXPECT_NEAR(sphere->mBodyCentre.x, 0.1, 1e-12);
     EXPECT_NEAR(sphere->mBodyCentre.y, 0.2, 1e-12);
 

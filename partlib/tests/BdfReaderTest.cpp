@@ -3,6 +3,7 @@
 #include "objects/ObjectKinds.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
+#include "partlib/BdfMode.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
@@ -162,6 +163,28 @@ TEST_F(BdfReaderTest, CenterRectanglesAndColours)
         ASSERT_EQ(polygon->GetVertexCount(), 5);
         ExpectPoint(polygon->GetVertices()[2].pos, 0.01, 0.02);
     }
+}
+
+TEST_F(BdfReaderTest, CenterTakesTheNumbersWithoutTheUnit)
+{
+    const char* files[] = {"Structure 1 s\nCenter 10 20 0\n", "Inch\nStructure 1 s\nMitte 10 20 0\n",
+                           "Inch\nStructure 1 s\nStraight 1 x 100\nCenter 10 20 0\n"};
+    for (const char* text : files) {
+        SCOPED_TRACE(text);
+        qvx::partlib::BdfReader reader(Info(), mWarnings);
+        ASSERT_TRUE(reader.ReadLines(text));
+        ASSERT_NE(reader.Current(), nullptr);
+        ExpectPoint(reader.Current()->Position(), 10.0, 20.0, 0.0);
+    }
+}
+
+TEST_F(BdfReaderTest, TheLibraryAsksBeforeRescalingAndShowsOnWhite)
+{
+    Info().mOwnerFlags = 0;
+    Info().mBackground3D = 0;
+    Read("Straight 1 a 100\nEndStraight\n");
+    EXPECT_EQ(Info().mOwnerFlags, qvx::partlib::BdfReader::kOwnerWarnWhenRescaling);
+    EXPECT_EQ(Info().mBackground3D, 0xFFFFFFu);
 }
 
 TEST_F(BdfReaderTest, HeaderScaleAndCurrency)

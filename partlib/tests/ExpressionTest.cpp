@@ -172,7 +172,8 @@ TEST(BdfExpression, NumberOrExpression)
         BdfMessages messages;
         EXPECT_EQ(qvx::partlib::IsNumericOrExpression(c.text, defines, messages), c.expected);
     }
-    ExpressionEvaluator evaluator(defines, *std::make_unique<BdfMessages>());
+    BdfMessages sink;
+    ExpressionEvaluator evaluator(defines, sink);
     EXPECT_EQ(evaluator.Evaluate(nullptr), 0.0) << "an absent field reads as 0";
     EXPECT_FALSE(evaluator.IsNumericOrExpression(nullptr));
 }

@@ -64,6 +64,7 @@ TEST_F(LibraryIndexTest, ListsSectionsThenTurnoutsAndWritesTheIndexBeside)
     EXPECT_EQ(parts[0].mIcon, kIconStraight);
     EXPECT_EQ(parts[1].mIcon, kIconStraight);
     EXPECT_EQ(parts[2].mKind, qvx::kKindTurnout);
+    EXPECT_STREQ(parts[2].mName, "Curve T");
     EXPECT_EQ(parts[2].mIcon, 3);
     EXPECT_EQ(parts[2].mTurnoutType, 3);
     EXPECT_EQ(parts[0].mTurnoutType, 9);
