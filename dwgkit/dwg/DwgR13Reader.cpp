@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -194,7 +195,7 @@ bool OpenObject(R13State& s, uint32_t offset, Frame& f)
     }
     if (size > b.size() - offset - head)
         return false;
-    DwgKitBitReaderOpen(f.r, b.data() + offset + head, size);
+    DwgKitBitReaderOpen(f.r, b.data() + offset + head, size, b.size() - offset - head);
     f.type = static_cast<uint16_t>(DwgKitReadBitShort(f.r));
     DwgKitReadHandle(f.r, &f.handle, nullptr);
     f.xdata.clear();
@@ -1056,7 +1057,7 @@ int NextEntityUnguarded(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityDat
             s.links.polyStartWidth = data->polyline.startWidth;
             s.links.polyEndWidth = data->polyline.endWidth;
         }
-        s.xdata = f.xdata;
+        s.xdata = std::move(f.xdata);
         *hasXdata = s.xdata.empty() ? 0 : 1;
         return 1;
     }
