@@ -929,7 +929,6 @@ int NextEntityUnguarded(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityDat
         // The load progress follows the entities through the object data.
         s.pos = offset;
         *e = DwgKitEntityRecord();
-        data->Clear();
         DwgR13In c(f.r, s.version);
         c.self = f.handle;
         EntityHead head;
@@ -949,6 +948,9 @@ int NextEntityUnguarded(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityDat
         // no reader for.
         if (generic)
             type = kDwgKitProxyEntity;
+        // Only the fields of the entity's type are read and kept; a type without them clears all.
+        const size_t stored = DwgKitEntityStoredSize(d, type);
+        data->Clear(stored ? stored : sizeof data->raw);
         // The type goes in first: freeing the record on a failure looks at it.
         e->type = type;
         if (generic) {
