@@ -3,6 +3,9 @@
 #include "dwgkit/core/DwgKitUtil.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -13,30 +16,36 @@ bool HasText(int type)
 
 bool IsClassType(int type) { return type >= 498; }
 
-void PutBytes(std::vector<uint8_t>& v, const void* p, size_t n)
-{
-    const uint8_t* b = static_cast<const uint8_t*>(p);
-    v.insert(v.end(), b, b + n);
-}
+// Writes a stored entity into a buffer that holds the largest one, so that the node gets its bytes in
+// one exact allocation.
+class Packer {
+public:
+    // The common fields take at most 106 bytes; the per-type part and the texts come from the record.
+    static constexpr size_t kCapacity = 128 + sizeof(DwgKitEntityData);
 
-template <class T>
-void Put(std::vector<uint8_t>& v, const T& x)
-{
-    PutBytes(v, &x, sizeof(T));
-}
+    void Bytes(const void* p, size_t n)
+    {
+        std::memcpy(buffer + size, p, n);
+        size += n;
+    }
+    template <class T>
+    void Put(const T& x)
+    {
+        Bytes(&x, sizeof(T));
+    }
+    void Byte(uint8_t b) { buffer[size++] = b; }
+    void Text(const char* text, size_t capacity)
+    {
+        Bytes(text, strnlen(text, capacity - 1));
+        Byte(0);
+    }
+    void HandleBytes(const DwgKitHandle& h, int n) { Bytes(h.b + 8 - n, static_cast<size_t>(n)); }
+    std::vector<uint8_t> Take() const { return std::vector<uint8_t>(buffer, buffer + size); }
 
-void PutText(std::vector<uint8_t>& v, const char* text, size_t size)
-{
-    size_t n = strnlen(text, size - 1);
-    PutBytes(v, text, n);
-    v.push_back(0);
-}
-
-void PutHandleBytes(std::vector<uint8_t>& v, const DwgKitHandle& h)
-{
-    int n = DwgKitHandleByteCount(h);
-    PutBytes(v, h.b + 8 - n, static_cast<size_t>(n));
-}
+private:
+    uint8_t buffer[kCapacity];
+    size_t size = 0;
+};
 
 struct Reader {
     const uint8_t* p;
@@ -184,20 +193,18 @@ size_t DwgKitEntityStoredSize(const DwgKitDrawing* d, int type)
 
 DwgKitEntityNode* DwgKitPackEntity(DwgKitDrawing* d, const DwgKitEntityRecord* c, const DwgKitEntityData* data)
 {
-    auto node = std::make_unique<DwgKitEntityNode>(); // freed if packing runs out of memory
-    std::vector<uint8_t>& v = node->packed;
+    Packer v;
     int type = c->type;
     size_t stored = DwgKitEntityStoredSize(d, type);
-    v.reserve(32 + stored);
-    Put(v, c->type);
-    PutBytes(v, c->handle.b, 8);
+    v.Put(c->type);
+    v.Bytes(c->handle.b, 8);
     uint8_t flags = c->flags;
     bool extrusion = !(c->extrusion.x == 0 && c->extrusion.y == 0 && c->extrusion.z == 1);
     if (extrusion)
         flags |= kDwgKitEntityHasExtrusion;
     else
         flags &= static_cast<uint8_t>(~kDwgKitEntityHasExtrusion);
-    Put(v, flags);
+    v.Put(flags);
     uint8_t mask = 0;
     if (c->thickness != 0)
         mask |= 0x01;
@@ -215,45 +222,46 @@ DwgKitEntityNode* DwgKitPackEntity(DwgKitDrawing* d, const DwgKitEntityRecord* c
         mask |= 0x40;
     if (!c->xdictionary.IsNull())
         mask |= 0x80;
-    Put(v, mask);
+    v.Put(mask);
     if (mask & 0x01)
-        Put(v, c->thickness);
+        v.Put(c->thickness);
     if (mask & 0x02)
-        Put(v, c->colour);
+        v.Put(c->colour);
     if (mask & 0x04)
-        Put(v, c->extrusion);
+        v.Put(c->extrusion);
     if (mask & 0x08)
-        Put(v, c->xdata);
+        v.Put(c->xdata);
     if (mask & 0x10)
-        Put(v, c->linetypeScale);
+        v.Put(c->linetypeScale);
     if (mask & 0x20)
-        Put(v, c->value);
+        v.Put(c->value);
     if (mask & 0x40) {
-        Put(v, c->reactorCount);
-        Put(v, c->reactors);
+        v.Put(c->reactorCount);
+        v.Put(c->reactors);
     }
     if (mask & 0x80) {
-        v.push_back(static_cast<uint8_t>(DwgKitHandleByteCount(c->xdictionary)));
-        PutHandleBytes(v, c->xdictionary);
+        const int n = DwgKitHandleByteCount(c->xdictionary);
+        v.Byte(static_cast<uint8_t>(n));
+        v.HandleBytes(c->xdictionary, n);
     }
-    v.push_back(static_cast<uint8_t>((DwgKitHandleByteCount(c->layer) << 4) | DwgKitHandleByteCount(c->linetype)));
-    PutHandleBytes(v, c->layer);
-    PutHandleBytes(v, c->linetype);
-    Put(v, static_cast<uint16_t>(stored));
-    PutBytes(v, data->raw, stored);
+    const int layerBytes = DwgKitHandleByteCount(c->layer), linetypeBytes = DwgKitHandleByteCount(c->linetype);
+    v.Byte(static_cast<uint8_t>((layerBytes << 4) | linetypeBytes));
+    v.HandleBytes(c->layer, layerBytes);
+    v.HandleBytes(c->linetype, linetypeBytes);
+    v.Put(static_cast<uint16_t>(stored));
+    v.Bytes(data->raw, stored);
     if (HasText(type))
-        PutText(v, data->textValue, sizeof(data->textValue));
+        v.Text(data->textValue, sizeof(data->textValue));
     if (type == kDwgKitAttdef) {
-        PutText(v, data->prompt, sizeof(data->prompt));
-        PutText(v, data->tag, sizeof(data->tag));
-        PutText(v, data->textValue, sizeof(data->textValue));
+        v.Text(data->prompt, sizeof(data->prompt));
+        v.Text(data->tag, sizeof(data->tag));
+        v.Text(data->textValue, sizeof(data->textValue));
     } else if (type == kDwgKitAttrib) {
-        PutText(v, data->tag, sizeof(data->tag));
-        PutText(v, data->textValue, sizeof(data->textValue));
+        v.Text(data->tag, sizeof(data->tag));
+        v.Text(data->textValue, sizeof(data->textValue));
     }
-    // Only a record that outgrew its first guess (long texts) is worth moving to a tight copy.
-    if (v.capacity() - v.size() > 32)
-        v.shrink_to_fit();
+    auto node = std::make_unique<DwgKitEntityNode>(); // freed if the bytes run out of memory
+    node->packed = v.Take();
     return node.release();
 }
 

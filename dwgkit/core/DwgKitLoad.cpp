@@ -588,9 +588,18 @@ void ResolveEntityIndices(DwgKitDrawing* d, DwgKitEntityRecord& c, DwgKitEntityD
 // the first layer or BYLAYER.
 void KeepEntityHandles(DwgKitDrawing* d, DwgKitEntityRecord& c, DwgKitEntityData&)
 {
-    if (!DwgKitIndexLookup(d, c.layer))
+    DwgKitReadRefs& s = Refs(d);
+    auto known = [d](const DwgKitHandle& h, DwgKitHandle& kept) {
+        if (!h.IsNull() && h == kept)
+            return true;
+        if (!DwgKitIndexLookup(d, h))
+            return false;
+        kept = h;
+        return true;
+    };
+    if (!known(c.layer, s.keptLayer))
         c.layer = DwgKitFirstHandle<DwgKitLayerRecord>(d->layers);
-    if (!DwgKitIndexLookup(d, c.linetype))
+    if (!known(c.linetype, s.keptLinetype))
         c.linetype = d->bylayerLinetype;
 }
 

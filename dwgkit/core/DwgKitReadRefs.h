@@ -36,6 +36,9 @@ struct DwgKitReadRefs {
     // them and only falls back where a handle names no record.
     bool byHandle = false;
     DwgKitHandle layerLinetypeHandle;
+    // The layer and linetype the last entity kept: most entities share them, and no record goes away
+    // while the entities load, so they need no second look-up.
+    DwgKitHandle keptLayer, keptLinetype;
     // Block records by name, for the BLOCK entities that the block headers start with.
     std::vector<std::pair<std::string, DwgKitHandle>> blockRecords;
 

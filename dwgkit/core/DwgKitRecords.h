@@ -486,11 +486,13 @@ struct DwgKitEntityData {
     char tag[kDwgKitTextSize];
     char prompt[kDwgKitTextSize];
 
-    DwgKitEntityData() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
-    // Clears the per-type fields and empties the texts.
-    void Clear()
+    // The texts are read up to their end, so only their first byte needs clearing: the record is made
+    // once for every entity a drawing loads.
+    DwgKitEntityData() { textValue[0] = tag[0] = prompt[0] = 0; }
+    // Clears the per-type fields (the first bytes, as many as the entity's type uses) and empties the texts.
+    void Clear(size_t bytes = sizeof raw)
     {
-        std::memset(raw, 0, sizeof raw);
+        std::memset(raw, 0, bytes < sizeof raw ? bytes : sizeof raw);
         textValue[0] = tag[0] = prompt[0] = 0;
     }
 };

@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -194,7 +195,7 @@ bool OpenObject(R13State& s, uint32_t offset, Frame& f)
     }
     if (size > b.size() - offset - head)
         return false;
-    DwgKitBitReaderOpen(f.r, b.data() + offset + head, size);
+    DwgKitBitReaderOpen(f.r, b.data() + offset + head, size, b.size() - offset - head);
     f.type = static_cast<uint16_t>(DwgKitReadBitShort(f.r));
     DwgKitReadHandle(f.r, &f.handle, nullptr);
     f.xdata.clear();
@@ -928,7 +929,6 @@ int NextEntityUnguarded(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityDat
         // The load progress follows the entities through the object data.
         s.pos = offset;
         *e = DwgKitEntityRecord();
-        data->Clear();
         DwgR13In c(f.r, s.version);
         c.self = f.handle;
         EntityHead head;
@@ -948,6 +948,9 @@ int NextEntityUnguarded(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityDat
         // no reader for.
         if (generic)
             type = kDwgKitProxyEntity;
+        // Only the fields of the entity's type are read and kept; a type without them clears all.
+        const size_t stored = DwgKitEntityStoredSize(d, type);
+        data->Clear(stored ? stored : sizeof data->raw);
         // The type goes in first: freeing the record on a failure looks at it.
         e->type = type;
         if (generic) {
@@ -1056,7 +1059,7 @@ int NextEntityUnguarded(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityDat
             s.links.polyStartWidth = data->polyline.startWidth;
             s.links.polyEndWidth = data->polyline.endWidth;
         }
-        s.xdata = f.xdata;
+        s.xdata = std::move(f.xdata);
         *hasXdata = s.xdata.empty() ? 0 : 1;
         return 1;
     }
