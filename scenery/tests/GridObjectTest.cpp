@@ -1,10 +1,10 @@
 #include "scenery/grid/WZGrid.h"
 
 #include "objects/ByteBuffer.h"
-#include "objects/CreateObjectOfKind.h"
 #include "objects/tests/RecordBytes.h"
 #include "objects/tests/WhiteSurface.h"
 #include "scenery/testsupport/SceneryProgramKinds.h"
+#include "scenery/tests/MadeFromState.h"
 
 #include <gtest/gtest.h>
 
@@ -49,15 +49,9 @@ TEST(GridObject, FilesAndStateRecordsKeepTheGridAndCopiesDropTheLastFlag)
 
     ByteBuffer buffer;
     ASSERT_TRUE(grid.WriteState(buffer, 0, 0));
-    const BYTE* begin = buffer.GetData();
-    const BYTE* end = begin + buffer.GetLength();
-    WZObject* made = nullptr;
-    BOOL last = FALSE;
-    bool failed = true;
-    CreateObjectOfKind(begin, end, WZVector3(), nullptr, &made, &last, &failed);
-    ASSERT_FALSE(failed);
-    std::unique_ptr<WZObject> owned(made);
-    auto* copy = dynamic_cast<WZGrid*>(made);
+    const std::unique_ptr<WZObject> owned = qvx::test::MadeFromState(buffer);
+    ASSERT_NE(owned, nullptr);
+    auto* copy = dynamic_cast<WZGrid*>(owned.get());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->mColumns, 20);
     EXPECT_EQ(copy->mRows, 10);
@@ -65,6 +59,8 @@ TEST(GridObject, FilesAndStateRecordsKeepTheGridAndCopiesDropTheLastFlag)
     EXPECT_EQ(copy->mColor, RGB(10, 200, 30));
     EXPECT_EQ(copy->mFlagA, 3);
     EXPECT_EQ(copy->mFlagB, 0);
+    const BYTE* begin = buffer.GetData();
+    const BYTE* end = begin + buffer.GetLength();
     for (const BYTE* cut = begin + 12; cut < end; ++cut) {
         WZGrid target;
         EXPECT_EQ(target.ReadState(begin + 12, cut), nullptr);

@@ -2,11 +2,11 @@
 
 #include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
-#include "objects/CreateObjectOfKind.h"
 #include "objects/tests/RecordBytes.h"
 #include "objects/tests/WhiteSurface.h"
 #include "scenery/image/CWZImagePropertyPage.h"
 #include "scenery/testsupport/SceneryProgramKinds.h"
+#include "scenery/tests/MadeFromState.h"
 
 #include <gtest/gtest.h>
 
@@ -110,19 +110,15 @@ TEST(ImageObject, RecordsKeepNameTypeAndAspectAndCopiesLoadTheirOwnPicture)
 
     ByteBuffer buffer;
     ASSERT_TRUE(image.WriteState(buffer, 0, 0));
-    const BYTE* begin = buffer.GetData();
-    const BYTE* end = begin + buffer.GetLength();
-    WZObject* made = nullptr;
-    BOOL last = FALSE;
-    bool failed = true;
-    CreateObjectOfKind(begin, end, WZVector3(), nullptr, &made, &last, &failed);
-    ASSERT_FALSE(failed);
-    std::unique_ptr<WZObject> owned(made);
-    auto* copy = dynamic_cast<WZImage*>(made);
+    const std::unique_ptr<WZObject> owned = qvx::test::MadeFromState(buffer);
+    ASSERT_NE(owned, nullptr);
+    auto* copy = dynamic_cast<WZImage*>(owned.get());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetFileName(), "C:\\plans\\site.pcx");
     EXPECT_EQ(copy->GetPictureType(), WZImage::kPcx);
     EXPECT_FALSE(copy->GetKeepAspect());
+    const BYTE* begin = buffer.GetData();
+    const BYTE* end = begin + buffer.GetLength();
     for (const BYTE* cut = begin + 12; cut < end; ++cut) {
         WZImage target;
         EXPECT_EQ(target.ReadState(begin + 12, cut), nullptr);

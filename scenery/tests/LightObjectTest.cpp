@@ -1,13 +1,13 @@
 #include "scenery/light/WZLight.h"
 
 #include "objects/ByteBuffer.h"
-#include "objects/CreateObjectOfKind.h"
 #include "objects/tests/RecordBytes.h"
 #include "objects/tests/WhiteSurface.h"
 #include "platform/gl/OffscreenGLContext.h"
 #include "render3d/WZSnapshot.h"
 #include "scenery/light/CWZLightPropertyPage.h"
 #include "scenery/testsupport/SceneryProgramKinds.h"
+#include "scenery/tests/MadeFromState.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -98,17 +98,13 @@ TEST(LightObject, StateRecordsCarryTheRecordAndShortOnesAreRefused)
     const WZLight light = Spotlight();
     ByteBuffer buffer;
     ASSERT_TRUE(light.WriteState(buffer, 0, 0));
-    const BYTE* begin = buffer.GetData();
-    const BYTE* end = begin + buffer.GetLength();
-    WZObject* made = nullptr;
-    BOOL last = FALSE;
-    bool failed = true;
-    CreateObjectOfKind(begin, end, WZVector3(), nullptr, &made, &last, &failed);
-    ASSERT_FALSE(failed);
-    std::unique_ptr<WZObject> owned(made);
-    auto* copy = dynamic_cast<WZLight*>(made);
+    const std::unique_ptr<WZObject> owned = qvx::test::MadeFromState(buffer);
+    ASSERT_NE(owned, nullptr);
+    auto* copy = dynamic_cast<WZLight*>(owned.get());
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(qvx::fields::Equal(WZLight::Fields(), *copy, light, true));
+    const BYTE* begin = buffer.GetData();
+    const BYTE* end = begin + buffer.GetLength();
     for (const BYTE* cut = begin + 12; cut < end; ++cut) {
         WZLight target;
         EXPECT_EQ(target.ReadState(begin + 12, cut), nullptr);

@@ -2,12 +2,12 @@
 
 #include "foundation/RandomMT.h"
 #include "objects/ByteBuffer.h"
-#include "objects/CreateObjectOfKind.h"
 #include "objects/ObjectKinds.h"
 #include "objects/tests/RecordBytes.h"
 #include "scenery/testsupport/SceneryProgramKinds.h"
 
 #include "scenery/tests/PlantSkeleton.h"
+#include "scenery/tests/MadeFromState.h"
 
 #include <gtest/gtest.h>
 
@@ -104,19 +104,15 @@ TEST(PlantRecord, StateRecordsRebuildTheSamePlantAndShortOnesFail)
     plant.PlaceAt(WZVector3(1.0, 1.0, 0.0), 40, 87.1);
     ByteBuffer buffer;
     ASSERT_TRUE(plant.WriteState(buffer, 0, 0));
-    const BYTE* begin = buffer.GetData();
-    const BYTE* end = begin + buffer.GetLength();
-    WZObject* made = nullptr;
-    BOOL last = FALSE;
-    bool failed = true;
-    CreateObjectOfKind(begin, end, WZVector3(), nullptr, &made, &last, &failed);
-    ASSERT_FALSE(failed);
-    std::unique_ptr<WZObject> owned(made);
-    auto* copy = dynamic_cast<WZRuleFractal*>(made);
+    const std::unique_ptr<WZObject> owned = qvx::test::MadeFromState(buffer);
+    ASSERT_NE(owned, nullptr);
+    auto* copy = dynamic_cast<WZRuleFractal*>(owned.get());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->mName, "Pine");
     EXPECT_EQ(copy->mSeed, plant.mSeed);
     qvx::test::ExpectSameSkeleton(plant, *copy);
+    const BYTE* begin = buffer.GetData();
+    const BYTE* end = begin + buffer.GetLength();
     for (const BYTE* cut = begin; cut < end; cut += 7) {
         WZRuleFractal target;
         EXPECT_EQ(target.ReadState(begin + 12, cut), nullptr);  // after the kind and the two markers

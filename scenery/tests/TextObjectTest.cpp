@@ -2,13 +2,13 @@
 
 #include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
-#include "objects/CreateObjectOfKind.h"
 #include "objects/tests/RecordBytes.h"
 #include "scenery/testsupport/SceneryProgramKinds.h"
 #include "scenery/text/TextLayout.h"
 #include "scenery/text/TextPage.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
+#include "scenery/tests/MadeFromState.h"
 
 #include <gtest/gtest.h>
 
@@ -166,15 +166,9 @@ TEST(TextObject, StateRecordsKeepShowIn3DAndShortOnesAreRefused)
     const WZText t = Lettering();
     ByteBuffer buffer;
     ASSERT_TRUE(t.WriteState(buffer, 0, 0));
-    const BYTE* begin = buffer.GetData();
-    const BYTE* end = begin + buffer.GetLength();
-    WZObject* made = nullptr;
-    BOOL last = FALSE;
-    bool failed = true;
-    CreateObjectOfKind(begin, end, WZVector3(), nullptr, &made, &last, &failed);
-    ASSERT_FALSE(failed);
-    std::unique_ptr<WZObject> owned(made);
-    auto* copy = dynamic_cast<WZText*>(made);
+    const std::unique_ptr<WZObject> owned = qvx::test::MadeFromState(buffer);
+    ASSERT_NE(owned, nullptr);
+    auto* copy = dynamic_cast<WZText*>(owned.get());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->mText, t.mText);
     EXPECT_EQ(copy->mFontName, t.mFontName);
@@ -182,6 +176,8 @@ TEST(TextObject, StateRecordsKeepShowIn3DAndShortOnesAreRefused)
     EXPECT_TRUE(copy->mRadiusMarker);
     EXPECT_FALSE(copy->mOpaque);
     EXPECT_EQ(copy->mEndLink, WZText::kCircleCentre);
+    const BYTE* begin = buffer.GetData();
+    const BYTE* end = begin + buffer.GetLength();
     for (const BYTE* cut = begin + 12; cut < end; ++cut) {
         WZText target;
         EXPECT_EQ(target.ReadState(begin + 12, cut), nullptr);

@@ -2,9 +2,9 @@
 
 #include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
-#include "objects/CreateObjectOfKind.h"
 #include "objects/tests/RecordBytes.h"
 #include "scenery/testsupport/SceneryProgramKinds.h"
+#include "scenery/tests/MadeFromState.h"
 
 #include <gtest/gtest.h>
 
@@ -111,19 +111,15 @@ TEST(TunnelOpening, StateRecordsCarryTheOutlineAndShortOnesFail)
     t.SetSlope(-30);
     ByteBuffer buffer;
     ASSERT_TRUE(t.WriteState(buffer, 0, 0));
-    const BYTE* begin = buffer.GetData();
-    const BYTE* end = begin + buffer.GetLength();
-    WZObject* made = nullptr;
-    BOOL last = FALSE;
-    bool failed = true;
-    CreateObjectOfKind(begin, end, WZVector3(), nullptr, &made, &last, &failed);
-    ASSERT_FALSE(failed);
-    std::unique_ptr<WZObject> owned(made);
-    auto* copy = dynamic_cast<WZTunnelOpening*>(made);
+    const std::unique_ptr<WZObject> owned = qvx::test::MadeFromState(buffer);
+    ASSERT_NE(owned, nullptr);
+    auto* copy = dynamic_cast<WZTunnelOpening*>(owned.get());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetOutline().GetVertexCount(), 6);
     EXPECT_EQ(copy->GetFaceColor(), RGB(1, 2, 3));
     EXPECT_EQ(copy->GetSlope(), -30);
+    const BYTE* begin = buffer.GetData();
+    const BYTE* end = begin + buffer.GetLength();
     for (const BYTE* cut = begin + 12; cut < end; cut += 5) {
         WZTunnelOpening target;
         EXPECT_EQ(target.ReadState(begin + 12, cut), nullptr);

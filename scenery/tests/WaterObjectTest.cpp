@@ -2,11 +2,11 @@
 
 #include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
-#include "objects/CreateObjectOfKind.h"
 #include "objects/tests/RecordBytes.h"
 #include "scenery/testsupport/SceneryProgramKinds.h"
 #include "terrain/mesh/WZMesh.h"
 #include "track/polygon/WZPolygon.h"
+#include "scenery/tests/MadeFromState.h"
 
 #include <gtest/gtest.h>
 
@@ -123,19 +123,15 @@ TEST(WaterObject, StateRecordsRebuildTheWaterAndShortOnesChangeNothing)
     w.mHeavy = true;
     ByteBuffer buffer;
     ASSERT_TRUE(w.WriteState(buffer, 0, 0));
-    const BYTE* begin = buffer.GetData();
-    const BYTE* end = begin + buffer.GetLength();
-    WZObject* made = nullptr;
-    BOOL last = FALSE;
-    bool failed = true;
-    CreateObjectOfKind(begin, end, WZVector3(), nullptr, &made, &last, &failed);
-    ASSERT_FALSE(failed);
-    std::unique_ptr<WZObject> owned(made);
-    auto* copy = dynamic_cast<WZWater*>(made);
+    const std::unique_ptr<WZObject> owned = qvx::test::MadeFromState(buffer);
+    ASSERT_NE(owned, nullptr);
+    auto* copy = dynamic_cast<WZWater*>(owned.get());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->mRows, 64);
     EXPECT_EQ(copy->mRainSize, 77);
     EXPECT_TRUE(copy->mHeavy);
+    const BYTE* begin = buffer.GetData();
+    const BYTE* end = begin + buffer.GetLength();
     for (const BYTE* cut = begin + 12; cut < end; ++cut) {
         WZWater target;
         EXPECT_EQ(target.ReadState(begin + 12, cut), nullptr);
