@@ -1,7 +1,8 @@
 #!/bin/bash
 # qvx on a real X display opening a plan that holds a terrain mesh as a user does (Ctrl+O, the file
 # typed into the dialog): the mesh must show in the plan in its face colour, and the plan saved again
-# through Save As must still hold it where it was.
+# through Save As must still hold it where it was. The 3D View button then shows the mesh's surface
+# shaded in its colour with its fascia hanging below the near edge.
 # Arguments: qvx, the mesh-plan writer, the object-listing program.
 set -u
 qvx="$1"
@@ -57,6 +58,22 @@ grep -q '^41 WZMesh 0.000 0.000 1.200 0.600 ' "$work/saved.txt" ||
     fail "the saved plan does not hold the mesh: $(cat "$work/saved.txt")"
 [ "$(wc -l <"$work/saved.txt")" = "$(wc -l <"$work/written.txt")" ] ||
     fail "the saved plan holds other objects than the opened one: $(cat "$work/saved.txt")"
+
+# In 3D the surface is lit: its magenta keeps red and blue well above green. The fascia's brown keeps
+# red and green above blue.
+count_3d() {  # count_3d <fx rule>
+    grab_region "$((width - 40))x$((height - 160))+$((x + 20))+$((y + 100))" "$work/shot3d.png" || { echo 0; return; }
+    /usr/bin/convert "$work/shot3d.png" -fx "$1 ? 1 : 0" -format "%[fx:round(mean*w*h)]" info:
+}
+surface_3d() { n=$(count_3d "(r - g > 0.15 && b - g > 0.1)"); echo "surface $n" >>"$work/pixels.log"; [ "${n:-0}" -ge 2000 ]; }
+fascia_3d() { n=$(count_3d "(r - b > 0.1 && g - b > 0.08 && r < 0.6)"); echo "fascia $n" >>"$work/pixels.log"; [ "${n:-0}" -ge 200 ]; }
+# The 3D View button is the View bar's first, right of the menu (a maximised plan's icon and buttons
+# take the menu's left end).
+x=$X y=$Y width=$WIDTH height=$HEIGHT
+xdotool mousemove $((x + 290)) $((y + 67)) click 1
+wait_seconds 60 surface_3d || fail "the mesh's surface does not show in 3D" "$work/pixels.log"
+wait_seconds 10 fascia_3d || fail "the mesh's fascia does not show in 3D" "$work/pixels.log"
+shot in3d
 
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null

@@ -163,6 +163,9 @@ int main(int argc, char** argv)
     info.mPlanScale[kTopView] = kOpeningScale;
     // The remembered place of a view is its top left corner.
     info.mViewCentre[kTopView] = WZVector3(-kMargin, kRows * kCell + kMargin, 0.0);
+    // The 3D view looks down on the mesh from the south.
+    info.mCameraEye = WZVector3(kColumns * kCell / 2, -0.9, 1.2);
+    info.mCameraTarget = WZVector3(kColumns * kCell / 2, kRows * kCell / 2, 0.0);
     if (!doc.OnSaveDocument(path)) {
         std::fprintf(stderr, "%s could not be written\n", path);
         return 1;
