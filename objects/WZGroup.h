@@ -350,6 +350,7 @@ public:
     BOOL IsPropertyEditable(int row, int ignored) const override;
     void SetTrack(BOOL on, BOOL recurse) override;
     void SetNoConform(BOOL on) override;
+    void SetFlagBit6(BOOL on) override;
     void SetTunnel(BOOL on) override;
     void SetConverging(BOOL on) override;
     void SetGroupSwitchA(BOOL on) override;

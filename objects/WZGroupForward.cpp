@@ -693,6 +693,12 @@ void WZGroup::FixStartMarkerZoom(BOOL on)
 }
 
 
+void WZGroup::SetFlagBit6(BOOL on)
+{
+    WZObject::SetFlagBit6(on);
+    Forward(*this, Scope::Members, [&](WZObject& o) { o.SetFlagBit6(on); });
+}
+
 void WZGroup::SetNoConform(BOOL on)
 {
     Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetNoConform(on); });

@@ -521,6 +521,8 @@ public:
     virtual void SetTrack(BOOL on, BOOL recurse) { SetBit(mFlags, qvx::kFlagTrack, on && CanBeTrack()); }
     virtual BOOL IsCoupler() const { return (mFlags & qvx::kFlagCoupler) != 0; }
     virtual BOOL IsSectionLine() const { return (mFlags & qvx::kFlagSectionLine) != 0; }
+    // Groups and turnouts pass it on to their members and parts.
+    virtual void SetFlagBit6(BOOL on) { SetBit(mFlags, qvx::kFlagSectionLine, on); }
     virtual BOOL IsNoConform() const { return (mFlags & qvx::kFlagNoConform) != 0; }
     virtual void SetNoConform(BOOL on) { SetBit(mFlags, qvx::kFlagNoConform, on); }
     virtual BOOL IsTunnel() const { return (mFlags & qvx::kFlagTunnel) != 0; }

@@ -259,6 +259,8 @@ bool BdfReader::IsMacroNameExactCase(const char* text) const
 
 void BdfReader::AddPart(std::unique_ptr<WZObject> part, double minSpacing)
 {
+    // A library part never carries the cross-section mark.
+    part->SetFlagBit6(FALSE);
     part->RefreshPlanBounds();
     WZVector3 low, high;
     part->GetMinCorner(low);

@@ -873,3 +873,15 @@ TEST(GroupForward, ACarsBodyTakesTheShadingPassesFirstOrAlone)
     t.g.RefreshDerivedShape(nullptr, 0);
     EXPECT_EQ(panel->mShading.size(), 2u);
 }
+
+TEST(GroupForward, TheSectionMarkReachesEveryMemberButNotTheAttached)
+{
+    Tree t;
+    t.g.SetFlagBit6(TRUE);
+    for (const WZObject* o : std::vector<const WZObject*>{&t.g, t.a, t.h, t.b, t.c, t.d})
+        EXPECT_TRUE(o->IsSectionLine());
+    EXPECT_FALSE(t.e->IsSectionLine());
+    t.g.SetFlagBit6(FALSE);
+    for (const WZObject* o : std::vector<const WZObject*>{&t.g, t.a, t.h, t.b, t.c, t.d})
+        EXPECT_FALSE(o->IsSectionLine());
+}

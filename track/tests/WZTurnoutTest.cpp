@@ -498,3 +498,21 @@ TEST(WZTurnout, OlderCurvedTurnoutsMoveTheirFrogOnce)
     before.Rebuild();
     EXPECT_EQ(before.GetData().closureRadius, corrected);
 }
+
+TEST(WZTurnout, TheSectionMarkReachesEveryPart)
+{
+    const auto t = BuiltTurnout(WZTurnoutData::Straight);
+    for (const BOOL on : {TRUE, FALSE}) {
+        t->SetFlagBit6(on);
+        EXPECT_EQ(t->IsSectionLine(), on);
+        int parts = 0;
+        for (const WZTurnout::Slot slot : WZTurnout::kVisitOrder) {
+            const WZObject* part = t->Part(slot);
+            if (part == nullptr)
+                continue;
+            ++parts;
+            EXPECT_EQ(part->IsSectionLine(), on) << "part " << slot;
+        }
+        EXPECT_GE(parts, 3);
+    }
+}

@@ -188,6 +188,7 @@ public:
     double GetMinElevation() const override;
     double GetMaxElevation() const override;
     void SetSelected(BOOL on) override;
+    void SetFlagBit6(BOOL on) override;
     void MoveToLayer(const CString* name) override;
     // Marks the turnout (and with parts set its parts); the marked list holds the turnout only.
     void SetSecondarySelected(BOOL on, BOOL parts, BOOL updateList) override;

@@ -642,6 +642,14 @@ void WZTurnout::CollectForConform(BOOL flag, BOOL force, const WZObject* object)
     mDoc->mConformList.AddTail(this);
 }
 
+void WZTurnout::SetFlagBit6(BOOL on)
+{
+    WZObject::SetFlagBit6(on);
+    for (const std::unique_ptr<WZObject>& part : mParts)
+        if (part != nullptr)
+            part->SetFlagBit6(on);
+}
+
 void WZTurnout::SetSelected(BOOL on)
 {
     WZObject::SetSelected(on);
