@@ -17,6 +17,26 @@ namespace {
 
 constexpr double kHalfPi = 1.5707963267948966;
 
+class SubItemServices : public NullProgramServices {
+public:
+    int subItem = 12;
+    int CurrentSubItem(const IDocumentModel&) override { return subItem; }
+};
+
+// A document whose pick answers the first object within a centimetre of the point.
+class PickingDoc : public CDocInfo {
+public:
+    WZObject* FindObjectAt(const CDrawContext&, const WZVector3& p) const override
+    {
+        for (POSITION pos = mObjects.GetHeadPosition(); pos != nullptr;) {
+            auto* o = static_cast<WZObject*>(mObjects.GetNext(pos));
+            if (o->DistanceSquared2D(p, TRUE) < 1e-4)
+                return o;
+        }
+        return nullptr;
+    }
+};
+
 class TurnoutDrawTest : public DocTest {
 protected:
     void SetUp() override
@@ -43,6 +63,20 @@ protected:
         }
         return RGB(255, 255, 255);
     }
+    // The plan becomes one that picks by distance, at 100 pixels a metre, with the tool's entry from
+    // the services.
+    void UsePickingPlan()
+    {
+        auto picking = std::make_unique<PickingDoc>();
+        auto* layer = new WZLayer(picking.get());
+        picking->AddLayer(nullptr, layer, true);
+        picking->SetCurrentLayer(layer);
+        turnout.reset();
+        doc = std::move(picking);
+        doc->SetServices(&services);
+        view.mZoom = 100.0;
+    }
+    SubItemServices services;
     std::unique_ptr<CDocInfo> doc;
     CDrawContext view;
     std::unique_ptr<WZTurnout> turnout;
@@ -173,41 +207,10 @@ TEST_F(TurnoutDrawTest, FollowingTheTrackFindsOnlyTheRouteSetUnlessReverseTraffi
     doc->mRouteFollowing = false;
 }
 
-namespace {
-
-class SubItemServices : public NullProgramServices {
-public:
-    int subItem = 12;
-    int CurrentSubItem(const IDocumentModel&) override { return subItem; }
-};
-
-// A document whose pick answers the first object within a centimetre of the point.
-class PickingDoc : public CDocInfo {
-public:
-    WZObject* FindObjectAt(const CDrawContext&, const WZVector3& p) const override
-    {
-        for (POSITION pos = mObjects.GetHeadPosition(); pos != nullptr;) {
-            auto* o = static_cast<WZObject*>(mObjects.GetNext(pos));
-            if (o->DistanceSquared2D(p, TRUE) < 1e-4)
-                return o;
-        }
-        return nullptr;
-    }
-};
-
-} // namespace
 
 TEST_F(TurnoutDrawTest, APressOnAStraightLatchesOntoIt)
 {
-    SubItemServices services;
-    auto picking = std::make_unique<PickingDoc>();
-    auto* layer = new WZLayer(picking.get());
-    picking->AddLayer(nullptr, layer, true);
-    picking->SetCurrentLayer(layer);
-    turnout.reset();
-    doc = std::move(picking);
-    doc->SetServices(&services);
-    view.mZoom = 100.0;
+    UsePickingPlan();
     auto* line = new WZLine(WZVector3(0.0, 0.5, 0.0), WZVector3(1.0, 0.5, 0.0), doc.get());
     line->SetTrack(TRUE, FALSE);
     doc->AddObject(line, FALSE, FALSE);
@@ -243,15 +246,7 @@ TEST_F(TurnoutDrawTest, APressOnAStraightLatchesOntoIt)
 // runs on in the straight's direction and is linked to it once placed.
 TEST_F(TurnoutDrawTest, APressJustPastAStraightsEndContinuesFromIt)
 {
-    SubItemServices services;
-    auto picking = std::make_unique<PickingDoc>();
-    auto* layer = new WZLayer(picking.get());
-    picking->AddLayer(nullptr, layer, true);
-    picking->SetCurrentLayer(layer);
-    turnout.reset();
-    doc = std::move(picking);
-    doc->SetServices(&services);
-    view.mZoom = 100.0;
+    UsePickingPlan();
     auto* line = new WZLine(WZVector3(0.0, 0.5, 0.0), WZVector3(1.0, 0.5, 0.0), doc.get());
     line->SetTrack(TRUE, FALSE);
     doc->AddObject(line, FALSE, FALSE);
@@ -283,15 +278,7 @@ TEST_F(TurnoutDrawTest, APressJustPastAStraightsEndContinuesFromIt)
 // under the cursor.
 TEST_F(TurnoutDrawTest, AtAScrolledViewThePressLatchesOntoTheStraightUnderTheCursor)
 {
-    SubItemServices services;
-    auto picking = std::make_unique<PickingDoc>();
-    auto* layer = new WZLayer(picking.get());
-    picking->AddLayer(nullptr, layer, true);
-    picking->SetCurrentLayer(layer);
-    turnout.reset();
-    doc = std::move(picking);
-    doc->SetServices(&services);
-    view.mZoom = 100.0;
+    UsePickingPlan();
     view.mScrollOrigin = POINT{-30, 20};
     auto* line = new WZLine(WZVector3(0.0, 0.5, 0.0), WZVector3(1.0, 0.5, 0.0), doc.get());
     line->SetTrack(TRUE, FALSE);
@@ -311,7 +298,6 @@ TEST_F(TurnoutDrawTest, AtAScrolledViewThePressLatchesOntoTheStraightUnderTheCur
 // parts afresh, so the document finds no number twice.
 TEST_F(TurnoutDrawTest, TurnoutsMadeFromOneTemplateShareNoNumbers)
 {
-    SubItemServices services;
     doc->SetServices(&services);
     turnout->TakeNewNumbers(*doc);
     for (int i = 0; i < 2; ++i) {
@@ -329,15 +315,7 @@ TEST_F(TurnoutDrawTest, TurnoutsMadeFromOneTemplateShareNoNumbers)
 // A spline takes the turnout in as a line does: turned along it, the spline cut around it.
 TEST_F(TurnoutDrawTest, ATurnoutDroppedOnASplineIsFittedIntoIt)
 {
-    SubItemServices services;
-    auto picking = std::make_unique<PickingDoc>();
-    auto* layer = new WZLayer(picking.get());
-    picking->AddLayer(nullptr, layer, true);
-    picking->SetCurrentLayer(layer);
-    turnout.reset();
-    doc = std::move(picking);
-    doc->SetServices(&services);
-    view.mZoom = 100.0;
+    UsePickingPlan();
     auto* spline = new WZSpline(doc.get(), qvx::spline::kRounded);
     spline->SetControlPoints({{0.5, 0, 0}, {0.5, 2, 0}, {0.5, 4, 0}});
     spline->SetTrack(TRUE, FALSE);
@@ -369,7 +347,6 @@ TEST_F(TurnoutDrawTest, ATurnoutDroppedOnASplineIsFittedIntoIt)
 
 TEST_F(TurnoutDrawTest, CurvedTurnoutsNeverLatch)
 {
-    SubItemServices services;
     services.subItem = 13;
     doc->SetServices(&services);
     auto* line = new WZLine(WZVector3(0.0, 0.5, 0.0), WZVector3(1.0, 0.5, 0.0), doc.get());
@@ -463,16 +440,8 @@ TEST_F(TurnoutDrawTest, RouteSymbolsFillBetweenTheRoutes)
 
 TEST_F(TurnoutDrawTest, ACurvedTurnoutContinuesTheTrackPressedOnAndFlipsEndForEndInItsRubberBand)
 {
-    SubItemServices services;
     services.subItem = 13;
-    auto picking = std::make_unique<PickingDoc>();
-    auto* layer = new WZLayer(picking.get());
-    picking->AddLayer(nullptr, layer, true);
-    picking->SetCurrentLayer(layer);
-    turnout.reset();
-    doc = std::move(picking);
-    doc->SetServices(&services);
-    view.mZoom = 100.0;
+    UsePickingPlan();
     // A track running up the plan, ending at (0.2, 0.5).
     auto* line = new WZLine(WZVector3(0.2, 0.1, 0.0), WZVector3(0.2, 0.5, 0.0), doc.get());
     line->SetTrack(TRUE, FALSE);
