@@ -7,7 +7,7 @@
 #include "platform/core/Profile.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
-#include "ui/bars/SectionalPieces.h"
+#include "ui/bars/SectionalTrackParts.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "ui/bars/SectionalPieces.h"
+#include "ui/bars/SectionalTrackParts.h"
 
 #include "document/CDocInfo.h"
 #include "document/Library.h"
