@@ -138,6 +138,9 @@ struct QvxSettingsValues {
     float mKeptF1 = 6.0f;                              // p
     DWORD mStereoDepth[2] = {1225, 1225};              // q, w
     BYTE mBlockBits = 0x80;                            // t (bit 2 is mSettingsBit2, bit 4 from mCurveAngleLimit)
+    static constexpr BYTE kStarChartBit = 0x08;        // t: the 3D view shows the star sky
+    bool ShowsStarChart() const { return (mBlockBits & kStarChartBit) != 0; }
+    double mStarMagnitudeLimit = 6.0;                  // the faintest star the sky shows; not in the file
     double mCurveAngleLimit = 3.141592653589793;       // t bit 4
     int mSettingTen = 10, mKeptB8 = 0;                 // 83
     CString mAnimationScript;                          // 84

@@ -18,11 +18,11 @@ Vec Cross(const Vec& a, const Vec& b)
 }
 double Dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-int Channel(double v, int brightness)
+int Channel(double v, double brightness)
 {
-    if (!(v > 0.0))  // also a value that is not a number
+    if (!(v > 0.0) || !(brightness > 0.0))  // also values that are not numbers
         return 0;
-    return static_cast<int>(std::lround(std::min(v, 1.0) * std::clamp(brightness, 0, 255)));
+    return static_cast<int>(std::lround(std::min(v, 1.0) * std::min(brightness, 255.0)));
 }
 
 }  // namespace
@@ -128,7 +128,7 @@ void UpVpToXy(double up, double vp, double& x, double& y)
     y = 4.0 * vp / d;
 }
 
-COLORREF TemperatureToColour(double temperature, int brightness)
+COLORREF TemperatureToColour(double temperature, double brightness)
 {
     double x = 0.0, y = 0.0, z = 0.0, r = 0.0, g = 0.0, b = 0.0;
     TemperatureToXyz(temperature, x, y, z);

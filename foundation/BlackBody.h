@@ -25,5 +25,5 @@ void XyToUpVp(double x, double y, double& up, double& vp);
 void UpVpToXy(double up, double vp, double& x, double& y);
 
 // Packed colour red | green << 8 | blue << 16 with the largest channel at the brightness.
-COLORREF TemperatureToColour(double temperature, int brightness);
+COLORREF TemperatureToColour(double temperature, double brightness);
 float ReciprocalTemperatureScale(float v);

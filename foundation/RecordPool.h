@@ -83,9 +83,13 @@ public:
     static RecordPool& Pool();
 };
 
-// Star records of the sky, loaded by the star-catalogue import and freed at shut-down.
+// Star records of the sky, loaded by the star catalogue and freed at shut-down.
 struct StarRecord {
-    float values[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    float rightAscension = 0.0f;  // radians
+    float declination = 0.0f;     // radians
+    float third = 0.0f;           // the catalogue's third value, kept as read
+    float size = 0.0f;            // brightness of the sprite drawn for the star
+    float magnitude = 0.0f;       // visual magnitude: smaller is brighter
     unsigned int colour = 0x00FFFFFF;
 };
 std::vector<StarRecord>& StarCatalogue();

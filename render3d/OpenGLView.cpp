@@ -240,6 +240,7 @@ void COpenGLView::FreeGLNames()
     if (!mContext.IsValid())
         return;
     mContext.MakeCurrent();
+    FreeStarSky();
     CInScopeLock lock(&mDoc->mDocumentMutex);
     bool& closing = qvx::ThreeDClosing();
     const bool wasClosing = closing;

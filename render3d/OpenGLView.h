@@ -189,6 +189,12 @@ private:
     // The document's grid in 3D, under the scene.
     void DrawGrid();
     void DrawVisibleObjects();
+    // The night sky of the star catalogue, when the document shows it.
+    void LoadStarsIfShown();
+    void DrawStarSky();
+    bool MakeStarTexture();
+    void CompileStarSky(double radius, double spriteScale);
+    void FreeStarSky();
     // Objects that asked during the first pass to be drawn again after every surface (a mesh's
     // fascia), culled as before.
     void DrawSecondPass();
@@ -266,4 +272,15 @@ private:
     bool mCapturing = false;
     int mHintIndex = 0;
     int mLastHint = 0;
+    // The star sky's compiled list, its sprite texture and pixels, and what the list was made for.
+    struct StarSkyKey {
+        double radius = 0.0;
+        double spriteScale = 0.0;
+        std::size_t stars = 0;
+        bool operator==(const StarSkyKey&) const = default;
+    };
+    unsigned int mStarList = 0;
+    unsigned int mStarTexture = 0;
+    std::vector<std::uint8_t> mStarPixels;
+    StarSkyKey mStarKey;
 };

@@ -190,6 +190,7 @@ void COpenGLView::RebuildSceneLists()
                 contents->CollectWater(mDoc->mWatersToStep);
         }
     }
+    LoadStarsIfShown();
     if (mLights.empty() && mAutoLightPreference) {
         WZVector3 lower, upper;
         mDoc->GetDrawingExtents(lower, upper);
@@ -391,6 +392,7 @@ void COpenGLView::RenderEye(int viewportX, const WZVector3& eye, const WZVector3
     SetModelView(eye, target);
     ApplyLights();
     glLineWidth(1.0f);
+    DrawStarSky();
     DrawGrid();
     RenderScene();
 }

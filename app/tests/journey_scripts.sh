@@ -103,7 +103,8 @@ cascade_plan
 wait_seconds 30 plan_settled || fail "the plan did not open again" "$work/err.log"
 xdotool mousemove $((cx + 20)) $((cy + 400))
 wait_seconds 30 drawn_beyond "$line_dark" ||
-    fail "the document's script drew no circle on opening ($(dark_pixels now) dark pixels, $line_dark with the line)"
+    fail "the document's script drew no circle on opening ($(dark_pixels now) dark pixels, $line_dark with the line)" \
+        "$work/err.log"
 cp "$work/now.png" "$work/reopened.png"
 
 # The user's editor: a program that appends a line to the file it is given.

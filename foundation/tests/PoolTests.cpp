@@ -65,7 +65,7 @@ TEST(Accessors, StarCatalogueAndIcons)
 {
     StarRecord star;
     EXPECT_EQ(star.colour, 0x00FFFFFFu);
-    EXPECT_EQ(star.values[4], 0.0f);
+    EXPECT_EQ(star.magnitude, 0.0f);
     StarCatalogue().resize(10);
     FreeStarCatalogue();
     FreeStarCatalogue();
