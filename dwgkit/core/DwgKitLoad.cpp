@@ -1244,7 +1244,7 @@ DwgKitDrawing* LoadFromBytesUnguarded(DwgKitDrawing* d, std::vector<uint8_t> byt
     if (!d->ops->readFileHeader(d))
         return Fail(d);
     if (d->dxfState)
-        d->index.reserve(d->dxfState->data.size() / 80);
+        d->index.Reserve(d->dxfState->data.size() / 80);
     if (d->dxf && c.betaFlag) {
         c.error = 285;
         return Fail(d);

@@ -628,7 +628,7 @@ int ReadFileHeaderR13(DwgKitDrawing* d)
     if (!ReadMap(s))
         return DwgKitFail(185);
     // Every object may end in the handle index: growing it step by step costs more than the read.
-    d->index.reserve(s.map.size());
+    d->index.Reserve(s.map.size());
     for (int i = 0; i < 10; ++i)
         if (!ReadControl(s, i) && i != 9)
             return DwgKitFail(299);
@@ -981,8 +981,7 @@ int NextEntityUnguarded(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityDat
             c.Rel(prev, 4);
             c.Rel(next, 4);
         }
-        DwgR13EntityLinks links = s.links;
-        DwgR13EntityTypeHandles(c, f.type, *data, links);
+        DwgR13EntityTypeHandles(c, f.type, *data, s.links);
         if (generic) {
             data->proxy.ids = DwgKitBlobNew();
             DwgR13Cursor curScope(DwgKitBlobOpenWrite(data->proxy.ids));
@@ -1015,9 +1014,9 @@ int NextEntityUnguarded(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityDat
                                                                                    f.type == kR13PolylineMesh;
         if (parent && !child) {
             s.inChildren = true;
-            s.childNext = links.firstOwned;
-            s.childLast = links.lastOwned;
-            s.seqend = links.seqend;
+            s.childNext = s.links.firstOwned;
+            s.childLast = s.links.lastOwned;
+            s.seqend = s.links.seqend;
         }
         if (type == 0) {
             // An entity type without a layout here is passed over; the load counts it.
@@ -1079,11 +1078,10 @@ uint32_t CountUnreachedR13(DwgKitDrawing* d)
     if (s.seenBy.size() != s.map.size())
         s.seenBy.assign(s.map.size(), 0);
     uint32_t count = 0;
-    for (size_t i = 0; i < s.map.size(); ++i) {
-        Frame f;
+    Frame f;
+    for (size_t i = 0; i < s.map.size(); ++i)
         if (s.seenBy[i] == 0 && OpenObject(s, s.map[i].second, f) && f.entity && !IsEntityPart(f.type))
             ++count;
-    }
     return count;
 }
 
