@@ -248,8 +248,9 @@ int PeekType(const R13State& s, uint32_t offset)
     const size_t head = (DwgKitRawShort(b.data() + offset) & 0x8000) ? 4 : 2;
     if (static_cast<size_t>(offset) + head + 3 > b.size())
         return -1;
+    // The type's bits end within three bytes; the bytes after them may be loaded with them.
     DwgKitBitReader r;
-    DwgKitBitReaderOpen(r, b.data() + offset + head, 3);
+    DwgKitBitReaderOpen(r, b.data() + offset + head, 3, b.size() - offset - head);
     return static_cast<uint16_t>(DwgKitReadBitShort(r));
 }
 
