@@ -86,6 +86,8 @@ struct R13State : DwgKitReadRefs {
 
     std::vector<DwgKitHandle> objects;
     size_t objectCursor = 0;
+    // The frame the entity walk reads each entity through (every field is set by OpenObject).
+    Frame entityFrame;
 };
 
 R13State& StateR13(DwgKitDrawing* d) { return static_cast<R13State&>(*d->dwgState); }
@@ -907,6 +909,14 @@ int EntityError(DwgKitDrawing* d)
     return 0;
 }
 
+// A cleared record to copy: one built in place for every entity was cleared by a string store whose
+// start costs more than the copy.
+const DwgKitEntityRecord& EmptyEntityRecord()
+{
+    static const DwgKitEntityRecord record;
+    return record;
+}
+
 int NextEntityUnguarded(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityData* data, uint8_t* hasXdata)
 {
     R13State& s = StateR13(d);
@@ -924,12 +934,12 @@ int NextEntityUnguarded(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityDat
             return EntityError(d);
         s.seenBy[entry] = s.walk;
         const uint32_t offset = s.map[entry].second;
-        Frame f;
+        Frame& f = s.entityFrame;
         if (!OpenObject(s, offset, f) || !f.entity)
             return EntityError(d);
         // The load progress follows the entities through the object data.
         s.pos = offset;
-        *e = DwgKitEntityRecord();
+        *e = EmptyEntityRecord();
         DwgR13In c(f.r, s.version);
         c.self = f.handle;
         EntityHead head;
