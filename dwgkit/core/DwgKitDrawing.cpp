@@ -86,7 +86,7 @@ int DwgKitFreeDrawing(DwgKitDrawing* d)
     d->classes = nullptr;
     FreeTableList<DwgKitLayerRecord>(d->layers);
     FreeTableList<DwgKitLinetypeRecord>(d->linetypes);
-    d->index.clear();
+    d->index.Clear();
     if (d->file && d->closeAfterLoad != 1)
         DwgKitHostClose(d->file);
     d->file = nullptr;
@@ -139,14 +139,12 @@ void DwgKitClearLookupCache(DwgKitDrawing* d)
 
 DwgKitListNode* DwgKitIndexLookup(DwgKitDrawing* d, const DwgKitHandle& h)
 {
-    auto it = d->index.find(h.Value());
-    return it == d->index.end() ? nullptr : it->second;
+    return d->index.Find(h.Value());
 }
 
 int DwgKitIndexInsert(DwgKitDrawing* d, const DwgKitHandle& h, DwgKitListNode* node)
 {
-    auto [it, inserted] = d->index.emplace(h.Value(), node);
-    if (!inserted) {
+    if (!d->index.Insert(h.Value(), node)) {
         DwgKitSetError(291);
         if (DwgKitContext* c = DwgKitCtx())
             c->lastDuplicate = h;
@@ -155,7 +153,7 @@ int DwgKitIndexInsert(DwgKitDrawing* d, const DwgKitHandle& h, DwgKitListNode* n
     return 1;
 }
 
-int DwgKitIndexDelete(DwgKitDrawing* d, const DwgKitHandle& h) { return d->index.erase(h.Value()) ? 1 : 4; }
+int DwgKitIndexDelete(DwgKitDrawing* d, const DwgKitHandle& h) { return d->index.Erase(h.Value()) ? 1 : 4; }
 
 DwgKitListNode* DwgKitAddIndexedRecord(const DwgKitHandle& h, DwgKitDrawing* d, DwgKitListNode* node,
                                        DwgKitRecordList* list, int where, DwgKitListNode* before)

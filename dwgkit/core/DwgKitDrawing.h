@@ -1,16 +1,18 @@
 // The drawing record and the operations on its tables, entities, objects, classes and handles.
 #pragma once
 
+#include "dwgkit/core/DwgKitArena.h"
 #include "dwgkit/core/DwgKitBlob.h"
 #include "dwgkit/core/DwgKitContext.h"
 #include "dwgkit/core/DwgKitFonts.h"
+#include "dwgkit/core/DwgKitHandleIndex.h"
 #include "dwgkit/core/DwgKitHeader.h"
 #include "dwgkit/core/DwgKitHost.h"
 #include "dwgkit/core/DwgKitRecords.h"
 
 #include <memory>
+#include <new>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 struct DwgKitDxfReaderState;
@@ -87,9 +89,21 @@ struct DwgKitRecordNode : DwgKitListNode {
     R record;
 };
 
-// Entity node: the link and the packed entity.
-struct DwgKitEntityNode : DwgKitListNode {
-    std::vector<uint8_t> packed;
+// Entity node: the link and the packed entity, whose bytes follow the node in its allocation.
+class DwgKitEntityNode : public DwgKitListNode {
+public:
+    // A node holding a copy of the bytes: from the arena when one is given, else on its own.
+    static DwgKitEntityNode* Make(DwgKitArena* arena, const uint8_t* bytes, size_t size);
+    // A node from an arena is only destroyed: its memory goes with the arena's.
+    void operator delete(DwgKitEntityNode* node, std::destroying_delete_t);
+
+    const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(this + 1); }
+    size_t Size() const { return size_; }
+
+private:
+    DwgKitEntityNode() = default;
+    uint32_t size_ = 0;
+    bool pooled_ = false;
 };
 
 // An entry of the viewport-entity list: a paper-space VIEWPORT and its stored node.
@@ -119,6 +133,8 @@ enum DwgKitTableIndex : int {
 };
 
 struct DwgKitDrawing {
+    // Entity nodes stored by a load; first, so that it goes last.
+    DwgKitArena entityArena;
     std::string fileName;
     std::unique_ptr<DwgKitHeaderRecord> header;
     // Table control handles: the nine symbol tables (in DwgKitTableIndex order) and the viewport
@@ -145,7 +161,7 @@ struct DwgKitDrawing {
     DwgKitRecordList* classes = nullptr;
     DwgKitRecordList* objects = nullptr;
 
-    std::unordered_map<uint64_t, DwgKitListNode*> index;
+    DwgKitHandleIndex index;
     int16_t classCodes[kDwgKitClassCodeCount] = {};
     int16_t zombieEntityClass = 0, zombieObjectClass = 0;
     int32_t classCount = 0;

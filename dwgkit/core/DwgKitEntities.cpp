@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -40,7 +40,7 @@ public:
         Byte(0);
     }
     void HandleBytes(const DwgKitHandle& h, int n) { Bytes(h.b + 8 - n, static_cast<size_t>(n)); }
-    std::vector<uint8_t> Take() const { return std::vector<uint8_t>(buffer, buffer + size); }
+    DwgKitEntityNode* Take(DwgKitArena* arena) const { return DwgKitEntityNode::Make(arena, buffer, size); }
 
 private:
     uint8_t buffer[kCapacity];
@@ -129,11 +129,11 @@ void TypeBlobs(const DwgKitDrawing* d, int type, DwgKitEntityData* data, std::ve
 // Whether a stored entity can own a blob: its mask names one, or its type keeps blobs.
 bool MayOwnBlobs(const DwgKitDrawing* d, const DwgKitEntityNode* node)
 {
-    if (node->packed.size() < 12)
+    if (node->Size() < 12)
         return false;
     int16_t type;
-    std::memcpy(&type, node->packed.data(), 2);
-    uint8_t mask = node->packed[11];
+    std::memcpy(&type, node->Bytes(), 2);
+    uint8_t mask = node->Bytes()[11];
     if (mask & 0x48)
         return true;
     return type == kDwgKitSpline || type == kDwgKitMtext || type == kDwgKitLeader || type == kDwgKitMline ||
@@ -143,6 +143,24 @@ bool MayOwnBlobs(const DwgKitDrawing* d, const DwgKitEntityNode* node)
 }
 
 } // namespace
+
+DwgKitEntityNode* DwgKitEntityNode::Make(DwgKitArena* arena, const uint8_t* bytes, size_t size)
+{
+    const size_t total = sizeof(DwgKitEntityNode) + size;
+    auto* node = ::new (arena ? arena->Allocate(total) : ::operator new(total)) DwgKitEntityNode();
+    node->size_ = static_cast<uint32_t>(size);
+    node->pooled_ = arena != nullptr;
+    std::memcpy(reinterpret_cast<uint8_t*>(node + 1), bytes, size);
+    return node;
+}
+
+void DwgKitEntityNode::operator delete(DwgKitEntityNode* node, std::destroying_delete_t)
+{
+    const bool pooled = node->pooled_;
+    node->~DwgKitEntityNode();
+    if (!pooled)
+        ::operator delete(node);
+}
 
 size_t DwgKitEntityStoredSize(const DwgKitDrawing* d, int type)
 {
@@ -260,25 +278,24 @@ DwgKitEntityNode* DwgKitPackEntity(DwgKitDrawing* d, const DwgKitEntityRecord* c
         v.Text(data->tag, sizeof(data->tag));
         v.Text(data->textValue, sizeof(data->textValue));
     }
-    auto node = std::make_unique<DwgKitEntityNode>(); // freed if the bytes run out of memory
-    node->packed = v.Take();
-    return node.release();
+    // A load's entities live as long as the drawing; an edit's may be deleted one by one.
+    return v.Take(d && d->loading ? &d->entityArena : nullptr);
 }
 
 int DwgKitPeekEntity(const DwgKitListNode* n, int16_t* type, DwgKitHandle* handle)
 {
     const auto* node = static_cast<const DwgKitEntityNode*>(n);
-    if (node->packed.size() < 10)
+    if (node->Size() < 10)
         return 0;
-    std::memcpy(type, node->packed.data(), 2);
-    std::memcpy(handle->b, node->packed.data() + 2, 8);
+    std::memcpy(type, node->Bytes(), 2);
+    std::memcpy(handle->b, node->Bytes() + 2, 8);
     return 1;
 }
 
 int DwgKitUnpackEntity(const DwgKitListNode* n, DwgKitEntityRecord* c, DwgKitEntityData* data)
 {
     const auto* node = static_cast<const DwgKitEntityNode*>(n);
-    Reader r{node->packed.data(), node->packed.data() + node->packed.size()};
+    Reader r{node->Bytes(), node->Bytes() + node->Size()};
     *c = DwgKitEntityRecord();
     uint8_t mask = 0;
     if (!r.Get(c->type) || !r.Get(c->handle.b, 8) || !r.Get(c->flags) || !r.Get(mask))

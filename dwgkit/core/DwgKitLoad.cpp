@@ -728,13 +728,17 @@ bool ConvertGather(DwgKitDrawing* d, DwgKitRecordList* list)
     return ok;
 }
 
-// Reads one entity; 0 at the end of the list, -1 on an entity error, else its type.
+// Reads one entity into the caller's records (the readers clear them); 0 at the end of the list, -1 on
+// an entity error, else its type.
 int LoadNextEntity(DwgKitDrawing* d, DwgKitRecordList* modelList, DwgKitRecordList* paperList, bool assignHandles,
-                   bool blockPass)
+                   bool blockPass, DwgKitEntityRecord& c, DwgKitEntityData& data)
 {
     DwgKitReadRefs& s = Refs(d);
-    DwgKitEntityRecord c;
-    DwgKitEntityData data;
+    // The entity read last went into the drawing or the polyline being gathered, with its blobs: the
+    // records forget them (a type's blobs lie within its fields), so a reader failing before it
+    // clears the records frees nothing of that entity.
+    c.xdata = c.reactors = nullptr;
+    data.Clear(DwgKitEntityStoredSize(d, c.type));
     uint8_t hasXdata = 0;
     if (!d->ops->nextEntity(d, &c, &data, &hasXdata))
         return d->entityError ? -1 : 0;
@@ -828,10 +832,13 @@ bool LoadEntityList(DwgKitDrawing* d, DwgKitRecordList* modelList, DwgKitRecordL
     DwgKitReadRefs& s = Refs(d);
     uint64_t count = 0;
     int lastPercent = -1;
+    // One pair of records for the whole list: the entity data (2.5 KB) are built once, not per entity.
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
     while (true) {
         int type = -1;
         try {
-            type = LoadNextEntity(d, modelList, paperList, assignHandles, blockPass);
+            type = LoadNextEntity(d, modelList, paperList, assignHandles, blockPass, c, data);
         } catch (...) {
             ClearGather(d, true);
             throw;
@@ -1244,7 +1251,7 @@ DwgKitDrawing* LoadFromBytesUnguarded(DwgKitDrawing* d, std::vector<uint8_t> byt
     if (!d->ops->readFileHeader(d))
         return Fail(d);
     if (d->dxfState)
-        d->index.reserve(d->dxfState->data.size() / 80);
+        d->index.Reserve(d->dxfState->data.size() / 80);
     if (d->dxf && c.betaFlag) {
         c.error = 285;
         return Fail(d);

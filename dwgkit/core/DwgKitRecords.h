@@ -492,11 +492,16 @@ struct DwgKitEntityData {
     // Clears the per-type fields (the first bytes, as many as the entity's type uses) and empties the texts.
     void Clear(size_t bytes = sizeof raw)
     {
-        std::memset(raw, 0, bytes < sizeof raw ? bytes : sizeof raw);
+        // In whole 32-byte pieces (raw holds 32 of them): a few vector stores, where a clear of any
+        // length became a string store whose start costs more than the fields of most types.
+        const size_t n = bytes < sizeof raw ? bytes : sizeof raw;
+        for (size_t at = 0; at < n; at += 32)
+            std::memset(raw + at, 0, 32);
         textValue[0] = tag[0] = prompt[0] = 0;
     }
 };
 static_assert(sizeof(DwgKitBlockData) <= 1024 && sizeof(DwgKitHatchData) <= 1024 && sizeof(DwgKitImageData) <= 1024);
+static_assert(sizeof(DwgKitEntityData::raw) % 32 == 0);
 
 // Object kinds.
 constexpr int16_t kDwgKitObjDictionary = 32;

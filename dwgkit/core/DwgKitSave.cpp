@@ -157,7 +157,7 @@ void DwgKitReserveLwPolylineHandles(DwgKitDrawing* source, DwgKitDrawing* out, D
         for (DwgKitListNode* n = list ? list->first : nullptr; n; n = n->next) {
             const auto* node = static_cast<const DwgKitEntityNode*>(n);
             int16_t type;
-            std::memcpy(&type, node->packed.data(), 2);
+            std::memcpy(&type, node->Bytes(), 2);
             if (type != lwCode || !DwgKitUnpackEntity(n, &common, &data))
                 continue;
             sum += static_cast<uint64_t>(data.lwpolyline.vertexCount) + 1;

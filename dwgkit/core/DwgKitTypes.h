@@ -1,6 +1,7 @@
 // Basic value types of the DWG/DXF toolkit: handles, points and the fixed text sizes.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,32 +10,34 @@
 struct DwgKitHandle {
     uint8_t b[8] = {};
 
-    bool IsNull() const
-    {
-        for (uint8_t v : b)
-            if (v != 0)
-                return false;
-        return true;
-    }
-    uint64_t Value() const
-    {
-        uint64_t v = 0;
-        for (uint8_t x : b)
-            v = (v << 8) | x;
-        return v;
-    }
+    // Handles are compared and looked up for every object a load reads: one 8-byte word each.
+    bool IsNull() const { return Word() == 0; }
+    uint64_t Value() const { return FromBigEndian(Word()); }
     static DwgKitHandle FromValue(uint64_t v)
     {
         DwgKitHandle h;
-        for (int i = 7; i >= 0; --i) {
-            h.b[i] = static_cast<uint8_t>(v & 0xFF);
-            v >>= 8;
-        }
+        v = FromBigEndian(v);
+        std::memcpy(h.b, &v, 8);
         return h;
     }
     friend bool operator==(const DwgKitHandle& a, const DwgKitHandle& c) { return std::memcmp(a.b, c.b, 8) == 0; }
     friend bool operator!=(const DwgKitHandle& a, const DwgKitHandle& c) { return !(a == c); }
     friend bool operator<(const DwgKitHandle& a, const DwgKitHandle& c) { return a.Value() < c.Value(); }
+
+private:
+    uint64_t Word() const
+    {
+        uint64_t v;
+        std::memcpy(&v, b, 8);
+        return v;
+    }
+    // Swapping is its own inverse: it turns a value into its stored bytes as well.
+    static uint64_t FromBigEndian(uint64_t v)
+    {
+        if constexpr (std::endian::native == std::endian::little)
+            return __builtin_bswap64(v);
+        return v;
+    }
 };
 
 // A handle with its reference kind 0-4 (soft owner .. hard pointer), stored as 9 bytes in blobs.

@@ -3,10 +3,12 @@
 #include "dwgkit/core/DwgKitContext.h"
 #include "dwgkit/core/DwgKitDrawing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <filesystem>
 
 namespace {
@@ -202,9 +204,17 @@ int DwgKitSniffVersion(const uint8_t* bytes, int length)
     DwgKitContext* c = DwgKitCtx();
     if (c)
         c->betaFlag = false;
-    for (int i = 0; i < 7; ++i)
-        if (DwgKitFindTag(bytes, length, kVersionTags[i]))
-            return i;
+    // The earliest version whose tag is anywhere in the head (as DwgKitFindTag finds it): every tag
+    // begins "AC10", so one pass finds them all.
+    int found = 7;
+    const std::string_view head(reinterpret_cast<const char*>(bytes), static_cast<size_t>(std::max(length, 0)));
+    for (size_t at = head.find("AC10"); at != std::string_view::npos && at + 7 < head.size() && found > 0;
+         at = head.find("AC10", at + 1))
+        for (int i = 0; i < found; ++i)
+            if (head.compare(at, 6, kVersionTags[i]) == 0)
+                found = i;
+    if (found < 7)
+        return found;
     if (length >= 6 && std::memcmp(bytes, "AC1013", 6) == 0) {
         if (c)
             c->betaFlag = true;

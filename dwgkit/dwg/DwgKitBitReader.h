@@ -71,6 +71,19 @@ inline bool DwgKitTakeBits(DwgKitBitReader& r, unsigned count, uint64_t& v)
     return true;
 }
 
+// The 64 bits from the reader's place, without moving it, when at least `count` of them lie inside the
+// data and nine bytes can be loaded there; false otherwise. A code and its value come from one load.
+inline bool DwgKitPeekBits(const DwgKitBitReader& r, unsigned count, uint64_t& w)
+{
+    const size_t at = static_cast<size_t>(r.bit / 8);
+    if (r.bit + count > static_cast<uint64_t>(r.size) * 8 || at + 9 > r.readable)
+        return false;
+    std::memcpy(&w, r.data + at, 8);
+    const unsigned shift = static_cast<unsigned>(r.bit % 8);
+    w = (__builtin_bswap64(w) << shift) | ((static_cast<uint64_t>(r.data[at + 8]) << shift) >> 8);
+    return true;
+}
+
 // Bytes at any bit place; past the end of the data the missing bits read as zeros.
 void DwgKitReadRawBytes(DwgKitBitReader& r, uint8_t* out, size_t count);
 
@@ -136,6 +149,16 @@ inline double DwgKitReadRawDouble(DwgKitBitReader& r)
 
 inline int16_t DwgKitReadBitShort(DwgKitBitReader& r)
 {
+    // The code and the longest value (2 + 16 bits) in one window.
+    uint64_t w;
+    if (DwgKitPeekBits(r, 18, w)) {
+        switch (w >> 62) {
+        case 0: r.bit += 18; return static_cast<int16_t>(__builtin_bswap16(static_cast<uint16_t>(w >> 46)));
+        case 1: r.bit += 10; return static_cast<uint8_t>(w >> 54);
+        case 2: r.bit += 2; return 0;
+        default: r.bit += 2; return 256;
+        }
+    }
     switch (DwgKitReadCode(r)) {
     case 0: return DwgKitReadRawShort(r);
     case 1: return DwgKitReadRawChar(r);
@@ -146,6 +169,14 @@ inline int16_t DwgKitReadBitShort(DwgKitBitReader& r)
 
 inline int32_t DwgKitReadBitLong(DwgKitBitReader& r)
 {
+    uint64_t w;
+    if (DwgKitPeekBits(r, 34, w)) {
+        switch (w >> 62) {
+        case 0: r.bit += 34; return static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(w >> 30)));
+        case 1: r.bit += 10; return static_cast<uint8_t>(w >> 54);
+        default: r.bit += 2; return 0;
+        }
+    }
     switch (DwgKitReadCode(r)) {
     case 0: return DwgKitReadRawLong(r);
     case 1: return DwgKitReadRawChar(r);
@@ -168,6 +199,18 @@ std::string DwgKitReadBitText(DwgKitBitReader& r, size_t maxLength);
 // H: a code byte and its significant bytes; returns the byte count.
 inline int DwgKitReadHandle(DwgKitBitReader& r, DwgKitHandle* out, int* code)
 {
+    // The code byte and up to seven value bytes in one window.
+    uint64_t w;
+    if (DwgKitPeekBits(r, 8, w)) {
+        const unsigned n = static_cast<unsigned>(w >> 56) & 15;
+        if (n < 8 && r.bit + 8 + 8 * n <= static_cast<uint64_t>(r.size) * 8) {
+            if (code)
+                *code = static_cast<int>(w >> 60);
+            r.bit += 8 + 8 * n;
+            *out = n ? DwgKitHandle::FromValue((w << 8) >> (64 - 8 * n)) : DwgKitHandle();
+            return static_cast<int>(n);
+        }
+    }
     uint8_t head = DwgKitReadRawChar(r);
     int n = head & 15;
     if (code)

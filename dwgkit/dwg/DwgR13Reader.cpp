@@ -86,6 +86,8 @@ struct R13State : DwgKitReadRefs {
 
     std::vector<DwgKitHandle> objects;
     size_t objectCursor = 0;
+    // The frame the entity walk reads each entity through (every field is set by OpenObject).
+    Frame entityFrame;
 };
 
 R13State& StateR13(DwgKitDrawing* d) { return static_cast<R13State&>(*d->dwgState); }
@@ -248,8 +250,9 @@ int PeekType(const R13State& s, uint32_t offset)
     const size_t head = (DwgKitRawShort(b.data() + offset) & 0x8000) ? 4 : 2;
     if (static_cast<size_t>(offset) + head + 3 > b.size())
         return -1;
+    // The type's bits end within three bytes; the bytes after them may be loaded with them.
     DwgKitBitReader r;
-    DwgKitBitReaderOpen(r, b.data() + offset + head, 3);
+    DwgKitBitReaderOpen(r, b.data() + offset + head, 3, b.size() - offset - head);
     return static_cast<uint16_t>(DwgKitReadBitShort(r));
 }
 
@@ -628,7 +631,7 @@ int ReadFileHeaderR13(DwgKitDrawing* d)
     if (!ReadMap(s))
         return DwgKitFail(185);
     // Every object may end in the handle index: growing it step by step costs more than the read.
-    d->index.reserve(s.map.size());
+    d->index.Reserve(s.map.size());
     for (int i = 0; i < 10; ++i)
         if (!ReadControl(s, i) && i != 9)
             return DwgKitFail(299);
@@ -906,6 +909,14 @@ int EntityError(DwgKitDrawing* d)
     return 0;
 }
 
+// A cleared record to copy: one built in place for every entity was cleared by a string store whose
+// start costs more than the copy.
+const DwgKitEntityRecord& EmptyEntityRecord()
+{
+    static const DwgKitEntityRecord record;
+    return record;
+}
+
 int NextEntityUnguarded(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityData* data, uint8_t* hasXdata)
 {
     R13State& s = StateR13(d);
@@ -923,12 +934,12 @@ int NextEntityUnguarded(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityDat
             return EntityError(d);
         s.seenBy[entry] = s.walk;
         const uint32_t offset = s.map[entry].second;
-        Frame f;
+        Frame& f = s.entityFrame;
         if (!OpenObject(s, offset, f) || !f.entity)
             return EntityError(d);
         // The load progress follows the entities through the object data.
         s.pos = offset;
-        *e = DwgKitEntityRecord();
+        *e = EmptyEntityRecord();
         DwgR13In c(f.r, s.version);
         c.self = f.handle;
         EntityHead head;
@@ -981,8 +992,7 @@ int NextEntityUnguarded(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityDat
             c.Rel(prev, 4);
             c.Rel(next, 4);
         }
-        DwgR13EntityLinks links = s.links;
-        DwgR13EntityTypeHandles(c, f.type, *data, links);
+        DwgR13EntityTypeHandles(c, f.type, *data, s.links);
         if (generic) {
             data->proxy.ids = DwgKitBlobNew();
             DwgR13Cursor curScope(DwgKitBlobOpenWrite(data->proxy.ids));
@@ -1015,9 +1025,9 @@ int NextEntityUnguarded(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityDat
                                                                                    f.type == kR13PolylineMesh;
         if (parent && !child) {
             s.inChildren = true;
-            s.childNext = links.firstOwned;
-            s.childLast = links.lastOwned;
-            s.seqend = links.seqend;
+            s.childNext = s.links.firstOwned;
+            s.childLast = s.links.lastOwned;
+            s.seqend = s.links.seqend;
         }
         if (type == 0) {
             // An entity type without a layout here is passed over; the load counts it.
@@ -1079,11 +1089,10 @@ uint32_t CountUnreachedR13(DwgKitDrawing* d)
     if (s.seenBy.size() != s.map.size())
         s.seenBy.assign(s.map.size(), 0);
     uint32_t count = 0;
-    for (size_t i = 0; i < s.map.size(); ++i) {
-        Frame f;
+    Frame f;
+    for (size_t i = 0; i < s.map.size(); ++i)
         if (s.seenBy[i] == 0 && OpenObject(s, s.map[i].second, f) && f.entity && !IsEntityPart(f.type))
             ++count;
-    }
     return count;
 }
 

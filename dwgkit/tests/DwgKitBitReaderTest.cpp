@@ -64,6 +64,32 @@ TEST(DwgKitBitReader, WholeReadsMatchBitByBitReadsUpToTheEnd)
              const uint64_t exponent = (bits >> 52) & 0x7FF;
              return exponent == 0 || exponent == 0x7FF ? 0 : bits;
          }},
+        {"BS", [](DwgKitBitReader& r) -> uint64_t { return static_cast<uint16_t>(DwgKitReadBitShort(r)); },
+         [](DwgKitBitReader& r) -> uint64_t {
+             const uint64_t code = SlowBits(r, 2);
+             return code == 0 ? SlowLittleEndian(r, 2) : code == 1 ? SlowBits(r, 8) : code == 2 ? 0 : 256;
+         }},
+        {"BL", [](DwgKitBitReader& r) -> uint64_t { return static_cast<uint32_t>(DwgKitReadBitLong(r)); },
+         [](DwgKitBitReader& r) -> uint64_t {
+             const uint64_t code = SlowBits(r, 2);
+             return code == 0 ? SlowLittleEndian(r, 4) : code == 1 ? SlowBits(r, 8) : 0;
+         }},
+        {"BD", [](DwgKitBitReader& r) -> uint64_t {
+             double v = DwgKitReadBitDouble(r);
+             uint64_t bits;
+             std::memcpy(&bits, &v, 8);
+             return bits;
+         },
+         [](DwgKitBitReader& r) -> uint64_t {
+             const uint64_t code = SlowBits(r, 2);
+             if (code == 1)
+                 return 0x3FF0000000000000u;
+             if (code != 0)
+                 return 0;
+             uint64_t bits = SlowLittleEndian(r, 8);
+             const uint64_t exponent = (bits >> 52) & 0x7FF;
+             return exponent == 0 || exponent == 0x7FF ? 0 : bits;
+         }},
         {"H", [](DwgKitBitReader& r) -> uint64_t {
              DwgKitHandle h;
              int code = 0;

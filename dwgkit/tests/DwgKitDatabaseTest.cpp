@@ -105,7 +105,7 @@ TEST_F(DwgKitTest, EntitiesPackUnpackAndErrors)
     DwgKitNextHandle(d, &c.handle);
     DwgKitEntityNode* node = DwgKitPackEntity(d, &c, &data);
     // An entity with every common field at its default stores no optional field.
-    EXPECT_EQ(node->packed[11], 0);
+    EXPECT_EQ(node->Bytes()[11], 0);
     DwgKitEntityRecord c2;
     DwgKitEntityData data2;
     ASSERT_EQ(DwgKitUnpackEntity(node, &c2, &data2), 1);

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <string>
 
 TEST(DwgKitUtil, HandleIncrementAndHex)
 {
@@ -69,6 +72,30 @@ TEST(DwgKitUtil, TextAndVersions)
     EXPECT_EQ(DwgKitLookupVersionTag("ac1009"), -1);
     const char* none = "nothing to see here at all";
     EXPECT_EQ(DwgKitSniffVersion(reinterpret_cast<const uint8_t*>(none), 26), -1);
+}
+
+// Sniffing takes the earliest version whose tag is anywhere in the head, as searching for each tag does.
+TEST(DwgKitUtil, SniffingAgreesWithTheTagSearch)
+{
+    const char* tags[] = {"AC1002", "AC1003", "AC1004", "AC1006", "AC1009", "AC1012", "AC1014", "AC1013", "AC10"};
+    std::mt19937 random(11);
+    for (int round = 0; round < 3000; ++round) {
+        std::string head(random() % 40, '.');
+        for (int k = random() % 4; k > 0 && !head.empty(); --k) {
+            const std::string tag = tags[random() % 9];
+            head.replace(random() % head.size(), tag.size(), tag);
+        }
+        head.resize(std::min<size_t>(head.size(), 40));
+        const auto* bytes = reinterpret_cast<const uint8_t*>(head.data());
+        const int length = static_cast<int>(head.size());
+        int expected = -1;
+        for (int i = 0; i < 7 && expected < 0; ++i)
+            if (DwgKitFindTag(bytes, length, tags[i]))
+                expected = i;
+        if (expected < 0 && length >= 6 && head.compare(0, 6, "AC1013") == 0)
+            expected = 6;
+        ASSERT_EQ(DwgKitSniffVersion(bytes, length), expected) << head;
+    }
 }
 
 TEST(DwgKitUtil, Geometry)
