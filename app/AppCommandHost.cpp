@@ -5,6 +5,7 @@
 #include "app/QvxApp.h"
 #include "app/frame/ChildFrame.h"
 #include "app/frame/MainFrame.h"
+#include "app/planview/MapDlg.h"
 #include "app/planview/PlanWindows.h"
 #include "commands/ClipboardCommands.h"
 #include "document/DocBars.h"
@@ -150,6 +151,20 @@ void AppCommandHost::ToggleObjectList(CQvxDoc& doc)
     CObjectListDlg* list = CObjectListDlg::Open(*info, doc.GetTitle(), &QvxApp()->Profile(), AfxGetMainWnd(),
         [windows, info] { windows->SetObjectList(info, nullptr); });
     windows->SetObjectList(info, list);
+}
+
+void AppCommandHost::ToggleDocumentMap(CQvxDoc& doc)
+{
+    CDocInfo& info = doc.mDocInfo;
+    if (info.mMapWindow != nullptr) {
+        info.mMapWindow->DestroyWindow();
+        return;
+    }
+    // Owned by the main frame, the map stays above it; the plan keeps the keyboard.
+    CWnd* focus = CWnd::GetFocus();
+    CMapDlg::Open(&info, AfxGetMainWnd());
+    if (focus != nullptr && ::IsWindow(focus->m_hWnd))
+        focus->SetFocus();
 }
 
 void AppCommandHost::CloseObjectList(const CDocInfo& doc)

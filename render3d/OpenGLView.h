@@ -7,6 +7,7 @@
 #include "platform/gl/OffscreenGLContext.h"
 #include "platform/mfc/View.h"
 #include "render3d/CameraMoves.h"
+#include "render3d/FollowCamera.h"
 #include "render3d/GLVSync.h"
 #include "render3d/KeyNavigation.h"
 #include "render3d/PickRecords.h"
@@ -148,6 +149,8 @@ public:
     bool mSmoothShading = true;
 
 protected:
+    // The document's moving object and camera modes, kept by the program per document; null: none.
+    virtual const qvx::view3d::MovingObjectCamera* MovingCamera() const { return nullptr; }
     // The windows the program shows beside the view while it is in 3D (throttles): opened once the
     // view has entered 3D, closed before it goes.
     virtual void OpenAnimationWindows() {}
@@ -194,6 +197,8 @@ private:
     void DrawSecondPass();
     void DrawTranslucentObjects();
     void TakeStoredCamera();
+    // The stored camera keeps to the document's moving object while a follow mode is on.
+    void FollowMovingObject();
     void WorkingCamera(WZVector3& eye, WZVector3& target) const;
     void FrameDone();
     void ScriptsAfterStep();
@@ -242,6 +247,9 @@ private:
     WZVector3 mWorkingEye;
     WZVector3 mWorkingTarget;
     bool mHasWorkingCamera = false;
+    qvx::view3d::FollowTrack mFollowTrack;
+    // The follow mode the status bar shows.
+    qvx::view3d::FollowMode mShownFollowMode = qvx::view3d::FollowMode::kNone;
     int mEntered3DCount = 0;
     // When the last frame's step was done, for the scripts' frame factor.
     std::chrono::steady_clock::time_point mLastFrameTime;

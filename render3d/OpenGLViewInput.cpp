@@ -343,6 +343,11 @@ void COpenGLView::UpdateCameraModeText()
     state.speed = mDoc->mCameraSpeed;
     state.flyover = mFlyover;
     state.useViewPoints = prefs != nullptr && prefs->mUseViewPoints != 0;
+    if (const qvx::view3d::MovingObjectCamera* modes = MovingCamera()) {
+        state.followed = modes->HasObject();
+        state.following = modes->follow;
+        state.tied = modes->lookFrom;
+    }
     mCameraModeText = qvx::view3d::CameraModeText(qvx::view3d::CameraModeTextId(state));
     ShowStatus(mCameraModeText);
 }

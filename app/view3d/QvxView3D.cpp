@@ -3,7 +3,9 @@
 #include "app/QvxApp.h"
 #include "app/frame/MainFrame.h"
 #include "codecs/AviWriter.h"
+#include "commands/DocCommands.h"
 #include "document/CDocInfo.h"
+#include "document/QvxDoc.h"
 #include "foundation/Locks.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ProgramServices.h"
@@ -53,6 +55,14 @@ BOOL CQvxView3D::PreCreateWindow(CREATESTRUCT& cs)
     if (CQvxApp* app = QvxApp())
         SetTimedMessages(&app->mTimedMessages);
     return COpenGLView::PreCreateWindow(cs);
+}
+
+// The document's command target keeps its moving object and camera modes.
+const qvx::view3d::MovingObjectCamera* CQvxView3D::MovingCamera() const
+{
+    const auto* doc = dynamic_cast<const CQvxDoc*>(m_pDocument);
+    auto* commands = doc != nullptr ? dynamic_cast<DocCommands*>(doc->CommandTarget()) : nullptr;
+    return commands != nullptr ? &commands->MovingCamera() : nullptr;
 }
 
 void CQvxView3D::OpenAnimationWindows()

@@ -33,6 +33,7 @@ public:
     void StopRecording(const CString& reason);
 
 protected:
+    const qvx::view3d::MovingObjectCamera* MovingCamera() const override;
     void OpenAnimationWindows() override;
     void CloseAnimationWindows() override;
     void FrameCaptured() override;
