@@ -288,6 +288,7 @@ BEGIN
             MENUITEM "&Anaglyphic", 34583
         END
         MENUITEM "&Cross Section\tAlt+Shift+X", 34399
+        MENUITEM "Show 3D Origin and Camera", 34200
         POPUP "Mo&ving object"
         BEGIN
             MENUITEM "&Follow moving object\tAlt+1", 34386

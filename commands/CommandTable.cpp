@@ -104,6 +104,7 @@ bool LookFromOn(const DocState& s, int) { return s.movingObject && s.lookFrom; }
 bool LookAtOn(const DocState& s, int) { return s.movingObject && s.lookFrom && s.lookAt; }
 bool MapOpen(const DocState& s, int) { return s.mapOpen; }
 bool CrossSectionOn(const DocState& s, int) { return s.crossSection; }
+bool OriginShown(const DocState& s, int) { return s.originShown; }
 
 constexpr bool Q = true;  // quiet when closing
 constexpr bool A = false; // answers while closing too
@@ -139,6 +140,7 @@ constexpr CommandRow kRows[] = {
     {33018, Not3DNoEditMode, 0, nullptr, 0, A, &D::OnZoomCommand},
     {33019, Not3DNoEditMode, 0, nullptr, 0, A, &D::OnZoomCommand},
     {33032, Not3DNoEditMode, 0, nullptr, 0, A, &D::OnZoomCommand},
+    {34200, nullptr, 0, OriginShown, 0, A, &D::OnShowOriginAndCamera},
     {34203, PathSet, 0, nullptr, 0, A, &D::OnProfileView},
     {34207, SliceAtIntersectionRule, 0, nullptr, 0, A, &D::OnSliceWithTool},
     {34208, SliceAtEndRule, 0, nullptr, 0, A, &D::OnSliceWithTool},

@@ -1,4 +1,5 @@
-// View > Cross Section: the line the 3D view's cut-away section is taken along.
+// View > Cross Section: the line the 3D view's cut-away section is taken along; and the 3D origin
+// and camera shown as objects in the plan, which the section places.
 
 #include "commands/DocCommands.h"
 
@@ -86,5 +87,15 @@ void DocCommands::OnCrossSection(int)
     info.AddObject(line.release(), TRUE, TRUE);
     info.mCrossSectionMode = true;
     info.ShowCrossSection();
+    ViewSettingChanged();
+}
+
+void DocCommands::OnShowOriginAndCamera(int)
+{
+    const DocState s = State();
+    if (s.editing || s.groupLevel || s.loading || s.closing)
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    mDoc.mDocInfo.MakeOriginAndCamera(!s.originShown);
     ViewSettingChanged();
 }

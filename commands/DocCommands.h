@@ -87,6 +87,8 @@ public:
     void OnDocumentMap(int id);
     // The cut-away cross section in 3D along a marked line, made when it goes on and removed when off.
     void OnCrossSection(int id);
+    // The 3D origin and camera as objects in the plan: shown, or taken away when shown.
+    void OnShowOriginAndCamera(int id);
     void OnToggleGridSquares(int id);
     void OnZoomCommand(int id);
     // File > Import of a 3D model (.3ds or .obj) as a group of faces.

@@ -46,6 +46,8 @@ DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host)
     s.anaglyphic = info.mAnaglyphic;
     s.crossSection = info.mCrossSectionMode;
     s.mapOpen = info.mMapWindow != nullptr;
+    for (POSITION pos = info.mCurrentList->GetHeadPosition(); pos != nullptr && !s.originShown;)
+        s.originShown = static_cast<const WZObject*>(info.mCurrentList->GetNext(pos))->GetKind() == qvx::kKindOrigin;
     s.splineEnds = info.mSplineEnds;
     s.gridMode = info.mGridMode;
     if (const CWZPreferences* prefs = CWZPreferences::Instance()) {

@@ -52,6 +52,8 @@ struct DocState {
     bool crossSection = false;
     // The document's map window is open.
     bool mapOpen = false;
+    // The 3D origin and camera stand in the plan as objects.
+    bool originShown = false;
     int splineEnds = 0;
     int gridMode = 0;
     // Preferences with a check mark.

@@ -168,3 +168,20 @@ TEST_F(MovingObjectCommandsTest, CrossSectionLineComesAndGoesWithItsSwitch)
     EXPECT_TRUE(Info().mCrossSectionMode) << "switched in the plan only";
     Info().mIn3DMode = false;
 }
+
+TEST_F(MovingObjectCommandsTest, OriginAndCameraShownTwiceLeaveNone)
+{
+    const auto count = [this](int kind) {
+        int n = 0;
+        for (POSITION pos = Info().mCurrentList->GetHeadPosition(); pos != nullptr;)
+            n += static_cast<WZObject*>(Info().mCurrentList->GetNext(pos))->GetKind() == kind ? 1 : 0;
+        return n;
+    };
+    // The camera object's kind is the animation's, not made here: the origin stands for both.
+    ASSERT_TRUE(Run(34200));
+    EXPECT_EQ(count(qvx::kKindOrigin), 1);
+    EXPECT_EQ(Query(34200).checked, 1);
+    ASSERT_TRUE(Run(34200));
+    EXPECT_EQ(count(qvx::kKindOrigin) + count(qvx::kKindCamera), 0);
+    EXPECT_EQ(Query(34200).checked, 0);
+}
