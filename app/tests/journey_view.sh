@@ -105,9 +105,10 @@ cp "$work/now.png" "$work/section.png"
 key alt+shift+x
 section_gone() { shoot now && [ "$(differs_from section)" -ge 40 ]; }
 wait_seconds 10 section_gone || fail "the cross-section line stayed"
-key ctrl+s
-sleep 1
 
+# The section placed the 3D origin and camera in the plan: closing asks to save them; No.
 xdotool key --window "$win" alt+F4 2>/dev/null
+wait_seconds 20 dialog_up || fail "closing the changed plan did not ask"
+key n
 wait_exit "after Alt+F4" || fail "the program did not end"
 echo ok
