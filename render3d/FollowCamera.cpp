@@ -46,9 +46,9 @@ FollowMode FollowModeOf(const MovingObjectCamera& camera)
     return camera.follow ? FollowMode::kFollow : FollowMode::kNone;
 }
 
-bool FollowStep(FollowTrack& track, FollowMode mode, const WZVector3& position, double cabHeight, WZVector3& eye,
-                WZVector3& target)
+bool FollowStep(FollowTrack& track, FollowMode mode, const FollowedPlace& place, WZVector3& eye, WZVector3& target)
 {
+    const WZVector3& position = place.centre;
     if (mode == FollowMode::kNone || !std::isfinite(position.x) || !std::isfinite(position.y) ||
         !std::isfinite(position.z)) {
         track.started = false;
@@ -75,7 +75,8 @@ bool FollowStep(FollowTrack& track, FollowMode mode, const WZVector3& position, 
         break;
     case FollowMode::kLookFrom: {
         const double ahead = std::max(std::hypot(target.x - eye.x, target.y - eye.y), kMinLookAhead);
-        eye = position + WZVector3(0.0, 0.0, cabHeight);
+        const double reach = std::isfinite(place.reach) ? std::max(place.reach, 0.0) : 0.0;
+        eye = position + track.heading * reach + WZVector3(0.0, 0.0, place.cabHeight);
         target = eye + track.heading * ahead;
         break;
     }

@@ -46,7 +46,7 @@ enum class FollowMode {
     kNone,
     // The target stays on the object; the eye keeps its offset from the target.
     kFollow,
-    // The eye rides on the object at cab height, looking the way it travels.
+    // The eye rides at the object's front at cab height, looking the way it travels.
     kLookFrom,
     // The eye rides behind the object, turning as it turns, looking at it.
     kLookAt,
@@ -60,9 +60,16 @@ struct FollowTrack {
     WZVector3 heading{1.0, 0.0, 0.0};
 };
 
-// Moves eye and target for the object now at position; true when either moved. The first step
-// takes the heading from the camera's own plan direction, so the picture does not jump.
-bool FollowStep(FollowTrack& track, FollowMode mode, const WZVector3& position, double cabHeight, WZVector3& eye,
-                WZVector3& target);
+// Where the object is: its centre, how far its front reaches ahead of the centre, and the cab
+// height above the centre a rider's eye takes.
+struct FollowedPlace {
+    WZVector3 centre;
+    double reach = 0.0;
+    double cabHeight = 0.0;
+};
+
+// Moves eye and target for the object now at place; true when either moved. The first step takes
+// the heading from the camera's own plan direction, so the picture does not jump.
+bool FollowStep(FollowTrack& track, FollowMode mode, const FollowedPlace& place, WZVector3& eye, WZVector3& target);
 
 } // namespace qvx::view3d

@@ -216,12 +216,16 @@ void COpenGLView::FollowMovingObject()
         mFollowTrack = {};
         return;
     }
-    WZVector3 position;
-    object->WorldCenterCopy(position);
+    qvx::view3d::FollowedPlace place;
+    object->WorldCenterCopy(place.centre);
+    WZSphere sphere;
+    object->MergeBoundingSphere(&sphere);
+    place.reach = sphere.IsEmpty() ? 0.0 : sphere.radius;
+    place.cabHeight = mDoc->mCabHeight;
     qvx::view3d::CameraRecord camera = Camera();
     WZVector3 eye = camera.eye + camera.origin;
     WZVector3 target = camera.target + camera.origin;
-    if (!qvx::view3d::FollowStep(mFollowTrack, mode, position, mDoc->mCabHeight, eye, target))
+    if (!qvx::view3d::FollowStep(mFollowTrack, mode, place, eye, target))
         return;
     camera.eye = eye - camera.origin;
     camera.target = target - camera.origin;
