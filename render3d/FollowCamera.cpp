@@ -54,8 +54,9 @@ bool FollowStep(FollowTrack& track, FollowMode mode, const FollowedPlace& place,
         track.started = false;
         return false;
     }
-    if (!track.started) {
+    if (!track.started || track.number != place.number) {
         track.started = true;
+        track.number = place.number;
         track.last = position;
         PlanUnit(target - eye, track.heading);
     }

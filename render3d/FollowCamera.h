@@ -56,6 +56,8 @@ FollowMode FollowModeOf(const MovingObjectCamera& camera);
 // What following keeps between frames: where the object was and which way it travels in plan.
 struct FollowTrack {
     bool started = false;
+    // The object followed: another one starts afresh.
+    int number = 0;
     WZVector3 last;
     WZVector3 heading{1.0, 0.0, 0.0};
 };
@@ -63,6 +65,7 @@ struct FollowTrack {
 // Where the object is: its centre, how far its front reaches ahead of the centre, and the cab
 // height above the centre a rider's eye takes.
 struct FollowedPlace {
+    int number = 0;
     WZVector3 centre;
     double reach = 0.0;
     double cabHeight = 0.0;

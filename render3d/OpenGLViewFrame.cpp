@@ -217,6 +217,7 @@ void COpenGLView::FollowMovingObject()
         return;
     }
     qvx::view3d::FollowedPlace place;
+    place.number = modes->number;
     object->WorldCenterCopy(place.centre);
     WZSphere sphere;
     object->MergeBoundingSphere(&sphere);

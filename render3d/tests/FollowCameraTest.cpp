@@ -44,12 +44,12 @@ TEST(FollowCameraTest, FollowingKeepsTheEyesOffsetFromTheObject)
 {
     FollowTrack track;
     WZVector3 eye(0.0, -2.0, 1.0), target(0.0, 0.0, 0.0);
-    ASSERT_TRUE(FollowStep(track, FollowMode::kFollow, FollowedPlace{WZVector3(1.0, 0.0, 0.0), 0.0, 0.03}, eye, target));
+    ASSERT_TRUE(FollowStep(track, FollowMode::kFollow, FollowedPlace{7, WZVector3(1.0, 0.0, 0.0), 0.0, 0.03}, eye, target));
     ExpectNear(target, WZVector3(1.0, 0.0, 0.0));
     ExpectNear(eye, WZVector3(1.0, -2.0, 1.0));
-    ASSERT_TRUE(FollowStep(track, FollowMode::kFollow, FollowedPlace{WZVector3(1.0, 3.0, 0.5), 0.0, 0.03}, eye, target));
+    ASSERT_TRUE(FollowStep(track, FollowMode::kFollow, FollowedPlace{7, WZVector3(1.0, 3.0, 0.5), 0.0, 0.03}, eye, target));
     ExpectNear(eye, WZVector3(1.0, 1.0, 1.5));
-    EXPECT_FALSE(FollowStep(track, FollowMode::kFollow, FollowedPlace{WZVector3(1.0, 3.0, 0.5), 0.0, 0.03}, eye, target))
+    EXPECT_FALSE(FollowStep(track, FollowMode::kFollow, FollowedPlace{7, WZVector3(1.0, 3.0, 0.5), 0.0, 0.03}, eye, target))
         << "an object standing still moves nothing";
 }
 
@@ -59,12 +59,12 @@ TEST(FollowCameraTest, LookingFromTheObjectRidesAtItsFrontLookingWhereItTravels)
     const double r = std::sqrt(0.5);
     // The camera looks north-east first: the first frame keeps that direction.
     WZVector3 eye(0.0, 0.0, 0.0), target(3.0, 3.0, 0.0);
-    FollowStep(track, FollowMode::kLookFrom, FollowedPlace{WZVector3(5.0, 5.0, 0.1), 1.0, 0.025}, eye, target);
+    FollowStep(track, FollowMode::kLookFrom, FollowedPlace{7, WZVector3(5.0, 5.0, 0.1), 1.0, 0.025}, eye, target);
     ExpectNear(eye, WZVector3(5.0 + r, 5.0 + r, 0.125));
     const double ahead = std::sqrt(18.0);
     ExpectNear(target, WZVector3(5.0 + r + 3.0, 5.0 + r + 3.0, 0.125));
     // The car runs west: the eye goes to its new front and looks that way, as far ahead as before.
-    FollowStep(track, FollowMode::kLookFrom, FollowedPlace{WZVector3(4.0, 5.0, 0.1), 1.0, 0.025}, eye, target);
+    FollowStep(track, FollowMode::kLookFrom, FollowedPlace{7, WZVector3(4.0, 5.0, 0.1), 1.0, 0.025}, eye, target);
     ExpectNear(eye, WZVector3(3.0, 5.0, 0.125));
     ExpectNear(target, WZVector3(3.0 - ahead, 5.0, 0.125));
 }
@@ -74,14 +74,17 @@ TEST(FollowCameraTest, LookingAtTheObjectRidesBehindItAndTurnsWithIt)
     FollowTrack track;
     // Behind a car heading east, looking east at it.
     WZVector3 eye(-2.0, 0.0, 1.0), target(0.0, 0.0, 0.0);
-    EXPECT_FALSE(FollowStep(track, FollowMode::kLookAt, FollowedPlace{WZVector3(0.0, 0.0, 0.0), 0.0, 0.025}, eye, target))
+    EXPECT_FALSE(FollowStep(track, FollowMode::kLookAt, FollowedPlace{7, WZVector3(0.0, 0.0, 0.0), 0.0, 0.025}, eye, target))
         << "the first frame takes the camera as it is";
-    FollowStep(track, FollowMode::kLookAt, FollowedPlace{WZVector3(1.0, 0.0, 0.0), 0.0, 0.025}, eye, target);
+    FollowStep(track, FollowMode::kLookAt, FollowedPlace{7, WZVector3(1.0, 0.0, 0.0), 0.0, 0.025}, eye, target);
     ExpectNear(eye, WZVector3(-1.0, 0.0, 1.0));
     // The car turns north: the camera swings round behind it, at the same height and distance.
-    FollowStep(track, FollowMode::kLookAt, FollowedPlace{WZVector3(1.0, 1.0, 0.0), 0.0, 0.025}, eye, target);
+    FollowStep(track, FollowMode::kLookAt, FollowedPlace{7, WZVector3(1.0, 1.0, 0.0), 0.0, 0.025}, eye, target);
     ExpectNear(target, WZVector3(1.0, 1.0, 0.0));
     ExpectNear(eye, WZVector3(1.0, -1.0, 1.0));
+    // Another object, to the east: the camera takes it as it stands, without a turn towards it.
+    FollowStep(track, FollowMode::kLookAt, FollowedPlace{8, WZVector3(5.0, 1.0, 0.0), 0.0, 0.025}, eye, target);
+    ExpectNear(eye, WZVector3(5.0, -1.0, 1.0));
 }
 
 TEST(FollowCameraTest, NoModeOrNoPlaceMovesNothingAndStartsAfresh)
@@ -91,13 +94,13 @@ TEST(FollowCameraTest, NoModeOrNoPlaceMovesNothingAndStartsAfresh)
         FollowTrack track;
         track.started = true;
         WZVector3 eye(0.0, -2.0, 1.0), target;
-        EXPECT_FALSE(FollowStep(track, FollowMode::kFollow, FollowedPlace{place, 0.0, 0.025}, eye, target));
+        EXPECT_FALSE(FollowStep(track, FollowMode::kFollow, FollowedPlace{7, place, 0.0, 0.025}, eye, target));
         ExpectNear(eye, WZVector3(0.0, -2.0, 1.0));
         EXPECT_FALSE(track.started);
     }
     FollowTrack track;
     WZVector3 eye(0.0, -2.0, 1.0), target;
-    EXPECT_FALSE(FollowStep(track, FollowMode::kNone, FollowedPlace{WZVector3(5.0, 5.0, 5.0), 0.0, 0.025}, eye, target));
+    EXPECT_FALSE(FollowStep(track, FollowMode::kNone, FollowedPlace{7, WZVector3(5.0, 5.0, 5.0), 0.0, 0.025}, eye, target));
     ExpectNear(target, WZVector3());
 }
 
