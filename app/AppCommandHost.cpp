@@ -7,6 +7,7 @@
 #include "app/frame/MainFrame.h"
 #include "app/planview/MapDlg.h"
 #include "app/planview/PlanWindows.h"
+#include "app/view3d/QvxView3D.h"
 #include "commands/ClipboardCommands.h"
 #include "document/DocBars.h"
 #include "document/QvxDoc.h"
@@ -165,6 +166,16 @@ void AppCommandHost::ToggleDocumentMap(CQvxDoc& doc)
     CMapDlg::Open(&info, AfxGetMainWnd());
     if (focus != nullptr && ::IsWindow(focus->m_hWnd))
         focus->SetFocus();
+}
+
+void AppCommandHost::ShowStereoAdjust(CQvxDoc& doc)
+{
+    for (POSITION pos = doc.GetFirstViewPosition(); pos != nullptr;) {
+        if (auto* view = dynamic_cast<CQvxView3D*>(doc.GetNextView(pos))) {
+            view->ShowStereoAdjust();
+            return;
+        }
+    }
 }
 
 void AppCommandHost::CloseObjectList(const CDocInfo& doc)

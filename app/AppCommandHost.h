@@ -18,6 +18,7 @@ public:
     bool ShowLayerDialog(CQvxDoc& doc) override;
     void ToggleObjectList(CQvxDoc& doc) override;
     void ToggleDocumentMap(CQvxDoc& doc) override;
+    void ShowStereoAdjust(CQvxDoc& doc) override;
     // Closes the document's object list when one is open.
     static void CloseObjectList(const CDocInfo& doc);
     void MakeArray(CQvxDoc& doc) override;

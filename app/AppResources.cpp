@@ -286,6 +286,7 @@ BEGIN
         BEGIN
             MENUITEM "&Stereographic", 34582
             MENUITEM "&Anaglyphic", 34583
+            MENUITEM "A&djust...", 34584
         END
         MENUITEM "&Cross Section\tAlt+Shift+X", 34399
         MENUITEM "Show 3D Origin and Camera", 34200

@@ -89,6 +89,8 @@ public:
     void OnCrossSection(int id);
     // The 3D origin and camera as objects in the plan: shown, or taken away when shown.
     void OnShowOriginAndCamera(int id);
+    // The stereo adjust window of the 3D view (in 3D with a stereo kind on).
+    void OnStereoAdjust(int id);
     void OnToggleGridSquares(int id);
     void OnZoomCommand(int id);
     // File > Import of a 3D model (.3ds or .obj) as a group of faces.

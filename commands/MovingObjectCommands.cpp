@@ -1,4 +1,5 @@
-// The moving object and the 3D camera modes that keep to it, the document map and the GL report switch.
+// The moving object and the 3D camera modes that keep to it, the document map, the stereo adjust
+// window and the GL report switch.
 
 #include "commands/DocCommands.h"
 
@@ -71,4 +72,12 @@ void DocCommands::OnDocumentMap(int)
     if (mDoc.mDocInfo.mIn3DMode)
         return;
     mHost->ToggleDocumentMap(mDoc);
+}
+
+void DocCommands::OnStereoAdjust(int)
+{
+    const DocState s = State();
+    if (!s.in3D || !(s.stereographic || s.anaglyphic) || s.editing || s.groupLevel || s.loading)
+        return;
+    mHost->ShowStereoAdjust(mDoc);
 }

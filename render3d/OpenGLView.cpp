@@ -140,6 +140,7 @@ void COpenGLView::OnUpdate(CView*, LPARAM, CObject*)
     if (wanted == mStereo)
         return;
     mStereo = wanted;
+    TakeStereoSeparation();
     ResizeViewport();
     if (m_hWnd != nullptr)
         Invalidate(FALSE);

@@ -136,6 +136,10 @@ public:
     void NextStatusHint(int direction);
     int HintIndex() const { return mHintIndex; }
     void SetStereoSeparation(double value);
+    // The stored separation of the present stereo kind the eyes take, when the document has one.
+    void TakeStereoSeparation();
+    // The present stereo kind's separation as the adjust window's slider shows it (0..1000).
+    double StereoSeparation() const;
 
     qvx::view3d::StereoMode mStereo = qvx::view3d::StereoMode::kOff;
     // Anaglyph passes: green first when set, else red first.

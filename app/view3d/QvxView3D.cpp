@@ -14,6 +14,7 @@
 #include "platform/user/Paint.h"
 #include "preferences/CWZPreferences.h"
 #include "ui/animation/AnimationBar.h"
+#include "ui/animation/C3DAdjustDlg.h"
 #include "ui/animation/ThrottleDlg.h"
 #include "ui/animation/VideoCodecDlg.h"
 
@@ -126,7 +127,21 @@ void CQvxView3D::CloseAnimationWindows()
         if (throttle->m_hWnd != nullptr)
             throttle->DestroyWindow();
     mThrottles.clear();
+    if (mStereoAdjust != nullptr && mStereoAdjust->m_hWnd != nullptr)
+        mStereoAdjust->DestroyWindow();
+    mStereoAdjust.reset();
     HideAnimationBar();
+}
+
+void CQvxView3D::ShowStereoAdjust()
+{
+    if (mStereoAdjust != nullptr && mStereoAdjust->m_hWnd != nullptr) {
+        mStereoAdjust->UpdateControls();
+        return;
+    }
+    mStereoAdjust = std::make_unique<C3DAdjustDlg>(*this);
+    if (!mStereoAdjust->Open())
+        mStereoAdjust.reset();
 }
 
 void CQvxView3D::OnUpdateRecord3D(CCmdUI* cmdUI)

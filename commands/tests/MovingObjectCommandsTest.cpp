@@ -14,9 +14,10 @@ constexpr int kFollow = 34386;
 constexpr int kLookFrom = 34455;
 constexpr int kLookAt = 35249;
 
-// The host notes map requests; the map "opens" by setting the document's map window.
+// The host notes map and stereo adjust requests; the map "opens" by setting the document's map window.
 class MapHost : public StandInHost {
 public:
+    void ShowStereoAdjust(CQvxDoc&) override { calls.push_back("stereo adjust"); }
     void ToggleDocumentMap(CQvxDoc& doc) override
     {
         calls.push_back("map");
@@ -184,4 +185,22 @@ TEST_F(MovingObjectCommandsTest, OriginAndCameraShownTwiceLeaveNone)
     ASSERT_TRUE(Run(34200));
     EXPECT_EQ(count(qvx::kKindOrigin) + count(qvx::kKindCamera), 0);
     EXPECT_EQ(Query(34200).checked, 0);
+}
+
+TEST_F(MovingObjectCommandsTest, StereoAdjustOpensIn3DWithAStereoKindOnly)
+{
+    MapHost adjustHost;
+    doc->SetCommandTarget(std::make_unique<DocCommands>(*doc, &adjustHost));
+    Info().mAnaglyphic = true;
+    ASSERT_TRUE(Run(34584));
+    EXPECT_EQ(Query(34584).enabled, 0) << "in the plan";
+    Info().mIn3DMode = true;
+    Info().mAnaglyphic = false;
+    ASSERT_TRUE(Run(34584));
+    EXPECT_TRUE(adjustHost.calls.empty());
+    Info().mStereographic = true;
+    EXPECT_EQ(Query(34584).enabled, 1);
+    ASSERT_TRUE(Run(34584));
+    EXPECT_EQ(adjustHost.calls, std::vector<std::string>{"stereo adjust"});
+    Info().mIn3DMode = false;
 }
