@@ -4,9 +4,10 @@
 # it in 3D with a throttle beside the view and its phase in the Animations bar; Alt+1 makes the camera
 # follow the engine, which its phase then moves along its line while it keeps its place in the
 # picture; the bar lets it come to rest and stops it; End on the throttle's slider runs the train (the
-# 3D picture keeps changing), Record 3D writes a short video, Brake stops the train (the picture settles). Back in the
-# plan the red group stands farther east; the saved file holds it there as a locomotive, and the video
-# is a well-formed RIFF file with frames and an index.
+# 3D picture keeps changing), Record 3D writes a short video, Brake stops the train (the picture
+# settles); in anaglyph stereo the Stereo > Adjust window's slider moves the eyes apart (the picture
+# changes). Back in the plan the red group stands farther east; the saved file holds it there as a
+# locomotive, and the video is a well-formed RIFF file with frames and an index.
 # Arguments: qvx and the train plan program.
 set -u
 qvx="$1"
@@ -161,6 +162,28 @@ wait_for 30 test -s "$video" || fail "no video was written"
 xdotool mousemove $((throttle_left + 259)) $((throttle_top + 63)) click 1
 wait_seconds 60 picture_still || fail "the train did not stop" "$work/pixels.log"
 cp "$work/still.png" "$work/stopped.png"
+
+# View > Stereo > Anaglyphic, then Stereo > Adjust: the adjustment window opens over the view's top
+# left; its slider dragged to the end moves the eyes apart and the engine's picture changes; its close
+# box closes it. Anaglyphic again goes back to one picture.
+menu_keys alt+v e a || fail "View > Stereo did not open"
+sleep 2
+wait_seconds 20 picture_still || fail "the anaglyph picture does not settle"
+cp "$work/still.png" "$work/anaglyph.png"
+menu_keys alt+v e d || fail "View > Stereo did not open again"
+adjust_shown() { colour_box D4D0C8 "90x30+$((cx + 20))+$((cy + 50))" >/dev/null; }
+wait_seconds 10 adjust_shown || fail "no stereo adjustment window"
+drag $((cx + 93)) $((cy + 76)) $((cx + 130)) $((cy + 76)) $((cx + 170)) $((cy + 76))
+wait_seconds 20 picture_changed "$work/anaglyph.png" || fail "the eye separation did not change the picture" "$work/pixels.log"
+cp "$work/now.png" "$work/separated.png"
+# Its close box closes the window; a click gives the view the keyboard again.
+xdotool mousemove $((cx + 228)) $((cy + 38)) click 1
+adjust_gone() { ! adjust_shown; }
+wait_seconds 10 adjust_gone || fail "the close box did not close the stereo adjustment window"
+xdotool mousemove $((cx + cw / 2)) $((throttle_top + 150)) click 1
+menu_keys alt+v e a || fail "View > Stereo did not open a third time"
+xdotool mousemove $((cx + cw / 2)) $((throttle_top + 150))
+wait_seconds 20 picture_still || fail "the 3D view does not settle after stereo"
 
 # Tab back to the plan: the engine stands farther east.
 xdotool mousemove $((cx + 60)) $((cy + 200)) click 1
