@@ -5,7 +5,9 @@
 #include "app/QvxApp.h"
 #include "app/frame/ChildFrame.h"
 #include "app/frame/MainFrame.h"
+#include "app/planview/MapDlg.h"
 #include "app/planview/PlanWindows.h"
+#include "app/view3d/QvxView3D.h"
 #include "commands/ClipboardCommands.h"
 #include "document/DocBars.h"
 #include "document/QvxDoc.h"
@@ -150,6 +152,30 @@ void AppCommandHost::ToggleObjectList(CQvxDoc& doc)
     CObjectListDlg* list = CObjectListDlg::Open(*info, doc.GetTitle(), &QvxApp()->Profile(), AfxGetMainWnd(),
         [windows, info] { windows->SetObjectList(info, nullptr); });
     windows->SetObjectList(info, list);
+}
+
+void AppCommandHost::ToggleDocumentMap(CQvxDoc& doc)
+{
+    CDocInfo& info = doc.mDocInfo;
+    if (info.mMapWindow != nullptr) {
+        info.mMapWindow->DestroyWindow();
+        return;
+    }
+    // Owned by the main frame, the map stays above it; the plan keeps the keyboard.
+    CWnd* focus = CWnd::GetFocus();
+    CMapDlg::Open(&info, AfxGetMainWnd());
+    if (focus != nullptr && ::IsWindow(focus->m_hWnd))
+        focus->SetFocus();
+}
+
+void AppCommandHost::ShowStereoAdjust(CQvxDoc& doc)
+{
+    for (POSITION pos = doc.GetFirstViewPosition(); pos != nullptr;) {
+        if (auto* view = dynamic_cast<CQvxView3D*>(doc.GetNextView(pos))) {
+            view->ShowStereoAdjust();
+            return;
+        }
+    }
 }
 
 void AppCommandHost::CloseObjectList(const CDocInfo& doc)

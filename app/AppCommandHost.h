@@ -17,6 +17,8 @@ public:
     bool ClipboardHasObjects() const override;
     bool ShowLayerDialog(CQvxDoc& doc) override;
     void ToggleObjectList(CQvxDoc& doc) override;
+    void ToggleDocumentMap(CQvxDoc& doc) override;
+    void ShowStereoAdjust(CQvxDoc& doc) override;
     // Closes the document's object list when one is open.
     static void CloseObjectList(const CDocInfo& doc);
     void MakeArray(CQvxDoc& doc) override;

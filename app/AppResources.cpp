@@ -286,12 +286,22 @@ BEGIN
         BEGIN
             MENUITEM "&Stereographic", 34582
             MENUITEM "&Anaglyphic", 34583
+            MENUITEM "A&djust...", 34584
+        END
+        MENUITEM "&Cross Section\tAlt+Shift+X", 34399
+        MENUITEM "Show 3D Origin and Camera", 34200
+        POPUP "Mo&ving object"
+        BEGIN
+            MENUITEM "&Follow moving object\tAlt+1", 34386
+            MENUITEM "Look from &moving object\tAlt+2", 34455
+            MENUITEM "Look &at moving object\tAlt+5", 35249
         END
         MENUITEM "&Grid", 34221
         MENUITEM "Grid s&quares", 34258
         MENUITEM "S&nap On", 34263
         MENUITEM "&Refresh", 34211
         MENUITEM "Object &List\tF8", 34210
+        MENUITEM "Document &Map", 34250
         MENUITEM SEPARATOR
         MENUITEM "&Tool Kit\tCtrl+Alt+T", 32785
         MENUITEM "&Document bar\tCtrl+Alt+D", 34239
@@ -323,6 +333,7 @@ BEGIN
     POPUP "&Help"
     BEGIN
         MENUITEM "&System information...", 34592
+        MENUITEM "Dump &OpenGL data upon entering 3D", 34574
         MENUITEM SEPARATOR
         MENUITEM "&About Quorvantis...", 57664
     END
@@ -359,6 +370,10 @@ BEGIN
     "A", 34400, VIRTKEY, CONTROL, ALT
     "W", 34837, VIRTKEY, CONTROL, ALT
     "I", 35232, VIRTKEY, ALT
+    "X", 34399, VIRTKEY, ALT, SHIFT
+    "1", 34386, VIRTKEY, ALT
+    "2", 34455, VIRTKEY, ALT
+    "5", 35249, VIRTKEY, ALT
     "N", 57600, VIRTKEY, CONTROL
     "O", 57601, VIRTKEY, CONTROL
     "S", 57603, VIRTKEY, CONTROL

@@ -44,6 +44,10 @@ public:
     virtual bool ShowLayerDialog(CQvxDoc&) { return false; }
     // Opens the document's object list, or closes it when it is open.
     virtual void ToggleObjectList(CQvxDoc&) {}
+    // Opens the document's map window beside the plan, or closes it when it is open.
+    virtual void ToggleDocumentMap(CQvxDoc&) {}
+    // Opens the 3D view's stereo adjust window, or brings it up to date when open.
+    virtual void ShowStereoAdjust(CQvxDoc&) {}
     // Runs the array dialog on the document's selection; the dialog adds the copies itself.
     virtual void MakeArray(CQvxDoc&) {}
     // Runs the line (or circle) from coordinates dialog; each of its Adds puts one object in the document.

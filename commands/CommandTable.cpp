@@ -98,6 +98,13 @@ bool AnaglyphicOn(const DocState& s, int) { return s.anaglyphic; }
 bool StereoIn3D(const DocState& s, int) { return s.in3D && (s.stereographic || s.anaglyphic); }
 bool SplineEndsShown(const DocState& s, int) { return s.splineEnds != 0; }
 bool GridModeIs(const DocState& s, int mode) { return s.gridMode == mode; }
+bool MovingObjectSet(const DocState& s, int) { return s.movingObject; }
+bool FollowOn(const DocState& s, int) { return s.movingObject && s.follow; }
+bool LookFromOn(const DocState& s, int) { return s.movingObject && s.lookFrom; }
+bool LookAtOn(const DocState& s, int) { return s.movingObject && s.lookFrom && s.lookAt; }
+bool MapOpen(const DocState& s, int) { return s.mapOpen; }
+bool CrossSectionOn(const DocState& s, int) { return s.crossSection; }
+bool OriginShown(const DocState& s, int) { return s.originShown; }
 
 constexpr bool Q = true;  // quiet when closing
 constexpr bool A = false; // answers while closing too
@@ -133,6 +140,7 @@ constexpr CommandRow kRows[] = {
     {33018, Not3DNoEditMode, 0, nullptr, 0, A, &D::OnZoomCommand},
     {33019, Not3DNoEditMode, 0, nullptr, 0, A, &D::OnZoomCommand},
     {33032, Not3DNoEditMode, 0, nullptr, 0, A, &D::OnZoomCommand},
+    {34200, nullptr, 0, OriginShown, 0, A, &D::OnShowOriginAndCamera},
     {34203, PathSet, 0, nullptr, 0, A, &D::OnProfileView},
     {34207, SliceAtIntersectionRule, 0, nullptr, 0, A, &D::OnSliceWithTool},
     {34208, SliceAtEndRule, 0, nullptr, 0, A, &D::OnSliceWithTool},
@@ -158,6 +166,7 @@ constexpr CommandRow kRows[] = {
     {34244, Not3DNoEditMode, 0, nullptr, 0, A, kNone},
     {34248, CountAtLeast, 1, nullptr, 0, Q, &D::OnConvertToLines},
     {34249, nullptr, 0, ShowTrackOn, 0, A, &D::OnToggleShowTrack},
+    {34250, nullptr, 0, MapOpen, 0, A, &D::OnDocumentMap},
     {34258, nullptr, 0, GridModeIs, 1, A, &D::OnToggleGridSquares},
     {34263, nullptr, 0, SnapOn, 0, A, &D::OnToggleSnap},
     {34265, PromptTurnRule, 0, nullptr, 0, Q, &D::OnPromptAndTurn},
@@ -184,7 +193,8 @@ constexpr CommandRow kRows[] = {
     {34380, In3D, 0, nullptr, 0, A, kNone},
     {34382, Always, 0, nullptr, 0, A, kNone},
     {34385, FirstKind, 5, nullptr, 0, Q, &D::OnSortInZOrder},
-    {34387, CountIsOne, 0, nullptr, 0, A, kNone},
+    {34386, MovingObjectSet, 0, FollowOn, 0, A, &D::OnMovingObjectCamera},
+    {34387, CountIsOne, 0, nullptr, 0, A, &D::OnSelectMovingObject},
     {34388, nullptr, 0, RoutingOn, 0, A, &D::OnToggleRouting},
     {34389, CountAtLeast, 2, nullptr, 0, Q, &D::OnAlign},
     {34390, CountAtLeast, 2, nullptr, 0, Q, &D::OnAlign},
@@ -195,8 +205,10 @@ constexpr CommandRow kRows[] = {
     {34395, CountAtLeast, 2, nullptr, 0, Q, &D::OnAlign},
     {34396, CountAtLeast, 2, nullptr, 0, Q, &D::OnAlign},
     {34397, CountAtLeast, 2, nullptr, 0, Q, &D::OnAlign},
+    {34399, Not3D, 0, CrossSectionOn, 0, A, &D::OnCrossSection},
     {34402, nullptr, 0, SwitchstandsOn, 0, A, &D::OnToggleSwitchstands},
     {34446, Editing, 0, nullptr, 0, A, &D::OnAddVertex},
+    {34455, MovingObjectSet, 0, LookFromOn, 0, A, &D::OnMovingObjectCamera},
     {34456, nullptr, 0, BallastOn, 0, A, &D::OnToggleBallast},
     {34473, QuietDocument, 0, nullptr, 0, A, &D::OnImportCsv},
     {34474, nullptr, 0, ViewDirectionIs, 0, A, &D::OnViewAxis},
@@ -244,12 +256,13 @@ constexpr CommandRow kRows[] = {
     {34566, Not3D, 0, nullptr, 0, A, &D::OnExportVersion},
     {34571, nullptr, 0, ActiveLayerOnly, 0, A, &D::OnToggleActiveLayerOnly},
     {34572, nullptr, 0, ActiveLayerOnly, 0, Q, &D::OnToggleActiveLayerOnly},
+    {34574, nullptr, 0, nullptr, 0, A, &D::OnToggleOpenGLDump},
     {34575, nullptr, 0, nullptr, 0, A, &D::OnPreferenceSwitch},
     {34577, nullptr, 0, nullptr, 0, A, &D::OnDumpPreferences},
     {34579, nullptr, 0, nullptr, 0, A, &D::OnPreferenceSwitch},
     {34582, Always, 0, StereographicOn, 0, A, &D::OnToggleStereo},
     {34583, Always, 0, AnaglyphicOn, 0, A, &D::OnToggleStereo},
-    {34584, StereoIn3D, 0, nullptr, 0, A, kNone},
+    {34584, StereoIn3D, 0, nullptr, 0, A, &D::OnStereoAdjust},
     {34585, In3D, 0, nullptr, 0, A, kNone},
     {34590, PasteRule, 0, nullptr, 0, Q, &D::OnEditPasteInLocation},
     {34620, nullptr, 0, nullptr, 0, A, &D::OnPreferenceSwitch},
@@ -318,6 +331,7 @@ constexpr CommandRow kRows[] = {
     {35241, nullptr, 0, nullptr, 0, A, kInert},
     {35246, nullptr, 0, nullptr, 0, A, kInert},
     {35247, Always, 0, nullptr, 0, A, &D::OnSelectByKind},
+    {35249, MovingObjectSet, 0, LookAtOn, 0, A, &D::OnMovingObjectCamera},
     {35250, FirstGroupOrPolygon, 0, nullptr, 0, Q, &D::OnSimplifyPolygon},
     {35251, nullptr, 0, nullptr, 0, A, kInert},
     {35252, nullptr, 0, nullptr, 0, A, &D::OnConvertBdf},

@@ -6,6 +6,16 @@
 
 DocCommands::DocCommands(CQvxDoc& doc, ICommandHost* host) : mDoc(doc), mHost(host != nullptr ? host : &mNeutralHost) {}
 
+DocState DocCommands::State() const
+{
+    DocState s = TakeDocState(mDoc, *mHost);
+    s.movingObject = mMovingCamera.HasObject();
+    s.follow = mMovingCamera.follow;
+    s.lookFrom = mMovingCamera.lookFrom;
+    s.lookAt = mMovingCamera.lookAt;
+    return s;
+}
+
 bool DocCommands::HasHandler(int id) const
 {
     const CommandRow* row = FindCommandRow(id);

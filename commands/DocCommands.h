@@ -5,6 +5,7 @@
 #include "commands/CommandHost.h"
 #include "commands/DocState.h"
 #include "document/CommandTarget.h"
+#include "render3d/FollowCamera.h"
 #include "platform/core/Afx.h"
 
 #include <functional>
@@ -32,6 +33,8 @@ public:
         bool checked = false;
     };
     ItemState QueryState(int id) const;
+    // The document's moving object and the 3D camera's modes for it (not kept in the file).
+    qvx::view3d::MovingObjectCamera& MovingCamera() { return mMovingCamera; }
 
     // Switches between the plan and the 3D view; false (nothing changed) when refused: during an
     // edit, inside a group, while loading, or without a 3D view.
@@ -75,6 +78,19 @@ public:
     // Stereographic and anaglyphic 3D: each clears the other.
     void OnToggleStereo(int id);
     void OnStepSplineEnds(int id);
+    // Select as Moving Object, and the camera modes that keep to it (follow, look from, look at).
+    void OnSelectMovingObject(int id);
+    void OnMovingObjectCamera(int id);
+    // The GL report is written again on every entry into 3D while this is on.
+    void OnToggleOpenGLDump(int id);
+    // The map of the whole document beside the plan: opened, or closed when open.
+    void OnDocumentMap(int id);
+    // The cut-away cross section in 3D along a marked line, made when it goes on and removed when off.
+    void OnCrossSection(int id);
+    // The 3D origin and camera as objects in the plan: shown, or taken away when shown.
+    void OnShowOriginAndCamera(int id);
+    // The stereo adjust window of the 3D view (in 3D with a stereo kind on).
+    void OnStereoAdjust(int id);
     void OnToggleGridSquares(int id);
     void OnZoomCommand(int id);
     // File > Import of a 3D model (.3ds or .obj) as a group of faces.
@@ -167,7 +183,7 @@ public:
     void OnEditDocumentScript(int id);
 
 private:
-    DocState State() const { return TakeDocState(mDoc, *mHost); }
+    DocState State() const;
     bool MayRunMeshCommand() const;
     // After a view switch changed a setting: the data bar refreshes and the views repaint.
     void ViewSettingChanged();
@@ -203,4 +219,7 @@ private:
     int mStyleBeforeQuestionable = 1;
     // The last quick script, offered again.
     CString mQuickScript;
+    qvx::view3d::MovingObjectCamera mMovingCamera;
+    // The first Cross Section of the document's life says how to use it.
+    bool mCrossSectionHintShown = false;
 };

@@ -44,6 +44,10 @@ DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host)
     s.nativeLineWidths = s.in3D ? info.mNativeLineWidths3D : info.mNativeLineWidths2D;
     s.stereographic = info.mStereographic;
     s.anaglyphic = info.mAnaglyphic;
+    s.crossSection = info.mCrossSectionMode;
+    s.mapOpen = info.mMapWindow != nullptr;
+    for (POSITION pos = info.mCurrentList->GetHeadPosition(); pos != nullptr && !s.originShown;)
+        s.originShown = static_cast<const WZObject*>(info.mCurrentList->GetNext(pos))->GetKind() == qvx::kKindOrigin;
     s.splineEnds = info.mSplineEnds;
     s.gridMode = info.mGridMode;
     if (const CWZPreferences* prefs = CWZPreferences::Instance()) {
@@ -52,6 +56,7 @@ DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host)
         s.autoRoadbed = prefs->mAutoRoadbed != 0;
         s.ballastTexture = prefs->mBallastTexture != 0;
         s.useViewPoints = prefs->mUseViewPoints != 0;
+        s.snapCameraToTrack = prefs->mSnapCameraToTrack != 0;
     }
     if (const auto* zoom = dynamic_cast<const WZZoomTool*>(doc.Tools().ToolOfKind(qvx::kToolZoom))) {
         s.zoomBack = zoom->CanStepBack();

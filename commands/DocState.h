@@ -44,6 +44,16 @@ struct DocState {
     bool nativeLineWidths = false;
     bool stereographic = false;
     bool anaglyphic = false;
+    // A moving object is set, and the camera modes that keep to it (the command target's).
+    bool movingObject = false;
+    bool follow = false;
+    bool lookFrom = false;
+    bool lookAt = false;
+    bool crossSection = false;
+    // The document's map window is open.
+    bool mapOpen = false;
+    // The 3D origin and camera stand in the plan as objects.
+    bool originShown = false;
     int splineEnds = 0;
     int gridMode = 0;
     // Preferences with a check mark.
@@ -52,6 +62,7 @@ struct DocState {
     bool autoRoadbed = false;
     bool ballastTexture = false;
     bool useViewPoints = false;
+    bool snapCameraToTrack = false;
     // The zoom history of the present view direction can go back, forward; a closer zoom is possible.
     bool zoomBack = false;
     bool zoomForward = false;

@@ -5,9 +5,11 @@
 #include "commands/ClipboardCommands.h"
 #include "commands/VersionExport.h"
 
+#include "animation/TrainMotion.h"
 #include "document/QvxDoc.h"
 #include "foundation/Locks.h"
 #include "objects/EditInterfaces.h"
+#include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 #include "objects/tools/WZSelectTool.h"
@@ -22,6 +24,21 @@ bool IsOnLockedLayer(const WZObject& object)
 {
     const WZLayer* layer = object.GetLayer();
     return layer != nullptr && layer->IsEditLocked();
+}
+
+WZGroup* AsRollingStock(WZObject* object)
+{
+    auto* group = object->GetKind() == qvx::kKindGroup ? dynamic_cast<WZGroup*>(object) : nullptr;
+    return group != nullptr && group->IsRollingStock() ? group : nullptr;
+}
+
+bool SelectionHasRollingStock(const CDocInfo& info)
+{
+    for (POSITION pos = info.mSelection.GetHeadPosition(); pos != nullptr;) {
+        if (AsRollingStock(static_cast<WZObject*>(info.mSelection.GetNext(pos))) != nullptr)
+            return true;
+    }
+    return false;
 }
 
 // Undo and Redo wait while an object is edited, the draw tool is busy, or the document is in 3D.
@@ -58,11 +75,16 @@ void DocCommands::OnEditDelete(int)
     if (mDoc.HasEditedObject())
         return;
     CInScopeLock lock(&mDoc.DocumentMutex());
+    // The cars' numbers are looked up afresh: an older index may name cars no longer there.
+    const bool uncouple = SelectionHasRollingStock(info) && info.CheckRollingStockNumbers();
     bool removedAny = false;
     for (POSITION pos = info.mSelection.GetHeadPosition(); pos != nullptr;) {
         auto* object = static_cast<WZObject*>(info.mSelection.GetNext(pos));
         if (IsOnLockedLayer(*object))
             continue;
+        // A car leaves its train: the cars it was coupled to are free at that end.
+        if (auto* car = AsRollingStock(object); car != nullptr && uncouple)
+            qvx::Trains(info).Uncouple(*car, nullptr);
         info.ClearHoverIfSame(object);
         if (info.RemoveObject(object, TRUE, TRUE) == nullptr)
             continue;

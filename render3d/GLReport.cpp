@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::size_t kLineLimit = 80;
 
-std::atomic<bool> sReportTaken{false};
+std::atomic<bool> sReportRequested{false};
 
 std::string GLText(GLenum name)
 {
@@ -61,9 +61,19 @@ GLReportData ReadGLReport()
     return data;
 }
 
-bool WriteGLReportOnce(const std::string& folder, std::string& error)
+void RequestGLReport(bool on)
 {
-    if (sReportTaken.exchange(true))
+    sReportRequested = on;
+}
+
+bool GLReportRequested()
+{
+    return sReportRequested;
+}
+
+bool WriteRequestedGLReport(const std::string& folder, std::string& error)
+{
+    if (!sReportRequested)
         return false;
     // Never beside the file system's root: without a folder there is no report.
     if (folder.empty()) {
@@ -75,12 +85,8 @@ bool WriteGLReportOnce(const std::string& folder, std::string& error)
         error = file.Error();
         return false;
     }
+    sReportRequested = false;
     return true;
-}
-
-void ResetGLReportForTests()
-{
-    sReportTaken = false;
 }
 
 } // namespace qvx::view3d

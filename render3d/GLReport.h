@@ -1,6 +1,6 @@
 #pragma once
-// The report of the GL implementation written when a document first enters 3D: version, vendor,
-// renderer and the extension names, one report per process.
+// The report of the GL implementation written when a document enters 3D after the user asked for
+// it: version, vendor, renderer and the extension names.
 
 #include <string>
 #include <vector>
@@ -20,10 +20,12 @@ struct GLReportData {
 std::string FormatGLReport(const GLReportData& data);
 // Reads the report from the current context.
 GLReportData ReadGLReport();
-// Writes the report of the current context to OpenGL.txt in folder, the first time it is asked in
-// this process; true when written now. An empty folder writes nothing. error holds the reason of a failed write.
-bool WriteGLReportOnce(const std::string& folder, std::string& error);
-// Lets the next request write again (tests).
-void ResetGLReportForTests();
+// The report is asked for (View's OpenGL dump switch, process-wide; off at start).
+void RequestGLReport(bool on);
+bool GLReportRequested();
+// While asked for, writes the report of the current context to OpenGL.txt in folder and clears
+// the request, so one request gives one report; true when written now. An empty folder or a
+// failed write writes nothing, keeps the request and says why in error.
+bool WriteRequestedGLReport(const std::string& folder, std::string& error);
 
 } // namespace qvx::view3d

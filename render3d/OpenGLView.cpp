@@ -81,7 +81,7 @@ bool COpenGLView::CreateContext()
     glGetIntegerv(GL_MAX_MODELVIEW_STACK_DEPTH, &stackDepth);
     qvx::SetMatrixStackDepth(stackDepth);
     std::string error;
-    if (!qvx::view3d::WriteGLReportOnce(ReportFolder(), error) && !error.empty())
+    if (!qvx::view3d::WriteRequestedGLReport(ReportFolder(), error) && !error.empty())
         LogPrintf("3D view: the GL report was not written: %s\n", error.c_str());
     return true;
 }
@@ -127,6 +127,12 @@ void COpenGLView::OnUpdate(CView*, LPARAM, CObject*)
     mRedraw = true;
     if (mDoc == nullptr)
         return;
+    const qvx::view3d::MovingObjectCamera* modes = MovingCamera();
+    const auto followMode = modes != nullptr ? qvx::view3d::FollowModeOf(*modes) : qvx::view3d::FollowMode::kNone;
+    if (followMode != mShownFollowMode) {
+        mShownFollowMode = followMode;
+        UpdateCameraModeText();
+    }
     using qvx::view3d::StereoMode;
     const StereoMode wanted = mDoc->mAnaglyphic      ? StereoMode::kAnaglyph
                               : mDoc->mStereographic ? StereoMode::kSideBySide
@@ -134,6 +140,7 @@ void COpenGLView::OnUpdate(CView*, LPARAM, CObject*)
     if (wanted == mStereo)
         return;
     mStereo = wanted;
+    TakeStereoSeparation();
     ResizeViewport();
     if (m_hWnd != nullptr)
         Invalidate(FALSE);

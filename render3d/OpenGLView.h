@@ -7,6 +7,7 @@
 #include "platform/gl/OffscreenGLContext.h"
 #include "platform/mfc/View.h"
 #include "render3d/CameraMoves.h"
+#include "render3d/FollowCamera.h"
 #include "render3d/GLVSync.h"
 #include "render3d/KeyNavigation.h"
 #include "render3d/PickRecords.h"
@@ -135,6 +136,10 @@ public:
     void NextStatusHint(int direction);
     int HintIndex() const { return mHintIndex; }
     void SetStereoSeparation(double value);
+    // The stored separation of the present stereo kind the eyes take, when the document has one.
+    void TakeStereoSeparation();
+    // The present stereo kind's separation as the adjust window's slider shows it (0..1000).
+    double StereoSeparation() const;
 
     qvx::view3d::StereoMode mStereo = qvx::view3d::StereoMode::kOff;
     // Anaglyph passes: green first when set, else red first.
@@ -148,6 +153,8 @@ public:
     bool mSmoothShading = true;
 
 protected:
+    // The document's moving object and camera modes, kept by the program per document; null: none.
+    virtual const qvx::view3d::MovingObjectCamera* MovingCamera() const { return nullptr; }
     // The windows the program shows beside the view while it is in 3D (throttles): opened once the
     // view has entered 3D, closed before it goes.
     virtual void OpenAnimationWindows() {}
@@ -200,6 +207,8 @@ private:
     void DrawSecondPass();
     void DrawTranslucentObjects();
     void TakeStoredCamera();
+    // The stored camera keeps to the document's moving object while a follow mode is on.
+    void FollowMovingObject();
     void WorkingCamera(WZVector3& eye, WZVector3& target) const;
     void FrameDone();
     void ScriptsAfterStep();
@@ -248,6 +257,9 @@ private:
     WZVector3 mWorkingEye;
     WZVector3 mWorkingTarget;
     bool mHasWorkingCamera = false;
+    qvx::view3d::FollowTrack mFollowTrack;
+    // The follow mode the status bar shows.
+    qvx::view3d::FollowMode mShownFollowMode = qvx::view3d::FollowMode::kNone;
     int mEntered3DCount = 0;
     // When the last frame's step was done, for the scripts' frame factor.
     std::chrono::steady_clock::time_point mLastFrameTime;

@@ -16,6 +16,7 @@
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 #include "render3d/GLLight.h"
+#include "render3d/SectionSlab.h"
 #include "render3d/TranslucentOrder.h"
 
 #include <GL/gl.h>
@@ -206,6 +207,34 @@ void COpenGLView::TakeStoredCamera()
     qvx::view3d::SeparateTargetFromEye(mWorkingEye, mWorkingTarget);
 }
 
+void COpenGLView::FollowMovingObject()
+{
+    const qvx::view3d::MovingObjectCamera* modes = MovingCamera();
+    const auto mode = modes != nullptr ? qvx::view3d::FollowModeOf(*modes) : qvx::view3d::FollowMode::kNone;
+    const WZObject* object =
+        mode == qvx::view3d::FollowMode::kNone ? nullptr : mDoc->FindObjectByNumber(modes->number);
+    if (object == nullptr) {
+        mFollowTrack = {};
+        return;
+    }
+    qvx::view3d::FollowedPlace place;
+    place.number = modes->number;
+    object->WorldCenterCopy(place.centre);
+    WZSphere sphere;
+    object->MergeBoundingSphere(&sphere);
+    place.reach = sphere.IsEmpty() ? 0.0 : sphere.radius;
+    place.cabHeight = mDoc->mCabHeight;
+    qvx::view3d::CameraRecord camera = Camera();
+    WZVector3 eye = camera.eye + camera.origin;
+    WZVector3 target = camera.target + camera.origin;
+    if (!qvx::view3d::FollowStep(mFollowTrack, mode, place, eye, target))
+        return;
+    camera.eye = eye - camera.origin;
+    camera.target = target - camera.origin;
+    SetCamera(camera);
+    mRedraw = true;
+}
+
 void COpenGLView::WorkingCamera(WZVector3& eye, WZVector3& target) const
 {
     eye = mWorkingEye;
@@ -229,6 +258,8 @@ bool COpenGLView::RenderFrame()
         if (stepDone)
             ScriptsAfterStep();
         ApplyPendingInput();
+        if (stepDone)
+            FollowMovingObject();
         if (stepDone || !mHasWorkingCamera)
             TakeStoredCamera();
         mHasWorkingCamera = true;
@@ -337,7 +368,11 @@ void COpenGLView::SetProjection(double aspect, const int* pickViewport, double p
         GLint viewport[4] = {pickViewport[0], pickViewport[1], pickViewport[2], pickViewport[3]};
         gluPickMatrix(pickX, pickY, 1.0, 1.0, viewport);
     }
-    mProjection = qvx::view3d::ComputeProjection(mFov.current, aspect, mDoc->mNearClip, mDoc->mFarClip, mDraw.mCone);
+    double nearClip = mDoc->mNearClip;
+    double farClip = mDoc->mFarClip;
+    if (mDoc->mCrossSectionMode)
+        qvx::view3d::SectionSlab(mWorkingEye, mWorkingTarget, nearClip, farClip);
+    mProjection = qvx::view3d::ComputeProjection(mFov.current, aspect, nearClip, farClip, mDraw.mCone);
     gluPerspective(mProjection.fovY, aspect, mProjection.nearClip, mProjection.farClip);
 }
 

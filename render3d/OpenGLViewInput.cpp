@@ -343,6 +343,11 @@ void COpenGLView::UpdateCameraModeText()
     state.speed = mDoc->mCameraSpeed;
     state.flyover = mFlyover;
     state.useViewPoints = prefs != nullptr && prefs->mUseViewPoints != 0;
+    if (const qvx::view3d::MovingObjectCamera* modes = MovingCamera()) {
+        state.followed = modes->HasObject();
+        state.following = modes->follow;
+        state.tied = modes->lookFrom;
+    }
     mCameraModeText = qvx::view3d::CameraModeText(qvx::view3d::CameraModeTextId(state));
     ShowStatus(mCameraModeText);
 }
@@ -382,6 +387,22 @@ void COpenGLView::SetStereoSeparation(double value)
         return;
     const int kind = mStereo == qvx::view3d::StereoMode::kAnaglyph ? 0 : 1;
     mDoc->mStereoSeparation[kind] = qvx::view3d::ClampStereoSeparation(value);
+    TakeStereoSeparation();
     ResizeViewport();
     CameraChanged();
+}
+
+void COpenGLView::TakeStereoSeparation()
+{
+    const bool anaglyph = mStereo == qvx::view3d::StereoMode::kAnaglyph;
+    const double stored = mDoc != nullptr ? mDoc->mStereoSeparation[anaglyph ? 0 : 1] : 0.0;
+    if (stored > 0.0)
+        mEyeSeparation = qvx::view3d::EyeSeparationOf(anaglyph, stored);
+}
+
+double COpenGLView::StereoSeparation() const
+{
+    const bool anaglyph = mStereo == qvx::view3d::StereoMode::kAnaglyph;
+    const double stored = mDoc != nullptr ? mDoc->mStereoSeparation[anaglyph ? 0 : 1] : 0.0;
+    return stored > 0.0 ? stored : qvx::view3d::SeparationForEyes(anaglyph, mEyeSeparation);
 }

@@ -121,4 +121,23 @@ double ClampStereoSeparation(double value)
     return std::clamp(value, 0.0, 1000.0);
 }
 
+namespace {
+
+double MetresPerSeparationStep(bool anaglyph)
+{
+    return (anaglyph ? 0.001 : 0.0015) / 100.0;
+}
+
+} // namespace
+
+double EyeSeparationOf(bool anaglyph, double separation)
+{
+    return ClampStereoSeparation(separation) * MetresPerSeparationStep(anaglyph);
+}
+
+double SeparationForEyes(bool anaglyph, double metres)
+{
+    return ClampStereoSeparation(std::round(metres / MetresPerSeparationStep(anaglyph)));
+}
+
 } // namespace qvx::view3d

@@ -65,5 +65,11 @@ ItemState CameraItemState(int command, int followable, const FollowState& state)
 
 // A stereo separation as stored: within 0..1000.
 double ClampStereoSeparation(double value);
+// The eyes' distance in metres for a stored separation: anaglyphs 0.001 / 100 per step, side by side
+// 0.0015 / 100.
+double EyeSeparationOf(bool anaglyph, double separation);
+// The stored separation that gives the eyes' distance in metres (the slider's start for a
+// document that stored none).
+double SeparationForEyes(bool anaglyph, double metres);
 
 } // namespace qvx::view3d

@@ -1,11 +1,13 @@
 #!/bin/bash
 # A user runs a train: a plan with a straight of track and a red "Engine" locomotive standing on it
-# opens from the command line. The 3D View button shows it in 3D
-# with a throttle beside the view and its phase in the Animations bar, which starts the engine moving
-# along its line, lets it come to rest and stops it; End on the throttle's slider runs the train (the 3D picture keeps
-# changing), Record 3D writes a short video, Brake stops the train (the picture settles). Back in the
-# plan the red group stands farther east; the saved file holds it there as a locomotive, and the video
-# is a well-formed RIFF file with frames and an index.
+# opens from the command line; its pop-up chooses it as the moving object. The 3D View button shows
+# it in 3D with a throttle beside the view and its phase in the Animations bar; Alt+1 makes the camera
+# follow the engine, which its phase then moves along its line while it keeps its place in the
+# picture; the bar lets it come to rest and stops it; End on the throttle's slider runs the train (the
+# 3D picture keeps changing), Record 3D writes a short video, Brake stops the train (the picture
+# settles); in anaglyph stereo the Stereo > Adjust window's slider moves the eyes apart (the picture
+# changes). Back in the plan the red group stands farther east; the saved file holds it there as a
+# locomotive, and the video is a well-formed RIFF file with frames and an index.
 # Arguments: qvx and the train plan program.
 set -u
 qvx="$1"
@@ -66,6 +68,12 @@ xdotool mousemove $((cx + 200)) $((cy + 200))
 wait_seconds 20 red_seen || fail "the engine is not on the plan"
 read -r ex ey etop _ <<<"$(red_middle)"
 cp "$work/shot.png" "$work/plan_before.png"
+# The engine's pop-up: Select as Moving Object, for the camera to keep to it in 3D.
+xdotool mousemove "$ex" "$ey" click 3
+sleep 1
+import -window root "$work/popup.png" 2>/dev/null
+key j
+sleep 0.5
 
 # The 3D View button: the first of the View bar, right of the menu.
 box_geometry="$((cw - 24))x270+$((cx + 4))+$((cy + 24))"
@@ -90,10 +98,26 @@ find_state() {  # find_state <colour>: sets state_x and state_y to the state ima
     state_x=$((cx + cw + ${1#+} + 4)) state_y=$((Y + 100 + ${2#+} + 4))
 }
 wait_seconds 20 find_state "#5070A0" || fail "no phase in the Animations bar"
+# Alt+1 (the engine was chosen as the moving object in the plan): the camera follows the engine, so
+# while its phase moves it the engine keeps its place in the picture and the track runs past.
+red3d_left() {  # the left edge of the engine's lit red in the view's box
+    import -window root "$work/red3d.png" 2>/dev/null || return 1
+    /usr/bin/convert "$work/red3d.png" -crop "$box_geometry" +repage -fuzz 15% -fill black +opaque "#B51010" \
+        -fill white -opaque "#B51010" -trim -format "%X" info: 2>/dev/null
+}
+xdotool mousemove $((cx + cw / 2)) $((throttle_top + 150)) click 1
+key alt+1
+sleep 1
+left_before=$(red3d_left)
+cp "$work/red3d.png" "$work/follow_on.png"
 xdotool mousemove "$state_x" "$state_y" click 1
 wait_seconds 10 find_state "#10A020" || fail "the phase does not show running"
 wait_seconds 30 picture_changed "$work/in3d.png" || fail "the phase did not move the engine" "$work/pixels.log"
 cp "$work/now.png" "$work/phase_running.png"
+left_after=$(red3d_left)
+[ -n "$left_before" ] && [ -n "$left_after" ] && [ $((${left_after#+} - ${left_before#+})) -ge -3 ] &&
+    [ $((${left_after#+} - ${left_before#+})) -le 3 ] ||
+    fail "the camera did not follow the engine: its left edge went from ${left_before:-none} to ${left_after:-none}"
 xdotool mousemove "$state_x" "$state_y" click 1
 wait_seconds 10 find_state "#E0A000" || fail "the phase does not come to rest"
 xdotool mousemove "$state_x" "$state_y" click 1
@@ -138,6 +162,28 @@ wait_for 30 test -s "$video" || fail "no video was written"
 xdotool mousemove $((throttle_left + 259)) $((throttle_top + 63)) click 1
 wait_seconds 60 picture_still || fail "the train did not stop" "$work/pixels.log"
 cp "$work/still.png" "$work/stopped.png"
+
+# View > Stereo > Anaglyphic, then Stereo > Adjust: the adjustment window opens over the view's top
+# left; its slider dragged to the end moves the eyes apart and the engine's picture changes; its close
+# box closes it. Anaglyphic again goes back to one picture.
+menu_keys alt+v e a || fail "View > Stereo did not open"
+sleep 2
+wait_seconds 20 picture_still || fail "the anaglyph picture does not settle"
+cp "$work/still.png" "$work/anaglyph.png"
+menu_keys alt+v e d || fail "View > Stereo did not open again"
+adjust_shown() { colour_box D4D0C8 "90x30+$((cx + 20))+$((cy + 50))" >/dev/null; }
+wait_seconds 10 adjust_shown || fail "no stereo adjustment window"
+drag $((cx + 93)) $((cy + 76)) $((cx + 130)) $((cy + 76)) $((cx + 170)) $((cy + 76))
+wait_seconds 20 picture_changed "$work/anaglyph.png" || fail "the eye separation did not change the picture" "$work/pixels.log"
+cp "$work/now.png" "$work/separated.png"
+# Its close box closes the window; a click gives the view the keyboard again.
+xdotool mousemove $((cx + 228)) $((cy + 38)) click 1
+adjust_gone() { ! adjust_shown; }
+wait_seconds 10 adjust_gone || fail "the close box did not close the stereo adjustment window"
+xdotool mousemove $((cx + cw / 2)) $((throttle_top + 150)) click 1
+menu_keys alt+v e a || fail "View > Stereo did not open a third time"
+xdotool mousemove $((cx + cw / 2)) $((throttle_top + 150))
+wait_seconds 20 picture_still || fail "the 3D view does not settle after stereo"
 
 # Tab back to the plan: the engine stands farther east.
 xdotool mousemove $((cx + 60)) $((cy + 200)) click 1

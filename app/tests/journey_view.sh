@@ -2,7 +2,8 @@
 # The View menu as a user uses it: a straight drawn, View > Zoom > Zoom Out halves it on the screen,
 # F3 (Previous) brings the zoom back, the key B zooms out at the cursor and F back in; View > Show >
 # Ballast takes the ballast band off the straight and puts it back. The saved plan still holds the
-# straight as drawn: zooming changes no geometry.
+# straight as drawn: zooming changes no geometry. View > Document Map opens the plan's map and closes
+# it; View > Cross Section gives its hint once and lays the section line, and takes it away again.
 # Arguments: qvx, the object-listing program.
 set -u
 qvx="$1"
@@ -74,6 +75,40 @@ sleep 2
 cmp -s "$work/before.txt" "$work/after.txt" || fail "the straight changed: $(cat "$work/before.txt") / $(cat "$work/after.txt")"
 echo "straight $drawn px, ballast band $with tinted pixels"
 
+# View > Document Map opens the map of the whole plan beside it; the same item closes it again.
+screen_region="${WIDTH}x${HEIGHT}+$X+$Y"
+screen_differs_by() {  # screen_differs_by <picture>: pixels of the screen unlike it now
+    grab_region "$screen_region" "$work/screen-now.png" || return 1
+    /usr/bin/compare -metric AE -fuzz 10% "$1" "$work/screen-now.png" null: 2>&1 | awk '{ print int($1) }'
+}
+xdotool mousemove $((X + WIDTH - 5)) $((Y + HEIGHT - 5))
+sleep 0.5
+grab_region "$screen_region" "$work/screen-nomap.png"
+menu_keys alt+v m || fail "View did not open"
+map_open() { [ "$(screen_differs_by "$work/screen-nomap.png")" -ge 3000 ]; }
+map_closed() { [ "$(screen_differs_by "$work/screen-nomap.png")" -le 100 ]; }
+wait_seconds 10 map_open || fail "Document Map showed no map"
+cp "$work/screen-now.png" "$work/screen-map.png"
+menu_keys alt+v m || fail "View did not open again"
+wait_seconds 10 map_closed || fail "Document Map did not close the map"
+
+# View > Cross Section (Alt+Shift+X): the first time says how it is used, then the section line lies
+# across the middle of the plan; switched off, the line goes.
+shoot nosection
+key alt+shift+x
+wait_seconds 10 dialog_up || fail "the first Cross Section gave no hint"
+key Return
+wait_seconds 10 caption_active || fail "the hint did not close"
+section_drawn() { shoot now && [ "$(differs_from nosection)" -ge 40 ]; }
+wait_seconds 10 section_drawn || fail "no cross-section line in the plan"
+cp "$work/now.png" "$work/section.png"
+key alt+shift+x
+section_gone() { shoot now && [ "$(differs_from section)" -ge 40 ]; }
+wait_seconds 10 section_gone || fail "the cross-section line stayed"
+
+# The section placed the 3D origin and camera in the plan: closing asks to save them; No.
 xdotool key --window "$win" alt+F4 2>/dev/null
-wait_exit "after Alt+F4" || exit 1
+wait_seconds 20 dialog_up || fail "closing the changed plan did not ask"
+key n
+wait_exit "after Alt+F4" || fail "the program did not end"
 echo ok

@@ -3,7 +3,9 @@
 #include "app/QvxApp.h"
 #include "app/frame/MainFrame.h"
 #include "codecs/AviWriter.h"
+#include "commands/DocCommands.h"
 #include "document/CDocInfo.h"
+#include "document/QvxDoc.h"
 #include "foundation/Locks.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ProgramServices.h"
@@ -12,6 +14,7 @@
 #include "platform/user/Paint.h"
 #include "preferences/CWZPreferences.h"
 #include "ui/animation/AnimationBar.h"
+#include "ui/animation/C3DAdjustDlg.h"
 #include "ui/animation/ThrottleDlg.h"
 #include "ui/animation/VideoCodecDlg.h"
 
@@ -53,6 +56,14 @@ BOOL CQvxView3D::PreCreateWindow(CREATESTRUCT& cs)
     if (CQvxApp* app = QvxApp())
         SetTimedMessages(&app->mTimedMessages);
     return COpenGLView::PreCreateWindow(cs);
+}
+
+// The document's command target keeps its moving object and camera modes.
+const qvx::view3d::MovingObjectCamera* CQvxView3D::MovingCamera() const
+{
+    const auto* doc = dynamic_cast<const CQvxDoc*>(m_pDocument);
+    auto* commands = doc != nullptr ? dynamic_cast<DocCommands*>(doc->CommandTarget()) : nullptr;
+    return commands != nullptr ? &commands->MovingCamera() : nullptr;
 }
 
 void CQvxView3D::OpenAnimationWindows()
@@ -116,7 +127,21 @@ void CQvxView3D::CloseAnimationWindows()
         if (throttle->m_hWnd != nullptr)
             throttle->DestroyWindow();
     mThrottles.clear();
+    if (mStereoAdjust != nullptr && mStereoAdjust->m_hWnd != nullptr)
+        mStereoAdjust->DestroyWindow();
+    mStereoAdjust.reset();
     HideAnimationBar();
+}
+
+void CQvxView3D::ShowStereoAdjust()
+{
+    if (mStereoAdjust != nullptr && mStereoAdjust->m_hWnd != nullptr) {
+        mStereoAdjust->UpdateControls();
+        return;
+    }
+    mStereoAdjust = std::make_unique<C3DAdjustDlg>(*this);
+    if (!mStereoAdjust->Open())
+        mStereoAdjust.reset();
 }
 
 void CQvxView3D::OnUpdateRecord3D(CCmdUI* cmdUI)

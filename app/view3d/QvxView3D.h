@@ -10,6 +10,7 @@
 
 class CDocInfo;
 class CMainFrame;
+class C3DAdjustDlg;
 class CThrottleDlg;
 
 namespace qvx {
@@ -31,8 +32,11 @@ public:
     bool StartRecording(const CString& path, int codec, int quality);
     // Completes the video (the frames so far); a reason says why it stopped by itself.
     void StopRecording(const CString& reason);
+    // The stereo adjust window: opened, or brought up to date when open.
+    void ShowStereoAdjust();
 
 protected:
+    const qvx::view3d::MovingObjectCamera* MovingCamera() const override;
     void OpenAnimationWindows() override;
     void CloseAnimationWindows() override;
     void FrameCaptured() override;
@@ -45,6 +49,7 @@ private:
     void HideAnimationBar();
 
     std::vector<std::unique_ptr<CThrottleDlg>> mThrottles;
+    std::unique_ptr<C3DAdjustDlg> mStereoAdjust;
     std::unique_ptr<qvx::AviWriter> mRecorder;
     int mShownSeconds = -1;
 };

@@ -6,6 +6,7 @@
 #include "commands/CommandTable.h"
 #include "commands/DocCommands.h"
 #include "document/QvxDoc.h"
+#include "objects/ObjectKinds.h"
 #include "objects/WZPoint.h"
 #include "objects/tests/ToolFakes.h"
 #include "platform/mfc/CmdTarget.h"
@@ -25,11 +26,17 @@ namespace {
 // Each undo ring keeps 50 actions unless told otherwise: stay below that.
 constexpr int kMostSteps = 40;
 
+// The objects undo answers for: the 3D origin and camera and the cross-section line come and go
+// with their view switches, which no undo step records.
 std::set<int> NumbersOf(const CDocInfo& info)
 {
     std::set<int> numbers;
-    for (POSITION pos = info.mObjects.GetHeadPosition(); pos != nullptr;)
-        numbers.insert(static_cast<const WZObject*>(info.mObjects.GetNext(pos))->GetNumber());
+    for (POSITION pos = info.mObjects.GetHeadPosition(); pos != nullptr;) {
+        const auto* object = static_cast<const WZObject*>(info.mObjects.GetNext(pos));
+        const int kind = object->GetKind();
+        if (kind != qvx::kKindOrigin && kind != qvx::kKindCamera && !object->IsSectionLine())
+            numbers.insert(object->GetNumber());
+    }
     return numbers;
 }
 

@@ -1,5 +1,7 @@
 #include "commands/CommandTable.h"
 #include "commands/tests/CommandFixture.h"
+#include "animation/WZRollingStockData.h"
+#include "objects/WZGroup.h"
 
 using namespace qvx::test;
 
@@ -37,6 +39,33 @@ TEST_F(EditCommandsTest, DeleteLeavesLockedObjectsAndOneUndoBringsTheRestBackSel
     EXPECT_FALSE(Listed(Info(), free1));
     EXPECT_FALSE(Listed(Info(), free2));
     EXPECT_EQ(Info().mObjects.GetCount(), 1);
+}
+
+TEST_F(EditCommandsTest, DeletedCarLeavesItsTrainUncoupled)
+{
+    const auto addCar = [this](int number) {
+        auto* car = new WZGroup(&Info());
+        car->SetNumber(number);
+        car->mRollingStock = new WZRollingStockData();
+        car->SetRollingStock(TRUE);
+        car->SetLayer(Info().mCurrentLayer, FALSE);
+        Info().AddObject(car, TRUE, TRUE);
+        return car;
+    };
+    const auto record = [](WZGroup* car) { return dynamic_cast<WZRollingStockData*>(car->GetRollingStockData()); };
+    WZGroup* front = addCar(501);
+    WZGroup* middle = addCar(502);
+    WZGroup* rear = addCar(503);
+    record(front)->mRearNeighbour = 502;
+    record(middle)->mFrontNeighbour = 501;
+    record(middle)->mRearNeighbour = 503;
+    record(rear)->mFrontNeighbour = 502;
+    Info().SelectObject(middle, FALSE, TRUE, FALSE);
+
+    ASSERT_TRUE(Run(cmd::kDelete));
+    EXPECT_FALSE(Listed(Info(), middle));
+    EXPECT_EQ(record(front)->mRearNeighbour, 0);
+    EXPECT_EQ(record(rear)->mFrontNeighbour, 0);
 }
 
 TEST_F(EditCommandsTest, DeleteOfOnlyLockedObjectsRecordsNoStep)

@@ -56,24 +56,29 @@ TEST(GLReportTest, HeadLineAndNamesWrappedAt80)
     EXPECT_EQ(index, data.extensions.size());
 }
 
-TEST(GLReportTest, WrittenOncePerProcessAndNeverWithoutAFolder)
+TEST(GLReportTest, WrittenOnceForEachRequestAndNeverWithoutAFolder)
 {
     COffscreenGLContext context;
     if (!context.Create(4, 4))
         GTEST_SKIP() << context.LastError();
     qvx::test::TempFolder folder;
     std::string error;
-    qvx::view3d::ResetGLReportForTests();
-    EXPECT_FALSE(qvx::view3d::WriteGLReportOnce("", error));
-    EXPECT_FALSE(error.empty());
+    qvx::view3d::RequestGLReport(false);
+    EXPECT_FALSE(qvx::view3d::WriteRequestedGLReport(folder.File(""), error)) << "not asked for";
+    EXPECT_FALSE(std::filesystem::exists(folder.File("OpenGL.txt")));
 
-    qvx::view3d::ResetGLReportForTests();
-    ASSERT_TRUE(qvx::view3d::WriteGLReportOnce(folder.File(""), error)) << error;
+    qvx::view3d::RequestGLReport(true);
+    EXPECT_FALSE(qvx::view3d::WriteRequestedGLReport("", error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(qvx::view3d::GLReportRequested()) << "a report not written stays asked for";
+
+    ASSERT_TRUE(qvx::view3d::WriteRequestedGLReport(folder.File(""), error)) << error;
     std::ifstream in(folder.File("OpenGL.txt"));
     std::string head;
     std::getline(in, head);
     EXPECT_EQ(head.rfind("OpenGL version ", 0), 0u) << head;
+    EXPECT_FALSE(qvx::view3d::GLReportRequested());
     std::filesystem::remove(folder.File("OpenGL.txt"));
-    EXPECT_FALSE(qvx::view3d::WriteGLReportOnce(folder.File(""), error)) << "one report per process";
+    EXPECT_FALSE(qvx::view3d::WriteRequestedGLReport(folder.File(""), error)) << "one report per request";
     EXPECT_FALSE(std::filesystem::exists(folder.File("OpenGL.txt")));
 }

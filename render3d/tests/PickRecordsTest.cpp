@@ -148,6 +148,13 @@ TEST(ViewStatusTest, ModeTextsHintsAndStereo)
     EXPECT_EQ(ClampStereoSeparation(-5.0), 0.0);
     EXPECT_EQ(ClampStereoSeparation(1500.0), 1000.0);
     EXPECT_EQ(ClampStereoSeparation(250.0), 250.0);
+    // The full slider: 10 mm between anaglyph eyes, 15 mm side by side; back again to the steps.
+    EXPECT_DOUBLE_EQ(EyeSeparationOf(true, 1000.0), 0.01);
+    EXPECT_DOUBLE_EQ(EyeSeparationOf(false, 1000.0), 0.015);
+    EXPECT_DOUBLE_EQ(EyeSeparationOf(true, 1500.0), 0.01) << "stored values stay in range";
+    EXPECT_EQ(SeparationForEyes(true, 0.0065), 650.0);
+    EXPECT_EQ(SeparationForEyes(false, 0.0065), 433.0);
+    EXPECT_EQ(SeparationForEyes(false, 1.0), 1000.0);
 }
 
 TEST(ViewStatusTest, LookingAtAndFromMovingObjects)

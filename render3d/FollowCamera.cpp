@@ -1,0 +1,90 @@
+#include "render3d/FollowCamera.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qvx::view3d {
+
+namespace {
+
+// Below this squared plan distance the object stood still: its heading stays.
+constexpr double kMinTravelSq = 1e-12;
+// The look-from target stays at least this far ahead of the eye.
+constexpr double kMinLookAhead = 0.1;
+
+bool PlanUnit(const WZVector3& v, WZVector3& unit)
+{
+    const double lengthSq = v.x * v.x + v.y * v.y;
+    if (!(lengthSq > kMinTravelSq) || !std::isfinite(lengthSq))
+        return false;
+    const double length = std::sqrt(lengthSq);
+    unit = WZVector3(v.x / length, v.y / length, 0.0);
+    return true;
+}
+
+// v turned in plan by the turn that brings from onto to (both plan unit vectors).
+WZVector3 TurnInPlan(const WZVector3& v, const WZVector3& from, const WZVector3& to)
+{
+    const double c = from.x * to.x + from.y * to.y;
+    const double s = from.x * to.y - from.y * to.x;
+    return WZVector3(v.x * c - v.y * s, v.x * s + v.y * c, v.z);
+}
+
+bool Differs(const WZVector3& a, const WZVector3& b)
+{
+    return a.x != b.x || a.y != b.y || a.z != b.z;
+}
+
+} // namespace
+
+FollowMode FollowModeOf(const MovingObjectCamera& camera)
+{
+    if (!camera.HasObject())
+        return FollowMode::kNone;
+    if (camera.lookFrom)
+        return camera.lookAt ? FollowMode::kLookAt : FollowMode::kLookFrom;
+    return camera.follow ? FollowMode::kFollow : FollowMode::kNone;
+}
+
+bool FollowStep(FollowTrack& track, FollowMode mode, const FollowedPlace& place, WZVector3& eye, WZVector3& target)
+{
+    const WZVector3& position = place.centre;
+    if (mode == FollowMode::kNone || !std::isfinite(position.x) || !std::isfinite(position.y) ||
+        !std::isfinite(position.z)) {
+        track.started = false;
+        return false;
+    }
+    if (!track.started || track.number != place.number) {
+        track.started = true;
+        track.number = place.number;
+        track.last = position;
+        PlanUnit(target - eye, track.heading);
+    }
+    const WZVector3 oldHeading = track.heading;
+    PlanUnit(position - track.last, track.heading);
+    track.last = position;
+    const WZVector3 oldEye = eye;
+    const WZVector3 oldTarget = target;
+    switch (mode) {
+    case FollowMode::kFollow:
+        eye = position + (eye - target);
+        target = position;
+        break;
+    case FollowMode::kLookAt:
+        eye = position + TurnInPlan(eye - target, oldHeading, track.heading);
+        target = position;
+        break;
+    case FollowMode::kLookFrom: {
+        const double ahead = std::max(std::hypot(target.x - eye.x, target.y - eye.y), kMinLookAhead);
+        const double reach = std::isfinite(place.reach) ? std::max(place.reach, 0.0) : 0.0;
+        eye = position + track.heading * reach + WZVector3(0.0, 0.0, place.cabHeight);
+        target = eye + track.heading * ahead;
+        break;
+    }
+    case FollowMode::kNone:
+        break;
+    }
+    return Differs(eye, oldEye) || Differs(target, oldTarget);
+}
+
+} // namespace qvx::view3d
