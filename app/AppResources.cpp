@@ -213,6 +213,7 @@ BEGIN
         END
         POPUP "Terrai&n mesh"
         BEGIN
+            MENUITEM "&Create Contour Line surrounding Mesh\tCtrl+Shift+C", 34512
             MENUITEM "Conform Mesh to Ob&jects\tCtrl+Shift+J", 34516
             MENUITEM "Con&form Mesh to Contours\tCtrl+Shift+F", 34522
             MENUITEM "Conform to Contours &and Objects\tCtrl+Shift+A", 34523
@@ -402,6 +403,7 @@ BEGIN
     VK_F5, 34207, VIRTKEY
     VK_F5, 34208, VIRTKEY, SHIFT
     "R", 34212, VIRTKEY, CONTROL
+    "C", 34512, VIRTKEY, CONTROL, SHIFT
     "J", 34516, VIRTKEY, CONTROL, SHIFT
     "H", 34532, VIRTKEY, CONTROL, SHIFT
     "F", 34522, VIRTKEY, CONTROL, SHIFT

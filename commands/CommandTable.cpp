@@ -232,6 +232,7 @@ constexpr CommandRow kRows[] = {
     {34502, FirstKind, 5, nullptr, 0, Q, kNone},
     {34505, nullptr, 0, ColorModeIs, 5, A, &D::OnQuestionableTrack},
     {34509, Always, 0, nullptr, 0, A, kNone},
+    {34512, MeshFirst, 0, nullptr, 0, Q, &D::OnMeshOutlineContour},
     {34516, MeshFirst, 0, nullptr, 0, Q, &D::OnConformMesh},
     {34519, MeshFirst, 0, nullptr, 0, Q, &D::OnRevertToOriginalMesh},
     {34520, MeshFirst, 0, nullptr, 0, Q, &D::OnSaveOriginalMesh},

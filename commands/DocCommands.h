@@ -139,6 +139,8 @@ public:
     void OnRevertToOriginalMesh(int id);
     void OnSaveOriginalMesh(int id);
     void OnRemoveMeshTunnels(int id);
+    // A contour line round each selected mesh's outline, added and selected.
+    void OnMeshOutlineContour(int id);
     // Appearance of the selection as one undo step, or of the current drawing method's template.
     void OnLineStyle(int id);
     void SetLineStyle(int style);

@@ -9,6 +9,7 @@
 #include "objects/ProgramServices.h"
 #include "terrain/mesh/MeshProgress.h"
 #include "terrain/mesh/WZMesh.h"
+#include "track/polygon/WZPolygon.h"
 
 #include <cstdio>
 #include <vector>
@@ -164,4 +165,28 @@ void DocCommands::OnSaveOriginalMesh(int)
         mDoc.mDocInfo.SaveOriginalMesh(mesh);
     if (!meshes.empty())
         mDoc.SetModifiedFlag(TRUE);
+}
+
+void DocCommands::OnMeshOutlineContour(int)
+{
+    if (!MayRunMeshCommand())
+        return;
+    CDocInfo& info = mDoc.mDocInfo;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    CObList made;
+    for (WZObject* mesh : SelectedMeshes(mDoc)) {
+        auto* polygon = new WZPolygon(&info);
+        static_cast<WZMesh*>(mesh)->MakeOutlineObject(*polygon);
+        info.AddObjectAtHead(polygon);
+        info.RecordChange(nullptr, polygon, TRUE);
+        made.AddTail(polygon);
+    }
+    if (made.IsEmpty())
+        return;
+    info.RecordChange(nullptr, nullptr, FALSE);
+    // The meshes stay; the new contour lines become the selection.
+    info.DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    info.SelectObjectList(made);
+    mDoc.SetModifiedFlag(TRUE);
+    mDoc.UpdateAllViews(nullptr);
 }

@@ -199,6 +199,16 @@ void StoreBit(T& field, unsigned mask, BOOL on)
     field = static_cast<T>(on ? (field | mask) : (field & ~mask));
 }
 
+// The view keeps the state too: a translucent object queued now is drawn later with it.
+void SetFaceCulling(CDrawContext& view, bool on)
+{
+    view.mCullFace = on;
+    if (on)
+        glEnable(GL_CULL_FACE);
+    else
+        glDisable(GL_CULL_FACE);
+}
+
 } // namespace
 
 // ------------------------------------------------------------------------------------------- sums and counts
@@ -646,7 +656,16 @@ void WZGroup::Draw3D(CDrawContext& view, int mode, COLORREF)
         glPushMatrix();
         ApplyTransformGL(ContainsTrack() == 0);
     }
+    const bool culls = GetGroupSwitchD() != FALSE;
+    const WZGroup* parent = GetParent();
+    const bool parentCulls = parent != nullptr && parent->GetGroupSwitchD() != FALSE;
+    // Members cull back faces as the group says; a group that says what its parent says changes
+    // nothing, and round a top group nothing is culled.
+    if (culls != parentCulls)
+        SetFaceCulling(view, culls);
     Forward(*this, Scope::Members, [&](WZObject& o) { o.Draw3D(view, mode, o.mColor); });
+    if (culls != parentCulls)
+        SetFaceCulling(view, parentCulls);
     if (transformed)
         glPopMatrix();
 }

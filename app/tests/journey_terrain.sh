@@ -1,8 +1,9 @@
 #!/bin/bash
 # qvx on a real X display opening a plan that holds a terrain mesh as a user does (Ctrl+O, the file
 # typed into the dialog): the mesh must show in the plan in its face colour, and the plan saved again
-# through Save As must still hold it where it was. The 3D View button then shows the mesh's surface
-# shaded in its colour with its fascia hanging below the near edge.
+# through Save As must still hold it where it was, with the contour line Ctrl+Shift+C drew round it
+# first. The 3D View button then shows the mesh's surface shaded in its colour with its fascia
+# hanging below the near edge.
 # Arguments: qvx, the mesh-plan writer, the object-listing program.
 set -u
 qvx="$1"
@@ -45,6 +46,24 @@ wait_seconds 30 mesh_shows || fail "the mesh does not show in the plan: $(mesh_p
 shot opened
 echo "mesh pixels on screen: $(mesh_pixels)"
 
+# Select All, then Create Contour Line surrounding Mesh (Ctrl+Shift+C): a contour line round the
+# mesh's edge comes first in the plan, selected in place of the mesh (its outline and handles, and
+# the data bar, change on the screen; the saved plan is checked below).
+frame="${WIDTH}x${HEIGHT}+$X+$Y"
+key ctrl+a
+sleep 1
+grab_region "$frame" "$work/selected.png" || fail "no picture of the selected mesh"
+shot selected
+key ctrl+shift+c
+contour_shows() {
+    grab_region "$frame" "$work/contour.png" || return 1
+    n=$(/usr/bin/compare -metric AE "$work/selected.png" "$work/contour.png" null: 2>&1)
+    [ "${n%%[^0-9]*}" -ge 300 ] 2>/dev/null
+}
+wait_seconds 20 contour_shows || fail "nothing changed on Ctrl+Shift+C: $n pixels"
+[ "$(mesh_pixels)" -ge 2000 ] || fail "the mesh no longer shows after its contour line was made"
+shot contour
+
 xdotool key alt+f 2>/dev/null
 sleep 0.5
 xdotool key a 2>/dev/null
@@ -56,8 +75,10 @@ wait_seconds 10 caption_active || fail "the Save As dialog did not close"
 "$list_objects" "$again" >"$work/saved.txt" 2>&1 || fail "the saved plan cannot be read" "$work/saved.txt"
 grep -q '^41 WZMesh 0.000 0.000 1.200 0.600 ' "$work/saved.txt" ||
     fail "the saved plan does not hold the mesh: $(cat "$work/saved.txt")"
-[ "$(wc -l <"$work/saved.txt")" = "$(wc -l <"$work/written.txt")" ] ||
-    fail "the saved plan holds other objects than the opened one: $(cat "$work/saved.txt")"
+head -n1 "$work/saved.txt" | grep -q '^11 WZPolygon ' ||
+    fail "the contour line is not the plan's first object: $(cat "$work/saved.txt")"
+[ "$(wc -l <"$work/saved.txt")" = "$(($(wc -l <"$work/written.txt") + 1))" ] ||
+    fail "the saved plan holds other objects than the opened one and its contour: $(cat "$work/saved.txt")"
 
 # In 3D the surface is lit: its magenta keeps red and blue well above green. The fascia's brown keeps
 # red and green above blue.

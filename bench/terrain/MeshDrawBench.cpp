@@ -1,7 +1,9 @@
 // A mesh of about 250,000 faces drawn in 3D at 1280 x 1000 on an off-screen context (goals: arrays
-// rebuilt 40 ms, a smooth frame 100 ms, the flat list compiled 350 ms and replayed 70 ms).
+// rebuilt 40 ms, a smooth frame 100 ms, the flat list compiled 350 ms and replayed 70 ms) and in the
+// plan at 1920 x 1080 (goal 500 ms).
 
 #include "objects/DrawContext.h"
+#include "platform/gdi/CDC.h"
 #include "platform/gl/OffscreenGLContext.h"
 #include "terrain/mesh/MeshPools.h"
 #include "terrain/mesh/WZMesh.h"
@@ -104,5 +106,26 @@ void MeshFrame(benchmark::State& state)
     mesh->DeleteDisplayList();
 }
 BENCHMARK(MeshFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The whole mesh filling the plan's height, every face a filled polygon.
+void MeshPlan(benchmark::State& state)
+{
+    auto mesh = DrawnGrid();
+    CDC dc;
+    CDC screen;
+    CBitmap bitmap;
+    dc.CreateCompatibleDC(nullptr);
+    screen.Attach(CreateScreenIC());
+    bitmap.CreateCompatibleBitmap(&screen, 1920, 1080);
+    CBitmap* old = dc.SelectObject(&bitmap);
+    CDrawContext view;
+    view.mColorMode = 3;
+    view.mZoom = 1080.0 / (kDrawCells * 0.1);
+    view.mClientSize = SIZE{1920, 1080};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(mesh->Draw2D(view, nullptr, &dc));
+    dc.SelectObject(old);
+}
+BENCHMARK(MeshPlan)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include "terrain/mesh/MeshPools.h"
 #include "track/TrackDocument.h"
 #include "track/TrackPreferences.h"
+#include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 IMPLEMENT_SERIAL(WZMesh, WZObject, 1)
 
@@ -351,10 +353,15 @@ std::vector<std::pair<WZVector3, WZVector3>> WZMesh::OutlineSegments() const
 
 int WZMesh::Intersect(WZVector3& out, WZObject* other, BOOL inside)
 {
+    if (other == nullptr)
+        return qvx::kErrInvalidArgument;
     const auto* mesh = dynamic_cast<const WZMesh*>(other);
-    if (mesh == nullptr)
-        return WZObject::Intersect(out, other, inside);
-    const auto theirs = mesh->OutlineSegments();
+    return mesh != nullptr ? IntersectMesh(out, *mesh) : IntersectObject(out, *other);
+}
+
+int WZMesh::IntersectMesh(WZVector3& out, const WZMesh& mesh) const
+{
+    const auto theirs = mesh.OutlineSegments();
     for (const auto& [a, b] : OutlineSegments()) {
         for (const auto& [c, d] : theirs) {
             const WZVector3 r = b - a;
@@ -374,11 +381,59 @@ int WZMesh::Intersect(WZVector3& out, WZObject* other, BOOL inside)
     return qvx::kErrNotFound;
 }
 
+// Where an outline segment crosses the object inside both: touching at a segment's end or at the
+// object's own ends does not count.
+int WZMesh::IntersectObject(WZVector3& out, WZObject& other) const
+{
+    constexpr double kSamePointSq = 1e-16;
+    const WZVector3 otherStart = other.GetStartPoint();
+    const WZVector3 otherEnd = other.GetEndPoint();
+    for (const auto& [s, e] : OutlineSegments()) {
+        const double lengthSq = WZVector3::PlanDistanceSq(s, e);
+        if (lengthSq <= 0.0)
+            continue;
+        WZLine segment(s, e, mDoc);
+        WZVector3 at;
+        if (segment.Intersect(at, &other, FALSE) != 0)
+            continue;
+        const double f = ((at.x - s.x) * (e.x - s.x) + (at.y - s.y) * (e.y - s.y)) / lengthSq;
+        if (!(f > 0.0 && f < 1.0) || !other.IsPointInside(at))
+            continue;
+        const bool atAnEnd = WZVector3::PlanDistanceSq(at, s) < kSamePointSq ||
+                             WZVector3::PlanDistanceSq(at, e) < kSamePointSq ||
+                             WZVector3::PlanDistanceSq(at, otherStart) < kSamePointSq ||
+                             WZVector3::PlanDistanceSq(at, otherEnd) < kSamePointSq;
+        if (!atAnEnd) {
+            out = at;
+            return 0;
+        }
+    }
+    return qvx::kErrNotFound;
+}
+
+WZObject* WZMesh::FindMeshCovering(const WZVector3& p)
+{
+    const double outside = -std::numeric_limits<double>::infinity();
+    return mSurface.ElevationAtPoint(p, nullptr, outside) != outside ? this : nullptr;
+}
+
+void WZMesh::PlaceOnSurface(WZObject* object)
+{
+    if (object == nullptr)
+        return;
+    WZVector3 mid;
+    object->GetMidPoint(mid);
+    const double ground = mSurface.ElevationAtPoint(mid, nullptr, mStart.z);
+    object->RaiseBy(ground - object->GetMinElevation());
+    object->RefreshPlanBounds();
+}
+
 void WZMesh::MakeOutlineObject(WZPolygon& polygon)
 {
     if (mDoc != nullptr)
         mDoc->AssignObjectNumber(&polygon, FALSE, nullptr);
     polygon.mLayer = mLayer;
+    polygon.mMid = mMid;
     polygon.SetColor(GetLineColor());
     polygon.mFillColor = mFillColor;
     polygon.SetOpen(TRUE);

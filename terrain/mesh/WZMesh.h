@@ -76,13 +76,20 @@ public:
     WZObject* CreateSame() const override { return new WZMesh(*this); }
     int TriangleCount() const override { return mSurface.FaceCount(); }
     void CollectTriangles(std::vector<qvx::StlTriangle>& out) override;
+    void CollectMeshes(CObList& list) override { list.AddTail(this); }
+    // The mesh itself when a face (not a vertical one) lies under the plan point.
+    WZObject* FindMeshCovering(const WZVector3& p) override;
+    // Raises or lowers the object so its lowest point stands on the surface under its mid point (the
+    // lower corner's height outside the mesh).
+    void PlaceOnSurface(WZObject* object) override;
     int WriteState(ByteBuffer& buffer, int firstMarker, int secondMarker) const override;
     // The whole record or nothing: on a short or damaged record the mesh is left as it was.
     const BYTE* ReadState(const BYTE* pos, const BYTE* end) override;
 
     // With another mesh: the first crossing of the two outlines strictly inside a segment of each, its
-    // height on this mesh's segment; 0, or 5032 when the outlines only touch or stay apart. Other
-    // objects answer as every object does.
+    // height on this mesh's segment. With any other object: the first crossing of an outline segment
+    // with it inside both, away from the segment's and the object's ends. 0, or 5032 when they only
+    // touch or stay apart.
     int Intersect(WZVector3& out, WZObject* other, BOOL inside) override;
     // The polygon becomes a contour line round the outline loops (the first point repeated at the
     // end), on the mesh's layer in its colours, and is recorded as attached.
@@ -110,6 +117,13 @@ public:
     void MarkGeometryChanged()
     {
         SetFlagB(kGeometryChanged, true);
+        ReleaseDrawCaches();
+    }
+    // The back-face culling switch groups pass to their members: on a mesh it hides the underside.
+    BOOL GetGroupSwitchD() const override { return Has(mFlagsA, kHideUnderside) ? TRUE : FALSE; }
+    void SetGroupSwitchD(BOOL on) override
+    {
+        SetFlagA(kHideUnderside, on != FALSE);
         ReleaseDrawCaches();
     }
     WZCutAndFill* GetCutAndFill() const override { return mCutAndFill; }
@@ -328,7 +342,8 @@ private:
     void DrawEditMarker(const CDrawContext& view) const;
     void DrawEditPickRegions(const CDrawContext& view) const;
     static void DrawFacePickRegions(const MeshFace& face);
-    // Face culling and normal rescaling around the surface and the fascia.
+    // Face culling and normal rescaling around the surface and the fascia: culling follows the
+    // mesh's own switch, also inside a group that culls otherwise; the end puts back what was on.
     bool BeginSurfaceState() const;
     void EndSurfaceState(bool cullWasOn) const;
     BYTE SurfaceAlpha() const;
@@ -342,6 +357,8 @@ private:
     void ScaleOnAxis(int axis, double factor, const WZVector3* center);
     void RotateAboutPlanAxis(int axis, const WZRotation& r);
     std::vector<std::pair<WZVector3, WZVector3>> OutlineSegments() const;
+    int IntersectMesh(WZVector3& out, const WZMesh& mesh) const;
+    int IntersectObject(WZVector3& out, WZObject& other) const;
     void MirrorOnAxis(int axis, const WZVector3& point);
     // Perimeter flags from the faces: a node is on the boundary when one of its edges has one face.
     void MarkBoundaryFromFaces();

@@ -87,6 +87,30 @@ void DrawPolyline(const CDrawContext& view, CDC* dc, const std::vector<WZVector3
         dc->Polyline(device.data(), static_cast<int>(device.size()));
 }
 
+// A preview draws the whole plan into a small control: faces wholly outside what it shows, grown by
+// 40 pixels, are skipped. The box is in the DC's logical units, smaller coordinates first.
+constexpr int kPreviewMarginPixels = 40;
+
+RECT PreviewBox(CDC* dc)
+{
+    RECT box{};
+    dc->GetClipBox(&box);
+    dc->LPtoDP(&box);
+    CRect grown(box);
+    grown.NormalizeRect();
+    grown.InflateRect(kPreviewMarginPixels, kPreviewMarginPixels);
+    dc->DPtoLP(reinterpret_cast<LPPOINT>(static_cast<RECT*>(&grown)), 2);
+    grown.NormalizeRect();
+    return grown;
+}
+
+bool WhollyOutside(const RECT& box, const POINT* corners)
+{
+    const auto beyond = [&](auto test) { return test(corners[0]) && test(corners[1]) && test(corners[2]); };
+    return beyond([&](POINT p) { return p.x < box.left; }) || beyond([&](POINT p) { return p.x > box.right; }) ||
+           beyond([&](POINT p) { return p.y < box.top; }) || beyond([&](POINT p) { return p.y > box.bottom; });
+}
+
 }  // namespace
 
 int WZMesh::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
@@ -190,6 +214,9 @@ void WZMesh::DrawFaces2D(const CDrawContext& view, CDC* dc) const
     const bool edgesHidden = !mSurface.Outline().empty() && !innerDetail;
     const COLORREF line = AdjustColor(view, GetLineColor());
     const COLORREF underside = AdjustColor(view, mUndersideColor);
+    // A preview shows each face in its own colour, edges too.
+    const bool preview = view.mPreviewA || view.mPreviewB;
+    const RECT shown = preview ? PreviewBox(dc) : RECT{};
     FacePainter painter(dc);
     for (const WZMeshNode* node : mSurface.Vertices()) {
         for (const MeshFace* face : node->mOwnedFaces) {
@@ -200,8 +227,10 @@ void WZMesh::DrawFaces2D(const CDrawContext& view, CDC* dc) const
             POINT corners[3];
             for (int i = 0; i < 3; ++i)
                 corners[i] = ScrolledPlanPoint(view, face->corners[i]->pos);
+            if (preview && WhollyOutside(shown, corners))
+                continue;
             const COLORREF fill = face->normal[2] >= 0.0f ? AdjustColor(view, face->colour) : underside;
-            painter.Paint(corners, fill, edgesHidden ? fill : line);
+            painter.Paint(corners, fill, edgesHidden || preview ? fill : line);
         }
     }
 }

@@ -3,6 +3,7 @@
 // every surface), and for the mesh open in the mesh editor its editing marker and vertex picking.
 
 #include "objects/DrawContext.h"
+#include "objects/WZGroup.h"
 #include "preferences/CWZPreferences.h"
 #include "terrain/mesh/WZMesh.h"
 #include "track/GlCalls.h"
@@ -208,15 +209,26 @@ bool WZMesh::DrawFromLists(CDrawContext& view)
 bool WZMesh::BeginSurfaceState() const
 {
     const bool cullWasOn = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
-    if (Has(mFlagsA, kHideUnderside))
+    const bool hideUnderside = Has(mFlagsA, kHideUnderside);
+    const WZGroup* group = GetParent();
+    // A group culls or not for all its members; a member mesh with the other setting overrides it.
+    if (group != nullptr && (group->GetGroupSwitchD() != FALSE) != hideUnderside) {
+        if (hideUnderside)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
+    } else if (group == nullptr && hideUnderside) {
         glEnable(GL_CULL_FACE);
+    }
     glEnable(GL_NORMALIZE);
     return cullWasOn;
 }
 
 void WZMesh::EndSurfaceState(bool cullWasOn) const
 {
-    if (!cullWasOn)
+    if (cullWasOn)
+        glEnable(GL_CULL_FACE);
+    else
         glDisable(GL_CULL_FACE);
     glDisable(GL_NORMALIZE);
 }

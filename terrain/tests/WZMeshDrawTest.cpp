@@ -1,5 +1,6 @@
 // A mesh drawn in the plan: pixels of a GDI memory surface.
 #include "objects/DrawContext.h"
+#include "objects/WZGroup.h"
 #include "objects/tests/WhiteSurface.h"
 #include "platform/gl/OffscreenGLContext.h"
 #include "terrain/mesh/MeshPools.h"
@@ -108,6 +109,24 @@ TEST_F(MeshPlan, HiddenStylesPassesAndHiddenFacesDrawNoFill)
         EXPECT_EQ(fresh.dc.GetPixel(22, 50), kWhite);
         EXPECT_EQ(fresh.dc.GetPixel(78, 50), kWhite);
     }
+}
+
+TEST_F(MeshPlan, PreviewShowsEdgesInTheFaceColourAndFacesLargerThanItself)
+{
+    mesh.mColor = RGB(0, 0, 250);
+    mesh.Draw2D(view, nullptr, &surface.dc);
+    ASSERT_EQ(surface.dc.GetPixel(10, 50), mesh.mColor) << "the left edge in the line colour";
+    view.mPreviewB = true;
+    qvx::test::WhiteSurface preview;
+    mesh.Draw2D(view, nullptr, &preview.dc);
+    EXPECT_EQ(preview.dc.GetPixel(10, 50), kUpColour) << "in a preview the edge takes the face colour";
+    // Zoomed in: every corner of the left face lies far outside the preview, which it covers.
+    qvx::test::WhiteSurface close;
+    view.mZoom = 1000.0;
+    mesh.Translate({-0.2, -0.45, 0.0});
+    mesh.Draw2D(view, nullptr, &close.dc);
+    for (const POINT p : {POINT{1, 1}, POINT{50, 50}, POINT{98, 98}})
+        EXPECT_EQ(close.dc.GetPixel(p.x, p.y), kUpColour) << p.x << ", " << p.y;
 }
 
 TEST(MeshPlanOutline, OutlineDrawsInTheObjectColourAndInnerEdgesInTheFill)
@@ -343,6 +362,46 @@ TEST_F(MeshGL, FasciaOnlyBetweenTwoFlaggedVertices)
     mesh.Draw3D(view, 0, 0);
     view.mSecondPass = false;
     EXPECT_NE(At(50, 45), mesh.mFasciaColor);
+}
+
+TEST_F(MeshGL, UndersideCullingFollowsTheMeshAloneOrInAGroup)
+{
+    // Clockwise fronts: the upper side, the one drawn, counts as the underside.
+    glFrontFace(GL_CW);
+    const struct {
+        const char* name;
+        bool inGroup, groupCulls, hideUnderside, shows;
+    } cases[] = {
+        {"alone, underside hidden", false, false, true, false},
+        {"alone, underside shown", false, false, false, true},
+        {"in a culling group, underside shown", true, true, false, true},
+        {"in a group that shows undersides, underside hidden", true, false, true, false},
+        {"in a culling group, underside hidden", true, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WZGroup group;
+        auto* member = new WZMesh;
+        Square(*member);
+        for (WZMeshNode* n : member->mSurface.Vertices())
+            n->colour = kGroundColour;
+        member->SetGroupSwitchD(c.hideUnderside ? TRUE : FALSE);
+        EXPECT_EQ(member->Has(member->mFlagsA, WZMesh::kHideUnderside), c.hideUnderside);
+        group.mGroupFlags2 = c.groupCulls ? 0x04 : 0;
+        Look(false);
+        if (c.inGroup) {
+            group.AddMember(member);
+            group.Draw3D(view, 0, 0);
+        } else {
+            member->Draw3D(view, 0, 0);
+        }
+        EXPECT_EQ(At(50, 50) == kGroundColour, c.shows);
+        EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << "culling is off again outside the group";
+        member->DeleteDisplayList();
+        if (!c.inGroup)
+            delete member;
+    }
+    glFrontFace(GL_CCW);
 }
 
 TEST_F(MeshGL, PickingNamesNoOrdinaryMeshAndTheEditedMeshByVertex)

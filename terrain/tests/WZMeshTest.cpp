@@ -1,15 +1,19 @@
 // The mesh object: its defaults, its file record at the current and the older releases' versions,
 // its state record, copies, and damaged records that must fail without keeping anything.
 #include "objects/ByteBuffer.h"
+#include "objects/DocumentModel.h"
 #include "objects/TransferContext.h"
 #include "objects/tests/RecordBytes.h"
+#include "preferences/CWZPreferences.h"
 #include "terrain/mesh/MeshPools.h"
 #include "terrain/mesh/WZMesh.h"
+#include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -135,6 +139,18 @@ TEST(WZMesh, NewMeshDefaultsFollowTheDocumentSpacing)
     EXPECT_EQ(mesh.mSmoothing, 225);
     EXPECT_TRUE(mesh.Has(mesh.mFlagsB, WZMesh::kShowFascia));
     EXPECT_TRUE(mesh.Has(mesh.mFlagsA, WZMesh::kHideUnderside));
+
+    // Drawn in a document: the colour range spans six of its spacings; metric defaults take round values.
+    IDocumentModel doc;
+    const WZMesh drawn(&doc, 0.2);
+    EXPECT_DOUBLE_EQ(drawn.mColouring.mColorRange, 1.2);
+    EXPECT_EQ(drawn.mSpacing, 0.2);
+    EXPECT_EQ(drawn.mFasciaHeight, 0.2032);
+    auto prefs = std::make_unique<CWZPreferences>();
+    prefs->mMetricDefaults = 1;
+    const WZMesh metric(&doc, 0.2);
+    EXPECT_EQ(metric.mFasciaMinHeight, 0.1);
+    EXPECT_EQ(metric.mFasciaHeight, 0.02);
 }
 
 TEST(WZMesh, FileRecordRoundTripsAtEveryWrittenVersion)
@@ -159,6 +175,80 @@ TEST(WZMesh, FileRecordRoundTripsAtEveryWrittenVersion)
         ExpectSame(mesh, back, c.kept);
         EXPECT_EQ(back.mAttachedObjects, mesh.mAttachedObjects);
         EXPECT_EQ(back.mNormalsReady, c.readAs >= 227);
+    }
+}
+
+// A mesh without nodes as an older release wrote it: the bare object part, then the mesh's own.
+struct OldMeshRecord {
+    int version;
+    BYTE flagByte = 0x08;  // fascia shown; smoothing after conforming asked for
+    BYTE smoothing = 7;
+    int material = 128 << 24;  // opacity 128
+    std::string Bytes() const
+    {
+        qvx::test::Bytes b;
+        b.Put(12).Put(std::uint16_t{0}).Put(std::uint16_t{0});
+        b.Doubles({0, 0, 0.5, 1, 1, 0.5}).Put(0);
+        if (version >= 190)
+            b.Put(std::uint32_t{0});
+        b.Put(2).Put(static_cast<int>(RGB(1, 1, 1))).Put(-1.0).Put(static_cast<int>(RGB(2, 2, 2))).Put(1.0);
+        b.Put(0.25).Put(static_cast<int>(RGB(3, 3, 3))).Put(1.5).Doubles({0, 0, 0}).Put(0.7);
+        b.Put(0.5).Put(std::int16_t{0});
+        if (version >= 138 && version < 143)
+            b.Put(flagByte).Put(smoothing);
+        else if (version >= 143)
+            b.Put(static_cast<std::uint16_t>(flagByte << 8 | smoothing));
+        else
+            b.Put(static_cast<std::uint16_t>(flagByte));
+        if (version >= 156)
+            b.Put(std::uint16_t{0}).Put(material);
+        if (version >= 161)
+            b.Put(0).Put(0).Put(0).Put(static_cast<int>(RGB(4, 4, 4)));
+        if (version >= 162)
+            b.Text("Old");
+        b.Put(1).Put(77);
+        if (version >= 92 && version <= 95)
+            b.data.append(52, '\xEE');
+        if (version >= 216)
+            b.Put(static_cast<int>(RGB(5, 5, 5))).Put(static_cast<int>(RGB(4, 4, 4)));
+        b.Put(static_cast<int>(RGB(6, 6, 6))).Put(0.3);
+        if (version >= 96)
+            b.Put(0.15).Put(0);
+        return b.data;
+    }
+};
+
+TEST(WZMesh, OlderReleasesRecordsReadTheirFlagsAndSkipWhatTheyHeld)
+{
+    const struct {
+        const char* name;
+        OldMeshRecord record;
+        bool smoothAfterConform;
+        BYTE smoothing, opacity;
+    } cases[] = {
+        {"v140: one-byte flags and smoothing, no smoothing after conforming yet", {140}, false, 7, 0},
+        {"v231 asking for smoothing of 0 gets the default", {231, 0x08, 0}, true, 225, 128},
+        {"v231 told not to smooth keeps 0", {231, 0x88, 0}, false, 0, 128},
+        {"v183: opacity not yet stored", {183}, true, 7, 255},
+        {"v95: 52 bytes skipped", {95}, false, 225, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WZMesh back;
+        std::size_t unread = 99;
+        qvx::TransferContext transfer;
+        transfer.mFileVersion = c.record.version;
+        ASSERT_EQ(ReadBytes(transfer, c.record.Bytes(), back, &unread), 0);
+        EXPECT_EQ(unread, 0u);
+        EXPECT_EQ(back.Has(back.mFlagsA, WZMesh::kSmoothAfterConform), c.smoothAfterConform);
+        EXPECT_EQ(back.mSmoothing, c.smoothing);
+        if (c.record.version >= 156) {
+            EXPECT_EQ(back.mOpacity, c.opacity);
+        }
+        EXPECT_TRUE(back.Has(back.mFlagsB, WZMesh::kShowFascia));
+        EXPECT_EQ(back.mAttachedObjects, std::vector<int>{77});
+        EXPECT_EQ(back.mFasciaColor, RGB(6, 6, 6)) << "what follows the skipped bytes";
+        EXPECT_EQ(back.mFasciaHeight, 0.3);
     }
 }
 
@@ -311,6 +401,51 @@ TEST(WZMesh, OutlineObjectAttachedNumbersAndCrossingOutlines)
             EXPECT_NEAR(at.x + at.y, 1.5, 1e-12);
         }
     }
+
+    const struct {
+        const char* name;
+        WZVector3 start, end;
+        int result;
+    } lines[] = {
+        {"crossing the near side", {0.5, -1, 0}, {0.5, 0.5, 0}, 0},
+        {"ending on the outline", {0.5, -1, 0}, {0.5, 0, 0}, 5032},
+        {"through two corners only", {-1, -1, 0}, {2, 2, 0}, 5032},
+        {"apart", {2, 0, 0}, {3, 1, 0}, 5032},
+    };
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.name);
+        WZLine line(l.start, l.end, nullptr);
+        WZVector3 at(9, 9, 9);
+        EXPECT_EQ(mesh.Intersect(at, &line, FALSE), l.result);
+        if (l.result == 0) {
+            EXPECT_LT(WZVector3::PlanDistanceSq(at, {0.5, 0, 0}), 1e-20);
+        }
+    }
+    WZVector3 unused;
+    EXPECT_NE(mesh.Intersect(unused, nullptr, FALSE), 0);
+}
+
+TEST(WZMesh, SurfaceHooksFindTheMeshAndPlaceObjectsOnIt)
+{
+    WZMesh mesh(nullptr, 0.2);
+    FillMesh(mesh);
+    EXPECT_EQ(mesh.FindMeshCovering({0.9, 0.1, 0}), &mesh);
+    EXPECT_EQ(mesh.FindMeshCovering({1.5, 0.1, 0}), nullptr);
+    CObList meshes;
+    mesh.CollectMeshes(meshes);
+    EXPECT_EQ(meshes.GetCount(), 1);
+
+    // A line whose mid point lies over the mesh stands with its lower end on the surface there.
+    WZLine line({0.8, 0.1, 5}, {1.0, 0.1, 6}, nullptr);
+    mesh.PlaceOnSurface(&line);
+    const double ground = mesh.mSurface.ElevationAtPoint({0.9, 0.1, 0}, nullptr, -99.0);
+    ASSERT_NE(ground, -99.0);
+    EXPECT_NEAR(line.GetStartPoint().z, ground, 1e-12);
+    EXPECT_NEAR(line.GetEndPoint().z, ground + 1.0, 1e-12);
+    // Off the mesh the lower corner's height serves.
+    WZLine away({3, 3, 5}, {4, 3, 5}, nullptr);
+    mesh.PlaceOnSurface(&away);
+    EXPECT_EQ(away.GetStartPoint().z, 0.25);
 }
 
 TEST(WZMesh, NearestVertexPrefersTheHigherOfEqualDistances)
