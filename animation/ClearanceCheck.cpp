@@ -164,18 +164,31 @@ bool HorizontalConflict(const Shape& a, const Shape& b, double f)
         return false;
     const double step = std::max(f, kMinSampleStep) * 0.5;
     const double share = std::min(step / a.length, 0.25);
-    for (double u = share; u < 1.0; u += share) {
-        TrackSample s;
-        if (!SampleTrack(*a.object, 0, u * a.length, s))
-            continue;
-        const WZVector3 q = NearestOnShape(b, s.point);
-        const double d = std::sqrt(WZVector3::PlanDistanceSq(s.point, q));
+    if (!(share > 0.0))
+        return false;
+    // A point of a and its nearest on b (or the other way round) closer than the clearance, at
+    // about one height.
+    const auto tooClose = [&](const WZVector3& onA, const WZVector3& onB) {
+        const double d = std::sqrt(WZVector3::PlanDistanceSq(onA, onB));
         if (!(d < f))
-            continue;
-        const bool aUpper = s.point.z >= q.z;
+            return false;
+        const bool aUpper = onA.z >= onB.z;
         const WZLayer& upper = aUpper ? *a.layer : *b.layer;
         const WZLayer& lower = aUpper ? *b.layer : *a.layer;
-        if (std::fabs(s.point.z - q.z) < BuildUpHeight(upper) + lower.mVerticalClearance)
+        return std::fabs(onA.z - onB.z) < BuildUpHeight(upper) + lower.mVerticalClearance;
+    };
+    // Two pieces come closest where one of them ends: a's samples take in both its ends, and b's
+    // ends are measured too, so a piece ending within the clearance beside another is never
+    // passed over between two samples.
+    const long long last = static_cast<long long>(std::min(std::ceil(1.0 / share), 1e12));
+    for (long long i = 0; i <= last; ++i) {
+        const double u = std::min(1.0, static_cast<double>(i) * share);
+        TrackSample s;
+        if (SampleTrack(*a.object, 0, u * a.length, s) && tooClose(s.point, NearestOnShape(b, s.point)))
+            return true;
+    }
+    for (const WZVector3& end : {b.points.front(), b.points.back()}) {
+        if (tooClose(NearestOnShape(a, end), end))
             return true;
     }
     return false;

@@ -262,9 +262,13 @@ bool Trains::PlaceOnTrack(WZGroup& car, WZObject* hint)
 
 void Trains::AlignTrucks(WZGroup& car, bool force)
 {
+    qvx::AlignTrucks(car, RunOf(car), force);
+}
+
+void AlignTrucks(WZGroup& car, const CarRun* run, bool force)
+{
     constexpr int kTrucksAligned = 2;
     constexpr double kLeastCorrection = 1e-8;
-    const CarRun* run = RunOf(car);
     if (!force && (run == nullptr || !run->placed))
         return;
     int trucks = 0;

@@ -117,6 +117,10 @@ private:
     int mScriptsRun = 0;
 };
 
+// Turns each of the car's first two trucks about its point: to the track under the run's nearer
+// contact, or with force to angle 0 (no run needed then).
+void AlignTrucks(WZGroup& car, const CarRun* run, bool force);
+
 // Plan point of a car between its pivots (else its group centre).
 WZVector3 CarCentre(WZGroup& car);
 

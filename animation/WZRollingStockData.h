@@ -121,6 +121,8 @@ public:
     bool mHold;
     bool mWorkFlag;
     double mCoupler[5];
+    // Plan heading from the first pivot to the second when the body was built (not stored).
+    double mHeading = 0.0;
 
 private:
     void ClearLinks();

@@ -2,11 +2,14 @@
 // that stand for the 3D view point in the plan.
 
 #include "document/CDocInfo.h"
+#include "document/TestObjects.h"
 
 #include "foundation/SharedUtilities.h"
+#include "objects/CircleMaker.h"
 #include "objects/CreateObjectOfKind.h"
 #include "objects/EditInterfaces.h"
 #include "objects/ObjectKinds.h"
+#include "objects/WZGroup.h"
 #include "objects/WZMath.h"
 #include "objects/WZPoint.h"
 #include "preferences/CWZPreferences.h"
@@ -267,4 +270,55 @@ void CDocInfo::ShowCrossSection()
     const double facing = toRight > toLeft ? a + kHalfPi : a - kHalfPi;
     mCameraEye = WZVector3(middle.x + length * std::cos(facing), middle.y + length * std::sin(facing), middle.z);
     MakeOriginAndCamera(true);
+}
+
+WZObject* qvx::AddTestCircle(CDocInfo& doc, const WZVector3& centre, double radius)
+{
+    const CircleMaker make = FindCircleMaker();
+    WZObject* circle = make != nullptr ? make(&doc, centre, radius) : nullptr;
+    if (circle == nullptr)
+        return nullptr;
+    circle->SetTrack(FALSE, TRUE);
+    return PlaceMarker(doc, circle, false, true);
+}
+
+void qvx::ShowTestSpheres(CDocInfo& doc, const ViewFrustum& frustum, CObList& list)
+{
+    constexpr COLORREF kDocumentColour = 0x0000FF;
+    constexpr COLORREF kFrustumColour = 0xFF0000;
+    const auto show = [&](WZObject* object, COLORREF colour) {
+        if (object == nullptr)
+            return object;
+        object->SetLineColor(colour);
+        doc.SelectObject(object, TRUE, FALSE, TRUE);
+        return object;
+    };
+    const auto group = [&](const char* name) {
+        WZGroup* made = doc.GroupSelection(false, false, true);
+        if (made == nullptr)
+            return;
+        doc.AssignObjectNumber(made, TRUE, nullptr);
+        made->mName = name;
+        list.AddTail(made);
+    };
+    // As it stood before: the test objects themselves widen it.
+    const WZSphere sphere = doc.mBoundingSphere;
+    for (WZObject* object : {show(doc.AddTestPoint(sphere.center), kDocumentColour),
+                             show(AddTestCircle(doc, sphere.center, sphere.radius), kDocumentColour)}) {
+        if (object != nullptr)
+            list.AddTail(object);
+    }
+    group("Document sphere");
+
+    const WZVector3 nearCentre = frustum.eye + frustum.axis * frustum.nearClip;
+    const WZVector3 farCentre = frustum.eye + frustum.axis * frustum.farClip;
+    const double k = frustum.farHalfDiagonal;
+    const WZVector3 w(-frustum.forward.y * k, frustum.forward.x * k, 0.0);
+    show(doc.AddTestPoint(frustum.sphere.center), kFrustumColour);
+    show(AddTestCircle(doc, frustum.sphere.center, frustum.sphere.radius), kFrustumColour);
+    show(doc.AddTestLine(farCentre + w, farCentre - w), kFrustumColour);
+    show(doc.AddTestLine(nearCentre + w, nearCentre - w), kFrustumColour);
+    show(doc.AddTestLine(frustum.eye, farCentre + w), kFrustumColour);
+    show(doc.AddTestLine(frustum.eye, farCentre - w), kFrustumColour);
+    group("View frustum");
 }

@@ -1,12 +1,14 @@
 #include "objects/CreateObjectOfKind.h"
 
 #include "objects/ByteBuffer.h"
+#include "objects/CircleMaker.h"
 #include "objects/WZGroup.h"
 #include "objects/WZHandle.h"
 #include "objects/WZMath.h"
 #include "objects/WZPoint.h"
 
 #include <array>
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -60,6 +62,22 @@ ObjectFactory FindObjectFactory(int kind)
         return nullptr;
     std::lock_guard<std::mutex> guard(FactoryLock());
     return Factories()[static_cast<size_t>(kind)];
+}
+
+namespace {
+
+std::atomic<CircleMaker> gCircleMaker{nullptr};
+
+} // namespace
+
+void RegisterCircleMaker(CircleMaker maker)
+{
+    gCircleMaker = maker;
+}
+
+CircleMaker FindCircleMaker()
+{
+    return gCircleMaker;
 }
 
 const BYTE* ReadStateHeader(const BYTE* pos, const BYTE* end, int& kind, int& first, int& second)

@@ -66,6 +66,10 @@ WZGroup::WZGroup(const WZGroup& source) : WZObject()
 
 WZGroup::~WZGroup()
 {
+    // A car and its body point at each other: the one left must not keep a dangling link.
+    if (mLinkedGroup != nullptr && mLinkedGroup->mLinkedGroup == this)
+        mLinkedGroup->mLinkedGroup = nullptr;
+    mLinkedGroup = nullptr;
     DeleteContents();
     delete mFluidSurface;
     mFluidSurface = nullptr;

@@ -1,3 +1,4 @@
+#include "animation/CarBody.h"
 #include "animation/DocumentAnimation.h"
 #include "animation/TrainMotion.h"
 #include "animation/WZRollingStockData.h"
@@ -285,6 +286,77 @@ TEST_F(TrainMotionTest, TrucksTurnToTheTrackUnderThemAndForcedToAngleZero)
     trains.AlignTrucks(*car, true);
     for (WZGroup* truck : trucks)
         EXPECT_NEAR(std::fabs(TruckWay(truck).x), 1.0, 1e-12);
+}
+
+TEST_F(TrainMotionTest, ACarsBodyStandsInItsOwnFrameLevelWithItsTrucksSquareAndCouplersAimed)
+{
+    const double heading = 0.5;
+    WZGroup* car = AddCar(WZVector3(3, 2, 0.5), heading);
+    WZRollingStockData& record = Record(car);
+    record.mPivot1.mHeight = 0.04;
+    // The rear pivot stands 0.2 higher: the car climbs toward it.
+    car->FindByNumber(record.mPivotNumber2)->mStart.z = car->FindByNumber(record.mPivotNumber2)->mEnd.z = 0.7;
+    for (WZObject* coupler : {record.mFrontCoupler, record.mRearCoupler})
+        coupler->mFlags |= qvx::kFlagCoupler;
+    WZGroup* trucks[2] = {AddTruck(car, Pivot(car, 1), heading + 0.3), AddTruck(car, Pivot(car, 2), heading - 0.2)};
+    // Only rolling stock keeps its record in a copy: the body's trucks need theirs to be turned.
+    for (WZGroup* truck : trucks)
+        truck->SetRollingStock(TRUE);
+    const WZVector3 standing = Pivot(car, 1);
+
+    WZGroup* body = qvx::BuildCarBody(*car);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(record.mCompanion, body);
+    EXPECT_NEAR(record.mHeading, heading - kTrainPi, 1e-12);
+    EXPECT_EQ(body->GetLinkedGroup(), car);
+    EXPECT_EQ(car->GetLinkedGroup(), body);
+    EXPECT_TRUE(body->FollowsLinkedGroup());
+    for (WZGroup* truck : trucks) {
+        auto* twin = static_cast<WZGroup*>(body->FindByNumber(truck->GetNumber()));
+        ASSERT_NE(twin, nullptr);
+        EXPECT_EQ(truck->GetLinkedGroup(), twin);
+        EXPECT_EQ(twin->GetLinkedGroup(), truck);
+        // Square to the body, which runs along x.
+        EXPECT_NEAR(std::fabs(TruckWay(twin).x), 1.0, 1e-12);
+    }
+    // Pivot 1 at the origin under the railhead, pivot 2 along +x at the pivots' 3D distance, level.
+    const WZVector3 p1 = Pivot(body, 1);
+    const WZVector3 p2 = Pivot(body, 2);
+    const double span = std::sqrt(1.0 + 0.2 * 0.2);
+    EXPECT_NEAR(p1.x, 0.0, 1e-12);
+    EXPECT_NEAR(p1.y, 0.0, 1e-12);
+    EXPECT_NEAR(p1.z, -0.04, 1e-12);
+    EXPECT_NEAR(p2.x, span, 1e-12);
+    EXPECT_NEAR(p2.y, 0.0, 1e-12);
+    EXPECT_NEAR(p2.z, -0.04, 1e-12);
+    // The body found its own couplers and points each away from the car along x.
+    const WZRollingStockData& own = Record(body);
+    ASSERT_NE(own.mFrontCoupler, nullptr);
+    ASSERT_NE(own.mRearCoupler, nullptr);
+    EXPECT_EQ(own.mFrontCoupler->GetNumber(), record.mFrontCoupler->GetNumber());
+    for (const auto& [coupler, way] : {std::pair{own.mFrontCoupler, -1.0}, std::pair{own.mRearCoupler, 1.0}}) {
+        const WZVector3 d = coupler->GetEndPoint() - coupler->GetStartPoint();
+        EXPECT_NEAR(d.x, way * coupler->Length2D(), 1e-12);
+        EXPECT_NEAR(d.y, 0.0, 1e-12);
+    }
+    // The car itself has not moved.
+    EXPECT_EQ(Pivot(car, 1).x, standing.x);
+    EXPECT_EQ(Pivot(car, 1).z, standing.z);
+
+    // In 3D the body is kept; in the plan it is made again.
+    doc.mIn3DMode = true;
+    EXPECT_EQ(qvx::BuildCarBody(*car), body);
+    doc.mIn3DMode = false;
+    WZGroup* again = qvx::BuildCarBody(*car);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(car->GetLinkedGroup(), again);
+    EXPECT_EQ(trucks[0]->GetLinkedGroup(), again->FindByNumber(trucks[0]->GetNumber()));
+
+    // A truck, or a car without a pivot, gets none.
+    EXPECT_EQ(qvx::BuildCarBody(*trucks[0]), nullptr);
+    WZGroup* lame = AddCar(WZVector3(9, 9, 0));
+    Record(lame).mPivotNumber2 = 9999;
+    EXPECT_EQ(qvx::BuildCarBody(*lame), nullptr);
 }
 
 // Records the trigger chunks run and where the car's front pivot stood when each ran.

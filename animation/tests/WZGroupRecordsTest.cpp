@@ -1,3 +1,4 @@
+#include "animation/GroupRecords.h"
 #include "animation/WZAnimation.h"
 #include "animation/WZAnimationData.h"
 #include "animation/WZRollingStockData.h"
@@ -7,6 +8,9 @@
 #include "objects/WZSymbol.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using qvx::test::ReadRecord;
 using qvx::test::WriteBytes;
@@ -313,3 +317,86 @@ TEST_F(WZGroupRecordsTest, TransformsReachTheRecords)
     car.ScaleX(3.0, nullptr);
     EXPECT_NEAR(data->mInitialVelocity.x, -6.0, 1e-12);
 }
+
+namespace {
+
+TEST_F(WZGroupRecordsTest, NullAddsOneDefaultRecordOnlyToAGroupWithout)
+{
+    WZGroup group(&mDoc);
+    EXPECT_EQ(qvx::AddAnimation(group, nullptr), 1);
+    EXPECT_EQ(qvx::AddAnimation(group, nullptr), 1);
+    ASSERT_EQ(group.mAnimations->GetCount(), 1);
+    EXPECT_EQ(Animation(group, 0)->mGroup, &group);
+    auto* own = new WZAnimation();
+    qvx::AddAnimation(group, own);
+    EXPECT_EQ(group.mAnimations->GetCount(), 2);
+    EXPECT_EQ(own->mGroup, &group);
+    EXPECT_EQ(own->mDocument, group.GetDocument());
+
+    EXPECT_EQ(qvx::AddAnimationData(group, nullptr), 1);
+    EXPECT_EQ(qvx::AddAnimationData(group, nullptr), 1);
+    EXPECT_EQ(group.mAnimationData->GetCount(), 1);
+    DeleteRecordLists(group);
+}
+
+TEST_F(WZGroupRecordsTest, MotionListsOfferLinesAsAxisIndexAndAlignToAndPointsAsIndexAndAlignTo)
+{
+    WZGroup root(&mDoc);
+    root.mName = "Crane";
+    mDoc.AssignObjectNumber(&root, FALSE, nullptr);
+    RecordTestLine* boom = Line(1.0, false);
+    WZPoint* hook = Point(2);
+    root.AddMember(boom);
+    root.AddMember(hook);
+    auto* cab = new WZGroup(&mDoc);
+    cab->mName = "Cab";
+    mDoc.AssignObjectNumber(cab, FALSE, nullptr);
+    RecordTestLine* door = Line(0.5, false);
+    cab->AddMember(door);
+    root.AddMember(cab);
+    const auto texts = [](const std::vector<qvx::MotionEntry>& list) {
+        std::vector<std::string> out;
+        for (const qvx::MotionEntry& e : list)
+            out.push_back(e.text.GetString());
+        return out;
+    };
+    CString name;
+    const std::string boomName = boom->GetDisplayName(name).GetString();
+    const std::string hookName = hook->GetDisplayName(name).GetString();
+    const std::string craneName = root.GetDisplayName(name).GetString();
+    const std::string cabName = cab->GetDisplayName(name).GetString();
+    const std::string doorName = std::string(door->GetDisplayName(name).GetString()) + " / " + cabName;
+    using L = qvx::MotionLists;
+
+    // Nothing chosen yet: the root moves; the boom is offered for all three, the hook for two.
+    WZAnimation record;
+    record.mMotionNumber = -1;
+    record.mAxisNumber = record.mReferenceNumber = record.mAlignmentNumber = 0;
+    L open;
+    qvx::FillMotionLists(record, root, root, false, open);
+    EXPECT_EQ(texts(open.lists[L::kMotion]), (std::vector<std::string>{craneName, cabName}));
+    EXPECT_EQ(open.selected[L::kMotion], 0);
+    EXPECT_EQ(texts(open.lists[L::kAxis]), (std::vector<std::string>{boomName}));
+    EXPECT_EQ(texts(open.lists[L::kIndex]), (std::vector<std::string>{boomName, hookName}));
+    EXPECT_EQ(texts(open.lists[L::kAlignTo]), (std::vector<std::string>{boomName, hookName}));
+    EXPECT_EQ(open.selected[L::kAxis], -1);
+
+    // The boom as axis leaves the align-to list; with include the cab's door joins, named with it,
+    // and the cab moves.
+    record.mMotionNumber = cab->GetNumber();
+    record.mAxisNumber = boom->GetNumber();
+    record.mReferenceNumber = hook->GetNumber();
+    record.mAlignmentNumber = door->GetNumber();
+    L chosen;
+    qvx::FillMotionLists(record, root, root, true, chosen);
+    EXPECT_EQ(texts(chosen.lists[L::kMotion]), (std::vector<std::string>{cabName, craneName}));
+    EXPECT_EQ(chosen.selected[L::kMotion], 0);
+    EXPECT_EQ(texts(chosen.lists[L::kAxis]), (std::vector<std::string>{doorName, boomName}));
+    EXPECT_EQ(chosen.selected[L::kAxis], 1);
+    EXPECT_EQ(chosen.selected[L::kIndex], 2);
+    EXPECT_EQ(texts(chosen.lists[L::kAlignTo]), (std::vector<std::string>{doorName}));
+    EXPECT_EQ(chosen.selected[L::kAlignTo], 0);
+    EXPECT_EQ(chosen.lists[L::kAlignTo][0].object, door);
+}
+
+} // namespace

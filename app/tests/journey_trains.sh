@@ -6,8 +6,9 @@
 # picture; the bar lets it come to rest and stops it; End on the throttle's slider runs the train (the
 # 3D picture keeps changing), Record 3D writes a short video, Brake stops the train (the picture
 # settles); in anaglyph stereo the Stereo > Adjust window's slider moves the eyes apart (the picture
-# changes). Back in the plan the red group stands farther east; the saved file holds it there as a
-# locomotive, and the video is a well-formed RIFF file with frames and an index.
+# changes). Back in the plan the red group stands farther east, and a click inside its plate picks it
+# (Delete, then Undo); the saved file holds it there as a locomotive, and the video is a well-formed
+# RIFF file with frames and an index.
 # Arguments: qvx and the train plan program.
 set -u
 qvx="$1"
@@ -26,6 +27,7 @@ red_middle() {
             END { if (n >= 20) printf "%d %d %d %d\n", x0 + sx / n, y0 + sy / n, y0 + top, n }'
 }
 red_seen() { [ -n "$(red_middle)" ]; }
+red_gone() { ! red_seen; }
 # The pixels of the view's box that differ (beyond a small fuzz) between a picture and a fresh one.
 changed_pixels() {  # changed_pixels <picture>
     import -window root "$work/now.png" 2>/dev/null || { echo 0; return; }
@@ -193,6 +195,19 @@ wait_seconds 30 red_seen || fail "the engine is not on the plan after 3D"
 read -r ex2 _ <<<"$(red_middle)"
 cp "$work/shot.png" "$work/plan_after.png"
 [ "$ex2" -ge $((ex + 10)) ] || fail "the engine did not move east in the plan: $ex -> $ex2"
+
+# A click inside the engine's plate, halfway between its top edge and the line along its middle,
+# picks the car: Delete takes it away and Ctrl+Z brings it back where it stood.
+read -r ex2 ey2 etop2 _ <<<"$(red_middle)"
+xdotool mousemove "$ex2" $(((etop2 + ey2) / 2)) click 1
+sleep 0.5
+import -window root "$work/plate_click.png" 2>/dev/null
+key Delete
+wait_seconds 20 red_gone || fail "a click on the engine's plate did not pick it"
+key ctrl+z
+wait_seconds 20 red_seen || fail "Undo did not bring the engine back"
+read -r ex3 _ <<<"$(red_middle)"
+[ "$ex3" -eq "$ex2" ] || fail "the engine came back elsewhere: $ex2 -> $ex3"
 
 cp "$plan" "$work/before.qvx"
 key ctrl+s

@@ -1,12 +1,14 @@
 // Trains on track: one frame of 100 trains of 20 cars (two trucks, two couplers and 40 polygons
-// each) on 10,000 pieces of track; the search for the nearest piece among 10,000; the clearance
-// check of 10,000 and 40,000 pieces.
+// each) on 10,000 pieces of track, and the bodies of those 2,000 cars; the search for the nearest
+// piece among 10,000; the clearance check of 10,000 and 40,000 pieces.
 
+#include "animation/CarBody.h"
 #include "animation/ClearanceCheck.h"
 #include "animation/DocumentAnimation.h"
 #include "animation/TrainMotion.h"
 #include "animation/WZRollingStockData.h"
 #include "document/CDocInfo.h"
+#include "objects/ObjectKinds.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "objects/WZPoint.h"
@@ -147,6 +149,24 @@ void BM_TrainFrame(benchmark::State& state)
     state.counters["cars_moved"] = static_cast<double>(layout.animation->TrainsOnTrack().Moved().size());
 }
 BENCHMARK(BM_TrainFrame)->Unit(benchmark::kMillisecond);
+
+// Each car's body made again (as in the plan, before 3D): the 2,000 cars of the train frame.
+void BM_TwoThousandCarBodies(benchmark::State& state)
+{
+    TrainLayout layout;
+    std::vector<WZGroup*> cars;
+    for (POSITION pos = layout.doc.mCurrentList->GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(layout.doc.mCurrentList->GetNext(pos));
+        if (object->GetKind() == qvx::kKindGroup && static_cast<WZGroup*>(object)->IsRollingStock())
+            cars.push_back(static_cast<WZGroup*>(object));
+    }
+    for (auto _ : state) {
+        for (WZGroup* car : cars)
+            benchmark::DoNotOptimize(qvx::BuildCarBody(*car));
+    }
+    state.counters["cars"] = static_cast<double>(cars.size());
+}
+BENCHMARK(BM_TwoThousandCarBodies)->Unit(benchmark::kMillisecond);
 
 void BM_NearestPieceSearch(benchmark::State& state)
 {

@@ -622,3 +622,8 @@ int WZSelectTool::EndAction(IToolView& view)
         mCurrentEntry->SelectSubItem(1, qvx::kVariantSelectPlain);
     return 1;
 }
+
+void WZSelectTool::DropEdit()
+{
+    DropHandleEditing(Document().PlanContext(), nullptr);
+}

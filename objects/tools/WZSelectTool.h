@@ -33,7 +33,7 @@ public:
     void RepeatMouseMove(IToolView& view) override;
     int GetStatusTextId() const override;
     void Deactivate(bool clearSelection) override;
-    void DropEdit() override { DropHandleEditing(Document().PlanContext(), nullptr); }
+    void DropEdit() override;
 
     // Drops the moving copies onto the object under the device point: moved onto it and turned to
     // run on from it (noTurn: moved only). False when nothing was there to align with.

@@ -2,6 +2,7 @@
 
 #include "document/QvxDoc.h"
 #include "objects/ByteBuffer.h"
+#include "objects/CircleMaker.h"
 #include "objects/CreateObjectOfKind.h"
 #include "objects/TransferContext.h"
 #include "objects/WZLayer.h"
@@ -216,5 +217,14 @@ void qvx::track::RegisterCircleKinds()
 {
     RegisterObjectFactory(qvx::kKindCircle, [](IDocumentModel* d) -> WZObject* { return new WZCircle(d); });
     RegisterObjectFactory(qvx::kKindHelix, [](IDocumentModel* d) -> WZObject* { return new WZHelix(d); });
+    RegisterCircleMaker([](IDocumentModel* d, const WZVector3& centre, double radius) -> WZObject* {
+        auto* circle = new WZCircle(d);
+        circle->mArcCenter = WZVector3(centre.x, centre.y, 0.0);
+        circle->mArcRadius = radius;
+        circle->mStartAngle = circle->mEndAngle = 0.0;
+        circle->mStart = circle->mEnd = WZVector3(centre.x + radius, centre.y, 0.0);
+        circle->SetElevation(centre.z);
+        return circle;
+    });
     qvx::RegisterDragScratch(qvx::kKindCircle, &WZCircle::FreeDragScratchObjects);
 }
