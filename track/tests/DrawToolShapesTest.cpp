@@ -11,6 +11,7 @@
 #include "platform/user/WinMessages.h"
 #include "track/circle/WZCircle.h"
 #include "track/circle/WZHelix.h"
+#include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
 
 #include <gtest/gtest.h>
@@ -395,5 +396,51 @@ TEST_F(DrawToolShapesTest, EasementAndLineLeavesAnArcByASpiralAndAStraight)
         const WZVector3 toArc = spiral->NearestVertex(trimmed->NearestVertex(spiral->GetEndPoint()));
         EXPECT_LT(std::sqrt(trimmed->DistanceSquared2D(toArc, FALSE)), 1e-6);
         EXPECT_LT(WZVector3::PlanDistanceSq(spiral->NearestVertex(line->GetStartPoint()), line->GetStartPoint()), 1e-12);
+    }
+}
+
+// A turnout clicked onto a straight with the draw tool, as the plan view hands the mouse over (a move
+// onto the straight, the press, the release where pressed): wherever along the straight, the turnout
+// lies between two pieces of it, and each piece and the turnout name each other where they meet.
+TEST_F(DrawToolShapesTest, ATurnoutClickedOntoAStraightIsLinkedToBothItsPieces)
+{
+    const CPoint from(100, 200), to(300, 200);
+    for (const int percent : {20, 30, 45, 50, 55, 70, 80}) {
+        SCOPED_TRACE(percent);
+        NewDocument();
+        ShowAt(100.0);
+        auto* line = new WZLine(World(from), World(to), &doc->mDocInfo);
+        line->SetTrack(TRUE, FALSE);
+        line->RefreshPlanBounds();
+        doc->mDocInfo.AssignObjectNumber(line, FALSE, nullptr);
+        doc->mDocInfo.AddObject(line, FALSE, FALSE);
+        const CPoint press(from.x + (to.x - from.x) * percent / 100, from.y);
+        WZTool& tool = Draw(qvx::kKindTurnout, 34024);
+        tool.OnMouseMove(view, 0, press.x, press.y - 30);
+        tool.OnMouseMove(view, 0, press.x, press.y);
+        tool.OnLButtonDown(view, MK_LBUTTON, press.x, press.y);
+        tool.OnLButtonUp(view, 0, press.x, press.y);
+        WZObject* turnout = nullptr;
+        std::vector<WZObject*> pieces;
+        for (WZObject* o : Objects()) {
+            if (o->GetKind() == qvx::kKindTurnout)
+                turnout = o;
+            else
+                pieces.push_back(o);
+        }
+        ASSERT_NE(turnout, nullptr);
+        ASSERT_EQ(pieces.size(), 2u);
+        for (WZObject* piece : pieces) {
+            const bool atStart = WZVector3::CoincidePlan(piece->GetStartPoint(), turnout->GetStartPoint()) ||
+                                 WZVector3::CoincidePlan(piece->GetStartPoint(), turnout->GetEndPoint());
+            EXPECT_EQ(atStart ? piece->GetStartLink() : piece->GetEndLink(), turnout->GetNumber())
+                << "piece " << piece->GetNumber() << " from " << piece->GetStartPoint().x << " to "
+                << piece->GetEndPoint().x << ", turnout from " << turnout->GetStartPoint().x << " to "
+                << turnout->GetEndPoint().x;
+        }
+        const std::pair<int, int> turnoutLinks(turnout->GetStartLink(), turnout->GetEndLink());
+        EXPECT_TRUE(turnoutLinks == std::make_pair(pieces[0]->GetNumber(), pieces[1]->GetNumber()) ||
+                    turnoutLinks == std::make_pair(pieces[1]->GetNumber(), pieces[0]->GetNumber()))
+            << "turnout links " << turnoutLinks.first << " " << turnoutLinks.second;
     }
 }

@@ -234,9 +234,12 @@ void WZTurnout::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT 
     WZObject* attach = AttachObject();
     mSnapTargetNumber = 0;
     mAttachNumber = 0;
-    if (target != nullptr)
+    if (target != nullptr) {
+        // The pieces the track is cut into meet the turnout's ends: each names it, and it them.
         target->InsertTurnout(*this, mStart);
-    else if (attach != nullptr)
+        if (mDoc != nullptr)
+            qvx::track::JoinTouchingEnds(*this, *mDoc);
+    } else if (attach != nullptr)
         LinkNeighbour(attach);
     if (mDoc != nullptr)
         mDoc->SetCurrentObject(nullptr, 70);
