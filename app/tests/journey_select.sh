@@ -1,9 +1,9 @@
 #!/bin/bash
-# qvx on a real X display, as a planner edits: a turnout clicked onto a straight lies on it and is
-# linked into it, a second one clicked just past the straight's end runs on from it; a straight chosen
-# with the select tool shows its highlight, moves with a drag, and opens its sheet on a double click;
-# right clicks leave the docked Tool Kit and the plan in place. The saved file must hold what the
-# screen shows.
+# qvx on a real X display, as a planner edits: a turnout clicked 2 pixels off a straight (highlighted
+# under the pointer first) lies on it and is linked into it, a second one clicked just past the
+# straight's end runs on from it; a straight chosen with the select tool shows its highlight, moves
+# with a drag, and opens its sheet on a double click; right clicks leave the docked Tool Kit and the
+# plan in place. The saved file must hold what the screen shows.
 # Arguments: qvx, the object-listing program.
 set -u
 qvx="$1"
@@ -40,7 +40,8 @@ drag $ax $ay $((ax + 60)) $ay $((ax + 140)) $ay $((ax + 200)) $ay
 drag $ax $by $((ax + 60)) $by $((ax + 140)) $by $((ax + 200)) $by
 
 # The straight turnout (the fourth entry, its first type) clicked on the upper straight left of its
-# middle: no message box.
+# middle, 2 pixels below its centre line as a user aims: the straight under the pointer shows in the
+# highlight colour before the press; no message box after it.
 kit_click 2 5 "4 13 9" || fail "no turnout entry on the Tool Kit"
 kit_click 3 1 "4 13 9" || fail "no types for turnouts"
 wait_seconds 10 kit_checked 3 1 || fail "the straight turnout was not picked"
@@ -48,8 +49,9 @@ mid_x=$((ax + 100))
 turnout_x=$((ax + 60))
 xdotool mousemove $((turnout_x - 2)) $((ay - 30))
 sleep 0.3
-xdotool mousemove $turnout_x $ay
-sleep 0.5
+xdotool mousemove $turnout_x $((ay + 2))
+wait_seconds 10 has_colour "#00D2FF" $((ax + 10)) $((ay - 4)) $((ax + 190)) $((ay + 4)) ||
+    fail "the straight under the turnout tool is not highlighted before the press"
 xdotool click 1
 wait_seconds 10 stays_active || fail "a message box came up after placing the turnout"
 xdotool mousemove $((turnout_x + 20)) $((ay + 30))
