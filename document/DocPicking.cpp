@@ -3,9 +3,9 @@
 
 #include "document/CDocInfo.h"
 
+#include "objects/DrawContext.h"
 #include "objects/EditInterfaces.h"
 #include "objects/MeshInterfaces.h"
-#include "objects/PickAperture.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "objects/WZMath.h"

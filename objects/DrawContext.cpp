@@ -2,7 +2,6 @@
 
 #include "foundation/CoordGuard.h"
 #include "foundation/PlanProjection.h"
-#include "objects/PickAperture.h"
 #include "objects/TrackDrawState.h"
 #include "objects/WZObject.h"
 #include "platform/gdi/CDC.h"

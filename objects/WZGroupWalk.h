@@ -1,8 +1,8 @@
 #pragma once
 // Walks over a group's members and attached objects, shared by the group's query files.
 
+#include "objects/DrawContext.h"
 #include "objects/GroupInterfaces.h"
-#include "objects/PickAperture.h"
 #include "objects/WZGroup.h"
 
 #include <algorithm>
