@@ -764,8 +764,8 @@ public:
 
     // ---------------------------------------------------------------- what groups read
     WZGroup* GetAnimatingGroup() const override { return mAnimatingGroup; }
-    // Half a pixel at the zoom of the view in use (the zoom tool's, else the document's; a whole one
-    // in handle mode while handles are edited).
+    // The pick aperture at the zoom of the view in use (the zoom tool's, else the document's; a wider
+    // one in handle mode while handles are edited).
     double GetPickTolerance(bool handleMode) const override;
     bool AreTextsPickable() const override { return mTextsPickable; }
     double GetDocumentRadius() const override { return mBoundingSphere.radius; }

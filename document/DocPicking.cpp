@@ -3,6 +3,7 @@
 
 #include "document/CDocInfo.h"
 
+#include "objects/DrawContext.h"
 #include "objects/EditInterfaces.h"
 #include "objects/MeshInterfaces.h"
 #include "objects/WZGroup.h"
@@ -10,6 +11,7 @@
 #include "objects/WZMath.h"
 #include "objects/tools/WZZoomTool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -81,10 +83,23 @@ bool OverCarPlate(const WZObject* o, const WZVector3& p)
     return false;
 }
 
-// The squared plan distance a pick compares: nought over a car's plate.
-double PlanPickDistanceSq(const WZObject* o, const WZVector3& p, double toleranceSq)
+// Track is drawn as wide as its ties: a point over them is on the track, off its centre line. Past a
+// piece's end the track stops, so there the distance stays the end's.
+double OffTrackDistanceSq(const CDocInfo& doc, const WZObject* o, const WZVector3& p, double d)
 {
-    const double d = Sane(o->DistanceSquared2D(p, TRUE));
+    if (!o->IsTrack() || !(d > 0.0))
+        return d;
+    const double half = doc.TrackDimension(o->GetLayer(), IDocumentModel::kTieLength) / 2.0;
+    if (!(half > 0.0) || std::fabs(Sane(o->DistanceSquared2D(p, FALSE)) - d) > 1e-9 * std::max(1.0, d))
+        return d;
+    const double off = std::max(0.0, std::sqrt(d) - half);
+    return off * off;
+}
+
+// The squared plan distance a pick compares: nought over a car's plate, from the drawn edge of track.
+double PlanPickDistanceSq(const CDocInfo& doc, const WZObject* o, const WZVector3& p, double toleranceSq)
+{
+    const double d = OffTrackDistanceSq(doc, o, p, Sane(o->DistanceSquared2D(p, TRUE)));
     return d < toleranceSq || !OverCarPlate(o, p) ? d : 0.0;
 }
 
@@ -97,7 +112,7 @@ double CDocInfo::GetPickTolerance(bool handleMode) const
     const WZTool* tool = mToolSet != nullptr ? mToolSet->ToolOfKind(qvx::kToolZoom) : nullptr;
     if (const auto* zoomTool = dynamic_cast<const WZZoomTool*>(tool))
         zoomTool->CurrentView(mViewDirection, zoom, position);
-    return HalfPixelPickTolerance(zoom, handleMode && mHandleEditObject != 0);
+    return PixelPickTolerance(zoom, handleMode && mHandleEditObject != 0);
 }
 
 WZObject* CDocInfo::FindObjectAt(const WZVector3& point, bool handleMode, WZObject* exclude, bool includeTexts,
@@ -121,7 +136,7 @@ WZObject* CDocInfo::FindObjectAt(const WZVector3& point, bool handleMode, WZObje
     if (WZObject* hover = mHoverObject; hover != nullptr && !excludedPick(hover) && mHandleEditObject == 0 &&
                                         (hover->GetLayer() == nullptr || hover->GetLayer()->mVisible) &&
                                         !hover->IsDragging() && !excludedByNumber(hover)) {
-        if (PlanPickDistanceSq(hover, point, toleranceSq) < toleranceSq)
+        if (PlanPickDistanceSq(*this, hover, point, toleranceSq) < toleranceSq)
             return hover;
     }
 
@@ -136,7 +151,7 @@ WZObject* CDocInfo::FindObjectAt(const WZVector3& point, bool handleMode, WZObje
                 continue;
             if (!InRect(o->GetScreenRect(), plan))
                 continue;
-            const double d = PlanPickDistanceSq(o, point, toleranceSq);
+            const double d = PlanPickDistanceSq(*this, o, point, toleranceSq);
             if (d < toleranceSq && d < best) {
                 best = d;
                 result = o;
@@ -202,7 +217,7 @@ WZObject* CDocInfo::FindObjectAt(const WZVector3& point, bool handleMode, WZObje
             const double edge = o->CanCarryTrains() ? o->PickDistance(point, TRUE) : WZObject::kNoDistance;
             d = edge * edge;
         } else {
-            d = PlanPickDistanceSq(o, point, toleranceSq);
+            d = PlanPickDistanceSq(*this, o, point, toleranceSq);
         }
         d = Sane(d);
         WZObject* hit = o;

@@ -41,7 +41,7 @@ WZVector3 CDrawContext::ToolPointToWorld(int x, int y) const
 
 double CDrawContext::PickTolerance(bool handleMode) const
 {
-    return HalfPixelPickTolerance(mZoom, handleMode);
+    return PixelPickTolerance(mZoom, handleMode);
 }
 
 namespace {
@@ -109,9 +109,10 @@ void CDrawContext::LogicalToScrolledPoints(POINT* points, int count) const
     }
 }
 
-double HalfPixelPickTolerance(double zoom, bool handleMode)
+double PixelPickTolerance(double zoom, bool handleMode)
 {
-    const double pixels = handleMode ? 1.0 : 0.5;
+    // Half a pixel would ask a user to hit a drawn line's centre exactly.
+    const double pixels = handleMode ? 4.0 : 3.0;
     if (!(zoom > 0.0))
         return 9.9e10;
     const CWZPreferences* prefs = CWZPreferences::Instance();

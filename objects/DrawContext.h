@@ -45,7 +45,7 @@ public:
     CPoint ToolPointToPlan(int x, int y) const;
     // The world point of such a point, 0 on the hidden axis.
     WZVector3 ToolPointToWorld(int x, int y) const;
-    // Half a pixel (a whole one in handle mode) in metres, widened by the preference PrecisionToSelect.
+    // The pick aperture in metres at this view's zoom (PixelPickTolerance).
     double PickTolerance(bool handleMode) const;
     // A line in logical plan units, shifted by the scroll origin. A zero-length line is drawn one
     // pixel long unless mNoLineExtension is set; with mEndPixel (cleared by the call) the end pixel
@@ -137,5 +137,7 @@ private:
 
 // The plan's logical unit is a thousandth of an inch, on a screen of 96 pixels an inch.
 inline constexpr double kPlanUnitsPerPixel = 1000.0 / 96.0;
-// Half a pixel (a whole one in handle mode) at the zoom, widened by the preference PrecisionToSelect.
-double HalfPixelPickTolerance(double zoom, bool handleMode);
+// How far from an object the pointer may be and still pick it, in metres at the zoom: a few pixels,
+// as a user aims with the mouse (a little more in handle mode), widened by the preference
+// PrecisionToSelect.
+double PixelPickTolerance(double zoom, bool handleMode);

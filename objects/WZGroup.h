@@ -586,7 +586,7 @@ public:
 private:
     void InitGroup();
     WZMatrix WorldMatrix() const;
-    // The plan radius point searches accept: half a pixel at the document's zoom.
+    // The plan radius point searches accept: the document's pick aperture.
     double PickTolerance() const;
     // Logs "stacked too deeply" and asks the main thread to show it.
     void WarnStackedTooDeeply() const;

@@ -1,6 +1,7 @@
 #pragma once
 // Walks over a group's members and attached objects, shared by the group's query files.
 
+#include "objects/DrawContext.h"
 #include "objects/GroupInterfaces.h"
 #include "objects/WZGroup.h"
 
@@ -39,10 +40,10 @@ inline bool IsUnpickableText(const WZObject& object, bool textsPickable)
     return !textsPickable && object.GetKind() == kKindText;
 }
 
-// The document's pick radius in metres (mode 0), or half a pixel without a document.
+// The document's pick radius in metres (mode 0), or the pick aperture at zoom 1 without a document.
 inline double GroupPickTolerance(const WZGroup& group)
 {
-    return group.mDoc != nullptr ? group.mDoc->GetPickTolerance(false) : HalfPixelPickTolerance(1.0, false);
+    return group.mDoc != nullptr ? group.mDoc->GetPickTolerance(false) : PixelPickTolerance(1.0, false);
 }
 
 } // namespace qvx

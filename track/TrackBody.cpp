@@ -199,10 +199,34 @@ public:
     {
         if (mCount > 0)
             mDc->PolyPolyline(mEnds, Twos().data(), mCount);
+        if (mWithLastPixels && mCount > 0)
+            DrawLastPixels();
         mCount = 0;
     }
+    // A line leaves out its last pixel: where two pieces of track both start at one joint, neither
+    // would draw it. Not while drawing by XOR, where a pixel drawn twice is erased.
+    void IncludeLastPixels() { mWithLastPixels = mDc->GetROP2() != R2_XORPEN; }
 
 private:
+    // Each line's last pixel, as a line of one step on from it.
+    void DrawLastPixels()
+    {
+        int n = 0;
+        for (int i = 0; i < mCount; ++i) {
+            const POINT from = mEnds[2 * i], to = mEnds[2 * i + 1];
+            const int dx = to.x - from.x, dy = to.y - from.y;
+            if (dx == 0 && dy == 0)
+                continue;
+            const bool across = std::abs(dx) >= std::abs(dy);
+            const POINT step{across ? (dx > 0 ? 1 : -1) : 0, across ? 0 : (dy > 0 ? 1 : -1)};
+            mEnds[2 * n] = to;
+            mEnds[2 * n + 1] = POINT{to.x + step.x, to.y + step.y};
+            ++n;
+        }
+        if (n > 0)
+            mDc->PolyPolyline(mEnds, Twos().data(), n);
+    }
+
     static constexpr int kBatch = 64;
     // Every figure is one line of two points.
     static const std::array<DWORD, kBatch>& Twos()
@@ -218,6 +242,7 @@ private:
     CDC* mDc;
     POINT mEnds[2 * kBatch];
     int mCount = 0;
+    bool mWithLastPixels = false;
 };
 
 void RailQuads(const Segment& g, double offset, double halfWidth, double depth)
@@ -566,9 +591,11 @@ void DrawTrack2D(const IDocumentModel& doc, const CDrawContext& view, CDC* dc, c
         PlanLine(view, dc, p1, p0);
         return;
     }
+    // Offset along the mitred normals, as in 3D: the rails of two chords of a curve end at one point.
     PlanLines rails(view, dc);
-    rails.Add(p1 + g.n * halfRail, p0 + g.n * halfRail);
-    rails.Add(p1 - g.n * halfRail, p0 - g.n * halfRail);
+    rails.IncludeLastPixels();
+    rails.Add(p1 + g.nE * halfRail, p0 + g.nS * halfRail);
+    rails.Add(p1 - g.nE * halfRail, p0 - g.nS * halfRail);
     if (object->HasThirdRail() || (layer != nullptr && layer->mThirdRail))
         rails.Add(p1, p0);
     rails.Draw();

@@ -1,9 +1,9 @@
 #!/bin/bash
-# qvx on a real X display, as a planner edits: a turnout clicked onto a straight lies on it and is
-# linked into it, a second one clicked just past the straight's end runs on from it; a straight chosen
-# with the select tool shows its highlight, moves with a drag, and opens its sheet on a double click;
-# right clicks leave the docked Tool Kit and the plan in place. The saved file must hold what the
-# screen shows.
+# qvx on a real X display, as a planner edits: a turnout clicked 2 pixels off a straight (highlighted
+# under the pointer first) lies on it and is linked into it, a second one clicked just past the
+# straight's end runs on from it; a straight chosen with the select tool shows its highlight, moves
+# with a drag, and opens its sheet on a double click; right clicks leave the docked Tool Kit and the
+# plan in place. The saved file must hold what the screen shows.
 # Arguments: qvx, the object-listing program.
 set -u
 qvx="$1"
@@ -39,19 +39,22 @@ ax=$((cx + 30)) ay=$((cy + 110)) by=$((cy + 190))
 drag $ax $ay $((ax + 60)) $ay $((ax + 140)) $ay $((ax + 200)) $ay
 drag $ax $by $((ax + 60)) $by $((ax + 140)) $by $((ax + 200)) $by
 
-# The straight turnout (the fourth entry, its first type) clicked on the upper straight's middle:
-# no message box, and the turnout's diverging leg shows beside the straight.
+# The straight turnout (the fourth entry, its first type) clicked on the upper straight left of its
+# middle, 2 pixels below its centre line as a user aims: the straight under the pointer shows in the
+# highlight colour before the press; no message box after it.
 kit_click 2 5 "4 13 9" || fail "no turnout entry on the Tool Kit"
 kit_click 3 1 "4 13 9" || fail "no types for turnouts"
 wait_seconds 10 kit_checked 3 1 || fail "the straight turnout was not picked"
 mid_x=$((ax + 100))
-xdotool mousemove $((mid_x - 2)) $((ay - 30))
+turnout_x=$((ax + 60))
+xdotool mousemove $((turnout_x - 2)) $((ay - 30))
 sleep 0.3
-xdotool mousemove $mid_x $ay
-sleep 0.5
+xdotool mousemove $turnout_x $((ay + 2))
+wait_seconds 10 has_colour "#00D2FF" $((ax + 10)) $((ay - 4)) $((ax + 190)) $((ay + 4)) ||
+    fail "the straight under the turnout tool is not highlighted before the press"
 xdotool click 1
 wait_seconds 10 stays_active || fail "a message box came up after placing the turnout"
-xdotool mousemove $((mid_x + 20)) $((ay + 30))
+xdotool mousemove $((turnout_x + 20)) $((ay + 30))
 
 # A second one clicked 3 pixels past the upper straight's right end, off the straight: it runs on from
 # that end. Its straight route shows beyond the end, in line with the straight.
@@ -116,13 +119,14 @@ list "$plan" "$work/after.txt"
 xdotool key --window "$win" alt+F4 2>/dev/null
 wait_exit "after Alt+F4" || exit 1
 
-# The file: the first turnout lies on the upper straight's line, between its ends, and a piece of
-# that straight is linked to it.
+# The file: the first turnout lies on the upper straight's line, between its ends, the two pieces of
+# that straight are linked to it and it names both (the file is read twice: the turnout may come
+# after the pieces).
 upper_y=$(awk '$1 == 33 { print $4; exit }' "$work/after.txt")
 [ -n "$upper_y" ] || fail "the saved plan holds no turnout: $(cat "$work/after.txt")"
-awk -v y="$upper_y" '$1 == 33 && !t { t = $7; if ($4 != $6) bad = 1 }
-    $1 == 1 && $4 == y && $6 == y && ($8 == t || $9 == t) { linked = 1 }
-    END { exit bad || !linked }' "$work/after.txt" ||
+awk -v y="$upper_y" 'NR == FNR { if ($1 == 33 && t == "") { t = $7; ts = $8; te = $9; bad = $4 != $6 } next }
+    $1 == 1 && $4 == y && $6 == y && ($8 == t || $9 == t) { linked[$7] = 1; n++ }
+    END { exit bad || n != 2 || !(ts in linked) || !(te in linked) }' "$work/after.txt" "$work/after.txt" ||
     fail "the turnout is not laid along the straight and linked into it: $(cat "$work/after.txt")"
 # The second starts at the straight's right end, runs on to the right in line, and each names the other
 # as its neighbour there.

@@ -66,6 +66,19 @@ drag $((x0 + 271)) $((y0 + 1)) $((x0 + 280)) $((y0 + 10)) $((x0 + 290)) $((y0 + 
 wait_seconds 10 inked_at_least 20 $((x0 + 280)) $((y0 + 5)) 60 60 || fail "no arc below the second straight's end" "$work/pixels.log"
 cp "$work/plan.png" "$work/drawn.png"
 
+# Four notches in about the joint of the second straight and the arc: the rails show, two black lines
+# that run unbroken through the joint and along the arc's chords (every column crosses both rails).
+xdotool mousemove $((x0 + 270)) $y0
+for _ in $(seq 1 4); do xdotool click 4; sleep 0.3; done
+xdotool mousemove $((x0 + 270)) $((y0 + 120))
+rails_unbroken() {
+    grab_txt "180x90+$((x0 + 220))+$((y0 - 15))" |
+        awk -F'[,: ]+' 'NR > 1 { n[$1] += 0; if ($0 ~ /#000000/) n[$1]++ }
+            END { for (x in n) if (n[x] < 2) bad++; exit bad > 0 || length(n) < 180 }'
+}
+wait_seconds 10 rails_unbroken || fail "the rails break at the joint of the straight and the arc"
+grab_region "180x90+$((x0 + 220))+$((y0 - 15))" "$work/joint.png"
+
 # File > Save As, then Alt+F4.
 xdotool key alt+f 2>/dev/null
 sleep 0.5

@@ -164,8 +164,8 @@ TEST_F(EditServices, ACarIsPickedAnywhereOverItsPlateAndOtherGroupsOnlyNearTheir
     for (bool rollingStock : {true, false}) {
         SCOPED_TRACE(rollingStock);
         auto doc = NewDoc();
-        // A pick tolerance of 0.05.
-        doc->mZoom = 100.0;
+        // A pick tolerance of about 0.05.
+        doc->mZoom = 600.0;
         TestPiece* track = AddPiece(*doc, WZVector3(-5, 0, 0), WZVector3(15, 0, 0));
         auto* car = new WZGroup(doc.get());
         car->AddMember(new TestPlate(doc.get(), WZVector3(0, -1, 0), WZVector3(10, 1, 0)));

@@ -305,7 +305,8 @@ TEST_F(WZGroupGeometryTest, NearestVertexAndAngleWritesTheVertexOnlyForTrack)
 
 TEST_F(WZGroupGeometryTest, PickQueriesAskTheTrackMemberThenFallBack)
 {
-    mDoc.mZoom = 100;
+    // A pick tolerance of about 0.05.
+    mDoc.mZoom = 600;
     WZGroup group(&mDoc);
     group.mStart = WZVector3(-1, -1, 0);
     group.mGroupCenter = WZVector3(7, 7, 7);
@@ -342,7 +343,7 @@ TEST_F(WZGroupGeometryTest, PickQueriesAskTheTrackMemberThenFallBack)
     EXPECT_TRUE(Near(out, empty.mGroupCenter));
     EXPECT_TRUE(Near(empty.PickVertex(WZVector3()), empty.mStart)) << "the box's lower corner";
 
-    group.NearestPointOnObjectPixels(mDoc.PlanContext(), out, CPoint(20, 0));
+    group.NearestPointOnObjectPixels(mDoc.PlanContext(), out, CPoint(120, 0));
     EXPECT_TRUE(Near(out, scenery->mStart)) << "pixels are divided by the zoom";
 }
 

@@ -81,7 +81,7 @@ TEST_F(ZoomToolTest, TheHistoryStartsEmptyAndPickingUsesTheDocumentsZoom)
     WZVector3 position;
     EXPECT_FALSE(zoom->CurrentView(2, z, position));
     doc->mDocInfo.SetZoom(4.0);
-    EXPECT_DOUBLE_EQ(doc->mDocInfo.GetPickTolerance(false), 0.5 * kPlanUnitsPerPixel / 4.0);
+    EXPECT_DOUBLE_EQ(doc->mDocInfo.GetPickTolerance(false), 3.0 * kPlanUnitsPerPixel / 4.0);
 }
 
 TEST_F(ZoomToolTest, AClickOnOnePixelZoomsInByTwoAtTheCursor)
@@ -94,7 +94,7 @@ TEST_F(ZoomToolTest, AClickOnOnePixelZoomsInByTwoAtTheCursor)
     const WZVector3 after = Under(100, 50);
     EXPECT_NEAR(after.x, before.x, 0.5);
     EXPECT_NEAR(after.y, before.y, 0.5);
-    EXPECT_DOUBLE_EQ(doc->mDocInfo.GetPickTolerance(false), 0.25 * kPlanUnitsPerPixel) << "the history's zoom";
+    EXPECT_DOUBLE_EQ(doc->mDocInfo.GetPickTolerance(false), 1.5 * kPlanUnitsPerPixel) << "the history's zoom";
 }
 
 TEST_F(ZoomToolTest, ADraggedRectangleFillsTheView)

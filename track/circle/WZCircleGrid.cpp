@@ -272,8 +272,9 @@ int WZHelix::FillPropertyGrid(int row, CString& text, CString& value, int& rowKi
             value.Empty();
         } else if (row == 8) {
             const double turns = std::fabs(mArcRadius) < 1e-7 ? 2.0 : Length2D() / mArcRadius / (2.0 * M_PI);
+            // Texts are UTF-8: the degree sign is two bytes, and one left alone shows as a stray letter.
             value = AngleText(mDoc, turns);
-            value.Remove('\xB0');
+            value.Replace("\xC2\xB0", "");
         } else {
             value = LengthText(mDoc, preset ? GetKindPropertyValue(9) : GetRisePerTurn());
         }

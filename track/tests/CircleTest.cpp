@@ -319,6 +319,12 @@ TEST(HelixTest, GridEditsOfTurnsRiseAndRadius)
     h.mEnd.z = 0.2;
     h.mWholeTurns = 1;
     h.RefreshPlanBounds();
+    // The turns row shows a plain number, which typed back changes nothing.
+    CString text, value;
+    int kind = 0;
+    BOOL readOnly = FALSE;
+    ASSERT_EQ(h.FillPropertyGrid(8, text, value, kind, readOnly), 0);
+    EXPECT_STREQ(value.GetString(), "2.000");
     // Rise per turn with a fixed start: over two turns.
     ASSERT_EQ(h.ApplyPropertyEdit(9, doc.FormatLength(0.15)), 1);
     EXPECT_NEAR(h.mEnd.z, 0.3, 1e-4);

@@ -2,6 +2,7 @@
 // clicking lands where the mouse was, so the stored geometry equals the clicks mapped through the view.
 
 #include "document/tests/QvxTestFolder.h"
+#include "objects/DrawContext.h"
 #include "objects/ObjectKinds.h"
 #include "objects/WZGroup.h"
 #include "objects/tests/ToolFakes.h"
@@ -11,6 +12,7 @@
 #include "platform/user/WinMessages.h"
 #include "track/circle/WZCircle.h"
 #include "track/circle/WZHelix.h"
+#include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
 
 #include <gtest/gtest.h>
@@ -395,5 +397,105 @@ TEST_F(DrawToolShapesTest, EasementAndLineLeavesAnArcByASpiralAndAStraight)
         const WZVector3 toArc = spiral->NearestVertex(trimmed->NearestVertex(spiral->GetEndPoint()));
         EXPECT_LT(std::sqrt(trimmed->DistanceSquared2D(toArc, FALSE)), 1e-6);
         EXPECT_LT(WZVector3::PlanDistanceSq(spiral->NearestVertex(line->GetStartPoint()), line->GetStartPoint()), 1e-12);
+    }
+}
+
+// A turnout clicked onto a straight with the draw tool, as the plan view hands the mouse over (a move
+// onto the straight, the press, the release where pressed): wherever along the straight, the turnout
+// lies between two pieces of it, and each piece and the turnout name each other where they meet.
+TEST_F(DrawToolShapesTest, ATurnoutClickedOntoAStraightIsLinkedToBothItsPieces)
+{
+    const CPoint from(100, 200), to(300, 200);
+    for (const int percent : {20, 30, 45, 50, 55, 70, 80}) {
+        SCOPED_TRACE(percent);
+        NewDocument();
+        ShowAt(100.0);
+        auto* line = new WZLine(World(from), World(to), &doc->mDocInfo);
+        line->SetTrack(TRUE, FALSE);
+        line->RefreshPlanBounds();
+        doc->mDocInfo.AssignObjectNumber(line, FALSE, nullptr);
+        doc->mDocInfo.AddObject(line, FALSE, FALSE);
+        const CPoint press(from.x + (to.x - from.x) * percent / 100, from.y);
+        WZTool& tool = Draw(qvx::kKindTurnout, 34024);
+        tool.OnMouseMove(view, 0, press.x, press.y - 30);
+        tool.OnMouseMove(view, 0, press.x, press.y);
+        tool.OnLButtonDown(view, MK_LBUTTON, press.x, press.y);
+        tool.OnLButtonUp(view, 0, press.x, press.y);
+        WZObject* turnout = nullptr;
+        std::vector<WZObject*> pieces;
+        for (WZObject* o : Objects()) {
+            if (o->GetKind() == qvx::kKindTurnout)
+                turnout = o;
+            else
+                pieces.push_back(o);
+        }
+        ASSERT_NE(turnout, nullptr);
+        ASSERT_EQ(pieces.size(), 2u);
+        for (WZObject* piece : pieces) {
+            const bool atStart = WZVector3::CoincidePlan(piece->GetStartPoint(), turnout->GetStartPoint()) ||
+                                 WZVector3::CoincidePlan(piece->GetStartPoint(), turnout->GetEndPoint());
+            EXPECT_EQ(atStart ? piece->GetStartLink() : piece->GetEndLink(), turnout->GetNumber())
+                << "piece " << piece->GetNumber() << " from " << piece->GetStartPoint().x << " to "
+                << piece->GetEndPoint().x << ", turnout from " << turnout->GetStartPoint().x << " to "
+                << turnout->GetEndPoint().x;
+        }
+        const std::pair<int, int> turnoutLinks(turnout->GetStartLink(), turnout->GetEndLink());
+        EXPECT_TRUE(turnoutLinks == std::make_pair(pieces[0]->GetNumber(), pieces[1]->GetNumber()) ||
+                    turnoutLinks == std::make_pair(pieces[1]->GetNumber(), pieces[0]->GetNumber()))
+            << "turnout links " << turnoutLinks.first << " " << turnoutLinks.second;
+    }
+}
+
+// A user aims a turnout at a straight as drawn: a press a pixel or two off its centre line, or over
+// its ties where they are drawn wide, latches on and cuts it, at every zoom; a press clearly beside
+// the drawn track does not.
+TEST_F(DrawToolShapesTest, ATurnoutPressedBesideTheCentreLineLatchesWhereverTheTrackIsDrawn)
+{
+    const double pixel = kPlanUnitsPerPixel;
+    for (const double zoom : {2000.0, 10000.0, 40000.0}) {
+        NewDocument();
+        ShowAt(zoom);
+        const double halfTie =
+            doc->mDocInfo.TrackDimension(doc->mDocInfo.mCurrentLayer, IDocumentModel::kTieLength) / 2.0;
+        const int tiePixels = static_cast<int>(halfTie * zoom / pixel);
+        std::vector<std::pair<int, bool>> offsets = {{0, true}, {1, true}, {-2, true}, {2, true}};
+        offsets.emplace_back(std::max(6, tiePixels + 5), false);
+        if (zoom > 20000.0) {
+            ASSERT_GT(tiePixels, 6) << "the ties are drawn wider than the aperture";
+            offsets.emplace_back(-(tiePixels - 1), true);
+        }
+        for (const auto& [offset, latches] : offsets) {
+            SCOPED_TRACE(testing::Message() << "zoom " << zoom << ", " << offset << " px off the line");
+            NewDocument();
+            ShowAt(zoom);
+            const WZVector3 a(kViewScroll.x / zoom, (kViewScroll.y + 400.0) / zoom, 0.0);
+            auto* line = new WZLine(a, a + WZVector3(2.0, 0.0, 0.0), &doc->mDocInfo);
+            line->SetTrack(TRUE, FALSE);
+            line->RefreshPlanBounds();
+            doc->mDocInfo.AssignObjectNumber(line, FALSE, nullptr);
+            doc->mDocInfo.AddObject(line, FALSE, FALSE);
+            const CPoint middle = Device(a + WZVector3(1.0, 0.0, 0.0));
+            const CPoint press(middle.x, middle.y + static_cast<int>(std::lround(offset * pixel)));
+            WZTool& tool = Draw(qvx::kKindTurnout, 34024);
+            tool.OnMouseMove(view, 0, press.x, press.y);
+            EXPECT_EQ(doc->HoverObject() == line, latches) << "the straight is highlighted before the press";
+            tool.OnLButtonDown(view, MK_LBUTTON, press.x, press.y);
+            tool.OnLButtonUp(view, 0, press.x, press.y);
+            int turnouts = 0, linked = 0, pieces = 0;
+            for (WZObject* o : Objects()) {
+                if (o->GetKind() == qvx::kKindTurnout) {
+                    ++turnouts;
+                    linked += (o->GetStartLink() != 0) + (o->GetEndLink() != 0);
+                    if (latches) {
+                        EXPECT_NEAR(o->GetStartPoint().y, a.y, 1e-9) << "lies on the straight";
+                    }
+                } else {
+                    ++pieces;
+                }
+            }
+            EXPECT_EQ(turnouts, 1);
+            EXPECT_EQ(pieces, latches ? 2 : 1);
+            EXPECT_EQ(linked, latches ? 2 : 0);
+        }
     }
 }

@@ -63,6 +63,22 @@ TEST_F(LineDrawTest, PlanShowsTwoRailsAndEvenTies)
     EXPECT_FALSE(surface.Dark(55, 50));
 }
 
+// Two straights that both start at one joint: a line leaves out its last pixel, and each is drawn from
+// its end to its start, so the joint's pixel must still be drawn on both rails.
+TEST_F(LineDrawTest, RailsOfTwoStraightsStartingAtOneJointMeetThere)
+{
+    doc->mDetailThresholds[1] = 1000;
+    qvx::test::WhiteSurface surface;
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    Track({0.5, 0.5, 0}, {0.9, 0.5, 0})->Draw2D(view, &pen, &surface.dc);
+    Track({0.5, 0.5, 0}, {0.1, 0.5, 0})->Draw2D(view, &pen, &surface.dc);
+    for (int x = 15; x <= 85; ++x) {
+        SCOPED_TRACE(x);
+        EXPECT_TRUE(surface.Dark(x, 34));
+        EXPECT_TRUE(surface.Dark(x, 66));
+    }
+}
+
 TEST_F(LineDrawTest, BelowTheRailThresholdOnlyTheCentreLine)
 {
     doc->mDetailThresholds[0] = 50;

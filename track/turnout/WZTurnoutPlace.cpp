@@ -16,6 +16,7 @@
 #include "track/TrackJoin.h"
 #include "track/turnout/WZTurnout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -33,6 +34,13 @@ double Wrap(double a)
     while (a < -3.141592653489793)
         a += 2.0 * kPi;
     return a;
+}
+
+// Whether the point lies beyond the piece's ends, along it: its nearest point is an end.
+bool PastEnds(const WZObject& piece, const WZVector3& p)
+{
+    const double clamped = piece.DistanceSquared2D(p, TRUE);
+    return clamped > piece.DistanceSquared2D(p, FALSE) + 1e-9 * std::max(1.0, clamped);
 }
 
 } // namespace
@@ -101,10 +109,17 @@ int WZTurnout::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT fl
     if (mDoc == nullptr)
         return 0;
     // The track under the press, or the free end of track the press lands near: the new turnout
-    // continues from it when it does not latch on.
-    if (WZObject* found = mDoc->FindObjectAt(view, q); found != nullptr && found->IsTrack())
-        mAttachNumber = found->GetNumber();
-    else if (const auto end = qvx::track::FreeTrackEndNear(*mDoc, q, qvx::track::EndCaptureReach(view)))
+    // continues from it when it does not latch on. A press just past a free end continues from that
+    // end, though the pick aperture reaches the piece.
+    WZObject* under = mDoc->FindObjectAt(view, q);
+    if (under != nullptr && !under->IsTrack())
+        under = nullptr;
+    const auto end = qvx::track::FreeTrackEndNear(*mDoc, q, qvx::track::EndCaptureReach(view));
+    if (end && (under == nullptr || PastEnds(*under, q)))
+        under = nullptr;
+    if (under != nullptr)
+        mAttachNumber = under->GetNumber();
+    else if (end)
         mAttachNumber = end->piece->GetNumber();
     const int method = mDoc->Services().CurrentSubItem(*mDoc);
     // Made from the entry's template, it carries the template's part numbers: it and its parts take
@@ -135,7 +150,7 @@ int WZTurnout::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT fl
         d.type = type;
         Rebuild(&d);
         if (type != WZTurnoutData::Curved && type != WZTurnoutData::Offset)
-            LatchOnto(mDoc->FindObjectAt(view, q), q);
+            LatchOnto(under, q);
     }
     SetFeedbackDrawn(FALSE);
     return OnPlanDrag(view, code, dc, flags, x, y);
@@ -234,9 +249,12 @@ void WZTurnout::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT 
     WZObject* attach = AttachObject();
     mSnapTargetNumber = 0;
     mAttachNumber = 0;
-    if (target != nullptr)
+    if (target != nullptr) {
+        // The pieces the track is cut into meet the turnout's ends: each names it, and it them.
         target->InsertTurnout(*this, mStart);
-    else if (attach != nullptr)
+        if (mDoc != nullptr)
+            qvx::track::JoinTouchingEnds(*this, *mDoc);
+    } else if (attach != nullptr)
         LinkNeighbour(attach);
     if (mDoc != nullptr)
         mDoc->SetCurrentObject(nullptr, 70);
