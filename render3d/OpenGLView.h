@@ -286,6 +286,8 @@ private:
     CPoint mPointer;
     UINT mMouseFlags = 0;
     bool mNavigating = false;
+    std::chrono::steady_clock::time_point mNavigationTime;
+    bool mHasNavigationTime = false;
     int mWheelDelta = 0;
     UINT mWheelFlags = 0;
     qvx::view3d::WheelNotches mWheelNotches;

@@ -12,6 +12,7 @@
 #include "render3d/ViewStatus.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -22,11 +23,13 @@ constexpr UINT kCharRedo = 25;
 constexpr UINT kCharUndo = 26;
 constexpr UINT kUndoCommand = 57643;
 constexpr UINT kRedoCommand = 57644;
-// The navigator's rates hold pixel-scaled drag lengths times the frame time: a tenth of them per
-// millisecond walks about half a metre a second at half the way to the window's edge.
-constexpr double kNavigatorRateScale = 0.1;
+// The navigator's rates hold pixel-scaled drag lengths times the frame time: half of them per
+// millisecond walks about a metre a second with the pointer a third of the way to the window's edge.
+constexpr double kNavigatorRateScale = 0.5;
 // Rates below this have faded out.
 constexpr double kNavigatorStill = 1e-4;
+// A frame after a pause moves no further than one this long.
+constexpr double kLongestNavigationStepMs = 100.0;
 
 bool IsKeyDown(int key)
 {
@@ -152,7 +155,14 @@ void COpenGLView::SampleNavigator()
 {
     const bool left = (mMouseFlags & MK_LBUTTON) != 0;
     const bool right = (mMouseFlags & MK_RBUTTON) != 0;
-    const double dt = mFramePeriodMs > 0.0 ? mFramePeriodMs : 1.0;
+    // Steps as long as the frames take: the camera flies as fast on a slow machine as on a quick one.
+    const auto now = std::chrono::steady_clock::now();
+    double dt = mFramePeriodMs;
+    if (mHasNavigationTime)
+        dt = std::clamp(std::chrono::duration<double, std::milli>(now - mNavigationTime).count(), 1.0,
+                        kLongestNavigationStepMs);
+    mNavigationTime = now;
+    mHasNavigationTime = true;
     mNavigator.OnMouse(dt, mPointer.x, mPointer.y, left, right);
     qvx::NavigationSample& n = mDoc->mNavigation;
     n.enabled = m_hWnd != nullptr && ::GetFocus() == m_hWnd;
@@ -163,7 +173,8 @@ void COpenGLView::SampleNavigator()
     n.turn = mNavigator.Angle();
     n.speed = mNavigator.SpeedScale();
     const double activity = std::max({std::abs(n.horizontal), std::abs(n.vertical), std::abs(n.turn)});
-    n.activity = activity > kNavigatorStill ? activity : 0.0;
+    // A glide that came to rest stays at rest until the next press.
+    n.activity = activity > kNavigatorStill && (left || mNavigating) ? activity : 0.0;
     n.frameTime = dt;
     n.speedFactor = 1.0;
     n.halfFactor = 1.0;

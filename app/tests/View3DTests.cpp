@@ -571,8 +571,11 @@ TEST_F(View3DTest, ALeftDragFliesTheCameraAndItGlidesToRestAfterwards)
     ASSERT_TRUE(view->RenderFrame());
     EXPECT_EQ(info.mCameraEye.y, eye.y) << "a press alone moves nothing";
     view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y - 60));
-    for (int i = 0; i < 30; ++i)
+    // Each frame steps as long as frames take: these come at about 60 a second.
+    for (int i = 0; i < 30; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
         ASSERT_TRUE(view->RenderFrame());
+    }
     EXPECT_GT(info.mCameraEye.y, eye.y + 0.01);
     EXPECT_NEAR(info.mCameraEye.x, eye.x, 1e-9);
     EXPECT_NEAR(info.mCameraEye.z, eye.z, 1e-9) << "walking keeps the height";
@@ -585,12 +588,14 @@ TEST_F(View3DTest, ALeftDragFliesTheCameraAndItGlidesToRestAfterwards)
     const WZVector3 released = info.mCameraEye;
     int frames = 0;
     while (view->WantsFrame() && frames < 3000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
         ASSERT_TRUE(view->RenderFrame());
         ++frames;
     }
     EXPECT_LT(frames, 3000) << "the glide ends";
     EXPECT_GT(info.mCameraEye.y, released.y);
     const WZVector3 rest = info.mCameraEye;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     view->RequestRedraw();
     ASSERT_TRUE(view->RenderFrame());
     EXPECT_EQ(info.mCameraEye.y, rest.y);
