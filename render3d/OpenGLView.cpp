@@ -231,6 +231,8 @@ void COpenGLView::OnDestroy()
     if (::GetCapture() == m_hWnd)
         ::ReleaseCapture();
     CloseAnimationWindows();
+    // The process clock runs on real time again whatever ended the recording.
+    StopVideoClock();
     if (mDoc != nullptr) {
         // A step that does not end must not hold the window: wait a bounded time, then go on.
         if (mDoc->mCalcThread != nullptr)

@@ -85,7 +85,7 @@ void CQvxView3D::OpenAnimationWindows()
 void CQvxView3D::LinkThrottles(bool link)
 {
     CDocInfo* doc = DocInfo();
-    if (doc == nullptr)
+    if (doc == nullptr || mThrottles.empty())
         return;
     CInScopeLock lock(&doc->mDocumentMutex);
     for (auto& throttle : mThrottles) {
