@@ -2,6 +2,7 @@
 
 #include "foundation/ZelThread.h"
 #include "objects/WZGroup.h"
+#include "objects/WZHandle.h"
 #include "objects/ParallelCopy.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZLayer.h"

@@ -10,6 +10,7 @@
 #include "objects/tools/WZTool.h"
 
 #include "foundation/WZVector3.h"
+#include "objects/DocumentModel.h"
 
 #include <vector>
 
