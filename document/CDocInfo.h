@@ -3,6 +3,7 @@
 // object lists and numbers, undo levels, units, selection, layers, cut-and-fill records and
 // disabled print pages.
 
+#include "document/CameraRecord.h"
 #include "document/Housekeeping.h"
 #include "document/NavigationSample.h"
 #include "document/PlanRectIndex.h"
@@ -478,6 +479,10 @@ public:
     WZVector3 mStepVector{0.01, 0.0, 0.0};
     WZVector3 mCameraTarget{2.5, 2.5, 0.0};
     WZVector3 mCameraEye{2.5, 0.5, 0.25};
+    // The camera the 3D view draws from and the field of view it draws at, easing towards
+    // mFieldOfView; set up on entering 3D, written by the frames under the document lock.
+    qvx::WorkingCamera mWorkingCamera;
+    qvx::FieldOfViewEasing mFieldOfViewEasing;
     double mClothoidStep = 0.25;
     double mParallelDistance = 0.05;
     double mMeshSpacing = 0.05;

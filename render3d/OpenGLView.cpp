@@ -35,6 +35,9 @@ BEGIN_MESSAGE_MAP(COpenGLView, CView)
     ON_WM_MOUSEWHEEL()
     ON_WM_LBUTTONDOWN()
     ON_WM_RBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_RBUTTONUP()
+    ON_WM_MOUSEMOVE()
     ON_MESSAGE(kMsgStartMotion, OnStartMotionMessage)
     ON_MESSAGE(kMsgStopMotion, OnStopMotionMessage)
     ON_MESSAGE(kMsgStopAndLeave, OnStopAndLeaveMessage)
@@ -109,6 +112,8 @@ void COpenGLView::OnSize(UINT nType, int cx, int cy)
         return;
     mWidth = cx;
     mHeight = cy;
+    const WZMouseNavigator::Rect client{0, 0, cx, cy};
+    mNavigator.SetViewport(client, client);
     if (!mContext.IsValid())
         return;
     mContext.MakeCurrent();
@@ -119,6 +124,11 @@ void COpenGLView::OnSize(UINT nType, int cx, int cy)
         text.Format("%d x %d", cx, cy);
         doc->Info().Services().ShowStatusText(text, 2000);
     }
+}
+
+qvx::FieldOfViewEasing& COpenGLView::FieldOfView()
+{
+    return mDoc->mFieldOfViewEasing;
 }
 
 void COpenGLView::OnUpdate(CView*, LPARAM, CObject*)
@@ -225,7 +235,11 @@ LRESULT COpenGLView::OnEntered3D(WPARAM, LPARAM)
 void COpenGLView::OnDestroy()
 {
     mReady = false;
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
     CloseAnimationWindows();
+    // The process clock runs on real time again whatever ended the recording.
+    StopVideoClock();
     if (mDoc != nullptr) {
         // A step that does not end must not hold the window: wait a bounded time, then go on.
         if (mDoc->mCalcThread != nullptr)
@@ -253,6 +267,7 @@ void COpenGLView::FreeGLNames()
     const bool wasClosing = closing;
     closing = true;
     mDoc->FreeDisplayLists();
+    FreeTextures();
     closing = wasClosing;
     mStaticScene.clear();
     mLights.clear();

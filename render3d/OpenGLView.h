@@ -8,10 +8,12 @@
 #include "platform/mfc/View.h"
 #include "render3d/CameraMoves.h"
 #include "render3d/FollowCamera.h"
+#include "render3d/FrameRate.h"
 #include "render3d/GLVSync.h"
 #include "render3d/KeyNavigation.h"
 #include "render3d/PickRecords.h"
 #include "render3d/ViewGeometry.h"
+#include "render3d/WZMouseNavigator.h"
 
 #include <chrono>
 #include <cstdint>
@@ -92,7 +94,8 @@ public:
     CDrawContext3D& DrawContext() { return mDraw; }
     const qvx::view3d::ViewportLayout& Viewport() const { return mLayout; }
     const qvx::view3d::ProjectionValues& Projection() const { return mProjection; }
-    qvx::view3d::FieldOfViewEasing& FieldOfView() { return mFov; }
+    // The document's field of view as the frames draw it (the view has entered 3D).
+    qvx::FieldOfViewEasing& FieldOfView();
     const CGLVSync& VSync() const { return mVSync; }
     int ClientWidth() const { return mWidth; }
     int ClientHeight() const { return mHeight; }
@@ -106,6 +109,10 @@ public:
     void SetCamera(const qvx::view3d::CameraRecord& camera);
     qvx::view3d::NavigationModes Modes() const;
     bool IsMotionRunning() const { return mMotion; }
+    // The mouse navigation the frames sample: a left drag flies, and the camera glides on a while
+    // after the button comes up.
+    const WZMouseNavigator& MouseNavigator() const { return mNavigator; }
+    bool IsNavigating() const { return mNavigating; }
     void StartMotion(bool clearStatus);
     // Stops motion; with leave the view also asks the main frame to go back to the plan.
     void StopMotion(bool leave);
@@ -129,6 +136,13 @@ public:
     // One page on a printer DC: a quarter-size rendering stretched to picture size, centred.
     bool PrintView(CDC* printer, int pictureWidth, int pictureHeight);
     bool IsCapturing() const { return mCapturing; }
+
+    // Video time: while a recording runs each drawn frame moves the process clock on by a video
+    // frame over oversample, and one drawn frame in oversample is handed to FrameCaptured.
+    void StartVideoClock(double framesPerSecond, int oversample);
+    void StopVideoClock();
+    const qvx::view3d::VideoCadence& VideoClock() const { return mVideoCadence; }
+    const std::string& FrameRateText() const { return mFrameRate.Text(); }
 
     // Status: the camera mode text, the rotating hints and the stereo separation.
     void UpdateCameraModeText();
@@ -159,8 +173,12 @@ protected:
     // view has entered 3D, closed before it goes.
     virtual void OpenAnimationWindows() {}
     virtual void CloseAnimationWindows() {}
-    // A frame was drawn and read back into CapturedPixels() (a recording takes it from there).
+    // A frame the video takes was drawn and read back into CapturedPixels().
     virtual void FrameCaptured() {}
+    // Once a second: frames per second and the average busy fraction, as the frame-rate text shows them.
+    virtual void ShowFrameRate(const std::string& text) {}
+    // The frame is done and its step asked for: what waits for the finished frame (throttle reports).
+    virtual void AfterFrame() {}
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -174,6 +192,9 @@ protected:
     afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg LRESULT OnStartMotionMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnStopMotionMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnStopAndLeaveMessage(WPARAM wParam, LPARAM lParam);
@@ -184,6 +205,10 @@ private:
     void CollectSceneLight(WZObject& light);
     void ReadPreferences();
     bool CreateContext();
+    // Gives the document's textures to the current context (grey in the grey display style); those
+    // uploaded already stay, unless the display style changed since.
+    void ReloadTextures();
+    void FreeTextures();
     void ResizeViewport();
     void InitRenderState(int width, int height);
     // With pickViewport, the projection narrows to the pick rectangle at pickX, pickY (GL rows).
@@ -216,6 +241,9 @@ private:
     bool HandleCommandKey(UINT key);
     void RecordHeldKey(UINT key, UINT repeat, UINT flags, bool system);
     void StepFieldOfView(bool zoomIn, bool shift);
+    // The navigator's amounts for this frame, handed to the document's navigation step.
+    void SampleNavigator();
+    void RecordMouse(UINT flags, CPoint point);
     void CameraChanged();
     void ShowStatus(const CString& text);
     void ShowError(const CString& text);
@@ -232,7 +260,6 @@ private:
     TimedMessageQueue* mTimedMessages = nullptr;
     qvx::view3d::ViewportLayout mLayout;
     qvx::view3d::ProjectionValues mProjection;
-    qvx::view3d::FieldOfViewEasing mFov;
     qvx::view3d::Matrix4 mViewMatrix{};
     std::vector<WZObject*> mStaticScene;
     std::vector<WZObject*> mLights;
@@ -253,10 +280,6 @@ private:
     bool mReady = false;
     bool mAutoLight = false;
     WZVector3 mAutoLightPosition;
-    // The camera the frames draw from: the document's stored camera, taken once the step is done.
-    WZVector3 mWorkingEye;
-    WZVector3 mWorkingTarget;
-    bool mHasWorkingCamera = false;
     qvx::view3d::FollowTrack mFollowTrack;
     // The follow mode the status bar shows.
     qvx::view3d::FollowMode mShownFollowMode = qvx::view3d::FollowMode::kNone;
@@ -264,6 +287,8 @@ private:
     // When the last frame's step was done, for the scripts' frame factor.
     std::chrono::steady_clock::time_point mLastFrameTime;
     bool mHasFrameTime = false;
+    // The display style the textures were last uploaded in.
+    bool mTexturesGrey = false;
 
     // A key held down: applied once by the next frame, with the modifiers of its press.
     struct HeldKey {
@@ -275,6 +300,12 @@ private:
     };
     HeldKey mPlainKey;
     HeldKey mSystemKey;
+    WZMouseNavigator mNavigator;
+    CPoint mPointer;
+    UINT mMouseFlags = 0;
+    bool mNavigating = false;
+    std::chrono::steady_clock::time_point mNavigationTime;
+    bool mHasNavigationTime = false;
     int mWheelDelta = 0;
     UINT mWheelFlags = 0;
     qvx::view3d::WheelNotches mWheelNotches;
@@ -295,4 +326,6 @@ private:
     unsigned int mStarTexture = 0;
     std::vector<std::uint8_t> mStarPixels;
     StarSkyKey mStarKey;
+    qvx::view3d::FrameRateMeter mFrameRate;
+    qvx::view3d::VideoCadence mVideoCadence;
 };

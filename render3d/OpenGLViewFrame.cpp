@@ -5,6 +5,7 @@
 
 #include "document/QvxDoc.h"
 #include "document/SmoothShadingPass.h"
+#include "foundation/HiResClock.h"
 #include "foundation/Locks.h"
 #include "foundation/Progress.h"
 #include "foundation/TimedMsg.h"
@@ -15,9 +16,11 @@
 #include "objects/ScriptEvents.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
+#include "objects/WZTextureRef.h"
 #include "render3d/GLLight.h"
 #include "render3d/SectionSlab.h"
 #include "render3d/TranslucentOrder.h"
+#include "render3d/WZTexture.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -99,9 +102,11 @@ int COpenGLView::Enter3D()
     info.mCameraEye = SanePoint(info.mCameraEye);
     info.mCameraTarget = SanePoint(info.mCameraTarget);
     info.mOrigin3D = SanePoint(info.mOrigin3D);
-    mFov.current = std::clamp(info.mFieldOfView, qvx::view3d::kMinFieldOfView, qvx::view3d::kMaxFieldOfView);
-    mFov.target = info.mFieldOfView;
-    mFov.velocity = 0.0;
+    qvx::FieldOfViewEasing& fov = info.mFieldOfViewEasing;
+    fov.current = std::clamp(info.mFieldOfView, qvx::kMinFieldOfView, qvx::kMaxFieldOfView);
+    fov.target = info.mFieldOfView;
+    fov.velocity = 0.0;
+    info.mWorkingCamera.valid = false;
     mVSync.Request(0);
     {
         CInScopeLock lock(&info.mDocumentMutex);
@@ -200,11 +205,31 @@ void COpenGLView::RebuildSceneLists()
     }
 }
 
+void COpenGLView::ReloadTextures()
+{
+    const bool grey = mDoc->mColorMode == 0;
+    if (grey != mTexturesGrey)
+        FreeTextures();
+    mTexturesGrey = grey;
+    for (POSITION pos = mDoc->mTextures.GetHeadPosition(); pos != nullptr;)
+        if (auto* texture = dynamic_cast<WZTexture*>(mDoc->mTextures.GetNext(pos)))
+            texture->Upload(grey);
+}
+
+void COpenGLView::FreeTextures()
+{
+    for (POSITION pos = mDoc->mTextures.GetHeadPosition(); pos != nullptr;)
+        if (auto* texture = dynamic_cast<WZTexture*>(mDoc->mTextures.GetNext(pos)))
+            texture->FreeGLTexture();
+}
+
 void COpenGLView::TakeStoredCamera()
 {
-    mWorkingEye = SanePoint(mDoc->mCameraEye) + mDoc->mOrigin3D;
-    mWorkingTarget = SanePoint(mDoc->mCameraTarget) + mDoc->mOrigin3D;
-    qvx::view3d::SeparateTargetFromEye(mWorkingEye, mWorkingTarget);
+    qvx::WorkingCamera& working = mDoc->mWorkingCamera;
+    working.eye = SanePoint(mDoc->mCameraEye) + mDoc->mOrigin3D;
+    working.target = SanePoint(mDoc->mCameraTarget) + mDoc->mOrigin3D;
+    qvx::view3d::SeparateTargetFromEye(working.eye, working.target);
+    working.valid = true;
 }
 
 void COpenGLView::FollowMovingObject()
@@ -237,8 +262,8 @@ void COpenGLView::FollowMovingObject()
 
 void COpenGLView::WorkingCamera(WZVector3& eye, WZVector3& target) const
 {
-    eye = mWorkingEye;
-    target = mWorkingTarget;
+    eye = mDoc->mWorkingCamera.eye;
+    target = mDoc->mWorkingCamera.target;
 }
 
 bool COpenGLView::RenderFrame()
@@ -249,8 +274,12 @@ bool COpenGLView::RenderFrame()
         return false;
     if (!mContext.MakeCurrent())
         return false;
-    if (mFov.Step(mFramePeriodMs))
+    if (mVideoCadence.Running())
+        TheClock().AdvanceSteppedTime(mVideoCadence.TicksPerDrawnFrame());
+    const double easingStepMs = mFramePeriodMs / (mVideoCadence.Running() ? mVideoCadence.Oversample() : 1);
+    if (mDoc->mFieldOfViewEasing.Step(easingStepMs))
         mRedraw = true;
+    const auto frameStart = std::chrono::steady_clock::now();
     // A step that does not finish in time may still be writing the camera: keep the last one then.
     const bool stepDone = !(mMultiThreaded && mDoc->mCalcThread != nullptr) || mDoc->mStepDone.Wait(kFrameStepWaitMs);
     {
@@ -260,10 +289,11 @@ bool COpenGLView::RenderFrame()
         ApplyPendingInput();
         if (stepDone)
             FollowMovingObject();
-        if (stepDone || !mHasWorkingCamera)
+        if (stepDone || !mDoc->mWorkingCamera.valid)
             TakeStoredCamera();
-        mHasWorkingCamera = true;
         InitRenderState(mContext.Width(), mContext.Height());
+        // Textures an undo or a paste brought in are uploaded here.
+        ReloadTextures();
         WZVector3 eye, target;
         WorkingCamera(eye, target);
         if (!mLayout.twoPass) {
@@ -282,14 +312,39 @@ bool COpenGLView::RenderFrame()
         }
     }
     glFinish();
+    const auto rendered = std::chrono::steady_clock::now();
     if (!mContext.ReadPixelsBottomUp(mCapture))
         return false;
     mCaptureWidth = mContext.Width();
     mCaptureHeight = mContext.Height();
     FrameDone();
-    FrameCaptured();
+    const auto swapped = std::chrono::steady_clock::now();
+    using Ms = std::chrono::duration<double, std::milli>;
+    if (mFrameRate.AddFrame(TheClock().NowMs(), Ms(rendered - frameStart).count(), Ms(swapped - rendered).count(),
+                            mDoc->mFrameTiming.GetFps()))
+        ShowFrameRate(mFrameRate.Text());
+    if (mVideoCadence.RecordThisFrame())
+        FrameCaptured();
     RequestAnimationStep();
+    AfterFrame();
     return true;
+}
+
+void COpenGLView::StartVideoClock(double framesPerSecond, int oversample)
+{
+    mVideoCadence.Start(framesPerSecond, oversample);
+    HiResClock& clock = TheClock();
+    // Video time starts where the real clock stands.
+    clock.AdvanceSteppedTime(clock.CounterTime() - clock.SteppedTime());
+    clock.SelectSteppedTime(true);
+}
+
+void COpenGLView::StopVideoClock()
+{
+    if (!mVideoCadence.Running())
+        return;
+    mVideoCadence.Stop();
+    TheClock().SelectSteppedTime(false);
 }
 
 // After the step of the last frame: the document's scripts learn how long that frame took against
@@ -371,8 +426,9 @@ void COpenGLView::SetProjection(double aspect, const int* pickViewport, double p
     double nearClip = mDoc->mNearClip;
     double farClip = mDoc->mFarClip;
     if (mDoc->mCrossSectionMode)
-        qvx::view3d::SectionSlab(mWorkingEye, mWorkingTarget, nearClip, farClip);
-    mProjection = qvx::view3d::ComputeProjection(mFov.current, aspect, nearClip, farClip, mDraw.mCone);
+        qvx::view3d::SectionSlab(mDoc->mWorkingCamera.eye, mDoc->mWorkingCamera.target, nearClip, farClip);
+    mProjection =
+        qvx::view3d::ComputeProjection(mDoc->mFieldOfViewEasing.current, aspect, nearClip, farClip, mDraw.mCone);
     gluPerspective(mProjection.fovY, aspect, mProjection.nearClip, mProjection.farClip);
 }
 
@@ -507,12 +563,32 @@ void COpenGLView::DrawTranslucentObjects()
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     mDraw.mDeferredSwitch = true;
     for (WZObject* object : mTranslucent) {
+        // Each object is culled as it was when it queued itself, under the texture it had bound.
+        const bool cull = object->QueuedWithCulling();
+        if (cull != mDraw.mCullFace) {
+            if (cull)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
+            mDraw.mCullFace = cull;
+        }
         glLoadMatrixf(object->mModelView);
         glDepthMask(GL_FALSE);
+        WZTextureRef* texture = object->mDeferredRef;
+        if (texture == nullptr) {
+            object->Draw3D(mDraw, k3DViewMarker, object->mColor);
+            continue;
+        }
+        mDraw.mTextureStack.push_back(texture);
+        texture->Bind(mDraw, texture->mGenerated != 0);
         object->Draw3D(mDraw, k3DViewMarker, object->mColor);
+        texture->Unbind(mDraw);
+        mDraw.mTextureStack.clear();
     }
     mDraw.mDeferredSwitch = false;
     glPopMatrix();
+    glDisable(GL_CULL_FACE);
+    mDraw.mCullFace = false;
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     mDraw.mTransparentList.RemoveAll();

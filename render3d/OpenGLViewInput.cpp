@@ -11,6 +11,10 @@
 #include "preferences/CWZPreferences.h"
 #include "render3d/ViewStatus.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
 namespace {
 
 using qvx::view3d::KeyModifiers;
@@ -19,6 +23,13 @@ constexpr UINT kCharRedo = 25;
 constexpr UINT kCharUndo = 26;
 constexpr UINT kUndoCommand = 57643;
 constexpr UINT kRedoCommand = 57644;
+// The navigator's rates hold pixel-scaled drag lengths times the frame time: half of them per
+// millisecond walks about a metre a second with the pointer a third of the way to the window's edge.
+constexpr double kNavigatorRateScale = 0.5;
+// Rates below this have faded out.
+constexpr double kNavigatorStill = 1e-4;
+// A frame after a pause moves no further than one this long.
+constexpr double kLongestNavigationStepMs = 100.0;
 
 bool IsKeyDown(int key)
 {
@@ -86,7 +97,7 @@ bool COpenGLView::WantsFrame() const
     if (!mReady)
         return false;
     const bool cameraRestored = mDoc != nullptr && mDoc->m3DViewNeedsUpdate;
-    return mRedraw || mMotion || HasPendingInput() || cameraRestored || !mFov.Settled();
+    return mRedraw || mMotion || mNavigating || HasPendingInput() || cameraRestored || !mDoc->mFieldOfViewEasing.Settled();
 }
 
 void COpenGLView::ApplyPendingInput()
@@ -96,11 +107,14 @@ void COpenGLView::ApplyPendingInput()
     // A snapshot restored in 3D brings its own camera and field of view.
     if (mDoc->m3DViewNeedsUpdate) {
         mDoc->m3DViewNeedsUpdate = false;
-        mFov.target = mDoc->mFieldOfView;
+        mDoc->mFieldOfViewEasing.target = mDoc->mFieldOfView;
         mRedraw = true;
     }
     // The mouse navigator's step comes first: the keys move the camera it leaves.
-    if (mDoc->NavigateStep().moved)
+    SampleNavigator();
+    const qvx::NavigationOutcome navigation = mDoc->NavigateStep();
+    mNavigating = mDoc->mNavigation.buttonHeld || navigation.keepAnimating;
+    if (navigation.moved)
         mRedraw = true;
     qvx::view3d::CameraRecord camera = Camera();
     const double speed = mDoc->mCameraSpeed;
@@ -135,6 +149,68 @@ void COpenGLView::ApplyPendingInput()
         SetCamera(camera);
         mRedraw = true;
     }
+}
+
+void COpenGLView::SampleNavigator()
+{
+    const bool left = (mMouseFlags & MK_LBUTTON) != 0;
+    const bool right = (mMouseFlags & MK_RBUTTON) != 0;
+    // Steps as long as the frames take: the camera flies as fast on a slow machine as on a quick one.
+    const auto now = std::chrono::steady_clock::now();
+    double dt = mFramePeriodMs;
+    if (mHasNavigationTime)
+        dt = std::clamp(std::chrono::duration<double, std::milli>(now - mNavigationTime).count(), 1.0,
+                        kLongestNavigationStepMs);
+    mNavigationTime = now;
+    mHasNavigationTime = true;
+    mNavigator.OnMouse(dt, mPointer.x, mPointer.y, left, right);
+    qvx::NavigationSample& n = mDoc->mNavigation;
+    n.enabled = m_hWnd != nullptr && ::GetFocus() == m_hWnd;
+    n.buttonHeld = left && !mNavigator.PressedOutside();
+    n.horizontal = mNavigator.Rates()[0] / dt * kNavigatorRateScale;
+    // Dragging up walks forward.
+    n.vertical = -mNavigator.Rates()[1] / dt * kNavigatorRateScale;
+    n.turn = mNavigator.Angle();
+    n.speed = mNavigator.SpeedScale();
+    const double activity = std::max({std::abs(n.horizontal), std::abs(n.vertical), std::abs(n.turn)});
+    // A glide that came to rest stays at rest until the next press.
+    n.activity = activity > kNavigatorStill && (left || mNavigating) ? activity : 0.0;
+    n.frameTime = dt;
+    n.speedFactor = 1.0;
+    n.halfFactor = 1.0;
+    n.shift = (mMouseFlags & MK_SHIFT) != 0;
+    n.ctrl = (mMouseFlags & MK_CONTROL) != 0;
+    n.rightButton = right;
+    n.following = false;
+    WZVector3 forward = mDoc->mCameraTarget - mDoc->mCameraEye;
+    const double length = std::sqrt(forward.LengthSq());
+    forward = length > 0.0 ? forward * (1.0 / length) : WZVector3(0.0, 1.0, 0.0);
+    n.backward = forward * -1.0;
+    n.left = WZVector3(-forward.y, forward.x, 0.0);
+    n.viewPointShift = WZVector3();
+}
+
+void COpenGLView::RecordMouse(UINT flags, CPoint point)
+{
+    mMouseFlags = flags;
+    mPointer = point;
+}
+
+void COpenGLView::OnMouseMove(UINT nFlags, CPoint point)
+{
+    RecordMouse(nFlags, point);
+}
+
+void COpenGLView::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    RecordMouse(nFlags & ~MK_LBUTTON, point);
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+}
+
+void COpenGLView::OnRButtonUp(UINT nFlags, CPoint point)
+{
+    RecordMouse(nFlags & ~MK_RBUTTON, point);
 }
 
 void COpenGLView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
@@ -233,8 +309,9 @@ void COpenGLView::RecordHeldKey(UINT key, UINT repeat, UINT flags, bool system)
 
 void COpenGLView::StepFieldOfView(bool zoomIn, bool shift)
 {
-    mFov.target = qvx::view3d::StepFieldOfView(mFov.target, zoomIn, shift);
-    mDoc->mFieldOfView = mFov.target;
+    qvx::FieldOfViewEasing& fov = mDoc->mFieldOfViewEasing;
+    fov.target = qvx::view3d::StepFieldOfView(fov.target, zoomIn, shift);
+    mDoc->mFieldOfView = fov.target;
     mDoc->MarkModified();
     CameraChanged();
 }
@@ -264,12 +341,17 @@ BOOL COpenGLView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
 void COpenGLView::OnLButtonDown(UINT nFlags, CPoint point)
 {
     SetFocus();
+    // Held, the button flies the camera until it comes up, wherever the pointer goes.
+    RecordMouse(nFlags | MK_LBUTTON, point);
+    SetCapture();
+    mRedraw = true;
     ClickAt(nFlags, point.x, point.y, false);
 }
 
 void COpenGLView::OnRButtonDown(UINT nFlags, CPoint point)
 {
     SetFocus();
+    RecordMouse(nFlags | MK_RBUTTON, point);
     if (!mReady || mDoc == nullptr)
         return;
     if ((nFlags & MK_LBUTTON) == 0)

@@ -5,6 +5,7 @@
 
 #include "document/CDocInfo.h"
 #include "foundation/Locks.h"
+#include "render3d/WZTexture.h"
 
 #include <GL/gl.h>
 
@@ -50,6 +51,38 @@ private:
     bool mSavedOffScreen;
 };
 
+// The picture's context has textures of its own: the window's names are put aside while it draws
+// and given back after (the picture's names end with its context).
+class WindowTexturesAside {
+public:
+    explicit WindowTexturesAside(CObList& textures)
+    {
+        for (POSITION pos = textures.GetHeadPosition(); pos != nullptr;)
+            if (auto* texture = dynamic_cast<WZTexture*>(textures.GetNext(pos))) {
+                mSaved.push_back({texture, texture->mGLName, texture->mUploaded});
+                texture->mGLName = 0;
+                texture->mUploaded = 0;
+            }
+    }
+    ~WindowTexturesAside()
+    {
+        for (const Saved& saved : mSaved) {
+            saved.texture->mGLName = saved.name;
+            saved.texture->mUploaded = saved.uploaded;
+        }
+    }
+    WindowTexturesAside(const WindowTexturesAside&) = delete;
+    WindowTexturesAside& operator=(const WindowTexturesAside&) = delete;
+
+private:
+    struct Saved {
+        WZTexture* texture;
+        unsigned int name;
+        BYTE uploaded;
+    };
+    std::vector<Saved> mSaved;
+};
+
 } // namespace
 
 bool COpenGLView::RenderOffscreen(int width, int height, std::vector<std::uint32_t>& pixels, std::string& error)
@@ -70,18 +103,22 @@ bool COpenGLView::RenderOffscreen(int width, int height, std::vector<std::uint32
         return false;
     }
     mLayout = qvx::view3d::LayoutViewport(width, height, qvx::view3d::StereoMode::kOff, mAspectCorrection);
-    // Display lists and textures live in the window's context, not in this one.
+    // Display lists live in the window's context, not in this one.
     mDraw.mNoListState = true;
     mDraw.mOffScreen = true;
+    const bool windowTexturesGrey = mTexturesGrey;
     {
         CInScopeLock lock(&mDoc->mDocumentMutex);
+        WindowTexturesAside windowTextures(mDoc->mTextures);
         InitRenderState(width, height);
-        if (!mHasWorkingCamera)
+        ReloadTextures();
+        if (!mDoc->mWorkingCamera.valid)
             TakeStoredCamera();
         WZVector3 eye, target;
         WorkingCamera(eye, target);
         RenderEye(0, eye, target, 0);
     }
+    mTexturesGrey = windowTexturesGrey;
     glFinish();
     if (!picture.ReadPixelsBottomUp(pixels) ||
         pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {

@@ -61,7 +61,7 @@ int COpenGLView::SwitchTurnoutAt(int part, int number)
 
 void COpenGLView::ClickAt(UINT flags, int x, int y, bool rightPick)
 {
-    if (!mReady || mDoc == nullptr || !mHasWorkingCamera)
+    if (!mReady || mDoc == nullptr || !mDoc->mWorkingCamera.valid)
         return;
     const bool shift = (flags & MK_SHIFT) != 0;
     const bool pickMode = shift || rightPick || (flags & kRightPickFlag) != 0;

@@ -138,7 +138,7 @@ void COpenGLView::DrawStarSky()
     const double farDistance = mProjection.farClip;
     const double radius = 0.9 * farDistance;
     const double spriteScale =
-        0.01 * farDistance * mFov.current / std::max({mLayout.width, mLayout.height, 1});
+        0.01 * farDistance * mDoc->mFieldOfViewEasing.current / std::max({mLayout.width, mLayout.height, 1});
     // The sprites' size follows the window and the field of view: a change compiles the sky anew.
     const StarSkyKey key{radius, spriteScale, StarCatalogue().size()};
     if (mStarList != 0 && !(key == mStarKey)) {

@@ -106,35 +106,6 @@ bool SphereMayBeVisible(const ViewCone& cone, const WZVector3& centre, double ra
     return !(d > 0.0 && e2 * cone.sin2 <= d * d && e2 > radius * radius);
 }
 
-bool FieldOfViewEasing::Step(double dtMs)
-{
-    constexpr double kOmega = 0.004;
-    if (std::abs(current - target) > 0.001) {
-        const double x = kOmega * dtMs;
-        const double k = 1.0 / (1.0 + x + 0.48 * x * x + 0.235 * x * x * x);
-        const double c = current - target;
-        const double t = (velocity + kOmega * c) * dtMs;
-        velocity = (velocity - kOmega * t) * k;
-        current = target + (c + t) * k;
-    }
-    const double unclamped = current;
-    current = std::clamp(current, kMinFieldOfView, kMaxFieldOfView);
-    // Held at the end of the range, the value has no speed left to carry.
-    if (current != unclamped)
-        velocity = 0.0;
-    if (std::abs(current - target) <= 0.001) {
-        current = target;
-        velocity = 0.0;
-        return false;
-    }
-    return true;
-}
-
-bool FieldOfViewEasing::Settled() const
-{
-    return current == std::clamp(target, kMinFieldOfView, kMaxFieldOfView) && velocity == 0.0;
-}
-
 WZVector3 AutoLightPosition(const WZVector3& lower, const WZVector3& upper)
 {
     const double d = std::sqrt(WZVector3::DistanceSq(upper, lower)) + 0.5;

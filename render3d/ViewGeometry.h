@@ -1,8 +1,10 @@
 #pragma once
 // The camera maths of the 3D view without any GL: viewports for mono and stereo, the projection's
-// cull cone, the look-at matrix, the sphere-against-cone test, field-of-view easing and the place of
-// the light a scene without lights gets. Kept apart so tests and benchmarks need no context.
+// cull cone, the look-at matrix, the sphere-against-cone test and the place of the light a scene
+// without lights gets (the field-of-view easing is the document's, document/CameraRecord.h). Kept
+// apart so tests and benchmarks need no context.
 
+#include "document/CameraRecord.h"
 #include "foundation/WZVector3.h"
 
 #include <array>
@@ -47,8 +49,8 @@ struct ProjectionValues {
     double farClip = 10.0;
 };
 
-constexpr double kMinFieldOfView = 0.25;
-constexpr double kMaxFieldOfView = 80.0;
+using qvx::kMaxFieldOfView;
+using qvx::kMinFieldOfView;
 
 // Fills the projection values and the cone's radius and angle terms (centre, apex and axis come
 // from the camera, see PlaceCone).
@@ -70,16 +72,7 @@ bool SeparateTargetFromEye(const WZVector3& eye, WZVector3& target);
 // True when a sphere may be seen: it touches the cone or holds the eye.
 bool SphereMayBeVisible(const ViewCone& cone, const WZVector3& centre, double radius);
 
-// One step of the critically damped easing of the field of view towards its target over dtMs.
-struct FieldOfViewEasing {
-    double current = 40.0;
-    double target = 40.0;
-    double velocity = 0.0;
-    // True while the value still moves.
-    bool Step(double dtMs);
-    // Nothing left to ease: at the target, or held at the end of the range short of it.
-    bool Settled() const;
-};
+using qvx::FieldOfViewEasing;
 
 // Where the light of a scene without lights stands, from the corners of the drawing.
 WZVector3 AutoLightPosition(const WZVector3& lower, const WZVector3& upper);

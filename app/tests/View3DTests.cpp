@@ -12,19 +12,27 @@
 #include <thread>
 #include <vector>
 
+#include "animation/ThrottleReportRing.h"
 #include "app/frame/ChildFrame.h"
 #include "app/tests/ShellFixture.h"
 #include "document/CDocInfo.h"
 #include "document/QvxDoc.h"
+#include "foundation/HiResClock.h"
 #include "objects/CreateObjectOfKind.h"
 #include "objects/ObjectKinds.h"
+#include "objects/WZGroup.h"
+#include "platform/user/Controls.h"
 #include "platform/user/Desktop.h"
 #include "render3d/OpenGLView.h"
 #include "render3d/PickRecords.h"
 #include "render3d/WZSnapshot.h"
+#include "render3d/WZTexture.h"
 #include "render3d/WZViewPoint.h"
 #include "track/line/WZLine.h"
 #include "track/turnout/WZTurnout.h"
+#include "ui/animation/ThrottleDlg.h"
+
+#include <GL/gl.h>
 
 namespace {
 
@@ -289,7 +297,14 @@ TEST_F(View3DTest, SceneWithoutLightsGetsOneWhenAutoLightIsOn)
 {
     ASSERT_TRUE(Start());
     AddStraightInView();
+    // A camera with eye and target at the origin looks at the middle of the drawing.
+    CDocInfo& info = Doc().Info();
+    info.mCameraEye = info.mCameraTarget = WZVector3();
+    WZVector3 lower, upper;
+    info.GetDrawingExtents(lower, upper);
     COpenGLView* view = Enter();
+    EXPECT_NEAR(info.mCameraTarget.x, (lower.x + upper.x) / 2, 1e-12);
+    EXPECT_NEAR(info.mCameraTarget.y, (lower.y + upper.y) / 2, 1e-12);
     ASSERT_NE(view, nullptr);
     if (!view->IsReady())
         GTEST_SKIP() << "no GL context on this machine";
@@ -534,6 +549,154 @@ TEST_F(View3DTest, TheProgramMakesViewPointsOfKind47)
     const auto* point = dynamic_cast<const WZViewPoint*>(made.get());
     ASSERT_NE(point, nullptr);
     EXPECT_EQ(point->mDistance3, -30.48) << "imperial unless MetricDefaults is on";
+}
+
+TEST_F(View3DTest, ALeftDragFliesTheCameraAndItGlidesToRestAfterwards)
+{
+    ASSERT_TRUE(Start());
+    AddStraightInView();
+    COpenGLView* view = Enter();
+    ASSERT_NE(view, nullptr);
+    if (!view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    ASSERT_TRUE(view->RenderFrame());
+    CDocInfo& info = Doc().Info();
+    const WZVector3 eye = info.mCameraEye;
+    const int x = view->ClientWidth() / 2;
+    const int y = view->ClientHeight() / 2;
+
+    // The press is sampled by a frame; then the pointer goes up and the camera walks on (it looks
+    // along +y) as long as the button is held, without turning.
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    ASSERT_TRUE(view->RenderFrame());
+    EXPECT_EQ(info.mCameraEye.y, eye.y) << "a press alone moves nothing";
+    view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y - 60));
+    // Each frame steps as long as frames take: these come at about 60 a second.
+    for (int i = 0; i < 30; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        ASSERT_TRUE(view->RenderFrame());
+    }
+    EXPECT_GT(info.mCameraEye.y, eye.y + 0.01);
+    EXPECT_NEAR(info.mCameraEye.x, eye.x, 1e-9);
+    EXPECT_NEAR(info.mCameraEye.z, eye.z, 1e-9) << "walking keeps the height";
+    EXPECT_TRUE(view->IsNavigating());
+    EXPECT_TRUE(view->WantsFrame()) << "frames go on while the button is held";
+    EXPECT_GT(info.mNavigatorSpeed, 0.0);
+
+    // Let go, the camera glides a little further and comes to rest.
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y - 60));
+    const WZVector3 released = info.mCameraEye;
+    int frames = 0;
+    while (view->WantsFrame() && frames < 3000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_TRUE(view->RenderFrame());
+        ++frames;
+    }
+    EXPECT_LT(frames, 3000) << "the glide ends";
+    EXPECT_GT(info.mCameraEye.y, released.y);
+    const WZVector3 rest = info.mCameraEye;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    view->RequestRedraw();
+    ASSERT_TRUE(view->RenderFrame());
+    EXPECT_EQ(info.mCameraEye.y, rest.y);
+
+    // The frames draw from the document's working camera: the stored one plus the 3D origin.
+    EXPECT_TRUE(info.mWorkingCamera.valid);
+    EXPECT_NEAR(info.mWorkingCamera.eye.y, info.mCameraEye.y + info.mOrigin3D.y, 1e-12);
+}
+
+TEST_F(View3DTest, TexturesAreUploadedByTheFrameGreyInDisplayStyleZeroAndFreedOnLeaving)
+{
+    ASSERT_TRUE(Start());
+    AddStraightInView();
+    CDocInfo& info = Doc().Info();
+    auto* texture = new WZTexture;
+    texture->mWidth = 2;
+    texture->mHeight = 2;
+    for (int i = 0; i < 4; ++i)
+        texture->mPixels.insert(texture->mPixels.end(), {255, 0, 0, 255});
+    info.mTextures.AddTail(texture);
+    info.mColorMode = 1;
+    COpenGLView* view = Enter();
+    ASSERT_NE(view, nullptr);
+    if (!view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    ASSERT_TRUE(view->RenderFrame());
+    ASSERT_NE(texture->mGLName, 0u);
+    const auto firstTexel = [&] {
+        std::vector<unsigned char> texels(2 * 2 * 4);
+        glBindTexture(GL_TEXTURE_2D, texture->mGLName);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        return std::vector<int>{texels[0], texels[1], texels[2]};
+    };
+    EXPECT_EQ(firstTexel(), (std::vector<int>{255, 0, 0}));
+
+    // The grey display style uploads a grey copy; the texture's own pixels stay red.
+    info.mColorMode = 0;
+    view->RequestRedraw();
+    ASSERT_TRUE(view->RenderFrame());
+    const std::vector<int> grey = firstTexel();
+    EXPECT_NEAR(grey[0], 77, 1);
+    EXPECT_EQ(grey[1], grey[0]);
+    EXPECT_EQ(grey[2], grey[0]);
+    EXPECT_EQ(texture->mPixels[0], 255);
+
+    // A picture on a context of its own uploads there and leaves the window's texture as it was.
+    const unsigned int name = texture->mGLName;
+    std::vector<std::uint32_t> pixels;
+    std::string error;
+    ASSERT_TRUE(view->RenderOffscreen(64, 48, pixels, error)) << error;
+    EXPECT_EQ(texture->mGLName, name);
+    EXPECT_EQ(texture->mUploaded, 1);
+
+    ASSERT_EQ(Child().SwitchToPlanView(), 1);
+    Pump();
+    EXPECT_EQ(texture->mGLName, 0u) << "every GL name ends at 0";
+    EXPECT_EQ(texture->mUploaded, 0);
+}
+
+TEST_F(View3DTest, ThrottleReportsSetTheBrakeButtonAndAVideoTakesOneFrameInOversample)
+{
+    ASSERT_TRUE(Start());
+    AddStraightInView();
+    COpenGLView* view = Enter();
+    ASSERT_NE(view, nullptr);
+    if (!view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    CDocInfo& info = Doc().Info();
+    const ObjectFactory factory = FindObjectFactory(qvx::kKindGroup);
+    ASSERT_NE(factory, nullptr);
+    std::unique_ptr<WZObject> made(factory(&info));
+    auto* group = dynamic_cast<WZGroup*>(made.get());
+    ASSERT_NE(group, nullptr);
+    CThrottleDlg throttle(info, *group, view);
+    ASSERT_TRUE(throttle.Open(0));
+    const auto brakePushed = [&] {
+        return (throttle.SendDlgItemMessage(CThrottleDlg::kBrake, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+    };
+    qvx::ThrottleReport lamp;
+    lamp.kind = qvx::ThrottleReport::kBrakeLamp;
+    lamp.throttle = &throttle;
+    lamp.a = 1.0;
+    throttle.SendMessage(kMsgThrottleAction, 3, reinterpret_cast<LPARAM>(&lamp));
+    EXPECT_TRUE(brakePushed());
+    lamp.a = 0.0;
+    throttle.SendMessage(kMsgThrottleAction, 3, reinterpret_cast<LPARAM>(&lamp));
+    EXPECT_FALSE(brakePushed()) << "kind 3 with a = 0 releases the button";
+    EXPECT_EQ(throttle.SendMessage(kMsgThrottleAction, 3, 0), kNoThrottleReport);
+    throttle.DestroyWindow();
+
+    // Oversample 3: the clock steps a third of a video frame per drawn frame, one frame in three is kept.
+    view->StartVideoClock(30.0, 3);
+    const std::int64_t start = TheClock().SteppedTime();
+    for (int i = 0; i < 6; ++i) {
+        view->RequestRedraw();
+        ASSERT_TRUE(view->RenderFrame());
+    }
+    EXPECT_EQ(TheClock().SteppedTime() - start, 6 * 111111);
+    EXPECT_TRUE(TheClock().IsFixedStep());
+    view->StopVideoClock();
+    EXPECT_FALSE(TheClock().IsFixedStep());
 }
 
 // Mesa's selection mode keeps two buffers of its own once a context has picked, and the driver

@@ -1,7 +1,8 @@
 #!/bin/bash
 # A straight drawn in the plan, then the 3D View button on the View bar: the document shows in 3D
 # (its ties and rails in their colour across the window, nothing of the plan's grid), the status bar
-# names the 3D window's size, and the button again brings the plan back. Saved afterwards, the file
+# names the 3D window's size, a left drag walks the camera towards the track, and the button again
+# brings the plan back. Saved afterwards, the file
 # still holds the straight.
 # Arguments: qvx and the object-listing program.
 set -u
@@ -65,6 +66,35 @@ wait_seconds 10 track_at_least 40 $((cx + 4 + 2 * third)) $((cy + 24)) $third 27
 # The Tool Kit's drawing tools have no use in 3D: the kit is put away.
 kit_gone() { ! kit_buttons >/dev/null; }
 wait_seconds 10 kit_gone || fail "the Tool Kit still shows in 3D"
+
+# A left drag upwards in the view walks the camera forward while the button is held: the straight
+# comes nearer and the picture changes; let go, the camera glides on a little and comes to rest.
+box_changed() {  # box_changed <before.png>: the view's box differs from a picture taken before
+    import -window root "$work/shot.png" 2>/dev/null || return 1
+    local crop="$((cw - 24))x270+$((cx + 4))+$((cy + 24))" n
+    /usr/bin/convert "$work/shot.png" -crop "$crop" +repage "$work/box-now.png"
+    /usr/bin/convert "$work/$1" -crop "$crop" +repage "$work/box-before.png"
+    n=$(/usr/bin/compare -metric AE -fuzz 10% "$work/box-before.png" "$work/box-now.png" null: 2>&1)
+    echo "box against $1: ${n%%[^0-9]*} pixels differ" >>"$work/pixels.log"
+    [ "${n%%[^0-9]*}" -ge 500 ]
+}
+view_x=$((cx + cw / 2)) view_y=$((cy + 224))
+xdotool mousemove $view_x $view_y mousedown 1
+sleep 0.3
+for step in 1 2 3 4; do
+    xdotool mousemove $view_x $((view_y - 20 * step))
+    sleep 0.1
+done
+sleep 1.5
+xdotool mouseup 1
+wait_seconds 20 box_changed in3d.png || fail "a drag in the 3D view did not move the camera" "$work/pixels.log"
+cp "$work/shot.png" "$work/walked.png"
+at_rest() {
+    sleep 1
+    cp "$work/shot.png" "$work/rest-before.png"
+    ! box_changed rest-before.png
+}
+wait_seconds 40 at_rest || fail "the camera did not come to rest after the drag" "$work/pixels.log"
 
 # Back to the plan with the same button: the ties go, the plan's line shows again.
 xdotool mousemove $button_x $button_y click 1

@@ -1,5 +1,7 @@
 #include "app/view3d/QvxView3D.h"
 
+#include "animation/DocumentAnimation.h"
+#include "animation/WZRollingStockData.h"
 #include "app/QvxApp.h"
 #include "app/frame/MainFrame.h"
 #include "codecs/AviWriter.h"
@@ -23,6 +25,7 @@ IMPLEMENT_DYNCREATE(CQvxView3D, COpenGLView)
 BEGIN_MESSAGE_MAP(CQvxView3D, COpenGLView)
     ON_COMMAND(CQvxView3D::kRecord3DCommand, OnRecord3D)
     ON_UPDATE_COMMAND_UI(CQvxView3D::kRecord3DCommand, OnUpdateRecord3D)
+    ON_MESSAGE(kMsgThrottleAction, OnThrottleAction)
 END_MESSAGE_MAP()
 
 namespace {
@@ -86,7 +89,56 @@ void CQvxView3D::OpenAnimationWindows()
         if (throttle->Open(static_cast<int>(mThrottles.size())))
             mThrottles.push_back(std::move(throttle));
     }
+    LinkThrottles(true);
     ShowAnimationBar(*doc);
+}
+
+void CQvxView3D::LinkThrottles(bool link)
+{
+    CDocInfo* doc = DocInfo();
+    if (doc == nullptr || mThrottles.empty())
+        return;
+    CInScopeLock lock(&doc->mDocumentMutex);
+    for (auto& throttle : mThrottles) {
+        WZObject* object = doc->FindObjectByNumber(throttle->GroupNumber());
+        auto* group = object != nullptr && object->GetKind() == qvx::kKindGroup ? dynamic_cast<WZGroup*>(object) : nullptr;
+        auto* record = group != nullptr ? dynamic_cast<WZRollingStockData*>(group->GetRollingStockData()) : nullptr;
+        if (record != nullptr)
+            record->mThrottleLink = link ? throttle.get() : nullptr;
+    }
+}
+
+CThrottleDlg* CQvxView3D::OpenThrottle(const void* throttle) const
+{
+    for (const auto& open : mThrottles)
+        if (open.get() == throttle && open->m_hWnd != nullptr)
+            return open.get();
+    return nullptr;
+}
+
+LRESULT CQvxView3D::OnThrottleAction(WPARAM wParam, LPARAM lParam)
+{
+    const auto* report = reinterpret_cast<const qvx::ThrottleReport*>(lParam);
+    if (report == nullptr)
+        return 0;
+    if (CThrottleDlg* throttle = OpenThrottle(report->throttle))
+        throttle->SendMessage(kMsgThrottleAction, wParam, lParam);
+    return 0;
+}
+
+// The reports the train motion left since the last frame reach their throttles; a busy ring waits
+// for the next frame, and reports for throttles already closed are dropped.
+void CQvxView3D::AfterFrame()
+{
+    CDocInfo* doc = DocInfo();
+    auto* animation = doc != nullptr ? dynamic_cast<qvx::DocumentAnimation*>(doc->mAnimation.get()) : nullptr;
+    if (animation == nullptr || mThrottles.empty())
+        return;
+    for (const qvx::ThrottleReport& report : animation->TrainsOnTrack().Reports().TryTake()) {
+        if (report.kind < qvx::ThrottleReport::kSpeed || report.kind > qvx::ThrottleReport::kBrakeLamp)
+            continue;
+        OnThrottleAction(static_cast<WPARAM>(report.kind), reinterpret_cast<LPARAM>(&report));
+    }
 }
 
 void CQvxView3D::ShowAnimationBar(CDocInfo& doc)
@@ -123,6 +175,7 @@ void CQvxView3D::CloseAnimationWindows()
 {
     if (mRecorder != nullptr)
         StopRecording(CString());
+    LinkThrottles(false);
     for (auto& throttle : mThrottles)
         if (throttle->m_hWnd != nullptr)
             throttle->DestroyWindow();
@@ -183,6 +236,7 @@ bool CQvxView3D::StartRecording(const CString& path, int codec, int quality)
     }
     mRecorder = std::move(recorder);
     mShownSeconds = -1;
+    StartVideoClock(settings.framesPerSecond, prefs != nullptr ? prefs->mOversample : 1);
     StartMotion(false);
     return true;
 }
@@ -192,6 +246,7 @@ void CQvxView3D::StopRecording(const CString& reason)
     if (mRecorder == nullptr)
         return;
     std::unique_ptr<qvx::AviWriter> recorder = std::move(mRecorder);
+    StopVideoClock();
     const bool kept = recorder->Close();
     CString text = kept ? CString("Recording stopped") : CString(recorder->Error().c_str());
     // Stopped in the middle of a frame: the status line tells, no box interrupts the drawing.
@@ -223,6 +278,13 @@ void CQvxView3D::FrameCaptured()
     CString text;
     text.Format("Recording...  %d:%02d", seconds / 60, seconds % 60);
     doc->Services().ShowStatusText(text, 2000);
+}
+
+void CQvxView3D::ShowFrameRate(const std::string& text)
+{
+    CMainFrame* frame = QvxMainFrame();
+    if (frame != nullptr && frame->m_hWnd != nullptr)
+        frame->SetPositionPaneText(1, text.c_str());
 }
 
 bool Request3DFrame(CMainFrame* mainFrame)

@@ -40,13 +40,21 @@ protected:
     void OpenAnimationWindows() override;
     void CloseAnimationWindows() override;
     void FrameCaptured() override;
+    void AfterFrame() override;
+    // The frame rate goes where the plan shows the pointer's position, unused in 3D.
+    void ShowFrameRate(const std::string& text) override;
     afx_msg void OnRecord3D();
     afx_msg void OnUpdateRecord3D(CCmdUI* cmdUI);
+    // A throttle report (lParam) passed on to the throttle it names, when that is still open.
+    afx_msg LRESULT OnThrottleAction(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
     void ShowAnimationBar(CDocInfo& doc);
     void HideAnimationBar();
+    // Links each driven train to its throttle (or unlinks them all) so the motion's reports find it.
+    void LinkThrottles(bool link);
+    CThrottleDlg* OpenThrottle(const void* throttle) const;
 
     std::vector<std::unique_ptr<CThrottleDlg>> mThrottles;
     std::unique_ptr<C3DAdjustDlg> mStereoAdjust;

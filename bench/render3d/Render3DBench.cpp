@@ -1,6 +1,6 @@
 // The 3D view at 1280 x 1000, a frame drawn and put on the window: a reference layout of 1,000
-// track pieces (1 m straights and 30 degree arcs with ties and rails) seen across at 1.5 m, from
-// above and facing away; an empty scene; sorting a full translucent queue; entering 3D with the
+// track pieces (1 m straights and 30 degree arcs with ties and rails) on a smooth terrain mesh of
+// about 50,000 triangles under its one automatic light, seen across at 1.5 m, from above and facing away; an empty scene; sorting a full translucent queue; entering 3D with the
 // first frame; an off-screen picture of 2400 x 2000.
 
 #include "document/QvxDoc.h"
@@ -12,12 +12,17 @@
 #include "preferences/CWZPreferences.h"
 #include "render3d/OpenGLView.h"
 #include "render3d/TranslucentOrder.h"
+#include "terrain/mesh/MeshPools.h"
+#include "terrain/mesh/WZMesh.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <numbers>
@@ -70,6 +75,51 @@ void AddReferenceLayout(CDocInfo& info)
     }
 }
 
+// The floor under the layout: 158 x 158 cells of two faces (49,928 triangles), gently rolling just
+// below the track, shaded smoothly from vertex arrays.
+constexpr int kTerrainCells = 158;
+
+std::uint32_t TerrainId(int i, int j)
+{
+    return static_cast<std::uint32_t>(1 + i + (kTerrainCells + 1) * j);
+}
+
+void AddTerrain(CDocInfo& info)
+{
+    auto* mesh = new WZMesh(&info, info.mMeshSpacing);
+    mesh->SetLayer(info.mCurrentLayer, FALSE);
+    const double cellX = 50.0 / kTerrainCells, cellY = 32.0 / kTerrainCells;
+    std::vector<WZMeshNode*> nodes;
+    for (int j = 0; j <= kTerrainCells; ++j) {
+        for (int i = 0; i <= kTerrainCells; ++i) {
+            const double x = -1.0 + i * cellX, y = -1.0 + j * cellY;
+            const double z = -0.05 - 0.04 * (1.0 + std::sin(x * 0.7) * std::cos(y * 0.5));
+            WZMeshNode* n = MeshNodePool::New({x, y, z}, RGB(90, 140, 60), mesh);
+            n->mIdentity = TerrainId(i, j);
+            const bool edge = i == 0 || j == 0 || i == kTerrainCells || j == kTerrainCells;
+            n->mNodeFlags = edge ? qvx::kNodePerimeter : 0;
+            nodes.push_back(n);
+        }
+    }
+    for (int j = 0; j < kTerrainCells; ++j) {
+        for (int i = 0; i < kTerrainCells; ++i) {
+            WZMeshNode* owner = nodes[static_cast<std::size_t>(TerrainId(i, j) - 1)];
+            for (const auto& c : {std::array<std::uint32_t, 3>{TerrainId(i, j), TerrainId(i + 1, j), TerrainId(i + 1, j + 1)},
+                                  std::array<std::uint32_t, 3>{TerrainId(i, j), TerrainId(i + 1, j + 1), TerrainId(i, j + 1)}}) {
+                MeshFace* f = MeshFacePool::NewBlank();
+                std::copy(c.begin(), c.end(), f->cornerIds);
+                f->colour = RGB(90, 140, 60);
+                owner->mOwnedFaces.push_back(f);
+            }
+        }
+    }
+    mesh->mSurface.ReplaceVertices(std::move(nodes), mesh);
+    mesh->UpdateNormals();
+    mesh->RefreshExtent();
+    info.AssignObjectNumber(mesh, FALSE, nullptr);
+    info.mObjects.AddTail(mesh);
+}
+
 // A document shown in a 3D view of 1280 x 1000 pixels.
 struct Scene {
     explicit Scene(bool withLayout)
@@ -79,8 +129,11 @@ struct Scene {
         doc.m_bAutoDelete = FALSE;
         doc.OnNewDocument();
         CDocInfo& info = doc.mDocInfo;
-        if (withLayout)
+        if (withLayout) {
             AddReferenceLayout(info);
+            // Without light objects the scene gets its one automatic light.
+            AddTerrain(info);
+        }
         info.mNearClip = 0.05;
         info.mFarClip = 100.0;
         info.mBackground3D = 0xFFFFFF;

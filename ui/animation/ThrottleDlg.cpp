@@ -1,5 +1,6 @@
 #include "ui/animation/ThrottleDlg.h"
 
+#include "animation/ThrottleReportRing.h"
 #include "animation/WZRollingStockData.h"
 #include "document/CDocInfo.h"
 #include "foundation/Locks.h"
@@ -57,6 +58,7 @@ BEGIN_MESSAGE_MAP(CThrottleDlg, CDialog)
     ON_BN_CLICKED(CThrottleDlg::kBrake, OnBrake)
     ON_BN_CLICKED(CThrottleDlg::kForward, OnForward)
     ON_BN_CLICKED(CThrottleDlg::kReverse, OnReverse)
+    ON_MESSAGE(kMsgThrottleAction, OnThrottleAction)
 END_MESSAGE_MAP()
 
 CThrottleDlg::CThrottleDlg(CDocInfo& doc, WZGroup& group, CWnd* view)
@@ -208,4 +210,32 @@ void CThrottleDlg::OnReverse()
     CInScopeLock lock(&mDoc.mDocumentMutex);
     if (WZGroup* group = ValidateTrain(); group != nullptr && !group->IsReversed())
         group->SetReversed();
+}
+
+LRESULT CThrottleDlg::OnThrottleAction(WPARAM, LPARAM lParam)
+{
+    const auto* report = reinterpret_cast<const qvx::ThrottleReport*>(lParam);
+    if (report == nullptr)
+        return kNoThrottleReport;
+    ApplyReport(*report);
+    return 0;
+}
+
+void CThrottleDlg::ApplyReport(const qvx::ThrottleReport& report)
+{
+    switch (report.kind) {
+    case qvx::ThrottleReport::kSpeed:
+        ShowSpeed(report.a, report.b);
+        break;
+    case qvx::ThrottleReport::kStopped:
+        SetThrottlePosition(0.0);
+        ApplySlider();
+        RefreshSpeed();
+        break;
+    case qvx::ThrottleReport::kBrakeLamp:
+        SendDlgItemMessage(kBrake, BM_SETSTATE, report.a > 0.0 ? TRUE : FALSE, 0);
+        break;
+    default:
+        break;
+    }
 }

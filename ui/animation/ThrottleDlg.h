@@ -9,6 +9,15 @@
 class CDocInfo;
 class WZGroup;
 
+namespace qvx {
+struct ThrottleReport;
+}
+
+// What the 3D view sends a throttle for each report the train motion left for it (lParam: the report,
+// valid during the call; a null one answers kNoThrottleReport).
+constexpr UINT kMsgThrottleAction = 0x8867;
+constexpr LRESULT kNoThrottleReport = 5007;
+
 class CThrottleDlg : public CDialog {
 public:
     static constexpr UINT kTemplate = 7093;
@@ -32,6 +41,8 @@ public:
     void ShowSpeed(double fraction, double maxSpeed);
     // The train's running speed shown (the window's timer asks).
     void RefreshSpeed();
+    // A report of the train motion: its speed (1), that it stopped (2), its brake lamp (3).
+    void ApplyReport(const qvx::ThrottleReport& report);
 
 protected:
     BOOL OnInitDialog() override;
@@ -41,6 +52,7 @@ protected:
     afx_msg void OnBrake();
     afx_msg void OnForward();
     afx_msg void OnReverse();
+    afx_msg LRESULT OnThrottleAction(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
