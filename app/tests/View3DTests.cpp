@@ -55,6 +55,18 @@ protected:
         info.mCameraTarget = WZVector3(0.2, 0.0, 0.0);
         info.mBackground3D = 0xFFFFFF;
     }
+    // The program started with the straight in view and shown in 3D; view stays null when the start
+    // failed or this machine has no GL context (the test is then failed or skipped).
+    void StraightIn3D(COpenGLView*& view)
+    {
+        ASSERT_TRUE(Start());
+        AddStraightInView();
+        COpenGLView* entered = Enter();
+        ASSERT_NE(entered, nullptr) << "the frame's 3D view is the render view";
+        if (!entered->IsReady())
+            GTEST_SKIP() << "no GL context on this machine";
+        view = entered;
+    }
     COpenGLView* Enter()
     {
         if (Child().SwitchTo3DView() != 1)
@@ -76,12 +88,10 @@ protected:
 
 TEST_F(View3DTest, EnteringShowsTheDocumentAndSizingFollowsTheWindow)
 {
-    ASSERT_TRUE(Start());
-    AddStraightInView();
-    COpenGLView* view = Enter();
-    ASSERT_NE(view, nullptr) << "the frame's 3D view is the render view";
-    if (!view->IsReady())
-        GTEST_SKIP() << "no GL context on this machine";
+    COpenGLView* view = nullptr;
+    StraightIn3D(view);
+    if (view == nullptr)
+        return;
     CRect client;
     view->GetClientRect(&client);
     ASSERT_GT(client.Width(), 200);
@@ -113,12 +123,10 @@ TEST_F(View3DTest, EnteringShowsTheDocumentAndSizingFollowsTheWindow)
 
 TEST_F(View3DTest, OffscreenPictureLeavesTheWindowAsItWas)
 {
-    ASSERT_TRUE(Start());
-    AddStraightInView();
-    COpenGLView* view = Enter();
-    ASSERT_NE(view, nullptr);
-    if (!view->IsReady())
-        GTEST_SKIP() << "no GL context on this machine";
+    COpenGLView* view = nullptr;
+    StraightIn3D(view);
+    if (view == nullptr)
+        return;
     ASSERT_TRUE(view->RenderFrame());
     const std::vector<std::uint32_t> before = view->CapturedPixels();
     const auto viewport = view->Viewport();
@@ -149,12 +157,10 @@ TEST_F(View3DTest, OffscreenPictureLeavesTheWindowAsItWas)
 
 TEST_F(View3DTest, StartMessageArrivesAndLeavingDropsOnlyTheViewsMessages)
 {
-    ASSERT_TRUE(Start());
-    AddStraightInView();
-    COpenGLView* view = Enter();
-    ASSERT_NE(view, nullptr);
-    if (!view->IsReady())
-        GTEST_SKIP() << "no GL context on this machine";
+    COpenGLView* view = nullptr;
+    StraightIn3D(view);
+    if (view == nullptr)
+        return;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (view->Entered3DCount() == 0 && std::chrono::steady_clock::now() < until) {
         Pump();
@@ -173,12 +179,10 @@ TEST_F(View3DTest, StartMessageArrivesAndLeavingDropsOnlyTheViewsMessages)
 
 TEST_F(View3DTest, LeavingFreesDisplayListsAndWaitsForAHungStepOnlySoLong)
 {
-    ASSERT_TRUE(Start());
-    AddStraightInView();
-    COpenGLView* view = Enter();
-    ASSERT_NE(view, nullptr);
-    if (!view->IsReady())
-        GTEST_SKIP() << "no GL context on this machine";
+    COpenGLView* view = nullptr;
+    StraightIn3D(view);
+    if (view == nullptr)
+        return;
     ASSERT_TRUE(view->RenderFrame());
     CDocInfo& info = Doc().Info();
     auto* line = static_cast<WZObject*>(info.mObjects.GetHead());
@@ -198,12 +202,10 @@ TEST_F(View3DTest, LeavingFreesDisplayListsAndWaitsForAHungStepOnlySoLong)
 
 TEST_F(View3DTest, AStepThatTimesOutLeavesTheLastWorkingCamera)
 {
-    ASSERT_TRUE(Start());
-    AddStraightInView();
-    COpenGLView* view = Enter();
-    ASSERT_NE(view, nullptr);
-    if (!view->IsReady())
-        GTEST_SKIP() << "no GL context on this machine";
+    COpenGLView* view = nullptr;
+    StraightIn3D(view);
+    if (view == nullptr)
+        return;
     ASSERT_TRUE(view->RenderFrame());
     const std::vector<std::uint32_t> before = view->CapturedPixels();
 
@@ -228,12 +230,10 @@ TEST_F(View3DTest, AStepThatTimesOutLeavesTheLastWorkingCamera)
 
 TEST_F(View3DTest, AnaglyphPassesWriteTheirOwnChannels)
 {
-    ASSERT_TRUE(Start());
-    AddStraightInView();
-    COpenGLView* view = Enter();
-    ASSERT_NE(view, nullptr);
-    if (!view->IsReady())
-        GTEST_SKIP() << "no GL context on this machine";
+    COpenGLView* view = nullptr;
+    StraightIn3D(view);
+    if (view == nullptr)
+        return;
     // View > Anaglyphic reaches the view through the document.
     Doc().Info().mAnaglyphic = true;
     Doc().UpdateAllViews(nullptr);
@@ -340,12 +340,10 @@ TEST_F(View3DTest, BadCameraValuesFromAFileGetDefaults)
 
 TEST_F(View3DTest, KeysAndWheelMoveTheCameraAtTheNextFrame)
 {
-    ASSERT_TRUE(Start());
-    AddStraightInView();
-    COpenGLView* view = Enter();
-    ASSERT_NE(view, nullptr);
-    if (!view->IsReady())
-        GTEST_SKIP() << "no GL context on this machine";
+    COpenGLView* view = nullptr;
+    StraightIn3D(view);
+    if (view == nullptr)
+        return;
     ASSERT_TRUE(view->RenderFrame());
     const std::vector<std::uint32_t> before = view->CapturedPixels();
     CDocInfo& info = Doc().Info();
@@ -392,12 +390,10 @@ TEST_F(View3DTest, KeysAndWheelMoveTheCameraAtTheNextFrame)
 
 TEST_F(View3DTest, RandomInputKeepsTheCameraFinite)
 {
-    ASSERT_TRUE(Start());
-    AddStraightInView();
-    COpenGLView* view = Enter();
-    ASSERT_NE(view, nullptr);
-    if (!view->IsReady())
-        GTEST_SKIP() << "no GL context on this machine";
+    COpenGLView* view = nullptr;
+    StraightIn3D(view);
+    if (view == nullptr)
+        return;
     view->SetFocus();
     CDocInfo& info = Doc().Info();
     std::uint32_t seed = 12345;
@@ -490,12 +486,10 @@ TEST_F(View3DTest, AShiftClickOnATurnoutThrowsItsRoute)
 
 TEST_F(View3DTest, TabLeavesTheViewAndEndStopsMotion)
 {
-    ASSERT_TRUE(Start());
-    AddStraightInView();
-    COpenGLView* view = Enter();
-    ASSERT_NE(view, nullptr);
-    if (!view->IsReady())
-        GTEST_SKIP() << "no GL context on this machine";
+    COpenGLView* view = nullptr;
+    StraightIn3D(view);
+    if (view == nullptr)
+        return;
     view->SetFocus();
     user::TypeKey(VK_HOME);
     Pump();
@@ -516,12 +510,10 @@ TEST_F(View3DTest, TabLeavesTheViewAndEndStopsMotion)
 
 TEST_F(View3DTest, ASnapshotRestoredIn3DReachesTheNextFrame)
 {
-    ASSERT_TRUE(Start());
-    AddStraightInView();
-    COpenGLView* view = Enter();
-    ASSERT_NE(view, nullptr);
-    if (!view->IsReady())
-        GTEST_SKIP() << "no GL context on this machine";
+    COpenGLView* view = nullptr;
+    StraightIn3D(view);
+    if (view == nullptr)
+        return;
     CDocInfo& info = Doc().Info();
     info.mFieldOfView = 25.0;
     auto* snapshot = dynamic_cast<WZSnapshot*>(info.TakeSnapshot());
@@ -553,12 +545,10 @@ TEST_F(View3DTest, TheProgramMakesViewPointsOfKind47)
 
 TEST_F(View3DTest, ALeftDragFliesTheCameraAndItGlidesToRestAfterwards)
 {
-    ASSERT_TRUE(Start());
-    AddStraightInView();
-    COpenGLView* view = Enter();
-    ASSERT_NE(view, nullptr);
-    if (!view->IsReady())
-        GTEST_SKIP() << "no GL context on this machine";
+    COpenGLView* view = nullptr;
+    StraightIn3D(view);
+    if (view == nullptr)
+        return;
     ASSERT_TRUE(view->RenderFrame());
     CDocInfo& info = Doc().Info();
     const WZVector3 eye = info.mCameraEye;
@@ -657,12 +647,10 @@ TEST_F(View3DTest, TexturesAreUploadedByTheFrameGreyInDisplayStyleZeroAndFreedOn
 
 TEST_F(View3DTest, ThrottleReportsSetTheBrakeButtonAndAVideoTakesOneFrameInOversample)
 {
-    ASSERT_TRUE(Start());
-    AddStraightInView();
-    COpenGLView* view = Enter();
-    ASSERT_NE(view, nullptr);
-    if (!view->IsReady())
-        GTEST_SKIP() << "no GL context on this machine";
+    COpenGLView* view = nullptr;
+    StraightIn3D(view);
+    if (view == nullptr)
+        return;
     CDocInfo& info = Doc().Info();
     const ObjectFactory factory = FindObjectFactory(qvx::kKindGroup);
     ASSERT_NE(factory, nullptr);

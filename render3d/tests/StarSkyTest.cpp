@@ -1,15 +1,12 @@
 // The star catalogue (which file, which stars, their place, size and colour, the order) and the
 // night sky the 3D view draws from it.
 
-#include "document/QvxDoc.h"
 #include "foundation/BlackBody.h"
 #include "foundation/ErrorCodes.h"
 #include "foundation/RecordPool.h"
-#include "platform/mfc/FrameWnd.h"
-#include "platform/user/Desktop.h"
 #include "preferences/CWZPreferences.h"
-#include "render3d/OpenGLView.h"
 #include "render3d/StarCatalogue.h"
+#include "render3d/tests/TestViewWindow.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -110,27 +107,17 @@ TEST_F(StarCatalogueTest, TheViewDrawsTheSkyWhileTheDocumentShowsIt)
     setenv("QVX_REGISTRY", "/tmp/qvx-render3d-stars-registry", 1);
     auto prefs = std::make_unique<CWZPreferences>();
     prefs->mPaintColorPath = CString(mFolder.Path().string().c_str());
-    user::ResetWindowSystem();
-    user::SetDesktopSize(800, 600);
-    CQvxDoc doc;
-    doc.m_bAutoDelete = FALSE;
+    qvx::test::TestViewWindow window;
+    CQvxDoc& doc = window.Doc();
     ASSERT_TRUE(doc.OnNewDocument());
     CDocInfo& info = doc.mDocInfo;
     info.mBackground3D = 0x000000;
     info.mCameraEye = WZVector3(0.0, 0.0, 0.1);
     info.mCameraTarget = WZVector3(1.0, 0.0, 0.6);
     info.mBlockBits |= CDocInfo::kStarChartBit;
-    auto* frame = new CFrameWnd;
-    ASSERT_TRUE(frame->Create(nullptr, "Stars", WS_POPUP | WS_VISIBLE, CRect(0, 0, 260, 200)));
-    auto* view = new COpenGLView;
-    CCreateContext context;
-    context.m_pCurrentDoc = &doc;
-    if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 240, 160), frame, AFX_IDW_PANE_FIRST,
-            &context)) {
-        frame->DestroyWindow();
+    COpenGLView* view = window.Open();
+    if (view == nullptr)
         GTEST_SKIP() << "no GL context on this machine";
-    }
-    user::PumpPending();
     ASSERT_TRUE(view->IsReady());
     EXPECT_EQ(StarCatalogue().size(), 216u) << "entering 3D with the sky on loads the catalogue";
     ASSERT_TRUE(view->RenderFrame());
@@ -140,6 +127,4 @@ TEST_F(StarCatalogueTest, TheViewDrawsTheSkyWhileTheDocumentShowsIt)
     view->RequestRedraw();
     ASSERT_TRUE(view->RenderFrame());
     EXPECT_EQ(LitPixels(view->CapturedPixels()), 0);
-    view->DestroyWindow();
-    frame->DestroyWindow();
 }

@@ -1,11 +1,8 @@
 // The document's grid in the 3D view: grey lines on the ground while the grid in 3D is on, none
 // while it is off, whatever the plan's grid does.
 
-#include "document/QvxDoc.h"
-#include "platform/mfc/FrameWnd.h"
-#include "platform/user/Desktop.h"
 #include "preferences/CWZPreferences.h"
-#include "render3d/OpenGLView.h"
+#include "render3d/tests/TestViewWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +32,8 @@ TEST(ViewGrid, GroundLinesShowOnlyWhileTheGridIn3DIsOn)
 {
     setenv("QVX_REGISTRY", "/tmp/qvx-render3d-grid-registry", 1);
     auto prefs = std::make_unique<CWZPreferences>();
-    user::ResetWindowSystem();
-    user::SetDesktopSize(800, 600);
-    CQvxDoc doc;
-    doc.m_bAutoDelete = FALSE;
+    qvx::test::TestViewWindow window;
+    CQvxDoc& doc = window.Doc();
     ASSERT_TRUE(doc.OnNewDocument());
     CDocInfo& info = doc.mDocInfo;
     info.mBackground3D = 0xFFFFFF;
@@ -46,17 +41,9 @@ TEST(ViewGrid, GroundLinesShowOnlyWhileTheGridIn3DIsOn)
     info.mCameraTarget = WZVector3(2.5, 2.5, 0.0);
     info.mShowGrid = 1;
     info.mGrid3D = 0;
-    auto* frame = new CFrameWnd;
-    ASSERT_TRUE(frame->Create(nullptr, "Grid", WS_POPUP | WS_VISIBLE, CRect(0, 0, 260, 200)));
-    auto* view = new COpenGLView;
-    CCreateContext context;
-    context.m_pCurrentDoc = &doc;
-    if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 240, 160), frame, AFX_IDW_PANE_FIRST,
-            &context)) {
-        frame->DestroyWindow();
+    COpenGLView* view = window.Open();
+    if (view == nullptr)
         GTEST_SKIP() << "no GL context on this machine";
-    }
-    user::PumpPending();
     ASSERT_TRUE(view->IsReady());
     ASSERT_TRUE(view->RenderFrame());
     EXPECT_EQ(GridPixels(view->CapturedPixels()), 0) << "the plan's grid stays out of 3D";
@@ -71,6 +58,4 @@ TEST(ViewGrid, GroundLinesShowOnlyWhileTheGridIn3DIsOn)
     view->RequestRedraw();
     ASSERT_TRUE(view->RenderFrame());
     EXPECT_EQ(GridPixels(view->CapturedPixels()), 0);
-    view->DestroyWindow();
-    frame->DestroyWindow();
 }
