@@ -300,10 +300,7 @@ bool COpenGLView::RenderFrame()
             RenderEye(mLayout.x, eye, target, 0);
         } else {
             // The displaced eye first, then the camera itself.
-            const WZVector3 d = target - eye;
-            WZVector3 side = WZVector3::Cross(d, WZVector3(0.0, 0.0, -1.0));
-            const double length = std::sqrt(side.LengthSq());
-            side = length > 0.0 ? side * (mEyeSeparation / length) : WZVector3(mEyeSeparation, 0.0, 0.0);
+            const WZVector3 side = qvx::view3d::StereoEyeOffset(eye, target, mEyeSeparation);
             RenderEye(mLayout.x, eye + side, target + side, 1);
             if (mStereo == StereoMode::kAnaglyph)
                 glClear(GL_DEPTH_BUFFER_BIT);

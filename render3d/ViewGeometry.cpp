@@ -84,6 +84,13 @@ void PlaceCone(const Matrix4& view, const WZVector3& eye, double nearClip, doubl
     cone.centre = eye + forward * (nearClip + (farClip - nearClip) / 2.0);
 }
 
+WZVector3 StereoEyeOffset(const WZVector3& eye, const WZVector3& target, double separation)
+{
+    const WZVector3 side = WZVector3::Cross(target - eye, WZVector3(0.0, 0.0, -1.0));
+    const double length = std::sqrt(side.LengthSq());
+    return length > 0.0 ? side * (separation / length) : WZVector3(separation, 0.0, 0.0);
+}
+
 bool SeparateTargetFromEye(const WZVector3& eye, WZVector3& target)
 {
     if (WZVector3::PlanDistanceSq(eye, target) >= 1e-9)

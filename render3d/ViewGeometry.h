@@ -66,6 +66,9 @@ Matrix4 LookAt(const WZVector3& eye, const WZVector3& target);
 // Puts the cone at the eye along the matrix's viewing direction.
 void PlaceCone(const Matrix4& view, const WZVector3& eye, double nearClip, double farClip, ViewCone& cone);
 
+// How far the second eye of a stereo pair stands beside the camera: separation metres to the side,
+// level, at right angles to the line of sight (along x when looking straight up or down).
+WZVector3 StereoEyeOffset(const WZVector3& eye, const WZVector3& target, double separation);
 // A target straight above or below the eye moves 1 along x; true when it moved.
 bool SeparateTargetFromEye(const WZVector3& eye, WZVector3& target);
 
