@@ -73,7 +73,8 @@ kill -0 "$qvx_pid" 2>/dev/null || fail "the program ended after a failing script
 
 # The document's own script: Tab leaves the text for OK.
 tools_item e || fail "Tools > Edit Document Script opened no editor"
-xdotool type --delay 15 'draw.circle(1.0, 1.5, 0, 0.4, 0) obj.setColor(0, 0, 0, 255)'
+doc_script='draw.circle(1.0, 1.5, 0, 0.4, 0) obj.setColor(0, 0, 0, 255)'
+xdotool type --delay 15 "$doc_script"
 import -window root "$work/docscript.png" 2>/dev/null
 xdotool key Tab Return
 wait_seconds 20 caption_active || fail "the document script editor did not close on OK"
@@ -85,6 +86,8 @@ wait_exit "after Alt+F4" || fail "the program did not end"
 "$object_list" "$plan" >"$work/saved.txt" 2>&1 || fail "the saved plan cannot be read" "$work/saved.txt"
 [ "$(awk '$1 == 1 && $10 == "0000ff"' "$work/saved.txt" | wc -l)" = 1 ] && [ "$(wc -l <"$work/saved.txt")" = 1 ] ||
     fail "the saved plan holds: $(cat "$work/saved.txt")"
+grep -aqF "$doc_script" "$plan" ||
+    fail "the saved plan does not hold the document script as typed: $(grep -ao 'draw[.a-z]*([^)]*)' "$plan" | head -2)"
 
 # Opened again, the plan runs its script: the circle joins the line. The editor command the user
 # chose is set in the registry first.

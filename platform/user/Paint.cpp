@@ -112,10 +112,21 @@ HRGN visibleRegion(Window* w, bool client, bool clipChildren)
                 subtract(s);
         }
     }
-    if (clipChildren)
-        for (Window* c : w->children)
-            if (c->style & WS_VISIBLE)
-                subtract(c);
+    if (clipChildren) {
+        // A child shows only inside this window's client area: beyond it (over the frame or the
+        // client edge) the window paints its own border.
+        const RECT ownClient = rectInTop(w, true);
+        for (Window* c : w->children) {
+            if (!(c->style & WS_VISIBLE))
+                continue;
+            RECT shown = rectInTop(c, false);
+            if (!IntersectRect(&shown, &shown, &ownClient))
+                continue;
+            HRGN cut = CreateRectRgnIndirect(&shown);
+            CombineRgn(rgn, rgn, cut, RGN_DIFF);
+            DeleteObject(cut);
+        }
+    }
     return rgn;
 }
 

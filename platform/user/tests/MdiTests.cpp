@@ -219,3 +219,35 @@ TEST_F(MdiTest, AMaximisedDocumentFollowsTheClientAreaWhenItChangesSize)
     }
     EXPECT_TRUE(IsZoomed(doc));
 }
+
+// The maximised document's frame lies beyond the client area, over the MDI client's sunken edge; when
+// the client area shrinks, the edge is drawn anew over what the document drew there before.
+TEST_F(MdiTest, TheClientEdgeUnderAMaximisedDocumentIsDrawnAfterTheClientShrinks)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = docProc;
+    wc.lpszClassName = "MdiDocBlack";
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    RegisterClass(&wc);
+    MDICREATESTRUCT mcs{"MdiDocBlack", "Plan", nullptr, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                        WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0};
+    HWND doc = reinterpret_cast<HWND>(SendMessage(gClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+    ASSERT_NE(doc, nullptr);
+    SendMessage(gClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(doc), 0);
+    RECT frameClient;
+    GetClientRect(frame, &frameClient);
+    Pump();
+    MoveWindow(gClient, 0, 0, frameClient.right, frameClient.bottom - 120, TRUE);
+    Pump();
+
+    RECT edge;
+    GetWindowRect(gClient, &edge);
+    int width = 0;
+    int height = 0;
+    const uint32_t* pixels = user::DesktopPixels(&width, &height);
+    const auto row = [&](int y) { return pixels[y * width + (edge.left + edge.right) / 2] & 0xFFFFFF; };
+    const auto rgb = [](COLORREF c) { return static_cast<uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c); };
+    EXPECT_EQ(row(edge.bottom - 1), rgb(GetSysColor(COLOR_3DHILIGHT))) << "the edge's outer line";
+    EXPECT_EQ(row(edge.bottom - 2), rgb(GetSysColor(COLOR_3DLIGHT))) << "the edge's inner line";
+    EXPECT_EQ(row(edge.bottom - 3), 0u) << "the document above it";
+}
