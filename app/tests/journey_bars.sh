@@ -86,5 +86,21 @@ grep -q '"DataBarVisibleAtClose" REG_DWORD dword 1' "$work/registry" || fail "th
 start_new_plan
 wait_seconds 5 document_bar_shown || fail "the Document toolbar did not stay after the restart"
 docking_bars_are 2 || fail "the Data bar did not stay after the restart"
+
+# The lower docking bar dragged by its caption to the bottom of the frame docks there; the plan's
+# window grows shorter and the edges under its scroll bar are drawn anew: between the scroll bar's
+# lower edge and the document tabs only the sunken edge's greys and white show, no plan pixels.
+read -r box_y box_x < <(close_boxes | tail -1)
+drag $((box_x - 150)) "$box_y" $((box_x - 250)) $((box_y + 100)) $((box_x - 459)) $((box_y + 237))
+wait_seconds 10 docking_bars_are 1 || fail "the lower bar did not leave the right side"
+column=$(grab_txt "1x80+$((box_x - 600))+$((box_y - 20))" | awk -F'[ ,:]+' 'NR > 1 { print $2, $0 }')
+below=$(echo "$column" | awk '/#404040/ { y = $1 } END { print y }')
+tabs=$(echo "$column" | awk -v b="$below" '$1 > b && /#808080/ { print $1; exit }')
+[ -n "$below" ] && [ -n "$tabs" ] || fail "no scroll bar above the document tabs after docking at the bottom"
+strip=$((tabs - below - 1))
+[ "$strip" -ge 1 ] && [ "$strip" -le 6 ] || fail "$strip rows between the scroll bar and the tabs"
+leftover=$(grab_txt "500x${strip}+$((box_x - 800))+$((box_y - 20 + below + 1))" |
+    awk 'NR > 1 && !/#D4D0C8|#FFFFFF/' | wc -l)
+[ "$leftover" -eq 0 ] || fail "$leftover plan pixels left under the scroll bar after docking at the bottom"
 stop_qvx
 echo "ok"
