@@ -3,7 +3,7 @@
 // plan at 1920 x 1080 (goal 500 ms).
 
 #include "objects/DrawContext.h"
-#include "platform/gdi/CDC.h"
+#include "bench/PlanSurface.h"
 #include "platform/gl/OffscreenGLContext.h"
 #include "terrain/mesh/MeshPools.h"
 #include "terrain/mesh/WZMesh.h"
@@ -111,20 +111,14 @@ BENCHMARK(MeshFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Ite
 void MeshPlan(benchmark::State& state)
 {
     auto mesh = DrawnGrid();
-    CDC dc;
-    CDC screen;
-    CBitmap bitmap;
-    dc.CreateCompatibleDC(nullptr);
-    screen.Attach(CreateScreenIC());
-    bitmap.CreateCompatibleBitmap(&screen, 1920, 1080);
-    CBitmap* old = dc.SelectObject(&bitmap);
+    PlanSurface surface;
+    CDC& dc = surface.dc;
     CDrawContext view;
     view.mColorMode = 3;
     view.mZoom = 1080.0 / (kDrawCells * 0.1);
     view.mClientSize = SIZE{1920, 1080};
     for (auto _ : state)
         benchmark::DoNotOptimize(mesh->Draw2D(view, nullptr, &dc));
-    dc.SelectObject(old);
 }
 BENCHMARK(MeshPlan)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -3,7 +3,7 @@
 
 #include "document/CDocInfo.h"
 #include "objects/WZLayer.h"
-#include "platform/gdi/CDC.h"
+#include "bench/PlanSurface.h"
 #include "track/curve/WZCurve.h"
 
 #include <benchmark/benchmark.h>
@@ -64,13 +64,8 @@ void BM_CurveDragStep(benchmark::State& state)
     curve.mLayer = layer;
     curve.SetTrack(TRUE, FALSE);
     curve.Define(WZVector3(1, 1, 0), WZVector3(6, 5, 0), WZVector3(1, 0, 0), WZVector3(0, 1, 0), 0.0);
-    CDC dc;
-    CDC screen;
-    CBitmap bitmap;
-    dc.CreateCompatibleDC(nullptr);
-    screen.Attach(CreateScreenIC());
-    bitmap.CreateCompatibleBitmap(&screen, 1920, 1080);
-    CBitmap* old = dc.SelectObject(&bitmap);
+    PlanSurface surface;
+    CDC& dc = surface.dc;
     dc.FillSolidRect(0, 0, 1920, 1080, RGB(255, 255, 255));
     CDrawContext view;
     view.mZoom = 150.0;
@@ -85,7 +80,6 @@ void BM_CurveDragStep(benchmark::State& state)
         curve.Draw2D(view, &pen, &dc);
     }
     dc.SetROP2(R2_COPYPEN);
-    dc.SelectObject(old);
     curve.mLayer = nullptr;
 }
 BENCHMARK(BM_CurveDragStep)->Unit(benchmark::kMillisecond);

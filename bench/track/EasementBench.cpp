@@ -8,7 +8,7 @@
 #include "platform/core/CArchive.h"
 #include "platform/core/CMemFile.h"
 #include "platform/core/CObList.h"
-#include "platform/gdi/CDC.h"
+#include "bench/PlanSurface.h"
 #include "preferences/CWZPreferences.h"
 #include "track/clothoid/WZClothoid.h"
 #include "track/line/WZLine.h"
@@ -138,13 +138,8 @@ void BM_PlanRedrawEasements(benchmark::State& state)
         s->RefreshPlanBounds();
         spirals.push_back(std::move(s));
     }
-    CDC dc;
-    CDC screen;
-    CBitmap bitmap;
-    dc.CreateCompatibleDC(nullptr);
-    screen.Attach(CreateScreenIC());
-    bitmap.CreateCompatibleBitmap(&screen, 1920, 1080);
-    CBitmap* old = dc.SelectObject(&bitmap);
+    PlanSurface surface;
+    CDC& dc = surface.dc;
     CDrawContext view;
     view.mZoom = 108.0;
     for (auto _ : state) {
@@ -153,7 +148,6 @@ void BM_PlanRedrawEasements(benchmark::State& state)
         for (auto& s : spirals)
             s->Draw2D(view, &pen, &dc);
     }
-    dc.SelectObject(old);
 }
 BENCHMARK(BM_PlanRedrawEasements)->Unit(benchmark::kMillisecond);
 

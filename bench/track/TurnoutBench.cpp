@@ -5,7 +5,7 @@
 #include "document/CDocInfo.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZLayer.h"
-#include "platform/gdi/CDC.h"
+#include "bench/PlanSurface.h"
 #include "preferences/CWZPreferences.h"
 #include "track/line/WZLine.h"
 #include "track/turnout/TurnoutLibrary.h"
@@ -116,20 +116,14 @@ void BM_DrawTurnoutsInPlan(benchmark::State& state)
         t->GetBounds(layout.view);
         turnouts.push_back(std::move(t));
     }
-    CDC dc;
-    CDC screen;
-    CBitmap bitmap;
-    dc.CreateCompatibleDC(nullptr);
-    screen.Attach(CreateScreenIC());
-    bitmap.CreateCompatibleBitmap(&screen, 1920, 1080);
-    CBitmap* old = dc.SelectObject(&bitmap);
+    PlanSurface surface;
+    CDC& dc = surface.dc;
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
     for (auto _ : state) {
         dc.FillSolidRect(0, 0, 1920, 1080, RGB(255, 255, 255));
         for (auto& t : turnouts)
             t->Draw2D(layout.view, &pen, &dc);
     }
-    dc.SelectObject(old);
 }
 
 // A document whose pick answers the straight.
