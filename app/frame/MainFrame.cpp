@@ -8,6 +8,9 @@
 #include "app/AppMessages.h"
 #include "app/QvxApp.h"
 #include "app/SplashScreen.h"
+#include "app/frame/ChildFrame.h"
+#include "app/planview/QvxView.h"
+#include "app/planview/RulerSplitterWnd.h"
 #include "app/VersionCheck.h"
 #include "app/frame/StandInBars.h"
 #include "app/frame/WZStatusBar.h"
@@ -223,6 +226,10 @@ CView* CMainFrame::ActivePlanView()
     CFrameWnd* child = GetActiveFrame();
     if (!child || child == this)
         return nullptr;
+    // The plan itself, also while one of its rulers is the document window's active pane.
+    if (auto* sheet = dynamic_cast<CChildFrame*>(child); sheet != nullptr && sheet->RulerSplitter() != nullptr)
+        if (CView* plan = sheet->RulerSplitter()->PlanView())
+            return plan;
     return child->GetActiveView();
 }
 
