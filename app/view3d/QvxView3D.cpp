@@ -64,7 +64,8 @@ BOOL CQvxView3D::PreCreateWindow(CREATESTRUCT& cs)
 // The document's command target keeps its moving object and camera modes.
 const qvx::view3d::MovingObjectCamera* CQvxView3D::MovingCamera() const
 {
-    const auto* doc = dynamic_cast<const CQvxDoc*>(m_pDocument);
+    const CDocInfo* info = DocInfo();
+    const CQvxDoc* doc = info != nullptr ? info->mDocument : nullptr;
     auto* commands = doc != nullptr ? dynamic_cast<DocCommands*>(doc->CommandTarget()) : nullptr;
     return commands != nullptr ? &commands->MovingCamera() : nullptr;
 }
