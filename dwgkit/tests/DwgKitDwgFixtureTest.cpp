@@ -12,13 +12,11 @@
 
 namespace {
 
-const char* const kFixtureNode = "/usr/bin/node";
-
 std::string FixtureReaderDir() { return std::string(DWGKIT_TEST_DIR) + "/libredwg"; }
 
 bool FixtureReaderInstalled(const char* package)
 {
-    return std::filesystem::exists(kFixtureNode) &&
+    return std::filesystem::exists(kNodePath) &&
         std::filesystem::exists(FixtureReaderDir() + "/node_modules/@mlightcad/" + package + "/package.json");
 }
 
@@ -131,7 +129,7 @@ std::set<std::string> LayerNames(DwgKitDrawing* d)
 std::vector<std::string> RunFixtureReader(const std::string& script, const std::string& path)
 {
     const std::string cmd =
-        std::string(kFixtureNode) + " " + FixtureReaderDir() + "/" + script + " '" + path + "' counts";
+        NodeCommand(FixtureReaderDir() + "/" + script) + " '" + path + "' counts";
     FILE* p = ::popen(cmd.c_str(), "r");
     std::vector<std::string> lines;
     if (!p)

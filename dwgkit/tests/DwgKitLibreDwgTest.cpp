@@ -15,13 +15,11 @@
 
 namespace {
 
-const char* const kNode = "/usr/bin/node";
-
 std::string HelperDir() { return std::string(DWGKIT_TEST_DIR) + "/libredwg"; }
 
 bool ReaderInstalled()
 {
-    return std::filesystem::exists(kNode) &&
+    return std::filesystem::exists(kNodePath) &&
            std::filesystem::exists(HelperDir() + "/node_modules/@mlightcad/libredwg-web/package.json");
 }
 
@@ -47,7 +45,7 @@ std::vector<std::string> RunCommand(const std::string& cmd)
 
 std::vector<std::string> RunHelper(const std::string& path, bool flat)
 {
-    return RunCommand(std::string(kNode) + " " + HelperDir() + "/read_dwg.mjs '" + path + "'" + (flat ? " flat" : ""));
+    return RunCommand(NodeCommand(HelperDir() + "/read_dwg.mjs") + " '" + path + "'" + (flat ? " flat" : ""));
 }
 
 // What strict ezdxf reads from a DXF file ("read": the model-space entities, "layers": the layer
@@ -162,7 +160,7 @@ TEST_P(DwgKitLibreDwgDxf, ItsDxfOfOurFileReadsInStrictEzdxf)
     std::string dwg = Path("ours.dwg"), theirs = Path("theirs.dxf"), ours = Path("ours.dxf");
     ASSERT_EQ(DwgKitSaveDrawing(d.get(), dwg.c_str(), kDwgKitDwg, version, 0, 6, 1, 1), 1) << DwgKitLastError();
     std::vector<std::string> out =
-        RunCommand(std::string(kNode) + " " + HelperDir() + "/dwg_to_dxf.mjs '" + dwg + "' '" + theirs + "'");
+        RunCommand(NodeCommand(HelperDir() + "/dwg_to_dxf.mjs") + " '" + dwg + "' '" + theirs + "'");
     ASSERT_FALSE(out.empty());
     ASSERT_EQ(out[0], "error 0");
 
@@ -194,7 +192,7 @@ class DwgKitSecondReader : public DwgKitLibreDwg {};
 
 TEST_P(DwgKitSecondReader, ReadsOurFileWithOurLayersAndLines)
 {
-    if (!std::filesystem::exists(kNode) ||
+    if (!std::filesystem::exists(kNodePath) ||
         !std::filesystem::exists(HelperDir() + "/node_modules/@mlightcad/libdxfrw-web/package.json"))
         GTEST_SKIP() << "the second outside DWG reader is not installed (scripts/install-deps)";
     int version = GetParam();
@@ -206,7 +204,7 @@ TEST_P(DwgKitSecondReader, ReadsOurFileWithOurLayersAndLines)
     for (DwgKitListNode* n = d->layers->first; n; n = n->next)
         layers.insert(std::string("LAYER ") + DwgKitNodeRecord<DwgKitLayerRecord>(n).name);
 
-    std::vector<std::string> lines = RunCommand(std::string(kNode) + " " + HelperDir() + "/read_dxfrw.mjs '" + path + "'");
+    std::vector<std::string> lines = RunCommand(NodeCommand(HelperDir() + "/read_dxfrw.mjs") + " '" + path + "'");
     EXPECT_NE(std::find(lines.begin(), lines.end(), "ok"), lines.end());
     std::set<std::string> theirLines, theirLayers;
     for (const std::string& l : lines) {

@@ -16,6 +16,16 @@
 #include <string>
 #include <vector>
 
+// The outside DWG readers run under node. Their wasm modules stay on the baseline compiler: the
+// optimising tier compiles a whole module in the background and node waits for it before exiting,
+// which made one conversion take 20 seconds instead of 2.
+inline const char* const kNodePath = "/usr/bin/node";
+
+inline std::string NodeCommand(const std::string& script)
+{
+    return std::string(kNodePath) + " --liftoff-only " + script;
+}
+
 // A drawing freed by the toolkit's own call however the test ends.
 struct FreeDrawing {
     void operator()(DwgKitDrawing* d) const { DwgKitFreeDrawing(d); }

@@ -245,7 +245,7 @@ TEST_F(DxfExportTest, LibreDwgReadsTheDwgBack)
     qvx::FixedDxfChoices millimetres(kMillimetres);
     const std::string dwg = folder.File("plan.dwg");
     ASSERT_TRUE(qvx::WriteDxfDwgFile(dwg.c_str(), *doc, false, millimetres).saved);
-    std::vector<std::string> seen = qvx::test::RunCommand("/usr/bin/node " + helper + " '" + dwg + "' flat");
+    std::vector<std::string> seen = qvx::test::RunCommand("/usr/bin/node --liftoff-only " + helper + " '" + dwg + "' flat");
     std::sort(seen.begin(), seen.end());
     const std::vector<std::string> expected = {"LAYER 0", "LAYER Main_line", "LAYER Yard", "LINE (0,0,0)(1000,0,0)",
                                                "LINE (500,500,0)(250,750,0)", "error 0"};
