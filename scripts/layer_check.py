@@ -22,6 +22,8 @@ HOOK_PATTERNS = (
     re.compile(r"\bSet\w*(?:Hooks?|Questions|Callbacks?)\s*\("),
     re.compile(r"\bstd::function\s*<[^;]*>\s*&\s*\w+\s*\(\s*\)"),
 )
+# Every match of a hook pattern holds one of these.
+HOOK_WORDS = ("function", "Hook", "Questions", "Callback")
 # Kinds enter their tables through explicit calls at start-up, never from a static initialiser.
 REGISTERING_INITIALISERS = (
     re.compile(r"=\s*\(\s*(?:\w+::)*Register\w*\s*\([^;]*\)\s*,\s*true\s*\)"),
@@ -219,17 +221,25 @@ def read_allowed(path):
     return allowed
 
 
+def lines_holding(root, path, words):
+    """A source's lines when its text holds one of the words that every match of a line pattern holds,
+    else none: most sources hold none, and the line by line scan is what costs."""
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
+        text = source.read()
+    return text.split("\n") if any(word in text for word in words) else []
+
+
 def check_hooks(root, allowed):
     problems = []
     for path in walk_sources(root):
         if not path.startswith(tuple(f + "/" for f in HOOK_FOLDERS)) or "/tests/" in path:
             continue
-        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
-            for number, line in enumerate(source, 1):
-                for pattern in HOOK_PATTERNS:
-                    for match in pattern.finditer(line):
-                        if (path, match.group(0)) not in allowed:
-                            problems.append(f"{path}:{number}: process-wide hook '{match.group(0)}'")
+        lines = lines_holding(root, path, HOOK_WORDS)
+        for number, line in enumerate(lines, 1):
+            for pattern in HOOK_PATTERNS:
+                for match in pattern.finditer(line):
+                    if (path, match.group(0)) not in allowed:
+                        problems.append(f"{path}:{number}: process-wide hook '{match.group(0)}'")
     return problems
 
 
@@ -238,18 +248,18 @@ def check_registration(root):
     definitions or declarations) outside the start-up files."""
     problems = []
     for path in walk_sources(root):
-        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
-            for number, line in enumerate(source, 1):
-                if line.lstrip().startswith("//"):
-                    continue
-                for pattern in REGISTERING_INITIALISERS:
-                    if pattern.search(line):
-                        problems.append(f"{path}:{number}: registers from a static initialiser")
-                if path in STARTUP_FILES:
-                    continue
-                for match in KIND_REGISTRATION.finditer(line):
-                    if line[: match.start()].strip() != "void":
-                        problems.append(f"{path}:{number}: registers kinds outside start-up: '{match.group(0)}'")
+        lines = lines_holding(root, path, ("Register",))
+        for number, line in enumerate(lines, 1):
+            if line.lstrip().startswith("//"):
+                continue
+            for pattern in REGISTERING_INITIALISERS:
+                if pattern.search(line):
+                    problems.append(f"{path}:{number}: registers from a static initialiser")
+            if path in STARTUP_FILES:
+                continue
+            for match in KIND_REGISTRATION.finditer(line):
+                if line[: match.start()].strip() != "void":
+                    problems.append(f"{path}:{number}: registers kinds outside start-up: '{match.group(0)}'")
     return problems
 
 
