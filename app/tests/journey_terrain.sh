@@ -2,7 +2,8 @@
 # qvx on a real X display opening a plan that holds a terrain mesh as a user does (Ctrl+O, the file
 # typed into the dialog): the mesh must show in the plan in its face colour, and the plan saved again
 # through Save As must still hold it where it was, with the contour line Ctrl+Shift+C drew round it
-# first. The 3D View button then shows the mesh's surface shaded in its colour with its fascia
+# first. Ctrl+Shift+Y with the mesh and that line selected asks for a mesh and a group of heights
+# instead. The 3D View button then shows the mesh's surface shaded in its colour with its fascia
 # hanging below the near edge.
 # Arguments: qvx, the mesh-plan writer, the object-listing program.
 set -u
@@ -79,6 +80,16 @@ head -n1 "$work/saved.txt" | grep -q '^11 WZPolygon ' ||
     fail "the contour line is not the plan's first object: $(cat "$work/saved.txt")"
 [ "$(wc -l <"$work/saved.txt")" = "$(($(wc -l <"$work/written.txt") + 1))" ] ||
     fail "the saved plan holds other objects than the opened one and its contour: $(cat "$work/saved.txt")"
+
+# Conform Mesh to Topography Group (Ctrl+Shift+Y) with the mesh and its contour line, not a group,
+# selected: the program says what to select, and OK leaves the plan as it was.
+key ctrl+a
+sleep 0.5
+key ctrl+shift+y
+wait_seconds 20 dialog_up || fail "Ctrl+Shift+Y with a mesh and a line said nothing"
+shot topography
+xdotool key Return
+wait_seconds 10 caption_active || fail "the topography message did not close"
 
 # In 3D the surface is lit: its magenta keeps red and blue well above green. The fascia's brown keeps
 # red and green above blue.
