@@ -15,19 +15,19 @@ enum : int { kFolderEdit = 3127, kPrefixEdit = 3128, kJpegRadio = 3490, kBmpRadi
 void RegisterRecord3DTemplate()
 {
     static const bool registered = [] {
-        uikit::DialogTemplateBuilder(CRecord3DDlg::kTemplate, "3D Recording Settings", 260, 150)
+        uikit::DialogTemplateBuilder(CRecord3DDlg::kTemplate, "3D Recording Settings", 330, 130)
             .Font(8, "MS Sans Serif")
-            .LText("Frame Folder to save recorded image files", -1, {10, 8, 240, 8})
-            .EditText(kFolderEdit, {10, 20, 240, 12}, ES_AUTOHSCROLL | WS_TABSTOP)
+            .LText("Frame Folder to save recorded image files", -1, {10, 8, 310, 8})
+            .EditText(kFolderEdit, {10, 20, 310, 12}, ES_AUTOHSCROLL | WS_TABSTOP)
             .LText("File name prefix. This will be appended with a 5-digit number to name each frame file.", -1,
-                   {10, 40, 170, 18})
-            .EditText(kPrefixEdit, {190, 42, 60, 12}, ES_AUTOHSCROLL | WS_TABSTOP)
+                   {10, 40, 230, 18})
+            .EditText(kPrefixEdit, {250, 42, 70, 12}, ES_AUTOHSCROLL | WS_TABSTOP)
             .AutoRadioButton(".JPG", kJpegRadio, {10, 66, 50, 10}, WS_GROUP | WS_TABSTOP)
             .AutoRadioButton(".BMP", kBmpRadio, {70, 66, 50, 10})
             .AutoCheckBox("Delete all BMP/JPG files in the Frame Folder with the same file name prefix.", kDeleteCheck,
-                          {10, 84, 240, 18}, BS_MULTILINE | WS_GROUP | WS_TABSTOP)
-            .DefPushButton("OK", IDOK, {70, 124, 50, 14}, WS_TABSTOP)
-            .PushButton("Cancel", IDCANCEL, {140, 124, 50, 14}, WS_TABSTOP)
+                          {10, 84, 310, 10}, WS_GROUP | WS_TABSTOP)
+            .DefPushButton("OK", IDOK, {105, 106, 50, 14}, WS_TABSTOP)
+            .PushButton("Cancel", IDCANCEL, {175, 106, 50, 14}, WS_TABSTOP)
             .Register();
         return true;
     }();
