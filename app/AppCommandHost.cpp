@@ -412,6 +412,11 @@ void AppCommandHost::ExportPlanPicture(CQvxDoc& doc)
     ::ExportPlanPicture(doc);
 }
 
+void AppCommandHost::ExportViewPicture(CQvxDoc& doc, bool asShown)
+{
+    ::ExportViewPicture(doc, asShown);
+}
+
 bool AppCommandHost::EditGridOrigin(CQvxDoc& doc)
 {
     CGridOriginDlg dialog(&doc.mDocInfo, AfxGetMainWnd());

@@ -40,6 +40,7 @@ public:
     bool EditLayer(CQvxDoc& doc, WZLayer& layer, bool newLayer) override;
     bool ChooseFont(CQvxDoc& doc, WZObject& sampleText) override;
     void ExportPlanPicture(CQvxDoc& doc) override;
+    void ExportViewPicture(CQvxDoc& doc, bool asShown) override;
     bool EditGridOrigin(CQvxDoc& doc) override;
 
 private:

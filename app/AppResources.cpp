@@ -80,6 +80,7 @@ BEGIN
             MENUITEM "D&WG...", 34486
             MENUITEM "S&TL...", 35325
             MENUITEM "ST&L text...", 35323
+            MENUITEM "&Screen to file...", 34585
             MENUITEM "&View to file...", 34546
         END
         MENUITEM SEPARATOR

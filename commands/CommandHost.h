@@ -95,5 +95,7 @@ public:
     virtual bool EditGridOrigin(CQvxDoc&) { return false; }
     // Asks for a picture size and file and writes the plan view there.
     virtual void ExportPlanPicture(CQvxDoc&) {}
+    // The same for the 3D view; asShown takes the picture on the screen and asks no size.
+    virtual void ExportViewPicture(CQvxDoc&, bool asShown) {}
     virtual int EditScript(CQvxDoc&, const CString& title, bool showRun, CString& text) { return IDCANCEL; }
 };

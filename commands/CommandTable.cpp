@@ -271,7 +271,7 @@ constexpr CommandRow kRows[] = {
     {34582, Always, 0, StereographicOn, 0, A, &D::OnToggleStereo},
     {34583, Always, 0, AnaglyphicOn, 0, A, &D::OnToggleStereo},
     {34584, StereoIn3D, 0, nullptr, 0, A, &D::OnStereoAdjust},
-    {34585, In3D, 0, nullptr, 0, A, kNone},
+    {34585, In3D, 0, nullptr, 0, A, &D::OnViewToFile},
     {34590, PasteRule, 0, nullptr, 0, Q, &D::OnEditPasteInLocation},
     {34620, nullptr, 0, nullptr, 0, A, &D::OnPreferenceSwitch},
     {34621, NotEditing, 0, nullptr, 0, A, &D::OnModifyActiveLayer},

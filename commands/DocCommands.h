@@ -184,7 +184,8 @@ public:
     void OnDumpPreferences(int id);
     void OnRunConverter(int id);
     void OnRefreshDisplay(int id);
-    // File > Export > View to file: the plan as a picture (the 3D view exports its own).
+    // File > Export > View to file: the plan or, in 3D, the 3D view as a picture; Screen to file: the
+    // 3D view's picture as shown.
     void OnViewToFile(int id);
     void OnGridOrigin(int id);
     void OnEditDocumentScript(int id);
