@@ -3,7 +3,7 @@
 # typed into the dialog): the mesh must show in the plan in its face colour, and the plan saved again
 # through Save As must still hold it where it was, with the contour line Ctrl+Shift+C drew round it
 # first. Ctrl+Shift+Y with the mesh and that line selected asks for a mesh and a group of heights
-# instead. The 3D View button then shows the mesh's surface shaded in its colour with its fascia
+# instead; with the line undone, Ctrl+Shift+K on the mesh alone adds its elevation contours as a group. The 3D View button then shows the mesh's surface shaded in its colour with its fascia
 # hanging below the near edge.
 # Arguments: qvx, the mesh-plan writer, the object-listing program.
 set -u
@@ -90,6 +90,23 @@ wait_seconds 20 dialog_up || fail "Ctrl+Shift+Y with a mesh and a line said noth
 shot topography
 xdotool key Return
 wait_seconds 10 caption_active || fail "the topography message did not close"
+
+# Ctrl+Z takes the contour line away again; with the mesh alone selected, Create Elevation Contours
+# for Mesh (Ctrl+Shift+K) asks for the range (the mesh's own heights, an inch apart) and OK adds the
+# mesh's contour lines as a group, which the saved plan holds beside the mesh.
+key ctrl+z
+sleep 0.5
+key ctrl+a
+sleep 0.5
+key ctrl+shift+k
+wait_seconds 20 dialog_up || fail "Ctrl+Shift+K on the mesh asked for no contour range"
+shot contour-range
+xdotool key Return
+wait_seconds 20 caption_active || fail "the contour range dialog did not close"
+save_as "$work/contours.qvx"
+"$list_objects" "$work/contours.qvx" >"$work/contours.txt" 2>&1 || fail "the plan with contours cannot be read" "$work/contours.txt"
+grep -q '^5 WZGroup ' "$work/contours.txt" || fail "the plan holds no contour lines: $(cat "$work/contours.txt")"
+grep -q '^41 WZMesh ' "$work/contours.txt" || fail "the mesh went with its contours: $(cat "$work/contours.txt")"
 
 # In 3D the surface is lit: its magenta keeps red and blue well above green. The fascia's brown keeps
 # red and green above blue.
