@@ -22,6 +22,8 @@
 #include "ui/dialogs/ArrayDlg.h"
 #include "ui/dialogs/CFolderDlg.h"
 #include "ui/dialogs/Choosers.h"
+#include "ui/dialogs/ContourLineDlg.h"
+#include "ui/dialogs/ConvertTRNDlg.h"
 #include "ui/dialogs/ContourLineProfileDlg.h"
 #include "ui/dialogs/CoordinateDlgs.h"
 #include "ui/dialogs/DocumentValueDialogs.h"
@@ -212,6 +214,32 @@ bool AppCommandHost::EditContourProfile(CQvxDoc&, WZObject* polygon)
     return dialog.DoModal() == IDOK;
 }
 
+bool AppCommandHost::AskTurnoutLibrary(CQvxDoc&, bool toPartLibrary, CString& path)
+{
+    CConvertTRNDlg dialog(AfxGetMainWnd());
+    if (toPartLibrary) {
+        dialog.mTitle = "Convert TDF file to QVX";
+        dialog.mPrompt = "Turnout library (.tdf)";
+    }
+    if (dialog.DoModal() != IDOK)
+        return false;
+    path = dialog.mPath;
+    return true;
+}
+
+bool AppCommandHost::AskContourLines(CQvxDoc& doc, WZObject* mesh, double& lowest, double& maximum, double& spacing,
+                                     int& majorEvery)
+{
+    CContourLineDlg dialog(&doc.mDocInfo, mesh, AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    lowest = dialog.mLowest;
+    maximum = dialog.mMaximum;
+    spacing = dialog.mSpacing;
+    majorEvery = dialog.mInterval;
+    return true;
+}
+
 void AppCommandHost::ShowPathProfile(CQvxDoc& doc)
 {
     CProfileDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
@@ -382,6 +410,11 @@ bool AppCommandHost::ChooseFont(CQvxDoc&, WZObject& sampleText)
 void AppCommandHost::ExportPlanPicture(CQvxDoc& doc)
 {
     ::ExportPlanPicture(doc);
+}
+
+void AppCommandHost::ExportViewPicture(CQvxDoc& doc, bool asShown)
+{
+    ::ExportViewPicture(doc, asShown);
 }
 
 bool AppCommandHost::EditGridOrigin(CQvxDoc& doc)

@@ -23,9 +23,12 @@ public:
     static void CloseObjectList(const CDocInfo& doc);
     void MakeArray(CQvxDoc& doc) override;
     void DrawByCoordinates(CQvxDoc& doc, bool circle) override;
+    bool AskContourLines(CQvxDoc& doc, WZObject* mesh, double& lowest, double& maximum, double& spacing,
+                         int& majorEvery) override;
     bool EditContourProfile(CQvxDoc& doc, WZObject* polygon) override;
     void ShowPathProfile(CQvxDoc& doc) override;
     bool ChooseFile(CQvxDoc& doc, const FileChoice& choice, CString& path) override;
+    bool AskTurnoutLibrary(CQvxDoc& doc, bool toPartLibrary, CString& path) override;
     bool AskImportScale(CQvxDoc& doc, double& factor) override;
     bool AskGpsSettings(CQvxDoc& doc, bool& tabs, int& positionColumn) override;
     bool DxfAvailable() const override;
@@ -37,6 +40,7 @@ public:
     bool EditLayer(CQvxDoc& doc, WZLayer& layer, bool newLayer) override;
     bool ChooseFont(CQvxDoc& doc, WZObject& sampleText) override;
     void ExportPlanPicture(CQvxDoc& doc) override;
+    void ExportViewPicture(CQvxDoc& doc, bool asShown) override;
     bool EditGridOrigin(CQvxDoc& doc) override;
 
 private:

@@ -80,6 +80,7 @@ BEGIN
             MENUITEM "D&WG...", 34486
             MENUITEM "S&TL...", 35325
             MENUITEM "ST&L text...", 35323
+            MENUITEM "&Screen to file...", 34585
             MENUITEM "&View to file...", 34546
         END
         MENUITEM SEPARATOR
@@ -217,8 +218,10 @@ BEGIN
             MENUITEM "Conform Mesh to Ob&jects\tCtrl+Shift+J", 34516
             MENUITEM "Con&form Mesh to Contours\tCtrl+Shift+F", 34522
             MENUITEM "Conform to Contours &and Objects\tCtrl+Shift+A", 34523
+            MENUITEM "Conform Mesh to Topograph&y Group\tCtrl+Shift+Y", 34559
+            MENUITEM "Create Elevatio&n Contours for Mesh\tCtrl+Shift+K", 34561
             MENUITEM SEPARATOR
-            MENUITEM "Smoot&h Mesh", 34561
+            MENUITEM "S&mooth Mesh\tCtrl+Shift+N", 34742
             MENUITEM "Minimi&ze area\tCtrl+Shift+Z", 35309
             MENUITEM "Recompute smooth shad&ing\tCtrl+Shift+I", 35326
             MENUITEM SEPARATOR
@@ -289,6 +292,7 @@ BEGIN
             MENUITEM "&Anaglyphic", 34583
             MENUITEM "A&djust...", 34584
         END
+        MENUITEM "&Record 3D...\tAlt+Z", 34586
         MENUITEM "&Cross Section\tAlt+Shift+X", 34399
         MENUITEM "Show 3D Origin and Camera", 34200
         POPUP "Mo&ving object"
@@ -375,6 +379,7 @@ BEGIN
     "1", 34386, VIRTKEY, ALT
     "2", 34455, VIRTKEY, ALT
     "5", 35249, VIRTKEY, ALT
+    "Z", 34586, VIRTKEY, ALT
     "N", 57600, VIRTKEY, CONTROL
     "O", 57601, VIRTKEY, CONTROL
     "S", 57603, VIRTKEY, CONTROL
@@ -411,6 +416,9 @@ BEGIN
     "O", 34519, VIRTKEY, CONTROL, SHIFT
     "Z", 35309, VIRTKEY, CONTROL, SHIFT
     "I", 35326, VIRTKEY, CONTROL, SHIFT
+    "Y", 34559, VIRTKEY, CONTROL, SHIFT
+    "K", 34561, VIRTKEY, CONTROL, SHIFT
+    "N", 34742, VIRTKEY, CONTROL, SHIFT
     VK_F9, 32790, VIRTKEY
     "L", 34363, VIRTKEY, CONTROL, SHIFT
     VK_F9, 32791, VIRTKEY, SHIFT

@@ -6,6 +6,7 @@
 #include "document/QvxDoc.h"
 #include "platform/core/MessageBox.h"
 #include "platform/mfc/FileDialog.h"
+#include "render3d/OpenGLView.h"
 #include "ui/dialogs/ImageExportDlg.h"
 #include "uikit/images/SECDib.h"
 #include "uikit/images/SECJpeg.h"
@@ -16,7 +17,9 @@
 namespace {
 
 constexpr const char* kPictureSection = "Settings";
+// The plan's and the 3D view's last filters are kept apart.
 constexpr const char* kFilterKey = "ImageExportFilter2D";
+constexpr const char* kFilterKey3D = "ImageExportFilter3D";
 
 CQvxView* PlanViewOf(const CQvxDoc& doc)
 {
@@ -43,6 +46,25 @@ CString ProposedName(const CQvxDoc& doc)
     CString name = doc.GetTitle();
     const int dot = name.Find('.');
     return dot >= 0 ? name.Left(dot) : name;
+}
+
+// "Select output file" with the picture filters, the last one of the view's kind first and the
+// document's title proposed; the filter chosen is kept. False when cancelled.
+bool ChoosePictureFile(const CQvxDoc& doc, const CAppProfile& profile, const char* filterKey, CString& path,
+                       int& filter)
+{
+    filter = static_cast<int>(profile.GetProfileInt(kPictureSection, filterKey, 1));
+    const CString proposed = ProposedName(doc);
+    CFileDialog dialog(FALSE, qvx::PictureExtensionOfFilter(filter), proposed.GetString(),
+                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, qvx::kPictureFilters, AfxGetMainWnd());
+    dialog.m_ofn.lpstrTitle = "Select output file";
+    dialog.m_ofn.nFilterIndex = static_cast<DWORD>(filter);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    filter = static_cast<int>(dialog.m_ofn.nFilterIndex);
+    profile.WriteProfileInt(kPictureSection, filterKey, filter);
+    path = dialog.GetPathName();
+    return true;
 }
 
 // Renders and saves; false with the reason when no picture was written.
@@ -80,23 +102,40 @@ void ExportPlanPicture(CQvxDoc& doc)
     CImageExportDlg size(view, false, &profile, AfxGetMainWnd());
     if (size.DoModal() != IDOK)
         return;
-    int filter = static_cast<int>(profile.GetProfileInt(kPictureSection, kFilterKey, 1));
-    const CString proposed = ProposedName(doc);
-    CFileDialog dialog(FALSE, qvx::PictureExtensionOfFilter(filter), proposed.GetString(),
-                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, qvx::kPictureFilters, AfxGetMainWnd());
-    dialog.m_ofn.lpstrTitle = "Select output file";
-    dialog.m_ofn.nFilterIndex = static_cast<DWORD>(filter);
-    if (dialog.DoModal() != IDOK)
+    CString path;
+    int filter = 1;
+    if (!ChoosePictureFile(doc, profile, kFilterKey, path, filter))
         return;
-    filter = static_cast<int>(dialog.m_ofn.nFilterIndex);
-    profile.WriteProfileInt(kPictureSection, kFilterKey, filter);
     // Refused before any memory is taken for it.
     if (!qvx::PlanPictureSizeAllowed(size.mWidth, size.mHeight)) {
         AfxMessageBox(qvx::kPictureTooLarge, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     CString error;
-    if (!WritePlanPicture(*view, size.mWidth, size.mHeight, filter, dialog.GetPathName(), error))
+    if (!WritePlanPicture(*view, size.mWidth, size.mHeight, filter, path, error))
         AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
     view->Invalidate();
+}
+
+void ExportViewPicture(CQvxDoc& doc, bool asShown)
+{
+    COpenGLView* view = nullptr;
+    for (POSITION pos = doc.GetFirstViewPosition(); pos != nullptr && view == nullptr;)
+        view = dynamic_cast<COpenGLView*>(doc.GetNextView(pos));
+    CQvxApp* app = QvxApp();
+    if (view == nullptr || app == nullptr)
+        return;
+    const CAppProfile& profile = app->Profile();
+    CImageExportDlg size(view, true, &profile, AfxGetMainWnd());
+    if (!asShown && size.DoModal() != IDOK)
+        return;
+    CString path;
+    int filter = 1;
+    if (!ChoosePictureFile(doc, profile, kFilterKey3D, path, filter))
+        return;
+    // The view tells what went wrong itself.
+    if (asShown)
+        view->ExportScreenToFile(path.GetString(), filter);
+    else
+        view->ExportViewToFile(size.mWidth, size.mHeight, path.GetString(), filter);
 }

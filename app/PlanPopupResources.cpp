@@ -72,7 +72,8 @@ BEGIN
         MENUITEM "Remove Tunnels from Mes&h\tCtrl+Shift+H", 34532
         MENUITEM "Revert to &Original mesh\tCtrl+Shift+O", 34519
         MENUITEM "&Save as Original mesh", 34520
-        MENUITEM "Smoot&h Mesh", 34561
+        MENUITEM "Create Elevatio&n Contours for Mesh\tCtrl+Shift+K", 34561
+        MENUITEM "S&mooth Mesh\tCtrl+Shift+N", 34742
         MENUITEM "Cut Mesh &below Tunnel Opening\tCtrl+Shift+B", 34531
         MENUITEM "Repair Mesh &under Tunnel Opening\tCtrl+Shift+U", 34533
     END

@@ -48,14 +48,14 @@ std::string StlHeader(const std::string& name)
     return header;
 }
 
-std::string StlBinary(const std::string& name, const std::vector<StlTriangle>& triangles)
+bool PutStlBinary(const std::string& name, const std::vector<StlTriangle>& triangles, const StlSink& put)
 {
-    std::string out = StlHeader(name);
-    out.resize(kHeaderSize + 4 + 50 * triangles.size());
-    char* at = out.data() + kHeaderSize;
+    constexpr std::size_t kRecordBytes = 50;
+    std::string piece = StlHeader(name);
     const auto count = static_cast<std::uint32_t>(triangles.size());
     for (int i = 0; i < 4; ++i)
-        *at++ = static_cast<char>(count >> (8 * i) & 0xFF);
+        piece += static_cast<char>(count >> (8 * i) & 0xFF);
+    piece.reserve(kStlPieceBytes + kRecordBytes);
     for (const StlTriangle& t : triangles) {
         float record[12] = {t.normal.x, t.normal.y, t.normal.z};
         for (int c = 0; c < 3; ++c) {
@@ -63,32 +63,79 @@ std::string StlBinary(const std::string& name, const std::vector<StlTriangle>& t
             record[4 + 3 * c] = t.corners[c].y * kMillimetres;
             record[5 + 3 * c] = t.corners[c].z * kMillimetres;
         }
-        // Little-endian floats, as the file wants them on the machines the program runs on.
-        std::memcpy(at, record, sizeof record);
-        at += sizeof record + 2;
+        // Little-endian floats, as the file wants them on the machines the program runs on, and
+        // two bytes of attributes.
+        const std::size_t at = piece.size();
+        piece.resize(at + kRecordBytes);
+        std::memcpy(piece.data() + at, record, sizeof record);
+        piece[at + 48] = piece[at + 49] = '\0';
+        if (piece.size() >= kStlPieceBytes) {
+            if (!put(piece))
+                return false;
+            piece.clear();
+        }
     }
+    return put(piece);
+}
+
+bool PutStlText(const std::string& name, const std::vector<StlTriangle>& triangles, const StlSink& put)
+{
+    std::string piece = "solid " + name + "\n";
+    piece.reserve(kStlPieceBytes + 512);
+    for (const StlTriangle& t : triangles) {
+        PutTriple(piece, "facet normal ", t.normal, 1.0f);
+        piece += "outer loop\n";
+        for (const WZVector3f& c : t.corners)
+            PutTriple(piece, "vertex ", c, kMillimetres);
+        piece += "endloop\nendfacet\n";
+        if (piece.size() >= kStlPieceBytes) {
+            if (!put(piece))
+                return false;
+            piece.clear();
+        }
+    }
+    piece += "endsolid " + name + "\n";
+    return put(piece);
+}
+
+namespace {
+
+std::string Gathered(bool binary, const std::string& name, const std::vector<StlTriangle>& triangles)
+{
+    std::string out;
+    const StlSink append = [&](std::string_view piece) {
+        out += piece;
+        return true;
+    };
+    if (binary)
+        PutStlBinary(name, triangles, append);
+    else
+        PutStlText(name, triangles, append);
     return out;
+}
+
+} // namespace
+
+std::string StlBinary(const std::string& name, const std::vector<StlTriangle>& triangles)
+{
+    return Gathered(true, name, triangles);
 }
 
 std::string StlText(const std::string& name, const std::vector<StlTriangle>& triangles)
 {
-    std::string out = "solid " + name + "\n";
-    out.reserve(out.size() + 260 * triangles.size());
-    for (const StlTriangle& t : triangles) {
-        PutTriple(out, "facet normal ", t.normal, 1.0f);
-        out += "outer loop\n";
-        for (const WZVector3f& c : t.corners)
-            PutTriple(out, "vertex ", c, kMillimetres);
-        out += "endloop\nendfacet\n";
-    }
-    out += "endsolid " + name + "\n";
-    return out;
+    return Gathered(false, name, triangles);
 }
 
 bool WriteStlFile(const std::string& path, const std::string& name, const std::vector<StlTriangle>& triangles,
                   bool binary, std::string& error)
 {
-    return WriteFileAtomically(path, binary ? StlBinary(name, triangles) : StlText(name, triangles), error);
+    AtomicFile file(path);
+    const StlSink write = [&](std::string_view piece) { return file.Write(piece); };
+    const bool written = file.Open() && (binary ? PutStlBinary(name, triangles, write) : PutStlText(name, triangles, write)) &&
+                         file.Commit();
+    if (!written)
+        error = file.Error();
+    return written;
 }
 
 } // namespace qvx

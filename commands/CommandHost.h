@@ -54,6 +54,13 @@ public:
     virtual void DrawByCoordinates(CQvxDoc&, bool circle) {}
     // Runs the contour-line profile editor on the polygon; true when the user kept the changes.
     virtual bool EditContourProfile(CQvxDoc&, WZObject* polygon) { return false; }
+    // The contour-line range dialog for the mesh (heights in metres without the origin's height);
+    // false when cancelled.
+    virtual bool AskContourLines(CQvxDoc&, WZObject* mesh, double& lowest, double& maximum, double& spacing,
+                                 int& majorEvery)
+    {
+        return false;
+    }
     // Shows the height profile of the document's track path.
     virtual void ShowPathProfile(CQvxDoc&) {}
     // The import scaling dialog: the factor of the file's units; false when cancelled.
@@ -62,6 +69,9 @@ public:
     virtual bool AskGpsSettings(CQvxDoc&, bool& tabs, int& positionColumn) { return false; }
     // Runs the file dialog; false (path untouched) when it was cancelled.
     virtual bool ChooseFile(CQvxDoc&, const FileChoice& choice, CString& path) { return false; }
+    // The source of a turnout library conversion: a feet library, or a metre one to make a part
+    // library of; false (path untouched) when cancelled.
+    virtual bool AskTurnoutLibrary(CQvxDoc&, bool toPartLibrary, CString& path) { return false; }
     // The DWG/DXF toolkit started with the program: its import and export may run.
     virtual bool DxfAvailable() const { return false; }
     // The units and track-layer dialogs of a DWG/DXF import or export; null without a program.
@@ -85,5 +95,7 @@ public:
     virtual bool EditGridOrigin(CQvxDoc&) { return false; }
     // Asks for a picture size and file and writes the plan view there.
     virtual void ExportPlanPicture(CQvxDoc&) {}
+    // The same for the 3D view; asShown takes the picture on the screen and asks no size.
+    virtual void ExportViewPicture(CQvxDoc&, bool asShown) {}
     virtual int EditScript(CQvxDoc&, const CString& title, bool showRun, CString& text) { return IDCANCEL; }
 };

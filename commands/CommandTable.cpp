@@ -35,6 +35,12 @@ bool FirstKind(const DocState& s, int kind) { return s.firstKind == kind; }
 bool OneOfKind(const DocState& s, int kind) { return s.count == 1 && s.firstKind == kind; }
 bool MeshFirst(const DocState& s, int) { return !s.in3D && !s.editing && s.firstKind == qvx::kKindMesh; }
 bool OneMesh(const DocState& s, int) { return MeshFirst(s, 0) && s.count == 1; }
+// Offered for a mesh or a group alone too, where the command tells what else to select.
+bool TopographyRule(const DocState& s, int)
+{
+    const bool meshOrGroup = s.firstKind == qvx::kKindMesh || s.firstKind == qvx::kKindGroup;
+    return !s.in3D && !s.editing && ((s.count == 1 && meshOrGroup) || s.count == 2);
+}
 bool FirstGroupOrPolygon(const DocState& s, int)
 {
     return s.count > 0 && (s.firstKind == qvx::kKindGroup || s.firstKind == qvx::kKindPolygon);
@@ -250,8 +256,9 @@ constexpr CommandRow kRows[] = {
     {34554, Always, 0, nullptr, 0, A, kNone},
     {34555, CountAtLeast, 1, nullptr, 0, Q, &D::OnConvertToLines},
     {34556, nullptr, 0, ViewPointsOn, 0, A, &D::OnToggleUseViewPoints},
+    {34559, TopographyRule, 0, nullptr, 0, Q, &D::OnConformMeshToTopography},
     {34560, QuietDocument, 0, nullptr, 0, A, &D::OnImportCsv},
-    {34561, MeshFirst, 0, nullptr, 0, Q, &D::OnSmoothMesh},
+    {34561, OneMesh, 0, nullptr, 0, Q, &D::OnCreateMeshContours},
     {34563, nullptr, 0, BallastTextureOn, 0, A, &D::OnToggleBallastTexture},
     {34564, Not3DNoEditMode, 0, nullptr, 0, A, kNone},
     {34566, Not3D, 0, nullptr, 0, A, &D::OnExportVersion},
@@ -264,7 +271,7 @@ constexpr CommandRow kRows[] = {
     {34582, Always, 0, StereographicOn, 0, A, &D::OnToggleStereo},
     {34583, Always, 0, AnaglyphicOn, 0, A, &D::OnToggleStereo},
     {34584, StereoIn3D, 0, nullptr, 0, A, &D::OnStereoAdjust},
-    {34585, In3D, 0, nullptr, 0, A, kNone},
+    {34585, In3D, 0, nullptr, 0, A, &D::OnViewToFile},
     {34590, PasteRule, 0, nullptr, 0, Q, &D::OnEditPasteInLocation},
     {34620, nullptr, 0, nullptr, 0, A, &D::OnPreferenceSwitch},
     {34621, NotEditing, 0, nullptr, 0, A, &D::OnModifyActiveLayer},
@@ -285,6 +292,7 @@ constexpr CommandRow kRows[] = {
     {34736, FirstTransformable, 0, nullptr, 0, A, &D::OnFlip},
     {34737, FirstTransformable, 0, nullptr, 0, A, &D::OnMirror},
     {34738, FirstTransformable, 0, nullptr, 0, A, &D::OnMirror},
+    {34742, MeshFirst, 0, nullptr, 0, Q, &D::OnSmoothMesh},
     {34751, nullptr, 0, nullptr, 0, A, kInert},
     {34754, nullptr, 0, nullptr, 0, A, kInert},
     {34756, CountAtLeast, 1, nullptr, 0, Q, &D::OnCenterAtZero},

@@ -49,11 +49,17 @@ void DocCommands::OnRunConverter(int)
     qvx::ReapProcessWhenDone(pid);
 }
 
-void DocCommands::OnViewToFile(int)
+void DocCommands::OnViewToFile(int id)
 {
+    constexpr int kScreenToFile = 34585;
     const CDocInfo& info = mDoc.mDocInfo;
-    if (mDoc.IsEditInProgress() || info.OpenGroupCount() > 0 || info.mLoading || info.mIn3DMode)
+    if (mDoc.IsEditInProgress() || info.OpenGroupCount() > 0 || info.mLoading)
         return;
+    // The 3D view renders on this thread and takes the document's lock for each frame itself.
+    if (info.mIn3DMode) {
+        mHost->ExportViewPicture(mDoc, id == kScreenToFile);
+        return;
+    }
     CInScopeLock lock(&mDoc.DocumentMutex());
     mHost->ExportPlanPicture(mDoc);
 }

@@ -134,6 +134,11 @@ public:
     // The Mesh menu on the selected meshes (refused in 3D and while editing).
     void OnConformMesh(int id);
     void OnSmoothMesh(int id);
+    // A mesh and a group of surveyed points or contour lines, selected together: the mesh takes the
+    // group's heights, as one undo step.
+    void OnConformMeshToTopography(int id);
+    // Contour lines of the one selected mesh, in the range the contour-line dialog asks for.
+    void OnCreateMeshContours(int id);
     void OnMinimizeMeshArea(int id);
     void OnRecomputeSmoothShading(int id);
     void OnRevertToOriginalMesh(int id);
@@ -179,7 +184,8 @@ public:
     void OnDumpPreferences(int id);
     void OnRunConverter(int id);
     void OnRefreshDisplay(int id);
-    // File > Export > View to file: the plan as a picture (the 3D view exports its own).
+    // File > Export > View to file: the plan or, in 3D, the 3D view as a picture; Screen to file: the
+    // 3D view's picture as shown.
     void OnViewToFile(int id);
     void OnGridOrigin(int id);
     void OnEditDocumentScript(int id);

@@ -1,12 +1,15 @@
 // The Mesh menu: conforming, smoothing, minimising and reverting the selected meshes, each as one
 // undo step on copies.
 
+#include "commands/CommandHost.h"
 #include "commands/DocCommands.h"
 
 #include "document/QvxDoc.h"
 #include "foundation/Locks.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ProgramServices.h"
+#include "objects/WZGroup.h"
+#include "objects/WZPoint.h"
 #include "terrain/mesh/MeshProgress.h"
 #include "terrain/mesh/WZMesh.h"
 #include "track/polygon/WZPolygon.h"
@@ -27,6 +30,28 @@ std::vector<WZObject*> SelectedMeshes(const CQvxDoc& doc)
             meshes.push_back(object);
     }
     return meshes;
+}
+
+constexpr const char* kSelectMeshAndTopography =
+    "Please select one Mesh and one Group of Elevation Data Points and/or Contour Lines.";
+
+// The surveyed heights a group holds: its points and the vertices of its lines, nested groups included.
+void CollectTopography(WZObject& object, std::vector<WZVector3>& points)
+{
+    if (auto* group = dynamic_cast<WZGroup*>(&object)) {
+        for (POSITION pos = group->GetFirstMemberPosition(); pos != nullptr;)
+            if (WZObject* member = group->GetNextMember(pos))
+                CollectTopography(*member, points);
+        return;
+    }
+    if (dynamic_cast<WZPoint*>(&object) != nullptr) {
+        WZVector3 p;
+        object.GetCenter(p);
+        points.push_back(p);
+        return;
+    }
+    if (auto* face = dynamic_cast<qvx::IPolygonFace*>(&object))
+        face->CollectPoints(&points);
 }
 
 }  // namespace
@@ -84,6 +109,56 @@ void DocCommands::OnSmoothMesh(int)
         stopped = !static_cast<WZMesh&>(copy).SmoothTerrain();
         return true;
     });
+}
+
+void DocCommands::OnConformMeshToTopography(int)
+{
+    if (!MayRunMeshCommand())
+        return;
+    IProgramServices& services = mDoc.mDocInfo.Services();
+    const std::vector<WZObject*> selected = mDoc.SelectedObjects();
+    WZObject* mesh = nullptr;
+    WZObject* group = nullptr;
+    if (selected.size() == 2) {
+        for (WZObject* object : selected) {
+            if (object->GetKind() == qvx::kKindMesh && dynamic_cast<WZMesh*>(object) != nullptr)
+                mesh = object;
+            else if (object->GetKind() == qvx::kKindGroup)
+                group = object;
+        }
+    }
+    if (mesh == nullptr || group == nullptr) {
+        services.MessageBox(kSelectMeshAndTopography, MB_OK | MB_ICONEXCLAMATION, 0);
+        return;
+    }
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    std::vector<WZVector3> points;
+    CollectTopography(*group, points);
+    mDoc.mDocInfo.mCancelRequested = false;
+    mDoc.ReplaceByCopies({mesh}, [&](const WZObject&, WZObject& copy) {
+        // A stopped conform keeps the heights set so far.
+        static_cast<WZMesh&>(copy).ConformToTopography(points);
+        return true;
+    });
+}
+
+void DocCommands::OnCreateMeshContours(int)
+{
+    if (!MayRunMeshCommand())
+        return;
+    const std::vector<WZObject*> selected = mDoc.SelectedObjects();
+    const std::vector<WZObject*> meshes = SelectedMeshes(mDoc);
+    if (selected.size() != 1 || meshes.size() != 1)
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    double lowest = 0.0;
+    double maximum = 0.0;
+    double spacing = 0.0;
+    int majorEvery = 0;
+    if (!mHost->AskContourLines(mDoc, meshes.front(), lowest, maximum, spacing, majorEvery))
+        return;
+    if (static_cast<WZMesh*>(meshes.front())->CreateContourLines(lowest, maximum, spacing, majorEvery) != nullptr)
+        mDoc.SetModifiedFlag(TRUE);
 }
 
 void DocCommands::OnMinimizeMeshArea(int)

@@ -1,6 +1,7 @@
 // Turnout library conversions: a feet library (.trn) into a metre one (.tdf), and a turnout library into a
 // part library of turnouts (.qvx). Both replace their output whole, so a failed write keeps the old file.
 
+#include "commands/CommandHost.h"
 #include "commands/DocCommands.h"
 #include "commands/TurnoutLibraryConvert.h"
 
@@ -62,12 +63,8 @@ void DocCommands::OnConvertTurnoutLibrary(int id)
     constexpr int kToPartLibrary = 34358;
     const bool toPartLibrary = id == kToPartLibrary;
     CInScopeLock lock(&mDoc.DocumentMutex());
-    FileChoice choice;
-    choice.title = toPartLibrary ? "Convert TDF file to QVX" : "Convert TRN file to TDF";
-    choice.filter = toPartLibrary ? "Turnout library (*.tdf)|*.tdf|All files (*.*)|*.*||"
-                                  : "Turnout library in feet (*.trn)|*.trn|All files (*.*)|*.*||";
     CString path;
-    if (!mHost->ChooseFile(mDoc, choice, path) || path.IsEmpty())
+    if (!mHost->AskTurnoutLibrary(mDoc, toPartLibrary, path) || path.IsEmpty())
         return;
     IProgramServices& services = mDoc.mDocInfo.Services();
     const std::string source = path.GetString();

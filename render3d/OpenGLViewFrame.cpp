@@ -334,6 +334,9 @@ void COpenGLView::StartVideoClock(double framesPerSecond, int oversample)
     // Video time starts where the real clock stands.
     clock.AdvanceSteppedTime(clock.CounterTime() - clock.SteppedTime());
     clock.SelectSteppedTime(true);
+    // The frame statistics start again on the clock they now follow.
+    if (mDoc != nullptr)
+        mDoc->mFrameTiming.Restart(true);
 }
 
 void COpenGLView::StopVideoClock()
@@ -342,6 +345,8 @@ void COpenGLView::StopVideoClock()
         return;
     mVideoCadence.Stop();
     TheClock().SelectSteppedTime(false);
+    if (mDoc != nullptr)
+        mDoc->mFrameTiming.Restart(true);
 }
 
 // After the step of the last frame: the document's scripts learn how long that frame took against

@@ -64,11 +64,11 @@ StarRecord MakeStarRecord(double rightAscensionHours, double declinationDegrees,
     return star;
 }
 
-int LoadStarCatalogue(const std::string& folder, double magnitudeLimit)
+namespace {
+
+// Throws std::bad_alloc when memory runs out on the way; the caller empties the table then.
+int ReadStarCatalogue(const std::string& folder, double magnitudeLimit, std::vector<StarRecord>& table)
 {
-    std::vector<StarRecord>& table = StarCatalogue();
-    if (!table.empty())
-        return 0;
     std::FILE* file = OpenCatalogue(folder);
     if (file == nullptr)
         return kErrNotFound;
@@ -79,25 +79,30 @@ int LoadStarCatalogue(const std::string& folder, double magnitudeLimit)
     while (reader.ReadLine() == 0)
         ++lines;
     std::rewind(file);
-    try {
-        table.reserve(lines);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
-    try {
-        while (reader.ReadLine() == 0) {
-            double values[kStarFields] = {};
-            if (ReadStar(reader.Line(), values) && values[3] <= magnitudeLimit)
-                table.push_back(MakeStarRecord(values[0], values[1], values[2], values[3], values[4]));
-        }
-    } catch (const std::bad_alloc&) {
-        // Only a file that grew between the two passes needs more than was reserved.
-        FreeStarCatalogue();
-        return kErrNoMemory;
+    table.reserve(lines);
+    while (reader.ReadLine() == 0) {
+        double values[kStarFields] = {};
+        if (ReadStar(reader.Line(), values) && values[3] <= magnitudeLimit)
+            table.push_back(MakeStarRecord(values[0], values[1], values[2], values[3], values[4]));
     }
     std::sort(table.begin(), table.end(),
               [](const StarRecord& a, const StarRecord& b) { return a.magnitude < b.magnitude; });
     return 0;
+}
+
+} // namespace
+
+int LoadStarCatalogue(const std::string& folder, double magnitudeLimit)
+{
+    std::vector<StarRecord>& table = StarCatalogue();
+    if (!table.empty())
+        return 0;
+    try {
+        return ReadStarCatalogue(folder, magnitudeLimit, table);
+    } catch (const std::bad_alloc&) {
+        FreeStarCatalogue();
+        return kErrNoMemory;
+    }
 }
 
 int ReloadStarCatalogue(double magnitudeLimit, const std::string& folder)

@@ -78,7 +78,7 @@ const Rule kRules[] = {
      {34517}},
     {Act::Grey, [](const PopupFacts& f) { return Is(f, qvx::kKindMesh) && !f.meshRevertible; }, {34519}},
     {Act::Grey, [](const PopupFacts& f) { return !Is(f, qvx::kKindMesh); },
-     {34534, 34512, 34516, 34522, 34523, 34528, 34532, 34519, 34520, 34561}},
+     {34534, 34512, 34516, 34522, 34523, 34528, 34532, 34519, 34520, 34561, 34742}},
     {Act::Grey, [](const PopupFacts& f) { return !Is(f, qvx::kKindTunnelOpening); }, {34531, 34533}},
     {Act::Remove, [](const PopupFacts& f) { return !Is(f, qvx::kKindPolygon); }, {34376}},
     {Act::Remove, [](const PopupFacts& f) { return f.secondaryEmpty; }, {34218, 34203, 34482}},

@@ -2,7 +2,8 @@
 # A straight drawn in the plan, then the 3D View button on the View bar: the document shows in 3D
 # (its ties and rails in their colour across the window, nothing of the plan's grid), the status bar
 # names the 3D window's size, a left drag walks the camera towards the track, and the button again
-# brings the plan back. Saved afterwards, the file
+# brings the plan back; before that, File > Export > View to file writes the 3D view as a bitmap of the
+# size typed, and Screen to file as it is shown. Saved afterwards, the file
 # still holds the straight.
 # Arguments: qvx and the object-listing program.
 set -u
@@ -95,6 +96,40 @@ at_rest() {
     ! box_changed rest-before.png
 }
 wait_seconds 40 at_rest || fail "the camera did not come to rest after the drag" "$work/pixels.log"
+
+# File > Export > View to file in 3D: the size asked (320 x 200), then the file; the picture holds the
+# track's ties.
+menu_keys alt+f r v || fail "File > Export did not open"
+wait_seconds 20 dialog_up || fail "View to file asked for no size in 3D"
+import -window root "$work/size3d.png" 2>/dev/null
+xdotool key End shift+Home
+xdotool type --delay 50 "320"
+xdotool key Tab End shift+Home
+xdotool type --delay 50 "200"
+xdotool key Return
+sleep 1
+wait_seconds 20 dialog_up || fail "View to file asked for no file in 3D"
+xdotool type --delay 20 "$work/view3d.bmp"
+xdotool key Return
+wait_for 30 test -s "$work/view3d.bmp" || fail "View to file wrote no picture of the 3D view"
+wait_seconds 10 caption_active || fail "the 3D picture export did not end"
+case "$(/usr/bin/identify -format "%m %w %h" "$work/view3d.bmp" 2>/dev/null)" in
+BMP*" 320 200") ;;
+*) fail "the 3D picture is $(/usr/bin/identify "$work/view3d.bmp" 2>&1)" ;;
+esac
+/usr/bin/convert "$work/view3d.bmp" "$work/view3d.png" 2>/dev/null
+ties=$(/usr/bin/convert "$work/view3d.bmp" -fx "(r - b > 0.12 && g - b > 0.08) ? 1 : 0" \
+    -format "%[fx:round(mean*w*h)]" info: 2>/dev/null)
+[ "${ties:-0}" -ge 20 ] || fail "the 3D picture shows no ties ($ties pixels)"
+# Screen to file asks no size: the picture is the view as shown.
+menu_keys alt+f r s || fail "File > Export did not open again"
+wait_seconds 20 dialog_up || fail "Screen to file asked for no file"
+xdotool type --delay 20 "$work/screen3d.bmp"
+xdotool key Return
+wait_for 30 test -s "$work/screen3d.bmp" || fail "Screen to file wrote no picture"
+wait_seconds 10 caption_active || fail "the screen picture export did not end"
+shown=$(/usr/bin/identify -format "%w" "$work/screen3d.bmp" 2>/dev/null)
+[ "${shown:-0}" -ge 400 ] || fail "the screen picture is $(/usr/bin/identify "$work/screen3d.bmp" 2>&1)"
 
 # Back to the plan with the same button: the ties go, the plan's line shows again.
 xdotool mousemove $button_x $button_y click 1

@@ -6,7 +6,7 @@
 # layer in its sheet; a box text picked with the selection tool gets a larger size through Alt+Shift+N
 # (Change Font), which shows on the plan and in the saved file, and Ctrl+Z takes it back. File > Export >
 # View to file writes the plan as a bitmap of the size typed. File > Import > Convert TDF file
-# turns a library of three turnouts into a part library of three turnouts one below the other, and
+# asks for the library in its own small window and turns a library of three turnouts into a part library of three turnouts one below the other, and
 # Convert TRN file writes the library in metres beside the one in feet.
 # Arguments: qvx, the object-listing program, the layer-listing program.
 set -u
@@ -156,6 +156,8 @@ dark=$(/usr/bin/convert "$work/plan.bmp" -colorspace gray -threshold 50% -negate
 line='6,0.1,0.2,0.3,1.5,0.9,0.8,12.5,5,1,8,0.11,0.33,1.25'
 printf '"No. 6|L-6|R-6",%s\n"No. 8|L-8|R-8",%s\n"No. 10|L|R",%s\n' "$line" "$line" "$line" >"$work/turnouts.tdf"
 menu alt+f i t
+wait_seconds 20 dialog_up || fail "Convert TDF file asked for no library"
+import -window root "$work/convert_tdf.png" 2>/dev/null
 answer_file "$work/turnouts.tdf"
 wait_for 30 test -s "$work/turnouts.qvx" || fail "Convert TDF file wrote no part library"
 wait_seconds 10 caption_active || fail "the conversion did not end"

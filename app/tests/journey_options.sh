@@ -14,15 +14,6 @@ journey_begin
 
 # The dialog's caption bar (the active caption colour) gives its client origin: bx, by + 20, at 1.5
 # pixels a dialog unit.
-find_dialog() {
-    import -window root "$work/dialog.png" 2>/dev/null || return 1
-    local box
-    box=$(/usr/bin/convert "$work/dialog.png" -fill black +opaque "#0A246A" -trim -format "%w %h %X %Y" info: 2>/dev/null)
-    read -r bw bh bx by <<<"$box"
-    bx=${bx#+}
-    by=${by#+}
-    [ "${bw:-0}" -gt 800 ] && [ "${bh:-0}" -ge 14 ] && [ "${bh:-0}" -le 24 ]
-}
 pixel_at() {  # pixel_at <x> <y>: the colour as #RRGGBB in the last picture
     /usr/bin/convert "$work/dialog.png" -format "%[hex:p{$1,$2}]" info: 2>/dev/null
 }
@@ -61,13 +52,6 @@ wheel_zooms() {
     after=$(grid_width wheel1)
     echo "grid width $before -> $after" >>"$work/pixels.log"
     [ -n "$before" ] && [ -n "$after" ] && [ "$before" != "$after" ]
-}
-open_options() {
-    timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
-    xdotool key alt+t
-    sleep 0.5
-    xdotool key o
-    wait_seconds 30 find_dialog || fail "Tools > Options opened no dialog" "$work/err.log"
 }
 
 start_new_plan

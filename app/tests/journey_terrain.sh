@@ -2,7 +2,8 @@
 # qvx on a real X display opening a plan that holds a terrain mesh as a user does (Ctrl+O, the file
 # typed into the dialog): the mesh must show in the plan in its face colour, and the plan saved again
 # through Save As must still hold it where it was, with the contour line Ctrl+Shift+C drew round it
-# first. The 3D View button then shows the mesh's surface shaded in its colour with its fascia
+# first. Ctrl+Shift+Y with the mesh and that line selected asks for a mesh and a group of heights
+# instead; with the line undone, Ctrl+Shift+K on the mesh alone adds its elevation contours as a group. The 3D View button then shows the mesh's surface shaded in its colour with its fascia
 # hanging below the near edge.
 # Arguments: qvx, the mesh-plan writer, the object-listing program.
 set -u
@@ -79,6 +80,33 @@ head -n1 "$work/saved.txt" | grep -q '^11 WZPolygon ' ||
     fail "the contour line is not the plan's first object: $(cat "$work/saved.txt")"
 [ "$(wc -l <"$work/saved.txt")" = "$(($(wc -l <"$work/written.txt") + 1))" ] ||
     fail "the saved plan holds other objects than the opened one and its contour: $(cat "$work/saved.txt")"
+
+# Conform Mesh to Topography Group (Ctrl+Shift+Y) with the mesh and its contour line, not a group,
+# selected: the program says what to select, and OK leaves the plan as it was.
+key ctrl+a
+sleep 0.5
+key ctrl+shift+y
+wait_seconds 20 dialog_up || fail "Ctrl+Shift+Y with a mesh and a line said nothing"
+shot topography
+xdotool key Return
+wait_seconds 10 caption_active || fail "the topography message did not close"
+
+# Ctrl+Z takes the contour line away again; with the mesh alone selected, Create Elevation Contours
+# for Mesh (Ctrl+Shift+K) asks for the range (the mesh's own heights, an inch apart) and OK adds the
+# mesh's contour lines as a group, which the saved plan holds beside the mesh.
+key ctrl+z
+sleep 0.5
+key ctrl+a
+sleep 0.5
+key ctrl+shift+k
+wait_seconds 20 dialog_up || fail "Ctrl+Shift+K on the mesh asked for no contour range"
+shot contour-range
+xdotool key Return
+wait_seconds 20 caption_active || fail "the contour range dialog did not close"
+save_as "$work/contours.qvx"
+"$list_objects" "$work/contours.qvx" >"$work/contours.txt" 2>&1 || fail "the plan with contours cannot be read" "$work/contours.txt"
+grep -q '^5 WZGroup ' "$work/contours.txt" || fail "the plan holds no contour lines: $(cat "$work/contours.txt")"
+grep -q '^41 WZMesh ' "$work/contours.txt" || fail "the mesh went with its contours: $(cat "$work/contours.txt")"
 
 # In 3D the surface is lit: its magenta keeps red and blue well above green. The fascia's brown keeps
 # red and green above blue.

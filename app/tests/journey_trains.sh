@@ -4,7 +4,8 @@
 # it in 3D with a throttle beside the view and its phase in the Animations bar; Alt+1 makes the camera
 # follow the engine, which its phase then moves along its line while it keeps its place in the
 # picture; the bar lets it come to rest and stops it; End on the throttle's slider runs the train (the
-# 3D picture keeps changing), Record 3D writes a short video, Brake stops the train (the picture
+# 3D picture keeps changing), Record 3D writes a short video and, with the Options' picture series
+# chosen, numbered JPEG frames after those already in the folder, Brake stops the train (the picture
 # settles); in anaglyph stereo the Stereo > Adjust window's slider moves the eyes apart (the picture
 # changes). Back in the plan the red group stands farther east, and a click inside its plate picks it
 # (Delete, then Undo); the saved file holds it there as a locomotive, and the video is a well-formed
@@ -62,6 +63,9 @@ find_throttle() {
 }
 
 "$train_plan" "$plan" >"$work/make.log" 2>&1 || fail "the plan could not be made" "$work/make.log"
+frames="$work/docs/Quorvantis/Recordings"
+mkdir -p "$frames"
+for n in $(seq 0 123); do printf -v frame '%s/Frame%05d.jpg' "$frames" "$n"; echo old >"$frame"; done
 start_qvx "$plan"
 wait_seconds 60 caption_active || fail "the program did not come up" "$work/err.log"
 cascade_plan
@@ -159,6 +163,26 @@ xdotool key Return
 sleep 2
 xdotool mousemove $((X + 320)) $((Y + 67)) click 1
 wait_for 30 test -s "$video" || fail "no video was written"
+
+# Tools > Options > Environment, "Write JPG or BMP files": Record 3D now asks for the frame folder
+# (proposing the documents' recordings folder, which holds frames 0 to 123 of an earlier recording),
+# and writes the frames as numbered JPEG pictures from 124 on until the button is pressed again.
+open_options
+xdotool mousemove $((bx + 62)) $((by + 48 + 29 * 4)) click 1
+sleep 1
+xdotool mousemove $((bx + 150)) $((by + 262)) click 1
+sleep 0.5
+xdotool key Return
+wait_seconds 20 caption_active || fail "the Options dialog did not close"
+xdotool mousemove $((X + 320)) $((Y + 67)) click 1
+wait_seconds 20 dialog_up || fail "Record 3D asked for no frame folder"
+import -window root "$work/frame_settings.png" 2>/dev/null
+xdotool key Return
+wait_for 30 test -s "$frames/Frame00126.jpg" || fail "no frames were written after the old ones"
+xdotool mousemove $((X + 320)) $((Y + 67)) click 1
+wait_seconds 20 caption_active || fail "the frame recording did not end"
+[ "$(/usr/bin/identify -format %m "$frames/Frame00124.jpg" 2>/dev/null)" = JPEG ] || fail "frame 124 is no JPEG picture"
+[ "$(cat "$frames/Frame00000.jpg")" = old ] || fail "an old frame was overwritten"
 
 # Brake: the train slows to a stand and the picture settles.
 xdotool mousemove $((throttle_left + 259)) $((throttle_top + 63)) click 1

@@ -49,6 +49,32 @@ screen_pixel() {  # screen_pixel x y: "R,G,B #RRGGBB" or ImageMagick's form of i
     /usr/bin/convert "$work/pixel.png" -format "%[pixel:p{$1,$2}]" info:
 }
 
+# The Options dialog: its caption bar found (sets bx, by: its top left corner), the first screen row
+# with more than 800 pixels of the active caption's blue while the dialog is up, and opened through
+# the Tools menu.
+find_dialog() {
+    import -window root "$work/dialog.png" 2>/dev/null || return 1
+    local width
+    width=$(/usr/bin/identify -format %w "$work/dialog.png" 2>/dev/null) || return 1
+    by=$(/usr/bin/convert "$work/dialog.png" -fill black +opaque "#0A246A" -fill white -opaque "#0A246A" \
+        -colorspace gray -scale "1x!" txt:- 2>/dev/null |
+        awk -F'[,:( ]+' -v w="$width" 'NR > 1 && $3 * w / 255 > 800 { print $2; exit }')
+    [ -n "$by" ] || return 1
+    bx=$(/usr/bin/convert "$work/dialog.png" -crop "${width}x4+0+$by" +repage -fill black +opaque "#0A246A" -trim \
+        -format "%X" info: 2>/dev/null)
+    bx=${bx#+}
+    [ -n "$bx" ]
+}
+open_options() {
+    timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+    xdotool key alt+t
+    sleep 0.5
+    xdotool key o
+    # The frame's own caption is of that blue too until the dialog takes the focus from it.
+    wait_seconds 30 dialog_up || fail "Tools > Options opened no dialog" "$work/err.log"
+    wait_seconds 30 find_dialog || fail "Tools > Options opened no dialog" "$work/err.log"
+}
+
 # Xvfb picks a free display number itself, so runs side by side never share one.
 start_xvfb() {
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &

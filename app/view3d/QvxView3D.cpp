@@ -15,10 +15,16 @@
 #include "platform/mfc/FileDialog.h"
 #include "platform/user/Paint.h"
 #include "preferences/CWZPreferences.h"
+#include "render3d/FrameSeries.h"
+#include "render3d/ScreenPicture.h"
 #include "ui/animation/AnimationBar.h"
 #include "ui/animation/C3DAdjustDlg.h"
+#include "ui/animation/Record3DDlg.h"
 #include "ui/animation/ThrottleDlg.h"
 #include "ui/animation/VideoCodecDlg.h"
+
+#include <cstdio>
+#include <string>
 
 IMPLEMENT_DYNCREATE(CQvxView3D, COpenGLView)
 
@@ -176,6 +182,8 @@ void CQvxView3D::CloseAnimationWindows()
 {
     if (mRecorder != nullptr)
         StopRecording(CString());
+    if (mFrameSeries)
+        StopFrameSeries(CString());
     LinkThrottles(false);
     for (auto& throttle : mThrottles)
         if (throttle->m_hWnd != nullptr)
@@ -207,8 +215,19 @@ void CQvxView3D::OnUpdateRecord3D(CCmdUI* cmdUI)
 // A second Record 3D ends the video; the first asks for its file and its compression.
 void CQvxView3D::OnRecord3D()
 {
+    if (mFrameSeries) {
+        StopFrameSeries(CString());
+        return;
+    }
     if (IsRecording()) {
         StopRecording(CString());
+        return;
+    }
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    if (prefs != nullptr && prefs->mRecord3DFrames != 0) {
+        CRecord3DDlg settings(this);
+        if (settings.DoModal() == IDOK)
+            StartFrameSeries();
         return;
     }
     CFileDialog dialog(FALSE, "avi", DefaultVideoName(GetDocument()), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
@@ -259,8 +278,74 @@ void CQvxView3D::StopRecording(const CString& reason)
         doc->Services().ShowStatusText(text, 5000);
 }
 
+bool CQvxView3D::StartFrameSeries()
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    if (prefs == nullptr)
+        return false;
+    if (prefs->mRecordPath.IsEmpty())
+        return false;
+    FrameSeries series;
+    std::string folder = prefs->mRecordPath.GetString();
+    if (folder.back() != '/')
+        folder += '/';
+    series.base = folder + prefs->mRecordFilePrefix.GetString();
+    const bool bmp = prefs->mRecordFileAsBMP != 0;
+    series.extension = bmp ? "bmp" : "jpg";
+    series.type = bmp ? 0 : qvx::view3d::kPictureJpeg;
+    // Overwriting starts at 0; otherwise the series goes on after the frames already there.
+    series.next = prefs->mDeleteAllFrameFiles != 0 ? 0 : qvx::view3d::NextFrameNumber(series.base, series.extension);
+    series.framesPerSecond = prefs->mAVIFramesPerSecond > 0 ? prefs->mAVIFramesPerSecond : 30;
+    mFrameSeries = series;
+    mShownSeconds = -1;
+    StartVideoClock(series.framesPerSecond, prefs->mOversample);
+    StartMotion(false);
+    return true;
+}
+
+void CQvxView3D::StopFrameSeries(const CString& reason)
+{
+    if (!mFrameSeries)
+        return;
+    mFrameSeries.reset();
+    StopVideoClock();
+    CString text = "Recording complete";
+    if (!reason.IsEmpty()) {
+        ::MessageBeep(MB_ICONEXCLAMATION);
+        text = reason;
+    }
+    if (CDocInfo* doc = DocInfo())
+        doc->Services().ShowStatusText(text, 2500);
+}
+
+void CQvxView3D::ShowRecordedTime(int seconds)
+{
+    CDocInfo* doc = DocInfo();
+    if (seconds == mShownSeconds || doc == nullptr)
+        return;
+    mShownSeconds = seconds;
+    CString text;
+    text.Format("Recording...  %d:%02d", seconds / 60, seconds % 60);
+    doc->Services().ShowStatusText(text, 2000);
+}
+
 void CQvxView3D::FrameCaptured()
 {
+    if (mFrameSeries) {
+        char number[16];
+        std::snprintf(number, sizeof(number), "%05d.", mFrameSeries->next);
+        const std::string name = mFrameSeries->base + number + mFrameSeries->extension;
+        std::string error;
+        if (!qvx::view3d::SavePicture(name, mFrameSeries->type, CaptureWidth(), CaptureHeight(), CapturedPixels(),
+                                      error)) {
+            StopFrameSeries(CString(error.c_str()));
+            return;
+        }
+        ++mFrameSeries->next;
+        ++mFrameSeries->written;
+        ShowRecordedTime(static_cast<int>(mFrameSeries->written / mFrameSeries->framesPerSecond));
+        return;
+    }
     if (mRecorder == nullptr)
         return;
     const std::vector<std::uint32_t>& pixels = CapturedPixels();
@@ -271,14 +356,7 @@ void CQvxView3D::FrameCaptured()
         StopRecording(kRecordFailed);
         return;
     }
-    const int seconds = mRecorder->Seconds();
-    CDocInfo* doc = DocInfo();
-    if (seconds == mShownSeconds || doc == nullptr)
-        return;
-    mShownSeconds = seconds;
-    CString text;
-    text.Format("Recording...  %d:%02d", seconds / 60, seconds % 60);
-    doc->Services().ShowStatusText(text, 2000);
+    ShowRecordedTime(mRecorder->Seconds());
 }
 
 void CQvxView3D::ShowFrameRate(const std::string& text)

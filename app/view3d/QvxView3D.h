@@ -6,6 +6,8 @@
 #include "render3d/OpenGLView.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class CDocInfo;
@@ -27,11 +29,15 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     const std::vector<std::unique_ptr<CThrottleDlg>>& Throttles() const { return mThrottles; }
 
-    bool IsRecording() const { return mRecorder != nullptr; }
+    bool IsRecording() const { return mRecorder != nullptr || mFrameSeries.has_value(); }
     // Starts a video of the frames to come at path; false, with no file, when it cannot.
     bool StartRecording(const CString& path, int codec, int quality);
     // Completes the video (the frames so far); a reason says why it stopped by itself.
     void StopRecording(const CString& reason);
+    // Numbered frame pictures by the preferences' folder, prefix and kind, from the next free number
+    // (or 0 when the old frames are to be overwritten); false when it cannot.
+    bool StartFrameSeries();
+    void StopFrameSeries(const CString& reason);
     // The stereo adjust window: opened, or brought up to date when open.
     void ShowStereoAdjust();
 
@@ -51,6 +57,8 @@ protected:
 
 private:
     void ShowAnimationBar(CDocInfo& doc);
+    // "Recording...  m:ss" once a second of recorded time.
+    void ShowRecordedTime(int seconds);
     void HideAnimationBar();
     // Links each driven train to its throttle (or unlinks them all) so the motion's reports find it.
     void LinkThrottles(bool link);
@@ -59,6 +67,16 @@ private:
     std::vector<std::unique_ptr<CThrottleDlg>> mThrottles;
     std::unique_ptr<C3DAdjustDlg> mStereoAdjust;
     std::unique_ptr<qvx::AviWriter> mRecorder;
+    // A recording of numbered frame pictures: folder and prefix, the next number, the picture kind.
+    struct FrameSeries {
+        std::string base;
+        std::string extension;
+        int next = 0;
+        int written = 0;
+        int type = 0;
+        double framesPerSecond = 30.0;
+    };
+    std::optional<FrameSeries> mFrameSeries;
     int mShownSeconds = -1;
 };
 

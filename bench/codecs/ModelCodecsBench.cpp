@@ -7,6 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <string_view>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -117,20 +120,43 @@ std::vector<qvx::StlTriangle> Triangles(int count)
     return triangles;
 }
 
-void BM_StlBinary(benchmark::State& state)
+// The bytes of the export as the file receives them, piece by piece (the disk left out).
+void StlBytes(benchmark::State& state, bool binary)
 {
     const auto triangles = Triangles(static_cast<int>(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(qvx::StlBinary("bench", triangles).size());
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        const qvx::StlSink count = [&](std::string_view piece) {
+            bytes += piece.size();
+            benchmark::DoNotOptimize(piece.data());
+            return true;
+        };
+        if (binary)
+            qvx::PutStlBinary("bench", triangles, count);
+        else
+            qvx::PutStlText("bench", triangles, count);
+        benchmark::DoNotOptimize(bytes);
+    }
 }
+
+void BM_StlBinary(benchmark::State& state) { StlBytes(state, true); }
 BENCHMARK(BM_StlBinary)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-void BM_StlText(benchmark::State& state)
+void BM_StlText(benchmark::State& state) { StlBytes(state, false); }
+BENCHMARK(BM_StlText)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The whole export of the binary form to a file in the temporary folder, flushed to the disk.
+void BM_StlBinaryFile(benchmark::State& state)
 {
     const auto triangles = Triangles(static_cast<int>(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(qvx::StlText("bench", triangles).size());
+    const std::string path = std::filesystem::temp_directory_path() / "qvx-bench-export.stl";
+    for (auto _ : state) {
+        std::string error;
+        if (!qvx::WriteStlFile(path, "bench", triangles, true, error))
+            state.SkipWithError(error.c_str());
+    }
+    std::filesystem::remove(path);
 }
-BENCHMARK(BM_StlText)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StlBinaryFile)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -51,6 +53,32 @@ TEST(StlWriter, TextForm)
               "vertex 2.00000000e+03 0.00000000e+00 0.00000000e+00\n"
               "vertex 0.00000000e+00 3.00000000e+03 0.00000000e+00\nendloop\nendfacet\nendsolid g\n");
     EXPECT_EQ(qvx::StlText("e", {}), "solid e\nendsolid e\n");
+}
+
+TEST(StlWriter, ALargeFileComesInPiecesThatJoinToItAndAFailedPieceStops)
+{
+    const std::vector<qvx::StlTriangle> many(3000, kTriangle);
+    for (const bool binary : {true, false}) {
+        SCOPED_TRACE(binary);
+        std::string joined;
+        int pieces = 0;
+        const auto put = [&](std::string_view piece) {
+            EXPECT_LE(piece.size(), qvx::kStlPieceBytes + 512);
+            joined += piece;
+            return ++pieces < 100;
+        };
+        ASSERT_TRUE(binary ? qvx::PutStlBinary("m", many, put) : qvx::PutStlText("m", many, put));
+        EXPECT_GT(pieces, 2);
+        EXPECT_EQ(joined, binary ? qvx::StlBinary("m", many) : qvx::StlText("m", many));
+        if (binary) {
+            ASSERT_EQ(joined.size(), 84u + 50u * 3000);
+            EXPECT_EQ(FloatAt(joined, 84 + 50 * 2999 + 12), 1500.0f);
+        }
+        pieces = 0;
+        const auto refuseSecond = [&](std::string_view) { return ++pieces < 2; };
+        EXPECT_FALSE(binary ? qvx::PutStlBinary("m", many, refuseSecond) : qvx::PutStlText("m", many, refuseSecond));
+        EXPECT_EQ(pieces, 2) << "nothing is handed out after a refused piece";
+    }
 }
 
 TEST(StlWriter, FailedWriteKeepsTheOldFile)

@@ -13,7 +13,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace qvx::test {
@@ -66,8 +68,18 @@ public:
             fontSample = text->GetText();
         return fontSheet && fontSheet(sample);
     }
-    // The file dialog's answer; Cancel when empty.
+    // The contour-line range dialog: Cancel unless a range is set (lowest, maximum, spacing, major).
+    std::optional<std::tuple<double, double, double, int>> contourRange;
+    bool AskContourLines(CQvxDoc&, WZObject*, double& lowest, double& maximum, double& spacing, int& major) override
+    {
+        if (!contourRange)
+            return false;
+        std::tie(lowest, maximum, spacing, major) = *contourRange;
+        return true;
+    }
+    // The file dialog's answer (the turnout library's source too); Cancel when empty.
     CString chosenFile;
+    bool AskTurnoutLibrary(CQvxDoc& doc, bool, CString& path) override { return ChooseFile(doc, {}, path); }
     bool ChooseFile(CQvxDoc&, const FileChoice&, CString& path) override
     {
         if (chosenFile.IsEmpty())

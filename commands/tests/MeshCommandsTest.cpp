@@ -1,6 +1,8 @@
 // The Mesh menu on real meshes: conforming to track as one undo step, starting again from the saved
 // original when asked, minimising one mesh only, reverting and keeping originals.
 #include "commands/tests/CommandFixture.h"
+#include "objects/WZGroup.h"
+#include "objects/WZPoint.h"
 #include "objects/tests/RecordingProgramServices.h"
 #include "objects/tools/WZPrototypeObject.h"
 #include "objects/tools/WZTool.h"
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 #include <vector>
 
 using namespace qvx::test;
@@ -22,9 +26,11 @@ constexpr int kConformToObjects = 34516;
 constexpr int kConformToContours = 34522;
 constexpr int kRevertMesh = 34519;
 constexpr int kSaveOriginalMesh = 34520;
-constexpr int kSmoothMesh = 34561;
+constexpr int kSmoothMesh = 34742;
 constexpr int kMinimizeArea = 35309;
 constexpr int kRemoveTunnels = 34532;
+constexpr int kConformToTopography = 34559;
+constexpr int kCreateContours = 34561;
 
 class MeshCommandsTest : public CommandFixture {
 protected:
@@ -59,6 +65,34 @@ protected:
             z = std::max(z, n->pos.z);
         return z;
     }
+    // A group of surveyed points, all at height z, over the mesh made by AddMesh(0).
+    WZGroup* AddSurvey(double z)
+    {
+        auto* group = new WZGroup(&Info());
+        for (const WZVector3& p : {WZVector3(-1, -1, z), WZVector3(11, -1, z), WZVector3(11, 11, z),
+                                   WZVector3(-1, 11, z), WZVector3(5, 5, z)}) {
+            auto* point = new WZPoint(&Info());
+            point->mStart = point->mEnd = p;
+            point->SetLayer(Info().mCurrentLayer, FALSE);
+            Info().AssignObjectNumber(point, FALSE, nullptr);
+            group->AddMember(point);
+        }
+        group->SetLayer(Info().mCurrentLayer, FALSE);
+        group->RefreshPlanBounds();
+        Info().AssignObjectNumber(group, FALSE, nullptr);
+        Info().AddObject(group, TRUE, TRUE);
+        return group;
+    }
+    template <class T>
+    T* FirstOf()
+    {
+        for (POSITION pos = Info().mObjects.GetHeadPosition(); pos != nullptr;) {
+            if (auto* object = dynamic_cast<T*>(static_cast<WZObject*>(Info().mObjects.GetNext(pos))))
+                return object;
+        }
+        return nullptr;
+    }
+    int TopLevelCount() const { return static_cast<int>(doc->mDocInfo.mObjects.GetCount()); }
     void AddTrack(double z)
     {
         auto* line = new WZLine({-2, 5, z}, {12, 5, z}, &Info());
@@ -155,6 +189,68 @@ TEST_F(MeshCommandsTest, SmoothingReplacesEachMeshAndMeshItemsWaitForAMesh)
     ASSERT_TRUE(Run(kSmoothMesh));
     ASSERT_NE(FirstMesh(), mesh);
     EXPECT_LT(HighestZ(*FirstMesh()), 1.0);
+}
+
+TEST_F(MeshCommandsTest, TopographyConformsTheMeshToTheGroupInEitherOrderAsOneStep)
+{
+    WZMesh* mesh = AddMesh(0);
+    WZGroup* survey = AddSurvey(2.0);
+    const double flat = HighestZ(*mesh);
+    for (const bool meshFirst : {true, false}) {
+        SCOPED_TRACE(meshFirst);
+        Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+        Select(meshFirst ? static_cast<WZObject*>(FirstMesh()) : survey);
+        Select(meshFirst ? static_cast<WZObject*>(survey) : FirstMesh());
+        EXPECT_EQ(Query(kConformToTopography).enabled, 1);
+        ASSERT_TRUE(Run(kConformToTopography));
+        EXPECT_TRUE(services.boxes.empty());
+        EXPECT_NEAR(HighestZ(*FirstMesh()), 2.0, 1e-9);
+        ASSERT_TRUE(Run(cmd::kUndo));
+        EXPECT_EQ(FirstMesh(), mesh);
+        EXPECT_EQ(HighestZ(*mesh), flat);
+    }
+}
+
+TEST_F(MeshCommandsTest, TopographyWithoutAMeshAndAGroupSaysWhatToSelect)
+{
+    WZMesh* mesh = AddMesh(0);
+    AddTrack(1.0);
+    Select(mesh);
+    Select(FirstOf<WZLine>());
+    ASSERT_TRUE(Run(kConformToTopography));
+    ASSERT_EQ(services.boxes.size(), 1u);
+    EXPECT_EQ(services.boxes.front(), "Please select one Mesh and one Group of Elevation Data Points and/or Contour Lines.");
+    EXPECT_EQ(FirstMesh(), mesh);
+}
+
+TEST_F(MeshCommandsTest, ContoursOfOneMeshComeInTheRangeAskedForAsOneStep)
+{
+    WZMesh* mesh = AddMesh(0);
+    for (WZMeshNode* n : mesh->mSurface.Vertices())
+        n->pos.z = 0.1 * (n->pos.x + n->pos.y);
+    mesh->RefreshExtent();
+    Select(mesh);
+    EXPECT_EQ(Query(kCreateContours).enabled, 1);
+    const int before = TopLevelCount();
+    ASSERT_TRUE(Run(kCreateContours));
+    EXPECT_EQ(TopLevelCount(), before) << "cancelled";
+
+    host.contourRange = std::make_tuple(0.25, 2.0, 0.5, 2);
+    ASSERT_TRUE(Run(kCreateContours));
+    ASSERT_EQ(TopLevelCount(), before + 1);
+    const WZGroup* lines = FirstOf<WZGroup>();
+    ASSERT_NE(lines, nullptr);
+    std::set<double> levels;
+    for (POSITION pos = lines->GetFirstMemberPosition(); pos != nullptr;) {
+        std::vector<WZVector3> points;
+        static_cast<WZPolygon*>(lines->GetNextMember(pos))->CollectPoints(&points);
+        for (const WZVector3& p : points)
+            levels.insert(std::round(p.z * 100.0) / 100.0);
+    }
+    EXPECT_EQ(levels, (std::set<double>{0.25, 0.75, 1.25, 1.75}));
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(TopLevelCount(), before);
+    EXPECT_EQ(FirstMesh(), mesh);
 }
 
 }  // namespace

@@ -50,9 +50,9 @@ void CImageExportDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, kPictureWidthEdit, mWidth);
-    DDV_MinMaxInt(pDX, mWidth, 0, kLargestSide);
+    DDV_MinMaxInt(pDX, mWidth, 1, kLargestSide);
     DDX_Text(pDX, kPictureHeightEdit, mHeight);
-    DDV_MinMaxInt(pDX, mHeight, 0, kLargestSide);
+    DDV_MinMaxInt(pDX, mHeight, 1, kLargestSide);
     DDX_Check(pDX, kPictureLockCheck, mLock);
 }
 

@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -45,6 +50,57 @@ TEST(GpsImport, PositionsScaleAndSpeeds)
     EXPECT_EQ(south[1].position.x, -100000.0);
     // An over-long line is passed over whole.
     EXPECT_TRUE(qvx::ReadGpsTrack(Point("N1 0 E1 0", "0", std::string(3000, '1').c_str()), {}, 1.0).empty());
+}
+
+// A GPX file turned into the receiver's text form by gpsbabel, whose rows hold a temperature column
+// the reader does not expect before the leg speed: that column is taken out. Positions come out as
+// the degrees and minutes gpsbabel printed (three decimals of a minute).
+TEST(GpsImport, ReadsTheTextGpsbabelMakesOfAGpxTrack)
+{
+    if (std::system("command -v gpsbabel >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "gpsbabel is not installed";
+    qvx::test::TempFolder folder;
+    const std::string gpx = folder.File("track.gpx");
+    const std::string txt = folder.File("track.txt");
+    std::ofstream(gpx) << R"(<?xml version="1.0" encoding="UTF-8"?>
+<gpx version="1.1" creator="test" xmlns="http://www.topografix.com/GPX/1/1"><trk><name>T</name><trkseg>
+<trkpt lat="47.5" lon="8.25"><ele>400.5</ele><time>2020-05-01T10:00:00Z</time></trkpt>
+<trkpt lat="47.500123" lon="8.250456"><ele>401</ele><time>2020-05-01T10:00:05Z</time></trkpt>
+<trkpt lat="-33.8712345" lon="-151.2098765"><ele>12</ele><time>2020-05-01T10:00:10Z</time></trkpt>
+</trkseg></trk></gpx>
+)";
+    const std::string command = "gpsbabel -i gpx -f '" + gpx + "' -o garmin_txt,dist=s -F '" + txt + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(txt);
+    std::string text;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::stringstream row(line);
+        for (std::string field; std::getline(row, field, '\t');)
+            fields.push_back(field);
+        if (!fields.empty() && fields[0] == "Trackpoint" && fields.size() > 5)
+            fields.erase(fields.begin() + 5);
+        for (size_t i = 0; i < fields.size(); ++i)
+            text += (i > 0 ? "\t" : "") + fields[i];
+        text += "\n";
+    }
+    const auto points = qvx::ReadGpsTrack(text, {}, 1.0);
+    ASSERT_EQ(points.size(), 3u) << text;
+    // Degrees as printed: whole degrees and minutes to three decimals.
+    const auto printed = [](double degrees) {
+        const double whole = std::trunc(degrees);
+        return whole + std::copysign(std::round(std::fabs(degrees - whole) * 60.0 * 1000.0) / 1000.0 / 60.0, degrees);
+    };
+    const double lat[] = {47.5, 47.500123, -33.8712345};
+    const double lon[] = {8.25, 8.250456, -151.2098765};
+    const double metres[] = {400.5, 401.0, 12.0};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(points[i].position.x / 100000.0, printed(lon[i]), 1e-6);
+        EXPECT_NEAR(points[i].position.y / 100000.0, printed(lat[i]), 1e-6);
+        EXPECT_NEAR(points[i].position.z, metres[i], 0.5 * 0.3048) << "altitude in whole feet";
+    }
+    EXPECT_EQ(points[1].speed, 170) << "17 mph, in tenths";
 }
 
 TEST(GpsImport, TrackAndRibbonAreTwoUndoSteps)

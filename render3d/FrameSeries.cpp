@@ -1,0 +1,64 @@
+#include "render3d/FrameSeries.h"
+
+#include <glob.h>
+#include <sys/stat.h>
+
+namespace qvx::view3d {
+
+namespace {
+
+constexpr int kFrameDigits = 5;
+
+// The folder and prefix taken literally by the pattern matcher.
+std::string LiteralPattern(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '*' || c == '?' || c == '[' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+bool AnyFileMatches(const std::string& pattern)
+{
+    glob_t found{};
+    bool any = false;
+    if (glob(pattern.c_str(), GLOB_NOSORT, nullptr, &found) == 0) {
+        for (size_t i = 0; i < found.gl_pathc && !any; ++i) {
+            struct stat info {};
+            any = stat(found.gl_pathv[i], &info) == 0 && S_ISREG(info.st_mode);
+        }
+    }
+    globfree(&found);
+    return any;
+}
+
+} // namespace
+
+int NextFrameNumber(const std::string& folderAndPrefix, const std::string& extension)
+{
+    const std::string base = LiteralPattern(folderAndPrefix);
+    const std::string tail = "." + LiteralPattern(extension);
+    std::string digits;
+    bool lastFound = false;
+    for (int position = 0; position < kFrameDigits; ++position) {
+        std::string rest;
+        for (int i = position + 1; i < kFrameDigits; ++i)
+            rest += "[0-9]";
+        char chosen = '0';
+        lastFound = false;
+        for (char d = '9'; d >= '0'; --d) {
+            if (AnyFileMatches(base + digits + d + rest + tail)) {
+                chosen = d;
+                lastFound = true;
+                break;
+            }
+        }
+        digits += chosen;
+    }
+    return lastFound ? std::stoi(digits) + 1 : 0;
+}
+
+} // namespace qvx::view3d
