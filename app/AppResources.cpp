@@ -297,6 +297,8 @@ BEGIN
             MENUITEM "Look from &moving object\tAlt+2", 34455
             MENUITEM "Look &at moving object\tAlt+5", 35249
         END
+        MENUITEM "Engineer's View of Trac&k\tAlt+K", 34381
+        MENUITEM " ...Set &Cab height\tAlt+Shift+K", 34382
         MENUITEM "&Grid", 34221
         MENUITEM "Grid s&quares", 34258
         MENUITEM "S&nap On", 34263
@@ -375,6 +377,8 @@ BEGIN
     "1", 34386, VIRTKEY, ALT
     "2", 34455, VIRTKEY, ALT
     "5", 35249, VIRTKEY, ALT
+    "K", 34381, VIRTKEY, ALT
+    "K", 34382, VIRTKEY, ALT, SHIFT
     "N", 57600, VIRTKEY, CONTROL
     "O", 57601, VIRTKEY, CONTROL
     "S", 57603, VIRTKEY, CONTROL
