@@ -38,6 +38,9 @@ public:
     bool ChooseFont(CQvxDoc& doc, WZObject& sampleText) override;
     void ExportPlanPicture(CQvxDoc& doc) override;
     bool EditGridOrigin(CQvxDoc& doc) override;
+    bool IsFullScreen() const override;
+    void ToggleFullScreen() override;
+    void ShowPageSetup(CQvxDoc& doc) override;
 
 private:
     qvx::ui::DxfDialogChoices mDxfChoices;

@@ -86,6 +86,7 @@ BEGIN
         MENUITEM "&Print...\tCtrl+P", 57607
         MENUITEM "Print Pre&view", 57609
         MENUITEM "Print Set&up...", 57606
+        MENUITEM "Pa&ge setup...", 57605
         MENUITEM SEPARATOR
         MENUITEM "Recent File", 57616
         MENUITEM SEPARATOR
@@ -322,6 +323,8 @@ BEGIN
     BEGIN
         MENUITEM "&Cascade", 57650
         MENUITEM "&Tile", 57651
+        MENUITEM SEPARATOR
+        MENUITEM "&Full Screen\tCtrl+1", 34766
     END
     POPUP "&Tools"
     BEGIN
@@ -378,6 +381,7 @@ BEGIN
     "2", 34455, VIRTKEY, ALT
     "5", 35249, VIRTKEY, ALT
     "K", 34381, VIRTKEY, ALT
+    "1", 34766, VIRTKEY, CONTROL
     "K", 34382, VIRTKEY, ALT, SHIFT
     "N", 57600, VIRTKEY, CONTROL
     "O", 57601, VIRTKEY, CONTROL

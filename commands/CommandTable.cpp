@@ -106,6 +106,7 @@ bool MapOpen(const DocState& s, int) { return s.mapOpen; }
 bool CrossSectionOn(const DocState& s, int) { return s.crossSection; }
 bool OriginShown(const DocState& s, int) { return s.originShown; }
 bool EngineerOn(const DocState& s, int) { return s.snapCameraToTrack; }
+bool FullScreenOn(const DocState& s, int) { return s.fullScreen; }
 
 constexpr bool Q = true;  // quiet when closing
 constexpr bool A = false; // answers while closing too
@@ -296,6 +297,7 @@ constexpr CommandRow kRows[] = {
     {34760, nullptr, 0, nullptr, 0, A, kInert},
     {34761, nullptr, 0, nullptr, 0, A, kInert},
     {34762, QuietDocument, 0, nullptr, 0, A, &D::OnImportGps},
+    {34766, QuietDocument, 0, FullScreenOn, 0, A, &D::OnFullScreen},
     {34768, nullptr, 0, nullptr, 0, A, kInert},
     {34811, EngineerOn, 0, nullptr, 0, A, &D::OnFlipDirection},
     {34859, Not3D, 0, nullptr, 0, A, kNone},
@@ -363,6 +365,7 @@ constexpr CommandRow kRows[] = {
     {35329, nullptr, 0, nullptr, 0, A, kInert},
     {57603, SaveableIn2D, 0, nullptr, 0, A, kNone},
     {57604, SaveableIn2D, 0, nullptr, 0, A, &D::OnFileSaveAs},
+    {57605, nullptr, 0, nullptr, 0, A, &D::OnPageSetup},
     {57611, SaveableIn2D, 0, nullptr, 0, A, kNone},
     {57634, CopyRule, 0, nullptr, 0, Q, &D::OnEditCopy},
     {57635, CopyRule, 0, nullptr, 0, Q, &D::OnEditCut},

@@ -90,6 +90,10 @@ public:
     void OnFlipDirection(int id);
     // The cab's height over the railhead for the engineer's view (a length in the document's units).
     void OnSetCabHeight(int id);
+    // Window > Full Screen: the main window over the whole screen without its bars, or back.
+    void OnFullScreen(int id);
+    // File > Page setup: the printing options of the document.
+    void OnPageSetup(int id);
     // The GL report is written again on every entry into 3D while this is on.
     void OnToggleOpenGLDump(int id);
     // The map of the whole document beside the plan: opened, or closed when open.

@@ -45,7 +45,15 @@ public:
         calls.push_back("map");
         doc.mDocInfo.mMapWindow = doc.mDocInfo.mMapWindow == nullptr ? &window : nullptr;
     }
+    bool IsFullScreen() const override { return fullScreen; }
+    void ToggleFullScreen() override
+    {
+        calls.push_back("full screen");
+        fullScreen = !fullScreen;
+    }
+    void ShowPageSetup(CQvxDoc&) override { calls.push_back("page setup"); }
     CWnd window;
+    bool fullScreen = false;
 };
 
 void ExpectPoint(const WZVector3& a, const WZVector3& b)
@@ -302,4 +310,24 @@ TEST_F(MovingObjectCommandsTest, ARightPickOnAGroupFollowsItAndOnAnythingElseSto
     Commands().FollowPickedObject(*AddSelectedPoint(1.0));
     EXPECT_EQ(Checks(), "000");
     EXPECT_EQ(Commands().MovingCamera().number, 0);
+}
+
+TEST_F(MovingObjectCommandsTest, FullScreenIsCheckedWhileOnAndPageSetupWaitsForAnEdit)
+{
+    MapHost windowHost;
+    doc->SetCommandTarget(std::make_unique<DocCommands>(*doc, &windowHost));
+    EXPECT_EQ(Query(34766).checked, 0);
+    ASSERT_TRUE(Run(34766));
+    EXPECT_EQ(Query(34766).checked, 1);
+    ASSERT_TRUE(Run(34766));
+    EXPECT_EQ(Query(34766).checked, 0);
+    Info().mLoading = true;
+    EXPECT_EQ(Query(34766).enabled, 0);
+    Info().mLoading = false;
+
+    ASSERT_TRUE(Run(57605));
+    doc->Tools().mInput.editedObject = AddSelectedPoint(1.0);
+    ASSERT_TRUE(Run(57605));
+    doc->Tools().mInput.editedObject = nullptr;
+    EXPECT_EQ(windowHost.calls, (std::vector<std::string>{"full screen", "full screen", "page setup"}));
 }
