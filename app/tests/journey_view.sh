@@ -1,10 +1,11 @@
 #!/bin/bash
-# The View menu as a user uses it: a straight drawn, View > Zoom > Zoom Out halves it on the screen,
-# F3 (Previous) brings the zoom back, the key B zooms out at the cursor and F back in; View > Show >
-# Ballast takes the ballast band off the straight and puts it back. The saved plan still holds the
-# straight as drawn: zooming changes no geometry. View > Document Map opens the plan's map and closes
-# it; View > Cross Section gives its hint once and lays the section line, and takes it away again;
-# View > Engineer's View of Track puts the 3D camera on the straight, and the saved plan holds it there.
+# The View menu as a user uses it: a straight drawn, View > Zoom > Zoom Out halves it on the screen, F3
+# (Previous) brings the zoom back, the key B zooms out at the cursor and F back in; View > Show > Ballast
+# takes the ballast band off the straight and puts it back. The saved plan still holds the straight as drawn:
+# zooming changes no geometry. View > Document Map opens the plan's map and closes it; Window > Full Screen
+# goes to full screen and back; File > Page setup opens its dialog; View > Cross Section gives its hint once
+# and lays the section line, and takes it away again; View > Engineer's View of Track puts the 3D camera on
+# the straight, and the saved plan holds it there.
 # Arguments: qvx, the object-listing program.
 set -u
 qvx="$1"
@@ -92,6 +93,19 @@ wait_seconds 10 map_open || fail "Document Map showed no map"
 cp "$work/screen-now.png" "$work/screen-map.png"
 menu_keys alt+v m || fail "View did not open again"
 wait_seconds 10 map_closed || fail "Document Map did not close the map"
+
+# Window > Full Screen (Ctrl+1) puts the main window over the whole screen; again brings it back.
+key ctrl+1
+full_screen() { [ "$(screen_differs_by "$work/screen-nomap.png")" -ge 3000 ]; }
+wait_seconds 10 full_screen || fail "Ctrl+1 did not go to full screen"
+cp "$work/screen-now.png" "$work/screen-full.png"
+key ctrl+1
+wait_seconds 10 map_closed || fail "Ctrl+1 again did not bring the window back"
+# File > Page setup opens the page setup dialog; Escape closes it.
+menu_keys alt+f g || fail "File did not open"
+wait_seconds 10 dialog_up || fail "Page setup showed no dialog"
+key Escape
+wait_seconds 10 caption_active || fail "the page setup dialog did not close"
 
 # View > Cross Section (Alt+Shift+X): the first time says how it is used, then the section line lies
 # across the middle of the plan; switched off, the line goes.
