@@ -81,6 +81,10 @@ BEGIN
             MENUITEM "S&TL...", 35325
             MENUITEM "ST&L text...", 35323
             MENUITEM "&View to file...", 34546
+            MENUITEM SEPARATOR
+            MENUITEM "V&9.00...", 35313
+            MENUITEM "V&8.02...", 35266
+            MENUITEM "V&7.00...", 34566
         END
         MENUITEM SEPARATOR
         MENUITEM "&Print...\tCtrl+P", 57607
@@ -452,6 +456,8 @@ BEGIN
     34483 "Import a DXF or DWG file\nImport DXF/DWG"
     34485 "Export a DXF file\nExport DXF"
     34486 "Export a DWG file\nExport DWG"
+    35266 "Export a Version 8.02 file\nExport v8.02"
+    34566 "Export a Version 7.00 file\nExport v7.00"
     5121 "Native line width"
     5122 "Please enter width in any format"
     32790 "Group the selected items into a new object\nGroup"
