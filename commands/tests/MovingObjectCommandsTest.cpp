@@ -331,3 +331,23 @@ TEST_F(MovingObjectCommandsTest, FullScreenIsCheckedWhileOnAndPageSetupWaitsForA
     doc->Tools().mInput.editedObject = nullptr;
     EXPECT_EQ(windowHost.calls, (std::vector<std::string>{"full screen", "full screen", "page setup"}));
 }
+
+TEST_F(MovingObjectCommandsTest, Moving3DOriginShowsTheOriginEvenWhenItWasHiddenAndWaitsForAnEdit)
+{
+    const auto origins = [this] {
+        int n = 0;
+        for (POSITION pos = Info().mCurrentList->GetHeadPosition(); pos != nullptr;)
+            n += static_cast<WZObject*>(Info().mCurrentList->GetNext(pos))->GetKind() == qvx::kKindOrigin ? 1 : 0;
+        return n;
+    };
+    doc->Tools().mInput.editedObject = AddSelectedPoint(1.0);
+    EXPECT_FALSE(doc->Move3DOriginTo(WZVector3(3, 4, 0)));
+    doc->Tools().mInput.editedObject = nullptr;
+    EXPECT_EQ(origins(), 0);
+
+    ASSERT_TRUE(doc->Move3DOriginTo(WZVector3(3, 4, 0)));
+    ExpectPoint(Info().mOrigin3D, WZVector3(3, 4, 0));
+    EXPECT_EQ(origins(), 1);
+    ASSERT_TRUE(doc->Move3DOriginTo(WZVector3(5, 6, 0)));
+    EXPECT_EQ(origins(), 1) << "shown once, not twice";
+}
