@@ -5,7 +5,7 @@
 #include "objects/tools/WZPrototypeObject.h"
 #include "objects/tools/WZTool.h"
 #include "objects/tools/WZToolSet.h"
-#include "terrain/TerrainKinds.h"
+#include "terrain/testsupport/TerrainProgramKinds.h"
 #include "terrain/mesh/WZMesh.h"
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
@@ -220,7 +220,7 @@ TEST_F(MeshCommandsTest, EntryOptionsReachTheCurrentEntryAndLeaveItCurrent)
     answering.promptOk = true;
     answering.promptValue = 6;
     // A document made once the mesh is a known kind has a mesh entry.
-    qvx::RegisterTerrainKinds();
+    qvx::test::RegisterTerrainKindsForTests();
     doc = std::make_unique<CQvxDoc>();
     Info().SetServices(&answering);
     ASSERT_TRUE(doc->OnNewDocument());
