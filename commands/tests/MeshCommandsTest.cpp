@@ -1,5 +1,6 @@
 // The Mesh menu on real meshes: conforming to track as one undo step, starting again from the saved
 // original when asked, minimising one mesh only, reverting and keeping originals.
+#include "commands/CommandTable.h"
 #include "commands/tests/CommandFixture.h"
 #include "objects/tests/RecordingProgramServices.h"
 #include "objects/tools/WZPrototypeObject.h"
