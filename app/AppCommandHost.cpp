@@ -6,6 +6,7 @@
 #include "app/frame/ChildFrame.h"
 #include "app/frame/MainFrame.h"
 #include "app/planview/MapDlg.h"
+#include "app/planview/PageSetupDlg.h"
 #include "app/planview/PlanWindows.h"
 #include "app/view3d/QvxView3D.h"
 #include "commands/ClipboardCommands.h"
@@ -421,4 +422,22 @@ bool AppCommandHost::EditGridOrigin(CQvxDoc& doc)
 {
     CGridOriginDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
     return dialog.DoModal() == IDOK;
+}
+
+bool AppCommandHost::IsFullScreen() const
+{
+    const CMainFrame* frame = QvxMainFrame();
+    return frame != nullptr && frame->mFullScreen != 0;
+}
+
+void AppCommandHost::ToggleFullScreen()
+{
+    if (CMainFrame* frame = QvxMainFrame())
+        frame->ToggleFullScreen();
+}
+
+void AppCommandHost::ShowPageSetup(CQvxDoc& doc)
+{
+    CPageSetupDlg dialog(&doc.mDocInfo, FALSE, AfxGetMainWnd());
+    dialog.DoModal();
 }

@@ -82,11 +82,16 @@ BEGIN
             MENUITEM "ST&L text...", 35323
             MENUITEM "&Screen to file...", 34585
             MENUITEM "&View to file...", 34546
+            MENUITEM SEPARATOR
+            MENUITEM "V&9.00...", 35313
+            MENUITEM "V&8.02...", 35266
+            MENUITEM "V&7.00...", 34566
         END
         MENUITEM SEPARATOR
         MENUITEM "&Print...\tCtrl+P", 57607
         MENUITEM "Print Pre&view", 57609
         MENUITEM "Print Set&up...", 57606
+        MENUITEM "Pa&ge setup...", 57605
         MENUITEM SEPARATOR
         MENUITEM "Recent File", 57616
         MENUITEM SEPARATOR
@@ -301,6 +306,8 @@ BEGIN
             MENUITEM "Look from &moving object\tAlt+2", 34455
             MENUITEM "Look &at moving object\tAlt+5", 35249
         END
+        MENUITEM "Engineer's View of Trac&k\tAlt+K", 34381
+        MENUITEM " ...Set &Cab height\tAlt+Shift+K", 34382
         MENUITEM "&Grid", 34221
         MENUITEM "Grid s&quares", 34258
         MENUITEM "S&nap On", 34263
@@ -324,6 +331,8 @@ BEGIN
     BEGIN
         MENUITEM "&Cascade", 57650
         MENUITEM "&Tile", 57651
+        MENUITEM SEPARATOR
+        MENUITEM "&Full Screen\tCtrl+1", 34766
     END
     POPUP "&Tools"
     BEGIN
@@ -380,6 +389,9 @@ BEGIN
     "2", 34455, VIRTKEY, ALT
     "5", 35249, VIRTKEY, ALT
     "Z", 34586, VIRTKEY, ALT
+    "K", 34381, VIRTKEY, ALT
+    "1", 34766, VIRTKEY, CONTROL
+    "K", 34382, VIRTKEY, ALT, SHIFT
     "N", 57600, VIRTKEY, CONTROL
     "O", 57601, VIRTKEY, CONTROL
     "S", 57603, VIRTKEY, CONTROL
@@ -452,6 +464,8 @@ BEGIN
     34483 "Import a DXF or DWG file\nImport DXF/DWG"
     34485 "Export a DXF file\nExport DXF"
     34486 "Export a DWG file\nExport DWG"
+    35266 "Export a Version 8.02 file\nExport v8.02"
+    34566 "Export a Version 7.00 file\nExport v7.00"
     5121 "Native line width"
     5122 "Please enter width in any format"
     32790 "Group the selected items into a new object\nGroup"

@@ -48,6 +48,11 @@ public:
     virtual void ToggleDocumentMap(CQvxDoc&) {}
     // Opens the 3D view's stereo adjust window, or brings it up to date when open.
     virtual void ShowStereoAdjust(CQvxDoc&) {}
+    // The main window covering the whole screen without its bars, or back as it was.
+    virtual bool IsFullScreen() const { return false; }
+    virtual void ToggleFullScreen() {}
+    // The page setup dialog of the document's printing.
+    virtual void ShowPageSetup(CQvxDoc&) {}
     // Runs the array dialog on the document's selection; the dialog adds the copies itself.
     virtual void MakeArray(CQvxDoc&) {}
     // Runs the line (or circle) from coordinates dialog; each of its Adds puts one object in the document.

@@ -111,6 +111,8 @@ bool LookAtOn(const DocState& s, int) { return s.movingObject && s.lookFrom && s
 bool MapOpen(const DocState& s, int) { return s.mapOpen; }
 bool CrossSectionOn(const DocState& s, int) { return s.crossSection; }
 bool OriginShown(const DocState& s, int) { return s.originShown; }
+bool EngineerOn(const DocState& s, int) { return s.snapCameraToTrack; }
+bool FullScreenOn(const DocState& s, int) { return s.fullScreen; }
 
 constexpr bool Q = true;  // quiet when closing
 constexpr bool A = false; // answers while closing too
@@ -197,7 +199,8 @@ constexpr CommandRow kRows[] = {
     {34363, CountAtLeast, 1, nullptr, 0, Q, &D::OnAddToLibrary},
     {34379, FirstGroupOrPolygon, 0, nullptr, 0, Q, &D::OnInterpolateVertices},
     {34380, In3D, 0, nullptr, 0, A, kNone},
-    {34382, Always, 0, nullptr, 0, A, kNone},
+    {34381, nullptr, 0, EngineerOn, 0, A, &D::OnEngineersView},
+    {34382, Always, 0, nullptr, 0, A, &D::OnSetCabHeight},
     {34385, FirstKind, 5, nullptr, 0, Q, &D::OnSortInZOrder},
     {34386, MovingObjectSet, 0, FollowOn, 0, A, &D::OnMovingObjectCamera},
     {34387, CountIsOne, 0, nullptr, 0, A, &D::OnSelectMovingObject},
@@ -302,7 +305,9 @@ constexpr CommandRow kRows[] = {
     {34760, nullptr, 0, nullptr, 0, A, kInert},
     {34761, nullptr, 0, nullptr, 0, A, kInert},
     {34762, QuietDocument, 0, nullptr, 0, A, &D::OnImportGps},
+    {34766, QuietDocument, 0, FullScreenOn, 0, A, &D::OnFullScreen},
     {34768, nullptr, 0, nullptr, 0, A, kInert},
+    {34811, EngineerOn, 0, nullptr, 0, A, &D::OnFlipDirection},
     {34859, Not3D, 0, nullptr, 0, A, kNone},
     {34873, Always, 0, nullptr, 0, A, &D::OnSelectByKind},
     {34896, nullptr, 0, nullptr, 0, A, kInert},
@@ -368,6 +373,7 @@ constexpr CommandRow kRows[] = {
     {35329, nullptr, 0, nullptr, 0, A, kInert},
     {57603, SaveableIn2D, 0, nullptr, 0, A, kNone},
     {57604, SaveableIn2D, 0, nullptr, 0, A, &D::OnFileSaveAs},
+    {57605, nullptr, 0, nullptr, 0, A, &D::OnPageSetup},
     {57611, SaveableIn2D, 0, nullptr, 0, A, kNone},
     {57634, CopyRule, 0, nullptr, 0, Q, &D::OnEditCopy},
     {57635, CopyRule, 0, nullptr, 0, Q, &D::OnEditCut},

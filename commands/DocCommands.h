@@ -35,6 +35,9 @@ public:
     ItemState QueryState(int id) const;
     // The document's moving object and the 3D camera's modes for it (not kept in the file).
     qvx::view3d::MovingObjectCamera& MovingCamera() { return mMovingCamera; }
+    // A right pick in the 3D view: a group becomes the moving object and is followed (the
+    // engineer's view ends); anything else ends following.
+    void FollowPickedObject(const WZObject& object);
 
     // Switches between the plan and the 3D view; false (nothing changed) when refused: during an
     // edit, inside a group, while loading, or without a 3D view.
@@ -81,6 +84,16 @@ public:
     // Select as Moving Object, and the camera modes that keep to it (follow, look from, look at).
     void OnSelectMovingObject(int id);
     void OnMovingObjectCamera(int id);
+    // The engineer's view of the track: the camera object stands on the track and looks along it.
+    void OnEngineersView(int id);
+    // In 3D, the camera turns round on the spot (on the track in the engineer's view).
+    void OnFlipDirection(int id);
+    // The cab's height over the railhead for the engineer's view (a length in the document's units).
+    void OnSetCabHeight(int id);
+    // Window > Full Screen: the main window over the whole screen without its bars, or back.
+    void OnFullScreen(int id);
+    // File > Page setup: the printing options of the document.
+    void OnPageSetup(int id);
     // The GL report is written again on every entry into 3D while this is on.
     void OnToggleOpenGLDump(int id);
     // The map of the whole document beside the plan: opened, or closed when open.
@@ -202,6 +215,8 @@ private:
     void StepUndo(bool back);
     void Enter3D();
     void Leave3D();
+    // Back in the plan, the cross-section line lies where the 3D view cut.
+    void SectionLineFromCut();
     // Closes the step of Move to front or back and selects the moved copies.
     void FinishReorder(CObList& moved);
     void RecordMove(WZObject* object, WZObject* copy);

@@ -64,6 +64,7 @@ DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host)
         s.zoomIn = zoom->IsZoomInAvailable();
     }
     s.dxfAvailable = host.DxfAvailable();
+    s.fullScreen = host.IsFullScreen();
     if (const WZObject* templ = info.DrawToolTemplate())
         s.drawTemplateKind = templ->GetKind();
     return s;

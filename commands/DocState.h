@@ -68,6 +68,7 @@ struct DocState {
     bool zoomForward = false;
     bool zoomIn = false;
     bool dxfAvailable = false;
+    bool fullScreen = false;
     // The kind of the draw family's current template (-1: none).
     int drawTemplateKind = -1;
 };

@@ -5,7 +5,11 @@
 #include "document/QvxDoc.h"
 #include "foundation/Locks.h"
 #include "foundation/ZelThread.h"
+#include "objects/WZObject.h"
 #include "objects/tools/WZToolSet.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -71,6 +75,7 @@ void DocCommands::Leave3D()
     CDocInfo& info = mDoc.mDocInfo;
     info.mIn3DMode = false;
     info.SetZoom(info.mZoomBefore3D);
+    SectionLineFromCut();
     // The plan view made anew keeps the window's place and the tool it had.
     info.mViewSwitching = true;
     if (!mHost->ShowView(mDoc, false))
@@ -78,4 +83,37 @@ void DocCommands::Leave3D()
     mHost->Restore2DBars(mDoc);
     mDoc.SelectToolFamily(qvx::kToolSelect, false);
     info.RecomputeExtents(TRUE);
+}
+
+void DocCommands::SectionLineFromCut()
+{
+    CDocInfo& info = mDoc.mDocInfo;
+    if (!info.mCrossSectionMode)
+        return;
+    const WZVector3 eye = info.mCameraEye + info.mOrigin3D;
+    const WZVector3 centre = info.mCameraTarget + info.mOrigin3D;
+    const WZVector3 start(info.mSectionStart[0], info.mSectionStart[1], info.mSectionStart[2]);
+    const WZVector3 end(info.mSectionEnd[0], info.mSectionEnd[1], info.mSectionEnd[2]);
+    const double half = 0.5 * std::sqrt(WZVector3::PlanDistanceSq(start, end));
+    const double distance = std::hypot(centre.x - eye.x, centre.y - eye.y);
+    if (!(distance > 0.0) || !std::isfinite(distance) || !std::isfinite(half) || !std::isfinite(centre.x) ||
+        !std::isfinite(centre.y))
+        return;
+    // Across the view, running the way the line ran before.
+    WZVector3 across((eye.y - centre.y) / distance, (centre.x - eye.x) / distance, 0.0);
+    if (across.x * (end.x - start.x) + across.y * (end.y - start.y) < 0.0)
+        across = across * -1.0;
+    const WZVector3 newStart(centre.x - across.x * half, centre.y - across.y * half, start.z);
+    const WZVector3 newEnd(centre.x + across.x * half, centre.y + across.y * half, end.z);
+    const double ends[2][3] = {{newStart.x, newStart.y, newStart.z}, {newEnd.x, newEnd.y, newEnd.z}};
+    std::copy(ends[0], ends[0] + 3, info.mSectionStart);
+    std::copy(ends[1], ends[1] + 3, info.mSectionEnd);
+    for (POSITION pos = info.mCurrentList->GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(info.mCurrentList->GetNext(pos));
+        if (!object->IsSectionLine())
+            continue;
+        object->SetStartPoint(newStart);
+        object->SetEndPoint(newEnd);
+        object->RefreshPlanBounds();
+    }
 }

@@ -34,6 +34,9 @@ void DocCommands::OnZoomCommand(int id)
             mDoc.SelectToolFamily(qvx::kToolZoom, false);
         return;
     }
+    // Going back during an edit would leave the edit marks where the old zoom drew them.
+    if (id == kZoomPrevious && (mDoc.HasEditedObject() || mDoc.IsEditingHandles()))
+        return;
     CInScopeLock lock(&mDoc.DocumentMutex());
     switch (id) {
     case kZoomPrevious: zoom->StepBack(); break;

@@ -219,9 +219,8 @@ void CDocInfo::MakeOriginAndCamera(bool show)
         return object->GetNumber();
     };
     if (origin == nullptr) {
-        auto* point = new WZPoint(this);
-        point->mKind = qvx::kKindOrigin;
-        origin = point;
+        // Its own class, so that the file keeps it as the origin and not as a plain point.
+        origin = new WZOrigin(this);
         place(origin, mCameraTarget);
     }
     if (camera == nullptr) {

@@ -331,7 +331,11 @@ bool CQvxDoc::Move3DOriginTo(const WZVector3& point)
     if (HasEditedObject() || IsEditingHandles())
         return false;
     CInScopeLock lock(&DocumentMutex());
+    // The origin and camera markers are taken away and drawn again at the new place, shown
+    // afterwards even when they were hidden.
+    mDocInfo.MakeOriginAndCamera(false);
     mDocInfo.mOrigin3D = point;
+    mDocInfo.MakeOriginAndCamera(true);
     UpdateAllViews(nullptr);
     return true;
 }

@@ -124,6 +124,8 @@ public:
     int SwitchTurnoutAt(int part, int number);
     // What a left click (or a right click with rightPick) at a client point does.
     void ClickAt(UINT flags, int x, int y, bool rightPick);
+    // The top-level object holding the hit record's object (itself when top-level); null when gone.
+    const WZObject* PickedTopLevel(const qvx::view3d::HitRecord& hit) const;
 
     // Pictures out (the dialogs that ask for sizes, paths and printers give their answers here).
     // The frame on the screen to a file of a type (JPEG 3, TIFF 4, else BMP); false, with a
@@ -169,6 +171,9 @@ public:
 protected:
     // The document's moving object and camera modes, kept by the program per document; null: none.
     virtual const qvx::view3d::MovingObjectCamera* MovingCamera() const { return nullptr; }
+    // A right pick hit the top-level object: a group becomes the moving object followed, anything
+    // else ends following.
+    virtual void FollowPicked(const WZObject& object) {}
     // The windows the program shows beside the view while it is in 3D (throttles): opened once the
     // view has entered 3D, closed before it goes.
     virtual void OpenAnimationWindows() {}

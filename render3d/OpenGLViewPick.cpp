@@ -59,6 +59,14 @@ int COpenGLView::SwitchTurnoutAt(int part, int number)
     return 1;
 }
 
+const WZObject* COpenGLView::PickedTopLevel(const qvx::view3d::HitRecord& hit) const
+{
+    WZObject* top = nullptr;
+    const WZObject* found =
+        mDoc->FindObjectByNumber(qvx::kKindAny, static_cast<int>(hit.first), true, nullptr, nullptr, &top);
+    return top != nullptr ? top : found;
+}
+
 void COpenGLView::ClickAt(UINT flags, int x, int y, bool rightPick)
 {
     if (!mReady || mDoc == nullptr || !mDoc->mWorkingCamera.valid)
@@ -68,6 +76,7 @@ void COpenGLView::ClickAt(UINT flags, int x, int y, bool rightPick)
     if (mFlyover && !rightPick && !mMotion)
         StartMotion(true);
     std::vector<qvx::view3d::HitRecord> hits;
+    const WZObject* picked = nullptr;
     {
         CInScopeLock lock(&mDoc->mDocumentMutex);
         if (pickMode)
@@ -79,9 +88,17 @@ void COpenGLView::ClickAt(UINT flags, int x, int y, bool rightPick)
             if (SwitchTurnoutAt(static_cast<int>(hit.second), static_cast<int>(hit.first)) == 1)
                 return;
         }
-        if (mDoc->mSelection.IsEmpty())
-            return;
-        mDoc->DeselectAll(TRUE, nullptr, nullptr, FALSE);
+        if ((rightPick || (flags & kRightPickFlag) != 0) && nearest >= 0)
+            picked = PickedTopLevel(hits[static_cast<std::size_t>(nearest)]);
+        if (picked == nullptr) {
+            if (mDoc->mSelection.IsEmpty())
+                return;
+            mDoc->DeselectAll(TRUE, nullptr, nullptr, FALSE);
+        }
+    }
+    if (picked != nullptr) {
+        FollowPicked(*picked);
+        UpdateCameraModeText();
     }
     CameraChanged();
 }

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Copy and paste between two plans as a user does it: two straights drawn with the mouse, Ctrl+A and
 # Ctrl+C, Ctrl+N for a second plan, Ctrl+V: both straights show there, and the second plan saved holds
-# two straights of the same lengths as the first plan's.
+# two straights of the same lengths as the first plan's. File > Export writes it for the V9, V8 and V7
+# releases, each file with its release's version number.
 # Arguments: qvx, the object-listing program.
 set -u
 qvx="$1"
@@ -69,6 +70,22 @@ save_as "$second"
 pasted=$(lengths_of "$second")
 [ "$pasted" = "$drawn" ] || fail "pasted straights of lengths $(echo $pasted), drawn $(echo $drawn)"
 echo "pasted straights: $(echo $pasted) m (plan window at x $first_x)"
+
+# File > Export > V9.00, V8.02 and V7.00 write the plan for older releases: each file starts with the
+# version number of its release (read with Python's struct); the plan keeps its own file.
+for row in "9 225" "8 191" "7 119"; do
+    set -- $row
+    older="$work/v$1.qvx"
+    menu_keys alt+f r "$1" || fail "File > Export did not open"
+    wait_seconds 20 caption_inactive || fail "the V$1 export asked for no file"
+    xdotool type --delay 20 "$older"
+    xdotool key Return
+    wait_for 20 test -s "$older" || fail "no V$1 file was written"
+    wait_seconds 10 caption_active || fail "the V$1 file dialog did not close"
+    version=$(/usr/bin/python3 -c "import struct, sys; print(struct.unpack('<I', open(sys.argv[1], 'rb').read(4))[0])" "$older")
+    [ "$version" = "$2" ] || fail "the V$1 export holds version $version, not $2"
+done
+[ "$(lengths_of "$second")" = "$drawn" ] || fail "the exports changed the plan's own file"
 
 xdotool key --window "$win" alt+F4 2>/dev/null
 wait_exit "after Alt+F4" || exit 1

@@ -1,15 +1,15 @@
 #!/bin/bash
-# A user runs a train: a plan with a straight of track and a red "Engine" locomotive standing on it
-# opens from the command line; its pop-up chooses it as the moving object. The 3D View button shows
-# it in 3D with a throttle beside the view and its phase in the Animations bar; Alt+1 makes the camera
-# follow the engine, which its phase then moves along its line while it keeps its place in the
-# picture; the bar lets it come to rest and stops it; End on the throttle's slider runs the train (the
-# 3D picture keeps changing), Record 3D writes a short video and, with the Options' picture series
+# A user runs a train: a plan with a straight of track and a red "Engine" locomotive standing on it opens from
+# the command line; its pop-up chooses it as the moving object. The 3D View button shows it in 3D with a
+# throttle beside the view and its phase in the Animations bar; a right click on the engine makes the camera
+# follow it (Alt+1 turns following off and on again), which its phase then moves along its line while it keeps
+# its place in the picture; the bar lets it come to rest and stops it; End on the throttle's slider runs the
+# train (the 3D picture keeps changing), Record 3D writes a short video and, with the Options' picture series
 # chosen, numbered JPEG frames after those already in the folder, Brake stops the train (the picture
-# settles); in anaglyph stereo the Stereo > Adjust window's slider moves the eyes apart (the picture
-# changes). Back in the plan the red group stands farther east, and a click inside its plate picks it
-# (Delete, then Undo); the saved file holds it there as a locomotive, and the video is a well-formed
-# RIFF file with frames and an index.
+# settles); in anaglyph stereo the Stereo > Adjust window's slider moves the eyes apart (the picture changes).
+# Back in the plan the red group stands farther east, and a click inside its plate picks it (Delete, then
+# Undo); the saved file holds it there as a locomotive, and the video is a well-formed RIFF file with frames
+# and an index.
 # Arguments: qvx and the train plan program.
 set -u
 qvx="$1"
@@ -111,7 +111,24 @@ red3d_left() {  # the left edge of the engine's lit red in the view's box
     /usr/bin/convert "$work/red3d.png" -crop "$box_geometry" +repage -fuzz 15% -fill black +opaque "#B51010" \
         -fill white -opaque "#B51010" -trim -format "%X" info: 2>/dev/null
 }
-xdotool mousemove $((cx + cw / 2)) $((throttle_top + 150)) click 1
+# A right click on the engine follows it at once: the camera turns to bring it to the middle of the
+# picture. Alt+1 then turns following off and on again.
+red3d_box() {  # "left top width height" of the engine's lit red in the view's box
+    import -window root "$work/red3d.png" 2>/dev/null || return 1
+    /usr/bin/convert "$work/red3d.png" -crop "$box_geometry" +repage -fuzz 15% -fill black +opaque "#B51010" \
+        -fill white -opaque "#B51010" -trim -format "%X %Y %w %h" info: 2>/dev/null
+}
+read -r rl rt rw rh <<<"$(red3d_box)"
+[ -n "${rh:-}" ] || fail "the engine is not in the 3D view"
+box_left=${box_geometry#*+}
+box_top=${box_left#*+}
+box_left=${box_left%+*}
+xdotool mousemove $((box_left + ${rl#+} + rw / 2)) $((box_top + ${rt#+} + rh / 2)) click 3
+red_moved() { local l; l=$(red3d_left) && [ $((${l#+} - ${rl#+})) -ge 20 ] || [ $((${rl#+} - ${l#+})) -ge 20 ]; }
+wait_seconds 10 red_moved || fail "a right click on the engine did not follow it"
+cp "$work/red3d.png" "$work/right_pick_follow.png"
+key alt+1
+sleep 0.5
 key alt+1
 sleep 1
 left_before=$(red3d_left)

@@ -1,9 +1,11 @@
 #!/bin/bash
-# The View menu as a user uses it: a straight drawn, View > Zoom > Zoom Out halves it on the screen,
-# F3 (Previous) brings the zoom back, the key B zooms out at the cursor and F back in; View > Show >
-# Ballast takes the ballast band off the straight and puts it back. The saved plan still holds the
-# straight as drawn: zooming changes no geometry. View > Document Map opens the plan's map and closes
-# it; View > Cross Section gives its hint once and lays the section line, and takes it away again.
+# The View menu as a user uses it: a straight drawn, View > Zoom > Zoom Out halves it on the screen, F3
+# (Previous) brings the zoom back, the key B zooms out at the cursor and F back in; View > Show > Ballast
+# takes the ballast band off the straight and puts it back. The saved plan still holds the straight as drawn:
+# zooming changes no geometry. View > Document Map opens the plan's map and closes it; Window > Full Screen
+# goes to full screen and back; File > Page setup opens its dialog; View > Cross Section gives its hint once
+# and lays the section line, and takes it away again; View > Engineer's View of Track puts the 3D camera on
+# the straight, and the saved plan holds it there.
 # Arguments: qvx, the object-listing program.
 set -u
 qvx="$1"
@@ -92,6 +94,19 @@ cp "$work/screen-now.png" "$work/screen-map.png"
 menu_keys alt+v m || fail "View did not open again"
 wait_seconds 10 map_closed || fail "Document Map did not close the map"
 
+# Window > Full Screen (Ctrl+1) puts the main window over the whole screen; again brings it back.
+key ctrl+1
+full_screen() { [ "$(screen_differs_by "$work/screen-nomap.png")" -ge 3000 ]; }
+wait_seconds 10 full_screen || fail "Ctrl+1 did not go to full screen"
+cp "$work/screen-now.png" "$work/screen-full.png"
+key ctrl+1
+wait_seconds 10 map_closed || fail "Ctrl+1 again did not bring the window back"
+# File > Page setup opens the page setup dialog; Escape closes it.
+menu_keys alt+f g || fail "File did not open"
+wait_seconds 10 dialog_up || fail "Page setup showed no dialog"
+key Escape
+wait_seconds 10 caption_active || fail "the page setup dialog did not close"
+
 # View > Cross Section (Alt+Shift+X): the first time says how it is used, then the section line lies
 # across the middle of the plan; switched off, the line goes.
 shoot nosection
@@ -106,9 +121,27 @@ key alt+shift+x
 section_gone() { shoot now && [ "$(differs_from section)" -ge 40 ]; }
 wait_seconds 10 section_gone || fail "the cross-section line stayed"
 
-# The section placed the 3D origin and camera in the plan: closing asks to save them; No.
+# View > Engineer's View of Track (Alt+K): the 3D camera stands on the straight (at cab height) and
+# is selected; the saved plan holds it and the 3D origin ahead of it on the straight's line.
+shoot noengineer
+key alt+k
+engineer_shown() { shoot now && [ "$(differs_from noengineer)" -ge 40 ]; }
+wait_seconds 10 engineer_shown || fail "Engineer's View showed no camera on the plan"
+cp "$work/now.png" "$work/engineer.png"
+saved_before=$(stat -c %Y "$plan")
+key ctrl+s
+plan_saved() { [ "$(stat -c %Y "$plan")" != "$saved_before" ]; }
+wait_seconds 10 plan_saved || fail "Ctrl+S did not save the plan"
+sleep 1
+"$list_objects" "$plan" >"$work/engineer.txt" 2>&1 || fail "the plan cannot be read" "$work/engineer.txt"
+read -r _ _ sx sy ex _ <"$work/before.txt"
+awk -v sx="$sx" -v sy="$sy" -v ex="$ex" '
+    $1 == 13 { x = $3 + 0; on = ($4 == sy) && ((x - sx) * (x - ex) <= 0) }
+    END { exit on ? 0 : 1 }' "$work/engineer.txt" ||
+    fail "the camera does not stand on the straight" "$work/engineer.txt"
+grep -q "^8 WZOrigin .* $sy .* $sy " "$work/engineer.txt" || fail "the 3D origin is not filed on the straight's line" "$work/engineer.txt"
+key alt+k
+
 xdotool key --window "$win" alt+F4 2>/dev/null
-wait_seconds 20 dialog_up || fail "closing the changed plan did not ask"
-key n
 wait_exit "after Alt+F4" || fail "the program did not end"
 echo ok

@@ -76,6 +76,14 @@ const qvx::view3d::MovingObjectCamera* CQvxView3D::MovingCamera() const
     return commands != nullptr ? &commands->MovingCamera() : nullptr;
 }
 
+void CQvxView3D::FollowPicked(const WZObject& object)
+{
+    const CDocInfo* info = DocInfo();
+    CQvxDoc* doc = info != nullptr ? info->mDocument : nullptr;
+    if (auto* commands = doc != nullptr ? dynamic_cast<DocCommands*>(doc->CommandTarget()) : nullptr)
+        commands->FollowPickedObject(object);
+}
+
 void CQvxView3D::OpenAnimationWindows()
 {
     CDocInfo* doc = DocInfo();

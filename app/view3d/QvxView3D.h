@@ -43,6 +43,7 @@ public:
 
 protected:
     const qvx::view3d::MovingObjectCamera* MovingCamera() const override;
+    void FollowPicked(const WZObject& object) override;
     void OpenAnimationWindows() override;
     void CloseAnimationWindows() override;
     void FrameCaptured() override;

@@ -14,6 +14,8 @@ constexpr int kFirstOption = 34000;
 constexpr int kImportCadrail = 34266;
 constexpr int kSave = 57603;
 constexpr int kV8Export = 35266;
+constexpr int kV7Export = 34566;
+constexpr int kV9Export = 35313;
 constexpr int kProperties = 32792;
 constexpr int kAlignLeft = 34389;
 constexpr int kMonochrome = 34225;
@@ -130,9 +132,13 @@ TEST_F(CommandStateTest, SelectionRulesFollowTheCount)
     AddSelectedPoint(2.0);
     check({{"properties, two", kProperties, false}, {"align, two", kAlignLeft, true}});
     Info().mIn3DMode = true;
-    check({{"delete in 3D", cmd::kDelete, false}, {"save in 3D", kSave, false}, {"V8 in 3D", kV8Export, false}});
+    check({{"delete in 3D", cmd::kDelete, false},
+           {"save in 3D", kSave, false},
+           {"V7 in 3D", kV7Export, false},
+           {"V8 in 3D", kV8Export, false},
+           {"V9 in 3D", kV9Export, false}});
     Info().mIn3DMode = false;
-    check({{"save", kSave, true}, {"V8", kV8Export, true}});
+    check({{"save", kSave, true}, {"V7", kV7Export, true}, {"V8", kV8Export, true}, {"V9", kV9Export, true}});
 }
 
 TEST_F(CommandStateTest, CopyAndCutNeedASelectionAndThePastesAClipboardOfObjects)

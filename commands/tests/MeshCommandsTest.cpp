@@ -1,5 +1,6 @@
 // The Mesh menu on real meshes: conforming to track as one undo step, starting again from the saved
 // original when asked, minimising one mesh only, reverting and keeping originals.
+#include "commands/CommandTable.h"
 #include "commands/tests/CommandFixture.h"
 #include "objects/WZGroup.h"
 #include "objects/WZPoint.h"
@@ -7,6 +8,7 @@
 #include "objects/tools/WZPrototypeObject.h"
 #include "objects/tools/WZTool.h"
 #include "objects/tools/WZToolSet.h"
+#include "terrain/testsupport/TerrainProgramKinds.h"
 #include "terrain/mesh/WZMesh.h"
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
@@ -291,4 +293,52 @@ TEST_F(MeshCommandsTest, RemovingTunnelsReplacesOnlyAMeshWithACutAsOneStep)
     EXPECT_EQ(repaired->TriangleCount(), faces + 1);
     ASSERT_TRUE(Run(cmd::kUndo));
     EXPECT_EQ(FirstMesh(), plain);
+}
+
+namespace {
+
+class MeshDefaultsServices : public ToolServices {
+public:
+    int shown = 0;
+    void ShowMeshDefaultsDialog(IDocumentModel&) override { ++shown; }
+};
+
+} // namespace
+
+// An entry's options reach it through the document: Set mesh defaults opens the dialog and is done;
+// the polygon's number of sides is asked and the polygon stays the entry drawn with.
+TEST_F(MeshCommandsTest, EntryOptionsReachTheCurrentEntryAndLeaveItCurrent)
+{
+    constexpr int kDrawMesh = 33038;
+    constexpr int kDrawPolygon = 33033;
+    constexpr int kMeshDefaults = 34068;
+    constexpr int kPolygonSides = 34047;
+    MeshDefaultsServices answering;
+    answering.promptOk = true;
+    answering.promptValue = 6;
+    // A document made once the mesh is a known kind has a mesh entry.
+    qvx::test::RegisterTerrainKindsForTests();
+    doc = std::make_unique<CQvxDoc>();
+    Info().SetServices(&answering);
+    ASSERT_TRUE(doc->OnNewDocument());
+    doc->SetCommandTarget(std::make_unique<DocCommands>(*doc, &host));
+    const auto entry = [this] { return doc->Tools().CurrentTool()->GetCurrentPrototype(); };
+
+    ASSERT_TRUE(Run(33000)) << "the draw family makes its entries";
+    ASSERT_TRUE(Run(kDrawMesh));
+    ASSERT_NE(entry(), nullptr);
+    ASSERT_EQ(entry()->GetMethodId(), qvx::kKindMesh);
+    const int meshItem = entry()->GetSubItem();
+    ASSERT_TRUE(Run(kMeshDefaults));
+    EXPECT_EQ(answering.shown, 1);
+    EXPECT_EQ(entry()->GetMethodId(), qvx::kKindMesh);
+    EXPECT_EQ(entry()->GetSubItem(), meshItem);
+
+    ASSERT_TRUE(Run(kDrawPolygon));
+    const int polygonItem = entry()->GetSubItem();
+    ASSERT_TRUE(Run(kPolygonSides));
+    EXPECT_EQ(entry()->GetMethodId(), qvx::kKindPolygon);
+    EXPECT_EQ(entry()->GetSubItem(), polygonItem) << "the option asked, the polygon kept its option";
+    EXPECT_EQ(answering.shown, 1);
+    doc.reset();
 }

@@ -1,9 +1,15 @@
 // The moving object and its camera modes, the cross section, the document map and the GL report
 // switch: what each command changes, when it is refused, and the check marks the items show.
 
+#include "animation/AnimationOperations.h"
 #include "commands/tests/CommandFixture.h"
+#include "objects/WZGroup.h"
 #include "preferences/CWZPreferences.h"
 #include "render3d/GLReport.h"
+#include "track/TrackWork.h"
+#include "track/line/WZLine.h"
+
+#include <cmath>
 
 using namespace qvx::test;
 
@@ -13,6 +19,22 @@ constexpr int kSelectMovingObject = 34387;
 constexpr int kFollow = 34386;
 constexpr int kLookFrom = 34455;
 constexpr int kLookAt = 35249;
+constexpr int kEngineersView = 34381;
+constexpr int kFlipDirection = 34811;
+constexpr int kSetCabHeight = 34382;
+
+// Answers the number prompt with one value and notes the labels.
+class CabHeightServices : public ToolServices {
+public:
+    double answer = 0.0;
+    std::vector<std::string> labels;
+    bool PromptNumber(const CString& label, IDocumentModel*, double& value) override
+    {
+        labels.push_back(label.str());
+        value = answer;
+        return true;
+    }
+};
 
 // The host notes map and stereo adjust requests; the map "opens" by setting the document's map window.
 class MapHost : public StandInHost {
@@ -23,7 +45,15 @@ public:
         calls.push_back("map");
         doc.mDocInfo.mMapWindow = doc.mDocInfo.mMapWindow == nullptr ? &window : nullptr;
     }
+    bool IsFullScreen() const override { return fullScreen; }
+    void ToggleFullScreen() override
+    {
+        calls.push_back("full screen");
+        fullScreen = !fullScreen;
+    }
+    void ShowPageSetup(CQvxDoc&) override { calls.push_back("page setup"); }
     CWnd window;
+    bool fullScreen = false;
 };
 
 void ExpectPoint(const WZVector3& a, const WZVector3& b)
@@ -203,4 +233,121 @@ TEST_F(MovingObjectCommandsTest, StereoAdjustOpensIn3DWithAStereoKindOnly)
     ASSERT_TRUE(Run(34584));
     EXPECT_EQ(adjustHost.calls, std::vector<std::string>{"stereo adjust"});
     Info().mIn3DMode = false;
+}
+
+TEST_F(MovingObjectCommandsTest, EngineersViewStandsTheCameraOnTheTrackAndFlipTurnsItRoundIn3D)
+{
+    qvx::RegisterAnimationParts();
+    Info().SetTrackWork(std::make_unique<qvx::track::TrackWork>(Info()));
+    auto* track = new WZLine(&Info());
+    track->mStart = WZVector3(0, 0, 0);
+    track->mEnd = WZVector3(10, 0, 0);
+    track->SetTrack(TRUE, FALSE);
+    Info().AssignObjectNumber(track, TRUE, nullptr);
+    Info().AddObject(track, TRUE, TRUE);
+    mPreferences->mCabOverRailheadHeight = 0.05;
+    mPreferences->mSnapCameraToTrack = 0;
+    Info().mCameraEye = WZVector3(2, 0.5, 0.2);
+    Info().mCameraTarget = WZVector3(6, 0.5, 0.2);
+    Commands().MovingCamera().number = track->mNumber;
+    Commands().MovingCamera().follow = true;
+    EXPECT_EQ(Query(kEngineersView).checked, 0);
+    EXPECT_EQ(Query(kFlipDirection).enabled, 0);
+
+    ASSERT_TRUE(Run(kEngineersView));
+    EXPECT_EQ(mPreferences->mSnapCameraToTrack, 1);
+    EXPECT_EQ(Query(kEngineersView).checked, 1);
+    EXPECT_EQ(Query(kFlipDirection).enabled, 1);
+    EXPECT_EQ(Checks(), "000") << "riding with the moving object ends";
+    ASSERT_EQ(Info().mSelection.GetCount(), 1);
+    const auto* camera = static_cast<const WZObject*>(Info().mSelection.GetHead());
+    EXPECT_EQ(camera->GetKind(), qvx::kKindCamera);
+    ExpectPoint(camera->GetStartPoint(), WZVector3(2, 0, 0.05));
+    ExpectPoint(Info().mCameraTarget, WZVector3(3, 0, 0.05));
+
+    // In the plan there is nothing to turn round.
+    ASSERT_TRUE(Run(kFlipDirection));
+    ExpectPoint(Info().mCameraTarget, WZVector3(3, 0, 0.05));
+    Info().mIn3DMode = true;
+    ASSERT_TRUE(Run(kFlipDirection));
+    ExpectPoint(Info().mCameraEye, WZVector3(2, 0, 0.05));
+    ExpectPoint(Info().mCameraTarget, WZVector3(1, 0, 0.05));
+    // Off the track the camera turns on the spot, level.
+    ASSERT_TRUE(Run(kEngineersView));
+    EXPECT_EQ(mPreferences->mSnapCameraToTrack, 0);
+    Info().mCameraEye = WZVector3(4, 4, 1);
+    Info().mCameraTarget = WZVector3(5, 6, 0);
+    ASSERT_TRUE(Run(kFlipDirection));
+    ExpectPoint(Info().mCameraTarget, WZVector3(3, 2, 1));
+    Info().mIn3DMode = false;
+
+    // Set Cab Height: a new height stands the camera on the track again at once.
+    ASSERT_TRUE(Run(kEngineersView));
+    CabHeightServices cab;
+    Info().SetServices(&cab);
+    for (const double answer : {0.08, std::nan("")}) {
+        cab.answer = answer;
+        ASSERT_TRUE(Run(kSetCabHeight));
+    }
+    Info().SetServices(&services);
+    EXPECT_EQ(cab.labels, (std::vector<std::string>{"Cab elevaton", "Cab elevaton"}));
+    EXPECT_EQ(mPreferences->mCabOverRailheadHeight, 0.08) << "not a number is refused";
+    EXPECT_EQ(cab.boxes.size(), 1u);
+    ExpectPoint(camera->GetStartPoint(), WZVector3(2, 0, 0.08));
+}
+
+TEST_F(MovingObjectCommandsTest, ARightPickOnAGroupFollowsItAndOnAnythingElseStopsFollowing)
+{
+    WZGroup group(&Info());
+    group.SetNumber(7);
+    mPreferences->mSnapCameraToTrack = 1;
+    Commands().FollowPickedObject(group);
+    EXPECT_EQ(Commands().MovingCamera().number, 7);
+    EXPECT_EQ(Checks(), "100");
+    EXPECT_EQ(mPreferences->mSnapCameraToTrack, 0) << "the engineer's view ends";
+
+    Commands().MovingCamera().lookFrom = true;
+    Commands().FollowPickedObject(*AddSelectedPoint(1.0));
+    EXPECT_EQ(Checks(), "000");
+    EXPECT_EQ(Commands().MovingCamera().number, 0);
+}
+
+TEST_F(MovingObjectCommandsTest, FullScreenIsCheckedWhileOnAndPageSetupWaitsForAnEdit)
+{
+    MapHost windowHost;
+    doc->SetCommandTarget(std::make_unique<DocCommands>(*doc, &windowHost));
+    EXPECT_EQ(Query(34766).checked, 0);
+    ASSERT_TRUE(Run(34766));
+    EXPECT_EQ(Query(34766).checked, 1);
+    ASSERT_TRUE(Run(34766));
+    EXPECT_EQ(Query(34766).checked, 0);
+    Info().mLoading = true;
+    EXPECT_EQ(Query(34766).enabled, 0);
+    Info().mLoading = false;
+
+    ASSERT_TRUE(Run(57605));
+    doc->Tools().mInput.editedObject = AddSelectedPoint(1.0);
+    ASSERT_TRUE(Run(57605));
+    doc->Tools().mInput.editedObject = nullptr;
+    EXPECT_EQ(windowHost.calls, (std::vector<std::string>{"full screen", "full screen", "page setup"}));
+}
+
+TEST_F(MovingObjectCommandsTest, Moving3DOriginShowsTheOriginEvenWhenItWasHiddenAndWaitsForAnEdit)
+{
+    const auto origins = [this] {
+        int n = 0;
+        for (POSITION pos = Info().mCurrentList->GetHeadPosition(); pos != nullptr;)
+            n += static_cast<WZObject*>(Info().mCurrentList->GetNext(pos))->GetKind() == qvx::kKindOrigin ? 1 : 0;
+        return n;
+    };
+    doc->Tools().mInput.editedObject = AddSelectedPoint(1.0);
+    EXPECT_FALSE(doc->Move3DOriginTo(WZVector3(3, 4, 0)));
+    doc->Tools().mInput.editedObject = nullptr;
+    EXPECT_EQ(origins(), 0);
+
+    ASSERT_TRUE(doc->Move3DOriginTo(WZVector3(3, 4, 0)));
+    ExpectPoint(Info().mOrigin3D, WZVector3(3, 4, 0));
+    EXPECT_EQ(origins(), 1);
+    ASSERT_TRUE(doc->Move3DOriginTo(WZVector3(5, 6, 0)));
+    EXPECT_EQ(origins(), 1) << "shown once, not twice";
 }

@@ -155,6 +155,18 @@ TEST_F(SwitchCommandsTest, ZoomItemsWorkBeforeTheZoomFamilyWasChosen)
     ASSERT_TRUE(Run(kZoomNext));
     EXPECT_DOUBLE_EQ(Info().mZoom, out);
 
+    // While a polygon's vertices are edited Previous does nothing; Next still steps.
+    Info().mHandleEditObject = 1;
+    ASSERT_TRUE(Run(kZoomPrevious));
+    EXPECT_DOUBLE_EQ(Info().mZoom, out);
+    Info().mHandleEditObject = 0;
+    ASSERT_TRUE(Run(kZoomPrevious));
+    EXPECT_GT(Info().mZoom, out);
+    Info().mHandleEditObject = 1;
+    ASSERT_TRUE(Run(kZoomNext));
+    EXPECT_DOUBLE_EQ(Info().mZoom, out);
+    Info().mHandleEditObject = 0;
+
     Info().mIn3DMode = true;
     EXPECT_EQ(Query(kZoomOut).enabled, 0);
     Info().mIn3DMode = false;

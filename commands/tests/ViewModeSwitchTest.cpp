@@ -29,6 +29,13 @@ TEST_F(ViewModeSwitchTest, RefusedDuringAnEditInAGroupOrWhileLoading)
     const Case cases[] = {
         {"edit", [](CQvxDoc& d, bool on) { d.mDocInfo.mHandleEditObject = on ? 1 : 0; }},
         {"loading", [](CQvxDoc& d, bool on) { d.mDocInfo.mLoading = on; }},
+        {"group",
+         [](CQvxDoc& d, bool on) {
+             if (on)
+                 d.mDocInfo.mOpenGroups.push_back({});
+             else
+                 d.mDocInfo.mOpenGroups.pop_back();
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -68,6 +75,41 @@ TEST_F(ViewModeSwitchTest, AViewThatCannotBeMadeLeavesThePlanAsItWas)
     EXPECT_FALSE(Info().mIn3DMode);
     EXPECT_EQ(Info().mColorMode, kQuestionableTrack);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"hide 2D bars", "3D view", "restore 2D bars", "timer"}));
+}
+
+TEST_F(ViewModeSwitchTest, BackInThePlanTheCrossSectionLineLiesWhereThe3DViewCut)
+{
+    host.has3DView = true;
+    Info().mVisibleMin = WZVector3(0.0, 0.0, 0.0);
+    Info().mVisibleMax = WZVector3(8.0, 4.0, 0.0);
+    ASSERT_TRUE(Run(34399));
+    ASSERT_TRUE(Run(cmd::k3DView));
+    // Walked to look along +y at (10, 12); the line ran along +x and keeps its two metres.
+    Info().mCameraEye = WZVector3(10, 10, 1);
+    Info().mCameraTarget = WZVector3(10, 12, 1);
+    ASSERT_TRUE(Run(cmd::k2DView));
+    const WZObject* line = nullptr;
+    for (POSITION pos = Info().mCurrentList->GetHeadPosition(); pos != nullptr;) {
+        const auto* object = static_cast<const WZObject*>(Info().mCurrentList->GetNext(pos));
+        if (object->IsSectionLine())
+            line = object;
+    }
+    ASSERT_NE(line, nullptr);
+    const WZVector3 start = line->GetStartPoint();
+    const WZVector3 end = line->GetEndPoint();
+    EXPECT_NEAR(start.x, 9.0, 1e-12);
+    EXPECT_NEAR(start.y, 12.0, 1e-12);
+    EXPECT_NEAR(start.z, 0.5, 1e-12);
+    EXPECT_NEAR(end.x, 11.0, 1e-12);
+    EXPECT_NEAR(end.y, 12.0, 1e-12);
+    EXPECT_EQ(Info().mSectionStart[0], start.x);
+    EXPECT_EQ(Info().mSectionEnd[1], end.y);
+
+    // Straight down (no plan direction) says nothing about the cut: the line stays.
+    ASSERT_TRUE(Run(cmd::k3DView));
+    Info().mCameraEye = WZVector3(10, 12, 5);
+    ASSERT_TRUE(Run(cmd::k2DView));
+    EXPECT_EQ(line->GetStartPoint().x, start.x);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "EditServiceObjects.h"
 
 #include "objects/WZGroup.h"
+#include "objects/WZPoint.h"
 #include "objects/tests/RecordingProgramServices.h"
 
 #include <algorithm>
@@ -475,6 +476,7 @@ TEST_F(EditServices, OriginHiddenAndShownAgainStandsWhereItWas)
     doc->MakeOriginAndCamera(true);
     WZObject* origin = doc->FindObjectByNumber(qvx::kKindOrigin, doc->mOriginNumber, false, nullptr, nullptr, nullptr);
     ASSERT_NE(origin, nullptr);
+    EXPECT_NE(dynamic_cast<WZOrigin*>(origin), nullptr) << "a plain point is filed as a point";
     origin->SetStartPoint(WZVector3(4, 5, 0));
     doc->MakeOriginAndCamera(false);
     EXPECT_EQ(doc->mOriginNumber, 0);
