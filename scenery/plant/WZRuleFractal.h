@@ -86,6 +86,8 @@ public:
     BOOL Coincides3D(const WZVector3& p) const override { return (mStart - p).LengthSq() < 1e-16; }
     BOOL Coincides2D(const WZVector3& p) const override;
     int GetTreeImage() const override { return 1; }
+    // The "Plant", "Leaves" and "Flowers" pages in front of the common ones.
+    int ShowProperties(CPropertySheet* sheet) override;
 
     void Translate(const WZVector3& v) override;
     void Translate2D(double dx, double dy) override;
