@@ -89,13 +89,30 @@ void FoliageBlocks::Emit(GLenum mode, const std::vector<Corner>& corners) const
 {
     if (corners.empty())
         return;
-    glBegin(mode);
+    // Arrays rather than a call per corner: a list takes them in one piece.
+    std::vector<GLubyte> colours;
+    std::vector<GLfloat> normals;
+    std::vector<GLfloat> points;
+    colours.reserve(corners.size() * 3);
+    normals.reserve(corners.size() * 3);
+    points.reserve(corners.size() * 3);
     for (const Corner& c : corners) {
-        GlColour(c.colour);
-        glNormal3d(c.normal.x, c.normal.y, c.normal.z);
-        glVertex3d(c.at.x, c.at.y, c.at.z);
+        colours.insert(colours.end(), {GetRValue(c.colour), GetGValue(c.colour), GetBValue(c.colour)});
+        normals.insert(normals.end(), {static_cast<GLfloat>(c.normal.x), static_cast<GLfloat>(c.normal.y),
+                                       static_cast<GLfloat>(c.normal.z)});
+        points.insert(points.end(),
+                      {static_cast<GLfloat>(c.at.x), static_cast<GLfloat>(c.at.y), static_cast<GLfloat>(c.at.z)});
     }
-    glEnd();
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glColorPointer(3, GL_UNSIGNED_BYTE, 0, colours.data());
+    glNormalPointer(GL_FLOAT, 0, normals.data());
+    glVertexPointer(3, GL_FLOAT, 0, points.data());
+    glDrawArrays(mode, 0, static_cast<GLsizei>(corners.size()));
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
 }
 
 WZVector3 Cross(const WZVector3& a, const WZVector3& b)
