@@ -5,6 +5,7 @@
 
 #include "objects/DrawContext.h"
 #include "objects/EditInterfaces.h"
+#include "objects/FloatingFootprints.h"
 #include "objects/MeshInterfaces.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
@@ -365,7 +366,12 @@ WZObject* CDocInfo::FindWaterFor(const WZObject* object) const
 {
     if (object == nullptr)
         return nullptr;
-    // Objects name their water by number once water objects exist; until then the nearest one.
+    // The water the object's footprint recorded, while it is still in the document; else the nearest.
+    const qvx::IFloatingFootprints* footprints = qvx::FloatingFootprints();
+    if (const int number = footprints != nullptr ? footprints->RecordedWater(*object) : 0) {
+        if (WZObject* water = FindObjectByNumber(qvx::kKindWater, number, true, nullptr, nullptr, nullptr))
+            return water;
+    }
     WZVector3 mid;
     object->GetMidPoint(mid);
     return FindNearestObjectOfType(qvx::kKindWater, mid);

@@ -8,6 +8,7 @@
 #include "scenery/plant/WZRuleFractal.h"
 #include "scenery/text/WZText.h"
 #include "scenery/tunnel/WZTunnelOpening.h"
+#include "scenery/water/CFluidObject.h"
 #include "scenery/water/WZWater.h"
 
 namespace qvx {
@@ -29,6 +30,7 @@ void RegisterSceneryKinds()
     CRuntimeClass::Register(RUNTIME_CLASS(WZLight));
     CRuntimeClass::Register(RUNTIME_CLASS(WZImage));
     CRuntimeClass::Register(RUNTIME_CLASS(WZGrid));
+    RegisterFloatingWater();
 }
 
 }  // namespace qvx

@@ -1,9 +1,11 @@
 #!/bin/bash
 # A user draws scenery with the Tool Kit in the real qvx on an X display: an oak (fractal plant entry,
 # first species, a click), a sheet of water (water entry, a dragged rectangle) and a tunnel opening
-# (point-to-point, a dragged base line). They show in the plan and, after the View bar's 3D button, in
-# the 3D view (the water's blue, the tree's brown branches); the plan saved through Save As holds all
-# three, the water made square; opened again, the plan shows the water and the tree once more.
+# (point-to-point, a dragged base line). Each one's property pages, opened from the plan's menu, take
+# what is typed and refuse what is out of range. They show in the plan and, after the View bar's 3D
+# button, in the 3D view (the water's blue, the tree's brown branches); the plan saved through Save As
+# holds all three, the water made square and the pages' values; opened again, the plan shows the
+# water and the tree once more.
 # Arguments: qvx and the object-listing program.
 set -u
 qvx="$1"
@@ -92,6 +94,70 @@ wait_seconds 10 at_least 40 "ink" "$plan_ink" $((x1 - 5)) $((y1 - 30)) 85 40 ||
     fail "the tunnel opening does not show in the plan" "$work/pixels.log"
 cp "$work/shot.png" "$work/tunnel.png"
 
+# A sheet opens on the page last shown; every sheet here stands at one place: its first tab, then
+# a click into a field of that page, whose text is replaced.
+first_page() {
+    xdotool mousemove $((X + 340)) $((Y + 158)) click 1
+    sleep 0.5
+}
+retype() {  # retype <x> <y> <text>: x and y from the frame's corner
+    xdotool mousemove $((X + $1)) $((Y + $2)) click 1
+    xdotool key End
+    for _ in $(seq 1 12); do xdotool key BackSpace; sleep 0.05; done
+    xdotool type --delay 50 "$3"
+}
+
+# The oak's pages from the plan's menu. "Plant": a new name, complexity "High" (one below the oak's
+# "Medium"). "Leaves" (its tab beside "Plant"; the sheet stands where the frame puts it): 300 leaves a
+# branch are refused, 200 taken. OK applies both pages.
+xdotool mousemove $tree_x $tree_y click 3
+sleep 1
+xdotool key p
+wait_seconds 20 dialog_up || fail "Properties opened no sheet for the plant"
+import -window root "$work/plantpage.png" 2>/dev/null
+xdotool type --delay 50 "Garden oak"
+xdotool key Tab Tab Down
+xdotool mousemove $((X + 390)) $((Y + 158)) click 1
+sleep 1
+retype 534 381 300
+xdotool key Return
+sleep 1
+import -window root "$work/leavesrefused.png" 2>/dev/null
+xdotool key Return
+sleep 0.5
+retype 534 381 200
+xdotool key Return
+wait_seconds 20 caption_active || fail "the plant's sheet did not close on OK"
+
+# The water's page: 1001 rows are refused, 64 taken; the boundary becomes "Absorb".
+xdotool mousemove $x0 $((y0 + 25)) click 3
+sleep 1
+xdotool key p
+wait_seconds 20 dialog_up || fail "Properties opened no sheet for the water"
+first_page
+retype 467 252 1001
+xdotool key Return
+sleep 1
+import -window root "$work/rowsrefused.png" 2>/dev/null
+xdotool key Return
+sleep 0.5
+retype 467 252 64
+xdotool key Tab Tab Tab Tab Down
+sleep 0.3
+import -window root "$work/watertyped.png" 2>/dev/null
+xdotool key Return
+wait_seconds 20 caption_active || fail "the water's sheet did not close on OK"
+
+# The tunnel opening's page: a new height.
+xdotool mousemove $((x1 + 35)) $y1 click 3
+sleep 1
+xdotool key p
+wait_seconds 20 dialog_up || fail "Properties opened no sheet for the tunnel opening"
+first_page
+retype 450 190 '4"'
+import -window root "$work/tunneltyped.png" 2>/dev/null
+xdotool key Return
+wait_seconds 20 caption_active || fail "the tunnel opening's sheet did not close on OK"
 save_as "$plan"
 "$list_objects" "$plan" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
 kinds=$(awk '{print $1, $2}' "$work/objects.txt" | sort | tr '\n' ' ')
@@ -100,6 +166,11 @@ kinds=$(awk '{print $1, $2}' "$work/objects.txt" | sort | tr '\n' ' ')
 # The water is square from its smaller corner: as wide as it is deep.
 awk '$1 == 56 { w = $5 - $3; d = $6 - $4; if (w < 0.01 || (w - d) * (w - d) > 1e-6) exit 1 }' "$work/objects.txt" ||
     fail "the saved water is not square: $(cat "$work/objects.txt")"
+# What the pages took: the plant's name, complexity and leaves; the water's rows and boundary; the
+# tunnel opening's height of 4 inches.
+grep -q '^39 .* "Garden oak" 4 200$' "$work/objects.txt" || fail "the plant's pages were not applied: $(cat "$work/objects.txt")"
+grep -q '^56 .* 64 128 1$' "$work/objects.txt" || fail "the water's page was not applied: $(cat "$work/objects.txt")"
+grep -q '^42 .* 0.10160$' "$work/objects.txt" || fail "the tunnel opening's height was not applied: $(cat "$work/objects.txt")"
 
 # The 3D View button, the first of the View bar: the plan's grid goes, the water and the tree show.
 xdotool mousemove $((X + 274)) $((Y + 67)) click 1

@@ -86,6 +86,8 @@ public:
     BOOL Coincides3D(const WZVector3& p) const override { return (mStart - p).LengthSq() < 1e-16; }
     BOOL Coincides2D(const WZVector3& p) const override;
     int GetTreeImage() const override { return 1; }
+    // The "Plant", "Leaves" and "Flowers" pages in front of the common ones.
+    int ShowProperties(CPropertySheet* sheet) override;
 
     void Translate(const WZVector3& v) override;
     void Translate2D(double dx, double dy) override;
@@ -198,6 +200,10 @@ private:
     void Turn(int k, Turtle& turtle) const;
     void Forward(Turtle& turtle, SegmentIndex& index);
     void ClearSkeleton();
+    // The 3D drawing's two parts: the branches in runs of equal line width, then the leaves, flowers
+    // and needles of the day, drawn from the generator in segment order as one block each.
+    void DrawBranches(const CDrawContext& view) const;
+    void DrawFoliage(const CDrawContext& view, int day, std::mt19937& random) const;
     // The nearer end of each segment (by 3D distance), then the nearest of those (in plan or 3D).
     WZVector3 NearestEnd(const WZVector3& p, bool plan) const;
 

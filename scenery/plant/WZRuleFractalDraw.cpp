@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -57,9 +58,61 @@ double AlongSegment(std::mt19937& random, int clustering, bool flower)
     }
 }
 
+// Foliage corners gathered while the generator runs, sent to the GL as one block per primitive.
+struct FoliageBlocks {
+    struct Corner {
+        COLORREF colour;
+        WZVector3 normal;
+        WZVector3 at;
+    };
+    // A leaf or flower: from its base, out by half its width, to its tip and back by the other half.
+    void AddQuad(COLORREF colour, const WZVector3& normal, const WZVector3& base, const WZVector3& half,
+                 const WZVector3& tip)
+    {
+        quads.push_back({colour, normal, base});
+        quads.push_back({colour, normal, base + half});
+        quads.push_back({colour, normal, tip});
+        quads.push_back({colour, normal, tip - half});
+    }
+    void Emit(GLenum mode, const std::vector<Corner>& corners) const;
+
+    std::vector<Corner> quads;
+    std::vector<Corner> lines;
+};
+
 void GlColour(COLORREF c)
 {
     glColor3ub(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+void FoliageBlocks::Emit(GLenum mode, const std::vector<Corner>& corners) const
+{
+    if (corners.empty())
+        return;
+    // Arrays rather than a call per corner: a list takes them in one piece.
+    std::vector<GLubyte> colours;
+    std::vector<GLfloat> normals;
+    std::vector<GLfloat> points;
+    colours.reserve(corners.size() * 3);
+    normals.reserve(corners.size() * 3);
+    points.reserve(corners.size() * 3);
+    for (const Corner& c : corners) {
+        colours.insert(colours.end(), {GetRValue(c.colour), GetGValue(c.colour), GetBValue(c.colour)});
+        normals.insert(normals.end(), {static_cast<GLfloat>(c.normal.x), static_cast<GLfloat>(c.normal.y),
+                                       static_cast<GLfloat>(c.normal.z)});
+        points.insert(points.end(),
+                      {static_cast<GLfloat>(c.at.x), static_cast<GLfloat>(c.at.y), static_cast<GLfloat>(c.at.z)});
+    }
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glColorPointer(3, GL_UNSIGNED_BYTE, 0, colours.data());
+    glNormalPointer(GL_FLOAT, 0, normals.data());
+    glVertexPointer(3, GL_FLOAT, 0, points.data());
+    glDrawArrays(mode, 0, static_cast<GLsizei>(corners.size()));
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
 }
 
 WZVector3 Cross(const WZVector3& a, const WZVector3& b)
@@ -198,25 +251,54 @@ void WZRuleFractal::Draw3D(CDrawContext& view, int /*mode*/, COLORREF /*colour*/
     // Foliage from the plant's own numbers: every rebuild of the list scatters the leaves alike.
     std::mt19937 random = OwnGenerator();
     random.discard(1);
-    const COLORREF trunk = AdjustColor(view, mColor);
-    const double boxWidth = mBoxMax.x - mBoxMin.x;
-    const double season = day / kDaysPerHalfMonth;
+    DrawBranches(view);
+    if (foliage)
+        DrawFoliage(view, day, random);
+    if (compiling)
+        glEndList();
+    if (view.mPicking)
+        glPopName();
+}
+
+void WZRuleFractal::DrawBranches(const CDrawContext& view) const
+{
+    // One run of lines per line width: a list of thousands of one-line blocks costs the GL far more
+    // to build and replay than a few long ones.
+    GlColour(AdjustColor(view, mColor));
+    float runWidth = -1.0f;
     for (size_t i = 0; i < mSegments.size(); ++i) {
         const Segment& s = mSegments[i];
-        GlColour(trunk);
         const WZVector3 axis = Unit(s.end - s.start);
         WZVector3 toEye = view.mEyePoint - s.start;
         toEye = Unit(toEye - axis * (toEye.x * axis.x + toEye.y * axis.y + toEye.z * axis.z));
+        const float width =
+            std::clamp(static_cast<float>(view.Zoom() * mStartWidths[i] * view.mLineWidthFactor), 1.0f, kMaxLineWidth);
+        if (width != runWidth) {
+            if (runWidth > 0.0f)
+                glEnd();
+            glLineWidth(width);
+            glBegin(GL_LINES);
+            runWidth = width;
+        }
         glNormal3d(toEye.x, toEye.y, toEye.z);
-        const float width = static_cast<float>(view.Zoom() * mStartWidths[i] * view.mLineWidthFactor);
-        glLineWidth(std::clamp(width, 1.0f, kMaxLineWidth));
-        glBegin(GL_LINES);
         glVertex3d(s.start.x, s.start.y, s.start.z);
         glVertex3d(s.end.x, s.end.y, s.end.z);
+    }
+    if (runWidth > 0.0f)
         glEnd();
-        glLineWidth(1.0f);
-        if (!foliage)
-            continue;
+    glLineWidth(1.0f);
+}
+
+void WZRuleFractal::DrawFoliage(const CDrawContext& view, int day, std::mt19937& random) const
+{
+    const double boxWidth = mBoxMax.x - mBoxMin.x;
+    const double season = day / kDaysPerHalfMonth;
+    // Segment by segment as the generator runs, gathered into one block of quads (leaves and
+    // flowers) and one of lines (needles).
+    FoliageBlocks blocks;
+    for (size_t i = 0; i < mSegments.size(); ++i) {
+        const Segment& s = mSegments[i];
+        const WZVector3 axis = Unit(s.end - s.start);
         const Foliage f = FoliageOn(i, day, random);
         const double length = (s.end - s.start).Length();
         // Colour band of the season: three colours, two near the ends of the leafy months.
@@ -241,22 +323,14 @@ void WZRuleFractal::Draw3D(CDrawContext& view, int /*mode*/, COLORREF /*colour*/
             const double offset = (mEndWidths[i] - mStartWidths[i]) * t * 0.5 + mStartWidths[i];
             base = base + n * offset;
             tip = tip + n * offset;
-            GlColour(AdjustColor(view, colour));
-            glNormal3d(n.x, n.y, n.z);
+            const COLORREF shown = AdjustColor(view, colour);
             if (mHasNeedles) {
-                glBegin(GL_LINES);
-                glVertex3d(base.x, base.y, base.z);
-                glVertex3d(tip.x, tip.y, tip.z);
-                glEnd();
+                blocks.lines.push_back({shown, n, base});
+                blocks.lines.push_back({shown, n, tip});
                 continue;
             }
             const WZVector3 h = Unit(Cross(axis, tip)) * (mLeafWidth * size / 1000.0);
-            glBegin(GL_POLYGON);
-            glVertex3d(base.x, base.y, base.z);
-            glVertex3d(base.x + h.x, base.y + h.y, base.z + h.z);
-            glVertex3d(tip.x, tip.y, tip.z);
-            glVertex3d(tip.x - h.x, tip.y - h.y, tip.z - h.z);
-            glEnd();
+            blocks.AddQuad(shown, n, base, h, tip);
         }
         for (int flower = 0; flower < f.flowers; ++flower) {
             const COLORREF colour = mFlowerColor[random() & 1u];
@@ -269,20 +343,11 @@ void WZRuleFractal::Draw3D(CDrawContext& view, int /*mode*/, COLORREF /*colour*/
             base = base + n * offset;
             tip = tip + n * offset;
             const WZVector3 h = Unit(Cross(axis, tip)) * (mFlowerWidth * size / 1000.0);
-            GlColour(AdjustColor(view, colour));
-            glNormal3d(n.x, n.y, n.z);
-            glBegin(GL_POLYGON);
-            glVertex3d(base.x, base.y, base.z);
-            glVertex3d(base.x + h.x, base.y + h.y, base.z + h.z);
-            glVertex3d(tip.x, tip.y, tip.z);
-            glVertex3d(tip.x - h.x, tip.y - h.y, tip.z - h.z);
-            glEnd();
+            blocks.AddQuad(AdjustColor(view, colour), n, base, h, tip);
         }
     }
-    if (compiling)
-        glEndList();
-    if (view.mPicking)
-        glPopName();
+    blocks.Emit(GL_QUADS, blocks.quads);
+    blocks.Emit(GL_LINES, blocks.lines);
 }
 
 void WZRuleFractal::PlaceAt(const WZVector3& base, int speciesCode, double scaleFactor)

@@ -40,6 +40,15 @@ double ReadFactor(std::string_view run)
     return result.ec == std::errc() && std::isfinite(value) ? value : 0.0;
 }
 
+// How many segments the rule lays at that depth before repeats are skipped, at most limit.
+size_t ForwardCount(std::string_view rule, int depth, size_t limit)
+{
+    const auto isStep = [](char c) { return c == 'F' || c == 'f'; };
+    const auto steps = static_cast<double>(std::count_if(rule.begin(), rule.end(), isStep));
+    const double count = std::pow(steps, depth + 1);
+    return count < static_cast<double>(limit) ? static_cast<size_t>(count) : limit;
+}
+
 bool IsFactorChar(char c)
 {
     return (c >= '0' && c <= '9') || c == '.' || c == '-';
@@ -76,6 +85,16 @@ public:
             }
         }
         return false;
+    }
+
+    // Room for that many segments at once, so that a large plant is not rehashed on the way.
+    void Reserve(size_t count)
+    {
+        size_t slots = 1024;
+        while (slots < 2 * count + 2)
+            slots *= 2;
+        if (slots > mSlots.size())
+            mSlots.assign(slots, Slot{});
     }
 
     void Add(size_t index)
@@ -205,6 +224,7 @@ void WZRuleFractal::Grow(int depth, const GrowthLimits& limits)
     ClearSkeleton();
     mStack.clear();
     mSymbols = 0;
+    const std::string_view rule(mRule.GetString(), static_cast<size_t>(mRule.GetLength()));
     mGrowthCut = false;
     mBase = WZVector3((mStart.x + mEnd.x) / 2.0, (mStart.y + mEnd.y) / 2.0, mStart.z);
     const double size = mSizeFactor * std::min(std::fabs(mEnd.x - mStart.x), std::fabs(mEnd.y - mStart.y));
@@ -217,8 +237,20 @@ void WZRuleFractal::Grow(int depth, const GrowthLimits& limits)
     turtle.heading = mHeadingOffset;
     const double u = UnitOf(random());
     mSunPull = WZVector3(0.0, 0.0, size / (mSunBasis / (u * mSunRange / 10.0 + 5.0) + 1.0));
+    // Each F at the last level lays one segment: reserving for them spares the copies of growing
+    // vectors (repeats are skipped, so a skeleton far below its reserve gives the rest back).
+    const size_t expected = ForwardCount(rule, depth, mLimits.segments);
+    mSegments.reserve(expected);
+    mStartWidths.reserve(expected);
+    mEndWidths.reserve(expected);
     SegmentIndex index(mSegments);
+    index.Reserve(expected);
     GrowFrom(depth, turtle, index, random);
+    if (mSegments.size() < mSegments.capacity() / 2) {
+        mSegments.shrink_to_fit();
+        mStartWidths.shrink_to_fit();
+        mEndWidths.shrink_to_fit();
+    }
 }
 
 void WZRuleFractal::GrowFrom(int depth, Turtle& turtle, SegmentIndex& index, std::mt19937& random)

@@ -1,4 +1,8 @@
 #include "scenery/plant/WZRuleFractal.h"
+#include "document/CDocInfo.h"
+#include "objects/DrawContext.h"
+#include "platform/gl/OffscreenGLContext.h"
+#include "preferences/CWZPreferences.h"
 
 #include "foundation/RandomMT.h"
 #include "objects/ByteBuffer.h"
@@ -9,8 +13,11 @@
 #include "scenery/tests/PlantSkeleton.h"
 #include "scenery/tests/MadeFromState.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 using qvx::test::RecordArchive;
@@ -204,4 +211,66 @@ TEST(PlantFoliage, BloomAndSpringFollowTheLandscapeDay)
     weed.RefreshBox();
     for (size_t i = 0; i < weed.Segments().size(); ++i)
         EXPECT_EQ(weed.FoliageOn(i, 180, random).leaves, 0);
+    // A new plan's landscape stands in midsummer.
+    CDocInfo plan;
+    plan.SetSettingsDefaults(false);
+    EXPECT_EQ(plan.mFractalSetting, 180);
+}
+
+namespace {
+
+// Green pixels of a plant drawn from above on black, unlit; -1 without off-screen OpenGL.
+int FoliagePixels(WZRuleFractal& plant)
+{
+    constexpr int kSide = 96;
+    COffscreenGLContext context;
+    if (!context.Create(kSide, kSide) || !context.MakeCurrent())
+        return -1;
+    glViewport(0, 0, kSide, kSide);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_LIGHTING);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const WZVector3 lo = plant.mBoxMin, hi = plant.mBoxMax;
+    const double half = std::max(hi.x - lo.x, hi.y - lo.y) * 0.6;
+    const double cx = (lo.x + hi.x) / 2, cy = (lo.y + hi.y) / 2;
+    glOrtho(cx - half, cx + half, cy - half, cy + half, -100.0, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    CDrawContext view;
+    view.mNoListState = true;
+    view.mEyePoint = WZVector3(cx, cy, 100.0);
+    plant.Draw3D(view, 0, 0);
+    glFinish();
+    // Leaves are green; the trunk's brown has more red than green.
+    int count = 0;
+    for (const std::uint32_t pixel : context.ReadPixels()) {
+        const int r = static_cast<int>(pixel & 0xFFu), g = static_cast<int>((pixel >> 8) & 0xFFu);
+        const int b = static_cast<int>((pixel >> 16) & 0xFFu);
+        count += g > r + 10 && g > b ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(PlantFoliage, SummerLeavesBareWinterBranchesAndLeavesSwitchedOff)
+{
+    CDocInfo plan;
+    CRandomMT::Seed(17);
+    WZRuleFractal oak(&plan);
+    oak.PlaceAt(WZVector3(), 36, 87.1);
+    oak.RefreshBox();
+    plan.mFractalSetting = 180;
+    const int summer = FoliagePixels(oak);
+    if (summer < 0)
+        GTEST_SKIP() << "no off-screen OpenGL";
+    EXPECT_GT(summer, 100);
+    plan.mFractalSetting = 10;  // before the oak's spring
+    EXPECT_EQ(FoliagePixels(oak), 0);
+    plan.mFractalSetting = 180;
+    CWZPreferences prefs;
+    prefs.mShowLeaves = 0;
+    EXPECT_EQ(FoliagePixels(oak), 0);
 }

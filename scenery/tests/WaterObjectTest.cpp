@@ -2,17 +2,23 @@
 
 #include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
+#include "objects/DrawContext.h"
 #include "objects/tests/RecordBytes.h"
+#include "platform/gl/OffscreenGLContext.h"
 #include "scenery/testsupport/SceneryProgramKinds.h"
 #include "terrain/mesh/WZMesh.h"
 #include "track/polygon/WZPolygon.h"
 #include "scenery/tests/MadeFromState.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 using qvx::test::RecordArchive;
 
@@ -176,4 +182,71 @@ TEST(WaterObject, TerrainAtOrAboveTheSurfaceIsShoreAtEveryStep)
     water->mStart.z = water->mEnd.z = 0.75;
     water->PrepareFor3D();
     EXPECT_EQ(std::count(surface.mShore.mData.begin(), surface.mShore.mData.end(), 1.0), 64);
+}
+
+TEST(WaterObject, ARaindropRingsTheLitSurfaceSeenFromAbove)
+{
+    constexpr int kSide = 64;
+    COffscreenGLContext context;
+    if (!context.Create(kSide, kSide) || !context.MakeCurrent())
+        GTEST_SKIP() << context.LastError();
+    glViewport(0, 0, kSide, kSide);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, 1.0, 0.0, 1.0, -10.0, 10.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);  // straight down the view
+    glEnable(GL_COLOR_MATERIAL);
+    WZWater water;
+    water.mStart = WZVector3(0.0, 0.0, 0.0);
+    water.mEnd = WZVector3(1.0, 1.0, 0.0);
+    water.SetRows(64);
+    water.SetColumns(64);
+    water.Rebuild();
+    CFluidSurface& surface = *water.Simulation().Surface();
+    CDrawContext view;
+    view.mNoListState = true;
+    // The spread between the brightest and darkest grey in a square of the picture (x, y and side in
+    // pixels): a flat sheet is lit alike everywhere.
+    std::vector<std::uint32_t> picture;
+    const auto draw = [&]() {
+        glClear(GL_COLOR_BUFFER_BIT);
+        water.Draw3D(view, 0, 0);
+        glFinish();
+        picture = context.ReadPixels();
+    };
+    const auto shades = [&](int x0, int y0, int side) {
+        int least = 1000, most = -1;
+        for (int y = y0; y < y0 + side; ++y) {
+            for (int x = x0; x < x0 + side; ++x) {
+                const std::uint32_t pixel = picture[static_cast<size_t>(y) * kSide + x];
+                const int grey = static_cast<int>((pixel & 0xFFu) + ((pixel >> 8) & 0xFFu) + ((pixel >> 16) & 0xFFu));
+                least = std::min(least, grey);
+                most = std::max(most, grey);
+            }
+        }
+        return most - least;
+    };
+    draw();
+    EXPECT_LE(shades(0, 0, kSide), 3);
+
+    // A drop in the middle spreads as a ring; its slopes turn the light away, while the corners
+    // it has not reached stay as they were.
+    surface.mPotential.At(32, 32) = 1.0;
+    for (int i = 0; i < 2; ++i)
+        surface.Step();
+    double highest = 0.0;
+    for (const double h : surface.mHeight.mData)
+        highest = std::max(highest, std::fabs(h));
+    ASSERT_GT(highest, 0.0);
+    // Waves a cell high, so that their slopes show at this size.
+    for (double& h : surface.mHeight.mData)
+        h *= surface.mVertexSpacing / highest;
+    surface.mMeshDirty = true;
+    draw();
+    EXPECT_GE(shades(16, 16, 32), 30);
+    EXPECT_LE(shades(0, 0, 12), 3);
+    EXPECT_LE(shades(52, 52, 12), 3);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -158,10 +159,20 @@ void WaterSimulation::StepBreakers(double dt)
     SmoothArray<double>::Smooth(mBreakerKernel, *mBreakers, mSurface->mSource);
 }
 
+void WaterSimulation::StepFloating(double dt)
+{
+    std::lock_guard<std::mutex> hold(mSurface->Lock());
+    for (FluidObject<double>* o = mSurface->mPushSources; o != nullptr; o = o->mNext)
+        o->Step(dt);
+    for (FluidObject<double>* o = mSurface->mMaskObstacles; o != nullptr; o = o->mNext)
+        o->Step(dt);
+}
+
 void WaterSimulation::Step(double dt, const Settings& settings, const Clock& clock)
 {
     if (!mSurface)
         return;
+    StepFloating(dt);
     double x = dt;
     if (settings.waveTrain && clock.waveTrainRunning) {
         StepBreakers(x);

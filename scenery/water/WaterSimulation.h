@@ -55,6 +55,8 @@ public:
     double mBreakerRadius = 3.5;
 
 private:
+    // The footprints of floating groups move with their groups before the waves do.
+    void StepFloating(double dt);
     void StepBreakers(double dt);
     void ScheduleRain(const Settings& settings, const Clock& clock);
     int UsableSlots(double framesPerSecond) const;

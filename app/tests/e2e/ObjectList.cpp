@@ -1,7 +1,9 @@
 // Lists the objects of a plan file as the program reads it, one line each: kind, class name, start
 // and end point in metres, object number, the numbers of the neighbours at its start and end, and the
 // line colour as six hexadecimal digits (blue, green, red). Texts add their size in metres, 1 when
-// shown in 3D (else 0), and their words in quotes, line feeds as "|"; images their file in quotes.
+// shown in 3D (else 0), and their words in quotes, line feeds as "|"; images their file in quotes;
+// plants their name in quotes, depth and most leaves per branch; waters their rows, columns and
+// boundary; tunnel openings their height in metres.
 // The Xvfb runs check with it what the program saved through its dialog. With --settings first it
 // lists instead a few of the settings the File Settings dialog edits, one "name values" line each.
 
@@ -12,8 +14,11 @@
 #include "objects/ProgramServices.h"
 #include "objects/WZObject.h"
 #include "scenery/image/WZImage.h"
+#include "scenery/plant/WZRuleFractal.h"
 #include "scenery/testsupport/SceneryProgramKinds.h"
 #include "scenery/text/WZText.h"
+#include "scenery/tunnel/WZTunnelOpening.h"
+#include "scenery/water/WZWater.h"
 
 namespace {
 
@@ -31,6 +36,16 @@ void PrintImagePart(const WZObject& object)
 {
     if (const auto* image = dynamic_cast<const WZImage*>(&object))
         std::printf(" \"%s\"", image->GetFileName().GetString());
+}
+
+void PrintScenePart(const WZObject& object)
+{
+    if (const auto* plant = dynamic_cast<const WZRuleFractal*>(&object))
+        std::printf(" \"%s\" %d %d", plant->mName.GetString(), plant->mDepth, plant->mMaxLeavesPerBranch);
+    if (const auto* water = dynamic_cast<const WZWater*>(&object))
+        std::printf(" %d %d %d", water->mRows, water->mColumns, water->mBoundary);
+    if (const auto* tunnel = dynamic_cast<const WZTunnelOpening*>(&object))
+        std::printf(" %.5f", tunnel->GetHeight());
 }
 
 } // namespace
@@ -77,6 +92,7 @@ int main(int argc, char** argv)
                     object->GetStartLink(), object->GetEndLink(), static_cast<unsigned>(object->GetColor()));
         PrintTextPart(*object);
         PrintImagePart(*object);
+        PrintScenePart(*object);
         std::printf("\n");
     }
     return 0;
