@@ -21,6 +21,7 @@ class WZLayer;
 class WZPolygon;
 namespace qvx {
 struct TriangulationOutput;
+class ITunnelOpening;
 }
 
 class WZMesh : public WZObject, public IMultiClickObject, public qvx::IMeshContents {
@@ -205,6 +206,14 @@ public:
     // back, in their corners' mean colour unless all their corners keep their own. False when the
     // mesh held no cut.
     bool RemoveAllTunnels();
+    // Opens the terrain in front of a tunnel opening: the faces the notch between its base line and
+    // its ticks reaches leave the surface (kept to come back), their parts outside stay, split along
+    // the notch on nodes made at the opening's elevation. An earlier cut of the same opening goes
+    // first. False when no face was reached.
+    bool CutTunnelOpening(const qvx::ITunnelOpening& opening);
+    // Takes one opening's cut out again: its nodes go and the faces it took out come back. False when
+    // the mesh held no cut of it.
+    bool RemoveTunnelOpening(const qvx::ITunnelOpening& opening);
     // Face and vertex normals, unless they are current.
     void UpdateNormals();
     // Turns every face over.
@@ -368,6 +377,8 @@ private:
     template <typename Rule>
     bool ConformNodes(const char* title, Rule&& rule);
     void ColourConformed(WZMeshNode& node, bool roadbed, const qvx::ConformSection& section) const;
+    // Links, boundary, outline loops, normals and extent after faces came or went.
+    void FinishTunnelChange();
     // Faces take their corners' colours again; normals and the extent follow the new elevations.
     void FinishElevationChange();
     int ReportBuildFailure(int code);
