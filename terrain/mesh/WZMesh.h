@@ -214,6 +214,8 @@ public:
     // Takes one opening's cut out again: its nodes go and the faces it took out come back. False when
     // the mesh held no cut of it.
     bool RemoveTunnelOpening(const qvx::ITunnelOpening& opening);
+    // Nodes the opening's cut made lie on its notch.
+    bool HoldsTunnelCut(const qvx::ITunnelOpening& opening) const;
     // Face and vertex normals, unless they are current.
     void UpdateNormals();
     // Turns every face over.

@@ -45,6 +45,18 @@ bool WZMesh::RemoveAllTunnels()
     return true;
 }
 
+bool WZMesh::HoldsTunnelCut(const qvx::ITunnelOpening& opening) const
+{
+    const qvx::TunnelNotch notch(opening);
+    if (!notch.IsUsable())
+        return false;
+    for (const WZMeshNode* node : mSurface.Vertices()) {
+        if (node->Has(qvx::kNodeObject) && notch.OnBoundary(node->pos))
+            return true;
+    }
+    return false;
+}
+
 bool WZMesh::RemoveTunnelOpening(const qvx::ITunnelOpening& opening)
 {
     const qvx::TunnelNotch notch(opening);
