@@ -98,12 +98,12 @@ std::unordered_set<const WZMeshNode*> MeshSurface::RemovedFaceCorners() const
 
 void MeshSurface::ReleaseRemovedFacesOf(const WZMeshNode* node)
 {
-    const auto uses = [node](const MeshFace* f) { return f->HasCorner(node); };
-    for (MeshFace* face : mRemovedFaces) {
-        if (uses(face))
-            MeshFacePool::Release(face);
-    }
-    mRemovedFaces.erase(std::remove_if(mRemovedFaces.begin(), mRemovedFaces.end(), uses), mRemovedFaces.end());
+    // Split off first: a released face no longer names its corners.
+    const auto firstUsing = std::stable_partition(mRemovedFaces.begin(), mRemovedFaces.end(),
+                                                  [node](const MeshFace* f) { return !f->HasCorner(node); });
+    for (auto it = firstUsing; it != mRemovedFaces.end(); ++it)
+        MeshFacePool::Release(*it);
+    mRemovedFaces.erase(firstUsing, mRemovedFaces.end());
 }
 
 void MeshSurface::ReleaseUnusedVertices()

@@ -87,6 +87,29 @@ bool TunnelNotch::OnBoundary(const WZVector3& p) const
     return false;
 }
 
+bool TunnelNotch::Covers(const WZVector3& p) const
+{
+    return mUsable && (TriangleCovers(p, mCorners[0], mCorners[1], mCorners[2]) ||
+                       TriangleCovers(p, mCorners[0], mCorners[2], mCorners[3]));
+}
+
+bool TunnelNotch::TriangleCovers(const WZVector3& p, const WZVector3& a, const WZVector3& b, const WZVector3& c)
+{
+    const double area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    if (area == 0.0)
+        return false;
+    const double turn = area > 0.0 ? 1.0 : -1.0;
+    const std::array<const WZVector3*, 3> corners{&a, &b, &c};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const WZVector3& s = *corners[i];
+        const WZVector3& e = *corners[(i + 1) % 3];
+        const double side = (e.x - s.x) * (p.y - s.y) - (p.x - s.x) * (e.y - s.y);
+        if (turn * side < -kOnSide * std::hypot(e.x - s.x, e.y - s.y))
+            return false;
+    }
+    return true;
+}
+
 bool TunnelNotch::Touches(const WZVector3& a, const WZVector3& b, const WZVector3& c) const
 {
     if (!mUsable)

@@ -37,6 +37,10 @@ public:
     double ElevationAt(const WZVector3& p) const;
     // Within a hair of one of the four sides in plan.
     bool OnBoundary(const WZVector3& p) const;
+    // The point lies inside the notch or on its sides, in plan.
+    bool Covers(const WZVector3& p) const;
+    // The point lies inside the plan triangle or on its sides.
+    static bool TriangleCovers(const WZVector3& p, const WZVector3& a, const WZVector3& b, const WZVector3& c);
     // The plan triangle and the notch overlap or touch.
     bool Touches(const WZVector3& a, const WZVector3& b, const WZVector3& c) const;
 

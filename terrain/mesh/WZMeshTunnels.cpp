@@ -6,6 +6,8 @@
 #include "terrain/mesh/TunnelOpeningCut.h"
 #include "terrain/mesh/WZMesh.h"
 
+#include <algorithm>
+
 void WZMesh::RemoveVertex(WZMeshNode* node)
 {
     for (WZMeshNode* other : mSurface.Vertices()) {
@@ -67,7 +69,20 @@ bool WZMesh::RemoveTunnelOpening(const qvx::ITunnelOpening& opening)
         if (node->Has(qvx::kNodeObject) && notch.OnBoundary(node->pos))
             cutNodes.push_back(node);
     }
-    const auto reached = [&notch](const MeshFace& f) { return notch.Touches(f.Corner(0), f.Corner(1), f.Corner(2)); };
+    // The faces this cut took out: split ones carry one of its nodes, whole ones lie in the notch.
+    // Faces another opening took out stay out.
+    std::vector<WZVector3> cutPoints;
+    for (const WZMeshNode* node : cutNodes)
+        cutPoints.push_back(node->pos);
+    const auto reached = [&notch, &cutPoints](const MeshFace& f) {
+        const WZVector3 a = f.Corner(0), b = f.Corner(1), c = f.Corner(2);
+        if (!notch.Touches(a, b, c))
+            return false;
+        if (notch.Covers(a) && notch.Covers(b) && notch.Covers(c))
+            return true;
+        return std::any_of(cutPoints.begin(), cutPoints.end(),
+                           [&](const WZVector3& p) { return qvx::TunnelNotch::TriangleCovers(p, a, b, c); });
+    };
     bool anyRemoved = false;
     for (const MeshFace* face : mSurface.RemovedFaces())
         anyRemoved = anyRemoved || (face->corners[0] && face->corners[1] && face->corners[2] && reached(*face));
