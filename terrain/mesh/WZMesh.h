@@ -154,6 +154,8 @@ public:
     void ScaleY(double factor, const WZVector3* center) override { ScaleOnAxis(1, factor, center); }
     void ScaleZ(double factor, const WZVector3* center) override { ScaleOnAxis(2, factor, center); }
     void RaiseBy(double dz) override;
+    // Every vertex at the elevation; colours, normals and the extent follow.
+    void SetAllElevations(double z);
     // The grid rows: name, layer, the three sizes, the lower and the upper corner. A size edit scales
     // about the fixed corner (one axis when resizing is not proportional); sizes of 0 or less are
     // refused as unreadable.
