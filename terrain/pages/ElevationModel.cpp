@@ -178,6 +178,8 @@ int ElevationModel::Check() const
 void ElevationModel::Apply()
 {
     if (mGradeMode) {
+        if (!mStartChanged && !mEndChanged)
+            return;
         WZVector3 start = mObject.GetStartPoint();
         WZVector3 end = mObject.GetEndPoint();
         if (mStartChanged)
