@@ -8,12 +8,17 @@
 #include "track/polygon/WZPolygon.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <memory>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -391,6 +396,41 @@ TEST_F(MeshTrimTest, AnOpeningAwayFromTheMeshOrTooShortCutsNothing)
         EXPECT_EQ(CornersOf(Faces()), before);
         EXPECT_TRUE(mesh->mSurface.RemovedFaces().empty());
     }
+}
+
+TEST_F(MeshTrimTest, ShapelyFindsTheTrimmedAreaInsideTheMeshAndTheOutline)
+{
+    if (std::system("/usr/bin/python3 -c 'import shapely' 2>/dev/null") != 0)
+        GTEST_SKIP() << "python3-shapely is not installed";
+    // Outlines reaching past the mesh's edges, crossing cells at odd places.
+    const std::vector<std::vector<WZVector3>> outlines{
+        {{-1.3, 0.7, 0}, {2.9, -0.6, 0}, {5.2, 1.9, 0}, {2.2, 1.3, 0}, {3.1, 4.8, 0}, {0.4, 2.6, 0}},
+        {{1.05, 1.05, 0}, {6.0, 2.0, 0}, {1.5, 3.3, 0}},
+    };
+    const auto file = std::filesystem::temp_directory_path() / ("trim_oracle_" + std::to_string(getpid()));
+    for (const auto& points : outlines) {
+        MakePlaneMesh();
+        std::ofstream s(file);
+        s.precision(17);
+        const auto faces = Faces();
+        s << faces.size() << '\n';
+        for (const MeshFace* f : faces) {
+            for (int i = 0; i < 3; ++i)
+                s << f->Corner(i).x << ' ' << f->Corner(i).y << ' ';
+            s << '\n';
+        }
+        s << points.size() << '\n';
+        for (const WZVector3& p : points)
+            s << p.x << ' ' << p.y << '\n';
+        auto outline = Outline(points);
+        ASSERT_TRUE(mesh->TrimToSize(*outline));
+        s << PlanArea() << '\n';
+        s.close();
+        ExpectWholeSurface();
+        const std::string command = std::string("/usr/bin/python3 ") + TRIM_ORACLE_SCRIPT + " " + file.string();
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+    std::filesystem::remove(file);
 }
 
 }  // namespace
