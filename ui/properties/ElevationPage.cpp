@@ -2,6 +2,7 @@
 
 #include "document/CDocInfo.h"
 #include "objects/WZObject.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/user/Controls.h"
 #include "ui/properties/PropertyResources.h"
 
@@ -27,6 +28,15 @@ enum : int {
 };
 
 constexpr const char* kChooseOperation = "Please select \"Set all points...\" or \"another command";
+constexpr const char* kCalculatedKey = "FreeElevationControl";
+
+// The quantity the user last chose to work out; the model takes a stored value out of range as the grade.
+int RememberedQuantity()
+{
+    CWinApp* app = AfxGetApp();
+    return app != nullptr ? static_cast<int>(app->GetProfileInt("Settings", kCalculatedKey, ElevationModel::kGrade))
+                          : ElevationModel::kGrade;
+}
 
 } // namespace
 
@@ -41,7 +51,7 @@ BOOL CElevationPage::OnInitDialog()
     CPropertyPage::OnInitDialog();
     if (mDoc == nullptr || mObject == nullptr)
         return TRUE;
-    mModel.emplace(*mDoc, *mObject, ElevationModel::kGrade);
+    mModel.emplace(*mDoc, *mObject, RememberedQuantity());
     mFilling = true;
     if (mModel->IsGradeMode())
         ShowGradeMode();
@@ -124,6 +134,8 @@ BOOL CElevationPage::OnCommand(WPARAM wParam, LPARAM lParam)
         if (code == BN_CLICKED && (id == kCalculateStart || id == kCalculateEnd || id == kCalculateGrade)) {
             mModel->SetCalculated((id - kCalculateStart) / 2);
             SetReadOnly();
+            if (CWinApp* app = AfxGetApp())
+                app->WriteProfileInt("Settings", kCalculatedKey, mModel->Calculated());
         }
         if (code == BN_CLICKED && (id == kSetAll || id == kAddAll || id == kSubtractAll))
             mModel->SetOperation(id == kSetAll ? ElevationModel::kSet : id == kAddAll ? ElevationModel::kAdd : ElevationModel::kSubtract);
