@@ -28,6 +28,7 @@ enum : int {
 };
 
 constexpr const char* kChooseOperation = "Please select \"Set all points...\" or \"another command";
+constexpr const char* kNotValid = "The value in the field is not valid.";
 constexpr const char* kCalculatedKey = "FreeElevationControl";
 
 // The quantity the user last chose to work out; the model takes a stored value out of range as the grade.
@@ -120,6 +121,11 @@ void CElevationPage::TextChanged(int id)
     const bool read = id == kStartEdit ? mModel->TypeStart(text)
                       : id == kEndEdit ? mModel->TypeEnd(text)
                                        : mModel->TypeGrade(text);
+    // An edit whose text does not read keeps its last value; OK says so.
+    if (read)
+        mUnreadable = mUnreadable == id ? 0 : mUnreadable;
+    else if (!text.IsEmpty())
+        mUnreadable = id;
     if (read && mModel->IsGradeMode())
         ShowValues(id);
 }
@@ -147,6 +153,11 @@ BOOL CElevationPage::OnApply()
 {
     if (!mModel)
         return TRUE;
+    if (mUnreadable != 0) {
+        MessageBox(kNotValid, "Elevation", MB_OK | MB_ICONEXCLAMATION);
+        GotoDlgCtrl(GetDlgItem(mUnreadable));
+        return FALSE;
+    }
     if (mModel->Check() != 0) {
         MessageBox(kChooseOperation, "Elevation", MB_OK | MB_ICONEXCLAMATION);
         return FALSE;

@@ -34,4 +34,5 @@ private:
     std::optional<ElevationModel> mModel;
     bool mReady = false;
     bool mFilling = false;
+    int mUnreadable = 0;  // the edit whose text did not read, or 0
 };
