@@ -234,6 +234,8 @@ BEGIN
             MENUITEM "&Save as Original mesh", 34520
             MENUITEM SEPARATOR
             MENUITEM "Remove &Tunnels from Mesh\tCtrl+Shift+H", 34532
+            MENUITEM "Cut Mesh &below Tunnel Opening\tCtrl+Shift+B", 34531
+            MENUITEM "Repair Mesh &under Tunnel Opening\tCtrl+Shift+U", 34533
         END
         MENUITEM "Resi&ze by factor...\tCtrl+R", 34212
         POPUP "Dra&w from coordinates"
@@ -423,6 +425,8 @@ BEGIN
     "C", 34512, VIRTKEY, CONTROL, SHIFT
     "J", 34516, VIRTKEY, CONTROL, SHIFT
     "H", 34532, VIRTKEY, CONTROL, SHIFT
+    "B", 34531, VIRTKEY, CONTROL, SHIFT
+    "U", 34533, VIRTKEY, CONTROL, SHIFT
     "F", 34522, VIRTKEY, CONTROL, SHIFT
     "A", 34523, VIRTKEY, CONTROL, SHIFT
     "O", 34519, VIRTKEY, CONTROL, SHIFT

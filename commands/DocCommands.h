@@ -9,10 +9,14 @@
 #include "platform/core/Afx.h"
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class IDocumentModel;
 class WZLayer;
+class WZMesh;
 class WZObject;
+class WZTunnelOpening;
 
 class CQvxDoc;
 
@@ -157,6 +161,10 @@ public:
     void OnRevertToOriginalMesh(int id);
     void OnSaveOriginalMesh(int id);
     void OnRemoveMeshTunnels(int id);
+    // Cut Mesh below and Repair Mesh under the selected tunnel opening, as one undo step on a copy of
+    // the mesh holding it.
+    void OnCutMeshBelowTunnel(int id);
+    void OnRepairMeshUnderTunnel(int id);
     // A contour line round each selected mesh's outline, added and selected.
     void OnMeshOutlineContour(int id);
     // Appearance of the selection as one undo step, or of the current drawing method's template.
@@ -206,6 +214,13 @@ public:
 private:
     DocState State() const;
     bool MayRunMeshCommand() const;
+    // The top-level mesh on a visible layer that holds the opening's cut, else one that covers both
+    // ends of its base line; null when there is none.
+    WZMesh* MeshOfTunnel(const WZTunnelOpening& opening) const;
+    void RunTunnelCommand(bool cut);
+    // Delete of a tunnel opening: the mesh holding its cut gets a copy (one per mesh, listed in
+    // holders) that loses the cut.
+    void RepairUnderDeletedOpening(const WZTunnelOpening& opening, std::vector<std::pair<WZMesh*, WZMesh*>>& holders) const;
     // After a view switch changed a setting: the data bar refreshes and the views repaint.
     void ViewSettingChanged();
     void RepaintAfterEdit();

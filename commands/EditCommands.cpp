@@ -15,7 +15,12 @@
 #include "objects/tools/WZSelectTool.h"
 #include "objects/tools/WZTool.h"
 #include "objects/tools/WZToolSet.h"
+#include "scenery/tunnel/WZTunnelOpening.h"
+#include "terrain/mesh/WZMesh.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -78,6 +83,8 @@ void DocCommands::OnEditDelete(int)
     // The cars' numbers are looked up afresh: an older index may name cars no longer there.
     const bool uncouple = SelectionHasRollingStock(info) && info.CheckRollingStockNumbers();
     bool removedAny = false;
+    // Meshes that held a deleted opening's cut, each with the copy that loses the cuts.
+    std::vector<std::pair<WZMesh*, WZMesh*>> holders;
     for (POSITION pos = info.mSelection.GetHeadPosition(); pos != nullptr;) {
         auto* object = static_cast<WZObject*>(info.mSelection.GetNext(pos));
         if (IsOnLockedLayer(*object))
@@ -85,6 +92,8 @@ void DocCommands::OnEditDelete(int)
         // A car leaves its train: the cars it was coupled to are free at that end.
         if (auto* car = AsRollingStock(object); car != nullptr && uncouple)
             qvx::Trains(info).Uncouple(*car, nullptr);
+        if (auto* opening = dynamic_cast<WZTunnelOpening*>(object))
+            RepairUnderDeletedOpening(*opening, holders);
         info.ClearHoverIfSame(object);
         if (info.RemoveObject(object, TRUE, TRUE) == nullptr)
             continue;
@@ -93,13 +102,44 @@ void DocCommands::OnEditDelete(int)
         if (!info.mIn3DMode)
             info.UpdateAllViews(1, object);
     }
-    if (!removedAny)
+    if (!removedAny) {
+        for (auto& pair : holders)
+            delete pair.second;
         return;
+    }
+    for (auto& [holder, copy] : holders) {
+        copy->RefreshPlanBounds();
+        info.ReplaceObject(copy, holder, TRUE);
+        info.RecordChange(holder, copy, TRUE);
+        if (!info.mIn3DMode) {
+            info.UpdateAllViews(1, holder);
+            info.UpdateAllViews(1, copy);
+        }
+    }
     info.RecordChange(nullptr, nullptr, FALSE);
     info.FixDuplicateObjectNumbers();
     info.DeselectAll(TRUE, nullptr, nullptr, TRUE);
     info.UpdateLinkedTexts();
     RepaintAfterEdit();
+}
+
+void DocCommands::RepairUnderDeletedOpening(const WZTunnelOpening& opening,
+                                            std::vector<std::pair<WZMesh*, WZMesh*>>& holders) const
+{
+    WZMesh* holder = MeshOfTunnel(opening);
+    // A mesh deleted with the opening, or on a locked layer, keeps its cut.
+    if (holder == nullptr || !holder->HoldsTunnelCut(opening) || IsOnLockedLayer(*holder) ||
+        mDoc.mDocInfo.mSelection.Find(holder) != nullptr)
+        return;
+    auto it = std::find_if(holders.begin(), holders.end(), [holder](const auto& pair) { return pair.first == holder; });
+    if (it == holders.end()) {
+        auto* copy = static_cast<WZMesh*>(holder->CreateSame());
+        if (copy == nullptr)
+            return;
+        holders.emplace_back(holder, copy);
+        it = std::prev(holders.end());
+    }
+    it->second->RemoveTunnelOpening(opening);
 }
 
 void DocCommands::OnAddVertex(int)

@@ -1,5 +1,5 @@
-// The Mesh menu: conforming, smoothing, minimising and reverting the selected meshes, each as one
-// undo step on copies.
+// The Mesh menu: conforming, smoothing, minimising and reverting the selected meshes, and cutting or
+// repairing them under tunnel openings, each as one undo step on copies.
 
 #include "commands/CommandHost.h"
 #include "commands/DocCommands.h"
@@ -9,7 +9,9 @@
 #include "objects/ObjectKinds.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZGroup.h"
+#include "objects/WZLayer.h"
 #include "objects/WZPoint.h"
+#include "scenery/tunnel/WZTunnelOpening.h"
 #include "terrain/mesh/MeshProgress.h"
 #include "terrain/mesh/WZMesh.h"
 #include "track/polygon/WZPolygon.h"
@@ -264,4 +266,54 @@ void DocCommands::OnMeshOutlineContour(int)
     info.SelectObjectList(made);
     mDoc.SetModifiedFlag(TRUE);
     mDoc.UpdateAllViews(nullptr);
+}
+
+WZMesh* DocCommands::MeshOfTunnel(const WZTunnelOpening& opening) const
+{
+    CDocInfo& info = mDoc.mDocInfo;
+    WZMesh* covering = nullptr;
+    for (POSITION pos = info.mObjects.GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(info.mObjects.GetNext(pos));
+        auto* mesh = object->GetKind() == qvx::kKindMesh ? dynamic_cast<WZMesh*>(object) : nullptr;
+        const WZLayer* layer = mesh != nullptr ? mesh->GetLayer() : nullptr;
+        if (mesh == nullptr || (layer != nullptr && layer->mVisible == 0))
+            continue;
+        if (mesh->HoldsTunnelCut(opening))
+            return mesh;
+        if (covering == nullptr && mesh->FindMeshCovering(opening.OpeningStart()) == mesh &&
+            mesh->FindMeshCovering(opening.OpeningEnd()) == mesh)
+            covering = mesh;
+    }
+    return covering;
+}
+
+void DocCommands::RunTunnelCommand(bool cut)
+{
+    if (!mDoc.MayEditSelection())
+        return;
+    CDocInfo& info = mDoc.mDocInfo;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    const std::vector<WZObject*> selected = mDoc.SelectedObjects();
+    const auto* opening = selected.empty() ? nullptr : dynamic_cast<const WZTunnelOpening*>(selected.front());
+    if (opening == nullptr)
+        return;
+    WZMesh* mesh = MeshOfTunnel(*opening);
+    if (mesh == nullptr) {
+        info.Services().MessageBox("Both ends of the Tunnel Opening\nmust be within the Mesh", MB_OK | MB_ICONEXCLAMATION, 0);
+        return;
+    }
+    mDoc.ReplaceByCopies({mesh}, [&](const WZObject&, WZObject& copy) {
+        auto& target = static_cast<WZMesh&>(copy);
+        return cut ? target.CutTunnelOpening(*opening) : target.RemoveTunnelOpening(*opening);
+    });
+}
+
+void DocCommands::OnCutMeshBelowTunnel(int)
+{
+    RunTunnelCommand(true);
+}
+
+void DocCommands::OnRepairMeshUnderTunnel(int)
+{
+    RunTunnelCommand(false);
 }

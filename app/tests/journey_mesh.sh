@@ -10,6 +10,8 @@
 # A polyline clicked across the rectangle, then Edit > Slice > Slice at intersection (F5) with the
 # rectangle selected and a click on the polyline trims the rectangle to the triangle the polyline
 # closes; Ctrl+Z and Ctrl+Y take the trim back and forth, and the saved rectangle covers the triangle.
+# A tunnel opening drawn across the octagon cuts a notch into it with Ctrl+Shift+B; Delete of the
+# opening closes the notch and Ctrl+Z opens it again: the saved octagon keeps the notch's faces aside.
 # Arguments: qvx, the mesh-plan tool (its --list reads what was saved).
 set -u
 qvx="$1"
@@ -152,17 +154,18 @@ wait_seconds 30 conformed_shows || fail "Ctrl+Y did not conform the mesh again"
 
 # (e) A polyline (the polygon entry's fourteenth method), its corners clicked inside, right of and
 # inside the rectangle; the last one double-clicked.
-# The kit shows the draw tools with the mesh entry's methods, or the selection tool's.
-polygon_entry() {
+# The kit shows the draw tools with an entry's methods, or the selection tool's: the draw entry of
+# the row given.
+draw_entry() {
     local shape
     shape=$(kit_shape)
     case "$shape" in
     "4 8") kit_click 1 1 "4 8" && false ;;
-    "4 13 "*) kit_click 2 7 "$shape" ;;
+    "4 13 "*) kit_click 2 "$1" "$shape" ;;
     *) false ;;
     esac
 }
-wait_seconds 30 polygon_entry || fail "no polygon entry on the Tool Kit: \"$(kit_shape)\""
+wait_seconds 30 draw_entry 7 || fail "no polygon entry on the Tool Kit: \"$(kit_shape)\""
 wait_seconds 20 kit_shape_is "4 13 15" || fail "the polygon entry shows no methods: \"$(kit_shape)\""
 kit_click 3 14 "4 13 15" || fail "no polyline method"
 wait_seconds 10 kit_checked 3 14 || fail "the polyline method was not picked"
@@ -194,6 +197,50 @@ wait_seconds 30 whole_shows || fail "Ctrl+Z did not bring the whole mesh back"
 key ctrl+y
 wait_seconds 30 trimmed_shows || fail "Ctrl+Y did not trim the mesh again"
 
+# (f) A tunnel opening drawn point to point across the octagon's middle; right-clicked, Edit >
+# Terrain mesh > Cut Mesh below Tunnel Opening (Ctrl+Shift+B) opens the notch between its base line
+# and its ticks. Deleting the opening closes the notch again, and Ctrl+Z brings both back.
+wait_seconds 30 draw_entry 13 || fail "no tunnel opening entry on the Tool Kit: \"$(kit_shape)\""
+wait_seconds 20 kit_shape_is "4 13 2" || fail "the tunnel entry shows no methods: \"$(kit_shape)\""
+kit_click 3 1 "4 13 2" || fail "no point-to-point tunnel method"
+wait_seconds 5 kit_checked 3 1 || kit_click 3 1 "4 13 2"
+wait_seconds 10 kit_checked 3 1 || fail "point-to-point tunnel openings were not picked"
+settle
+bx=$((ex + 40)) by=$((ey + 52))
+drag "$bx" "$by" $((bx + 40)) "$by" $((bx + 84)) "$by"
+settle
+shot opening
+# The notch: 84 pixels along the base, its ticks 14 up.
+notch_box() { echo $((bx + 3)) $((by - 12)) 78 10; }
+# shellcheck disable=SC2046
+closed=$(mesh_pixels_in $(notch_box))
+# shellcheck disable=SC2046
+notch_open() { [ "$(mesh_pixels_in $(notch_box))" -lt $((closed / 5)) ]; }
+# shellcheck disable=SC2046
+notch_closed() { [ "$(mesh_pixels_in $(notch_box))" -ge $((closed - 20)) ]; }
+[ "$closed" -ge 500 ] || fail "the octagon does not show under the opening: $closed pixels"
+# The cut's edge runs along the opening: a click on empty plan first, so that the mesh selected by
+# the cut does not take the right click.
+pick_opening() {
+    click_at $((ex + 220)) $((ey + 60))
+    xdotool mousemove $((bx + 60)) "$by" click 3
+    sleep 1
+    xdotool key Escape
+    sleep 0.5
+}
+pick_opening
+key ctrl+shift+b
+# shellcheck disable=SC2046
+wait_seconds 30 notch_open || fail "no notch opened under the tunnel opening: $(mesh_pixels_in $(notch_box)) of $closed"
+shot notch
+pick_opening
+key Delete
+# shellcheck disable=SC2046
+wait_seconds 30 notch_closed || fail "deleting the opening left its notch: $(mesh_pixels_in $(notch_box)) of $closed"
+shot deleted
+key ctrl+z
+wait_seconds 30 notch_open || fail "Ctrl+Z did not bring the notch back"
+
 save_as "$plan"
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null
@@ -215,8 +262,9 @@ awk '$1 == "mesh" {
          if (n == 1 && $7 - $4 < 0.2) { print "the rectangle mesh does not rise to the track: " $0; exit 1 }
          if (n == 2 && (area < 0.48 * w * h || area > 0.52 * w * h)) {
              print "the triangle mesh is not half its extent: " $0; exit 1 }
-         # An octagon spans twice its radii and covers 2 sqrt(2) of their product.
-         if (n == 3 && (area < 0.70 * w * h || area > 0.714 * w * h)) {
-             print "the elliptical mesh is not an octagon: " $0; exit 1 }
+         # An octagon spans twice its radii and covers 2 sqrt(2) of their product, less the notch
+         # of 84 by 14 of its 160 by 80 pixels, whose faces the mesh keeps aside.
+         if (n == 3 && (area < 0.60 * w * h || area > 0.63 * w * h || $21 < 1)) {
+             print "the elliptical mesh is not an octagon with a notch: " $0; exit 1 }
      }' "$work/meshes.txt" || fail "the saved meshes are not what was drawn"
 echo "ok"

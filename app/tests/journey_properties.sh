@@ -1,7 +1,8 @@
 #!/bin/bash
 # qvx on a real X display, as a planner changes how a straight looks: the straight is drawn, chosen,
 # its sheet opened from the plan's menu, the line colour changed on the Appearance page with keys on
-# the colour chooser, and OK. The page's swatch shows the new colour and the saved file holds it. (The
+# the colour chooser, its end raised on the Elevation page, and OK. The page's swatch shows the new
+# colour and the saved file holds it and the end's elevation. (The
 # plan draws by layer colour; the display styles that show objects' own colours are on no menu yet.)
 # Arguments: qvx, the object-listing program.
 set -u
@@ -67,6 +68,16 @@ sleep 1
 shot chosen
 # The line's swatch on the page is red now: the only red on the screen.
 has_colour "#FF0000" 0 0 1280 1024 || fail "the Appearance page does not show the chosen red"
+# The Elevation page comes before it. The grade is worked out: Tab from its choice reaches the start
+# elevation, again the end's, where 2" is typed over the 0".
+xdotool key ctrl+shift+Tab
+sleep 0.5
+for _ in 1 2; do xdotool key Tab; sleep 0.1; done
+xdotool key End
+for _ in $(seq 1 6); do xdotool key BackSpace; sleep 0.05; done
+xdotool type --delay 50 '2"'
+sleep 0.5
+shot elevation
 xdotool key Return
 wait_seconds 10 caption_active || fail "the sheet did not close on OK"
 xdotool mousemove $mid_x $((cy + 260)) click 1
@@ -79,4 +90,8 @@ wait_exit "after Alt+F4" || exit 1
 # COLORREF of red: blue, green, red.
 awk '$1 == 1 && $10 == "0000ff" { found = 1 } END { exit !found }' "$work/list.txt" ||
     fail "the saved straight is not red: $(cat "$work/list.txt")"
+# Its end 2 inches up, its start where it was.
+"$list_objects" --elevations "$plan" >"$work/z.txt" 2>&1 || fail "the saved plan cannot be read" "$work/z.txt"
+awk '$2 == "0.0000" && $3 == "0.0508" { found = 1 } END { exit !found }' "$work/z.txt" ||
+    fail "the Elevation page did not raise the straight's end: $(cat "$work/z.txt")"
 echo "ok"

@@ -1,5 +1,6 @@
 // The Mesh menu on real meshes: conforming to track as one undo step, starting again from the saved
-// original when asked, minimising one mesh only, reverting and keeping originals.
+// original when asked, minimising one mesh only, reverting and keeping originals; tunnel openings cut,
+// repair and, deleted, take their cuts out of the mesh.
 #include "commands/CommandTable.h"
 #include "commands/tests/CommandFixture.h"
 #include "objects/WZGroup.h"
@@ -8,6 +9,7 @@
 #include "objects/tools/WZPrototypeObject.h"
 #include "objects/tools/WZTool.h"
 #include "objects/tools/WZToolSet.h"
+#include "scenery/tunnel/WZTunnelOpening.h"
 #include "terrain/testsupport/TerrainProgramKinds.h"
 #include "terrain/mesh/WZMesh.h"
 #include "track/line/WZLine.h"
@@ -342,3 +344,91 @@ TEST_F(MeshCommandsTest, EntryOptionsReachTheCurrentEntryAndLeaveItCurrent)
     EXPECT_EQ(answering.shown, 1);
     doc.reset();
 }
+
+namespace {
+
+constexpr int kCutBelowTunnel = 34531;
+constexpr int kRepairUnderTunnel = 34533;
+
+class TunnelCommandsTest : public MeshCommandsTest {
+protected:
+    WZTunnelOpening* AddOpening(const WZVector3& a, const WZVector3& b)
+    {
+        auto* opening = new WZTunnelOpening(&Info());
+        opening->SetStartPoint(a);
+        opening->SetEndPoint(b);
+        opening->RebuildOutline();
+        opening->SetLayer(Info().mCurrentLayer, FALSE);
+        Info().AssignObjectNumber(opening, FALSE, nullptr);
+        Info().AddObject(opening, TRUE, TRUE);
+        return opening;
+    }
+    void SelectOnly(WZObject* object)
+    {
+        Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+        Select(object);
+    }
+    bool InDocument(const WZObject* object) { return Info().mObjects.Find(const_cast<WZObject*>(object)) != nullptr; }
+};
+
+TEST_F(TunnelCommandsTest, CutAndRepairReplaceTheMeshAndRefuseAnOpeningOffIt)
+{
+    WZMesh* mesh = AddMesh(0);
+    const int faces = mesh->TriangleCount();
+    WZTunnelOpening* off = AddOpening({8.3, 2.4, 0}, {11.9, 2.4, 0});
+    SelectOnly(off);
+    EXPECT_EQ(Query(kCutBelowTunnel).enabled, 1);
+    ASSERT_TRUE(Run(kCutBelowTunnel));
+    ASSERT_EQ(services.boxes.size(), 1u);
+    EXPECT_EQ(services.boxes.front(), "Both ends of the Tunnel Opening\nmust be within the Mesh");
+    EXPECT_EQ(FirstMesh(), mesh);
+
+    WZTunnelOpening* on = AddOpening({2.3, 2.4, 0}, {5.9, 2.4, 0});
+    SelectOnly(on);
+    ASSERT_TRUE(Run(kCutBelowTunnel));
+    WZMesh* cut = FirstMesh();
+    ASSERT_NE(cut, mesh);
+    EXPECT_TRUE(cut->HoldsTunnelCut(*on));
+    EXPECT_FALSE(cut->mSurface.RemovedFaces().empty());
+    EXPECT_EQ(cut->FindMeshCovering({4.1, 2.6, 0}), nullptr) << "the notch is open";
+
+    SelectOnly(on);
+    ASSERT_TRUE(Run(kRepairUnderTunnel));
+    WZMesh* repaired = FirstMesh();
+    ASSERT_NE(repaired, cut);
+    EXPECT_EQ(repaired->TriangleCount(), faces);
+    EXPECT_EQ(repaired->FindMeshCovering({4.1, 2.6, 0}), repaired);
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(FirstMesh(), cut);
+}
+
+TEST_F(TunnelCommandsTest, DeletingTwoOpeningsOfOneMeshRepairsOneCopyAndOneUndoBringsAllBack)
+{
+    WZMesh* mesh = AddMesh(0);
+    const int faces = mesh->TriangleCount();
+    WZTunnelOpening* first = AddOpening({1.3, 2.4, 0}, {3.9, 2.4, 0});
+    WZTunnelOpening* second = AddOpening({5.3, 6.4, 0}, {8.9, 6.4, 0});
+    for (WZTunnelOpening* opening : {first, second}) {
+        SelectOnly(opening);
+        ASSERT_TRUE(Run(kCutBelowTunnel));
+    }
+    WZMesh* cut = FirstMesh();
+    ASSERT_TRUE(cut->HoldsTunnelCut(*first) && cut->HoldsTunnelCut(*second));
+
+    SelectOnly(first);
+    Select(second);
+    ASSERT_TRUE(Run(cmd::kDelete));
+    EXPECT_FALSE(InDocument(first) || InDocument(second));
+    WZMesh* repaired = FirstMesh();
+    ASSERT_NE(repaired, cut);
+    EXPECT_FALSE(InDocument(cut));
+    EXPECT_EQ(repaired->TriangleCount(), faces);
+    EXPECT_TRUE(repaired->mSurface.RemovedFaces().empty());
+
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_TRUE(InDocument(first) && InDocument(second) && InDocument(cut));
+    EXPECT_FALSE(InDocument(repaired));
+    EXPECT_TRUE(cut->HoldsTunnelCut(*first) && cut->HoldsTunnelCut(*second));
+}
+
+}  // namespace

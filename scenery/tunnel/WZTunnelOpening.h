@@ -4,11 +4,12 @@
 // outline, the top edge's heights and the face settings to cut its opening.
 
 #include "track/line/WZLine.h"
+#include "terrain/mesh/TunnelOpeningCut.h"
 #include "track/polygon/WZPolygon.h"
 
 #include <memory>
 
-class WZTunnelOpening : public WZLine {
+class WZTunnelOpening : public WZLine, public qvx::ITunnelOpening {
     DECLARE_SERIAL(WZTunnelOpening)
 public:
     static constexpr double kPortalHeight = 7.62;  // metres at full size
@@ -46,12 +47,14 @@ public:
     void SetBevel(double bevel);
     int GetSlope() const { return mSlope; }
     void SetSlope(int slope);
-    bool IsFlipped() const { return mFlipped != 0; }
-    bool IsCovered() const { return (mFaceFlags & kCovered) != 0; }
+    WZVector3 OpeningStart() const override { return mStart; }
+    WZVector3 OpeningEnd() const override { return mEnd; }
+    bool IsFlipped() const override { return mFlipped != 0; }
+    bool IsCovered() const override { return (mFaceFlags & kCovered) != 0; }
     void SetCovered(bool on);
-    bool UsesTerrainColor() const { return (mFaceFlags & kTerrainColour) != 0; }
+    bool UsesTerrainColor() const override { return (mFaceFlags & kTerrainColour) != 0; }
     void SetUsesTerrainColor(bool on);
-    COLORREF GetFaceColor() const { return mOutline->GetFillColor(); }
+    COLORREF GetFaceColor() const override { return mOutline->GetFillColor(); }
     void SetFaceColor(COLORREF colour) { mOutline->SetFillColor(colour); }
     // Splits a track the base line crosses; the piece away from the ticks becomes tunnel track. The
     // changes join the undo step that adds the opening. False when nothing was split.

@@ -1,10 +1,12 @@
 // Small meshes built from arbitrary outlines, then arbitrary operations: diagonal swaps, contour
-// lines, vertex edits, conforming to points, contours and track, smoothing, trimming. After each the surface
-// must stay whole: every face owned by one node and listed by its other corners, no position NaN.
+// lines, vertex edits, conforming to points, contours and track, smoothing, trimming, tunnel cuts and
+// their repair. After each the surface must stay whole: every face owned by one node and listed by its
+// other corners, no position NaN, and faces a cut took out keep corners of the mesh.
 
 #include "objects/ProgramServices.h"
 #include "objects/WZGroup.h"
 #include "terrain/mesh/MeshPools.h"
+#include "terrain/mesh/TunnelOpeningCut.h"
 #include "terrain/mesh/WZMesh.h"
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -42,8 +45,26 @@ private:
     std::size_t mAt = 0;
 };
 
+struct FuzzOpening : qvx::ITunnelOpening {
+    WZVector3 start, end;
+    bool flipped = false, covered = false;
+    WZVector3 OpeningStart() const override { return start; }
+    WZVector3 OpeningEnd() const override { return end; }
+    bool IsFlipped() const override { return flipped; }
+    bool IsCovered() const override { return covered; }
+    bool UsesTerrainColor() const override { return false; }
+    COLORREF GetFaceColor() const override { return RGB(1, 2, 3); }
+};
+
 void CheckSurface(const WZMesh& mesh)
 {
+    const std::unordered_set<const WZMeshNode*> nodes(mesh.mSurface.Vertices().begin(), mesh.mSurface.Vertices().end());
+    for (const MeshFace* f : mesh.mSurface.RemovedFaces()) {
+        for (const WZMeshNode* c : f->corners) {
+            if (c != nullptr && nodes.count(c) == 0)
+                std::abort();
+        }
+    }
     std::unordered_map<const MeshFace*, int> owners;
     for (const WZMeshNode* n : mesh.mSurface.Vertices()) {
         if (!std::isfinite(n->pos.x) || !std::isfinite(n->pos.y) || !std::isfinite(n->pos.z))
@@ -68,9 +89,9 @@ WZMeshNode* PickNode(WZMesh& mesh, FuzzBytes& in)
     return nodes.empty() ? nullptr : nodes[in.Byte() % nodes.size()];
 }
 
-void RunOperation(WZMesh& mesh, IDocumentModel& doc, FuzzBytes& in)
+void RunOperation(WZMesh& mesh, IDocumentModel& doc, FuzzBytes& in, std::vector<FuzzOpening>& openings)
 {
-    switch (in.Byte() % 8) {
+    switch (in.Byte() % 11) {
     case 0: mesh.SwapDiagonalsPass(); break;
     case 1: {
         const double lowest = in.Coordinate() - 5.0;
@@ -121,6 +142,21 @@ void RunOperation(WZMesh& mesh, IDocumentModel& doc, FuzzBytes& in)
         mesh.TrimToSize(outline);
         break;
     }
+    case 8: {
+        FuzzOpening opening;
+        opening.start = in.Point();
+        opening.end = in.Point();
+        opening.flipped = (in.Byte() & 1) != 0;
+        opening.covered = (in.Byte() & 1) != 0;
+        openings.push_back(opening);
+        mesh.CutTunnelOpening(opening);
+        break;
+    }
+    case 9:
+        if (!openings.empty())
+            mesh.RemoveTunnelOpening(openings[in.Byte() % openings.size()]);
+        break;
+    case 10: mesh.RemoveAllTunnels(); break;
     default: mesh.SmoothTerrain(); break;
     }
 }
@@ -147,8 +183,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (mesh.BuildFromPolygons(polygons, 1) != 0)
         return 0;
     CheckSurface(mesh);
+    std::vector<FuzzOpening> openings;
     for (int step = 0; step < 8 && !in.Empty(); ++step) {
-        RunOperation(mesh, doc, in);
+        RunOperation(mesh, doc, in, openings);
         CheckSurface(mesh);
     }
     return 0;

@@ -1,6 +1,7 @@
 #include "terrain/mesh/MeshCutting.h"
 
 #include "terrain/mesh/MeshPools.h"
+#include "terrain/mesh/TunnelOpeningCut.h"
 #include "terrain/mesh/WZMesh.h"
 
 #include <algorithm>
@@ -125,7 +126,15 @@ void PlanOutline::SegmentsNear(double x0, double y0, double x1, double y1, std::
     out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
-MeshCutRun::MeshCutRun(WZMesh& mesh, const PlanOutline& outline) : mMesh(mesh), mOutline(outline)
+MeshCutRun::MeshCutRun(WZMesh& mesh, const PlanOutline& outline)
+    : mMesh(mesh), mOutline(outline), mNodeFlags(kNodePerimeter)
+{
+}
+
+MeshCutRun::MeshCutRun(WZMesh& mesh, const PlanOutline& outline, const TunnelNotch& notch, std::uint32_t nodeFlags,
+                       COLORREF nodeColour)
+    : mMesh(mesh), mOutline(outline), mNotch(&notch), mKeepInside(false), mNodeFlags(nodeFlags),
+      mNodeColour(nodeColour)
 {
 }
 
@@ -136,6 +145,16 @@ std::vector<WZMeshNode*> MeshCutRun::TakeCreatedNodes()
 }
 
 void MeshCutRun::TrimFaces(WZMeshNode& node)
+{
+    CutFaces(node, nullptr);
+}
+
+void MeshCutRun::OpenFaces(WZMeshNode& node, std::vector<MeshFace*>& removed)
+{
+    CutFaces(node, &removed);
+}
+
+void MeshCutRun::CutFaces(WZMeshNode& node, std::vector<MeshFace*>* removed)
 {
     const std::vector<MeshFace*> faces = node.mOwnedFaces;
     std::vector<Piece> kept;
@@ -155,6 +174,10 @@ void MeshCutRun::TrimFaces(WZMeshNode& node)
             }
             made->ComputeNormal();
             OwnerOf(piece, node)->AddFace(made);
+        }
+        if (removed != nullptr) {
+            node.RemoveFace(face, *removed);
+            continue;
         }
         face->UnshareFromCorners();
         node.mOwnedFaces.erase(std::find(node.mOwnedFaces.begin(), node.mOwnedFaces.end(), face));
@@ -186,7 +209,7 @@ void MeshCutRun::Cut(const Piece& piece, int depth, std::vector<Piece>& kept)
                 return;
         }
     }
-    if (mOutline.Contains((a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0))
+    if (mOutline.Contains((a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0) == mKeepInside)
         kept.push_back(piece);
 }
 
@@ -245,17 +268,23 @@ bool MeshCutRun::SplitAtEdgeCrossing(const Piece& piece, int s, int depth, std::
     return false;
 }
 
-WZMeshNode* MeshCutRun::NodeAt(const WZVector3& p)
+WZMeshNode* MeshCutRun::NodeAt(const WZVector3& surface)
 {
+    WZVector3 p = surface;
+    // Nodes on an opening stand at its elevation.
+    if (mNotch != nullptr)
+        p.z = mNotch->ElevationAt(p);
     for (auto it = mCreated.rbegin(); it != mCreated.rend(); ++it) {
         if (WZVector3::DistanceSq((*it)->pos, p) < kSamePointSq)
             return *it;
     }
-    const COLORREF colour = mMesh.IsColouredByHeight() ? mMesh.mColouring.ColorForElevation(p.z) : mMesh.GetColor();
+    COLORREF colour = mMesh.IsColouredByHeight() ? mMesh.mColouring.ColorForElevation(p.z) : mMesh.GetColor();
+    if (mNotch != nullptr)
+        colour = mNodeColour != kNoColour ? mNodeColour : mMesh.mColouring.ColorForElevation(p.z);
     WZMeshNode* node = MeshNodePool::New(p, colour, &mMesh);
     if (node == nullptr)
         return nullptr;
-    node->Set(kNodePerimeter, true);
+    node->mNodeFlags |= mNodeFlags;
     mCreated.push_back(node);
     mCreatedSet.insert(node);
     return node;

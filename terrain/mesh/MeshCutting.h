@@ -6,6 +6,7 @@
 #include "foundation/WZVector3.h"
 #include "terrain/mesh/MeshRecords.h"
 
+#include <cstdint>
 #include <unordered_set>
 #include <vector>
 
@@ -42,18 +43,29 @@ private:
     std::vector<std::vector<int>> mBands;  // by row: every segment whose y range meets it
 };
 
-// One trimming run over a mesh. Faces are cut node by node; the nodes made at crossings are kept here
-// (perimeter flag set, coloured for their height) until the mesh takes them after the walk.
+class TunnelNotch;
+
+// One cutting run over a mesh. Faces are cut node by node; the nodes made at crossings are kept here
+// until the mesh takes them after the walk. A trimming run keeps what lies inside the outline (its
+// nodes carry the perimeter flag, coloured for their height); an opening run keeps what lies outside
+// the notch, its nodes made on the opening at its elevation.
 class MeshCutRun {
 public:
     static constexpr int kMaxCutDepth = 256;
 
     MeshCutRun(WZMesh& mesh, const PlanOutline& outline);
+    // nodeColour overrides the height colour unless it is kNoColour.
+    static constexpr COLORREF kNoColour = 0xFFFFFFFFu;
+    MeshCutRun(WZMesh& mesh, const PlanOutline& outline, const TunnelNotch& notch, std::uint32_t nodeFlags,
+               COLORREF nodeColour);
     MeshCutRun(const MeshCutRun&) = delete;
     MeshCutRun& operator=(const MeshCutRun&) = delete;
 
-    // Cuts every face the node owns against the outline.
+    // Cuts every face the node owns against the outline; a cut face goes back to the pool.
     void TrimFaces(WZMeshNode& node);
+    // The same for an opening: a face the notch reaches leaves the surface whole (into removed, so that
+    // it can come back) and the parts of it outside take its place.
+    void OpenFaces(WZMeshNode& node, std::vector<MeshFace*>& removed);
     const std::vector<WZMeshNode*>& CreatedNodes() const { return mCreated; }
     // Hands the created nodes over; the run keeps none afterwards.
     std::vector<WZMeshNode*> TakeCreatedNodes();
@@ -69,11 +81,16 @@ private:
     void Cut(const Piece& piece, int depth, std::vector<Piece>& kept);
     bool SplitAtInnerVertex(const Piece& piece, int s, int depth, std::vector<Piece>& kept);
     bool SplitAtEdgeCrossing(const Piece& piece, int s, int depth, std::vector<Piece>& kept);
+    void CutFaces(WZMeshNode& node, std::vector<MeshFace*>* removed);
     WZMeshNode* NodeAt(const WZVector3& p);
     WZMeshNode* OwnerOf(const Piece& piece, WZMeshNode& node) const;
 
     WZMesh& mMesh;
     const PlanOutline& mOutline;
+    const TunnelNotch* mNotch = nullptr;
+    bool mKeepInside = true;
+    std::uint32_t mNodeFlags;
+    COLORREF mNodeColour = kNoColour;
     std::vector<WZMeshNode*> mCreated;
     std::unordered_set<const WZMeshNode*> mCreatedSet;
 };

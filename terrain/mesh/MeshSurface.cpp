@@ -67,30 +67,51 @@ void MeshSurface::ReleaseVertex(WZMeshNode* node)
 
 void MeshSurface::RestoreRemovedFaces()
 {
+    RestoreRemovedFaces([](const MeshFace&) { return true; });
+}
+
+void MeshSurface::RestoreRemovedFaces(const std::function<bool(const MeshFace&)>& which)
+{
+    std::vector<MeshFace*> left;
     for (MeshFace* face : mRemovedFaces) {
         if (face->corners[0] == nullptr || face->corners[1] == nullptr || face->corners[2] == nullptr) {
             MeshFacePool::Release(face);
             continue;
         }
+        if (!which(*face)) {
+            left.push_back(face);
+            continue;
+        }
         // AddFace colours the face from its corners unless they all keep their own colour.
         face->corners[0]->AddFace(face);
     }
-    mRemovedFaces.clear();
+    mRemovedFaces.swap(left);
+}
+
+std::unordered_set<const WZMeshNode*> MeshSurface::RemovedFaceCorners() const
+{
+    std::unordered_set<const WZMeshNode*> corners;
+    for (const MeshFace* face : mRemovedFaces)
+        corners.insert(face->corners, face->corners + 3);
+    return corners;
 }
 
 void MeshSurface::ReleaseRemovedFacesOf(const WZMeshNode* node)
 {
-    const auto uses = [node](const MeshFace* f) { return f->HasCorner(node); };
-    for (MeshFace* face : mRemovedFaces) {
-        if (uses(face))
-            MeshFacePool::Release(face);
-    }
-    mRemovedFaces.erase(std::remove_if(mRemovedFaces.begin(), mRemovedFaces.end(), uses), mRemovedFaces.end());
+    // Split off first: a released face no longer names its corners.
+    const auto firstUsing = std::stable_partition(mRemovedFaces.begin(), mRemovedFaces.end(),
+                                                  [node](const MeshFace* f) { return !f->HasCorner(node); });
+    for (auto it = firstUsing; it != mRemovedFaces.end(); ++it)
+        MeshFacePool::Release(*it);
+    mRemovedFaces.erase(firstUsing, mRemovedFaces.end());
 }
 
 void MeshSurface::ReleaseUnusedVertices()
 {
-    const auto unused = [](const WZMeshNode* n) { return n->mOwnedFaces.empty() && n->mReferencingFaces.empty(); };
+    const auto kept = RemovedFaceCorners();
+    const auto unused = [&kept](const WZMeshNode* n) {
+        return n->mOwnedFaces.empty() && n->mReferencingFaces.empty() && kept.count(n) == 0;
+    };
     mOutline.erase(std::remove_if(mOutline.begin(), mOutline.end(), unused), mOutline.end());
     const auto firstUnused = std::stable_partition(mVertices.begin(), mVertices.end(),
                                                    [&](const WZMeshNode* n) { return !unused(n); });
@@ -203,8 +224,9 @@ void MeshSurface::RemoveDegenerateFaces()
 void MeshSurface::RemoveOrphanNodes()
 {
     std::vector<WZMeshNode*> kept;
+    const auto removedCorners = RemovedFaceCorners();
     for (WZMeshNode* n : mVertices) {
-        if (n->mOwnedFaces.empty() && n->mReferencingFaces.empty()) {
+        if (n->mOwnedFaces.empty() && n->mReferencingFaces.empty() && removedCorners.count(n) == 0) {
             for (WZMeshNode* other : n->mNeighbours)
                 other->mNeighbours.erase(std::remove(other->mNeighbours.begin(), other->mNeighbours.end(), n),
                                          other->mNeighbours.end());

@@ -6,6 +6,8 @@
 #include "foundation/Progress.h"
 #include "terrain/mesh/MeshRecords.h"
 
+#include <functional>
+#include <unordered_set>
 #include <vector>
 
 class MeshSurface {
@@ -21,11 +23,14 @@ public:
     void AddRemovedFace(MeshFace* face) { mRemovedFaces.push_back(face); }
     // Every removed face goes back to the surface, owned by its first corner; the list empties.
     void RestoreRemovedFaces();
+    // Only the removed faces the test picks go back.
+    void RestoreRemovedFaces(const std::function<bool(const MeshFace&)>& which);
     // Removed faces with the node as a corner go back to the pool.
     void ReleaseRemovedFacesOf(const WZMeshNode* node);
     // Takes a node out of the vertex and outline lists and returns it to its pool.
     void ReleaseVertex(WZMeshNode* node);
-    // Releases every node that neither owns nor shares a face, in one pass.
+    // Releases every node that neither owns nor shares a face nor is a corner of a removed face, in
+    // one pass.
     void ReleaseUnusedVertices();
     // Empties this surface, then copies the other's nodes with their faces and its removed faces, each
     // copy keeping the identifier it copies until the references are resolved. False without memory.
@@ -63,6 +68,8 @@ public:
 
 private:
     void RemoveDegenerateFaces();
+    // The nodes that removed faces keep as corners: they stay while the faces are out.
+    std::unordered_set<const WZMeshNode*> RemovedFaceCorners() const;
     void RemoveOrphanNodes();
     void OrderOutlineLoops();
     bool OnSurfaceNear(const WZVector3& p, const WZMeshNode* a, const WZMeshNode* b) const;

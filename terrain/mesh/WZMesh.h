@@ -21,6 +21,7 @@ class WZLayer;
 class WZPolygon;
 namespace qvx {
 struct TriangulationOutput;
+class ITunnelOpening;
 }
 
 class WZMesh : public WZObject, public IMultiClickObject, public qvx::IMeshContents {
@@ -153,6 +154,8 @@ public:
     void ScaleY(double factor, const WZVector3* center) override { ScaleOnAxis(1, factor, center); }
     void ScaleZ(double factor, const WZVector3* center) override { ScaleOnAxis(2, factor, center); }
     void RaiseBy(double dz) override;
+    // Every vertex at the elevation; colours, normals and the extent follow.
+    void SetAllElevations(double z);
     // The grid rows: name, layer, the three sizes, the lower and the upper corner. A size edit scales
     // about the fixed corner (one axis when resizing is not proportional); sizes of 0 or less are
     // refused as unreadable.
@@ -205,6 +208,16 @@ public:
     // back, in their corners' mean colour unless all their corners keep their own. False when the
     // mesh held no cut.
     bool RemoveAllTunnels();
+    // Opens the terrain in front of a tunnel opening: the faces the notch between its base line and
+    // its ticks reaches leave the surface (kept to come back), their parts outside stay, split along
+    // the notch on nodes made at the opening's elevation. An earlier cut of the same opening goes
+    // first. False when no face was reached.
+    bool CutTunnelOpening(const qvx::ITunnelOpening& opening);
+    // Takes one opening's cut out again: its nodes go and the faces it took out come back. False when
+    // the mesh held no cut of it.
+    bool RemoveTunnelOpening(const qvx::ITunnelOpening& opening);
+    // Nodes the opening's cut made lie on its notch.
+    bool HoldsTunnelCut(const qvx::ITunnelOpening& opening) const;
     // Face and vertex normals, unless they are current.
     void UpdateNormals();
     // Turns every face over.
@@ -368,6 +381,8 @@ private:
     template <typename Rule>
     bool ConformNodes(const char* title, Rule&& rule);
     void ColourConformed(WZMeshNode& node, bool roadbed, const qvx::ConformSection& section) const;
+    // Links, boundary, outline loops, normals and extent after faces came or went.
+    void FinishTunnelChange();
     // Faces take their corners' colours again; normals and the extent follow the new elevations.
     void FinishElevationChange();
     int ReportBuildFailure(int code);

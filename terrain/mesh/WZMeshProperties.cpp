@@ -68,6 +68,15 @@ void WZMesh::RaiseBy(double dz)
         Translate(WZVector3(0.0, 0.0, dz));
 }
 
+void WZMesh::SetAllElevations(double z)
+{
+    if (!std::isfinite(z))
+        return;
+    for (WZMeshNode* node : mSurface.Vertices())
+        node->pos.z = z;
+    FinishElevationChange();
+}
+
 int WZMesh::FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly)
 {
     if (row < 0 || row >= kMeshRows)

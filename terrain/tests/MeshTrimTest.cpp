@@ -1,18 +1,24 @@
 // Trimming a mesh to an outline: the faces left cover exactly the mesh inside the outline, stay on the
 // surface and share their cut edges; the outline is closed first; progress and stops; bad outlines.
-// Taking tunnel cuts out brings the surface back as it was.
+// Tunnel cuts open the notch in front of an opening; taking them out brings the surface back as it was.
 #include "objects/tests/RecordingProgramServices.h"
 #include "terrain/mesh/MeshPools.h"
+#include "terrain/mesh/TunnelOpeningCut.h"
 #include "terrain/mesh/WZMesh.h"
 #include "track/polygon/WZPolygon.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <memory>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -50,6 +56,19 @@ public:
 
 private:
     int mStopAfter;
+};
+
+// An opening as the terrain sees it.
+struct TestOpening : qvx::ITunnelOpening {
+    WZVector3 start, end;
+    bool flipped = false;
+    bool covered = false;
+    WZVector3 OpeningStart() const override { return start; }
+    WZVector3 OpeningEnd() const override { return end; }
+    bool IsFlipped() const override { return flipped; }
+    bool IsCovered() const override { return covered; }
+    bool UsesTerrainColor() const override { return false; }
+    COLORREF GetFaceColor() const override { return RGB(210, 210, 160); }
 };
 
 class MeshTrimTest : public ::testing::Test {
@@ -105,7 +124,9 @@ protected:
     {
         std::map<std::pair<const WZMeshNode*, const WZMeshNode*>, int> edges;
         for (const WZMeshNode* n : mesh->mSurface.Vertices()) {
-            EXPECT_NEAR(n->pos.z, TrimPlaneZ(n->pos.x, n->pos.y), 1e-9);
+            if (!n->Has(qvx::kNodeObject)) {
+                EXPECT_NEAR(n->pos.z, TrimPlaneZ(n->pos.x, n->pos.y), 1e-9);
+            }
             for (const MeshFace* f : n->mOwnedFaces) {
                 EXPECT_TRUE(f->HasCorner(n));
                 EXPECT_GT(f->normal[2], 0.0f) << "pieces wind like the face they replace";
@@ -263,6 +284,153 @@ TEST_F(MeshTrimTest, RemovingTunnelCutsBringsTheFacesBackInTheirCornersColours)
     EXPECT_EQ(after, before);
     EXPECT_EQ(face->colour, RGB(30, 60, 90));
     EXPECT_NEAR(ExpectWholeSurface(false), 16.0, 1e-9);
+}
+
+using TripleList = std::vector<std::array<const WZMeshNode*, 3>>;
+
+TripleList CornersOf(const std::vector<const MeshFace*>& faces)
+{
+    TripleList corners;
+    for (const MeshFace* f : faces)
+        corners.push_back({f->corners[0], f->corners[1], f->corners[2]});
+    std::sort(corners.begin(), corners.end());
+    return corners;
+}
+
+TEST_F(MeshTrimTest, AnOpeningCutsItsNotchOutOfTheSurfaceAndGivesItBack)
+{
+    struct Case {
+        const char* name;
+        WZVector3 start, end;
+        bool flipped;
+        double notchArea;   // inside the mesh
+        double cutEdges;    // boundary the notch adds
+    };
+    // A base 1.8 long has ticks 0.3 long.
+    const Case cases[] = {
+        {"inside, ticks up", {1.1, 1.3, 0.5}, {2.9, 1.3, 0.5}, false, 0.54, 4.2},
+        {"inside, flipped: ticks down", {1.1, 1.3, 0.5}, {2.9, 1.3, 0.5}, true, 0.54, 4.2},
+        {"through the nodes", {1.0, 2.0, 0.5}, {2.8, 2.0, 0.5}, false, 0.54, 4.2},
+        {"over the mesh's edge", {3.1, 3.85, 0.5}, {4.9, 3.85, 0.5}, false, 0.9 * 0.15, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakePlaneMesh();
+        const TripleList before = CornersOf(Faces());
+        const std::size_t nodes = mesh->mSurface.Vertices().size();
+        TestOpening opening;
+        opening.start = c.start;
+        opening.end = c.end;
+        opening.flipped = c.flipped;
+        ASSERT_TRUE(mesh->CutTunnelOpening(opening));
+        EXPECT_NEAR(PlanArea(), 16.0 - c.notchArea, 1e-9);
+        EXPECT_NEAR(ExpectWholeSurface(false), 16.0 + c.cutEdges, 1e-9) << "the cut's faces share its nodes";
+        EXPECT_FALSE(mesh->mSurface.RemovedFaces().empty());
+        for (const WZMeshNode* n : mesh->mSurface.Vertices()) {
+            if (n->Has(qvx::kNodeObject)) {
+                EXPECT_DOUBLE_EQ(n->pos.z, 0.5) << "nodes of the cut stand at the opening's elevation";
+            }
+        }
+        const double sideSign = c.flipped ? -1.0 : 1.0;
+        WZVector3 probe = (c.start + c.end) * 0.5;
+        probe.y += sideSign * 0.15;
+        EXPECT_EQ(mesh->FindMeshCovering(probe), nullptr) << "the notch lies on the ticks' side";
+        probe.y -= sideSign * 0.3;
+        EXPECT_EQ(mesh->FindMeshCovering(probe), mesh.get());
+
+        ASSERT_TRUE(mesh->CutTunnelOpening(opening));
+        EXPECT_NEAR(PlanArea(), 16.0 - c.notchArea, 1e-9) << "a second cut of one opening replaces the first";
+        ExpectWholeSurface(false);
+
+        // A copy keeps the faces the cut took out with their corners.
+        std::unique_ptr<WZMesh> copy(static_cast<WZMesh*>(mesh->CreateSame()));
+        ASSERT_TRUE(copy->RemoveAllTunnels());
+        EXPECT_EQ(copy->mSurface.Vertices().size(), nodes);
+
+        ASSERT_TRUE(mesh->RemoveTunnelOpening(opening));
+        EXPECT_EQ(CornersOf(Faces()), before);
+        EXPECT_EQ(mesh->mSurface.Vertices().size(), nodes);
+        EXPECT_TRUE(mesh->mSurface.RemovedFaces().empty());
+        EXPECT_FALSE(mesh->RemoveTunnelOpening(opening)) << "nothing left to repair";
+        EXPECT_NEAR(ExpectWholeSurface(false), 16.0, 1e-9);
+    }
+}
+
+TEST_F(MeshTrimTest, RepairingOneOpeningLeavesTheOthersCut)
+{
+    TestOpening left, right;
+    left.start = {0.4, 1.2, 0.2}, left.end = {1.6, 1.2, 0.2};
+    right.start = {2.4, 2.6, 0.2}, right.end = {3.6, 2.6, 0.2};
+    right.covered = true;
+    ASSERT_TRUE(mesh->CutTunnelOpening(left));
+    ASSERT_TRUE(mesh->CutTunnelOpening(right));
+    EXPECT_NEAR(PlanArea(), 16.0 - 2 * 1.2 * 0.2, 1e-9);
+    for (const WZMeshNode* n : mesh->mSurface.Vertices()) {
+        if (n->Has(qvx::kNodeObject) && n->pos.y > 2.0) {
+            EXPECT_TRUE(n->Has(qvx::kNodeFixedFace)) << "a covered opening's nodes keep their own colour";
+            EXPECT_EQ(n->colour, RGB(210, 210, 160));
+        }
+    }
+    ASSERT_TRUE(mesh->RemoveTunnelOpening(left));
+    EXPECT_NEAR(PlanArea(), 16.0 - 1.2 * 0.2, 1e-9);
+    ExpectWholeSurface(false);
+    // Trimming keeps what a cut took out and its corners.
+    auto outline = Outline({{0, 0, 0}, {4, 0, 0}, {4, 3.5, 0}, {0, 3.5, 0}});
+    ASSERT_TRUE(mesh->TrimToSize(*outline));
+    ASSERT_TRUE(mesh->RemoveAllTunnels());
+    EXPECT_NEAR(PlanArea(), 14.0, 1e-9);
+    ExpectWholeSurface(false);
+}
+
+TEST_F(MeshTrimTest, AnOpeningAwayFromTheMeshOrTooShortCutsNothing)
+{
+    const TripleList before = CornersOf(Faces());
+    TestOpening away;
+    away.start = {6, 6, 0}, away.end = {8, 6, 0};
+    TestOpening point;
+    point.start = point.end = {2, 2, 0};
+    const std::array<const TestOpening*, 2> openings{&away, &point};
+    for (const TestOpening* opening : openings) {
+        EXPECT_FALSE(mesh->CutTunnelOpening(*opening));
+        EXPECT_FALSE(mesh->RemoveTunnelOpening(*opening));
+        EXPECT_EQ(CornersOf(Faces()), before);
+        EXPECT_TRUE(mesh->mSurface.RemovedFaces().empty());
+    }
+}
+
+TEST_F(MeshTrimTest, ShapelyFindsTheTrimmedAreaInsideTheMeshAndTheOutline)
+{
+    if (std::system("/usr/bin/python3 -c 'import shapely' 2>/dev/null") != 0)
+        GTEST_SKIP() << "python3-shapely is not installed";
+    // Outlines reaching past the mesh's edges, crossing cells at odd places.
+    const std::vector<std::vector<WZVector3>> outlines{
+        {{-1.3, 0.7, 0}, {2.9, -0.6, 0}, {5.2, 1.9, 0}, {2.2, 1.3, 0}, {3.1, 4.8, 0}, {0.4, 2.6, 0}},
+        {{1.05, 1.05, 0}, {6.0, 2.0, 0}, {1.5, 3.3, 0}},
+    };
+    const auto file = std::filesystem::temp_directory_path() / ("trim_oracle_" + std::to_string(getpid()));
+    for (const auto& points : outlines) {
+        MakePlaneMesh();
+        std::ofstream s(file);
+        s.precision(17);
+        const auto faces = Faces();
+        s << faces.size() << '\n';
+        for (const MeshFace* f : faces) {
+            for (int i = 0; i < 3; ++i)
+                s << f->Corner(i).x << ' ' << f->Corner(i).y << ' ';
+            s << '\n';
+        }
+        s << points.size() << '\n';
+        for (const WZVector3& p : points)
+            s << p.x << ' ' << p.y << '\n';
+        auto outline = Outline(points);
+        ASSERT_TRUE(mesh->TrimToSize(*outline));
+        s << PlanArea() << '\n';
+        s.close();
+        ExpectWholeSurface();
+        const std::string command = std::string("/usr/bin/python3 ") + TRIM_ORACLE_SCRIPT + " " + file.string();
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+    std::filesystem::remove(file);
 }
 
 }  // namespace

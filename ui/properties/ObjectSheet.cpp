@@ -4,6 +4,7 @@
 #include "objects/WZGroup.h"
 #include "objects/WZObject.h"
 #include "ui/properties/AppearancePage.h"
+#include "ui/properties/ElevationPage.h"
 #include "ui/properties/GroupPage.h"
 #include "ui/properties/RollingStockPage.h"
 
@@ -43,6 +44,8 @@ int RunSharedPages(CPropertySheet& sheet, WZObject& object)
         rollingStock.emplace(asGroup);
         rollingStockShown.emplace(sheet, *rollingStock);
     }
+    CElevationPage elevation(doc, &object);
+    const SharedPage elevationShown(sheet, elevation);
     CWZObjectPropertyPage appearance(doc, &object);
     const SharedPage last(sheet, appearance);
     return static_cast<int>(sheet.DoModal());

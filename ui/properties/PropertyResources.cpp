@@ -138,8 +138,30 @@ void AddRollingStockPage()
         .Register();
 }
 
+void AddElevationPage()
+{
+    DialogTemplateBuilder page(kElevationPageTemplate, "Elevation", 219, 125);
+    page.Page()
+        .LText("Calculate", 312, {5, 6, 60, 8})
+        .AutoRadioButton("Start", 306, {70, 5, 40, 10}, WS_GROUP)
+        .AutoRadioButton("End", 308, {115, 5, 40, 10})
+        .AutoRadioButton("Grade", 310, {160, 5, 50, 10})
+        .LText("Elevation of start point", 298, {5, 24, 90, 8})
+        .EditText(300, {100, 22, 80, 12}, ES_AUTOHSCROLL)
+        .LText("Elevation of end point", 302, {5, 40, 90, 8})
+        .EditText(304, {100, 38, 80, 12}, ES_AUTOHSCROLL)
+        .LText("Grade", 2693, {5, 56, 90, 8})
+        .EditText(2674, {100, 54, 80, 12}, ES_AUTOHSCROLL)
+        .LText("", 2529, {100, 70, 110, 8})
+        .AutoRadioButton("Set all points in all objects to this elevation", 3218, {5, 84, 210, 10}, WS_GROUP)
+        .AutoRadioButton("Add this elevation to all points in all objects", 3220, {5, 96, 210, 10})
+        .AutoRadioButton("Subtract this elevation from all points in all objects", 3221, {5, 108, 210, 10})
+        .Register();
+}
+
 void AddTemplates()
 {
+    AddElevationPage();
     AddGroupPage();
     AddRollingStockPage();
     AddAppearancePage();

@@ -10,6 +10,7 @@ constexpr UINT kAppearancePageTemplate = 3175;
 constexpr UINT kLineStylePageTemplate = 3186;
 constexpr UINT kCutAndFillPageTemplate = 3392;
 constexpr UINT kRollingStockPageTemplate = 3358;
+constexpr UINT kElevationPageTemplate = 323;
 
 void LoadPropertyResources();
 

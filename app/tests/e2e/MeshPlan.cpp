@@ -101,9 +101,10 @@ void ListMesh(const WZMesh& mesh)
     const WZVector3& low = mesh.GetStartPoint();
     const WZVector3& high = mesh.GetEndPoint();
     std::printf("mesh %.4f %.4f %.4f %.4f %.4f %.4f nodes %zu faces %d boundary %d area %.6f spacing %.4f "
-                "fascia %.4f %s\n",
+                "fascia %.4f removed %zu %s\n",
                 low.x, low.y, low.z, high.x, high.y, high.z, mesh.mSurface.Vertices().size(), faces, boundary, area,
-                mesh.mSpacing, mesh.mFasciaHeight, consistent ? "consistent" : "broken");
+                mesh.mSpacing, mesh.mFasciaHeight, mesh.mSurface.RemovedFaces().size(),
+                consistent ? "consistent" : "broken");
 }
 
 int List(const char* path)

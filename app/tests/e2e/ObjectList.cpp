@@ -65,8 +65,9 @@ void PrintSettings(const CDocInfo& info)
 int main(int argc, char** argv)
 {
     const bool settings = argc == 3 && std::strcmp(argv[1], "--settings") == 0;
-    if (argc != 2 && !settings) {
-        std::fprintf(stderr, "usage: %s [--settings] <plan file>\n", argv[0]);
+    const bool elevations = argc == 3 && std::strcmp(argv[1], "--elevations") == 0;
+    if (argc != 2 && !settings && !elevations) {
+        std::fprintf(stderr, "usage: %s [--settings | --elevations] <plan file>\n", argv[0]);
         return 2;
     }
     const char* file = argv[argc - 1];
@@ -87,6 +88,10 @@ int main(int argc, char** argv)
         const auto* object = static_cast<const WZObject*>(objects.GetNext(pos));
         const WZVector3& start = object->GetStartPoint();
         const WZVector3& end = object->GetEndPoint();
+        if (elevations) {
+            std::printf("%d %.4f %.4f\n", object->GetNumber(), start.z, end.z);
+            continue;
+        }
         std::printf("%d %s %.3f %.3f %.3f %.3f %d %d %d %06x", object->GetKind(),
                     object->GetRuntimeClass()->m_lpszClassName, start.x, start.y, end.x, end.y, object->GetNumber(),
                     object->GetStartLink(), object->GetEndLink(), static_cast<unsigned>(object->GetColor()));
