@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "animation/ThrottleReportRing.h"
+#include "app/AppMessages.h"
 #include "app/frame/ChildFrame.h"
 #include "app/tests/ShellFixture.h"
 #include "document/CDocInfo.h"
@@ -153,6 +154,32 @@ TEST_F(View3DTest, OffscreenPictureLeavesTheWindowAsItWas)
     }
     ASSERT_TRUE(view->RenderFrame());
     EXPECT_EQ(view->CapturedPixels(), before);
+}
+
+TEST_F(View3DTest, AScriptsViewSwitchActsOnItsOwnDocumentOnlyTowardsTheViewItNames)
+{
+    ASSERT_TRUE(Start());
+    AddStraightInView();
+    CDocInfo& info = Doc().Info();
+    const auto ask = [&](WPARAM view, const void* document) {
+        Main().SendMessage(appmsg::kToggle3DView, view, reinterpret_cast<LPARAM>(document));
+        Pump();
+    };
+    const int elsewhere = 0;
+    ask(appmsg::kView3D, &elsewhere);
+    ask(appmsg::kView2D, &info);
+    EXPECT_FALSE(info.mIn3DMode);
+    // Asked twice before the frame took it, the plan goes to 3D once and stays there.
+    ask(appmsg::kView3D, &info);
+    auto* view = dynamic_cast<COpenGLView*>(Child().GetActiveView());
+    ASSERT_NE(view, nullptr);
+    if (!view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    ask(appmsg::kView3D, &info);
+    EXPECT_TRUE(info.mIn3DMode);
+    EXPECT_EQ(dynamic_cast<COpenGLView*>(Child().GetActiveView()), view);
+    ask(appmsg::kView2D, &info);
+    EXPECT_FALSE(info.mIn3DMode);
 }
 
 TEST_F(View3DTest, StartMessageArrivesAndLeavingDropsOnlyTheViewsMessages)
