@@ -105,17 +105,10 @@ wait_seconds 60 caption_active || fail "the program did not come up" "$work/err.
 cascade_plan
 wait_seconds 30 plan_settled || fail "the plan did not open again" "$work/err.log"
 xdotool mousemove $((cx + 20)) $((cy + 400))
-# Under a heavy load the opened plan has at times not run its script by itself (cause not found yet:
-# the script is in the file); a click on the plan's caption, as a user makes, is then given once
-# and said in the log, so the run shows it.
-if ! wait_seconds 30 drawn_beyond "$line_dark"; then
-    echo "the document's script had drawn nothing 30 s after opening; the plan's caption is clicked"
-    xdotool mousemove $((cx + cw / 2)) $((cy + 8)) click 1
-    xdotool mousemove $((cx + 20)) $((cy + 400))
-    wait_seconds 20 drawn_beyond "$line_dark" ||
-        fail "the document's script drew no circle on opening ($(dark_pixels now) dark pixels, $line_dark with the line)" \
-            "$work/err.log"
-fi
+# The plan runs its script by itself: nothing is clicked or typed.
+wait_seconds 30 drawn_beyond "$line_dark" ||
+    fail "the document's script drew no circle on opening ($(dark_pixels now) dark pixels, $line_dark with the line)" \
+        "$work/err.log"
 cp "$work/now.png" "$work/reopened.png"
 
 # The user's editor: a program that appends a line to the file it is given.
