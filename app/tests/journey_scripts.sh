@@ -2,7 +2,8 @@
 # A user runs scripts in the real qvx on an X display. In a new plan, Tools > Quick Script takes a
 # script that draws a line, colours it red and writes to the log; Run shows the line (in the plan's
 # display colours, so it is looked for as dark pixels). The same script
-# with a syntax error added is refused with a message box, and the plan stays as it was. Tools > Edit
+# with a syntax error added is refused with a message box, and the plan stays as it was; an endless
+# script is stopped at the time limit, logged and shown, and the program answers. Tools > Edit
 # Document Script gives the plan a script that draws a blue circle; the plan is saved. Opened again,
 # the plan runs its script: the circle appears. With the user's own editor command set, Edit Document
 # Script hands the script to that program (no shell, the file as its one argument) and takes back
@@ -70,6 +71,18 @@ import -window root "$work/error.png" 2>/dev/null
 xdotool key Return
 wait_seconds 20 caption_active || fail "the message about the failed script did not close"
 kill -0 "$qvx_pid" 2>/dev/null || fail "the program ended after a failing script" "$work/err.log"
+
+# An endless script is stopped at the time limit: it is logged, its message shown, the program answers.
+tools_item q || fail "Tools > Quick Script opened no editor the third time"
+xdotool key ctrl+Home shift+ctrl+End
+xdotool type --delay 15 'while true do end'
+xdotool key alt+r
+wait_for 30 grep -rqs "script stopped" "$work/docs" "$HOME" || fail "the endless script was not stopped and logged"
+wait_seconds 20 dialog_up || fail "the stopped script showed no message"
+import -window root "$work/endless.png" 2>/dev/null
+xdotool key Return
+wait_seconds 20 caption_active || fail "the message about the stopped script did not close"
+kill -0 "$qvx_pid" 2>/dev/null || fail "the program ended after an endless script" "$work/err.log"
 
 # The document's own script: Tab leaves the text for OK.
 tools_item e || fail "Tools > Edit Document Script opened no editor"
