@@ -5,6 +5,7 @@
 #include "document/QvxDoc.h"
 #include "foundation/Locks.h"
 #include "foundation/ZelThread.h"
+#include "objects/ProgramServices.h"
 #include "objects/tools/WZToolSet.h"
 
 namespace {
@@ -78,4 +79,5 @@ void DocCommands::Leave3D()
     mHost->Restore2DBars(mDoc);
     mDoc.SelectToolFamily(qvx::kToolSelect, false);
     info.RecomputeExtents(TRUE);
+    info.Services().CallScript(mDoc, "on2D");
 }
