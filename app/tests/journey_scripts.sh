@@ -9,8 +9,8 @@
 # Script hands the script to that program (no shell, the file as its one argument) and takes back
 # what it wrote; saved again, the file holds the line, the circle and the edited script.
 # Then a train runs over a trigger text: its chunk stops the car that fired it (object -1), draws a
-# point and asks for onFrame after every 3D frame; the saved plan holds the point and the engine
-# standing at the trigger.
+# point and asks for onFrame after every 3D frame; back in the plan its on2D runs; the saved plan holds
+# the point and the engine standing at the trigger.
 # Arguments: qvx, qvx_object_list, qvx_train_plan.
 set -u
 qvx="$1"
@@ -148,6 +148,7 @@ train="$work/trigger.qvx"
 "$train_plan" "$train" 'obj.setStop(-1, 0) draw.point(1.5, 0.4, 0) script.log("%s", "trigger fired")
 local frames = 0
 function onFrame(factor) frames = frames + 1 if frames == 20 then script.log("%s", "twenty frames") end end
+function on2D() script.log("%s", "back in the plan") end
 script.setOnFrame(1)' >"$work/make.log" 2>&1 || fail "the train plan could not be made" "$work/make.log"
 changed_pixels() {  # changed_pixels <picture>
     import -window root "$work/now.png" 2>/dev/null || { echo 0; return; }
@@ -201,6 +202,7 @@ xdotool mousemove $((cx + 60)) $((cy + 200)) click 1
 sleep 0.5
 xdotool key Tab
 wait_seconds 30 plan_settled || fail "the plan did not come back after 3D"
+wait_seconds 20 grep -rqs "back in the plan" "$work/docs" "$HOME" || fail "the script's on2D did not run in the plan"
 import -window root "$work/after_trigger.png" 2>/dev/null
 cp "$train" "$work/before_trigger.qvx"
 key ctrl+s
