@@ -34,11 +34,17 @@ void CAppScriptHost::PostPlanViewSize(int width, int height)
         mApp.mMainFrame->PostMessage(appmsg::kSetPlanViewSize, static_cast<WPARAM>(width), static_cast<LPARAM>(height));
 }
 
-void CAppScriptHost::PostViewSwitch(CDocInfo& doc, ViewSwitch)
+void CAppScriptHost::PostViewSwitch(CDocInfo& doc, ViewSwitch which)
 {
     // The main frame switches its active document; a script of another document switches nothing.
-    if (MainWindow() != nullptr && mApp.GetActiveDocInfo() == &doc)
-        mApp.mMainFrame->PostMessage(appmsg::kToggle3DView, 0, 0);
+    // The message names the document and the view, so a switch asked twice before the frame takes
+    // it does not switch back.
+    if (MainWindow() == nullptr || mApp.GetActiveDocInfo() != &doc)
+        return;
+    const WPARAM view = which == ViewSwitch::To3D ? appmsg::kView3D
+                        : which == ViewSwitch::To2D ? appmsg::kView2D
+                                                    : appmsg::kViewEither;
+    mApp.mMainFrame->PostMessage(appmsg::kToggle3DView, view, reinterpret_cast<LPARAM>(&doc));
 }
 
 void CAppScriptHost::UpdateActiveView()

@@ -370,12 +370,18 @@ BOOL CQvxApp::IdleStartupStep()
 void CQvxApp::IdleSteadyStep(CDocInfo* doc)
 {
     const double now = mLastIdleTime;
-    if (now - mLastViewTickTime <= 100 && now >= mLastViewTickTime)
+    if (!PlanTickDue(now))
         return;
     mLastViewTickTime = now;
     if (doc && mMainFrame)
         if (CView* view = mMainFrame->ActivePlanView())
             view->PostMessage(appmsg::kPlanTick);
+}
+
+bool CQvxApp::PlanTickDue(double now) const
+{
+    constexpr double kPlanTickMs = 100;
+    return now - mLastViewTickTime > kPlanTickMs || now < mLastViewTickTime;
 }
 
 CQvxDoc* CQvxApp::GetActiveDocument()

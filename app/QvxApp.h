@@ -57,6 +57,9 @@ public:
     CString GetDefaultFolder(const char* folderName) const;
     // Milliseconds of the process clock.
     static double Now();
+    // The active plan view's periodic work (the document's onOpen countdown, auto-save) is posted from
+    // idle time about every 100 ms; true when the next is due.
+    bool PlanTickDue(double now) const;
 
     CMainFrame* mMainFrame = nullptr;
     TimedMessageQueue mTimedMessages;

@@ -5,6 +5,7 @@
 #include "document/QvxDoc.h"
 #include "foundation/Locks.h"
 #include "foundation/ZelThread.h"
+#include "objects/ProgramServices.h"
 #include "objects/WZObject.h"
 #include "objects/tools/WZToolSet.h"
 
@@ -83,6 +84,7 @@ void DocCommands::Leave3D()
     mHost->Restore2DBars(mDoc);
     mDoc.SelectToolFamily(qvx::kToolSelect, false);
     info.RecomputeExtents(TRUE);
+    info.Services().CallScript(mDoc, "on2D");
 }
 
 void DocCommands::SectionLineFromCut()

@@ -2,6 +2,7 @@
 
 #include "document/CDocInfo.h"
 #include "document/Housekeeping.h"
+#include "foundation/Locks.h"
 #include "foundation/TimedMsg.h"
 
 namespace {
@@ -44,7 +45,11 @@ void CDocInfo::FreeScript(CLuaScript* script)
 
 void CDocInfo::ScriptTimerTick()
 {
+    if (!ScriptsCanRun())
+        return;
+    // A resumed script changes the document: the document's lock comes before the scripts' own, as
+    // on the calculation thread, whose actions and triggers run while it holds the document.
+    CInScopeLock lock(&mDocumentMutex);
     // Waits are kept on the program clock, so the scripts are given the clock, not the last step.
-    if (ScriptsCanRun())
-        mScriptManager->Update(GetTickTime() * kSecondsPerMs);
+    mScriptManager->Update(GetTickTime() * kSecondsPerMs);
 }

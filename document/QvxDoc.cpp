@@ -480,6 +480,8 @@ void CQvxDoc::OnCloseDocument()
 {
     {
         CInScopeLock lock(&DocumentMutex());
+        if (!mDocInfo.mAnimationScript.IsEmpty())
+            Services().CallScript(*this, "onCloseComplete");
     }
     CDocument::OnCloseDocument();
 }

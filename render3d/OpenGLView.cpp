@@ -4,6 +4,7 @@
 
 #include "document/Housekeeping.h"
 #include "document/QvxDoc.h"
+#include "foundation/Locks.h"
 #include "foundation/LogFile.h"
 #include "foundation/TimedMsg.h"
 #include "objects/GroupRefresh.h"
@@ -229,6 +230,11 @@ LRESULT COpenGLView::OnEntered3D(WPARAM, LPARAM)
     ++mEntered3DCount;
     mRedraw = true;
     OpenAnimationWindows();
+    // The document's script learns that its 3D view is up.
+    if (auto* doc = dynamic_cast<CQvxDoc*>(GetDocument()); doc != nullptr && mDoc != nullptr) {
+        CInScopeLock lock(&mDoc->mDocumentMutex);
+        mDoc->Services().CallScript(*doc, "on3D");
+    }
     return 0;
 }
 

@@ -252,6 +252,10 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
             AdvancePlanClock();
             OnPlanTick();
         }
+        // Timer messages do not start idle work, from which the plan's periodic work is posted: without
+        // input or other messages a plan just opened would never count down to its onOpen script.
+        if (doc && !doc->mIn3DMode && app->PlanTickDue(CQvxApp::Now()))
+            PostMessage(WM_KICKIDLE);
     }
     SetTimer(kTimerId, mTimerInterval, nullptr);
 }

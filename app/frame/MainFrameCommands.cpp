@@ -7,9 +7,12 @@
 
 #include "app/AppCommands.h"
 #include "app/AppIds.h"
+#include "app/AppMessages.h"
 #include "app/QvxApp.h"
 #include "app/frame/StandInBars.h"
 #include "app/frame/WZStatusBar.h"
+#include "document/CDocInfo.h"
+#include "document/QvxDoc.h"
 #include "app/VersionText.h"
 #include "foundation/LogFile.h"
 #include "ui/dialogs/CustomWindowSizesDlg.h"
@@ -169,12 +172,21 @@ LRESULT CMainFrame::OnAnimationStates(WPARAM, LPARAM)
     return 0;
 }
 
-LRESULT CMainFrame::OnToggle3DView(WPARAM, LPARAM)
+LRESULT CMainFrame::OnToggle3DView(WPARAM view, LPARAM named)
 {
     constexpr UINT k3DViewCommand = 34219;
     CQvxApp* app = QvxApp();
-    if (CDocument* doc = app != nullptr ? app->GetActiveDocument() : nullptr)
-        doc->OnCmdMsg(k3DViewCommand, CN_COMMAND, nullptr, nullptr);
+    CQvxDoc* doc = app != nullptr ? app->GetActiveDocument() : nullptr;
+    if (doc == nullptr)
+        return 0;
+    // A switch named for a document is only compared with the active one, never followed: that
+    // document may have been closed since it was posted.
+    if (named != 0 && reinterpret_cast<const CDocInfo*>(named) != &doc->Info())
+        return 0;
+    const bool in3D = doc->Info().mIn3DMode;
+    if ((view == appmsg::kView3D && in3D) || (view == appmsg::kView2D && !in3D))
+        return 0;
+    doc->OnCmdMsg(k3DViewCommand, CN_COMMAND, nullptr, nullptr);
     return 0;
 }
 

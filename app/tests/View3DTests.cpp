@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "animation/ThrottleReportRing.h"
+#include "app/AppMessages.h"
 #include "app/frame/ChildFrame.h"
 #include "app/tests/ShellFixture.h"
 #include "document/CDocInfo.h"
@@ -28,11 +29,13 @@
 #include "render3d/WZSnapshot.h"
 #include "render3d/WZTexture.h"
 #include "render3d/WZViewPoint.h"
+#include "scripting/lua/LuaScriptManager.h"
 #include "track/line/WZLine.h"
 #include "track/turnout/WZTurnout.h"
 #include "ui/animation/ThrottleDlg.h"
 
 #include <GL/gl.h>
+#include <lua.h>
 
 namespace {
 
@@ -153,6 +156,51 @@ TEST_F(View3DTest, OffscreenPictureLeavesTheWindowAsItWas)
     }
     ASSERT_TRUE(view->RenderFrame());
     EXPECT_EQ(view->CapturedPixels(), before);
+}
+
+TEST_F(View3DTest, AScriptsViewSwitchActsOnItsOwnDocumentOnlyTowardsTheViewItNamesAndTheScriptHearsOfIt)
+{
+    ASSERT_TRUE(Start());
+    AddStraightInView();
+    CDocInfo& info = Doc().Info();
+    const auto ask = [&](WPARAM view, const void* document) {
+        Main().SendMessage(appmsg::kToggle3DView, view, reinterpret_cast<LPARAM>(document));
+        Pump();
+    };
+    // The document's script hears of each switch once the view is up.
+    ASSERT_NE(info.RunConsoleScript("heard = '' function on3D() heard = heard .. '3' end "
+                                    "function on2D() heard = heard .. '2' end"),
+              nullptr);
+    const auto heard = [&info] {
+        lua_State* state = dynamic_cast<CLuaScriptManager&>(*info.mScriptManager).MainState();
+        lua_getglobal(state, "heard");
+        const std::string text = lua_tostring(state, -1);
+        lua_pop(state, 1);
+        return text;
+    };
+    const int elsewhere = 0;
+    ask(appmsg::kView3D, &elsewhere);
+    ask(appmsg::kView2D, &info);
+    EXPECT_FALSE(info.mIn3DMode);
+    // Asked twice before the frame took it, the plan goes to 3D once and stays there.
+    ask(appmsg::kView3D, &info);
+    auto* view = dynamic_cast<COpenGLView*>(Child().GetActiveView());
+    ASSERT_NE(view, nullptr);
+    if (!view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    ask(appmsg::kView3D, &info);
+    EXPECT_TRUE(info.mIn3DMode);
+    EXPECT_EQ(dynamic_cast<COpenGLView*>(Child().GetActiveView()), view);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (view->Entered3DCount() == 0 && std::chrono::steady_clock::now() < until) {
+        Pump();
+        app.OnIdle(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(heard(), "3");
+    ask(appmsg::kView2D, &info);
+    EXPECT_FALSE(info.mIn3DMode);
+    EXPECT_EQ(heard(), "32");
 }
 
 TEST_F(View3DTest, StartMessageArrivesAndLeavingDropsOnlyTheViewsMessages)

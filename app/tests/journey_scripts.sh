@@ -2,14 +2,15 @@
 # A user runs scripts in the real qvx on an X display. In a new plan, Tools > Quick Script takes a
 # script that draws a line, colours it red and writes to the log; Run shows the line (in the plan's
 # display colours, so it is looked for as dark pixels). The same script
-# with a syntax error added is refused with a message box, and the plan stays as it was. Tools > Edit
+# with a syntax error added is refused with a message box, and the plan stays as it was; an endless
+# script is stopped at the time limit, logged and shown, and the program answers. Tools > Edit
 # Document Script gives the plan a script that draws a blue circle; the plan is saved. Opened again,
 # the plan runs its script: the circle appears. With the user's own editor command set, Edit Document
 # Script hands the script to that program (no shell, the file as its one argument) and takes back
 # what it wrote; saved again, the file holds the line, the circle and the edited script.
 # Then a train runs over a trigger text: its chunk stops the car that fired it (object -1), draws a
-# point and asks for onFrame after every 3D frame; the saved plan holds the point and the engine
-# standing at the trigger.
+# point and asks for onFrame after every 3D frame; back in the plan its on2D runs; the saved plan holds
+# the point and the engine standing at the trigger.
 # Arguments: qvx, qvx_object_list, qvx_train_plan.
 set -u
 qvx="$1"
@@ -71,6 +72,18 @@ xdotool key Return
 wait_seconds 20 caption_active || fail "the message about the failed script did not close"
 kill -0 "$qvx_pid" 2>/dev/null || fail "the program ended after a failing script" "$work/err.log"
 
+# An endless script is stopped at the time limit: it is logged, its message shown, the program answers.
+tools_item q || fail "Tools > Quick Script opened no editor the third time"
+xdotool key ctrl+Home shift+ctrl+End
+xdotool type --delay 15 'while true do end'
+xdotool key alt+r
+wait_for 30 grep -rqs "script stopped" "$work/docs" "$HOME" || fail "the endless script was not stopped and logged"
+wait_seconds 20 dialog_up || fail "the stopped script showed no message"
+import -window root "$work/endless.png" 2>/dev/null
+xdotool key Return
+wait_seconds 20 caption_active || fail "the message about the stopped script did not close"
+kill -0 "$qvx_pid" 2>/dev/null || fail "the program ended after an endless script" "$work/err.log"
+
 # The document's own script: Tab leaves the text for OK.
 tools_item e || fail "Tools > Edit Document Script opened no editor"
 doc_script='draw.circle(1.0, 1.5, 0, 0.4, 0) obj.setColor(0, 0, 0, 255)'
@@ -105,17 +118,10 @@ wait_seconds 60 caption_active || fail "the program did not come up" "$work/err.
 cascade_plan
 wait_seconds 30 plan_settled || fail "the plan did not open again" "$work/err.log"
 xdotool mousemove $((cx + 20)) $((cy + 400))
-# Under a heavy load the opened plan has at times not run its script by itself (cause not found yet:
-# the script is in the file); a click on the plan's caption, as a user makes, is then given once
-# and said in the log, so the run shows it.
-if ! wait_seconds 30 drawn_beyond "$line_dark"; then
-    echo "the document's script had drawn nothing 30 s after opening; the plan's caption is clicked"
-    xdotool mousemove $((cx + cw / 2)) $((cy + 8)) click 1
-    xdotool mousemove $((cx + 20)) $((cy + 400))
-    wait_seconds 20 drawn_beyond "$line_dark" ||
-        fail "the document's script drew no circle on opening ($(dark_pixels now) dark pixels, $line_dark with the line)" \
-            "$work/err.log"
-fi
+# The plan runs its script by itself: nothing is clicked or typed.
+wait_seconds 30 drawn_beyond "$line_dark" ||
+    fail "the document's script drew no circle on opening ($(dark_pixels now) dark pixels, $line_dark with the line)" \
+        "$work/err.log"
 cp "$work/now.png" "$work/reopened.png"
 
 # The user's editor: a program that appends a line to the file it is given.
@@ -142,6 +148,7 @@ train="$work/trigger.qvx"
 "$train_plan" "$train" 'obj.setStop(-1, 0) draw.point(1.5, 0.4, 0) script.log("%s", "trigger fired")
 local frames = 0
 function onFrame(factor) frames = frames + 1 if frames == 20 then script.log("%s", "twenty frames") end end
+function on2D() script.log("%s", "back in the plan") end
 script.setOnFrame(1)' >"$work/make.log" 2>&1 || fail "the train plan could not be made" "$work/make.log"
 changed_pixels() {  # changed_pixels <picture>
     import -window root "$work/now.png" 2>/dev/null || { echo 0; return; }
@@ -195,6 +202,7 @@ xdotool mousemove $((cx + 60)) $((cy + 200)) click 1
 sleep 0.5
 xdotool key Tab
 wait_seconds 30 plan_settled || fail "the plan did not come back after 3D"
+wait_seconds 20 grep -rqs "back in the plan" "$work/docs" "$HOME" || fail "the script's on2D did not run in the plan"
 import -window root "$work/after_trigger.png" 2>/dev/null
 cp "$train" "$work/before_trigger.qvx"
 key ctrl+s

@@ -3,9 +3,11 @@
 #include "DocFixture.h"
 
 #include "document/Housekeeping.h"
+#include "foundation/Locks.h"
 #include "foundation/TimedMsg.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 // The scripts a test manager makes.
@@ -46,9 +48,21 @@ public:
         std::erase(mLive, script);
         delete script;
     }
-    void Update(double seconds) override { mLog.push_back("update " + std::to_string(seconds)); }
+    void Update(double seconds) override
+    {
+        // Whether another thread finds the watched lock taken while the scripts run.
+        bool held = false;
+        if (watched != nullptr)
+            std::thread([&] {
+                held = !watched->TryLock(0);
+                if (!held)
+                    watched->Unlock();
+            }).join();
+        mLog.push_back("update " + std::to_string(seconds) + (held ? " locked" : ""));
+    }
 
     bool refuseCreate = false;
+    Mutex* watched = nullptr;
 
 private:
     std::vector<std::string>& mLog;
@@ -128,12 +142,13 @@ TEST_F(ScriptServicesTest, AFreedScriptAlwaysLeavesTheManagerFirst)
 TEST_F(ScriptServicesTest, TheTimerTickGivesTheScriptsTheProgramClockInSeconds)
 {
     auto doc = NewDoc();
-    Attach(*doc);
+    Attach(*doc)->watched = &doc->mDocumentMutex;
     qvx::LastTimeStepMs() = 250.0;
     SetTickTime(100250.0);
     doc->ScriptTimerTick();
     SetTickTime(0.0);
-    EXPECT_EQ(log, std::vector<std::string>{"update " + std::to_string(100.25)});
+    // The document is held while the scripts run, as the calculation thread holds it for actions.
+    EXPECT_EQ(log, std::vector<std::string>{"update " + std::to_string(100.25) + " locked"});
 }
 
 TEST_F(ScriptServicesTest, EmptyingTheDocumentFreesTheConsoleScriptAndTheManager)

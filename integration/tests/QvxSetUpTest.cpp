@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,6 +158,7 @@ public:
         return true;
     }
     void RedrawMainFrame() override { Log().push_back("redraw"); }
+    void CallScript(CQvxDoc&, const char* function) override { Log().push_back(std::string("script ") + function); }
     CWnd* FindControlBarByTitle(const CString&) override
     {
         Log().push_back("bar");
@@ -284,6 +287,28 @@ TEST_F(QvxSetUpTest, OnOpenWaitsOnlyWhenScriptsRun)
         doc.mDocInfo.mAnimationScript = "function onOpen() end";
         doc.SetUpDocument();
         EXPECT_EQ(doc.mOnOpenCountdown, disabled ? 0 : 3);
+    }
+}
+
+TEST_F(QvxSetUpTest, ClosingADocumentWithAScriptTellsTheScriptBeforeAndAfter)
+{
+    for (const char* script : {"", "function onCloseComplete() end"}) {
+        LoggingServices services;
+        // Closing deletes the document.
+        auto* doc = new CQvxDoc;
+        LogEverything(*doc, services);
+        ASSERT_TRUE(doc->OnNewDocument());
+        doc->mDocInfo.mAnimationScript = script;
+        Log().clear();
+        EXPECT_TRUE(doc->SaveModified());
+        doc->OnCloseDocument();
+        std::vector<std::string> calls;
+        std::copy_if(Log().begin(), Log().end(), std::back_inserter(calls),
+                     [](const std::string& entry) { return entry.rfind("script ", 0) == 0; });
+        const std::vector<std::string> expected =
+            *script == '\0' ? std::vector<std::string>{}
+                             : std::vector<std::string>{"script onClose", "script onCloseComplete"};
+        EXPECT_EQ(calls, expected);
     }
 }
 

@@ -154,6 +154,18 @@ TEST_F(LuaObjectTablesTest, StackingKeepsTheOldObjectInTheUndoLevelAndTheCopyInT
     EXPECT_EQ(Front(), line);
 }
 
+TEST_F(LuaObjectTablesTest, DrawingStopsAtTheCapOfObjectsMadeAndTheDocumentKeepsWhatWasMade)
+{
+    LuaLimits limits;
+    limits.objectsMade = 3;
+    manager = std::make_unique<CLuaScriptManager>(*doc, limits);
+    script = manager->CreateScript();
+    EXPECT_EQ(Eval("(function() local made = 0 for i = 1, 10 do if draw.line(i, 0, 0, i + 1, 0, 0) then "
+                   "made = made + 1 end end return made, draw.group(0) end)()"),
+              "3");
+    EXPECT_EQ(doc->mObjects.GetCount(), 3);
+}
+
 TEST_F(LuaObjectTablesTest, TokensOfDeletedObjectsAndObjectsInsideGroupsAreLeftAlone)
 {
     AddLine(5, 1.0);

@@ -116,6 +116,22 @@ TEST_F(LuaTablesTest, WindowEffectsArePostedOnlyWithinTheirRules)
     EXPECT_EQ(Eval("select('#', wnd.setSize(16))"), "0");
 }
 
+TEST_F(LuaTablesTest, PreferencesAreWrittenOnlyWhenAScriptChangesThem)
+{
+    const std::string registry = folder.File("registry");
+    const int before = prefs->mLocomotiveSoundsOn;
+    std::filesystem::remove(registry);
+    // A script setting the value it has on every frame leaves the stored settings alone.
+    EXPECT_EQ(Eval("(function() prefs.setLocoSoundsOn(" + std::to_string(before) + ") prefs.setLocoSoundsOn('x') "
+                   "prefs.setLocoSoundsOn() return prefs.locoSoundsOn() end)()"),
+              std::to_string(before));
+    EXPECT_FALSE(std::filesystem::exists(registry));
+    EXPECT_EQ(Eval("(function() prefs.setLocoSoundsOn(" + std::to_string(1 - before) + ") "
+                   "return prefs.locoSoundsOn() end)()"),
+              std::to_string(1 - before));
+    EXPECT_TRUE(std::filesystem::exists(registry));
+}
+
 TEST_F(LuaTablesTest, CsvFilesOpenOnlyInsideTheReadableFoldersAndStaleHandlesReadNothing)
 {
     Write("plans/cars.csv", "name,length\nboxcar,40\n");
