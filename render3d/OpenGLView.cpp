@@ -41,6 +41,7 @@ BEGIN_MESSAGE_MAP(COpenGLView, CView)
     ON_MESSAGE(kMsgStartMotion, OnStartMotionMessage)
     ON_MESSAGE(kMsgStopMotion, OnStopMotionMessage)
     ON_MESSAGE(kMsgStopAndLeave, OnStopAndLeaveMessage)
+    ON_COMMAND(kResetFrameTotalsCommand, OnResetFrameTotals)
 END_MESSAGE_MAP()
 
 COpenGLView::COpenGLView() = default;

@@ -286,9 +286,25 @@ bool COpenGLView::HandleCommandKey(UINT key)
     case VK_SUBTRACT:
         StepFieldOfView(key == VK_ADD, shift);
         return true;
+    case 'R':
+        ResetFrameTotals();
+        return true;
     default:
         return false;
     }
+}
+
+void COpenGLView::OnResetFrameTotals()
+{
+    ResetFrameTotals();
+}
+
+void COpenGLView::ResetFrameTotals()
+{
+    if (mDoc == nullptr)
+        return;
+    mDoc->RequestTimingReset();
+    mFrameRate.ResetTotals();
 }
 
 void COpenGLView::RecordHeldKey(UINT key, UINT repeat, UINT flags, bool system)
