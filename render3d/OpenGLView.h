@@ -48,6 +48,10 @@ constexpr UINT kMsgStopMotion = 0x8853;
 constexpr UINT kMsgStopAndLeave = 0x8854;
 // The main frame's request to switch the active document between plan and 3D.
 constexpr UINT kMsgToggle3DView = 0x8850;
+// Step the status-bar hint on; run one animation step here (wParam: full step); draw again.
+constexpr UINT kMsgNextHint = 0x8855;
+constexpr UINT kMsgAnimationStep = 0x885C;
+constexpr UINT kMsgRepaint = 0x8869;
 // Reset the Frames Per Second totals (also the R key in the view).
 constexpr UINT kResetFrameTotalsCommand = 35243;
 
@@ -202,6 +206,9 @@ protected:
     afx_msg LRESULT OnStopMotionMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnStopAndLeaveMessage(WPARAM wParam, LPARAM lParam);
     afx_msg void OnResetFrameTotals();
+    afx_msg LRESULT OnNextHintMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnAnimationStepMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRepaintMessage(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

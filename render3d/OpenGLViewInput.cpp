@@ -234,6 +234,30 @@ void COpenGLView::OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     RecordHeldKey(nChar, nRepCnt, nFlags, true);
 }
 
+LRESULT COpenGLView::OnNextHintMessage(WPARAM, LPARAM)
+{
+    NextStatusHint(1);
+    return 0;
+}
+
+// One step of the document's animation on the main thread (the step has no lighter form here).
+LRESULT COpenGLView::OnAnimationStepMessage(WPARAM, LPARAM)
+{
+    if (mDoc == nullptr)
+        return 0;
+    CInScopeLock lock(&mDoc->mDocumentMutex);
+    mDoc->AnimationTick(1);
+    return 0;
+}
+
+LRESULT COpenGLView::OnRepaintMessage(WPARAM, LPARAM)
+{
+    mRedraw = true;
+    if (m_hWnd != nullptr)
+        Invalidate(FALSE);
+    return 0;
+}
+
 void COpenGLView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     // A step already recorded still runs once; only further repeats end.

@@ -1,5 +1,6 @@
 // The frame of a document's 3D view: a translucent object drawn last under the texture it had
-// bound, and the view's reset of its frame totals (command and R key).
+// bound, the view's reset of its frame totals (command and R key) and the messages other windows
+// send it.
 
 #include "objects/WZTextureRef.h"
 #include "preferences/CWZPreferences.h"
@@ -130,4 +131,23 @@ TEST_F(ViewFrame, ResetOfTheFrameTotalsWaitsFourAnimationSteps)
         EXPECT_EQ(info.mFrameTiming.GetFramesSinceReset(), 0);
         EXPECT_EQ(info.mFrameTiming.GetFpsSum(), 0.0);
     }
+}
+
+TEST_F(ViewFrame, MessagesStepTheHintRunAStepAndAskForAFrame)
+{
+    COpenGLView* view = window.Open();
+    if (view == nullptr)
+        GTEST_SKIP() << "no GL context on this machine";
+    ASSERT_TRUE(view->IsReady());
+    const int hint = view->HintIndex();
+    EXPECT_EQ(view->SendMessage(kMsgNextHint, 0, 0), 0);
+    EXPECT_NE(view->HintIndex(), hint);
+    CDocInfo& info = window.Doc().mDocInfo;
+    const long steps = info.mAnimationSteps;
+    view->SendMessage(kMsgAnimationStep, 1, 0);
+    EXPECT_EQ(info.mAnimationSteps, steps + 1);
+    ASSERT_TRUE(view->RenderFrame());
+    EXPECT_FALSE(view->WantsFrame());
+    view->SendMessage(kMsgRepaint, 0, 0);
+    EXPECT_TRUE(view->WantsFrame());
 }
