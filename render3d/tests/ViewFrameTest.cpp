@@ -3,6 +3,7 @@
 // send it.
 
 #include "objects/WZTextureRef.h"
+#include "platform/mfc/DC.h"
 #include "preferences/CWZPreferences.h"
 #include "render3d/WZTexture.h"
 #include "render3d/tests/TestViewWindow.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -72,8 +74,9 @@ TEST_F(ViewFrame, TranslucentObjectBlendsUnderTheTextureItQueuedWith)
 {
     CDocInfo& info = window.Doc().mDocInfo;
     info.mBackground3D = 0xFFFFFF;
-    info.mCameraEye = WZVector3(0.5, -3.0, 0.5);
-    info.mCameraTarget = WZVector3(0.5, 0.0, 0.5);
+    // Level at 0.8: the pane fills the middle and lower part of the picture, not the top.
+    info.mCameraEye = WZVector3(0.5, -3.0, 0.8);
+    info.mCameraTarget = WZVector3(0.5, 0.0, 0.8);
     // Red at half opacity, owned by the document's texture list.
     auto* picture = new WZTexture;
     picture->mWidth = picture->mImageWidth = 4;
@@ -103,6 +106,19 @@ TEST_F(ViewFrame, TranslucentObjectBlendsUnderTheTextureItQueuedWith)
     EXPECT_EQ(PixelChannel(middle, 16), 255);
     EXPECT_NEAR(PixelChannel(middle, 8), 127, 2);
     EXPECT_NEAR(PixelChannel(middle, 0), 127, 2);
+
+    // What the window shows on the desktop is the frame, pixel for pixel (the frame is bottom-up).
+    view->Invalidate(FALSE);
+    view->UpdateWindow();
+    CClientDC dc(view);
+    const std::vector<std::uint32_t>& frame = view->CapturedPixels();
+    int differ = 0;
+    for (int y = 0; y < 160; y += 3)
+        for (int x = 0; x < 240; x += 3) {
+            const std::uint32_t p = frame[static_cast<std::size_t>((159 - y) * 240 + x)];
+            differ += dc.GetPixel(x, y) == RGB(PixelChannel(p, 16), PixelChannel(p, 8), PixelChannel(p, 0)) ? 0 : 1;
+        }
+    EXPECT_EQ(differ, 0);
 }
 
 TEST_F(ViewFrame, ResetOfTheFrameTotalsWaitsFourAnimationSteps)
