@@ -364,6 +364,9 @@ int CDocInfo::GetSymbolTextPoints() const
 void CDocInfo::AnimationTick(int steps)
 {
     mAnimationSteps += steps;
+    int warmup = mTimingWarmup;
+    if (steps > 0 && warmup > 0 && mTimingWarmup.compare_exchange_strong(warmup, warmup - 1) && warmup == 1)
+        mFrameTiming.ResetStatistics();
     if (mAnimation != nullptr && steps > 0)
         mAnimation->Step(*this, steps);
 }

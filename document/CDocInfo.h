@@ -350,6 +350,11 @@ public:
     // document lock, which the caller holds).
     void AnimationTick(int steps);
     std::atomic<long> mAnimationSteps{0};
+    // Animation steps until the frame statistics start afresh, so the totals leave out the first,
+    // untypical frames after a start or a reset request; 0: none pending.
+    static constexpr int kTimingWarmupSteps = 4;
+    std::atomic<int> mTimingWarmup{kTimingWarmupSteps};
+    void RequestTimingReset() { mTimingWarmup = kTimingWarmupSteps; }
     // The animation step the program made for the document; null: nothing moves.
     std::unique_ptr<qvx::IDocumentAnimation> mAnimation;
     // The waters the 3D view collected from its scene, stepped after the groups; refilled with the

@@ -5,6 +5,7 @@
 // made on its own has no window: nothing is invalidated and marker squares are not mapped.
 
 #include "foundation/WZVector3.h"
+#include "objects/ViewCone.h"
 #include "platform/core/Afx.h"
 #include "platform/gdi/Geometry.h"
 
@@ -86,6 +87,10 @@ public:
     bool mPreviewB = false;
     bool mPicking = false;
     int mDrawingPass = 0;
+    // The 3D view's cone of sight for this pass, once placed: an object may leave out its parts
+    // that lie wholly outside it (in world coordinates, so only without a group's matrix).
+    qvx::view3d::ViewCone mCone;
+    bool mConePlaced = false;
     // Colour modes: 0 grey, 1 by layer, 2 by kind, 3 by object colour, 4 track by layer, 5 by status.
     int mColorMode = 1;
     double mLineWidthFactor = 1.0;

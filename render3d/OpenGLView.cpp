@@ -42,6 +42,10 @@ BEGIN_MESSAGE_MAP(COpenGLView, CView)
     ON_MESSAGE(kMsgStartMotion, OnStartMotionMessage)
     ON_MESSAGE(kMsgStopMotion, OnStopMotionMessage)
     ON_MESSAGE(kMsgStopAndLeave, OnStopAndLeaveMessage)
+    ON_COMMAND(kResetFrameTotalsCommand, OnResetFrameTotals)
+    ON_MESSAGE(kMsgNextHint, OnNextHintMessage)
+    ON_MESSAGE(kMsgAnimationStep, OnAnimationStepMessage)
+    ON_MESSAGE(kMsgRepaint, OnRepaintMessage)
 END_MESSAGE_MAP()
 
 COpenGLView::COpenGLView() = default;

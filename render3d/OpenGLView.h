@@ -28,7 +28,6 @@ class WZObject;
 // The view's drawing context: what one 3D view hands to the objects it draws.
 class CDrawContext3D : public CDrawContext {
 public:
-    qvx::view3d::ViewCone mCone;
     // Round everything drawn in this frame.
     qvx::view3d::BoundingSphere mVisibleSphere;
 };
@@ -49,6 +48,12 @@ constexpr UINT kMsgStopMotion = 0x8853;
 constexpr UINT kMsgStopAndLeave = 0x8854;
 // The main frame's request to switch the active document between plan and 3D.
 constexpr UINT kMsgToggle3DView = 0x8850;
+// Step the status-bar hint on; run one animation step here (wParam: full step); draw again.
+constexpr UINT kMsgNextHint = 0x8855;
+constexpr UINT kMsgAnimationStep = 0x885C;
+constexpr UINT kMsgRepaint = 0x8869;
+// Reset the Frames Per Second totals (also the R key in the view).
+constexpr UINT kResetFrameTotalsCommand = 35243;
 
 class COpenGLView : public CView {
     DECLARE_DYNCREATE(COpenGLView)
@@ -145,6 +150,8 @@ public:
     void StopVideoClock();
     const qvx::view3d::VideoCadence& VideoClock() const { return mVideoCadence; }
     const std::string& FrameRateText() const { return mFrameRate.Text(); }
+    // The frame statistics start afresh once the next few animation steps have run.
+    void ResetFrameTotals();
 
     // Status: the camera mode text, the rotating hints and the stereo separation.
     void UpdateCameraModeText();
@@ -203,6 +210,10 @@ protected:
     afx_msg LRESULT OnStartMotionMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnStopMotionMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnStopAndLeaveMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnResetFrameTotals();
+    afx_msg LRESULT OnNextHintMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnAnimationStepMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRepaintMessage(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -440,6 +440,7 @@ void COpenGLView::SetModelView(const WZVector3& eye, const WZVector3& target)
     mViewMatrix = qvx::view3d::LookAt(eye, target);
     glLoadMatrixd(mViewMatrix.data());
     qvx::view3d::PlaceCone(mViewMatrix, eye, mProjection.nearClip, mProjection.farClip, mDraw.mCone);
+    mDraw.mConePlaced = true;
     mDraw.mEyePoint = eye;
     mDraw.mTargetPoint = target;
 }

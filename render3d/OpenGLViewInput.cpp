@@ -234,6 +234,30 @@ void COpenGLView::OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     RecordHeldKey(nChar, nRepCnt, nFlags, true);
 }
 
+LRESULT COpenGLView::OnNextHintMessage(WPARAM, LPARAM)
+{
+    NextStatusHint(1);
+    return 0;
+}
+
+// One step of the document's animation on the main thread (the step has no lighter form here).
+LRESULT COpenGLView::OnAnimationStepMessage(WPARAM, LPARAM)
+{
+    if (mDoc == nullptr)
+        return 0;
+    CInScopeLock lock(&mDoc->mDocumentMutex);
+    mDoc->AnimationTick(1);
+    return 0;
+}
+
+LRESULT COpenGLView::OnRepaintMessage(WPARAM, LPARAM)
+{
+    mRedraw = true;
+    if (m_hWnd != nullptr)
+        Invalidate(FALSE);
+    return 0;
+}
+
 void COpenGLView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     // A step already recorded still runs once; only further repeats end.
@@ -286,9 +310,25 @@ bool COpenGLView::HandleCommandKey(UINT key)
     case VK_SUBTRACT:
         StepFieldOfView(key == VK_ADD, shift);
         return true;
+    case 'R':
+        ResetFrameTotals();
+        return true;
     default:
         return false;
     }
+}
+
+void COpenGLView::OnResetFrameTotals()
+{
+    ResetFrameTotals();
+}
+
+void COpenGLView::ResetFrameTotals()
+{
+    if (mDoc == nullptr)
+        return;
+    mDoc->RequestTimingReset();
+    mFrameRate.ResetTotals();
 }
 
 void COpenGLView::RecordHeldKey(UINT key, UINT repeat, UINT flags, bool system)

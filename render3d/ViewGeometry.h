@@ -1,11 +1,12 @@
 #pragma once
 // The camera maths of the 3D view without any GL: viewports for mono and stereo, the projection's
-// cull cone, the look-at matrix, the sphere-against-cone test and the place of the light a scene
-// without lights gets (the field-of-view easing is the document's, document/CameraRecord.h). Kept
-// apart so tests and benchmarks need no context.
+// cull cone (its sphere test is in objects/ViewCone.h, where drawn objects reach it), the look-at
+// matrix and the place of the light a scene without lights gets (the field-of-view easing is the
+// document's, document/CameraRecord.h). Kept apart so tests and benchmarks need no context.
 
 #include "document/CameraRecord.h"
 #include "foundation/WZVector3.h"
+#include "objects/ViewCone.h"
 
 #include <array>
 
@@ -28,17 +29,6 @@ struct ViewportLayout {
 constexpr int kMinSideBySideWidth = 32;
 
 ViewportLayout LayoutViewport(int width, int height, StereoMode stereo, double aspectCorrection);
-
-// The cone objects are culled against, and the sphere round what the frame drew.
-struct ViewCone {
-    WZVector3 centre;
-    double radius = 0.0;
-    WZVector3 apex;
-    WZVector3 axis{0.0, 0.0, -1.0};
-    double cos2 = 1.0;
-    double sin2 = 0.0;
-    double invSin = 1.0;
-};
 
 struct ProjectionValues {
     // Degrees given to the perspective: the field of view over the aspect, unclamped.
@@ -71,9 +61,6 @@ void PlaceCone(const Matrix4& view, const WZVector3& eye, double nearClip, doubl
 WZVector3 StereoEyeOffset(const WZVector3& eye, const WZVector3& target, double separation);
 // A target straight above or below the eye moves 1 along x; true when it moved.
 bool SeparateTargetFromEye(const WZVector3& eye, WZVector3& target);
-
-// True when a sphere may be seen: it touches the cone or holds the eye.
-bool SphereMayBeVisible(const ViewCone& cone, const WZVector3& centre, double radius);
 
 using qvx::FieldOfViewEasing;
 

@@ -68,6 +68,7 @@ const Prompt kPrompts[] = {
     {34217, "Change the program's options\nOptions"},
     {34227, "Change the settings for the current file\nFile settings"},
     {34904, "Show the plan in 2D\n2D View"},
+    {35243, "Reset the Frames Per Second totals"},
     {34586, "Record an AVI or series of BMP/JPG images in 3D\nRecord 3D"},
     {34811, "Turn the engineer's view around\nFlip direction"},
     // Mesh commands

@@ -4,7 +4,9 @@
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <malloc.h>
 
+#include <mutex>
 #include <string>
 
 namespace {
@@ -74,6 +76,16 @@ EGLConfig ChooseConfig(EGLDisplay display)
     return nullptr;
 }
 
+// The software rasterizer takes scratch memory of a few hundred kilobytes for every draw and frees
+// it at once; at the allocator's default the top of the heap is handed back to the system after
+// each free and faulted in again page by page on the next draw, which made a frame of 1,000 track
+// pieces eight times slower. Keeping up to 64 MB of free heap top avoids that.
+void KeepRasterizerScratch()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_TRIM_THRESHOLD, 64 << 20); });
+}
+
 } // namespace
 
 struct COffscreenGLContext::Impl {
@@ -104,6 +116,7 @@ bool COffscreenGLContext::Create(int width, int height)
     Destroy();
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
         return Fail("invalid size for an off-screen context");
+    KeepRasterizerScratch();
     mImpl = std::make_unique<Impl>();
     mImpl->display = OpenSurfacelessDisplay();
     if (mImpl->display == EGL_NO_DISPLAY)

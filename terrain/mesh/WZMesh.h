@@ -334,6 +334,15 @@ public:
     };
     std::vector<ArrayVertex> mArrayVertices;
     std::vector<std::uint32_t> mArrayIndices;
+    // The index array ordered by tiles of the plan, each a run of whole faces with a sphere round
+    // its corners: a view looking away from most of a large mesh draws only the tiles it may see.
+    struct ArrayTile {
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+        WZVector3 centre;
+        double radius = 0.0;
+    };
+    std::vector<ArrayTile> mArrayTiles;
     bool mArraysBuilt = false;
     // The fascia list is compiled again (kept apart from the stored flags).
     bool mFasciaStale = true;
@@ -345,6 +354,8 @@ private:
     void FinishLoad(int version, std::uint32_t textureIdentity);
     int CutAndFillNumberOf() const;
     void DrawFaces2D(const CDrawContext& view, CDC* dc) const;
+    void OrderIndicesByTiles();
+    void DrawArrayTiles(const CDrawContext& view) const;
     void DrawOutlineLoops(const CDrawContext& view, CDC* dc, CPen* pen) const;
     std::vector<WZVector3> PathPoints() const;
     void DrawPathSegments(const CDrawContext& view, CDC* dc, const CPen& shape, bool closed) const;

@@ -3,6 +3,7 @@
 // every surface), and for the mesh open in the mesh editor its editing marker and vertex picking.
 
 #include "objects/DrawContext.h"
+#include "objects/ViewCone.h"
 #include "objects/WZGroup.h"
 #include "preferences/CWZPreferences.h"
 #include "terrain/mesh/WZMesh.h"
@@ -10,9 +11,12 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 using qvx::track::GlColour;
 using qvx::track::GlNormal;
@@ -27,6 +31,9 @@ constexpr double kSecondAttemptSq = 10.0;
 constexpr double kTinySq = 1e-16;
 constexpr BYTE kFillTransparent = 4;
 constexpr int kMarkerPoints = 12;
+// Faces a tile of the smooth arrays holds on average, and the most tiles along a side.
+constexpr std::size_t kFacesPerTile = 256;
+constexpr std::size_t kMaxTilesPerSide = 64;
 
 void GlColourAlpha(COLORREF c, BYTE alpha)
 {
@@ -86,6 +93,7 @@ void WZMesh::ReleaseDrawCaches()
     MarkDisplayListStale();
     mArrayVertices.clear();
     mArrayIndices.clear();
+    mArrayTiles.clear();
     mFasciaStale = true;
 }
 
@@ -130,6 +138,102 @@ void WZMesh::BuildVertexArrays()
             mArrayIndices.insert(mArrayIndices.end(), {a->second, b->second, c->second});
         }
     }
+    OrderIndicesByTiles();
+}
+
+// A square grid over the plan extent of the faces; each face goes to the tile of its centroid, in
+// its order, and each tile's sphere holds all its corners.
+void WZMesh::OrderIndicesByTiles()
+{
+    mArrayTiles.clear();
+    const std::size_t faces = mArrayIndices.size() / 3;
+    if (faces == 0)
+        return;
+    const auto side = std::clamp<std::size_t>(
+        static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(faces) / kFacesPerTile))), 1,
+        kMaxTilesPerSide);
+    const auto at = [&](std::uint32_t i) { return mArrayVertices[i].position; };
+    float low[2] = {at(mArrayIndices[0])[0], at(mArrayIndices[0])[1]};
+    float high[2] = {low[0], low[1]};
+    for (const std::uint32_t i : mArrayIndices) {
+        for (int k = 0; k < 2; ++k) {
+            low[k] = std::min(low[k], at(i)[k]);
+            high[k] = std::max(high[k], at(i)[k]);
+        }
+    }
+    const auto cell = [&](float v, int k) {
+        const float span = high[k] - low[k];
+        const auto c = span > 0.0f ? static_cast<std::size_t>((v - low[k]) / span * static_cast<float>(side)) : 0;
+        return std::min(c, side - 1);
+    };
+    std::vector<std::size_t> tileOf(faces);
+    std::vector<std::uint32_t> counts(side * side, 0);
+    for (std::size_t f = 0; f < faces; ++f) {
+        float centroid[2] = {0.0f, 0.0f};
+        for (int corner = 0; corner < 3; ++corner)
+            for (int k = 0; k < 2; ++k)
+                centroid[k] += at(mArrayIndices[3 * f + static_cast<std::size_t>(corner)])[k] / 3.0f;
+        tileOf[f] = cell(centroid[1], 1) * side + cell(centroid[0], 0);
+        ++counts[tileOf[f]];
+    }
+    std::vector<std::uint32_t> next(side * side, 0);
+    std::uint32_t running = 0;
+    for (std::size_t t = 0; t < counts.size(); ++t) {
+        next[t] = running;
+        running += 3 * counts[t];
+    }
+    std::vector<std::uint32_t> ordered(mArrayIndices.size());
+    for (std::size_t f = 0; f < faces; ++f) {
+        std::copy_n(mArrayIndices.begin() + static_cast<std::ptrdiff_t>(3 * f), 3,
+                    ordered.begin() + next[tileOf[f]]);
+        next[tileOf[f]] += 3;
+    }
+    mArrayIndices.swap(ordered);
+    std::uint32_t first = 0;
+    for (const std::uint32_t count : counts) {
+        if (count == 0)
+            continue;
+        ArrayTile tile;
+        tile.first = first;
+        tile.count = 3 * count;
+        WZVector3 lower(at(mArrayIndices[first])[0], at(mArrayIndices[first])[1], at(mArrayIndices[first])[2]);
+        WZVector3 upper = lower;
+        for (std::uint32_t k = first; k < first + tile.count; ++k) {
+            const WZVector3 p(at(mArrayIndices[k])[0], at(mArrayIndices[k])[1], at(mArrayIndices[k])[2]);
+            lower = WZVector3(std::min(lower.x, p.x), std::min(lower.y, p.y), std::min(lower.z, p.z));
+            upper = WZVector3(std::max(upper.x, p.x), std::max(upper.y, p.y), std::max(upper.z, p.z));
+        }
+        tile.centre = (lower + upper) * 0.5;
+        tile.radius = std::sqrt(WZVector3::DistanceSq(lower, upper)) * 0.5;
+        mArrayTiles.push_back(tile);
+        first += tile.count;
+    }
+}
+
+// Every tile the view's cone may see, neighbouring tiles in one call. The cone is in world
+// coordinates: a mesh inside a group, drawn under the group's matrix, or compiled into a list that
+// later frames replay from elsewhere, draws all of them.
+void WZMesh::DrawArrayTiles(const CDrawContext& view) const
+{
+    const bool cull = view.mConePlaced && !view.mCompiling && GetParent() == nullptr;
+    std::uint32_t runFirst = 0;
+    std::uint32_t runCount = 0;
+    const auto flush = [&] {
+        if (runCount > 0)
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(runCount), GL_UNSIGNED_INT,
+                           mArrayIndices.data() + runFirst);
+        runCount = 0;
+    };
+    for (const ArrayTile& tile : mArrayTiles) {
+        if (cull && !qvx::view3d::SphereMayBeVisible(view.mCone, tile.centre, tile.radius)) {
+            flush();
+            continue;
+        }
+        if (runCount == 0)
+            runFirst = tile.first;
+        runCount += tile.count;
+    }
+    flush();
 }
 
 void WZMesh::Draw3D(CDrawContext& view, int, COLORREF)
@@ -257,8 +361,7 @@ void WZMesh::DrawSurface3D(CDrawContext& view)
             glVertexPointer(3, GL_FLOAT, stride, mArrayVertices.data()->position);
             glNormalPointer(GL_FLOAT, stride, mArrayVertices.data()->normal);
             glColorPointer(4, GL_UNSIGNED_BYTE, stride, mArrayVertices.data()->colour);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mArrayIndices.size()), GL_UNSIGNED_INT,
-                           mArrayIndices.data());
+            DrawArrayTiles(view);
             glDisableClientState(GL_VERTEX_ARRAY);
             glDisableClientState(GL_NORMAL_ARRAY);
             glDisableClientState(GL_COLOR_ARRAY);

@@ -10,8 +10,10 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -59,6 +61,29 @@ void Square(WZMesh& m)
         f->colour = kUpColour;
         nodes[0]->mOwnedFaces.push_back(f);
     }
+    m.mSurface.ReplaceVertices(std::move(nodes), &m);
+    m.RefreshExtent();
+}
+
+// A square grid of cells x cells, two faces each, over (0, 0)..(1, 1), every vertex in one colour.
+void Grid(WZMesh& m, int cells, COLORREF colour)
+{
+    const auto id = [cells](int i, int j) { return static_cast<std::uint32_t>(1 + i + (cells + 1) * j); };
+    std::vector<WZMeshNode*> nodes;
+    for (int j = 0; j <= cells; ++j)
+        for (int i = 0; i <= cells; ++i) {
+            nodes.push_back(MeshNodePool::New({double(i) / cells, double(j) / cells, 0.0}, colour, &m));
+            nodes.back()->mIdentity = id(i, j);
+        }
+    for (int j = 0; j < cells; ++j)
+        for (int i = 0; i < cells; ++i)
+            for (const auto& ids : {std::array<std::uint32_t, 3>{id(i, j), id(i + 1, j), id(i + 1, j + 1)},
+                                    std::array<std::uint32_t, 3>{id(i, j), id(i + 1, j + 1), id(i, j + 1)}}) {
+                MeshFace* f = MeshFacePool::NewBlank();
+                std::copy(ids.begin(), ids.end(), f->cornerIds);
+                f->colour = colour;
+                nodes[id(i, j) - 1]->mOwnedFaces.push_back(f);
+            }
     m.mSurface.ReplaceVertices(std::move(nodes), &m);
     m.RefreshExtent();
 }
@@ -287,6 +312,53 @@ TEST_F(MeshGL, SurfaceShowsTheVertexColoursFlatOrSmooth)
         EXPECT_EQ(At(30, 70), kGroundColour);
         EXPECT_EQ(At(3, 50), RGB(0, 0, 0));
     }
+}
+
+// A large smooth mesh draws only the tiles of its arrays that the view's cone may see: here a
+// narrow cone straight down on (0.2, 0.5) of a 40 x 40 grid.
+TEST_F(MeshGL, SmoothSurfaceLeavesOutTilesTheConeCannotSee)
+{
+    WZMesh grid;
+    Grid(grid, 40, kGroundColour);
+    grid.BuildVertexArrays();
+    ASSERT_GT(grid.mArrayTiles.size(), 4u);
+    std::set<std::array<std::uint32_t, 3>> faces;
+    std::uint32_t next = 0;
+    for (const WZMesh::ArrayTile& tile : grid.mArrayTiles) {
+        EXPECT_EQ(tile.first, next) << "tiles follow each other without gaps";
+        next += tile.count;
+        for (std::uint32_t k = tile.first; k < tile.first + tile.count; k += 3) {
+            std::array<std::uint32_t, 3> face{};
+            for (std::uint32_t c = 0; c < 3; ++c) {
+                face[c] = grid.mArrayIndices[k + c];
+                const float* p = grid.mArrayVertices[face[c]].position;
+                EXPECT_LE(std::sqrt(WZVector3::DistanceSq(WZVector3(p[0], p[1], p[2]), tile.centre)),
+                          tile.radius + 1e-6);
+            }
+            std::sort(face.begin(), face.end());
+            faces.insert(face);
+        }
+    }
+    EXPECT_EQ(next, grid.mArrayIndices.size());
+    EXPECT_EQ(faces.size(), 3200u) << "every face once";
+
+    const double t = 0.01;
+    view.mCone.apex = WZVector3(0.2, 0.5, 10.0);
+    view.mCone.axis = WZVector3(0.0, 0.0, -1.0);
+    view.mCone.centre = WZVector3(0.2, 0.5, 5.0);
+    view.mCone.radius = 6.0;
+    view.mCone.cos2 = 1.0 / (1.0 + t * t);
+    view.mCone.sin2 = t * t / (1.0 + t * t);
+    view.mCone.invSin = std::sqrt(1.0 + t * t) / t;
+    for (const bool placed : {true, false}) {
+        SCOPED_TRACE(placed ? "cone placed" : "no cone");
+        view.mConePlaced = placed;
+        Look(false);
+        grid.Draw3D(view, 0, 0);
+        EXPECT_EQ(At(20, 50), kGroundColour);
+        EXPECT_EQ(At(90, 50), placed ? RGB(0, 0, 0) : kGroundColour);
+    }
+    view.mConePlaced = false;
 }
 
 TEST_F(MeshGL, FlatSurfaceIsCompiledOnceAndDrawnAgainAfterAChange)

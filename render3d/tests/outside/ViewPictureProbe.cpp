@@ -1,8 +1,15 @@
 // Draws flat-coloured boxes and a polygon through the 3D view's own camera maths (projection, look-at,
-// stereo eye) at 320 x 240 on an off-screen context, and writes for each camera a PPM picture and a
-// POV-Ray scene of the same corners, eye, target and angle, for a ray tracer to draw beside it.
+// stereo eye) at 320 x 240 on an off-screen context, and once more as a document's object in a real
+// view's off-screen picture of 320 x 240 taken from a window of another size and shape; writes for
+// each camera a PPM picture and a POV-Ray scene of the same corners, eye, target and angle, for a
+// ray tracer to draw beside it.
 
+#include "document/QvxDoc.h"
 #include "platform/gl/OffscreenGLContext.h"
+#include "platform/mfc/FrameWnd.h"
+#include "platform/user/Desktop.h"
+#include "preferences/CWZPreferences.h"
+#include "render3d/OpenGLView.h"
 #include "render3d/ViewGeometry.h"
 
 #include <GL/gl.h>
@@ -12,7 +19,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,6 +79,18 @@ void DrawBox(const Box& box)
     glEnd();
 }
 
+void DrawBoxesAndPolygon()
+{
+    for (const Box& box : kBoxes)
+        DrawBox(box);
+    glColor3ub(static_cast<GLubyte>(kPolygonColour[0]), static_cast<GLubyte>(kPolygonColour[1]),
+               static_cast<GLubyte>(kPolygonColour[2]));
+    glBegin(GL_TRIANGLES);
+    for (const WZVector3& p : kPolygon)
+        glVertex3d(p.x, p.y, p.z);
+    glEnd();
+}
+
 // The camera as the view places it: the projection it hands to GL and the look-at matrix.
 void DrawScene(const WZVector3& eye, const WZVector3& target, double fovY)
 {
@@ -85,15 +106,72 @@ void DrawScene(const WZVector3& eye, const WZVector3& target, double fovY)
     glMatrixMode(GL_MODELVIEW);
     const qvx::view3d::Matrix4 view = qvx::view3d::LookAt(eye, target);
     glLoadMatrixd(view.data());
-    for (const Box& box : kBoxes)
-        DrawBox(box);
-    glColor3ub(static_cast<GLubyte>(kPolygonColour[0]), static_cast<GLubyte>(kPolygonColour[1]),
-               static_cast<GLubyte>(kPolygonColour[2]));
-    glBegin(GL_TRIANGLES);
-    for (const WZVector3& p : kPolygon)
-        glVertex3d(p.x, p.y, p.z);
-    glEnd();
+    DrawBoxesAndPolygon();
     glFinish();
+}
+
+// The boxes and the polygon as one object of a document, unlit so their colours stay flat.
+class ProbeScene : public WZObject {
+public:
+    explicit ProbeScene(IDocumentModel* doc) : WZObject(doc) {}
+    void Draw3D(CDrawContext&, int, COLORREF) override
+    {
+        glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_TEXTURE_2D);
+        DrawBoxesAndPolygon();
+        glPopAttrib();
+    }
+};
+
+const Camera kOffscreenCamera = {"offscreen", {-3.0, -3.5, 2.5}, {1.0, 1.5, 0.5}, 45.0, 0.0};
+
+// The document's camera drawn by its 3D view, in a window of 200 x 100, as an off-screen picture of
+// 320 x 240; the projection that picture must have is handed back for the ray tracer's scene.
+bool DrawOffscreenPicture(const std::string& folder, std::vector<std::uint32_t>& pixels, double& fovY)
+{
+    setenv("QVX_REGISTRY", (folder + "/registry").c_str(), 1);
+    auto prefs = std::make_unique<CWZPreferences>();
+    user::ResetWindowSystem();
+    user::SetDesktopSize(800, 600);
+    CQvxDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    if (!doc.OnNewDocument())
+        return false;
+    CDocInfo& info = doc.mDocInfo;
+    info.mBackground3D = 0;
+    info.mNearClip = 0.05;
+    info.mFarClip = 100.0;
+    info.mCameraEye = kOffscreenCamera.eye;
+    info.mCameraTarget = kOffscreenCamera.target;
+    info.mFieldOfView = kOffscreenCamera.fieldOfView;
+    info.mFieldOfViewEasing.current = info.mFieldOfViewEasing.target = kOffscreenCamera.fieldOfView;
+    auto* scene = new ProbeScene(&info);
+    scene->SetLayer(info.mCurrentLayer, FALSE);
+    info.mObjects.AddTail(scene);
+    auto* frame = new CFrameWnd;
+    if (!frame->Create(nullptr, "Probe", WS_POPUP | WS_VISIBLE, CRect(0, 0, 220, 120)))
+        return false;
+    auto* view = new COpenGLView;
+    CCreateContext context;
+    context.m_pCurrentDoc = &doc;
+    std::string error;
+    bool drawn = view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), frame,
+                              AFX_IDW_PANE_FIRST, &context);
+    if (drawn) {
+        user::PumpPending();
+        drawn = view->RenderOffscreen(kWidth, kHeight, pixels, error);
+        if (!drawn)
+            std::fprintf(stderr, "off-screen picture: %s\n", error.c_str());
+        view->DestroyWindow();
+    }
+    frame->DestroyWindow();
+    qvx::view3d::ViewCone cone;
+    fovY = qvx::view3d::ComputeProjection(kOffscreenCamera.fieldOfView, static_cast<double>(kWidth) / kHeight,
+                                          info.mNearClip, info.mFarClip, cone)
+               .fovY;
+    return drawn;
 }
 
 bool WritePpm(const std::string& path, const std::vector<std::uint32_t>& bottomUp)
@@ -179,5 +257,14 @@ int main(int argc, char** argv)
         }
         std::printf("%s\n", camera.name);
     }
+    std::vector<std::uint32_t> pixels;
+    double fovY = 0.0;
+    const std::string base = folder + "/" + kOffscreenCamera.name;
+    if (!DrawOffscreenPicture(folder, pixels, fovY) || !WritePpm(base + ".ppm", pixels) ||
+        !WritePov(base + ".pov", kOffscreenCamera.eye, kOffscreenCamera.target, fovY)) {
+        std::fprintf(stderr, "could not draw or write %s\n", base.c_str());
+        return 1;
+    }
+    std::printf("%s\n", kOffscreenCamera.name);
     return 0;
 }

@@ -1,8 +1,9 @@
 #!/bin/bash
 # Pictures of the 3D view's camera maths against a ray tracer: the probe draws boxes and a polygon of
-# known corners for an oblique camera, one looking straight down and a stereo pair's second eye, and
-# writes each scene for POV-Ray with the same eye, target, up z and horizontal angle; the two pictures
-# agree but for pixels at edges. Skips (77) when POV-Ray or numpy is missing.
+# known corners for an oblique camera, one looking straight down, a stereo pair's second eye and a
+# document's view taking an off-screen picture larger than its window, and writes each scene for
+# POV-Ray with the same eye, target, up z and horizontal angle; the two pictures agree but for pixels
+# at edges. Skips (77) when POV-Ray or numpy is missing.
 set -u
 probe="$1"
 here=$(cd "$(dirname "$0")" && pwd)

@@ -1,0 +1,169 @@
+// The frame of a document's 3D view: a translucent object drawn last under the texture it had
+// bound, the view's reset of its frame totals (command and R key) and the messages other windows
+// send it.
+
+#include "objects/WZTextureRef.h"
+#include "platform/mfc/DC.h"
+#include "preferences/CWZPreferences.h"
+#include "render3d/WZTexture.h"
+#include "render3d/tests/TestViewWindow.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A unit square upright at y = 0 (x and z from 0 to 1), drawn unlit under its texture. Bound with
+// "use alpha" it is translucent: it queues itself and draws in the frame's last pass.
+class TexturedPane : public WZObject {
+public:
+    explicit TexturedPane(IDocumentModel* doc) : WZObject(doc) {}
+    void Draw3D(CDrawContext& view, int, COLORREF) override
+    {
+        if (!view.mDeferredSwitch) {
+            mTexture.Bind(view, false);
+            const bool queued = view.mAlphaTexture == &mTexture && QueueTransparent(view);
+            mTexture.Unbind(view);
+            if (queued)
+                return;
+        }
+        ++mDrawnInLastPass;
+        glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+        glDisable(GL_LIGHTING);
+        glColor4ub(255, 255, 255, 255);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 0);
+        glVertex3f(0, 0, 0);
+        glTexCoord2f(1, 0);
+        glVertex3f(1, 0, 0);
+        glTexCoord2f(1, 1);
+        glVertex3f(1, 0, 1);
+        glTexCoord2f(0, 1);
+        glVertex3f(0, 0, 1);
+        glEnd();
+        glPopAttrib();
+    }
+    WZTextureRef mTexture;
+    int mDrawnInLastPass = 0;
+};
+
+struct ViewFrame : ::testing::Test {
+    ViewFrame()
+    {
+        setenv("QVX_REGISTRY", "/tmp/qvx-render3d-frame-registry", 1);
+        prefs = std::make_unique<CWZPreferences>();
+        EXPECT_TRUE(window.Doc().OnNewDocument());
+    }
+    std::unique_ptr<CWZPreferences> prefs;
+    qvx::test::TestViewWindow window;
+};
+
+int PixelChannel(std::uint32_t argb, int shift)
+{
+    return static_cast<int>((argb >> shift) & 0xFF);
+}
+
+} // namespace
+
+TEST_F(ViewFrame, TranslucentObjectBlendsUnderTheTextureItQueuedWith)
+{
+    CDocInfo& info = window.Doc().mDocInfo;
+    info.mBackground3D = 0xFFFFFF;
+    // Level at 0.8: the pane fills the middle and lower part of the picture, not the top.
+    info.mCameraEye = WZVector3(0.5, -3.0, 0.8);
+    info.mCameraTarget = WZVector3(0.5, 0.0, 0.8);
+    // Red at half opacity, owned by the document's texture list.
+    auto* picture = new WZTexture;
+    picture->mWidth = picture->mImageWidth = 4;
+    picture->mHeight = picture->mImageHeight = 4;
+    picture->mPixels.resize(4 * 4 * 4);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            picture->SetPixel(r, c, 0x800000FF);
+    info.mTextures.AddTail(picture);
+    auto* pane = new TexturedPane(&info);
+    pane->mTexture.mTexture = picture;
+    pane->mTexture.mUseAlpha = 1;
+    pane->SetLayer(info.mCurrentLayer, FALSE);
+    info.mObjects.AddTail(pane);
+
+    COpenGLView* view = window.Open();
+    if (view == nullptr)
+        GTEST_SKIP() << "no GL context on this machine";
+    ASSERT_TRUE(view->IsReady());
+    const int drawnBefore = pane->mDrawnInLastPass;
+    view->RequestRedraw();
+    ASSERT_TRUE(view->RenderFrame());
+    EXPECT_EQ(pane->mDrawnInLastPass, drawnBefore + 1) << "once a frame, in the last pass";
+    EXPECT_EQ(pane->mDeferredRef, &pane->mTexture);
+    // Half red over white: untextured it would be white, opaque red, unblended red.
+    const std::uint32_t middle = view->CapturedPixels()[80 * 240 + 120];
+    EXPECT_EQ(PixelChannel(middle, 16), 255);
+    EXPECT_NEAR(PixelChannel(middle, 8), 127, 2);
+    EXPECT_NEAR(PixelChannel(middle, 0), 127, 2);
+
+    // What the window shows on the desktop is the frame, pixel for pixel (the frame is bottom-up).
+    view->Invalidate(FALSE);
+    view->UpdateWindow();
+    CClientDC dc(view);
+    const std::vector<std::uint32_t>& frame = view->CapturedPixels();
+    int differ = 0;
+    for (int y = 0; y < 160; y += 3)
+        for (int x = 0; x < 240; x += 3) {
+            const std::uint32_t p = frame[static_cast<std::size_t>((159 - y) * 240 + x)];
+            differ += dc.GetPixel(x, y) == RGB(PixelChannel(p, 16), PixelChannel(p, 8), PixelChannel(p, 0)) ? 0 : 1;
+        }
+    EXPECT_EQ(differ, 0);
+}
+
+TEST_F(ViewFrame, ResetOfTheFrameTotalsWaitsFourAnimationSteps)
+{
+    CDocInfo& info = window.Doc().mDocInfo;
+    COpenGLView* view = window.Open();
+    if (view == nullptr)
+        GTEST_SKIP() << "no GL context on this machine";
+    ASSERT_TRUE(view->IsReady());
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "R key" : "command");
+        // Past any warm-up left from the start, then frames that count.
+        for (int i = 0; i < CDocInfo::kTimingWarmupSteps; ++i)
+            info.AnimationTick(1);
+        for (int i = 1; i <= 5; ++i)
+            info.mFrameTiming.Tick(1000.0 + 20.0 * i, false);
+        ASSERT_EQ(info.mFrameTiming.GetFramesSinceReset(), 5);
+        if (byKey)
+            view->SendMessage(WM_KEYDOWN, 'R', 1);
+        else
+            view->SendMessage(WM_COMMAND, kResetFrameTotalsCommand, 0);
+        for (int i = 1; i < CDocInfo::kTimingWarmupSteps; ++i)
+            info.AnimationTick(1);
+        EXPECT_EQ(info.mFrameTiming.GetFramesSinceReset(), 5) << "the first steps after a reset are not counted";
+        info.AnimationTick(1);
+        EXPECT_EQ(info.mFrameTiming.GetFramesSinceReset(), 0);
+        EXPECT_EQ(info.mFrameTiming.GetFpsSum(), 0.0);
+    }
+}
+
+TEST_F(ViewFrame, MessagesStepTheHintRunAStepAndAskForAFrame)
+{
+    COpenGLView* view = window.Open();
+    if (view == nullptr)
+        GTEST_SKIP() << "no GL context on this machine";
+    ASSERT_TRUE(view->IsReady());
+    const int hint = view->HintIndex();
+    EXPECT_EQ(view->SendMessage(kMsgNextHint, 0, 0), 0);
+    EXPECT_NE(view->HintIndex(), hint);
+    CDocInfo& info = window.Doc().mDocInfo;
+    const long steps = info.mAnimationSteps;
+    view->SendMessage(kMsgAnimationStep, 1, 0);
+    EXPECT_EQ(info.mAnimationSteps, steps + 1);
+    ASSERT_TRUE(view->RenderFrame());
+    EXPECT_FALSE(view->WantsFrame());
+    view->SendMessage(kMsgRepaint, 0, 0);
+    EXPECT_TRUE(view->WantsFrame());
+}
