@@ -5,6 +5,8 @@
 #include "codecs/Read3ds.h"
 #include "codecs/StlWriter.h"
 
+#include <assimp/cimport.h>
+#include <assimp/scene.h>
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -64,6 +66,23 @@ void BM_ReadAndPrepareObj(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadAndPrepareObj)->Arg(708)->Unit(benchmark::kMillisecond);
+
+// The same text through an outside model library with no post-processing: our read must not be slower.
+void BM_OutsideLibraryReadsObj(benchmark::State& state)
+{
+    const std::string text = GridObj(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const aiScene* scene = aiImportFileFromMemory(text.data(), static_cast<unsigned>(text.size()), 0, "obj");
+        if (!scene || scene->mNumMeshes == 0) {
+            state.SkipWithError(aiGetErrorString());
+            break;
+        }
+        benchmark::DoNotOptimize(scene->mMeshes[0]->mNumFaces);
+        aiReleaseImport(scene);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_OutsideLibraryReadsObj)->Arg(708)->Unit(benchmark::kMillisecond);
 
 std::string Chunk(std::uint16_t id, const std::string& body)
 {
