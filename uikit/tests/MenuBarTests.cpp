@@ -259,6 +259,23 @@ TEST_F(MenuBarTest, AltAloneEntersMenuModeAndArrowsWrapThroughNone)
     EXPECT_EQ(Hot(), -1);
 }
 
+TEST_F(MenuBarTest, AltUsedWithAnotherKeyDoesNotEnterMenuModeOnItsRelease)
+{
+    ASSERT_TRUE(bar->SwitchMenu(kDocMenu));
+    for (const UINT key : {UINT('K'), UINT('1'), UINT(VK_F5)}) {
+        SCOPED_TRACE(key);
+        user::InjectKey(VK_MENU, true);
+        Press(key);
+        user::InjectKey(VK_MENU, false);
+        Pump();
+        EXPECT_FALSE(bar->IsInMenuMode());
+        EXPECT_TRUE(frame->popups.empty());
+    }
+    Press(VK_MENU);
+    Pump();
+    EXPECT_TRUE(bar->IsInMenuMode()) << "Alt alone still enters menu mode afterwards";
+}
+
 TEST_F(MenuBarTest, AltRightDownOpensTheSecondMenu)
 {
     ASSERT_TRUE(bar->SwitchMenu(kDocMenu));

@@ -367,6 +367,9 @@ BOOL SECMenuBarMessages::PreTranslateMessage(MSG* pMsg)
     const UINT message = pMsg->message;
     const WPARAM key = pMsg->wParam;
     const bool keyboard = message >= WM_KEYFIRST && message <= WM_KEYLAST;
+    // Alt held for a shortcut (Alt+K, Ctrl+Alt+U...): its release must not enter menu mode.
+    if ((message == WM_SYSKEYDOWN || message == WM_KEYDOWN) && key != VK_MENU && isKeyDown(VK_MENU))
+        m_bAltHandled = TRUE;
     if (keyboard && isKeyDown(VK_MENU) && (key <= 57 || (key >= 65 && key <= 122)) && IsViewMnemonic(static_cast<UINT>(key)))
         return FALSE;
     const bool altOrF10 = key == VK_MENU || key == VK_F10;
