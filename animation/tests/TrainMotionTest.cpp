@@ -482,6 +482,38 @@ TEST_F(TrainMotionTest, ATrainPassingTriggerTextsRunsEachChunkOncePerPassageWith
     EXPECT_NEAR(scripts.fired[2].frontX, 4.0, 0.08);
 }
 
+TEST_F(TrainMotionTest, TriggerTextsInsideGroupsAndAttachedToThemFireToo)
+{
+    auto owned = std::make_unique<TriggerRecordingManager>();
+    TriggerRecordingManager& scripts = *owned;
+    doc.mScriptManager = std::move(owned);
+    WZObject* line = AddLine(WZVector3(0, 0, 0), WZVector3(10, 0, 0));
+    WZGroup* car = AddCar(WZVector3(1, 0, 0));
+    const auto grouped = [&](double parameter, const char* chunk, bool attached) {
+        WZText* text = AddTrigger(*line, parameter, chunk);
+        doc.mCurrentList->RemoveAt(doc.mCurrentList->Find(text));
+        auto* outer = new WZGroup(&doc);
+        auto* inner = new WZGroup(&doc);
+        outer->AddMember(inner);
+        if (attached)
+            (inner->mAttachedObjects = new CObList)->AddTail(text);
+        else
+            inner->AddMember(text);
+        doc.mCurrentList->AddTail(outer);
+    };
+    grouped(0.4, "member", false);
+    grouped(0.6, "attached", true);
+    trains.Reset();
+    Record(car).mTargetSpeed = Record(car).mSpeed = 0.05;
+    for (int frame = 0; frame < 100; ++frame) {
+        trains.BeginFrame();
+        trains.StepTrain(*car, 1.0);
+    }
+    ASSERT_EQ(scripts.fired.size(), 2u);
+    EXPECT_EQ(scripts.fired[0].chunk, "member");
+    EXPECT_EQ(scripts.fired[1].chunk, "attached");
+}
+
 TEST_F(TrainMotionTest, AChunkThatDeletesGroupsLeavesTheRestOfTheStepSound)
 {
     auto owned = std::make_unique<TriggerRecordingManager>();
