@@ -1,5 +1,6 @@
 #include "animation/AnimationOperations.h"
 
+#include "animation/CarBody.h"
 #include "animation/CarSpeed.h"
 #include "animation/DocumentAnimation.h"
 #include "animation/GroupPhases.h"
@@ -61,6 +62,7 @@ public:
             qvx::StopMotion(*car);
     }
     void SetDirection(WZGroup& group, bool reversed) override { qvx::SetDirection(group, reversed); }
+    bool DrawCarPickBoxes(WZGroup& group) override { return qvx::DrawCarPickBoxes(group); }
 
 private:
     template <class Run> static void WithEvents(WZGroup& group, Run run)

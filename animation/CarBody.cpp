@@ -6,6 +6,8 @@
 #include "objects/ObjectKinds.h"
 #include "objects/WZGroup.h"
 
+#include <GL/gl.h>
+
 #include <cmath>
 
 namespace qvx {
@@ -45,7 +47,89 @@ void LinkMemberGroups(WZGroup& car, WZGroup& body)
     }
 }
 
+// The faces of the box between a and b (on its bottom middle line) that is half wide by side and
+// tall by up, closed at end.
+std::array<PickQuad, 5> BoxFaces(const WZVector3& a, const WZVector3& b, const WZVector3& side, const WZVector3& up,
+                                 const WZVector3& end)
+{
+    return {{
+        {a + side, b + side, b + side + up, a + side + up},
+        {a - side, a - side + up, b - side + up, b - side},
+        {a - side + up, a + side + up, b + side + up, b - side + up},
+        {a - side, b - side, b + side, a + side},
+        {end - side, end + side, end + side + up, end - side + up},
+    }};
+}
+
 } // namespace
+
+std::optional<std::array<CarPickHalf, 2>> CarPickBoxes(WZGroup& car)
+{
+    WZRollingStockData* record = BodyCarRecord(car);
+    const WZGroup* body = record != nullptr ? record->mCompanion : nullptr;
+    if (body == nullptr)
+        return std::nullopt;
+    const IDocumentModel* doc = car.GetDocument();
+    if (doc == nullptr || !doc->mIn3DMode) {
+        record->mPivotObject1 = car.FindByNumber(record->mPivotNumber1);
+        record->mPivotObject2 = car.FindByNumber(record->mPivotNumber2);
+    }
+    const WZObject* front = record->mFrontCoupler;
+    const WZObject* rear = record->mRearCoupler;
+    const WZObject* pivot1 = record->mPivotObject1;
+    const WZObject* pivot2 = record->mPivotObject2;
+    if (front == nullptr || rear == nullptr || pivot1 == nullptr || pivot2 == nullptr)
+        return std::nullopt;
+    const WZVector3 f = front->GetStartPoint();
+    const WZVector3 r = rear->GetStartPoint();
+    const WZVector3 along = r - f;
+    const double length = along.Length();
+    if (!(length > 0.0) || !std::isfinite(length))
+        return std::nullopt;
+    const WZVector3 u = along * (1.0 / length);
+    const double frontLength = front->Length3D();
+    const double total = std::sqrt(WZVector3::PlanDistanceSq(f, r)) + frontLength + rear->Length3D();
+    const double halfWidth = std::fabs(body->GetEndPoint().y - body->GetStartPoint().y) / 2.0;
+    const double height = body->GetEndPoint().z - body->GetStartPoint().z;
+    const bool firstNearer = WZVector3::PlanDistanceSq(f, pivot1->GetStartPoint()) <=
+                             WZVector3::PlanDistanceSq(f, pivot2->GetStartPoint());
+    const WZObject& base = firstNearer ? *pivot1 : *pivot2;
+    const double baseZ = base.GetStartPoint().z - (firstNearer ? record->mPivot1.mHeight : record->mPivot2.mHeight);
+
+    WZVector3 origin = f - u * frontLength;
+    origin.z = baseZ - frontLength * u.z;
+    const WZVector3 side(-u.y * halfWidth, u.x * halfWidth, 0.0);
+    const WZVector3 up(0.0, 0.0, height);
+    const WZVector3 middle = origin + u * (total / 2.0);
+    const WZVector3 far = origin + u * total;
+    return std::array<CarPickHalf, 2>{{
+        {front->GetNumber(), BoxFaces(origin, middle, side, up, origin)},
+        {rear->GetNumber(), BoxFaces(middle, far, side, up, far)},
+    }};
+}
+
+bool DrawCarPickBoxes(WZGroup& car)
+{
+    const WZRollingStockData* record = BodyCarRecord(car);
+    if (record == nullptr || record->mCompanion == nullptr)
+        return false;
+    const auto halves = CarPickBoxes(car);
+    if (!halves)
+        return true;
+    glPushName(static_cast<GLuint>(car.GetNumber()));
+    glPushName(0);
+    for (const CarPickHalf& half : *halves) {
+        glLoadName(static_cast<GLuint>(half.couplerNumber));
+        glBegin(GL_QUADS);
+        for (const PickQuad& face : half.faces)
+            for (const WZVector3& corner : face)
+                glVertex3d(corner.x, corner.y, corner.z);
+        glEnd();
+    }
+    glPopName();
+    glPopName();
+    return true;
+}
 
 void LinkCarBody(WZGroup& car)
 {

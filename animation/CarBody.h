@@ -3,10 +3,25 @@
 // level, resting on the railhead), with its couplers found and aimed along the car and its trucks
 // square to it. The car and its body point at each other, and so do their member groups.
 
+#include "foundation/WZVector3.h"
+
+#include <array>
+#include <optional>
+
 class WZGroup;
 class WZObject;
 
 namespace qvx {
+
+// One face of a pick box, corners in order around it.
+using PickQuad = std::array<WZVector3, 4>;
+
+// Half a car's pick box: both long sides, top, bottom and the outer end, drawn under the pick name
+// of the coupler at that end.
+struct CarPickHalf {
+    int couplerNumber = 0;
+    std::array<PickQuad, 5> faces;
+};
 
 // Builds the car's body and keeps it in the car's record. Null without a record, for a truck or
 // when either pivot is missing. In 3D mode an existing body is kept; otherwise it is made again.
@@ -17,5 +32,14 @@ void LinkCarBody(WZGroup& car);
 // Points the coupler line from its start along the car (away from the nearer pivot's side) turned
 // by angle, keeping its plan length and end height.
 void AimCoupler(WZGroup& car, WZObject& coupler, double angle);
+
+// The two halves of the box a click on a car in 3D hits (front half first): along the line
+// between the coupler starts, each coupler's length past its end, as wide and tall as the body,
+// from the railhead under the pivot nearer the front. None without a body, either coupler or
+// either pivot. Outside 3D mode the record's pivots are looked up again first.
+std::optional<std::array<CarPickHalf, 2>> CarPickBoxes(WZGroup& car);
+// Draws those boxes under the car's and each coupler's pick names; false when the car has no
+// record or no body (the car is then drawn as any group).
+bool DrawCarPickBoxes(WZGroup& car);
 
 } // namespace qvx

@@ -20,11 +20,14 @@ void Refill(IAnimationEvents* events)
         events->RefillAnimationBar();
 }
 
+// Every step walks every car's members: the kind, not a cast, tells the groups among them.
 template <class Visit> void ForEachMemberGroup(const WZGroup& group, Visit visit)
 {
-    for (POSITION pos = group.GetFirstMemberPosition(); pos != nullptr;)
-        if (auto* member = dynamic_cast<WZGroup*>(group.GetNextMember(pos)))
-            visit(*member);
+    for (POSITION pos = group.GetFirstMemberPosition(); pos != nullptr;) {
+        WZObject* member = group.GetNextMember(pos);
+        if (member != nullptr && member->GetKind() == kKindGroup)
+            visit(*static_cast<WZGroup*>(member));
+    }
 }
 
 void StopRecord(WZAnimation& a)

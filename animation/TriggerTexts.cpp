@@ -1,7 +1,7 @@
 #include "animation/TriggerTexts.h"
 
 #include "document/CDocInfo.h"
-#include "objects/SceneryInterfaces.h"
+#include "objects/ObjectKinds.h"
 #include "objects/WZGroup.h"
 #include "scenery/text/WZText.h"
 
@@ -14,6 +14,27 @@ namespace {
 
 // A text is within reach of a point passed at this distance (squared, in plan) at least.
 constexpr double kLeastReachSq = 0.0001;
+
+// Texts stand in the document or in groups (members, then attached objects). The texts are listed
+// every frame, over every car's members: kinds, not casts, pick them out.
+void CollectTextsIn(WZObject& object, std::vector<WZText*>& out)
+{
+    const int kind = object.GetKind();
+    if (kind == kKindText) {
+        if (auto* text = dynamic_cast<WZText*>(&object))
+            out.push_back(text);
+        return;
+    }
+    if (kind != kKindGroup)
+        return;
+    const auto& group = static_cast<const WZGroup&>(object);
+    for (POSITION pos = group.Members().GetHeadPosition(); pos != nullptr;)
+        CollectTextsIn(*static_cast<WZObject*>(group.Members().GetNext(pos)), out);
+    if (group.mAttachedObjects == nullptr)
+        return;
+    for (POSITION pos = group.mAttachedObjects->GetHeadPosition(); pos != nullptr;)
+        CollectTextsIn(*static_cast<WZObject*>(group.mAttachedObjects->GetNext(pos)), out);
+}
 
 } // namespace
 
@@ -34,16 +55,12 @@ void TriggerTexts::List()
 {
     mTexts.clear();
     mListed = true;
-    CObList texts;
-    for (POSITION pos = mDoc.mObjects.GetHeadPosition(); pos != nullptr;) {
-        auto* object = static_cast<WZObject*>(mDoc.mObjects.GetNext(pos));
-        if (auto* contents = dynamic_cast<ISceneryContents*>(object))
-            contents->CollectTexts(texts, TRUE);
-    }
-    for (POSITION pos = texts.GetHeadPosition(); pos != nullptr;) {
-        auto* text = dynamic_cast<WZText*>(static_cast<CObject*>(texts.GetNext(pos)));
+    std::vector<WZText*> texts;
+    for (POSITION pos = mDoc.mObjects.GetHeadPosition(); pos != nullptr;)
+        CollectTextsIn(*static_cast<WZObject*>(mDoc.mObjects.GetNext(pos)), texts);
+    for (WZText* text : texts) {
         // A trigger whose object is gone keeps its chunk but never fires.
-        if (text == nullptr || !text->mScript || text->FindReferenced() == nullptr)
+        if (!text->mScript || text->FindReferenced() == nullptr)
             continue;
         text->UpdateDynamicText();
         mTexts.push_back(text);

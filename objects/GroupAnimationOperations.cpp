@@ -83,3 +83,10 @@ void WZGroup::SetForward()
     if (qvx::IGroupAnimationOperations* ops = qvx::GroupAnimationOperations())
         ops->SetDirection(*this, false);
 }
+
+void WZGroup::DrawCarPickBoxes(CDrawContext& view, int mode, COLORREF colour)
+{
+    qvx::IGroupAnimationOperations* ops = qvx::GroupAnimationOperations();
+    if (ops == nullptr || !ops->DrawCarPickBoxes(*this))
+        Draw3D(view, mode, colour);
+}

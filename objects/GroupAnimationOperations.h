@@ -20,6 +20,8 @@ public:
     virtual void SetThrottle(WZGroup& group, double fraction) = 0;
     virtual void StopMotion(WZGroup& group) = 0;
     virtual void SetDirection(WZGroup& group, bool reversed) = 0;
+    // Draws a car's pick boxes; false when the group has no car record or no body.
+    virtual bool DrawCarPickBoxes(WZGroup& group) = 0;
 };
 
 // The registered implementation, or null.

@@ -5,6 +5,9 @@
 // it the operations do nothing.
 
 #include "foundation/Progress.h"
+#include "objects/SurfaceTriangleRecord.h"
+
+#include <vector>
 
 class WZGroup;
 class WZObject;
@@ -28,6 +31,9 @@ public:
     virtual void BuildLumberSolid(WZGroup& group, WZObject& line, bool flange, int sides, double endSize) = 0;
     virtual void Tessellate(WZGroup& group, int flag) = 0;
     virtual void FillFromModel(WZGroup& group, const LoadedModel& model) = 0;
+    // Appends the triangles of the closed polygons among the group's own members (not those of
+    // member groups).
+    virtual void AppendTriangles(WZGroup& group, std::vector<SurfaceTriangleRecord>& out) = 0;
 };
 
 // The registered implementation, or null.

@@ -101,8 +101,7 @@ void WZGroup::DeleteContents()
     DeleteList(mAttachedObjects);
     delete mRollingStock;
     mRollingStock = nullptr;
-    delete[] mTriangles;
-    mTriangles = nullptr;
+    mTriangles = {};
     mTriangleCount = 0;
 }
 

@@ -468,6 +468,18 @@ public:
     ObjectTreeItem InsertIntoTree(IObjectTree& tree, ObjectTreeItem parent);
     void ReleaseFirstMember();
 
+    // ---------------------------------------------------------------- triangle lists (WZGroupTriangles.cpp)
+    // Each group of the tree builds the triangles of its own closed polygons once, so work over many
+    // faces walks flat arrays instead of the object tree.
+    void BuildTriangleList();
+    void FreeTriangleLists();
+    // Appends this group when it has triangles, then (depth > 0) member groups with depth - 1.
+    void CollectTriangleGroups(CObList& list, int depth);
+    // The first array of the groups collected into work (three levels deep, or this group alone)
+    // and its count; null and 0 when there is none.
+    const SurfaceTriangleRecord* FirstTriangleList(CObList& work, int& count, POSITION& pos, BOOL deep);
+    static const SurfaceTriangleRecord* NextTriangleList(const CObList& work, int& count, POSITION& pos);
+
     // ---------------------------------------------------------------- data
     WZVector3 mAnimOffset;
     WZVector3 mAnimOffsetRate;
@@ -498,7 +510,9 @@ public:
     WZVector3 mReferencePoint;
     float mCost = 0.0f;
     float mHeightAboveBase = 0.0f;
-    float* mTriangles = nullptr;
+    // The triangles of the group's own closed polygons (BuildTriangleList); the count stays when
+    // FreeTriangleLists releases them.
+    std::vector<SurfaceTriangleRecord> mTriangles;
     int mTriangleCount = 0;
     CObject* mRollingStock = nullptr;
     WZTextureRef* mTexture = nullptr;
@@ -545,6 +559,9 @@ public:
     void StopMotion();
     void SetReversed();
     void SetForward();
+    // A car with a body: the boxes a click in 3D hits, named by the car and the coupler at each
+    // end. Any other group draws as usual.
+    void DrawCarPickBoxes(CDrawContext& view, int mode, COLORREF colour);
 
     // ---------------------------------------------------------------- tilting (WZGroupTilt.cpp)
     // Rolls the group by angle (radians) about one of its lines (kind 1): 0, or 5007 after message

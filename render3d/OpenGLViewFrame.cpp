@@ -14,6 +14,7 @@
 #include "objects/ProgramServices.h"
 #include "objects/SceneryInterfaces.h"
 #include "objects/ScriptEvents.h"
+#include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 #include "objects/WZTextureRef.h"
@@ -548,7 +549,11 @@ void COpenGLView::DrawVisibleObjects()
             continue;
         if (object->mRadiusSq >= 0.0)
             mDraw.mVisibleSphere.Grow(object->mCenter, object->mRadius);
-        object->Draw3D(mDraw, k3DViewMarker, object->mColor);
+        // A car with a body is picked by its boxes, which name the coupler at the clicked end.
+        if (auto* group = mDraw.mPicking ? dynamic_cast<WZGroup*>(object) : nullptr)
+            group->DrawCarPickBoxes(mDraw, k3DViewMarker, object->mColor);
+        else
+            object->Draw3D(mDraw, k3DViewMarker, object->mColor);
     }
 }
 

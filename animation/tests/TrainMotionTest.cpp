@@ -359,6 +359,55 @@ TEST_F(TrainMotionTest, ACarsBodyStandsInItsOwnFrameLevelWithItsTrucksSquareAndC
     EXPECT_EQ(qvx::BuildCarBody(*lame), nullptr);
 }
 
+TEST_F(TrainMotionTest, ACarsPickBoxesRunBetweenItsCouplersAsWideAndTallAsItsBody)
+{
+    // Front pivot at the origin, rear one at x -1; the couplers start at x 0.2 and -1.2, 0.1 long.
+    WZGroup* car = AddCar(WZVector3(0, 0, 0));
+    car->SetNumber(700);
+    WZRollingStockData& record = Record(car);
+    auto* side = new WZLine(&doc);
+    side->mStart = WZVector3(-0.5, -0.15, 0.0);
+    side->mEnd = WZVector3(-0.5, 0.15, 0.3);
+    car->AddMember(side);
+    EXPECT_FALSE(qvx::CarPickBoxes(*car)) << "no body yet";
+    ASSERT_NE(qvx::BuildCarBody(*car), nullptr);
+
+    const auto halves = qvx::CarPickBoxes(*car);
+    ASSERT_TRUE(halves);
+    EXPECT_EQ(record.mPivotObject1, car->FindByNumber(record.mPivotNumber1));
+    struct Expected {
+        int name;
+        double fromX, toX, endX;
+    };
+    const Expected expected[2] = {{record.mFrontCoupler->GetNumber(), -0.5, 0.3, 0.3},
+                                  {record.mRearCoupler->GetNumber(), -1.3, -0.5, -1.3}};
+    for (int i = 0; i < 2; ++i) {
+        const qvx::CarPickHalf& half = (*halves)[static_cast<size_t>(i)];
+        EXPECT_EQ(half.couplerNumber, expected[i].name);
+        WZVector3 low(1e9, 1e9, 1e9), high(-1e9, -1e9, -1e9);
+        for (const qvx::PickQuad& face : half.faces)
+            for (const WZVector3& c : face) {
+                low = WZVector3(std::min(low.x, c.x), std::min(low.y, c.y), std::min(low.z, c.z));
+                high = WZVector3(std::max(high.x, c.x), std::max(high.y, c.y), std::max(high.z, c.z));
+            }
+        EXPECT_NEAR(low.x, expected[i].fromX, 1e-12) << i;
+        EXPECT_NEAR(high.x, expected[i].toX, 1e-12) << i;
+        EXPECT_NEAR(low.y, -0.15, 1e-12) << i;
+        EXPECT_NEAR(high.y, 0.15, 1e-12) << i;
+        EXPECT_NEAR(low.z, 0.0, 1e-12) << i;
+        EXPECT_NEAR(high.z, 0.3, 1e-12) << i;
+        for (const WZVector3& c : half.faces[4])
+            EXPECT_NEAR(c.x, expected[i].endX, 1e-12) << i;
+    }
+
+    // The railhead lies the front pivot's height below it.
+    record.mPivot1.mHeight = 0.04;
+    EXPECT_NEAR((*qvx::CarPickBoxes(*car))[0].faces[3][0].z, -0.04, 1e-12);
+    // Without a coupler there is nothing to hit, though the car has a body.
+    record.mRearCoupler = nullptr;
+    EXPECT_FALSE(qvx::CarPickBoxes(*car));
+}
+
 // Records the trigger chunks run and where the car's front pivot stood when each ran.
 class TriggerRecordingManager : public IScriptManager, public IScriptEvents {
 public:
@@ -431,6 +480,38 @@ TEST_F(TrainMotionTest, ATrainPassingTriggerTextsRunsEachChunkOncePerPassageWith
     ASSERT_EQ(scripts.fired.size(), 3u);
     EXPECT_EQ(scripts.fired[2].chunk, "rear = 1");
     EXPECT_NEAR(scripts.fired[2].frontX, 4.0, 0.08);
+}
+
+TEST_F(TrainMotionTest, TriggerTextsInsideGroupsAndAttachedToThemFireToo)
+{
+    auto owned = std::make_unique<TriggerRecordingManager>();
+    TriggerRecordingManager& scripts = *owned;
+    doc.mScriptManager = std::move(owned);
+    WZObject* line = AddLine(WZVector3(0, 0, 0), WZVector3(10, 0, 0));
+    WZGroup* car = AddCar(WZVector3(1, 0, 0));
+    const auto grouped = [&](double parameter, const char* chunk, bool attached) {
+        WZText* text = AddTrigger(*line, parameter, chunk);
+        doc.mCurrentList->RemoveAt(doc.mCurrentList->Find(text));
+        auto* outer = new WZGroup(&doc);
+        auto* inner = new WZGroup(&doc);
+        outer->AddMember(inner);
+        if (attached)
+            (inner->mAttachedObjects = new CObList)->AddTail(text);
+        else
+            inner->AddMember(text);
+        doc.mCurrentList->AddTail(outer);
+    };
+    grouped(0.4, "member", false);
+    grouped(0.6, "attached", true);
+    trains.Reset();
+    Record(car).mTargetSpeed = Record(car).mSpeed = 0.05;
+    for (int frame = 0; frame < 100; ++frame) {
+        trains.BeginFrame();
+        trains.StepTrain(*car, 1.0);
+    }
+    ASSERT_EQ(scripts.fired.size(), 2u);
+    EXPECT_EQ(scripts.fired[0].chunk, "member");
+    EXPECT_EQ(scripts.fired[1].chunk, "attached");
 }
 
 TEST_F(TrainMotionTest, AChunkThatDeletesGroupsLeavesTheRestOfTheStepSound)

@@ -489,6 +489,16 @@ public:
         }
     }
 
+    void AppendTriangles(WZGroup& group, std::vector<SurfaceTriangleRecord>& out) override
+    {
+        CObList polygons;
+        group.CollectPolygons(polygons, FALSE);
+        int index = static_cast<int>(out.size());
+        for (POSITION pos = polygons.GetHeadPosition(); pos != nullptr;)
+            if (auto* p = dynamic_cast<WZPolygon*>(static_cast<WZObject*>(polygons.GetNext(pos))))
+                p->BuildTriangleRecords(out, index, FALSE);
+    }
+
     void FillFromModel(WZGroup& group, const qvx::LoadedModel& model) override
     {
         for (const qvx::LoadedModel::Object& object : model.objects) {

@@ -11,7 +11,7 @@
 #include "objects/WZObject.h"
 #include "objects/WZTextureRef.h"
 #include "objects/tools/DrawingHooks.h"
-#include "track/polygon/SurfaceTriangleRecord.h"
+#include "objects/SurfaceTriangleRecord.h"
 #include "track/polygon/WZColorVertex.h"
 
 #include <array>

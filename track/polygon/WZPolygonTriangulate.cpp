@@ -1,6 +1,6 @@
 // WZPolygon: triangulation by ear clipping, the group's surface records and point containment.
 
-#include "track/polygon/SurfaceTriangleRecord.h"
+#include "objects/SurfaceTriangleRecord.h"
 #include "track/polygon/EarClipping.h"
 #include "track/polygon/WZPolygon.h"
 

@@ -342,3 +342,48 @@ TEST_F(PolygonGroupTest, HandlesNotchesAndOffsetCopies)
     EXPECT_DOUBLE_EQ(edge->mVertices[0].pos.y, 1.0);
     delete edge;
 }
+
+TEST_F(PolygonGroupTest, TriangleListsOfOwnClosedPolygonsWalkedThreeLevelsDeep)
+{
+    auto top = NewGroup();
+    top->AddMember(Face({WZVector3(0, 0, 0), WZVector3(1, 0, 0), WZVector3(0, 1, 0)}));
+    top->AddMember(Face({WZVector3(0, 0, 0), WZVector3(1, 0, 0), WZVector3(1, 1, 0), WZVector3(0, 1, 0)}));
+    top->AddMember(Face({WZVector3(0, 0, 0), WZVector3(2, 0, 0), WZVector3(2, 1, 0), WZVector3(1, 2, 0),
+                         WZVector3(0, 1, 0)}));
+    WZPolygon* open = Face({WZVector3(0, 0, 0), WZVector3(1, 0, 0), WZVector3(1, 1, 0)});
+    open->SetOpen(TRUE);
+    top->AddMember(open);
+    // Four nested levels below, one triangle each.
+    WZGroup* parent = top.get();
+    std::vector<WZGroup*> levels;
+    for (int level = 1; level <= 4; ++level) {
+        auto* nested = new WZGroup(doc.get());
+        nested->AddMember(Face({WZVector3(level, 0, 0), WZVector3(level + 1, 0, 0), WZVector3(level, 1, 0)}));
+        parent->AddMember(nested);
+        levels.push_back(nested);
+        parent = nested;
+    }
+    top->BuildTriangleList();
+    EXPECT_EQ(top->mTriangleCount, 6);
+    for (const SurfaceTriangleRecord& t : top->mTriangles)
+        EXPECT_NE(t.polygon, open);
+
+    const auto walk = [&](BOOL deep) {
+        std::vector<int> counts;
+        CObList work;
+        int count = -1;
+        POSITION pos = nullptr;
+        for (const SurfaceTriangleRecord* list = top->FirstTriangleList(work, count, pos, deep); list != nullptr;
+             list = WZGroup::NextTriangleList(work, count, pos))
+            counts.push_back(count);
+        EXPECT_EQ(count, 0);
+        return counts;
+    };
+    EXPECT_EQ(walk(TRUE), (std::vector<int>{6, 1, 1, 1}));
+    EXPECT_EQ(walk(FALSE), (std::vector<int>{6}));
+
+    top->FreeTriangleLists();
+    EXPECT_TRUE(levels[3]->mTriangles.empty());
+    EXPECT_EQ(top->mTriangleCount, 6);
+    EXPECT_TRUE(walk(TRUE).empty());
+}
