@@ -62,6 +62,9 @@ public:
     ~COpenGLView() override;
 
     void OnDraw(CDC* pDC) override;
+    // Alt released alone is swallowed here, before the frame's menu bar sees it: Alt serves the view's
+    // navigation and must not put the menu bar into keyboard mode.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     // A changed setting (the grid, colours, the stereo switches) shows in the next frame.
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
 

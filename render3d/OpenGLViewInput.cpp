@@ -224,6 +224,13 @@ void COpenGLView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     RecordHeldKey(nChar, nRepCnt, nFlags, false);
 }
 
+BOOL COpenGLView::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_SYSKEYUP && pMsg->wParam == VK_MENU)
+        return TRUE;
+    return CView::PreTranslateMessage(pMsg);
+}
+
 void COpenGLView::OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     qvx::view3d::Arrow arrow{};

@@ -3,8 +3,8 @@
 # (its ties and rails in their colour across the window, nothing of the plan's grid), the status bar
 # names the 3D window's size, a left drag walks the camera towards the track, and the button again
 # brings the plan back; before that, File > Export > View to file writes the 3D view as a bitmap of the
-# size typed, and Screen to file as it is shown. Saved afterwards, the file
-# still holds the straight.
+# size typed, and Screen to file as it is shown; Alt pressed alone leaves the menu bar alone in 3D and
+# enters it in the plan. Saved afterwards, the file still holds the straight.
 # Arguments: qvx and the object-listing program.
 set -u
 qvx="$1"
@@ -97,6 +97,18 @@ at_rest() {
 }
 wait_seconds 40 at_rest || fail "the camera did not come to rest after the drag" "$work/pixels.log"
 
+# Alt pressed and released alone is the 3D view's: the menu bar stays as it was (in the plan the same
+# Alt raises File, checked below).
+menu_region="210x20+$((X + 50))+$((Y + 57))"
+menu_changed() {  # menu_changed <name>: the menu bar differs from <name>-before.png
+    grab_region "$menu_region" "$work/$1-after.png"
+    [ "$(/usr/bin/compare -metric AE "$work/$1-before.png" "$work/$1-after.png" null: 2>&1)" != "0" ]
+}
+grab_region "$menu_region" "$work/alt3d-before.png"
+key alt
+sleep 1
+! menu_changed alt3d || fail "Alt alone in the 3D view put the menu bar into keyboard mode"
+
 # File > Export > View to file in 3D: the size asked (320 x 200), then the file; the picture holds the
 # track's ties.
 menu_keys alt+f r v || fail "File > Export did not open"
@@ -138,6 +150,10 @@ wait_seconds 30 track_at_most 20 $box || fail "the 3D view did not go away" "$wo
 cp "$work/shot.png" "$work/back.png"
 # The plan window is where it was, not maximised.
 wait_seconds 20 plan_settled || fail "the plan window did not come back with its own caption"
+grab_region "$menu_region" "$work/altplan-before.png"
+key alt
+wait_seconds 5 menu_changed altplan || fail "Alt alone in the plan did not enter the menu bar"
+key Escape
 [ "$cx $cy $cw" = "$plan_place" ] || fail "the plan window moved from $plan_place to $cx $cy $cw"
 wait_seconds 10 kit_buttons >/dev/null || fail "the Tool Kit did not come back with the plan"
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -166,4 +167,25 @@ TEST_F(ViewFrame, MessagesStepTheHintRunAStepAndAskForAFrame)
     EXPECT_FALSE(view->WantsFrame());
     view->SendMessage(kMsgRepaint, 0, 0);
     EXPECT_TRUE(view->WantsFrame());
+}
+
+TEST_F(ViewFrame, AltReleasedAloneStopsAtTheViewAndOtherKeysPassOn)
+{
+    COpenGLView* view = window.Open();
+    if (view == nullptr)
+        GTEST_SKIP() << "no GL context on this machine";
+    struct Case {
+        UINT message;
+        WPARAM key;
+        BOOL swallowed;
+    };
+    for (const Case c : {Case{WM_SYSKEYUP, VK_MENU, TRUE}, Case{WM_SYSKEYDOWN, VK_MENU, FALSE},
+             Case{WM_SYSKEYUP, VK_F10, FALSE}, Case{WM_SYSKEYUP, 'K', FALSE}, Case{WM_KEYUP, VK_MENU, FALSE}}) {
+        SCOPED_TRACE(std::to_string(c.message) + " " + std::to_string(c.key));
+        MSG msg{};
+        msg.hwnd = view->m_hWnd;
+        msg.message = c.message;
+        msg.wParam = c.key;
+        EXPECT_EQ(view->PreTranslateMessage(&msg), c.swallowed);
+    }
 }

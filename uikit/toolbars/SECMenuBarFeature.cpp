@@ -376,6 +376,9 @@ BOOL SECMenuBarMessages::PreTranslateMessage(MSG* pMsg)
     if (message == WM_SYSKEYDOWN && altOrF10 && m_pMenuBar->IsInMenuMode()) {
         m_pMenuBar->ExitMenuMode();
         m_bAltHandled = TRUE;
+    } else if (message == WM_SYSKEYDOWN && key == VK_MENU && !(pMsg->lParam & 0x40000000)) {
+        // A fresh press starts clean, though a window swallowed the last release.
+        m_bAltHandled = FALSE;
     } else if (message == WM_SYSKEYUP && altOrF10) {
         if (!m_bAltHandled) {
             if (m_pMenuBar->IsInMenuMode())
