@@ -1,32 +1,18 @@
 // The recording settings on the headless desktop, opened on stored choices and closed with Enter: a
 // folder or prefix with characters a file name cannot hold is refused, as is a folder whose parent is
 // missing too; OK makes one new folder and stores the choices.
-#include "document/tests/DocFixture.h"
+#include "document/tests/DesktopDocFixture.h"
 #include "platform/user/Desktop.h"
-#include "platform/user/tests/HeadlessDesktop.h"
 #include "testsupport/TempFolder.h"
 #include "ui/animation/Record3DDlg.h"
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
 namespace {
 
-class Record3DDlgTest : public DocTest {
+class Record3DDlgTest : public DesktopDocTest {
 protected:
-    void SetUp() override
-    {
-        DocTest::SetUp();
-        desktop.emplace();
-    }
-    void TearDown() override
-    {
-        desktop.reset();
-        CWnd::DeleteTempMap();
-        DocTest::TearDown();
-    }
-    std::optional<qvx::test::HeadlessDesktop> desktop;
     qvx::test::TempFolder folder{"qvx-record-"};
 };
 

@@ -1,28 +1,11 @@
 // The import scaling dialog opens on feet and refuses a factor outside its range.
-#include "document/tests/DocFixture.h"
+#include "document/tests/DesktopDocFixture.h"
 #include "platform/user/Desktop.h"
-#include "platform/user/tests/HeadlessDesktop.h"
 #include "ui/dialogs/ImportDialogs.h"
-
-#include <optional>
 
 namespace {
 
-class ImportScalingTest : public DocTest {
-protected:
-    void SetUp() override
-    {
-        DocTest::SetUp();
-        desktop.emplace();
-    }
-    void TearDown() override
-    {
-        desktop.reset();
-        CWnd::DeleteTempMap();
-        DocTest::TearDown();
-    }
-    std::optional<qvx::test::HeadlessDesktop> desktop;
-};
+class ImportScalingTest : public DesktopDocTest {};
 
 TEST_F(ImportScalingTest, FeetFirstAndZeroRefused)
 {

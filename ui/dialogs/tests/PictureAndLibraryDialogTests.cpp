@@ -1,32 +1,19 @@
 // The picture size dialog following a 1000 x 500 view, the contour-line range dialog's heights and
 // interval, and the turnout library dialog's caption and label, on the headless desktop.
-#include "document/tests/DocFixture.h"
+#include "document/tests/DesktopDocFixture.h"
 #include "platform/user/Desktop.h"
-#include "platform/user/tests/HeadlessDesktop.h"
 #include "track/line/WZLine.h"
 #include "ui/dialogs/ContourLineDlg.h"
 #include "ui/dialogs/ConvertTRNDlg.h"
 #include "ui/dialogs/ImageExportDlg.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-class PictureAndLibraryDialogTest : public DocTest {
+class PictureAndLibraryDialogTest : public DesktopDocTest {
 protected:
-    void SetUp() override
-    {
-        DocTest::SetUp();
-        desktop.emplace();
-    }
-    void TearDown() override
-    {
-        desktop.reset();
-        CWnd::DeleteTempMap();
-        DocTest::TearDown();
-    }
     static void Type(const std::vector<std::string>& steps)
     {
         for (const std::string& step : steps) {
@@ -41,7 +28,6 @@ protected:
         }
         user::TypeKey(VK_RETURN);
     }
-    std::optional<qvx::test::HeadlessDesktop> desktop;
 };
 
 TEST_F(PictureAndLibraryDialogTest, PictureSizeFollowsTheViewOnlyWithTheLock)

@@ -1,31 +1,15 @@
 // The animation kind chooser on the headless desktop: picked with the keys, refused without a row.
 
-#include "document/tests/DocFixture.h"
+#include "document/tests/DesktopDocFixture.h"
 #include "platform/user/Desktop.h"
-#include "platform/user/tests/HeadlessDesktop.h"
 #include "ui/dialogs/SelectAnimationDlg.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-class SelectAnimationTest : public DocTest {
-protected:
-    void SetUp() override
-    {
-        DocTest::SetUp();
-        desktop.emplace();
-    }
-    void TearDown() override
-    {
-        desktop.reset();
-        CWnd::DeleteTempMap();
-        DocTest::TearDown();
-    }
-    std::optional<qvx::test::HeadlessDesktop> desktop;
-};
+class SelectAnimationTest : public DesktopDocTest {};
 
 // Notes the rows it offers before the keys pick one.
 template <class Dialog>
