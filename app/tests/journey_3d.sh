@@ -1,10 +1,10 @@
 #!/bin/bash
 # A straight drawn in the plan, then the 3D View button on the View bar: the document shows in 3D
 # (its ties and rails in their colour across the window, nothing of the plan's grid), the status bar
-# names the 3D window's size, a left drag walks the camera towards the track, and the button again
-# brings the plan back; before that, File > Export > View to file writes the 3D view as a bitmap of the
-# size typed, and Screen to file as it is shown; Alt pressed alone leaves the menu bar alone in 3D and
-# enters it in the plan. Saved afterwards, the file still holds the straight.
+# names the 3D window's size, File > Export > View to file writes the 3D view as a bitmap of the size
+# typed and Screen to file as it is shown, a left drag walks the camera towards the track, Alt pressed
+# alone leaves the menu bar alone in 3D (and enters it in the plan), and the button again brings the
+# plan back. Saved afterwards, the file still holds the straight.
 # Arguments: qvx and the object-listing program.
 set -u
 qvx="$1"
@@ -68,6 +68,40 @@ wait_seconds 10 track_at_least 40 $((cx + 4 + 2 * third)) $((cy + 24)) $third 27
 kit_gone() { ! kit_buttons >/dev/null; }
 wait_seconds 10 kit_gone || fail "the Tool Kit still shows in 3D"
 
+# File > Export > View to file in 3D, while the camera still stands where the track crosses the whole
+# view: the size asked (320 x 200), then the file; the picture holds the track's ties.
+menu_keys alt+f r v || fail "File > Export did not open"
+wait_seconds 20 dialog_up || fail "View to file asked for no size in 3D"
+import -window root "$work/size3d.png" 2>/dev/null
+xdotool key End shift+Home
+xdotool type --delay 50 "320"
+xdotool key Tab End shift+Home
+xdotool type --delay 50 "200"
+xdotool key Return
+sleep 1
+wait_seconds 20 dialog_up || fail "View to file asked for no file in 3D"
+xdotool type --delay 20 "$work/view3d.bmp"
+xdotool key Return
+wait_for 30 test -s "$work/view3d.bmp" || fail "View to file wrote no picture of the 3D view"
+wait_seconds 10 caption_active || fail "the 3D picture export did not end"
+case "$(/usr/bin/identify -format "%m %w %h" "$work/view3d.bmp" 2>/dev/null)" in
+BMP*" 320 200") ;;
+*) fail "the 3D picture is $(/usr/bin/identify "$work/view3d.bmp" 2>&1)" ;;
+esac
+/usr/bin/convert "$work/view3d.bmp" "$work/view3d.png" 2>/dev/null
+ties=$(/usr/bin/convert "$work/view3d.bmp" -fx "(r - b > 0.12 && g - b > 0.08) ? 1 : 0" \
+    -format "%[fx:round(mean*w*h)]" info: 2>/dev/null)
+[ "${ties:-0}" -ge 20 ] || fail "the 3D picture shows no ties ($ties pixels)"
+# Screen to file asks no size: the picture is the view as shown.
+menu_keys alt+f r s || fail "File > Export did not open again"
+wait_seconds 20 dialog_up || fail "Screen to file asked for no file"
+xdotool type --delay 20 "$work/screen3d.bmp"
+xdotool key Return
+wait_for 30 test -s "$work/screen3d.bmp" || fail "Screen to file wrote no picture"
+wait_seconds 10 caption_active || fail "the screen picture export did not end"
+shown=$(/usr/bin/identify -format "%w" "$work/screen3d.bmp" 2>/dev/null)
+[ "${shown:-0}" -ge 400 ] || fail "the screen picture is $(/usr/bin/identify "$work/screen3d.bmp" 2>&1)"
+
 # A left drag upwards in the view walks the camera forward while the button is held: the straight
 # comes nearer and the picture changes; let go, the camera glides on a little and comes to rest.
 box_changed() {  # box_changed <before.png>: the view's box differs from a picture taken before
@@ -108,40 +142,6 @@ grab_region "$menu_region" "$work/alt3d-before.png"
 key alt
 sleep 1
 ! menu_changed alt3d || fail "Alt alone in the 3D view put the menu bar into keyboard mode"
-
-# File > Export > View to file in 3D: the size asked (320 x 200), then the file; the picture holds the
-# track's ties.
-menu_keys alt+f r v || fail "File > Export did not open"
-wait_seconds 20 dialog_up || fail "View to file asked for no size in 3D"
-import -window root "$work/size3d.png" 2>/dev/null
-xdotool key End shift+Home
-xdotool type --delay 50 "320"
-xdotool key Tab End shift+Home
-xdotool type --delay 50 "200"
-xdotool key Return
-sleep 1
-wait_seconds 20 dialog_up || fail "View to file asked for no file in 3D"
-xdotool type --delay 20 "$work/view3d.bmp"
-xdotool key Return
-wait_for 30 test -s "$work/view3d.bmp" || fail "View to file wrote no picture of the 3D view"
-wait_seconds 10 caption_active || fail "the 3D picture export did not end"
-case "$(/usr/bin/identify -format "%m %w %h" "$work/view3d.bmp" 2>/dev/null)" in
-BMP*" 320 200") ;;
-*) fail "the 3D picture is $(/usr/bin/identify "$work/view3d.bmp" 2>&1)" ;;
-esac
-/usr/bin/convert "$work/view3d.bmp" "$work/view3d.png" 2>/dev/null
-ties=$(/usr/bin/convert "$work/view3d.bmp" -fx "(r - b > 0.12 && g - b > 0.08) ? 1 : 0" \
-    -format "%[fx:round(mean*w*h)]" info: 2>/dev/null)
-[ "${ties:-0}" -ge 20 ] || fail "the 3D picture shows no ties ($ties pixels)"
-# Screen to file asks no size: the picture is the view as shown.
-menu_keys alt+f r s || fail "File > Export did not open again"
-wait_seconds 20 dialog_up || fail "Screen to file asked for no file"
-xdotool type --delay 20 "$work/screen3d.bmp"
-xdotool key Return
-wait_for 30 test -s "$work/screen3d.bmp" || fail "Screen to file wrote no picture"
-wait_seconds 10 caption_active || fail "the screen picture export did not end"
-shown=$(/usr/bin/identify -format "%w" "$work/screen3d.bmp" 2>/dev/null)
-[ "${shown:-0}" -ge 400 ] || fail "the screen picture is $(/usr/bin/identify "$work/screen3d.bmp" 2>&1)"
 
 # Back to the plan with the same button: the ties go, the plan's line shows again.
 xdotool mousemove $button_x $button_y click 1
