@@ -140,6 +140,13 @@ void ExchangeCheck(CDataExchange* pDX, int id, bool& value)
     value = on != 0;
 }
 
+// A whole number typed between 0 and most; a value out of range is refused with the page's message.
+void ExchangeUpTo(CDataExchange* pDX, int id, int& value, int most)
+{
+    DDX_Text(pDX, id, value);
+    DDV_MinMaxInt(pDX, value, 0, most);
+}
+
 } // namespace
 
 void LoadPlantPageResources()
@@ -234,10 +241,8 @@ void CWZRuleFractalLeafPage::DoDataExchange(CDataExchange* pDX)
     DDX_Slider(pDX, kLeafLength, l.length);
     DDX_Slider(pDX, kLeafWidth, l.width);
     // A count is stored in a byte: the page keeps it within one instead of cutting it.
-    DDX_Text(pDX, kMostLeaves, l.mostLeaves);
-    DDV_MinMaxInt(pDX, l.mostLeaves, 0, PlantLeafPage::kMaxCount);
-    DDX_Text(pDX, kLeastLeaves, l.leastLeaves);
-    DDV_MinMaxInt(pDX, l.leastLeaves, 0, PlantLeafPage::kMaxCount);
+    ExchangeUpTo(pDX, kMostLeaves, l.mostLeaves, PlantLeafPage::kMaxCount);
+    ExchangeUpTo(pDX, kLeastLeaves, l.leastLeaves, PlantLeafPage::kMaxCount);
     DDX_Radio(pDX, kClusterEven, l.clustering);
 }
 
@@ -273,14 +278,11 @@ void CWZRuleFractalFlowerPage::DoDataExchange(CDataExchange* pDX)
     ExchangeCheck(pDX, kFlowers, f.flowers);
     DDX_Slider(pDX, kColourMix, f.colourMix);
     DDX_CBIndex(pDX, kBloom, f.bloom);
-    DDX_Text(pDX, kBloomDays, f.bloomDays);
-    DDV_MinMaxInt(pDX, f.bloomDays, 0, PlantFlowerPage::kMaxBloomDays);
+    ExchangeUpTo(pDX, kBloomDays, f.bloomDays, PlantFlowerPage::kMaxBloomDays);
     DDX_Slider(pDX, kFlowerLength, f.length);
     DDX_Slider(pDX, kFlowerWidth, f.width);
-    DDX_Text(pDX, kLeastFlowers, f.leastFlowers);
-    DDV_MinMaxInt(pDX, f.leastFlowers, 0, PlantFlowerPage::kMaxCount);
-    DDX_Text(pDX, kMostFlowers, f.mostFlowers);
-    DDV_MinMaxInt(pDX, f.mostFlowers, 0, PlantFlowerPage::kMaxCount);
+    ExchangeUpTo(pDX, kLeastFlowers, f.leastFlowers, PlantFlowerPage::kMaxCount);
+    ExchangeUpTo(pDX, kMostFlowers, f.mostFlowers, PlantFlowerPage::kMaxCount);
     DDX_Radio(pDX, kClusterEven, f.clustering);
 }
 
