@@ -159,3 +159,23 @@ TEST_F(FloatingGroup, AMovingHullPushesWaterDownAheadOfItsLeadingSide)
     for (double v : footprint->mData)
         EXPECT_NEAR(v, 0.0, 1e-9);
 }
+
+TEST_F(FloatingGroup, ACarBodysFootprintFollowsItsCar)
+{
+    WZGroup* car = AddBoat(doc, 0.5, 0.5, 0.2);
+    WZGroup* body = AddBoat(doc, 0.3, 0.3, 0.2);
+    WZGroup* loose = AddBoat(doc, 0.7, 0.7, 0.2);
+    body->SetFollowsLinkedGroup(TRUE);
+    body->mLinkedGroup = car;
+    loose->SetFollowsLinkedGroup(TRUE);  // following, but nothing to follow
+    struct Case {
+        WZGroup* group;
+        WZGroup* owner;
+    };
+    for (const Case& c : {Case{car, car}, Case{body, car}, Case{loose, loose}}) {
+        CFluidObject footprint(4);
+        footprint.AttachSurface(*c.group);
+        EXPECT_EQ(footprint.mOwner, c.owner);
+    }
+    body->mLinkedGroup = nullptr;
+}

@@ -203,6 +203,12 @@ int CFluidObject::CellsFor(WZGroup& group, double cellSize, double level)
     return std::min(n, kMaxCells);
 }
 
+void CFluidObject::AttachSurface(WZGroup& group)
+{
+    WZGroup* lead = group.FollowsLinkedGroup() ? group.GetLinkedGroup() : nullptr;
+    mOwner = lead != nullptr ? lead : &group;
+}
+
 bool CFluidObject::Moving() const
 {
     return mOwner != nullptr && (mOwner->IsRollingStock() || mOwner->IsAnimated());

@@ -26,7 +26,8 @@ public:
 
     // The cells a group's hull needs on a water of that cell size and level (0: nothing below it).
     static int CellsFor(WZGroup& group, double cellSize, double level);
-    void AttachSurface(WZGroup& group) { mOwner = &group; }
+    // The owner is the group, or for a car body following its car the car, which moves the two.
+    void AttachSurface(WZGroup& group);
     // Finds the water (the recorded one while it is in the document, else the one found for the
     // group), takes its grid and samples the footprint. False without a water or grid.
     bool Setup();
