@@ -92,13 +92,13 @@ public:
     {
         const size_t slots = SlotsFor(count + 1);
         if (slots > mSlots.size())
-            mSlots.assign(slots, Slot{});
+            mSlots.assign(slots, kEmpty);
     }
 
     void Add(size_t index)
     {
         const WZVector3& s = mSegments[index].start;
-        if (!Finite(s))
+        if (!Finite(s) || index >= kEmpty)
             return;
         if (SlotsFor(mCount + 1) > mSlots.size())
             Grow();
@@ -137,24 +137,26 @@ private:
         if (mSlots.empty())
             return false;
         const size_t mask = mSlots.size() - 1;
-        const auto tag = static_cast<std::uint32_t>(key >> 32);
-        for (size_t i = key & mask; mSlots[i].index != kEmpty; i = (i + 1) & mask) {
-            if (mSlots[i].tag != tag)
+        const std::uint32_t tag = KeyTag(key);
+        for (size_t i = key & mask; IndexOf(mSlots[i]) != kEmpty; i = (i + 1) & mask) {
+            if (TagOf(mSlots[i]) != tag)
                 continue;
-            const Segment& s = mSegments[mSlots[i].index];
+            const Segment& s = mSegments[IndexOf(mSlots[i])];
             if ((s.start - start).LengthSq() < kDuplicateDistanceSq && (s.end - end).LengthSq() < kDuplicateDistanceSq)
                 return true;
         }
         return false;
     }
     // Open addressing with linear probing, at most three quarters full: a pine's half million
-    // segments cost no allocation each. A slot keeps the key's high half (the low bits pick the
-    // slot) and the segment's index: 8 bytes, so a pine's table takes 8 MB of fresh memory, not 32.
-    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
-    struct Slot {
-        std::uint32_t tag = 0;
-        std::uint32_t index = kEmpty;
-    };
+    // segments cost no allocation each. A slot is 4 bytes, the segment's index (20 bits: growth
+    // stops at a million segments) under 12 bits of the key's high half (its low bits pick the
+    // slot), so a pine's table takes 4 MB of fresh memory, not 32.
+    using Slot = std::uint32_t;
+    static constexpr int kIndexBits = 20;
+    static constexpr std::uint32_t kEmpty = (1u << kIndexBits) - 1;
+    static std::uint32_t IndexOf(Slot slot) { return slot & kEmpty; }
+    static std::uint32_t TagOf(Slot slot) { return slot >> kIndexBits; }
+    static std::uint32_t KeyTag(std::uint64_t key) { return static_cast<std::uint32_t>(key >> (32 + kIndexBits)); }
 
     static size_t SlotsFor(size_t count)
     {
@@ -163,30 +165,27 @@ private:
             slots *= 2;
         return slots;
     }
-    static Slot SlotOf(std::uint64_t key, std::uint32_t index)
-    {
-        return Slot{static_cast<std::uint32_t>(key >> 32), index};
-    }
+    static Slot SlotOf(std::uint64_t key, std::uint32_t index) { return KeyTag(key) << kIndexBits | index; }
     std::uint64_t KeyOfSegment(std::uint32_t index) const
     {
         const auto c = CellOf(mSegments[index].start);
         return KeyOf(c[0], c[1], c[2]);
     }
-    void Insert(const Slot& slot, std::uint64_t key)
+    void Insert(Slot slot, std::uint64_t key)
     {
         const size_t mask = mSlots.size() - 1;
         size_t i = key & mask;
-        while (mSlots[i].index != kEmpty)
+        while (IndexOf(mSlots[i]) != kEmpty)
             i = (i + 1) & mask;
         mSlots[i] = slot;
     }
-    void Insert(const Slot& slot) { Insert(slot, KeyOfSegment(slot.index)); }
+    void Insert(Slot slot) { Insert(slot, KeyOfSegment(IndexOf(slot))); }
     void Grow()
     {
-        std::vector<Slot> old(std::max<size_t>(mSlots.size() * 2, SlotsFor(0)));
+        std::vector<Slot> old(std::max<size_t>(mSlots.size() * 2, SlotsFor(0)), kEmpty);
         old.swap(mSlots);
-        for (const Slot& slot : old) {
-            if (slot.index != kEmpty)
+        for (const Slot slot : old) {
+            if (IndexOf(slot) != kEmpty)
                 Insert(slot);
         }
     }
