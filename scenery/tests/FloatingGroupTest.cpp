@@ -179,3 +179,24 @@ TEST_F(FloatingGroup, ACarBodysFootprintFollowsItsCar)
     }
     body->mLinkedGroup = nullptr;
 }
+
+TEST_F(FloatingGroup, AHullWithoutAHeadingStampsTheOutsideValues)
+{
+    // One face whose first edge stands upright: no heading can be read from it.
+    WZWater* water = AddWater(doc, 0.0, 0.0);
+    auto* raft = new WZGroup(&doc);
+    raft->AddMember(Face(doc, {WZVector3(0.4, 0.4, 0.1), WZVector3(0.4, 0.4, 0.2), WZVector3(0.6, 0.6, 0.1)}));
+    raft->mGroupCenter = WZVector3(0.5, 0.5, 0.1);
+    raft->SetReflectsWater(TRUE);
+    doc.AssignObjectNumber(raft, FALSE, nullptr);
+    doc.AddObject(raft, TRUE, FALSE);
+    water->PrepareFor3D();
+    raft->PrepareFor3D();
+    CFluidObject* footprint = FootprintOf(*raft);
+    ASSERT_NE(footprint, nullptr);
+    EXPECT_EQ(footprint->mHeadingMember, nullptr);
+    footprint->Fill(0.5);
+    footprint->Step(16.0);
+    for (double v : footprint->mData)
+        EXPECT_EQ(v, 1.0);  // resting: the outside value lets the waves through
+}
