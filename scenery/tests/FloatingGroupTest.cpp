@@ -200,3 +200,33 @@ TEST_F(FloatingGroup, AHullWithoutAHeadingStampsTheOutsideValues)
     for (double v : footprint->mData)
         EXPECT_EQ(v, 1.0);  // resting: the outside value lets the waves through
 }
+
+TEST_F(FloatingGroup, WhileAVideoIsRecordedAMovingHullPushesByTheCubeOfTheFrameMultiple)
+{
+    WZWater* water = AddWater(doc, 0.0, 0.0);
+    WZGroup* boat = AddBoat(doc, 0.5, 0.5, 0.1);
+    boat->mGroupFlags3 |= 0x0001;  // animated
+    water->PrepareFor3D();
+    boat->PrepareFor3D();
+    CFluidObject* footprint = FootprintOf(*boat);
+    ASSERT_NE(footprint, nullptr);
+    // The same move from the same place, once drawn frame by frame and once recorded at 2.
+    const auto pushAfterMove = [&](int multiple) {
+        CFluidObject::SetVideoFrameMultiple(multiple);
+        footprint->Step(16.0);
+        boat->mGroupCenter.x += 0.01;
+        footprint->Step(16.0);
+        boat->mGroupCenter.x -= 0.01;
+        return footprint->mData;
+    };
+    const auto plain = pushAfterMove(1);
+    const auto recorded = pushAfterMove(2);
+    CFluidObject::SetVideoFrameMultiple(1);
+    ASSERT_EQ(plain.size(), recorded.size());
+    double total = 0.0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_DOUBLE_EQ(recorded[i], 8.0 * plain[i]);
+        total += plain[i];
+    }
+    EXPECT_LT(total, 0.0);
+}
