@@ -1,8 +1,9 @@
 #!/bin/bash
 # Appearance, groups and turnout library conversions as a user does them: two straights drawn with the
 # mouse, Ctrl+A selects them, Edit > Line style > 4 Heavy draws both heavier, Ctrl+Z thins both again in
-# one step and Ctrl+Y makes them heavy once more; F9 groups them (the saved plan holds one group) and
-# Shift+F9 ungroups them (the saved plan holds the two straights again). Ctrl+Shift+D renames the active
+# one step and Ctrl+Y makes them heavy once more; F9 groups them and "Reflects water" is ticked on the
+# group's page (the saved plan holds one group that floats), and Shift+F9 ungroups them (the saved plan
+# holds the two straights again). Ctrl+Shift+D renames the active
 # layer in its sheet; a box text picked with the selection tool gets a larger size through Alt+Shift+N
 # (Change Font), which shows on the plan and in the saved file, and Ctrl+Z takes it back. File > Export >
 # View to file writes the plan as a bitmap of the size typed. File > Import > Convert TDF file
@@ -84,8 +85,20 @@ wait_seconds 10 looks_like heavy || fail "Redo gave a plan $(differs_from heavy)
 
 key F9
 sleep 1
+# The group's sheet opens on its Group page: Alt+W ticks "Reflects water", which floats the group on
+# a water below it; OK stores it.
+xdotool mousemove $((cx + 100)) $((cy + 120)) click 3
+sleep 1
+xdotool key p
+wait_seconds 20 dialog_up || fail "Properties opened no sheet for the group"
+xdotool key alt+w
+sleep 0.5
+import -window root "$work/group_sheet.png" 2>/dev/null
+xdotool key Return
+wait_seconds 20 caption_active || fail "the group's sheet did not close on OK"
 save_as "$work/grouped.qvx"
 [ "$(kinds_of "$work/grouped.qvx")" = "5 WZGroup" ] || fail "grouped, the plan holds: $(cat "$work/list.txt")"
+grep -q '^5 WZGroup .* water 1$' "$work/list.txt" || fail "the group does not reflect water: $(cat "$work/list.txt")"
 key shift+F9
 sleep 1
 save_as "$work/ungrouped.qvx"

@@ -17,6 +17,7 @@
 #include "preferences/CWZPreferences.h"
 #include "render3d/FrameSeries.h"
 #include "render3d/ScreenPicture.h"
+#include "scenery/water/CFluidObject.h"
 #include "ui/animation/AnimationBar.h"
 #include "ui/animation/C3DAdjustDlg.h"
 #include "ui/animation/Record3DDlg.h"
@@ -58,6 +59,8 @@ CQvxView3D::CQvxView3D() = default;
 CQvxView3D::~CQvxView3D()
 {
     CloseAnimationWindows();
+    if (mRecorder != nullptr)
+        CFluidObject::SetVideoFrameMultiple(1);
 }
 
 BOOL CQvxView3D::PreCreateWindow(CREATESTRUCT& cs)
@@ -265,6 +268,7 @@ bool CQvxView3D::StartRecording(const CString& path, int codec, int quality)
     mRecorder = std::move(recorder);
     mShownSeconds = -1;
     StartVideoClock(settings.framesPerSecond, prefs != nullptr ? prefs->mOversample : 1);
+    CFluidObject::SetVideoFrameMultiple(VideoClock().Oversample());
     StartMotion(false);
     return true;
 }
@@ -275,6 +279,7 @@ void CQvxView3D::StopRecording(const CString& reason)
         return;
     std::unique_ptr<qvx::AviWriter> recorder = std::move(mRecorder);
     StopVideoClock();
+    CFluidObject::SetVideoFrameMultiple(1);
     const bool kept = recorder->Close();
     CString text = kept ? CString("Recording stopped") : CString(recorder->Error().c_str());
     // Stopped in the middle of a frame: the status line tells, no box interrupts the drawing.

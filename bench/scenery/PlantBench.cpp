@@ -1,5 +1,5 @@
-// A depth-5 pine (up to 531,441 segments) grown from its rule (goal: 300 ms), and the plan drawing
-// of 1,000 oaks into a bitmap (goal: 40 ms).
+// A depth-5 pine (up to 531,441 segments) grown from its rule (goal: 300 ms), again and as a new
+// plant, and the plan drawing of 1,000 oaks into a bitmap (goal: 40 ms).
 
 #include "foundation/RandomMT.h"
 #include "objects/DrawContext.h"
@@ -7,6 +7,8 @@
 #include "scenery/plant/WZRuleFractal.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <memory>
 #include <vector>
@@ -24,6 +26,32 @@ void BM_GrowPine(benchmark::State& state)
     state.counters["segments"] = static_cast<double>(pine.Segments().size());
 }
 BENCHMARK(BM_GrowPine)->Unit(benchmark::kMillisecond);
+
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// A new pine each time, as placing one does: its skeleton goes into memory it has not touched
+// before (the page faults taken per pine show how much).
+void BM_GrowPineFresh(benchmark::State& state)
+{
+    CRandomMT::Seed(3);
+    long faults = 0;
+    for (auto _ : state) {
+        const long before = MinorFaults();
+        auto pine = std::make_unique<WZRuleFractal>();
+        pine->PlaceAt(WZVector3(), 40, 87.1);
+        pine->mDepth = 5;
+        pine->Grow();
+        faults += MinorFaults() - before;
+        benchmark::DoNotOptimize(pine->Segments().data());
+    }
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_GrowPineFresh)->Unit(benchmark::kMillisecond);
 
 void BM_DrawOaks(benchmark::State& state)
 {

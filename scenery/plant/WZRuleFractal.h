@@ -197,6 +197,7 @@ private:
     void InitPlant(IDocumentModel* doc);
     void RepairNumbers();
     void GrowFrom(int depth, Turtle& turtle, SegmentIndex& index, std::mt19937& random);
+    void AddHeadingTurns(double heading);
     void Turn(int k, Turtle& turtle) const;
     void Forward(Turtle& turtle, SegmentIndex& index);
     void ClearSkeleton();
@@ -211,6 +212,15 @@ private:
     std::vector<double> mStartWidths;
     std::vector<double> mEndWidths;
     std::vector<Turtle> mStack;
+    // The heading depends only on how many states are saved: per stack depth the cosine and sine of
+    // it plus each turn's rotation, worked out once per growth instead of at every turn.
+    struct HeadingTurns {
+        double cosine[4];
+        double sine[4];
+    };
+    std::vector<HeadingTurns> mHeadingTurns;
+    double mTiltCosine[4] = {};
+    double mTiltSine[4] = {};
     long long mSymbols = 0;
     GrowthLimits mLimits;
 };

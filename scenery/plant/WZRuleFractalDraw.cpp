@@ -74,25 +74,43 @@ struct FoliageBlocks {
         quads.push_back({colour, normal, tip});
         quads.push_back({colour, normal, tip - half});
     }
-    void Emit(GLenum mode, const std::vector<Corner>& corners) const;
+    void Emit(GLenum mode, const std::vector<Corner>& corners);
+    void Clear()
+    {
+        quads.clear();
+        lines.clear();
+    }
 
     std::vector<Corner> quads;
     std::vector<Corner> lines;
+    // The arrays handed to the GL, kept with the corners.
+    std::vector<GLubyte> colours;
+    std::vector<GLfloat> normals;
+    std::vector<GLfloat> points;
 };
+
+// One set of blocks per drawing thread, reused plant after plant: a grove's lists are compiled
+// without taking and giving back (and faulting in) fresh memory for every plant.
+FoliageBlocks& SharedBlocks()
+{
+    thread_local FoliageBlocks blocks;
+    blocks.Clear();
+    return blocks;
+}
 
 void GlColour(COLORREF c)
 {
     glColor3ub(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
-void FoliageBlocks::Emit(GLenum mode, const std::vector<Corner>& corners) const
+void FoliageBlocks::Emit(GLenum mode, const std::vector<Corner>& corners)
 {
     if (corners.empty())
         return;
     // Arrays rather than a call per corner: a list takes them in one piece.
-    std::vector<GLubyte> colours;
-    std::vector<GLfloat> normals;
-    std::vector<GLfloat> points;
+    colours.clear();
+    normals.clear();
+    points.clear();
     colours.reserve(corners.size() * 3);
     normals.reserve(corners.size() * 3);
     points.reserve(corners.size() * 3);
@@ -295,7 +313,7 @@ void WZRuleFractal::DrawFoliage(const CDrawContext& view, int day, std::mt19937&
     const double season = day / kDaysPerHalfMonth;
     // Segment by segment as the generator runs, gathered into one block of quads (leaves and
     // flowers) and one of lines (needles).
-    FoliageBlocks blocks;
+    FoliageBlocks& blocks = SharedBlocks();
     for (size_t i = 0; i < mSegments.size(); ++i) {
         const Segment& s = mSegments[i];
         const WZVector3 axis = Unit(s.end - s.start);

@@ -90,22 +90,21 @@ public:
     // Room for that many segments at once, so that a large plant is not rehashed on the way.
     void Reserve(size_t count)
     {
-        size_t slots = 1024;
-        while (slots < 2 * count + 2)
-            slots *= 2;
+        const size_t slots = SlotsFor(count + 1);
         if (slots > mSlots.size())
-            mSlots.assign(slots, Slot{});
+            mSlots.assign(slots, kEmpty);
     }
 
     void Add(size_t index)
     {
         const WZVector3& s = mSegments[index].start;
-        if (!Finite(s))
+        if (!Finite(s) || index >= kEmpty)
             return;
-        if ((mCount + 1) * 2 > mSlots.size())
+        if (SlotsFor(mCount + 1) > mSlots.size())
             Grow();
         const auto c = CellOf(s);
-        Insert(Slot{KeyOf(c[0], c[1], c[2]), static_cast<std::uint32_t>(index)});
+        const std::uint64_t key = KeyOf(c[0], c[1], c[2]);
+        Insert(SlotOf(key, static_cast<std::uint32_t>(index)), key);
         ++mCount;
     }
 
@@ -138,37 +137,55 @@ private:
         if (mSlots.empty())
             return false;
         const size_t mask = mSlots.size() - 1;
-        for (size_t i = key & mask; mSlots[i].index != kEmpty; i = (i + 1) & mask) {
-            if (mSlots[i].key != key)
+        const std::uint32_t tag = KeyTag(key);
+        for (size_t i = key & mask; IndexOf(mSlots[i]) != kEmpty; i = (i + 1) & mask) {
+            if (TagOf(mSlots[i]) != tag)
                 continue;
-            const Segment& s = mSegments[mSlots[i].index];
+            const Segment& s = mSegments[IndexOf(mSlots[i])];
             if ((s.start - start).LengthSq() < kDuplicateDistanceSq && (s.end - end).LengthSq() < kDuplicateDistanceSq)
                 return true;
         }
         return false;
     }
-    // Open addressing with linear probing, at most half full: a pine's half million segments cost no
-    // allocation each.
-    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
-    struct Slot {
-        std::uint64_t key = 0;
-        std::uint32_t index = kEmpty;
-    };
+    // Open addressing with linear probing, at most three quarters full: a pine's half million
+    // segments cost no allocation each. A slot is 4 bytes, the segment's index (20 bits: growth
+    // stops at a million segments) under 12 bits of the key's high half (its low bits pick the
+    // slot), so a pine's table takes 4 MB of fresh memory, not 32.
+    using Slot = std::uint32_t;
+    static constexpr int kIndexBits = 20;
+    static constexpr std::uint32_t kEmpty = (1u << kIndexBits) - 1;
+    static std::uint32_t IndexOf(Slot slot) { return slot & kEmpty; }
+    static std::uint32_t TagOf(Slot slot) { return slot >> kIndexBits; }
+    static std::uint32_t KeyTag(std::uint64_t key) { return static_cast<std::uint32_t>(key >> (32 + kIndexBits)); }
 
-    void Insert(const Slot& slot)
+    static size_t SlotsFor(size_t count)
+    {
+        size_t slots = 1024;
+        while (slots * 3 < count * 4)
+            slots *= 2;
+        return slots;
+    }
+    static Slot SlotOf(std::uint64_t key, std::uint32_t index) { return KeyTag(key) << kIndexBits | index; }
+    std::uint64_t KeyOfSegment(std::uint32_t index) const
+    {
+        const auto c = CellOf(mSegments[index].start);
+        return KeyOf(c[0], c[1], c[2]);
+    }
+    void Insert(Slot slot, std::uint64_t key)
     {
         const size_t mask = mSlots.size() - 1;
-        size_t i = slot.key & mask;
-        while (mSlots[i].index != kEmpty)
+        size_t i = key & mask;
+        while (IndexOf(mSlots[i]) != kEmpty)
             i = (i + 1) & mask;
         mSlots[i] = slot;
     }
+    void Insert(Slot slot) { Insert(slot, KeyOfSegment(IndexOf(slot))); }
     void Grow()
     {
-        std::vector<Slot> old(std::max<size_t>(mSlots.size() * 2, 1024));
+        std::vector<Slot> old(std::max<size_t>(mSlots.size() * 2, SlotsFor(0)), kEmpty);
         old.swap(mSlots);
-        for (const Slot& slot : old) {
-            if (slot.index != kEmpty)
+        for (const Slot slot : old) {
+            if (IndexOf(slot) != kEmpty)
                 Insert(slot);
         }
     }
@@ -235,6 +252,12 @@ void WZRuleFractal::Grow(int depth, const GrowthLimits& limits)
     const double widthDivisor = mWidthRange * mWidthRandom + mWidthBasis;
     turtle.width = widthDivisor > 0.0 ? size / widthDivisor : size;
     turtle.heading = mHeadingOffset;
+    for (int k = 0; k < 4; ++k) {
+        mTiltCosine[k] = std::cos(mTilt[k]);
+        mTiltSine[k] = std::sin(mTilt[k]);
+    }
+    mHeadingTurns.clear();
+    AddHeadingTurns(turtle.heading);
     const double u = UnitOf(random());
     mSunPull = WZVector3(0.0, 0.0, size / (mSunBasis / (u * mSunRange / 10.0 + 5.0) + 1.0));
     // Each F at the last level lays one segment: reserving for them spares the copies of growing
@@ -290,6 +313,8 @@ void WZRuleFractal::GrowFrom(int depth, Turtle& turtle, SegmentIndex& index, std
             mStack.push_back(turtle);
             turtle.step = turtle.step * mShrinkFactor;
             turtle.heading += mTwistBetweenLevels / 20.0;
+            if (mHeadingTurns.size() <= mStack.size())
+                AddHeadingTurns(turtle.heading);
             break;
         case ']':
             // A closing bracket with nothing saved changes nothing.
@@ -308,16 +333,28 @@ void WZRuleFractal::GrowFrom(int depth, Turtle& turtle, SegmentIndex& index, std
     }
 }
 
+void WZRuleFractal::AddHeadingTurns(double heading)
+{
+    HeadingTurns turns;
+    for (int k = 0; k < 4; ++k) {
+        turns.cosine[k] = std::cos(heading + mRotation[k]);
+        turns.sine[k] = std::sin(heading + mRotation[k]);
+    }
+    mHeadingTurns.push_back(turns);
+}
+
 void WZRuleFractal::Turn(int k, Turtle& turtle) const
 {
     WZVector3& s = turtle.step;
-    const double t = mTilt[k];
-    const double y = s.y * std::cos(t) + s.z * std::sin(t);
-    s.z = s.z * std::cos(t) - s.y * std::sin(t);
+    const double tc = mTiltCosine[k], ts = mTiltSine[k];
+    const double y = s.y * tc + s.z * ts;
+    s.z = s.z * tc - s.y * ts;
     s.y = y;
-    const double h = turtle.heading + mRotation[k];
-    const double x = s.x * std::cos(h) - s.y * std::sin(h);
-    s.y = s.x * std::sin(h) + s.y * std::cos(h);
+    // The turtle's heading is the one of the stack depth it stands at.
+    const HeadingTurns& turns = mHeadingTurns[mStack.size()];
+    const double hc = turns.cosine[k], hs = turns.sine[k];
+    const double x = s.x * hc - s.y * hs;
+    s.y = s.x * hs + s.y * hc;
     s.x = x;
     s = s + mSunPull;
 }

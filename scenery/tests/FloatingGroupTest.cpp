@@ -159,3 +159,74 @@ TEST_F(FloatingGroup, AMovingHullPushesWaterDownAheadOfItsLeadingSide)
     for (double v : footprint->mData)
         EXPECT_NEAR(v, 0.0, 1e-9);
 }
+
+TEST_F(FloatingGroup, ACarBodysFootprintFollowsItsCar)
+{
+    WZGroup* car = AddBoat(doc, 0.5, 0.5, 0.2);
+    WZGroup* body = AddBoat(doc, 0.3, 0.3, 0.2);
+    WZGroup* loose = AddBoat(doc, 0.7, 0.7, 0.2);
+    body->SetFollowsLinkedGroup(TRUE);
+    body->mLinkedGroup = car;
+    loose->SetFollowsLinkedGroup(TRUE);  // following, but nothing to follow
+    struct Case {
+        WZGroup* group;
+        WZGroup* owner;
+    };
+    for (const Case& c : {Case{car, car}, Case{body, car}, Case{loose, loose}}) {
+        CFluidObject footprint(4);
+        footprint.AttachSurface(*c.group);
+        EXPECT_EQ(footprint.mOwner, c.owner);
+    }
+    body->mLinkedGroup = nullptr;
+}
+
+TEST_F(FloatingGroup, AHullWithoutAHeadingStampsTheOutsideValues)
+{
+    // One face whose first edge stands upright: no heading can be read from it.
+    WZWater* water = AddWater(doc, 0.0, 0.0);
+    auto* raft = new WZGroup(&doc);
+    raft->AddMember(Face(doc, {WZVector3(0.4, 0.4, 0.1), WZVector3(0.4, 0.4, 0.2), WZVector3(0.6, 0.6, 0.1)}));
+    raft->mGroupCenter = WZVector3(0.5, 0.5, 0.1);
+    raft->SetReflectsWater(TRUE);
+    doc.AssignObjectNumber(raft, FALSE, nullptr);
+    doc.AddObject(raft, TRUE, FALSE);
+    water->PrepareFor3D();
+    raft->PrepareFor3D();
+    CFluidObject* footprint = FootprintOf(*raft);
+    ASSERT_NE(footprint, nullptr);
+    EXPECT_EQ(footprint->mHeadingMember, nullptr);
+    footprint->Fill(0.5);
+    footprint->Step(16.0);
+    for (double v : footprint->mData)
+        EXPECT_EQ(v, 1.0);  // resting: the outside value lets the waves through
+}
+
+TEST_F(FloatingGroup, WhileAVideoIsRecordedAMovingHullPushesByTheCubeOfTheFrameMultiple)
+{
+    WZWater* water = AddWater(doc, 0.0, 0.0);
+    WZGroup* boat = AddBoat(doc, 0.5, 0.5, 0.1);
+    boat->mGroupFlags3 |= 0x0001;  // animated
+    water->PrepareFor3D();
+    boat->PrepareFor3D();
+    CFluidObject* footprint = FootprintOf(*boat);
+    ASSERT_NE(footprint, nullptr);
+    // The same move from the same place, once drawn frame by frame and once recorded at 2.
+    const auto pushAfterMove = [&](int multiple) {
+        CFluidObject::SetVideoFrameMultiple(multiple);
+        footprint->Step(16.0);
+        boat->mGroupCenter.x += 0.01;
+        footprint->Step(16.0);
+        boat->mGroupCenter.x -= 0.01;
+        return footprint->mData;
+    };
+    const auto plain = pushAfterMove(1);
+    const auto recorded = pushAfterMove(2);
+    CFluidObject::SetVideoFrameMultiple(1);
+    ASSERT_EQ(plain.size(), recorded.size());
+    double total = 0.0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_DOUBLE_EQ(recorded[i], 8.0 * plain[i]);
+        total += plain[i];
+    }
+    EXPECT_LT(total, 0.0);
+}

@@ -57,6 +57,43 @@ TEST(PlantGrowth, SegmentCountsOfRules)
     }
 }
 
+TEST(PlantGrowth, NoTwoSegmentsLaidRepeatEachOther)
+{
+    // The repeat index against the pairwise test it stands for, on plants placed on and off the
+    // index's cell sides.
+    struct Case {
+        const char* rule;
+        int depth;
+        double x;
+    };
+    const Case cases[] = {
+        {"F[+F][-F][#F]", 3, 0.0},
+        {"F[+F][-F][#F]F[+F][-F][#F]F", 2, 0.0000005},
+        {"F[+F]*0F[-F]F", 3, 12.3456789},
+    };
+    const double near = 1e-16;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        CRandomMT::Seed(7);
+        WZRuleFractal plant;
+        plant.mStart = WZVector3(c.x - 1.0, 1.0, 0.0);
+        plant.mEnd = WZVector3(c.x + 1.0, -1.0, 0.0);
+        plant.mRule = c.rule;
+        plant.mDepth = static_cast<BYTE>(c.depth);
+        plant.Grow();
+        const auto& segments = plant.Segments();
+        ASSERT_GT(segments.size(), 10u);
+        size_t repeats = 0;
+        for (size_t i = 0; i < segments.size(); ++i) {
+            for (size_t j = i + 1; j < segments.size(); ++j) {
+                repeats += (segments[i].start - segments[j].start).LengthSq() < near &&
+                           (segments[i].end - segments[j].end).LengthSq() < near;
+            }
+        }
+        EXPECT_EQ(repeats, 0u);
+    }
+}
+
 TEST(PlantGrowth, FirstSegmentRisesFromTheBaseAndTheSunPullsUp)
 {
     for (std::uint32_t seed : {1u, 2u, 3u, 4u}) {

@@ -11,10 +11,14 @@
 #include "track/polygon/WZPolygon.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 
 namespace {
+
+// Set by the 3D view on the user-interface thread, read by the step on the calculation thread.
+std::atomic<int> gVideoFrameMultiple{1};
 
 constexpr double kNoExtent = 99999999999.0;
 
@@ -203,6 +207,22 @@ int CFluidObject::CellsFor(WZGroup& group, double cellSize, double level)
     return std::min(n, kMaxCells);
 }
 
+void CFluidObject::AttachSurface(WZGroup& group)
+{
+    WZGroup* lead = group.FollowsLinkedGroup() ? group.GetLinkedGroup() : nullptr;
+    mOwner = lead != nullptr ? lead : &group;
+}
+
+void CFluidObject::SetVideoFrameMultiple(int multiple)
+{
+    gVideoFrameMultiple = std::clamp(multiple, 1, 100);
+}
+
+int CFluidObject::VideoFrameMultiple()
+{
+    return gVideoFrameMultiple;
+}
+
 bool CFluidObject::Moving() const
 {
     return mOwner != nullptr && (mOwner->IsRollingStock() || mOwner->IsAnimated());
@@ -364,7 +384,8 @@ void CFluidObject::Step(double dt)
         return;
     }
     const double v = 10000.0 * moved + 0.001;
-    double strength = heavy ? v * (0.01 * v + 10.0) : v * 0.025 * std::log(dt);
+    const double k = VideoFrameMultiple();
+    const double strength = (heavy ? v * (0.01 * v + 10.0) : v * 0.025 * std::log(dt)) * k * k * k;
     if (heavy)
         mSurface->mObstructionGain = 1.0;
     const double scale = moving ? strength : 1.0;

@@ -26,7 +26,12 @@ public:
 
     // The cells a group's hull needs on a water of that cell size and level (0: nothing below it).
     static int CellsFor(WZGroup& group, double cellSize, double level);
-    void AttachSurface(WZGroup& group) { mOwner = &group; }
+    // Frames drawn per recorded frame while a video is recorded (1 otherwise): a moving hull then
+    // pushes by its cube, as each step moves it that much less.
+    static void SetVideoFrameMultiple(int multiple);
+    static int VideoFrameMultiple();
+    // The owner is the group, or for a car body following its car the car, which moves the two.
+    void AttachSurface(WZGroup& group);
     // Finds the water (the recorded one while it is in the document, else the one found for the
     // group), takes its grid and samples the footprint. False without a water or grid.
     bool Setup();

@@ -14,7 +14,7 @@ namespace {
 enum : int {
     kGroupName = 3174, kCost = 3222, kPartNumber = 3223, kType = 3296, kVisibility = 3297, kCounts = 3301,
     kMembers = 2560, kSectional = 2801, kOffsetPolygons = 3314, kGroupTunnel = 2803, kPreventSelection = 2812,
-    kOpen = 3111,
+    kReflectsWater = 2813, kOpen = 3111,
 };
 
 // The objects inside, members of nested groups counted and the groups themselves not.
@@ -72,6 +72,7 @@ void CWZGroupPropertyPage::DoDataExchange(CDataExchange* pDX)
     DDX_Check(pDX, kOffsetPolygons, mOffsetPolygons);
     DDX_Check(pDX, kGroupTunnel, mTunnel);
     DDX_Check(pDX, kPreventSelection, mPreventSelection);
+    DDX_Check(pDX, kReflectsWater, mReflectsWater);
 }
 
 BOOL CWZGroupPropertyPage::OnInitDialog()
@@ -94,6 +95,7 @@ BOOL CWZGroupPropertyPage::OnInitDialog()
     mOffsetPolygons = mGroup->GetOffsetPolygons() ? 1 : 0;
     mTunnel = mInitialTunnel = mGroup->IsTunnel() ? 1 : 0;
     mPreventSelection = mGroup->GetPreventSelection3D() ? 1 : 0;
+    mReflectsWater = mGroup->GetReflectsWater() ? 1 : 0;
     ShowCounts();
     UpdateData(FALSE);
     UpdateEnabling();
@@ -209,6 +211,8 @@ void CWZGroupPropertyPage::OnOK()
     mGroup->SetSectionalTrack(mSectional);
     if (mPreventSelection != (mGroup->GetPreventSelection3D() ? 1 : 0))
         mGroup->SetPreventSelection3D(mPreventSelection);
+    if (mReflectsWater != (mGroup->GetReflectsWater() ? 1 : 0))
+        mGroup->SetReflectsWater(mReflectsWater);
     if (mTunnel != mInitialTunnel || mSectional != mInitialSectional)
         mGroup->SetTunnel(mTunnel);
     if (mType != mInitialType)

@@ -1,7 +1,8 @@
 #pragma once
 // The "Group" page, first on a group's sheet: name, part number, cost, type, level-of-detail
-// visibility and switches, the direct members (selecting one selects it in the plan, a double click
-// opens its own sheet) and "Open", which asks for members to be opened once the sheet closes.
+// visibility and switches (among them "Reflects water", which floats the group on a water below
+// it), the direct members (selecting one selects it in the plan, a double click opens its own
+// sheet) and "Open", which asks for members to be opened once the sheet closes.
 
 #include "platform/mfc/ListCtrl.h"
 #include "platform/mfc/PropertySheet.h"
@@ -48,6 +49,7 @@ private:
     int mOffsetPolygons = 0;
     int mTunnel = 0;
     int mPreventSelection = 0;
+    int mReflectsWater = 0;  // shown: the one way to float a group on a water
     int mInitialType = 0;
     int mInitialTunnel = 0;
     int mInitialSectional = 0;

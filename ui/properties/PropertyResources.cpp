@@ -119,6 +119,7 @@ void AddGroupPage()
         .AutoCheckBox("&Tunnel Track", 2803, {175, 22, 72, 10})
         .AutoCheckBox("&Offset polygons behind lines", 3314, {175, 36, 72, 18}, BS_MULTILINE)
         .AutoCheckBox("Prevent selection in &3D", 2812, {175, 58, 72, 18}, BS_MULTILINE)
+        .AutoCheckBox("Reflects &water", 2813, {175, 80, 72, 10})
         .Register();
 }
 

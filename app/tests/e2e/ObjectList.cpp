@@ -12,6 +12,7 @@
 
 #include "document/QvxDoc.h"
 #include "objects/ProgramServices.h"
+#include "objects/WZGroup.h"
 #include "objects/WZObject.h"
 #include "scenery/image/WZImage.h"
 #include "scenery/plant/WZRuleFractal.h"
@@ -46,6 +47,8 @@ void PrintScenePart(const WZObject& object)
         std::printf(" %d %d %d", water->mRows, water->mColumns, water->mBoundary);
     if (const auto* tunnel = dynamic_cast<const WZTunnelOpening*>(&object))
         std::printf(" %.5f", tunnel->GetHeight());
+    if (const auto* group = dynamic_cast<const WZGroup*>(&object))
+        std::printf(" water %d", group->GetReflectsWater() ? 1 : 0);
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 
 namespace {
 
-enum : int { kCounts = 3301, kCost = 3222, kOpen = 3111, kCutAngle = 2991, kFillAngle = 2995 };
+enum : int { kCounts = 3301, kCost = 3222, kOpen = 3111, kReflectsWater = 2813, kCutAngle = 2991, kFillAngle = 2995 };
 
 class MemberPagesTest : public qvx::test::SheetTest {
 protected:
@@ -112,6 +112,29 @@ TEST_F(MemberPagesTest, OpenWithoutAMemberQueuesTheGroupAloneAndClosesWithOk)
     EXPECT_TRUE(closedByOpen);
     EXPECT_EQ(doc->mOpenQueue, std::vector<int>{group->GetNumber()});
     EXPECT_FLOAT_EQ(group->GetGroupCost(), 7.0f) << "Open applies the pages as OK does";
+}
+
+TEST_F(MemberPagesTest, ReflectsWaterShowsTheGroupsSwitchAndSpaceTurnsIt)
+{
+    // The one control that floats a group on a water: shown, ticked as the group stands, and stored.
+    for (const bool was : {false, true}) {
+        SCOPED_TRACE(was ? "on" : "off");
+        std::unique_ptr<WZGroup> group(NewGroup(1));
+        group->SetReflectsWater(was);
+        CWZGroupPropertyPage page(group.get());
+        bool visible = false;
+        UINT shown = BST_INDETERMINATE;
+        RunPage(page, [&](CPropertyPage& p, CPropertySheet&) {
+            visible = p.GetDlgItem(kReflectsWater)->IsWindowVisible() != FALSE;
+            shown = p.IsDlgButtonChecked(kReflectsWater);
+            p.GotoDlgCtrl(p.GetDlgItem(kReflectsWater));
+            user::PumpPending();
+            user::TypeKey(VK_SPACE);
+        });
+        EXPECT_TRUE(visible);
+        EXPECT_EQ(shown, was ? BST_CHECKED : BST_UNCHECKED);
+        EXPECT_EQ(group->GetReflectsWater() != FALSE, !was);
+    }
 }
 
 TEST_F(MemberPagesTest, CutAndFillAnglesAreClampedToARightAngle)
