@@ -82,6 +82,7 @@ BEGIN
             MENUITEM "ST&L text...", 35323
             MENUITEM "&Screen to file...", 34585
             MENUITEM "&View to file...", 34546
+            MENUITEM "Screen to &Clipboard\tAlt+X", 34992
             MENUITEM SEPARATOR
             MENUITEM "V&9.00...", 35313
             MENUITEM "V&8.02...", 35266
@@ -112,7 +113,7 @@ BEGIN
         BEGIN
             MENUITEM "&Trees\tCtrl+Alt+Q", 35247
             MENUITEM "Te&xt", 35298
-            MENUITEM "&Rolling stock", 34873
+            MENUITEM "&Rolling stock\tCtrl+Alt+M", 34873
         END
         MENUITEM SEPARATOR
         MENUITEM "Group\tF9", 32790
@@ -247,6 +248,8 @@ BEGIN
         MENUITEM "&Modify active layer...\tCtrl+Shift+D", 34621
         MENUITEM "Modify &Layers...\tCtrl+D", 32795
         MENUITEM "Compute trac&k length\tShift+K", 34548
+        MENUITEM "Reset all Con&verging Track\tShift+V", 34554
+        MENUITEM "&Uncouple rolling stock\tShift+U", 34398
     END
     POPUP "&View"
     BEGIN
@@ -271,6 +274,8 @@ BEGIN
             MENUITEM "&Type", 34224
             MENUITEM "&Native", 34223
             MENUITEM "&Rail color", 35086
+            MENUITEM "&Questionable track\tAlt+Q", 34505
+            MENUITEM "&Questionable track, strict\tAlt+Shift+Q", 35271
         END
         POPUP "View &Axis"
         BEGIN
@@ -378,6 +383,8 @@ END
 BEGIN
     "E", 35274, VIRTKEY, CONTROL, ALT, SHIFT
     "T", 32785, VIRTKEY, CONTROL, ALT
+    "T", 34741, VIRTKEY, CONTROL, ALT, SHIFT
+    "X", 34992, VIRTKEY, ALT
     "D", 34239, VIRTKEY, CONTROL, ALT
     "P", 34216, VIRTKEY, CONTROL, ALT
     "O", 34231, VIRTKEY, CONTROL, ALT
@@ -443,6 +450,11 @@ BEGIN
     "B", 34498, VIRTKEY, ALT, SHIFT
     "Q", 35247, VIRTKEY, CONTROL, ALT
     "K", 34548, VIRTKEY, SHIFT
+    "V", 34554, VIRTKEY, SHIFT
+    "U", 34398, VIRTKEY, SHIFT
+    "M", 34873, VIRTKEY, CONTROL, ALT
+    "Q", 34505, VIRTKEY, ALT
+    "Q", 35271, VIRTKEY, ALT, SHIFT
     "N", 34232, VIRTKEY, ALT, SHIFT
     "D", 34621, VIRTKEY, CONTROL, SHIFT
     "U", 35268, VIRTKEY, CONTROL, ALT, SHIFT

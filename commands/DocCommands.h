@@ -177,6 +177,10 @@ public:
     // Trees and sprites, texts or rolling stock among the top-level objects on visible layers.
     void OnSelectByKind(int id);
     void OnComputeTrackLength(int id);
+    // Every top-level object loses its converging-track option.
+    void OnResetConverging(int id);
+    // Each selected car lets go of the cars coupled to it.
+    void OnUncoupleRollingStock(int id);
     // Flex track sums track lengths; sectional track sums the pieces of sectional groups.
     struct TrackLengths {
         double flex = 0.0;
@@ -204,12 +208,19 @@ public:
     void OnToggleProfiling(int id);
     void OnDumpPreferences(int id);
     void OnRunConverter(int id);
+    // In 3D: every object's bounding sphere and circle, the document's sphere and the view's outline
+    // as grouped plan objects.
+    void OnShowTestSpheres(int id);
     void OnRefreshDisplay(int id);
     // File > Export > View to file: the plan or, in 3D, the 3D view as a picture; Screen to file: the
     // 3D view's picture as shown.
     void OnViewToFile(int id);
+    // File > Export > Screen to Clipboard: the 3D view's picture as shown.
+    void OnScreenToClipboard(int id);
     void OnGridOrigin(int id);
     void OnEditDocumentScript(int id);
+    // The document's script run again in its console state (nothing while scripts are turned off).
+    void OnRunConsoleScript(int id);
 
 private:
     DocState State() const;

@@ -37,6 +37,7 @@ END_MESSAGE_MAP()
 namespace {
 
 const char* const kRecordFailed = "Unable to record AVI file in this format";
+const char* const kRecordComplete = "Recording complete";
 
 // The document's path with ".avi" in place of everything from the first dot of its file name
 // (a/b.c/my.layout.qvx proposes a/b.c/my.avi); dots of the folders stay.
@@ -245,6 +246,9 @@ void CQvxView3D::OnRecord3D()
     CVideoCodecDlg codec(this);
     if (codec.DoModal() != IDOK)
         return;
+    // The chosen video becomes the AVI path setting, written at once.
+    if (CWZPreferences* chosen = CWZPreferences::Instance())
+        chosen->SetAVIPath(dialog.GetPathName());
     StartRecording(dialog.GetPathName(), static_cast<int>(codec.mCodec), codec.mQuality);
 }
 
@@ -276,7 +280,7 @@ void CQvxView3D::StopRecording(const CString& reason)
     std::unique_ptr<qvx::AviWriter> recorder = std::move(mRecorder);
     StopVideoClock();
     const bool kept = recorder->Close();
-    CString text = kept ? CString("Recording stopped") : CString(recorder->Error().c_str());
+    CString text = kept ? CString(kRecordComplete) : CString(recorder->Error().c_str());
     // Stopped in the middle of a frame: the status line tells, no box interrupts the drawing.
     if (!reason.IsEmpty()) {
         ::MessageBeep(MB_ICONEXCLAMATION);
@@ -317,7 +321,7 @@ void CQvxView3D::StopFrameSeries(const CString& reason)
         return;
     mFrameSeries.reset();
     StopVideoClock();
-    CString text = "Recording complete";
+    CString text = kRecordComplete;
     if (!reason.IsEmpty()) {
         ::MessageBeep(MB_ICONEXCLAMATION);
         text = reason;
