@@ -5,7 +5,7 @@
 # Shift+F9 ungroups them (the saved plan holds the two straights again). Ctrl+Shift+D renames the active
 # layer in its sheet; a box text picked with the selection tool gets a larger size through Alt+Shift+N
 # (Change Font), which shows on the plan and in the saved file, and Ctrl+Z takes it back. File > Export >
-# View to file writes the plan as a bitmap of the size typed. File > Import > Convert TDF file
+# View to file writes the plan as a bitmap of the size typed; Alt+Q shows questionable track. File > Import > Convert TDF file
 # asks for the library in its own small window and turns a library of three turnouts into a part library of three turnouts one below the other, and
 # Convert TRN file writes the library in metres beside the one in feet.
 # Arguments: qvx, the object-listing program, the layer-listing program.
@@ -151,6 +151,13 @@ esac
 /usr/bin/convert "$work/plan.bmp" "$work/exported.png" 2>/dev/null
 dark=$(/usr/bin/convert "$work/plan.bmp" -colorspace gray -threshold 50% -negate -format "%[fx:int(mean*w*h+0.5)]" info:)
 [ "${dark:-0}" -ge 200 ] || fail "the picture shows $dark dark pixels, not the straights"
+
+# View > Display style > Questionable track (Alt+Q): the plan is drawn in the status colours, where
+# the straights, which are not track, fade.
+shoot before_questionable || fail "no picture of the plan"
+key alt+q
+wait_seconds 10 differs_much_from before_questionable 10 || fail "Alt+Q left the plan as it was"
+cp "$work/now.png" "$work/questionable.png"
 
 # Three turnouts, converted into a part library.
 line='6,0.1,0.2,0.3,1.5,0.9,0.8,12.5,5,1,8,0.11,0.33,1.25'
