@@ -32,6 +32,8 @@ BEGIN
         MENUITEM "&Animation bar\tCtrl+Alt+A", 34400
         MENUITEM "Vie&w bar\tCtrl+Alt+W", 34837
         MENUITEM "Info &bar\tAlt+I", 35232
+        MENUITEM "User Tool&bar", 35294
+        MENUITEM "Dia&gnostic bar", 35295
         MENUITEM SEPARATOR
         MENUITEM "&Customize...", 34767
     END
@@ -331,6 +333,8 @@ BEGIN
         MENUITEM "&Animation bar\tCtrl+Alt+A", 34400
         MENUITEM "Vie&w bar\tCtrl+Alt+W", 34837
         MENUITEM "Info &bar\tAlt+I", 35232
+        MENUITEM "User Tool&bar", 35294
+        MENUITEM "Dia&gnostic bar", 35295
         MENUITEM SEPARATOR
         MENUITEM "&Customize...", 34767
     END

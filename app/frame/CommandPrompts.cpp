@@ -71,6 +71,8 @@ const Prompt kPrompts[] = {
     {35243, "Reset the Frames Per Second totals"},
     {34586, "Record an AVI or series of BMP/JPG images in 3D\nRecord 3D"},
     {34811, "Turn the engineer's view around\nFlip direction"},
+    {35294, "Show the User Toolbar\nUser Toolbar"},
+    {35295, "Show the Diagnostic Bar\nDiagnostic bar"},
     // Selection and track checks
     {35247, "Select all ungrouped Trees and other sprites\nSelect Trees"},
     {35298, "Select all ungrouped Text objects\nSelect Text"},
