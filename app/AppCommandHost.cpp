@@ -185,6 +185,16 @@ void AppCommandHost::ShowStereoAdjust(CQvxDoc& doc)
     }
 }
 
+bool AppCommandHost::AskTargetDistance(CQvxDoc& doc, double& metres)
+{
+    CTargetGroupDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    if (prefs == nullptr || dialog.DoModal() != IDOK)
+        return false;
+    metres = prefs->mTargetDistance;
+    return true;
+}
+
 void AppCommandHost::CopyViewToClipboard(CQvxDoc& doc)
 {
     for (POSITION pos = doc.GetFirstViewPosition(); pos != nullptr;) {

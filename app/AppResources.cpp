@@ -352,6 +352,7 @@ BEGIN
         MENUITEM SEPARATOR
         MENUITEM "&Quick Script...", 34720
         MENUITEM "&Edit Document Script\tCtrl+Alt+Shift+E", 35274
+        MENUITEM "Target &Group Statistics\tCtrl+Alt+Shift+H", 35305
         MENUITEM SEPARATOR
         MENUITEM "&Options...", 34217
     END
@@ -388,6 +389,7 @@ BEGIN
     "E", 35274, VIRTKEY, CONTROL, ALT, SHIFT
     "T", 32785, VIRTKEY, CONTROL, ALT
     "T", 34741, VIRTKEY, CONTROL, ALT, SHIFT
+    "H", 35305, VIRTKEY, CONTROL, ALT, SHIFT
     "X", 34992, VIRTKEY, ALT
     "D", 34239, VIRTKEY, CONTROL, ALT
     "P", 34216, VIRTKEY, CONTROL, ALT

@@ -103,6 +103,8 @@ public:
     virtual void ExportPlanPicture(CQvxDoc&) {}
     // The same for the 3D view; asShown takes the picture on the screen and asks no size.
     virtual void ExportViewPicture(CQvxDoc&, bool asShown) {}
+    // The distance to the target in metres (kept as a setting); false when cancelled.
+    virtual bool AskTargetDistance(CQvxDoc&, double& metres) { return false; }
     // The 3D view's picture as shown, to the clipboard.
     virtual void CopyViewToClipboard(CQvxDoc&) {}
     // The eye, clipping and sphere of the 3D view's last frame; false (frustum untouched) without one.

@@ -370,6 +370,7 @@ constexpr CommandRow kRows[] = {
     {35298, Always, 0, nullptr, 0, A, &D::OnSelectByKind},
     {35303, FirstKind, 1, nullptr, 0, A, &D::OnScaleFromMeasurement},
     {35304, CountAtLeast, 1, nullptr, 0, Q, &D::OnConvertToPolygons},
+    {35305, nullptr, 0, nullptr, 0, A, &D::OnTargetGroupStatistics},
     {35309, OneMesh, 0, nullptr, 0, Q, &D::OnMinimizeMeshArea},
     {35313, Not3D, 0, nullptr, 0, A, &D::OnExportVersion},
     {35323, OneOfKind, 5, nullptr, 0, A, &D::OnExportStl},

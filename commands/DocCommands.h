@@ -177,6 +177,8 @@ public:
     // Trees and sprites, texts or rolling stock among the top-level objects on visible layers.
     void OnSelectByKind(int id);
     void OnComputeTrackLength(int id);
+    // Each selected group measured as a shooting target; the lines go to target.csv in the documents folder.
+    void OnTargetGroupStatistics(int id);
     // Every top-level object loses its converging-track option.
     void OnResetConverging(int id);
     // Each selected car lets go of the cars coupled to it.

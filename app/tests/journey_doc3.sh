@@ -7,7 +7,8 @@
 # (Change Font), which shows on the plan and in the saved file, and Ctrl+Z takes it back. File > Export >
 # View to file writes the plan as a bitmap of the size typed; Alt+Q shows questionable track. File > Import > Convert TDF file
 # asks for the library in its own small window and turns a library of three turnouts into a part library of three turnouts one below the other, and
-# Convert TRN file writes the library in metres beside the one in feet.
+# Convert TRN file writes the library in metres beside the one in feet. Target Group Statistics writes
+# target.csv in the documents folder.
 # Arguments: qvx, the object-listing program, the layer-listing program.
 set -u
 qvx="$1"
@@ -185,6 +186,16 @@ xdotool key Return
 wait_seconds 10 caption_active || fail "the message did not close"
 [ "$(grep -c '^"No\.' "$work/Tracks.old.tdf")" = 3 ] ||
     fail "the converted library holds: $(cat "$work/Tracks.old.tdf")"
+# Tools > Target Group Statistics (Ctrl+Alt+Shift+H): the distance asked, then target.csv in the
+# documents folder starts with its header (no group of shots is selected).
+key ctrl+alt+shift+h
+wait_seconds 20 dialog_up || fail "Target Group Statistics asked for no distance"
+import -window root "$work/target_distance.png" 2>/dev/null
+xdotool key Return
+wait_for 20 test -s "$work/docs/Quorvantis/target.csv" || fail "no target.csv in the documents folder"
+[ "$(head -1 "$work/docs/Quorvantis/target.csv")" = "Group,Shots,Dist,Spread,ATC,ATA,Width,Height,Std dev" ] ||
+    fail "target.csv holds: $(cat "$work/docs/Quorvantis/target.csv")"
+wait_seconds 10 caption_active || fail "the distance dialog did not close"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/
 
 key alt+F4
