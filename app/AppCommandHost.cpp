@@ -195,6 +195,12 @@ bool AppCommandHost::AskTargetDistance(CQvxDoc& doc, double& metres)
     return true;
 }
 
+void AppCommandHost::ChangeLibrary(CQvxDoc& doc)
+{
+    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+        frame->ChangeLibrary(doc.mDocInfo);
+}
+
 void AppCommandHost::CopyViewToClipboard(CQvxDoc& doc)
 {
     for (POSITION pos = doc.GetFirstViewPosition(); pos != nullptr;) {

@@ -105,6 +105,8 @@ public:
     virtual void ExportViewPicture(CQvxDoc&, bool asShown) {}
     // The distance to the target in metres (kept as a setting); false when cancelled.
     virtual bool AskTargetDistance(CQvxDoc&, double& metres) { return false; }
+    // The Options dialog on its library page alone ("Change Object Library").
+    virtual void ChangeLibrary(CQvxDoc&) {}
     // The 3D view's picture as shown, to the clipboard.
     virtual void CopyViewToClipboard(CQvxDoc&) {}
     // The eye, clipping and sphere of the 3D view's last frame; false (frustum untouched) without one.

@@ -193,6 +193,8 @@ public:
     void OnConvertTurnoutLibrary(int id);
     void OnFileSaveAs(int id);
     void OnAddToLibrary(int id);
+    // The library bar's Change library: the object library folder chosen anew.
+    void OnChangeLibrary(int id);
     // Status colours with the clearance check run anew.
     void OnQuestionableTrack(int id);
     // The display style in use before the questionable-track style was first chosen.
