@@ -8,6 +8,10 @@
 #include "track/route/WZTrack.h"
 #include "objects/WZGroup.h"
 #include "objects/WZMath.h"
+#include "objects/tools/WZPrototypeObject.h"
+#include "scenery/SceneryKinds.h"
+#include "objects/tools/WZTool.h"
+#include "objects/tools/WZToolSet.h"
 
 #include <gtest/gtest.h>
 
@@ -288,6 +292,38 @@ TEST_F(FontCommands, CancelOrNoTextChangesNothing)
     ASSERT_TRUE(Run(kChangeFont));
     EXPECT_EQ(host.fontSample, CString("Depot"));
     EXPECT_EQ(Info().mSelection.GetHead(), text);
+    EXPECT_TRUE(Info().IsUndoAtBottom());
+}
+
+// The draw tool lists the text method only when the text kind is known before the document's tools are made.
+class FontTemplate : public FontCommands {
+protected:
+    void SetUp() override
+    {
+        qvx::RegisterSceneryKinds();
+        FontCommands::SetUp();
+    }
+};
+
+TEST_F(FontTemplate, WithoutTextsTheTextTemplateTakesTheFontAndTheSettingsKeepIt)
+{
+    doc->SelectToolFamily(qvx::kToolDraw, false);
+    WZTool* draw = doc->Tools().ToolOfKind(qvx::kToolDraw);
+    ASSERT_NE(draw, nullptr);
+    for (WZPrototypeObject* entry : draw->GetPrototypeList()) {
+        if (entry->GetTemplate() != nullptr && entry->GetTemplate()->GetKind() == qvx::kKindText) {
+            draw->SelectPrototype(entry->GetMethodId());
+            break;
+        }
+    }
+    auto* templ = dynamic_cast<WZText*>(Info().DrawToolTemplate());
+    ASSERT_NE(templ, nullptr);
+    AnswerFont("Courier New", "typed");
+    ASSERT_TRUE(Run(kChangeFont));
+    EXPECT_EQ(host.fontSample, CString("Sample text"));
+    EXPECT_EQ(templ->GetFontName(), CString("Courier New"));
+    EXPECT_EQ(mPreferences->mLastFontSelection, CString("Courier New"));
+    EXPECT_EQ(mPreferences->mLastFontSize, Info().FormatLength(templ->GetSize()));
     EXPECT_TRUE(Info().IsUndoAtBottom());
 }
 
