@@ -9,7 +9,7 @@
 #include "objects/WZGroup.h"
 #include "objects/WZMath.h"
 #include "objects/tools/WZPrototypeObject.h"
-#include "scenery/SceneryKinds.h"
+#include "scenery/testsupport/SceneryProgramKinds.h"
 #include "objects/tools/WZTool.h"
 #include "objects/tools/WZToolSet.h"
 
@@ -300,7 +300,7 @@ class FontTemplate : public FontCommands {
 protected:
     void SetUp() override
     {
-        qvx::RegisterSceneryKinds();
+        qvx::test::RegisterSceneryKindsForTests();
         FontCommands::SetUp();
     }
 };
