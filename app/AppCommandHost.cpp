@@ -12,6 +12,7 @@
 #include "commands/ClipboardCommands.h"
 #include "document/DocBars.h"
 #include "document/QvxDoc.h"
+#include "document/TestObjects.h"
 #include "objects/ProgramServices.h"
 #include "partlib/BdfImport.h"
 #include "platform/mfc/ColorDialog.h"
@@ -19,6 +20,7 @@
 #include "platform/mfc/View.h"
 #include "platform/user/Clipboard.h"
 #include "preferences/CWZPreferences.h"
+#include "render3d/OpenGLView.h"
 #include "track/polygon/WZPolygon.h"
 #include "ui/dialogs/ArrayDlg.h"
 #include "ui/dialogs/CFolderDlg.h"
@@ -37,6 +39,8 @@
 #include "ui/layers/LayerPropertyPage.h"
 #include "ui/properties/ExtPropertySheet.h"
 
+#include <algorithm>
+#include <cmath>
 #include <span>
 
 CChildFrame* AppCommandHost::FrameOf(const CQvxDoc& doc)
@@ -179,6 +183,57 @@ void AppCommandHost::ShowStereoAdjust(CQvxDoc& doc)
             return;
         }
     }
+}
+
+bool AppCommandHost::AskTargetDistance(CQvxDoc& doc, double& metres)
+{
+    CTargetGroupDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    if (prefs == nullptr || dialog.DoModal() != IDOK)
+        return false;
+    metres = prefs->mTargetDistance;
+    return true;
+}
+
+void AppCommandHost::ChangeLibrary(CQvxDoc& doc)
+{
+    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+        frame->ChangeLibrary(doc.mDocInfo);
+}
+
+void AppCommandHost::CopyViewToClipboard(CQvxDoc& doc)
+{
+    for (POSITION pos = doc.GetFirstViewPosition(); pos != nullptr;) {
+        if (auto* view = dynamic_cast<COpenGLView*>(doc.GetNextView(pos))) {
+            // The view says what went wrong itself.
+            view->CopyToClipboard();
+            return;
+        }
+    }
+}
+
+bool AppCommandHost::ViewFrustumOf(CQvxDoc& doc, qvx::ViewFrustum& frustum)
+{
+    for (POSITION pos = doc.GetFirstViewPosition(); pos != nullptr;) {
+        auto* view = dynamic_cast<COpenGLView*>(doc.GetNextView(pos));
+        if (view == nullptr || !view->DrawContext().mConePlaced)
+            continue;
+        const qvx::view3d::ViewCone& cone = view->DrawContext().mCone;
+        const qvx::view3d::ProjectionValues& projection = view->Projection();
+        frustum.eye = view->DrawContext().mEyePoint;
+        frustum.axis = cone.axis;
+        frustum.forward = cone.axis;
+        frustum.nearClip = projection.nearClip;
+        frustum.farClip = projection.farClip;
+        // The cone's sphere runs from its middle to a corner of the far rectangle.
+        const double middle = (projection.farClip - projection.nearClip) / 2.0;
+        frustum.farHalfDiagonal = std::sqrt(std::max(0.0, cone.radius * cone.radius - middle * middle));
+        frustum.sphere.center = cone.centre;
+        frustum.sphere.radius = cone.radius;
+        frustum.sphere.radiusSq = cone.radius * cone.radius;
+        return true;
+    }
+    return false;
 }
 
 void AppCommandHost::CloseObjectList(const CDocInfo& doc)

@@ -41,6 +41,10 @@ public:
     bool ChooseFont(CQvxDoc& doc, WZObject& sampleText) override;
     void ExportPlanPicture(CQvxDoc& doc) override;
     void ExportViewPicture(CQvxDoc& doc, bool asShown) override;
+    void CopyViewToClipboard(CQvxDoc& doc) override;
+    void ChangeLibrary(CQvxDoc& doc) override;
+    bool AskTargetDistance(CQvxDoc& doc, double& metres) override;
+    bool ViewFrustumOf(CQvxDoc& doc, qvx::ViewFrustum& frustum) override;
     bool EditGridOrigin(CQvxDoc& doc) override;
     bool IsFullScreen() const override;
     void ToggleFullScreen() override;

@@ -15,6 +15,9 @@ constexpr UINT kSnapshotBar = 34377;
 constexpr UINT kAnimationBar = 34400;
 constexpr UINT kViewBar = 34837;
 constexpr UINT kInfoBar = 35232;
+// Toolbars the user made in Customize under these titles.
+constexpr UINT kUserToolsBar = 35294;
+constexpr UINT kDiagnosticsBar = 35295;
 constexpr UINT kCustomize = 34767;
 constexpr UINT kIncreasePositionWidth = 34251;
 constexpr UINT kDecreasePositionWidth = 34252;

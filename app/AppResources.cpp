@@ -32,6 +32,8 @@ BEGIN
         MENUITEM "&Animation bar\tCtrl+Alt+A", 34400
         MENUITEM "Vie&w bar\tCtrl+Alt+W", 34837
         MENUITEM "Info &bar\tAlt+I", 35232
+        MENUITEM "User Tool&bar", 35294
+        MENUITEM "Dia&gnostic bar", 35295
         MENUITEM SEPARATOR
         MENUITEM "&Customize...", 34767
     END
@@ -82,6 +84,7 @@ BEGIN
             MENUITEM "ST&L text...", 35323
             MENUITEM "&Screen to file...", 34585
             MENUITEM "&View to file...", 34546
+            MENUITEM "Screen to &Clipboard\tAlt+X", 34992
             MENUITEM SEPARATOR
             MENUITEM "V&9.00...", 35313
             MENUITEM "V&8.02...", 35266
@@ -112,7 +115,7 @@ BEGIN
         BEGIN
             MENUITEM "&Trees\tCtrl+Alt+Q", 35247
             MENUITEM "Te&xt", 35298
-            MENUITEM "&Rolling stock", 34873
+            MENUITEM "&Rolling stock\tCtrl+Alt+M", 34873
         END
         MENUITEM SEPARATOR
         MENUITEM "Group\tF9", 32790
@@ -247,6 +250,8 @@ BEGIN
         MENUITEM "&Modify active layer...\tCtrl+Shift+D", 34621
         MENUITEM "Modify &Layers...\tCtrl+D", 32795
         MENUITEM "Compute trac&k length\tShift+K", 34548
+        MENUITEM "Reset all Con&verging Track\tShift+V", 34554
+        MENUITEM "&Uncouple rolling stock\tShift+U", 34398
     END
     POPUP "&View"
     BEGIN
@@ -271,6 +276,8 @@ BEGIN
             MENUITEM "&Type", 34224
             MENUITEM "&Native", 34223
             MENUITEM "&Rail color", 35086
+            MENUITEM "&Questionable track\tAlt+Q", 34505
+            MENUITEM "&Questionable track, strict\tAlt+Shift+Q", 35271
         END
         POPUP "View &Axis"
         BEGIN
@@ -326,6 +333,8 @@ BEGIN
         MENUITEM "&Animation bar\tCtrl+Alt+A", 34400
         MENUITEM "Vie&w bar\tCtrl+Alt+W", 34837
         MENUITEM "Info &bar\tAlt+I", 35232
+        MENUITEM "User Tool&bar", 35294
+        MENUITEM "Dia&gnostic bar", 35295
         MENUITEM SEPARATOR
         MENUITEM "&Customize...", 34767
     END
@@ -343,6 +352,7 @@ BEGIN
         MENUITEM SEPARATOR
         MENUITEM "&Quick Script...", 34720
         MENUITEM "&Edit Document Script\tCtrl+Alt+Shift+E", 35274
+        MENUITEM "Target &Group Statistics\tCtrl+Alt+Shift+H", 35305
         MENUITEM SEPARATOR
         MENUITEM "&Options...", 34217
     END
@@ -378,6 +388,9 @@ END
 BEGIN
     "E", 35274, VIRTKEY, CONTROL, ALT, SHIFT
     "T", 32785, VIRTKEY, CONTROL, ALT
+    "T", 34741, VIRTKEY, CONTROL, ALT, SHIFT
+    "H", 35305, VIRTKEY, CONTROL, ALT, SHIFT
+    "X", 34992, VIRTKEY, ALT
     "D", 34239, VIRTKEY, CONTROL, ALT
     "P", 34216, VIRTKEY, CONTROL, ALT
     "O", 34231, VIRTKEY, CONTROL, ALT
@@ -443,6 +456,11 @@ BEGIN
     "B", 34498, VIRTKEY, ALT, SHIFT
     "Q", 35247, VIRTKEY, CONTROL, ALT
     "K", 34548, VIRTKEY, SHIFT
+    "V", 34554, VIRTKEY, SHIFT
+    "U", 34398, VIRTKEY, SHIFT
+    "M", 34873, VIRTKEY, CONTROL, ALT
+    "Q", 34505, VIRTKEY, ALT
+    "Q", 35271, VIRTKEY, ALT, SHIFT
     "N", 34232, VIRTKEY, ALT, SHIFT
     "D", 34621, VIRTKEY, CONTROL, SHIFT
     "U", 35268, VIRTKEY, CONTROL, ALT, SHIFT

@@ -12,7 +12,8 @@ class WZObject;
 
 namespace qvx {
 class IDxfChoices;
-}
+struct ViewFrustum;
+} // namespace qvx
 
 // What a file dialog of a command asks: open or save, its title, its filter ("Name (*.x)|*.x|...|"),
 // the extension added to a bare name and the name proposed.
@@ -102,5 +103,13 @@ public:
     virtual void ExportPlanPicture(CQvxDoc&) {}
     // The same for the 3D view; asShown takes the picture on the screen and asks no size.
     virtual void ExportViewPicture(CQvxDoc&, bool asShown) {}
+    // The distance to the target in metres (kept as a setting); false when cancelled.
+    virtual bool AskTargetDistance(CQvxDoc&, double& metres) { return false; }
+    // The Options dialog on its library page alone ("Change Object Library").
+    virtual void ChangeLibrary(CQvxDoc&) {}
+    // The 3D view's picture as shown, to the clipboard.
+    virtual void CopyViewToClipboard(CQvxDoc&) {}
+    // The eye, clipping and sphere of the 3D view's last frame; false (frustum untouched) without one.
+    virtual bool ViewFrustumOf(CQvxDoc&, qvx::ViewFrustum&) { return false; }
     virtual int EditScript(CQvxDoc&, const CString& title, bool showRun, CString& text) { return IDCANCEL; }
 };

@@ -28,6 +28,8 @@ bool RedoRule(const DocState& s, int) { return s.canRedo && !s.editing; }
 bool DeleteRule(const DocState& s, int) { return s.count > 0 && !s.in3D; }
 bool HasObjects(const DocState& s, int) { return !s.objectsEmpty; }
 bool HasNoObjects(const DocState& s, int) { return s.objectsEmpty; }
+bool HasScript(const DocState& s, int) { return s.hasScript; }
+bool NotEditingNorLoading(const DocState& s, int) { return !s.editing && !s.loading; }
 bool Editing(const DocState& s, int) { return s.editing; }
 bool DxfAvailable(const DocState& s, int) { return s.dxfAvailable; }
 // The first selected object is of the kind (none selected: no kind).
@@ -197,6 +199,7 @@ constexpr CommandRow kRows[] = {
     {34301, nullptr, 0, nullptr, 0, A, &D::OnRunConverter},
     {34358, Always, 0, nullptr, 0, A, &D::OnConvertTurnoutLibrary},
     {34363, CountAtLeast, 1, nullptr, 0, Q, &D::OnAddToLibrary},
+    {34367, nullptr, 0, nullptr, 0, A, &D::OnChangeLibrary},
     {34379, FirstGroupOrPolygon, 0, nullptr, 0, Q, &D::OnInterpolateVertices},
     {34380, In3D, 0, nullptr, 0, A, kNone},
     {34381, nullptr, 0, EngineerOn, 0, A, &D::OnEngineersView},
@@ -214,6 +217,7 @@ constexpr CommandRow kRows[] = {
     {34395, CountAtLeast, 2, nullptr, 0, Q, &D::OnAlign},
     {34396, CountAtLeast, 2, nullptr, 0, Q, &D::OnAlign},
     {34397, CountAtLeast, 2, nullptr, 0, Q, &D::OnAlign},
+    {34398, NotEditingNorLoading, 0, nullptr, 0, A, &D::OnUncoupleRollingStock},
     {34399, Not3D, 0, CrossSectionOn, 0, A, &D::OnCrossSection},
     {34402, nullptr, 0, SwitchstandsOn, 0, A, &D::OnToggleSwitchstands},
     {34446, Editing, 0, nullptr, 0, A, &D::OnAddVertex},
@@ -256,7 +260,7 @@ constexpr CommandRow kRows[] = {
     {34546, Always, 0, nullptr, 0, A, &D::OnViewToFile},
     {34547, In3D, 0, nullptr, 0, A, kNone},
     {34548, Not3D, 0, nullptr, 0, A, &D::OnComputeTrackLength},
-    {34554, Always, 0, nullptr, 0, A, kNone},
+    {34554, Always, 0, nullptr, 0, A, &D::OnResetConverging},
     {34555, CountAtLeast, 1, nullptr, 0, Q, &D::OnConvertToLines},
     {34556, nullptr, 0, ViewPointsOn, 0, A, &D::OnToggleUseViewPoints},
     {34559, TopographyRule, 0, nullptr, 0, Q, &D::OnConformMeshToTopography},
@@ -295,6 +299,7 @@ constexpr CommandRow kRows[] = {
     {34736, FirstTransformable, 0, nullptr, 0, A, &D::OnFlip},
     {34737, FirstTransformable, 0, nullptr, 0, A, &D::OnMirror},
     {34738, FirstTransformable, 0, nullptr, 0, A, &D::OnMirror},
+    {34741, In3D, 0, nullptr, 0, A, &D::OnShowTestSpheres},
     {34742, MeshFirst, 0, nullptr, 0, Q, &D::OnSmoothMesh},
     {34751, nullptr, 0, nullptr, 0, A, kInert},
     {34754, nullptr, 0, nullptr, 0, A, kInert},
@@ -325,11 +330,12 @@ constexpr CommandRow kRows[] = {
     {34970, CountAtLeast, 1, nullptr, 0, A, kNone},
     {34975, nullptr, 0, nullptr, 0, A, &D::OnToggleProfiling},
     {34980, Not3DNoEditMode, 0, nullptr, 0, A, kNone},
-    {34992, In3D, 0, nullptr, 0, A, kNone},
+    {34992, In3D, 0, nullptr, 0, A, &D::OnScreenToClipboard},
     {34998, nullptr, 0, nullptr, 0, A, &D::OnToggle3DView},
     {35084, nullptr, 0, RoadbedOn, 0, A, &D::OnToggleRoadbed},
     {35086, nullptr, 0, ColorModeIs, 4, A, &D::OnDisplayStyle},
     {35102, nullptr, 0, ScriptsDisabled, 0, A, &D::OnPreferenceSwitch},
+    {35186, HasScript, 0, nullptr, 0, A, &D::OnRunConsoleScript},
     {35191, PathSet, 0, nullptr, 0, A, kNone},
     {35195, Always, 0, nullptr, 0, A, kNone},
     {35196, QuietDocument, 0, In3D, 0, A, &D::OnToggle3DView},
@@ -365,6 +371,7 @@ constexpr CommandRow kRows[] = {
     {35298, Always, 0, nullptr, 0, A, &D::OnSelectByKind},
     {35303, FirstKind, 1, nullptr, 0, A, &D::OnScaleFromMeasurement},
     {35304, CountAtLeast, 1, nullptr, 0, Q, &D::OnConvertToPolygons},
+    {35305, nullptr, 0, nullptr, 0, A, &D::OnTargetGroupStatistics},
     {35309, OneMesh, 0, nullptr, 0, Q, &D::OnMinimizeMeshArea},
     {35313, Not3D, 0, nullptr, 0, A, &D::OnExportVersion},
     {35323, OneOfKind, 5, nullptr, 0, A, &D::OnExportStl},

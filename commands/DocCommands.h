@@ -177,6 +177,12 @@ public:
     // Trees and sprites, texts or rolling stock among the top-level objects on visible layers.
     void OnSelectByKind(int id);
     void OnComputeTrackLength(int id);
+    // Each selected group measured as a shooting target; the lines go to target.csv in the documents folder.
+    void OnTargetGroupStatistics(int id);
+    // Every top-level object loses its converging-track option.
+    void OnResetConverging(int id);
+    // Each selected car lets go of the cars coupled to it.
+    void OnUncoupleRollingStock(int id);
     // Flex track sums track lengths; sectional track sums the pieces of sectional groups.
     struct TrackLengths {
         double flex = 0.0;
@@ -187,6 +193,8 @@ public:
     void OnConvertTurnoutLibrary(int id);
     void OnFileSaveAs(int id);
     void OnAddToLibrary(int id);
+    // The library bar's Change library: the object library folder chosen anew.
+    void OnChangeLibrary(int id);
     // Status colours with the clearance check run anew.
     void OnQuestionableTrack(int id);
     // The display style in use before the questionable-track style was first chosen.
@@ -204,12 +212,19 @@ public:
     void OnToggleProfiling(int id);
     void OnDumpPreferences(int id);
     void OnRunConverter(int id);
+    // In 3D: every object's bounding sphere and circle, the document's sphere and the view's outline
+    // as grouped plan objects.
+    void OnShowTestSpheres(int id);
     void OnRefreshDisplay(int id);
     // File > Export > View to file: the plan or, in 3D, the 3D view as a picture; Screen to file: the
     // 3D view's picture as shown.
     void OnViewToFile(int id);
+    // File > Export > Screen to Clipboard: the 3D view's picture as shown.
+    void OnScreenToClipboard(int id);
     void OnGridOrigin(int id);
     void OnEditDocumentScript(int id);
+    // The document's script run again in its console state (nothing while scripts are turned off).
+    void OnRunConsoleScript(int id);
 
 private:
     DocState State() const;

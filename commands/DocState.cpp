@@ -32,6 +32,7 @@ DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host)
     s.canUndo = !info.IsUndoAtBottom();
     s.canRedo = info.HasRedo();
     s.objectsEmpty = info.mCurrentList->IsEmpty();
+    s.hasScript = !info.mAnimationScript.IsEmpty();
     s.colorMode = info.mColorMode;
     s.viewDirection = info.mViewDirection;
     s.grid = (s.in3D ? info.mGrid3D : info.mShowGrid) != 0;

@@ -59,6 +59,8 @@ struct DocState {
     // Preferences with a check mark.
     bool showTextures = false;
     bool disableScripts = false;
+    // The document has a script text for its console.
+    bool hasScript = false;
     bool autoRoadbed = false;
     bool ballastTexture = false;
     bool useViewPoints = false;

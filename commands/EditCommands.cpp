@@ -6,6 +6,7 @@
 #include "commands/VersionExport.h"
 
 #include "animation/TrainMotion.h"
+#include "animation/WZRollingStockData.h"
 #include "document/QvxDoc.h"
 #include "foundation/Locks.h"
 #include "objects/EditInterfaces.h"
@@ -44,6 +45,12 @@ bool SelectionHasRollingStock(const CDocInfo& info)
             return true;
     }
     return false;
+}
+
+bool IsCoupled(const WZGroup& car)
+{
+    const auto* record = dynamic_cast<const WZRollingStockData*>(car.GetRollingStockData());
+    return record != nullptr && (record->mFrontNeighbour != 0 || record->mRearNeighbour != 0);
 }
 
 // Undo and Redo wait while an object is edited, the draw tool is busy, or the document is in 3D.
@@ -318,4 +325,37 @@ void DocCommands::OnDrawByCoordinates(int id)
         return;
     CInScopeLock lock(&mDoc.DocumentMutex());
     mHost->DrawByCoordinates(mDoc, id == 34284);
+}
+
+void DocCommands::OnUncoupleRollingStock(int)
+{
+    CDocInfo& info = mDoc.mDocInfo;
+    if (mDoc.IsEditInProgress() || info.mLoading)
+        return;
+    int selected = 0;
+    int uncoupled = 0;
+    {
+        CInScopeLock lock(&mDoc.DocumentMutex());
+        // Neighbours are found by number: the numbers must name the cars there now.
+        info.CheckRollingStockNumbers();
+        qvx::Trains trains(info);
+        for (POSITION pos = info.mSelection.GetHeadPosition(); pos != nullptr;) {
+            WZGroup* car = AsRollingStock(static_cast<WZObject*>(info.mSelection.GetNext(pos)));
+            if (car == nullptr)
+                continue;
+            ++selected;
+            if (!IsCoupled(*car))
+                continue;
+            trains.Uncouple(*car, nullptr);
+            ++uncoupled;
+        }
+    }
+    CString text = "No cars were selected for uncoupling";
+    if (uncoupled > 0) {
+        // The couplings are kept in the file.
+        mDoc.SetModifiedFlag(TRUE);
+        text.Format("%d of %d cars uncoupled", uncoupled, selected);
+    }
+    info.Services().ShowStatusText(text, 3000);
+    mDoc.UpdateAllViews(nullptr);
 }

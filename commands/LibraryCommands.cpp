@@ -99,3 +99,10 @@ void DocCommands::OnAddToLibrary(int)
         info.Services().MessageBox(CString("Could not save the library ") + path, MB_OK | MB_ICONERROR, 0);
     mHost->RefreshLibraryBar();
 }
+
+// The document's calculations wait while the dialog is open.
+void DocCommands::OnChangeLibrary(int)
+{
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    mHost->ChangeLibrary(mDoc);
+}

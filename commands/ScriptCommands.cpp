@@ -40,6 +40,16 @@ void DocCommands::RunScriptShowingErrors(const CString& text)
                                    MB_OK | MB_ICONEXCLAMATION, 0);
 }
 
+void DocCommands::OnRunConsoleScript(int)
+{
+    CDocInfo& info = mDoc.mDocInfo;
+    {
+        CInScopeLock lock(&mDoc.DocumentMutex());
+        info.RunConsoleScript(info.mAnimationScript);
+    }
+    mDoc.UpdateAllViews(nullptr);
+}
+
 void DocCommands::OnEditDocumentScript(int)
 {
     CDocInfo& info = mDoc.mDocInfo;

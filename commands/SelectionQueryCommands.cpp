@@ -98,6 +98,20 @@ void DocCommands::OnQuestionableTrack(int id)
     ViewSettingChanged();
 }
 
+void DocCommands::OnResetConverging(int)
+{
+    CDocInfo& info = mDoc.mDocInfo;
+    if (mDoc.IsEditInProgress() || info.OpenGroupCount() > 0 || info.mLoading)
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    for (POSITION pos = info.mObjects.GetHeadPosition(); pos != nullptr;)
+        static_cast<WZObject*>(info.mObjects.GetNext(pos))->SetConverging(FALSE);
+    constexpr int kQuestionableTrack = 5;
+    if (info.mColorMode == kQuestionableTrack)
+        CheckClearancesAgain();
+    mDoc.UpdateAllViews(nullptr);
+}
+
 void DocCommands::CheckClearancesAgain()
 {
     CDocInfo& info = mDoc.mDocInfo;

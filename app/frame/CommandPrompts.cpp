@@ -71,6 +71,16 @@ const Prompt kPrompts[] = {
     {35243, "Reset the Frames Per Second totals"},
     {34586, "Record an AVI or series of BMP/JPG images in 3D\nRecord 3D"},
     {34811, "Turn the engineer's view around\nFlip direction"},
+    {35294, "Show the User Toolbar\nUser Toolbar"},
+    {35295, "Show the Diagnostic Bar\nDiagnostic bar"},
+    // Selection and track checks
+    {35247, "Select all ungrouped Trees and other sprites\nSelect Trees"},
+    {35298, "Select all ungrouped Text objects\nSelect Text"},
+    {34873, "Select Rolling Stock that is not within another Group\nSelect Rolling Stock"},
+    {34505, "Highlight Questionable Track for correction\nQuestionable Track"},
+    {35271, "Highlight Questionable Track for correction, strict elevation checking\nQuestionable Track, strict"},
+    {34554, "Clear the Converging Track option from all objects in the drawing"},
+    {34992, "Copy to the clipbard the contents of the 3D view as seen on the screen\nScreen to Clipboard"},
     // Mesh commands
     {35309, "Minimize the area based on its outline\nMinimize area"},
     {34519, "Discard any changes in the current version of the mesh and reload the Saved Original\nRevert to Original "

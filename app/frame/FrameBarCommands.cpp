@@ -27,6 +27,7 @@ constexpr BarCommand kBarCommands[] = {
     {appcmd::kObjectDataBar, frameres::kTitleData},     {appcmd::kLibraryBar, frameres::kTitleLibraryBar},
     {appcmd::kSnapshotBar, frameres::kTitleSnapshots},  {appcmd::kAnimationBar, frameres::kTitleAnimations},
     {appcmd::kViewBar, frameres::kTitleView},           {appcmd::kInfoBar, frameres::kTitleInfoBar},
+    {appcmd::kUserToolsBar, frameres::kTitleUserTools}, {appcmd::kDiagnosticsBar, frameres::kTitleDiagnostics},
 };
 
 // The Customize sheet's command groups: the toolbars' buttons by toolbar.

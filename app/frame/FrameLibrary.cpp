@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr UINT kChangeLibraryCommand = 34367;
+
 class FrameLibraryHost : public ILibraryHost {
 public:
     explicit FrameLibraryHost(CMainFrame& frame) : mFrame(frame) {}
@@ -38,6 +40,9 @@ public:
         if (CView* view = mFrame.ActivePlanView())
             view->SetFocus();
     }
+
+    // Sent to the frame like a menu command: the active document answers it.
+    void ChangeLibrary() override { mFrame.SendMessage(WM_COMMAND, kChangeLibraryCommand); }
 
     void OpenSectionalBuilder(const CString& libraryPath) override
     {

@@ -50,6 +50,15 @@ void CMainFrame::OnOptions()
         qvxDoc->UpdateAllViews(nullptr);
 }
 
+void CMainFrame::ChangeLibrary(CDocInfo& doc)
+{
+    FrameOptionsEffects effects(*this);
+    CString title;
+    title.LoadString(qvx::options::kChangeLibraryTitle);
+    COptionsDlg dialog(&doc, title, this, 1, &effects);
+    dialog.DoModal();
+}
+
 // File Settings runs with the document locked, so its calculation thread waits until the dialog
 // closes; whatever the answer, the tool and data bar are told again.
 void CMainFrame::OnFileSettings()

@@ -55,6 +55,8 @@ public:
     void SaveFrameStateAtClose();
     // The library bar lists the object library folder again.
     void RefreshLibraryBar();
+    // The Options dialog with the library page alone, titled "Change Object Library".
+    void ChangeLibrary(CDocInfo& doc);
     // The snapshot bar lists the active document's snapshots.
     void RefreshSnapshotBar();
 

@@ -23,6 +23,7 @@
 #include "uikit/toolbars/SECMDIMenuBar.h"
 #include "uikit/toolbars/SECToolBar.h"
 #include "uikit/toolbars/SECToolBarManager.h"
+#include "uikit/toolbars/SECToolBarManager.h"
 
 namespace {
 
@@ -171,6 +172,17 @@ TEST_F(Frame, ViewMenuCommandsShowAndHideEachBar)
     EXPECT_EQ(frame.BarOfCommand(34837), nullptr) << "no View toolbar until the user makes one";
     EXPECT_EQ(frame.BarOfCommand(35232), nullptr) << "the Info bar only with the docking window";
     frame.SendMessage(WM_COMMAND, 34837);
+    // The User Toolbar and Diagnostic bar commands take a toolbar the user made under that title.
+    for (auto [command, title] : {std::pair<UINT, const char*>{35294, "User tools"}, {35295, "Diagnostics"}}) {
+        SCOPED_TRACE(title);
+        EXPECT_EQ(frame.BarOfCommand(command), nullptr);
+        CControlBar* made = frame.mToolBarManager->NewToolBar(title);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(frame.BarOfCommand(command), made);
+        const BOOL shown = made->IsVisible();
+        frame.SendMessage(WM_COMMAND, command);
+        EXPECT_NE(made->IsVisible(), shown);
+    }
 
     // A bar's own menu offers the Customize sheet, where toolbars are shown again.
     CMenu menu;

@@ -3,8 +3,9 @@
 # (its ties and rails in their colour across the window, nothing of the plan's grid), the status bar
 # names the 3D window's size, File > Export > View to file writes the 3D view as a bitmap of the size
 # typed and Screen to file as it is shown, a left drag walks the camera towards the track, Alt pressed
-# alone leaves the menu bar alone in 3D (and enters it in the plan), and the button again brings the
-# plan back. Saved afterwards, the file still holds the straight.
+# alone leaves the menu bar alone in 3D (and enters it in the plan), Ctrl+Alt+Shift+T shows the test
+# spheres, and the button again brings the plan back with the straight's bounding circle in magenta.
+# Saved afterwards, the file holds the straight and the three groups of test objects.
 # Arguments: qvx and the object-listing program.
 set -u
 qvx="$1"
@@ -143,11 +144,19 @@ key alt
 sleep 1
 ! menu_changed alt3d || fail "Alt alone in the 3D view put the menu bar into keyboard mode"
 
+# Show test spheres (Ctrl+Alt+Shift+T, no menu): every object's sphere and plan circle become objects.
+xdotool key ctrl+alt+shift+t
+
 # Back to the plan with the same button: the ties go, the plan's line shows again.
 xdotool mousemove $button_x $button_y click 1
 # shellcheck disable=SC2086
 wait_seconds 30 track_at_most 20 $box || fail "the 3D view did not go away" "$work/pixels.log"
 cp "$work/shot.png" "$work/back.png"
+# In the native display style (View > Display style > Native) the straight's bounding circle is drawn
+# in its own magenta round the line.
+menu_keys alt+v y n || fail "View > Display style did not open"
+circle_shown() { colour_box FF00FF "$((cw - 24))x270+$((cx + 4))+$((cy + 24))" >"$work/circle.txt"; }
+wait_seconds 10 circle_shown || fail "no bounding circle in the plan after Show test spheres"
 # The plan window is where it was, not maximised.
 wait_seconds 20 plan_settled || fail "the plan window did not come back with its own caption"
 grab_region "$menu_region" "$work/altplan-before.png"
@@ -171,7 +180,9 @@ xdotool key --window "$win" alt+F4 2>/dev/null
 wait_exit "after Alt+F4" || exit 1
 
 "$list_objects" "$plan" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
-kinds=$(awk '{print $2}' "$work/objects.txt" | tr '\n' ' ')
-[ "$kinds" = "WZLine " ] || fail "the saved plan holds: $(cat "$work/objects.txt")"
+# The straight, and the test objects in three groups: the document's sphere, the view's outline and,
+# behind everything, the bounding spheres and circles.
+kinds=$(awk '{print $2}' "$work/objects.txt" | sort | tr '\n' ' ')
+[ "$kinds" = "WZGroup WZGroup WZGroup WZLine " ] || fail "the saved plan holds: $(cat "$work/objects.txt")"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/
 echo "ok"

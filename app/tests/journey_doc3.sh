@@ -6,9 +6,10 @@
 # holds the two straights again). Ctrl+Shift+D renames the active
 # layer in its sheet; a box text picked with the selection tool gets a larger size through Alt+Shift+N
 # (Change Font), which shows on the plan and in the saved file, and Ctrl+Z takes it back. File > Export >
-# View to file writes the plan as a bitmap of the size typed. File > Import > Convert TDF file
+# View to file writes the plan as a bitmap of the size typed; Alt+Q shows questionable track. File > Import > Convert TDF file
 # asks for the library in its own small window and turns a library of three turnouts into a part library of three turnouts one below the other, and
-# Convert TRN file writes the library in metres beside the one in feet.
+# Convert TRN file writes the library in metres beside the one in feet. Target Group Statistics writes
+# target.csv in the documents folder.
 # Arguments: qvx, the object-listing program, the layer-listing program.
 set -u
 qvx="$1"
@@ -165,6 +166,13 @@ esac
 dark=$(/usr/bin/convert "$work/plan.bmp" -colorspace gray -threshold 50% -negate -format "%[fx:int(mean*w*h+0.5)]" info:)
 [ "${dark:-0}" -ge 200 ] || fail "the picture shows $dark dark pixels, not the straights"
 
+# View > Display style > Questionable track (Alt+Q): the plan is drawn in the status colours, where
+# the straights, which are not track, fade.
+shoot before_questionable || fail "no picture of the plan"
+key alt+q
+wait_seconds 10 differs_much_from before_questionable 10 || fail "Alt+Q left the plan as it was"
+cp "$work/now.png" "$work/questionable.png"
+
 # Three turnouts, converted into a part library.
 line='6,0.1,0.2,0.3,1.5,0.9,0.8,12.5,5,1,8,0.11,0.33,1.25'
 printf '"No. 6|L-6|R-6",%s\n"No. 8|L-8|R-8",%s\n"No. 10|L|R",%s\n' "$line" "$line" "$line" >"$work/turnouts.tdf"
@@ -191,6 +199,16 @@ xdotool key Return
 wait_seconds 10 caption_active || fail "the message did not close"
 [ "$(grep -c '^"No\.' "$work/Tracks.old.tdf")" = 3 ] ||
     fail "the converted library holds: $(cat "$work/Tracks.old.tdf")"
+# Tools > Target Group Statistics (Ctrl+Alt+Shift+H): the distance asked, then target.csv in the
+# documents folder starts with its header (no group of shots is selected).
+key ctrl+alt+shift+h
+wait_seconds 20 dialog_up || fail "Target Group Statistics asked for no distance"
+import -window root "$work/target_distance.png" 2>/dev/null
+xdotool key Return
+wait_for 20 test -s "$work/docs/Quorvantis/target.csv" || fail "no target.csv in the documents folder"
+[ "$(head -1 "$work/docs/Quorvantis/target.csv")" = "Group,Shots,Dist,Spread,ATC,ATA,Width,Height,Std dev" ] ||
+    fail "target.csv holds: $(cat "$work/docs/Quorvantis/target.csv")"
+wait_seconds 10 caption_active || fail "the distance dialog did not close"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/
 
 key alt+F4

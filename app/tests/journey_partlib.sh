@@ -6,7 +6,8 @@
 # converts the file into track.qvx at H0 with its index beside it: A, B, the merged turnout X and the
 # unpaired one. The library bar lists "track", a click opens it, a click on its first part ("A", a
 # straight section) puts the part into the plan, selected; the right button on "B" removes it from the
-# library file; the plan saved holds one group.
+# library file; the right button on "track" opens Change library (the library page alone); the plan
+# saved holds one group.
 # Arguments: qvx, qvx_object_list.
 set -u
 qvx="$1"
@@ -121,6 +122,16 @@ xdotool key Return
 wait_for 30 bash -c "[ \"\$('$object_list' '$lib/track.qvx' 2>/dev/null | wc -l)\" -eq 3 ]" ||
     fail "the library still holds: $("$object_list" "$lib/track.qvx" 2>&1)"
 wait_seconds 20 caption_active || fail "the question did not close"
+
+# The right button on the library "track" offers Change library: the Options dialog's library page
+# alone, titled "Change Object Library"; Cancel leaves it.
+xdotool mousemove $((tx + 10)) $((ty + 5)) click 3
+sleep 1
+xdotool key Down Down Return
+wait_seconds 20 dialog_up || fail "Change library opened no dialog"
+import -window root "$work/change_library.png" 2>/dev/null
+xdotool key Escape
+wait_seconds 20 caption_active || fail "the Change library dialog did not close"
 
 save_as "$work/plan.qvx"
 "$object_list" "$work/plan.qvx" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"

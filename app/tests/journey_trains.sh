@@ -169,10 +169,15 @@ throttle_moved || fail "the throttle's slider did not move"
 import -window root "$work/running.png" 2>/dev/null
 wait_seconds 30 picture_changed "$work/in3d.png" || fail "the train did not move in 3D" "$work/pixels.log"
 
-# Record 3D, two buttons right of the 3D View button: a file name, the codec choice's OK (frames
-# uncompressed), two seconds of running, the button again ends the video.
+# Record 3D, two buttons right of the 3D View button: cancelled, it records nothing and the next press
+# asks again; then a file name, the codec choice's OK (frames uncompressed), two seconds of running,
+# the button again ends the video, and the video's path is kept as the AVI path setting.
 xdotool mousemove $((X + 320)) $((Y + 67)) click 1
 wait_seconds 20 dialog_up || fail "Record 3D asked for no file"
+xdotool key Escape
+wait_seconds 20 caption_active || fail "the cancelled Record 3D dialog did not close"
+xdotool mousemove $((X + 320)) $((Y + 67)) click 1
+wait_seconds 20 dialog_up || fail "Record 3D asked for no file after a cancel"
 xdotool type --delay 20 "$video"
 xdotool key Return
 sleep 1
@@ -180,6 +185,8 @@ xdotool key Return
 sleep 2
 xdotool mousemove $((X + 320)) $((Y + 67)) click 1
 wait_for 30 test -s "$video" || fail "no video was written"
+grep '"AVIPath"' "$work/registry" | grep -qF "$video" ||
+    fail "the AVI path setting is not the video: $(grep '"AVIPath"' "$work/registry")"
 
 # Tools > Options > Environment, "Write JPG or BMP files": Record 3D now asks for the frame folder
 # (proposing the documents' recordings folder, which holds frames 0 to 123 of an earlier recording),

@@ -38,6 +38,7 @@ END_MESSAGE_MAP()
 namespace {
 
 const char* const kRecordFailed = "Unable to record AVI file in this format";
+const char* const kRecordComplete = "Recording complete";
 
 // The document's path with ".avi" in place of everything from the first dot of its file name
 // (a/b.c/my.layout.qvx proposes a/b.c/my.avi); dots of the folders stay.
@@ -248,6 +249,9 @@ void CQvxView3D::OnRecord3D()
     CVideoCodecDlg codec(this);
     if (codec.DoModal() != IDOK)
         return;
+    // The chosen video becomes the AVI path setting, written at once.
+    if (CWZPreferences* chosen = CWZPreferences::Instance())
+        chosen->SetAVIPath(dialog.GetPathName());
     StartRecording(dialog.GetPathName(), static_cast<int>(codec.mCodec), codec.mQuality);
 }
 
@@ -281,7 +285,7 @@ void CQvxView3D::StopRecording(const CString& reason)
     StopVideoClock();
     CFluidObject::SetVideoFrameMultiple(1);
     const bool kept = recorder->Close();
-    CString text = kept ? CString("Recording stopped") : CString(recorder->Error().c_str());
+    CString text = kept ? CString(kRecordComplete) : CString(recorder->Error().c_str());
     // Stopped in the middle of a frame: the status line tells, no box interrupts the drawing.
     if (!reason.IsEmpty()) {
         ::MessageBeep(MB_ICONEXCLAMATION);
@@ -322,7 +326,7 @@ void CQvxView3D::StopFrameSeries(const CString& reason)
         return;
     mFrameSeries.reset();
     StopVideoClock();
-    CString text = "Recording complete";
+    CString text = kRecordComplete;
     if (!reason.IsEmpty()) {
         ::MessageBeep(MB_ICONEXCLAMATION);
         text = reason;

@@ -77,6 +77,14 @@ public:
         std::tie(lowest, maximum, spacing, major) = *contourRange;
         return true;
     }
+    // The target distance dialog: Cancel unless a distance is set.
+    std::optional<double> targetDistance;
+    bool AskTargetDistance(CQvxDoc&, double& metres) override
+    {
+        if (targetDistance)
+            metres = *targetDistance;
+        return targetDistance.has_value();
+    }
     // The file dialog's answer (the turnout library's source too); Cancel when empty.
     CString chosenFile;
     bool AskTurnoutLibrary(CQvxDoc& doc, bool, CString& path) override { return ChooseFile(doc, {}, path); }

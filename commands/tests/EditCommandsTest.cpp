@@ -68,6 +68,57 @@ TEST_F(EditCommandsTest, DeletedCarLeavesItsTrainUncoupled)
     EXPECT_EQ(record(rear)->mFrontNeighbour, 0);
 }
 
+TEST_F(EditCommandsTest, UncoupleCountsTheCarsItUncoupledThenTheCarsSelected)
+{
+    constexpr int kUncouple = 34398;
+    const auto addCar = [this](int number) {
+        auto* car = new WZGroup(&Info());
+        car->SetNumber(number);
+        car->mRollingStock = new WZRollingStockData();
+        car->SetRollingStock(TRUE);
+        car->SetLayer(Info().mCurrentLayer, FALSE);
+        Info().AddObject(car, TRUE, TRUE);
+        return car;
+    };
+    const auto record = [](WZGroup* car) { return dynamic_cast<WZRollingStockData*>(car->GetRollingStockData()); };
+    WZGroup* front = addCar(601);
+    WZGroup* middle = addCar(602);
+    WZGroup* rear = addCar(603);
+    WZGroup* alone = addCar(604);
+    record(front)->mRearNeighbour = 602;
+    record(middle)->mFrontNeighbour = 601;
+    record(middle)->mRearNeighbour = 603;
+    record(rear)->mFrontNeighbour = 602;
+    Info().SelectObject(middle, FALSE, TRUE, FALSE);
+    Info().SelectObject(alone, FALSE, TRUE, FALSE);
+    doc->SetModifiedFlag(FALSE);
+
+    ASSERT_TRUE(Run(kUncouple));
+    EXPECT_EQ(record(front)->mRearNeighbour, 0);
+    EXPECT_EQ(record(middle)->mFrontNeighbour, 0);
+    EXPECT_EQ(record(middle)->mRearNeighbour, 0);
+    EXPECT_EQ(record(rear)->mFrontNeighbour, 0);
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_FALSE(services.calls.empty());
+    EXPECT_EQ(services.calls.back(), "status 1 of 2 cars uncoupled");
+
+    ASSERT_TRUE(Run(kUncouple));
+    EXPECT_EQ(services.calls.back(), "status No cars were selected for uncoupling");
+}
+
+TEST_F(EditCommandsTest, ResetConvergingClearsEveryTopLevelObject)
+{
+    constexpr int kResetConverging = 34554;
+    WZObject* a = AddSelectedPoint(1.0);
+    WZObject* b = AddSelectedPoint(2.0);
+    a->SetConverging(TRUE);
+    b->SetConverging(TRUE);
+    Info().DeselectAll(TRUE, nullptr, nullptr, FALSE);
+    ASSERT_TRUE(Run(kResetConverging));
+    EXPECT_FALSE(a->IsConverging());
+    EXPECT_FALSE(b->IsConverging());
+}
+
 TEST_F(EditCommandsTest, DeleteOfOnlyLockedObjectsRecordsNoStep)
 {
     WZLayer* frozen = AddLayer("Frozen");

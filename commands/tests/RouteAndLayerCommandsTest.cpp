@@ -6,9 +6,16 @@
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 #include "track/route/WZTrack.h"
+#include "objects/WZGroup.h"
+#include "objects/WZMath.h"
+#include "objects/tools/WZPrototypeObject.h"
+#include "scenery/testsupport/SceneryProgramKinds.h"
+#include "objects/tools/WZTool.h"
+#include "objects/tools/WZToolSet.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -288,6 +295,38 @@ TEST_F(FontCommands, CancelOrNoTextChangesNothing)
     EXPECT_TRUE(Info().IsUndoAtBottom());
 }
 
+// The draw tool lists the text method only when the text kind is known before the document's tools are made.
+class FontTemplate : public FontCommands {
+protected:
+    void SetUp() override
+    {
+        qvx::test::RegisterSceneryKindsForTests();
+        FontCommands::SetUp();
+    }
+};
+
+TEST_F(FontTemplate, WithoutTextsTheTextTemplateTakesTheFontAndTheSettingsKeepIt)
+{
+    doc->SelectToolFamily(qvx::kToolDraw, false);
+    WZTool* draw = doc->Tools().ToolOfKind(qvx::kToolDraw);
+    ASSERT_NE(draw, nullptr);
+    for (WZPrototypeObject* entry : draw->GetPrototypeList()) {
+        if (entry->GetTemplate() != nullptr && entry->GetTemplate()->GetKind() == qvx::kKindText) {
+            draw->SelectPrototype(entry->GetMethodId());
+            break;
+        }
+    }
+    auto* templ = dynamic_cast<WZText*>(Info().DrawToolTemplate());
+    ASSERT_NE(templ, nullptr);
+    AnswerFont("Courier New", "typed");
+    ASSERT_TRUE(Run(kChangeFont));
+    EXPECT_EQ(host.fontSample, CString("Sample text"));
+    EXPECT_EQ(templ->GetFontName(), CString("Courier New"));
+    EXPECT_EQ(mPreferences->mLastFontSelection, CString("Courier New"));
+    EXPECT_EQ(mPreferences->mLastFontSize, Info().FormatLength(templ->GetSize()));
+    EXPECT_TRUE(Info().IsUndoAtBottom());
+}
+
 using DiagnosticCommands = CommandFixture;
 
 TEST_F(DiagnosticCommands, ProfilingTwiceRestoresTheSettingAndSaysEachState)
@@ -354,6 +393,102 @@ TEST_F(DiagnosticCommands, RefreshMeasuresTheExtentsAnew)
     ASSERT_TRUE(Run(kRefresh));
     const WZSphere& extents = Info().mExtentsSphere;
     EXPECT_GE(extents.radius + 1e-9, WZVector3::Distance(extents.center, WZVector3(101, 100, 0)));
+}
+
+// Every object of a list and of the groups in it, depth first.
+void CollectDeep(const CObList& list, std::vector<WZObject*>& out)
+{
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(list.GetNext(pos));
+        out.push_back(object);
+        if (const auto* group = dynamic_cast<const WZGroup*>(object))
+            CollectDeep(group->Members(), out);
+    }
+}
+
+TEST_F(DiagnosticCommands, TestSpheresAndCirclesFollowEachShownObjectWithinTheirLimits)
+{
+    constexpr int kShowTestSpheres = 34741;
+    WZLayer* hidden = AddLayer("Hidden");
+    hidden->mVisible = 0;
+    struct Case {
+        WZVector3 a;
+        WZVector3 b;
+        WZLayer* layer;
+        bool sphere;
+        bool circle;
+    };
+    // The layout is 5 by 5: a circle wider than 10 is refused, a sphere only beyond 10000.
+    const Case cases[] = {{{1, 0, 0}, {3, 0, 0}, nullptr, true, true},
+                          {{0, 0, 0}, {22, 0, 0}, nullptr, true, false},
+                          {{0, 0, 0}, {30000, 0, 0}, nullptr, false, false},
+                          {{1, 1, 0}, {2, 1, 0}, hidden, false, false}};
+    std::vector<WZObject*> made;
+    for (const Case& c : cases) {
+        auto* line = new WZLine(c.a, c.b, &Info());
+        line->SetLayer(c.layer != nullptr ? c.layer : Info().mCurrentLayer, FALSE);
+        Info().AssignObjectNumber(line, TRUE, nullptr);
+        line->RefreshPlanBounds();
+        line->ComputeBoundingSphere(nullptr);
+        Info().AddObject(line, FALSE, FALSE);
+        made.push_back(line);
+    }
+    EXPECT_EQ(Query(kShowTestSpheres).enabled, 0);
+    Info().mIn3DMode = true;
+    EXPECT_EQ(Query(kShowTestSpheres).enabled, 1);
+    ASSERT_TRUE(Run(kShowTestSpheres));
+
+    std::vector<WZObject*> all;
+    CollectDeep(Info().mObjects, all);
+    for (size_t i = 0; i < made.size(); ++i) {
+        SCOPED_TRACE(i);
+        const WZObject& line = *made[i];
+        CString name;
+        name.Format("BS-%d", line.GetNumber());
+        int spheres = 0;
+        int circles = 0;
+        for (const WZObject* object : all) {
+            const auto* math = dynamic_cast<const WZMath*>(object);
+            if (math != nullptr && math->GetBodyName() == name) {
+                ++spheres;
+                EXPECT_EQ(object->GetLineColor(), 0x00FF00u);
+                EXPECT_DOUBLE_EQ(object->GetRadius(), line.mRadius);
+                WZVector3 centre;
+                math->GetCenter(centre);
+                EXPECT_NEAR(WZVector3::Distance(centre, line.mCenter), 0.0, 1e-9);
+            }
+            if (object->GetKind() == qvx::kKindCircle && object->GetLineColor() == 0xFF00FF &&
+                std::abs(object->GetRadius() - line.mRadius) < 1e-9)
+                ++circles;
+        }
+        // Spheres wait for a math body the plan file can store.
+        const bool storable = WZMath().GetRuntimeClass()->IsSerializable();
+        EXPECT_EQ(spheres, cases[i].sphere && storable ? 1 : 0);
+        EXPECT_EQ(circles, cases[i].circle ? 1 : 0);
+    }
+    // One group behind everything, holding the test groups; nothing stays selected.
+    auto* back = dynamic_cast<WZGroup*>(static_cast<WZObject*>(Info().mObjects.GetHead()));
+    ASSERT_NE(back, nullptr);
+    std::vector<CString> names;
+    for (POSITION pos = back->Members().GetHeadPosition(); pos != nullptr;) {
+        auto* member = dynamic_cast<WZGroup*>(static_cast<WZObject*>(back->Members().GetNext(pos)));
+        ASSERT_NE(member, nullptr);
+        names.push_back(member->mName);
+    }
+    const bool storable = WZMath().GetRuntimeClass()->IsSerializable();
+    std::vector<CString> expected{"Bounding circles (2D spheres)"};
+    if (storable)
+        expected.insert(expected.begin(), "Bounding spheres");
+    EXPECT_EQ(names, expected);
+    EXPECT_TRUE(Info().mSelection.IsEmpty());
+    const auto named = [&](const char* name) {
+        return std::count_if(all.begin(), all.end(), [&](const WZObject* object) {
+            const auto* group = dynamic_cast<const WZGroup*>(object);
+            return group != nullptr && group->mName == name;
+        });
+    };
+    EXPECT_EQ(named("Document sphere"), 1);
+    EXPECT_EQ(named("View frustum"), 1);
 }
 
 TEST(PlanPicture, FilterGivesTheKindAndSizesAreRefusedBeforeAnyMemory)

@@ -100,3 +100,20 @@ TEST_F(ScriptCommandsTest, TheDocumentScriptChangesOnlyOnOk)
 
 } // namespace
 } // namespace qvx::test
+
+TEST_F(ScriptCommandsTest, RunConsoleScriptRunsTheDocumentScriptOnlyWhileScriptsMayRun)
+{
+    constexpr int kRunConsoleScript = 35186;
+    EXPECT_EQ(Query(kRunConsoleScript).enabled, 0);
+    Info().mAnimationScript = "draw.point(1, 1, 1)";
+    EXPECT_EQ(Query(kRunConsoleScript).enabled, 1);
+
+    Info().mScriptsOn = false;
+    ASSERT_TRUE(Run(kRunConsoleScript));
+    EXPECT_EQ(Info().mObjects.GetCount(), 0);
+
+    Info().mScriptsOn = true;
+    ASSERT_TRUE(Run(kRunConsoleScript));
+    ASSERT_TRUE(Run(kRunConsoleScript));
+    EXPECT_EQ(Info().mObjects.GetCount(), 2);
+}

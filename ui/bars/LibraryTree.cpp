@@ -140,7 +140,7 @@ bool WZTreeCtrl::RemoveSelectedPart(HTREEITEM item)
 
 void WZTreeCtrl::ShowItemMenu(HTREEITEM item, CPoint screen)
 {
-    enum : UINT { kAdd = 34364, kRemove = 34365, kRefresh = 34366, kSectional = 34527 };
+    enum : UINT { kAdd = 34364, kRemove = 34365, kRefresh = 34366, kChangeLibrary = 34367, kSectional = 34527 };
     CMenu menu;
     if (!menu.CreatePopupMenu())
         return;
@@ -155,6 +155,7 @@ void WZTreeCtrl::ShowItemMenu(HTREEITEM item, CPoint screen)
         menu.AppendMenu(MF_STRING, kSectional, "Sectional Builder");
         menu.AppendMenu(MF_SEPARATOR, 0, static_cast<LPCTSTR>(nullptr));
     }
+    menu.AppendMenu(MF_STRING, kChangeLibrary, "Change library");
     menu.AppendMenu(MF_STRING, kRefresh, "Refresh libraries");
     const UINT chosen = static_cast<UINT>(
         menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x, screen.y, this));
@@ -168,6 +169,10 @@ void WZTreeCtrl::ShowItemMenu(HTREEITEM item, CPoint screen)
     case kRefresh:
         if (mHost != nullptr)
             mHost->RebuildLibraries();
+        return;
+    case kChangeLibrary:
+        if (mHost != nullptr)
+            mHost->ChangeLibrary();
         return;
     case kSectional:
         if (mHost != nullptr)

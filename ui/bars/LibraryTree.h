@@ -27,6 +27,8 @@ public:
     virtual void RebuildLibraries() {}
     // The sectional builder opens on the library for the active document.
     virtual void OpenSectionalBuilder(const CString&) {}
+    // The active document's Change library command: the library folder chosen in its Options page.
+    virtual void ChangeLibrary() {}
 };
 
 class WZTreeCtrl : public SECTreeCtrl {

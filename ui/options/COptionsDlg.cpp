@@ -5,8 +5,8 @@
 
 using qvx::options::OptionPageTable;
 
-COptionsDlg::COptionsDlg(CDocInfo* doc, const CString&, CWnd* parent, int singlePage, IOptionsEffects* effects)
-    : CPageListDlg(qvx::options::kOptionsTemplate, kPageValue, kDefaultPage, parent), mDoc(doc),
+COptionsDlg::COptionsDlg(CDocInfo* doc, const CString& title, CWnd* parent, int singlePage, IOptionsEffects* effects)
+    : CPageListDlg(qvx::options::kOptionsTemplate, kPageValue, kDefaultPage, parent), mDoc(doc), mTitle(title),
       mSinglePage(singlePage), mEffects(effects != nullptr ? effects : &mNoEffects)
 {
 }
@@ -31,5 +31,8 @@ void COptionsDlg::AddPages()
 
 CString COptionsDlg::TitleOf(const CString& caption) const
 {
+    // The one page shown (Change Object Library) has the caller's title.
+    if (mSinglePage != 0)
+        return mTitle;
     return CString("Quorvantis Options - ") + caption;
 }

@@ -39,6 +39,7 @@ protected:
 
 private:
     CDocInfo* mDoc;
+    CString mTitle;
     int mSinglePage;
     IOptionsEffects mNoEffects;
     IOptionsEffects* mEffects;

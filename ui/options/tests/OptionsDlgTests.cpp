@@ -47,9 +47,9 @@ protected:
         CWnd::DeleteTempMap();
         DocTest::TearDown();
     }
-    COptionsDlg& Open(int singlePage = 0)
+    COptionsDlg& Open(int singlePage = 0, const char* title = "Options")
     {
-        dialog.emplace(doc.get(), CString("Options"), nullptr, singlePage);
+        dialog.emplace(doc.get(), CString(title), nullptr, singlePage);
         EXPECT_TRUE(dialog->Create(qvx::options::kOptionsTemplate, nullptr));
         return *dialog;
     }
@@ -111,9 +111,12 @@ TEST_F(OptionsTest, OpensOnTheRememberedPageClampedToTheList)
 TEST_F(OptionsTest, ChangeLibraryShowsOnlyEnvironmentAndRemembersTheFirstPage)
 {
     app->WriteProfileInt("", "OptionsPage", kTools);
-    Open(1);
+    Open(1, "Change Object Library");
     ASSERT_EQ(dialog->PageCount(), 1);
     EXPECT_STREQ(dialog->PageCaption(0), "Environment");
+    CString caption;
+    dialog->GetWindowText(caption);
+    EXPECT_STREQ(caption.GetString(), "Change Object Library");
     Close(true);
     EXPECT_EQ(Remembered(), 0);
     Open();
