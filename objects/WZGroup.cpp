@@ -129,7 +129,19 @@ int WZGroup::GetNestingDepth(int depth) const
     return result;
 }
 
+WZGroup* WZGroup::CreateSameWithout(bool (*leaveOut)(const WZObject&)) const
+{
+    auto* copy = new WZGroup();
+    copy->CopyGroup(this, leaveOut);
+    return copy;
+}
+
 void WZGroup::CopyFrom(const WZObject* source)
+{
+    CopyGroup(source, nullptr);
+}
+
+void WZGroup::CopyGroup(const WZObject* source, bool (*leaveOut)(const WZObject&))
 {
     WZObject::CopyFrom(source);
     const WZGroup* s = dynamic_cast<const WZGroup*>(source);
@@ -188,7 +200,12 @@ void WZGroup::CopyFrom(const WZObject* source)
     }
     for (POSITION pos = s->mMembers.GetHeadPosition(); pos != nullptr;) {
         const WZObject* member = static_cast<const WZObject*>(s->mMembers.GetNext(pos));
-        if (WZObject* copy = member->CreateSame())
+        if (leaveOut != nullptr && leaveOut(*member))
+            continue;
+        const bool plainGroup = leaveOut != nullptr && member->GetRuntimeClass() == RUNTIME_CLASS(WZGroup);
+        WZObject* copy = plainGroup ? static_cast<const WZGroup*>(member)->CreateSameWithout(leaveOut)
+                                    : member->CreateSame();
+        if (copy != nullptr)
             AddMember(copy);
     }
     if ((mGroupFlags & 0x0004) != 0) {

@@ -14,6 +14,7 @@
 #include "scenery/text/WZText.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
+#include "track/polygon/WZPolygon.h"
 #include "track/turnout/WZTurnout.h"
 
 #include <gtest/gtest.h>
@@ -302,6 +303,16 @@ TEST_F(TrainMotionTest, ACarsBodyStandsInItsOwnFrameLevelWithItsTrucksSquareAndC
     // Only rolling stock keeps its record in a copy: the body's trucks need theirs to be turned.
     for (WZGroup* truck : trucks)
         truck->SetRollingStock(TRUE);
+    // Panels, one on the car and one on a truck: the body shares them rather than copying them.
+    std::vector<WZPolygon*> panels;
+    for (WZGroup* owner : {car, trucks[0]}) {
+        auto* panel = new WZPolygon(&doc);
+        for (const WZVector3& at : {WZVector3(3, 2, 0.6), WZVector3(3.1, 2, 0.6), WZVector3(3.1, 2, 0.7)})
+            panel->AppendPoint(at);
+        panel->SetNumber(mNextNumber++);
+        owner->AddMember(panel);
+        panels.push_back(panel);
+    }
     const WZVector3 standing = Pivot(car, 1);
 
     WZGroup* body = qvx::BuildCarBody(*car);
@@ -339,6 +350,11 @@ TEST_F(TrainMotionTest, ACarsBodyStandsInItsOwnFrameLevelWithItsTrucksSquareAndC
         EXPECT_NEAR(d.x, way * coupler->Length2D(), 1e-12);
         EXPECT_NEAR(d.y, 0.0, 1e-12);
     }
+    for (WZPolygon* panel : panels) {
+        EXPECT_EQ(body->FindByNumber(panel->GetNumber()), nullptr);
+        EXPECT_EQ(car->FindByNumber(panel->GetNumber()), panel);
+    }
+    EXPECT_EQ(body->GetMemberCount(), car->GetMemberCount() - 1);
     // The car itself has not moved.
     EXPECT_EQ(Pivot(car, 1).x, standing.x);
     EXPECT_EQ(Pivot(car, 1).z, standing.z);
