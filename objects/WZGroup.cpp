@@ -1,5 +1,6 @@
 #include "objects/WZGroup.h"
 
+#include "objects/ObjectListSerial.h"
 #include "objects/WZGroupFile.h"
 #include "objects/WZGroupOps.h"
 #include "objects/WZGroupRecord.h"
@@ -114,6 +115,7 @@ WZObject* WZGroup::AddMember(WZObject* object)
         return object;
     mMembers.AddTail(object); // first: when the list cannot grow, the object stays as it was
     object->SetParent(this);
+    qvx::NoteObjectListChange();
     return object;
 }
 

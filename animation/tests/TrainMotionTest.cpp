@@ -530,6 +530,86 @@ TEST_F(TrainMotionTest, TriggerTextsInsideGroupsAndAttachedToThemFireToo)
     EXPECT_EQ(scripts.fired[1].chunk, "attached");
 }
 
+// A fresh document of its own for each case of a table.
+struct TrainScene : TrainMotionTest {
+    void TestBody() override {}
+    void Frame(WZGroup& car)
+    {
+        trains.BeginFrame();
+        trains.StepTrain(car, 1.0);
+    }
+    using TrainMotionTest::AddCar;
+    using TrainMotionTest::AddLine;
+    using TrainMotionTest::AddTrigger;
+    using TrainMotionTest::doc;
+    using TrainMotionTest::Record;
+    using TrainMotionTest::trains;
+};
+
+// The texts are listed once and kept while the document's objects stay as they are: an edit between
+// frames must reach the next frame, and a deleted text must never be touched again.
+TEST(TriggerTextsTest, TextsEditedBetweenFramesAreSeenByTheNextFrame)
+{
+    struct Case {
+        const char* name;
+        bool fires;
+        std::function<void(TrainScene&, WZGroup&, WZText*&)> edit;
+    };
+    const auto takeOut = [](TrainScene& t, WZText* text) { t.doc.mCurrentList->RemoveAt(t.doc.mCurrentList->Find(text)); };
+    const Case cases[] = {
+        {"removed, kept by undo", false, [](TrainScene& t, WZGroup&, WZText*& text) { t.doc.RemoveObject(text, TRUE, TRUE); }},
+        {"taken out and deleted", false,
+         [&](TrainScene& t, WZGroup&, WZText*& text) {
+             takeOut(t, text);
+             delete text;
+             text = nullptr;
+         }},
+        {"deleted from its group", false,
+         [&](TrainScene& t, WZGroup& car, WZText*& text) {
+             auto* group = new WZGroup(&t.doc);
+             takeOut(t, text);
+             group->AddMember(text);
+             t.doc.mCurrentList->AddTail(group);
+             t.Frame(car);
+             group->RemoveMember(text);
+             delete text;
+             text = nullptr;
+         }},
+        {"added", true,
+         [&](TrainScene& t, WZGroup& car, WZText*& text) {
+             takeOut(t, text);
+             t.Frame(car);
+             t.doc.AddObject(text, FALSE, TRUE);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrainScene t;
+        auto owned = std::make_unique<TriggerRecordingManager>();
+        TriggerRecordingManager& scripts = *owned;
+        t.doc.mScriptManager = std::move(owned);
+        WZObject* line = t.AddLine(WZVector3(0, 0, 0), WZVector3(10, 0, 0));
+        WZGroup* car = t.AddCar(WZVector3(1, 0, 0));
+        t.AddTrigger(*line, 0.4, "stays");
+        WZText* edited = t.AddTrigger(*line, 0.6, "edited");
+        t.trains.Reset();
+        t.Record(car).mTargetSpeed = t.Record(car).mSpeed = 0.05;
+        for (int frame = 0; frame < 120; ++frame) {
+            if (frame == 5)
+                c.edit(t, *car, edited);
+            t.Frame(*car);
+        }
+        std::vector<std::string> chunks;
+        for (const auto& f : scripts.fired)
+            chunks.push_back(f.chunk);
+        const std::vector<std::string> expected =
+            c.fires ? std::vector<std::string>{"stays", "edited"} : std::vector<std::string>{"stays"};
+        EXPECT_EQ(chunks, expected);
+        if (!c.fires)
+            delete edited;
+    }
+}
+
 TEST_F(TrainMotionTest, AChunkThatDeletesGroupsLeavesTheRestOfTheStepSound)
 {
     auto owned = std::make_unique<TriggerRecordingManager>();
