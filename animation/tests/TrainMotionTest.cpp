@@ -720,6 +720,32 @@ TEST_F(TrainMotionTest, HeadOnCarsCoupleFrontToFrontOnceAndAPassedCarDoesNot)
     EXPECT_EQ(Record(right).mFrontNeighbour, 0);
 }
 
+// The cars a coupler may reach are listed once: a car uncoupled after that is a partner again.
+TEST_F(TrainMotionTest, ACarUncoupledWithinAFrameCanCoupleAgainInIt)
+{
+    AddLine(WZVector3(-20, 0, 0), WZVector3(20, 0, 0));
+    AddLine(WZVector3(-20, 10, 0), WZVector3(20, 10, 0));
+    // Tip to tip: front, middle and rear car of a consist, and a lone car on another line.
+    WZGroup* front = AddCar(WZVector3(5, 0, 0));
+    WZGroup* middle = AddCar(WZVector3(3.4, 0, 0));
+    WZGroup* rear = AddCar(WZVector3(1.8, 0, 0));
+    WZGroup* lone = AddCar(WZVector3(0, 10, 0));
+    Record(front).mRearNeighbour = middle->GetNumber();
+    Record(middle).mFrontNeighbour = front->GetNumber();
+    Record(middle).mRearNeighbour = rear->GetNumber();
+    Record(rear).mFrontNeighbour = middle->GetNumber();
+    trains.Reset();
+    Record(lone).mTargetSpeed = Record(lone).mSpeed = 0.01;
+    trains.StepTrain(*lone, 1.0);
+    trains.Uncouple(*middle, front);
+    ASSERT_EQ(Record(middle).mFrontNeighbour, 0);
+    // The front car backs into the middle one, which had no free side when the cars were listed.
+    Record(front).mTargetSpeed = Record(front).mSpeed = -0.01;
+    trains.StepTrain(*front, 1.0);
+    EXPECT_EQ(Record(middle).mFrontNeighbour, front->GetNumber());
+    EXPECT_EQ(Record(front).mRearNeighbour, middle->GetNumber());
+}
+
 TEST_F(TrainMotionTest, BadCarsNeitherMoveNorCrash)
 {
     AddLine(WZVector3(0, 0, 0), WZVector3(5, 0, 0));
