@@ -393,6 +393,7 @@ void CDocInfo::SortAlongViewAxis(int orientation)
     }
     mPlanIndex.Forget();
     mCurrentList->RemoveAll();
+    qvx::NoteObjectListChange(); // the order too decides which trigger text runs first
     if (orientation <= 2) {
         for (const auto& entry : byKey)
             mCurrentList->AddTail(entry.second);
