@@ -31,6 +31,12 @@ bool FindPivots(WZGroup& car, const WZRollingStockData& record, WZObject*& first
     return first != nullptr && second != nullptr && first != &car && second != &car;
 }
 
+// The body shares its car's polygons (most of a car is panels) instead of holding copies.
+bool IsSharedPanel(const WZObject& member)
+{
+    return member.GetKind() == kKindPolygon;
+}
+
 void LinkMemberGroups(WZGroup& car, WZGroup& body)
 {
     for (POSITION pos = car.Members().GetHeadPosition(); pos != nullptr;) {
@@ -183,7 +189,7 @@ WZGroup* BuildCarBody(WZGroup& car)
     if (!std::isfinite(heading) || !std::isfinite(pitch) || !std::isfinite(record->mPivot1.mHeight))
         return nullptr;
 
-    auto* body = static_cast<WZGroup*>(car.CreateSame());
+    WZGroup* body = car.CreateSameWithout(IsSharedPanel);
     body->SetShadingComputed(FALSE);
     record->mCompanion = body;
     body->SetDocument(doc, TRUE);

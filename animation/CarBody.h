@@ -1,7 +1,8 @@
 #pragma once
 // A car's body: a copy of the car in its own frame (first pivot at the origin, the car along y,
 // level, resting on the railhead), with its couplers found and aimed along the car and its trucks
-// square to it. The car and its body point at each other, and so do their member groups.
+// square to it. The car and its body point at each other, and so do their member groups. The body
+// holds no polygons: it shares its car's, which are most of a car's memory.
 
 #include "foundation/WZVector3.h"
 

@@ -165,6 +165,7 @@ void Trains::ListCars()
 void Trains::ListPresentCars()
 {
     mCars.clear();
+    mFreeCarsStale = true;
     for (const auto& [number, car] : mDoc.mRollingStockIndex) {
         if (car == nullptr)
             continue;
@@ -572,7 +573,8 @@ bool Trains::SeekPartners(WZGroup& car, const WZVector3& dir, double moved)
             continue;
         const WZVector3 base = side.line->GetStartPoint();
         const WZVector3 probe = base + PlanUnit(base - RunningCentre(car)) * (kProbeFactor * side.length);
-        for (const CarEntry& entry : mCars) {
+        for (std::size_t index : FreeCars()) {
+            const CarEntry& entry = mCars[index];
             WZGroup* other = entry.car;
             WZRollingStockData* q = other != &car ? entry.record : nullptr;
             if (q == nullptr || (q->mFrontNeighbour != 0 && q->mRearNeighbour != 0))
@@ -589,6 +591,20 @@ bool Trains::SeekPartners(WZGroup& car, const WZVector3& dir, double moved)
         }
     }
     return coupled;
+}
+
+const std::vector<std::size_t>& Trains::FreeCars()
+{
+    if (!mFreeCarsStale)
+        return mFreeCars;
+    mFreeCars.clear();
+    for (std::size_t i = 0; i < mCars.size(); ++i) {
+        const WZRollingStockData* r = mCars[i].record;
+        if (r->mFrontNeighbour == 0 || r->mRearNeighbour == 0)
+            mFreeCars.push_back(i);
+    }
+    mFreeCarsStale = false;
+    return mFreeCars;
 }
 
 bool Trains::Couple(WZGroup& car, WZGroup& moving, const WZVector3* dir, double moved)
@@ -680,6 +696,7 @@ void Trains::Uncouple(WZGroup& car, WZGroup* other)
     }
     if (!cleared)
         return;
+    mFreeCarsStale = true;
     if (mDoc.mIn3DMode)
         mDoc.PlaySoundFile("uncouple.wav", false);
     else

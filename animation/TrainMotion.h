@@ -7,6 +7,7 @@
 #include "animation/TrackFollow.h"
 #include "animation/TriggerTexts.h"
 
+#include <cstddef>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -106,9 +107,14 @@ private:
     void ListPresentCars();
     void CarsAfterScript();
     void RefreshCarIndex();
+    const std::vector<std::size_t>& FreeCars();
 
     std::unordered_map<const WZGroup*, CarRun> mRuns;
     std::vector<CarEntry> mCars;
+    // The places in mCars of the cars with a free coupler side, in mCars' order. Coupling only takes
+    // sides, so the list holds until the cars are listed again or a car is uncoupled.
+    std::vector<std::size_t> mFreeCars;
+    bool mFreeCarsStale = true;
     std::unordered_set<const WZGroup*> mMoved;
     std::vector<WZGroup*> mMovedOrder;
     bool mGapCheckDisabled = false;

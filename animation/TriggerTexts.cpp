@@ -2,6 +2,7 @@
 
 #include "document/CDocInfo.h"
 #include "objects/ObjectKinds.h"
+#include "objects/ObjectListSerial.h"
 #include "objects/WZGroup.h"
 #include "scenery/text/WZText.h"
 
@@ -15,8 +16,8 @@ namespace {
 // A text is within reach of a point passed at this distance (squared, in plan) at least.
 constexpr double kLeastReachSq = 0.0001;
 
-// Texts stand in the document or in groups (members, then attached objects). The texts are listed
-// every frame, over every car's members: kinds, not casts, pick them out.
+// Texts stand in the document or in groups (members, then attached objects). Every car's members are
+// walked whenever the document's objects change: kinds, not casts, pick them out.
 void CollectTextsIn(WZObject& object, std::vector<WZText*>& out)
 {
     const int kind = object.GetKind();
@@ -55,10 +56,16 @@ void TriggerTexts::List()
 {
     mTexts.clear();
     mListed = true;
-    std::vector<WZText*> texts;
-    for (POSITION pos = mDoc.mObjects.GetHeadPosition(); pos != nullptr;)
-        CollectTextsIn(*static_cast<WZObject*>(mDoc.mObjects.GetNext(pos)), texts);
-    for (WZText* text : texts) {
+    // Read before the walk: a change during it shows at the next check.
+    const std::uint64_t serial = ObjectListSerial();
+    if (!mWalked || serial != mWalkedSerial) {
+        mAllTexts.clear();
+        for (POSITION pos = mDoc.mObjects.GetHeadPosition(); pos != nullptr;)
+            CollectTextsIn(*static_cast<WZObject*>(mDoc.mObjects.GetNext(pos)), mAllTexts);
+        mWalkedSerial = serial;
+        mWalked = true;
+    }
+    for (WZText* text : mAllTexts) {
         // A trigger whose object is gone keeps its chunk but never fires.
         if (!text->mScript || text->FindReferenced() == nullptr)
             continue;

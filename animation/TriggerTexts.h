@@ -5,6 +5,7 @@
 
 #include "foundation/WZVector3.h"
 
+#include <cstdint>
 #include <vector>
 
 class CDocInfo;
@@ -28,8 +29,8 @@ WZVector3 WatchedPoint(const WZText& text, const CarPoints& car);
 class TriggerTexts {
 public:
     explicit TriggerTexts(CDocInfo& doc) : mDoc(doc) {}
-    // The texts are listed afresh before the next check: a new frame, or a chunk that may have
-    // changed the document.
+    // The texts are checked afresh before the next check: a new frame, or a chunk that may have
+    // changed the document. The document is walked again only when its objects changed.
     void Forget() { mListed = false; }
     // The car moved by distance. Runs the chunk of the first text within reach whose number differs
     // from lastTrigger, which then takes that number; lastTrigger becomes 0 when no text is within
@@ -40,7 +41,10 @@ private:
     void List();
 
     CDocInfo& mDoc;
-    std::vector<WZText*> mTexts;
+    std::vector<WZText*> mAllTexts; // every text in the document, as of mWalkedSerial
+    std::uint64_t mWalkedSerial = 0;
+    bool mWalked = false;
+    std::vector<WZText*> mTexts; // the triggers among them, this frame
     bool mListed = false;
 };
 

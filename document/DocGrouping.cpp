@@ -7,6 +7,7 @@
 #include "foundation/ErrorCodes.h"
 #include "objects/EditInterfaces.h"
 #include "objects/ObjectHelpers.h"
+#include "objects/ObjectListSerial.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "platform/core/StringTable.h"
@@ -125,6 +126,7 @@ WZGroup* CDocInfo::GroupSelection(bool selectNewGroup, bool recordUndo, bool mov
         o->SetInsertBefore(next != nullptr ? static_cast<WZObject*>(mCurrentList->GetAt(next)) : nullptr);
         const bool indexed = mPlanIndex.Describes(*mCurrentList);
         mCurrentList->RemoveAt(at);
+        qvx::NoteObjectListChange();
         if (indexed)
             mPlanIndex.Removed(*mCurrentList, o);
         else
@@ -295,6 +297,7 @@ void CDocInfo::ResizeSelection(double factor)
         mPlanIndex.Forget();
         for (WZObject* o : sources)
             mCurrentList->AddTail(o);
+        qvx::NoteObjectListChange();
         WZVector3 centre;
         group->GetCenter(centre);
         group->ScaleAbout(factor, mResizeAboutPoint ? &mResizePoint : &centre);
@@ -390,6 +393,7 @@ void CDocInfo::SortAlongViewAxis(int orientation)
     }
     mPlanIndex.Forget();
     mCurrentList->RemoveAll();
+    qvx::NoteObjectListChange(); // the order too decides which trigger text runs first
     if (orientation <= 2) {
         for (const auto& entry : byKey)
             mCurrentList->AddTail(entry.second);

@@ -4,6 +4,7 @@
 #include "document/Housekeeping.h"
 
 #include "objects/AnimationInterfaces.h"
+#include "objects/ObjectListSerial.h"
 #include "objects/SceneryInterfaces.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
@@ -85,6 +86,7 @@ WZObject* CDocInfo::AddObject(WZObject* object, BOOL link, BOOL markModified)
         else
             mPlanIndex.Forget();
         object->SetInsertBefore(nullptr);
+        qvx::NoteObjectListChange();
         object->GetDocumentIfReady();
         if (mIn3DMode)
             object->Refresh3D();
@@ -104,6 +106,7 @@ WZObject* CDocInfo::AddObjectAtHead(WZObject* object)
         NoteNumberEntering(object);
         const bool indexed = mPlanIndex.Describes(*mCurrentList);
         mCurrentList->AddHead(object);
+        qvx::NoteObjectListChange();
         if (indexed)
             mPlanIndex.Prepended(*mCurrentList, object);
         else
@@ -130,6 +133,7 @@ WZObject* CDocInfo::RemoveObject(WZObject* object, BOOL unlink, BOOL markModifie
     object->SetInsertBefore(next ? static_cast<WZObject*>(mCurrentList->GetAt(next)) : nullptr);
     const bool indexed = mPlanIndex.Describes(*mCurrentList);
     mCurrentList->RemoveAt(pos);
+    qvx::NoteObjectListChange();
     if (indexed)
         mPlanIndex.Removed(*mCurrentList, object);
     else
@@ -212,6 +216,7 @@ void CDocInfo::ReplaceAt(POSITION pos, WZObject* newObject, WZObject* oldObject)
 {
     NoteNumberEntering(newObject);
     mCurrentList->SetAt(pos, newObject);
+    qvx::NoteObjectListChange();
     if (mPlanIndex.Describes(*mCurrentList))
         mPlanIndex.Replaced(*mCurrentList, oldObject, newObject);
     if (oldObject == mHoverObject)
@@ -343,6 +348,7 @@ int CDocInfo::DropDuplicateObject(WZObject* object)
     if (POSITION pos = mObjects.Find(object)) {
         mPlanIndex.Forget();
         mObjects.RemoveAt(pos);
+        qvx::NoteObjectListChange();
         return 1;
     }
     for (POSITION pos = mObjects.GetHeadPosition(); pos != nullptr;) {

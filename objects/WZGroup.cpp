@@ -1,5 +1,6 @@
 #include "objects/WZGroup.h"
 
+#include "objects/ObjectListSerial.h"
 #include "objects/WZGroupFile.h"
 #include "objects/WZGroupOps.h"
 #include "objects/WZGroupRecord.h"
@@ -114,6 +115,7 @@ WZObject* WZGroup::AddMember(WZObject* object)
         return object;
     mMembers.AddTail(object); // first: when the list cannot grow, the object stays as it was
     object->SetParent(this);
+    qvx::NoteObjectListChange();
     return object;
 }
 
@@ -129,7 +131,19 @@ int WZGroup::GetNestingDepth(int depth) const
     return result;
 }
 
+WZGroup* WZGroup::CreateSameWithout(bool (*leaveOut)(const WZObject&)) const
+{
+    auto* copy = new WZGroup();
+    copy->CopyGroup(this, leaveOut);
+    return copy;
+}
+
 void WZGroup::CopyFrom(const WZObject* source)
+{
+    CopyGroup(source, nullptr);
+}
+
+void WZGroup::CopyGroup(const WZObject* source, bool (*leaveOut)(const WZObject&))
 {
     WZObject::CopyFrom(source);
     const WZGroup* s = dynamic_cast<const WZGroup*>(source);
@@ -188,7 +202,12 @@ void WZGroup::CopyFrom(const WZObject* source)
     }
     for (POSITION pos = s->mMembers.GetHeadPosition(); pos != nullptr;) {
         const WZObject* member = static_cast<const WZObject*>(s->mMembers.GetNext(pos));
-        if (WZObject* copy = member->CreateSame())
+        if (leaveOut != nullptr && leaveOut(*member))
+            continue;
+        const bool plainGroup = leaveOut != nullptr && member->GetRuntimeClass() == RUNTIME_CLASS(WZGroup);
+        WZObject* copy = plainGroup ? static_cast<const WZGroup*>(member)->CreateSameWithout(leaveOut)
+                                    : member->CreateSame();
+        if (copy != nullptr)
             AddMember(copy);
     }
     if ((mGroupFlags & 0x0004) != 0) {

@@ -54,6 +54,8 @@ public:
     // ---------------------------------------------------------------- overrides
     void CopyFrom(const WZObject* source) override;
     WZObject* CreateSame() const override { return new WZGroup(*this); }
+    // A copy without the members, at any depth, that leaveOut picks.
+    WZGroup* CreateSameWithout(bool (*leaveOut)(const WZObject&)) const;
     int GetObjectSize() const override;
     void GetMidPoint(WZVector3& out) const override { out = mGroupCenter; }
     void GetCenter(WZVector3& out) const override { out = mGroupCenter; }
@@ -602,6 +604,7 @@ public:
 
 private:
     void InitGroup();
+    void CopyGroup(const WZObject* source, bool (*leaveOut)(const WZObject&));
     WZMatrix WorldMatrix() const;
     // The plan radius point searches accept: the document's pick aperture.
     double PickTolerance() const;

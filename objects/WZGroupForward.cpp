@@ -7,6 +7,7 @@
 #include "objects/FaceInterfaces.h"
 #include "objects/GroupInterfaces.h"
 #include "objects/MeshInterfaces.h"
+#include "objects/ObjectListSerial.h"
 #include "objects/SceneryInterfaces.h"
 #include "objects/ShadingInterfaces.h"
 #include "objects/WZGroup.h"
@@ -1216,6 +1217,7 @@ int WZGroup::RemoveMember(WZObject* object)
         return 0;
     mMembers.RemoveAt(at);
     object->SetParentGroup(nullptr);
+    qvx::NoteObjectListChange();
     return 1;
 }
 
@@ -1236,6 +1238,7 @@ void WZGroup::Attach(WZObject* object)
     if (mAttachedObjects == nullptr)
         mAttachedObjects = new CObList(10);
     mAttachedObjects->AddTail(object);
+    qvx::NoteObjectListChange();
 }
 
 BOOL WZGroup::IsAttached(const WZObject* object)

@@ -1,6 +1,7 @@
 #include "objects/WZGroupOps.h"
 
 #include "objects/GroupInterfaces.h"
+#include "objects/ObjectListSerial.h"
 #include "objects/WZGroup.h"
 #include "objects/WZGroupRecord.h"
 #include "objects/WZGroupWalk.h"
@@ -575,6 +576,7 @@ bool GroupForgetReference(WZGroup& group, WZObject* object)
 {
     if (POSITION at = group.Members().Find(object)) {
         group.Members().RemoveAt(at);
+        qvx::NoteObjectListChange();
         return true;
     }
     for (POSITION pos = group.Members().GetHeadPosition(); pos != nullptr;) {

@@ -3,6 +3,7 @@
 
 #include "objects/EditInterfaces.h"
 #include "objects/ObjectHelpers.h"
+#include "objects/ObjectListSerial.h"
 #include "objects/ShadingInterfaces.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
@@ -24,6 +25,7 @@ void SortList(CObList& list, int d, WZGroup* parent)
         byKey.emplace(qvx::ViewAxisSortKey(*object, d), object);
     }
     list.RemoveAll();
+    qvx::NoteObjectListChange(); // the order too decides which trigger text runs first
     const auto append = [&](WZObject* object) {
         list.AddTail(object);
         object->SetParent(parent);

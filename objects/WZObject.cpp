@@ -1,4 +1,5 @@
 #include "objects/WZObject.h"
+#include "objects/ObjectListSerial.h"
 
 #include "foundation/ZelThread.h"
 #include "objects/WZGroup.h"
@@ -10,6 +11,7 @@
 #include "platform/mfc/PropertySheet.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 
@@ -84,8 +86,28 @@ void WZObject::InitObject(IDocumentModel* doc)
     mStartMarker = mEndMarker = 0;
 }
 
+namespace qvx {
+
+namespace {
+// Commands change the lists under the document's lock while a frame may read it on another thread.
+std::atomic<std::uint64_t> gObjectListSerial{0};
+} // namespace
+
+std::uint64_t ObjectListSerial()
+{
+    return gObjectListSerial.load(std::memory_order_acquire);
+}
+
+void NoteObjectListChange()
+{
+    gObjectListSerial.fetch_add(1, std::memory_order_acq_rel);
+}
+
+} // namespace qvx
+
 WZObject::~WZObject()
 {
+    qvx::NoteObjectListChange();
     SetSelected(FALSE);
     if (!IsShuttingDown()) {
         mFlags4 &= static_cast<BYTE>(~qvx::kFlag4Secondary);

@@ -14,6 +14,7 @@
 #include "scenery/text/WZText.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
+#include "track/polygon/WZPolygon.h"
 #include "track/turnout/WZTurnout.h"
 
 #include <gtest/gtest.h>
@@ -302,6 +303,16 @@ TEST_F(TrainMotionTest, ACarsBodyStandsInItsOwnFrameLevelWithItsTrucksSquareAndC
     // Only rolling stock keeps its record in a copy: the body's trucks need theirs to be turned.
     for (WZGroup* truck : trucks)
         truck->SetRollingStock(TRUE);
+    // Panels, one on the car and one on a truck: the body shares them rather than copying them.
+    std::vector<WZPolygon*> panels;
+    for (WZGroup* owner : {car, trucks[0]}) {
+        auto* panel = new WZPolygon(&doc);
+        for (const WZVector3& at : {WZVector3(3, 2, 0.6), WZVector3(3.1, 2, 0.6), WZVector3(3.1, 2, 0.7)})
+            panel->AppendPoint(at);
+        panel->SetNumber(mNextNumber++);
+        owner->AddMember(panel);
+        panels.push_back(panel);
+    }
     const WZVector3 standing = Pivot(car, 1);
 
     WZGroup* body = qvx::BuildCarBody(*car);
@@ -339,6 +350,11 @@ TEST_F(TrainMotionTest, ACarsBodyStandsInItsOwnFrameLevelWithItsTrucksSquareAndC
         EXPECT_NEAR(d.x, way * coupler->Length2D(), 1e-12);
         EXPECT_NEAR(d.y, 0.0, 1e-12);
     }
+    for (WZPolygon* panel : panels) {
+        EXPECT_EQ(body->FindByNumber(panel->GetNumber()), nullptr);
+        EXPECT_EQ(car->FindByNumber(panel->GetNumber()), panel);
+    }
+    EXPECT_EQ(body->GetMemberCount(), car->GetMemberCount() - 1);
     // The car itself has not moved.
     EXPECT_EQ(Pivot(car, 1).x, standing.x);
     EXPECT_EQ(Pivot(car, 1).z, standing.z);
@@ -514,6 +530,86 @@ TEST_F(TrainMotionTest, TriggerTextsInsideGroupsAndAttachedToThemFireToo)
     EXPECT_EQ(scripts.fired[1].chunk, "attached");
 }
 
+// A fresh document of its own for each case of a table.
+struct TrainScene : TrainMotionTest {
+    void TestBody() override {}
+    void Frame(WZGroup& car)
+    {
+        trains.BeginFrame();
+        trains.StepTrain(car, 1.0);
+    }
+    using TrainMotionTest::AddCar;
+    using TrainMotionTest::AddLine;
+    using TrainMotionTest::AddTrigger;
+    using TrainMotionTest::doc;
+    using TrainMotionTest::Record;
+    using TrainMotionTest::trains;
+};
+
+// The texts are listed once and kept while the document's objects stay as they are: an edit between
+// frames must reach the next frame, and a deleted text must never be touched again.
+TEST(TriggerTextsTest, TextsEditedBetweenFramesAreSeenByTheNextFrame)
+{
+    struct Case {
+        const char* name;
+        bool fires;
+        std::function<void(TrainScene&, WZGroup&, WZText*&)> edit;
+    };
+    const auto takeOut = [](TrainScene& t, WZText* text) { t.doc.mCurrentList->RemoveAt(t.doc.mCurrentList->Find(text)); };
+    const Case cases[] = {
+        {"removed, kept by undo", false, [](TrainScene& t, WZGroup&, WZText*& text) { t.doc.RemoveObject(text, TRUE, TRUE); }},
+        {"taken out and deleted", false,
+         [&](TrainScene& t, WZGroup&, WZText*& text) {
+             takeOut(t, text);
+             delete text;
+             text = nullptr;
+         }},
+        {"deleted from its group", false,
+         [&](TrainScene& t, WZGroup& car, WZText*& text) {
+             auto* group = new WZGroup(&t.doc);
+             takeOut(t, text);
+             group->AddMember(text);
+             t.doc.mCurrentList->AddTail(group);
+             t.Frame(car);
+             group->RemoveMember(text);
+             delete text;
+             text = nullptr;
+         }},
+        {"added", true,
+         [&](TrainScene& t, WZGroup& car, WZText*& text) {
+             takeOut(t, text);
+             t.Frame(car);
+             t.doc.AddObject(text, FALSE, TRUE);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrainScene t;
+        auto owned = std::make_unique<TriggerRecordingManager>();
+        TriggerRecordingManager& scripts = *owned;
+        t.doc.mScriptManager = std::move(owned);
+        WZObject* line = t.AddLine(WZVector3(0, 0, 0), WZVector3(10, 0, 0));
+        WZGroup* car = t.AddCar(WZVector3(1, 0, 0));
+        t.AddTrigger(*line, 0.4, "stays");
+        WZText* edited = t.AddTrigger(*line, 0.6, "edited");
+        t.trains.Reset();
+        t.Record(car).mTargetSpeed = t.Record(car).mSpeed = 0.05;
+        for (int frame = 0; frame < 120; ++frame) {
+            if (frame == 5)
+                c.edit(t, *car, edited);
+            t.Frame(*car);
+        }
+        std::vector<std::string> chunks;
+        for (const auto& f : scripts.fired)
+            chunks.push_back(f.chunk);
+        const std::vector<std::string> expected =
+            c.fires ? std::vector<std::string>{"stays", "edited"} : std::vector<std::string>{"stays"};
+        EXPECT_EQ(chunks, expected);
+        if (!c.fires)
+            delete edited;
+    }
+}
+
 TEST_F(TrainMotionTest, AChunkThatDeletesGroupsLeavesTheRestOfTheStepSound)
 {
     auto owned = std::make_unique<TriggerRecordingManager>();
@@ -622,6 +718,32 @@ TEST_F(TrainMotionTest, HeadOnCarsCoupleFrontToFrontOnceAndAPassedCarDoesNot)
     const WZVector3 west(-1, 0, 0);
     EXPECT_FALSE(trains.Couple(*right, *left, &west, 0.01));
     EXPECT_EQ(Record(right).mFrontNeighbour, 0);
+}
+
+// The cars a coupler may reach are listed once: a car uncoupled after that is a partner again.
+TEST_F(TrainMotionTest, ACarUncoupledWithinAFrameCanCoupleAgainInIt)
+{
+    AddLine(WZVector3(-20, 0, 0), WZVector3(20, 0, 0));
+    AddLine(WZVector3(-20, 10, 0), WZVector3(20, 10, 0));
+    // Tip to tip: front, middle and rear car of a consist, and a lone car on another line.
+    WZGroup* front = AddCar(WZVector3(5, 0, 0));
+    WZGroup* middle = AddCar(WZVector3(3.4, 0, 0));
+    WZGroup* rear = AddCar(WZVector3(1.8, 0, 0));
+    WZGroup* lone = AddCar(WZVector3(0, 10, 0));
+    Record(front).mRearNeighbour = middle->GetNumber();
+    Record(middle).mFrontNeighbour = front->GetNumber();
+    Record(middle).mRearNeighbour = rear->GetNumber();
+    Record(rear).mFrontNeighbour = middle->GetNumber();
+    trains.Reset();
+    Record(lone).mTargetSpeed = Record(lone).mSpeed = 0.01;
+    trains.StepTrain(*lone, 1.0);
+    trains.Uncouple(*middle, front);
+    ASSERT_EQ(Record(middle).mFrontNeighbour, 0);
+    // The front car backs into the middle one, which had no free side when the cars were listed.
+    Record(front).mTargetSpeed = Record(front).mSpeed = -0.01;
+    trains.StepTrain(*front, 1.0);
+    EXPECT_EQ(Record(middle).mFrontNeighbour, front->GetNumber());
+    EXPECT_EQ(Record(front).mRearNeighbour, middle->GetNumber());
 }
 
 TEST_F(TrainMotionTest, BadCarsNeitherMoveNorCrash)

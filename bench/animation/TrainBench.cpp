@@ -150,16 +150,23 @@ void BM_TrainFrame(benchmark::State& state)
 }
 BENCHMARK(BM_TrainFrame)->Unit(benchmark::kMillisecond);
 
-// Each car's body made again (as in the plan, before 3D): the 2,000 cars of the train frame.
-void BM_TwoThousandCarBodies(benchmark::State& state)
+std::vector<WZGroup*> CarsOf(TrainLayout& layout)
 {
-    TrainLayout layout;
     std::vector<WZGroup*> cars;
     for (POSITION pos = layout.doc.mCurrentList->GetHeadPosition(); pos != nullptr;) {
         auto* object = static_cast<WZObject*>(layout.doc.mCurrentList->GetNext(pos));
         if (object->GetKind() == qvx::kKindGroup && static_cast<WZGroup*>(object)->IsRollingStock())
             cars.push_back(static_cast<WZGroup*>(object));
     }
+    return cars;
+}
+
+// Each car's body made again (as in the plan, before 3D): the 2,000 cars of the train frame. After
+// the first pass the bodies take the memory the previous ones gave back.
+void BM_TwoThousandCarBodies(benchmark::State& state)
+{
+    TrainLayout layout;
+    const std::vector<WZGroup*> cars = CarsOf(layout);
     for (auto _ : state) {
         for (WZGroup* car : cars)
             benchmark::DoNotOptimize(qvx::BuildCarBody(*car));
@@ -167,6 +174,24 @@ void BM_TwoThousandCarBodies(benchmark::State& state)
     state.counters["cars"] = static_cast<double>(cars.size());
 }
 BENCHMARK(BM_TwoThousandCarBodies)->Unit(benchmark::kMillisecond);
+
+// The first bodies of a fresh layout: the memory they take is new to the process (a page fault
+// per 4 KB).
+void BM_TwoThousandFirstCarBodies(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto layout = std::make_unique<TrainLayout>();
+        const std::vector<WZGroup*> cars = CarsOf(*layout);
+        state.ResumeTiming();
+        for (WZGroup* car : cars)
+            benchmark::DoNotOptimize(qvx::BuildCarBody(*car));
+        state.PauseTiming();
+        layout.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TwoThousandFirstCarBodies)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_NearestPieceSearch(benchmark::State& state)
 {
