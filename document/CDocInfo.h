@@ -492,6 +492,7 @@ public:
     double mParallelDistance = 0.05;
     double mMeshSpacing = 0.05;
     int mMeshSides = 32;  // of new elliptical meshes; not stored in the file
+    int mMeshEditShape = 0;  // of height edits in 3D: 0 Fractal, 1 Mound, 2 Peak, 3 Flat, 4 Smooth; not stored
     double mNearClip = 0.025, mFarClip = 10.0;
     double mCurveLength = 2.0;
     double mSplineLength = 1.0;
