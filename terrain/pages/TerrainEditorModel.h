@@ -6,6 +6,7 @@
 
 #include "platform/core/Afx.h"
 #include "platform/core/CString.h"
+#include "platform/gdi/Geometry.h"
 
 #include <cstddef>
 #include <vector>
