@@ -38,6 +38,7 @@
 #include "ui/layers/CObjectListDlg.h"
 #include "ui/layers/LayerPropertyPage.h"
 #include "ui/properties/ExtPropertySheet.h"
+#include "ui/properties/ObjectSheet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -300,6 +301,11 @@ void AppCommandHost::ShowPathProfile(CQvxDoc& doc)
 {
     CProfileDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
     dialog.DoModal();
+}
+
+bool AppCommandHost::EditPathElevation(CQvxDoc& doc)
+{
+    return qvx::ui::ShowElevationSheet(doc.mDocInfo, nullptr, AfxGetMainWnd()) == IDOK;
 }
 
 bool AppCommandHost::ChooseFile(CQvxDoc&, const FileChoice& choice, CString& path)

@@ -27,6 +27,7 @@ public:
                          int& majorEvery) override;
     bool EditContourProfile(CQvxDoc& doc, WZObject* polygon) override;
     void ShowPathProfile(CQvxDoc& doc) override;
+    bool EditPathElevation(CQvxDoc& doc) override;
     bool ChooseFile(CQvxDoc& doc, const FileChoice& choice, CString& path) override;
     bool AskTurnoutLibrary(CQvxDoc& doc, bool toPartLibrary, CString& path) override;
     bool AskImportScale(CQvxDoc& doc, double& factor) override;

@@ -273,6 +273,14 @@ int CAppProgramServices::ShowObjectProperties(WZObject& object)
     return qvx::ui::ShowObjectSheet(object, qvx::ui::kObjectPropertiesName, HasMainFrame() ? mApp.mMainFrame : nullptr);
 }
 
+int CAppProgramServices::ShowObjectElevation(WZObject& object)
+{
+    auto* doc = dynamic_cast<CDocInfo*>(object.GetDocument());
+    if (doc == nullptr)
+        return IDCANCEL;
+    return qvx::ui::ShowElevationSheet(*doc, &object, HasMainFrame() ? mApp.mMainFrame : nullptr);
+}
+
 int CAppProgramServices::RunObjectSheet(CPropertySheet& sheet, WZObject& object)
 {
     return qvx::ui::RunSharedPages(sheet, object);

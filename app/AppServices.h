@@ -51,6 +51,7 @@ public:
     // The active document's plan view shows the cursor; true without one (nothing to show it on).
     bool SetCursorResource(int cursorId) override;
     int ShowObjectProperties(WZObject& object) override;
+    int ShowObjectElevation(WZObject& object) override;
     int RunObjectSheet(CPropertySheet& sheet, WZObject& object) override;
     // The plan view, map window and main frame of a document (valid until the next call).
     IDocWindows* WindowsOf(const IDocumentModel& doc) override;

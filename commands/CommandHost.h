@@ -69,6 +69,8 @@ public:
     }
     // Shows the height profile of the document's track path.
     virtual void ShowPathProfile(CQvxDoc&) {}
+    // The Elevation page for the document's track path; true when the user accepted.
+    virtual bool EditPathElevation(CQvxDoc&) { return false; }
     // The import scaling dialog: the factor of the file's units; false when cancelled.
     virtual bool AskImportScale(CQvxDoc&, double& factor) { return false; }
     // The GPS import dialog (its settings kept by the program); false when cancelled.

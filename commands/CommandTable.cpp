@@ -161,7 +161,7 @@ constexpr CommandRow kRows[] = {
     {34213, FirstTransformable, 0, nullptr, 0, A, &D::OnFlip},
     {34214, FirstTransformable, 0, nullptr, 0, A, &D::OnFlip},
     {34215, NotEditing, 0, nullptr, 0, Q, &D::OnAppearanceColour},
-    {34218, PathOrSelection, 0, nullptr, 0, A, kNone},
+    {34218, PathOrSelection, 0, nullptr, 0, A, &D::OnElevationAndGrade},
     {34219, QuietDocument, 0, In3D, 0, A, &D::OnToggle3DView},
     {34221, nullptr, 0, GridOn, 0, A, &D::OnToggleGrid},
     {34222, nullptr, 0, NativeLineWidthsOn, 0, A, &D::OnToggleNativeLineWidths},

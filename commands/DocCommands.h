@@ -75,6 +75,7 @@ public:
     void OnDrawByCoordinates(int id);
     void OnHeightAndColor(int id);
     void OnProfileView(int id);
+    void OnElevationAndGrade(int id);
     void OnPreferenceSwitch(int id);
     void OnToggleUseViewPoints(int id);
     void OnToggleBallast(int id);

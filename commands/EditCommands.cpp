@@ -8,8 +8,10 @@
 #include "animation/TrainMotion.h"
 #include "animation/WZRollingStockData.h"
 #include "document/QvxDoc.h"
+#include "document/SelectionProperties.h"
 #include "foundation/Locks.h"
 #include "objects/EditInterfaces.h"
+#include "objects/ProgramServices.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
@@ -317,6 +319,25 @@ void DocCommands::OnProfileView(int)
         return;
     CInScopeLock lock(&mDoc.DocumentMutex());
     mHost->ShowPathProfile(mDoc);
+}
+
+// A picked path gets the path's sheet; otherwise each selected object its Elevation page.
+void DocCommands::OnElevationAndGrade(int)
+{
+    CDocInfo& info = mDoc.mDocInfo;
+    if (mDoc.HasEditedObject() || info.mFileTransfer)
+        return;
+    if (info.mPath.IsEmpty()) {
+        qvx::EditSelectedProperties(info, true);
+        return;
+    }
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    if (!mHost->EditPathElevation(mDoc))
+        return;
+    info.MarkModified();
+    mDoc.UpdateAllViews(nullptr);
+    if (IDocWindows* windows = info.Services().WindowsOf(info))
+        windows->Post(DocWindow::MainFrame, qvx::kMsgObjectDataChanged, 0, 0);
 }
 
 void DocCommands::OnDrawByCoordinates(int id)

@@ -56,6 +56,16 @@ void CollectTopography(WZObject& object, std::vector<WZVector3>& points)
         face->CollectPoints(&points);
 }
 
+// The "Saved original" question: whether a mesh with a saved original starts from it (No is the default).
+bool AskStartFromOriginal(CDocInfo& info, const WZObject& mesh)
+{
+    if (info.FindSavedMesh(&mesh) == nullptr)
+        return false;
+    return info.Services().MessageBox("Would you like to revert to the saved original version of this "
+                                      "Mesh before performing the Conform function?",
+                                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, 0) == IDYES;
+}
+
 }  // namespace
 
 bool DocCommands::MayRunMeshCommand() const
@@ -72,12 +82,7 @@ void DocCommands::OnConformMesh(int id)
     const std::vector<WZObject*> meshes = SelectedMeshes(mDoc);
     if (meshes.empty())
         return;
-    bool fromOriginal = false;
-    if (info.FindSavedMesh(meshes.front()) != nullptr) {
-        fromOriginal = info.Services().MessageBox("Would you like to revert to the saved original version of this "
-                                                  "Mesh before performing the Conform function?",
-                                                  MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, 0) == IDYES;
-    }
+    const bool fromOriginal = AskStartFromOriginal(info, *meshes.front());
     info.mCancelRequested = false;
     bool stopped = false;
     mDoc.ReplaceByCopies(meshes, [&](const WZObject& source, WZObject& copy) {
@@ -302,8 +307,11 @@ void DocCommands::RunTunnelCommand(bool cut)
         info.Services().MessageBox("Both ends of the Tunnel Opening\nmust be within the Mesh", MB_OK | MB_ICONEXCLAMATION, 0);
         return;
     }
-    mDoc.ReplaceByCopies({mesh}, [&](const WZObject&, WZObject& copy) {
+    const bool fromOriginal = cut && AskStartFromOriginal(info, *mesh);
+    mDoc.ReplaceByCopies({mesh}, [&](const WZObject& source, WZObject& copy) {
         auto& target = static_cast<WZMesh&>(copy);
+        if (const WZObject* saved = fromOriginal ? info.FindSavedMesh(&source) : nullptr)
+            target.CopyFrom(saved);
         return cut ? target.CutTunnelOpening(*opening) : target.RemoveTunnelOpening(*opening);
     });
 }

@@ -492,6 +492,7 @@ public:
     double mParallelDistance = 0.05;
     double mMeshSpacing = 0.05;
     int mMeshSides = 32;  // of new elliptical meshes; not stored in the file
+    int mMeshEditShape = 0;  // of height edits in 3D: 0 Fractal, 1 Mound, 2 Peak, 3 Flat, 4 Smooth; not stored
     double mNearClip = 0.025, mFarClip = 10.0;
     double mCurveLength = 2.0;
     double mSplineLength = 1.0;
@@ -841,8 +842,9 @@ public:
     WZGroup* GroupSelection(bool selectNewGroup, bool recordUndo, bool moveObjects) override;
     void Ungroup(bool selectMembers, bool recordUndo);
     void ResizeSelection(double factor);
-    // A copy of the object to edit in its place (or of the top-level object holding it, newTop).
-    WZObject* ReplaceWithCopy(WZObject* object, WZObject** newTop, bool recordUndo);
+    // A copy of the object to edit in its place (or of the top-level object holding it, newTop);
+    // moreFollows: the next change joins this undo step.
+    WZObject* ReplaceWithCopy(WZObject* object, WZObject** newTop, bool recordUndo, bool moreFollows = false);
     // Back to front along the view axis of orientation 0..5.
     void SortAlongViewAxis(int orientation);
     // A 3D model file (.3ds, .obj) as a new group of faces named after the file, its lower corner at

@@ -339,7 +339,7 @@ void CDocInfo::ResizeSelection(double factor)
     UpdateLinkedTexts();
 }
 
-WZObject* CDocInfo::ReplaceWithCopy(WZObject* object, WZObject** newTop, bool recordUndo)
+WZObject* CDocInfo::ReplaceWithCopy(WZObject* object, WZObject** newTop, bool recordUndo, bool moreFollows)
 {
     if (newTop != nullptr)
         *newTop = nullptr;
@@ -350,7 +350,7 @@ WZObject* CDocInfo::ReplaceWithCopy(WZObject* object, WZObject** newTop, bool re
         if (copy == nullptr)
             return nullptr;
         if (recordUndo && ReplaceObject(copy, object, TRUE) != nullptr)
-            RecordChange(object, copy, FALSE);
+            RecordChange(object, copy, moreFollows ? TRUE : FALSE);
         return copy;
     }
     const int kind = object->GetKind();
@@ -375,7 +375,7 @@ WZObject* CDocInfo::ReplaceWithCopy(WZObject* object, WZObject** newTop, bool re
     if (newTop != nullptr)
         *newTop = copy;
     if (recordUndo && ReplaceObject(copy, container, TRUE) != nullptr)
-        RecordChange(container, copy, FALSE);
+        RecordChange(container, copy, moreFollows ? TRUE : FALSE);
     WZObject* inside = FindObjectInContainer(copy, number, kind, nullptr, nullptr);
     if (inside != nullptr)
         inside->SetMidPoint(third);

@@ -17,14 +17,16 @@ struct Edited {
 };
 
 // The sheets run first, one after another, on copies: a cancelled sheet leaves nothing behind.
-std::vector<Edited> RunSheets(CDocInfo& doc, const std::vector<WZObject*>& objects)
+std::vector<Edited> RunSheets(CDocInfo& doc, const std::vector<WZObject*>& objects, bool elevationOnly)
 {
     std::vector<Edited> kept;
     for (WZObject* object : objects) {
         WZObject* copy = object->CreateSame();
         if (copy == nullptr)
             continue;
-        if (doc.Services().ShowObjectProperties(*copy) != IDOK) {
+        const int answer =
+            elevationOnly ? doc.Services().ShowObjectElevation(*copy) : doc.Services().ShowObjectProperties(*copy);
+        if (answer != IDOK) {
             delete copy;
             continue;
         }
@@ -36,14 +38,14 @@ std::vector<Edited> RunSheets(CDocInfo& doc, const std::vector<WZObject*>& objec
 
 } // namespace
 
-bool EditSelectedProperties(CDocInfo& doc)
+bool EditSelectedProperties(CDocInfo& doc, bool elevationOnly)
 {
     std::vector<WZObject*> objects;
     for (POSITION pos = doc.mSelection.GetHeadPosition(); pos != nullptr;)
         objects.push_back(static_cast<WZObject*>(doc.mSelection.GetNext(pos)));
     if (objects.empty())
         return false;
-    std::vector<Edited> kept = RunSheets(doc, objects);
+    std::vector<Edited> kept = RunSheets(doc, objects, elevationOnly);
     if (kept.empty())
         return false;
     CInScopeLock lock(&doc.mDocumentMutex);

@@ -7,6 +7,7 @@ class CDocInfo;
 namespace qvx {
 
 // False when nothing was selected or every sheet was cancelled; the document is then unchanged.
-bool EditSelectedProperties(CDocInfo& doc);
+// elevationOnly: each sheet holds the Elevation page alone (Set Elevation and Grade).
+bool EditSelectedProperties(CDocInfo& doc, bool elevationOnly = false);
 
 } // namespace qvx

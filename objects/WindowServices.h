@@ -38,6 +38,8 @@ public:
     // The object's property sheet ("ObjectProperties", its pages added by WZObject::ShowProperties),
     // run modally; IDOK when the user accepted. Without a program there is no sheet: IDCANCEL.
     virtual int ShowObjectProperties(WZObject& object) { return IDCANCEL; }
+    // The object's Elevation page alone in a sheet, run modally; IDOK when the user accepted.
+    virtual int ShowObjectElevation(WZObject& object) { return IDCANCEL; }
     // Runs an object's sheet once the object has put its own pages on it: the program adds the pages
     // objects share (elevation, Appearance last) and answers the sheet's result. Without a program
     // the sheet runs with the object's own pages alone.

@@ -241,6 +241,25 @@ shot deleted
 key ctrl+z
 wait_seconds 30 notch_open || fail "Ctrl+Z did not bring the notch back"
 
+# (g) With the octagon's original saved (its leftmost corner right-clicked, "Save as Original mesh" on
+# the object menu: from its foot, past the two greyed tunnel items, the third entry up), cutting again
+# asks whether to start from the original; No, the default, keeps the notch.
+click_at $((ex + 220)) $((ey + 60))
+xdotool mousemove "$ex" $((ey + 40)) click 3
+sleep 1
+for _ in 1 2 3; do xdotool key Up; sleep 0.1; done
+shot object_menu
+xdotool key Return
+settle
+pick_opening
+key ctrl+shift+b
+wait_seconds 20 dialog_up || fail "cutting a mesh with a saved original asked nothing"
+shot saved_original
+xdotool key Return
+wait_seconds 20 caption_active || fail "the saved-original question did not close"
+# shellcheck disable=SC2046
+wait_seconds 30 notch_open || fail "the cut after No lost its notch: $(mesh_pixels_in $(notch_box)) of $closed"
+
 save_as "$plan"
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null

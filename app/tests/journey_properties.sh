@@ -2,7 +2,8 @@
 # qvx on a real X display, as a planner changes how a straight looks: the straight is drawn, chosen,
 # its sheet opened from the plan's menu, the line colour changed on the Appearance page with keys on
 # the colour chooser, its end raised on the Elevation page, and OK. The page's swatch shows the new
-# colour and the saved file holds it and the end's elevation. (The
+# colour and the saved file holds it and the end's elevation; Ctrl+E then raises its start on the
+# Elevation page alone. (The
 # plan draws by layer colour; the display styles that show objects' own colours are on no menu yet.)
 # Arguments: qvx, the object-listing program.
 set -u
@@ -83,6 +84,25 @@ wait_seconds 10 caption_active || fail "the sheet did not close on OK"
 xdotool mousemove $mid_x $((cy + 260)) click 1
 sleep 0.5
 
+# Ctrl+E on the chosen straight opens its Elevation page alone, the focus on the worked-out grade's
+# choice; Tab reaches the start's elevation, where 1" is typed over the 0".
+xdotool mousemove $mid_x $ay click 1
+sleep 0.5
+xdotool key ctrl+e
+wait_seconds 10 dialog_up || fail "Ctrl+E opened no Elevation sheet"
+sleep 0.5
+xdotool key Tab
+sleep 0.1
+xdotool key End
+for _ in $(seq 1 6); do xdotool key BackSpace; sleep 0.05; done
+xdotool type --delay 50 '1"'
+sleep 0.5
+shot ctrl_e
+xdotool key Return
+wait_seconds 10 caption_active || fail "the Elevation sheet did not close on OK"
+xdotool mousemove $mid_x $((cy + 260)) click 1
+sleep 0.5
+
 save_as "$plan"
 "$list_objects" "$plan" >"$work/list.txt" 2>&1 || fail "the saved plan cannot be read" "$work/list.txt"
 xdotool key --window "$win" alt+F4 2>/dev/null
@@ -90,8 +110,8 @@ wait_exit "after Alt+F4" || exit 1
 # COLORREF of red: blue, green, red.
 awk '$1 == 1 && $10 == "0000ff" { found = 1 } END { exit !found }' "$work/list.txt" ||
     fail "the saved straight is not red: $(cat "$work/list.txt")"
-# Its end 2 inches up, its start where it was.
+# Its end 2 inches up on its sheet's Elevation page, its start 1 inch up with Ctrl+E.
 "$list_objects" --elevations "$plan" >"$work/z.txt" 2>&1 || fail "the saved plan cannot be read" "$work/z.txt"
-awk '$2 == "0.0000" && $3 == "0.0508" { found = 1 } END { exit !found }' "$work/z.txt" ||
-    fail "the Elevation page did not raise the straight's end: $(cat "$work/z.txt")"
+awk '$2 == "0.0254" && $3 == "0.0508" { found = 1 } END { exit !found }' "$work/z.txt" ||
+    fail "the Elevation pages did not raise the straight's ends: $(cat "$work/z.txt")"
 echo "ok"

@@ -402,6 +402,35 @@ TEST_F(TunnelCommandsTest, CutAndRepairReplaceTheMeshAndRefuseAnOpeningOffIt)
     EXPECT_EQ(FirstMesh(), cut);
 }
 
+TEST_F(TunnelCommandsTest, ACutAsksWhetherToStartFromTheSavedOriginal)
+{
+    double x0 = 0.0;
+    for (const auto& [answer, fromOriginal] : {std::pair{IDYES, true}, std::pair{IDNO, false}}) {
+        SCOPED_TRACE(answer);
+        WZMesh* mesh = AddMesh(x0);
+        SelectOnly(mesh);
+        ASSERT_TRUE(Run(kSaveOriginalMesh));
+        mesh->mSurface.Vertices().front()->pos.z = 5.0;
+        WZTunnelOpening* opening = AddOpening({x0 + 2.3, 2.4, 0}, {x0 + 5.9, 2.4, 0});
+        x0 += 20.0;
+        SelectOnly(opening);
+        services.boxAnswer = answer;
+        services.boxes.clear();
+        ASSERT_TRUE(Run(kCutBelowTunnel));
+        ASSERT_EQ(services.boxes.size(), 1u);
+        EXPECT_EQ(services.boxes.front(), "Would you like to revert to the saved original version of this Mesh before "
+                                          "performing the Conform function?");
+        const WZMesh* cut = nullptr;
+        for (POSITION pos = Info().mObjects.GetHeadPosition(); pos != nullptr;) {
+            const auto* candidate = dynamic_cast<const WZMesh*>(static_cast<WZObject*>(Info().mObjects.GetNext(pos)));
+            if (candidate != nullptr && candidate->HoldsTunnelCut(*opening))
+                cut = candidate;
+        }
+        ASSERT_NE(cut, nullptr);
+        EXPECT_EQ(HighestZ(*cut) == 5.0, !fromOriginal) << "the vertex raised after saving";
+    }
+}
+
 TEST_F(TunnelCommandsTest, DeletingTwoOpeningsOfOneMeshRepairsOneCopyAndOneUndoBringsAllBack)
 {
     WZMesh* mesh = AddMesh(0);

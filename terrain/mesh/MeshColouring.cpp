@@ -80,3 +80,26 @@ void MeshColouring::SetStops(const std::vector<WZColorPt>& stops)
                              [](const WZColorPt& a, const WZColorPt& b) { return a.value == b.value; }),
                  mStops.end());
 }
+
+bool MeshColouring::SetStop(std::size_t i, const WZColorPt& stop)
+{
+    if (i >= mStops.size())
+        return false;
+    const bool end = i == 0 || i + 1 == mStops.size();
+    if (end) {
+        mStops[i].colour = stop.colour;
+        return true;
+    }
+    if (!(stop.value > mStops[i - 1].value && stop.value < mStops[i + 1].value))
+        return false;
+    mStops[i] = stop;
+    return true;
+}
+
+bool MeshColouring::RemoveStop(std::size_t i)
+{
+    if (i == 0 || i + 1 >= mStops.size())
+        return false;
+    mStops.erase(mStops.begin() + static_cast<std::ptrdiff_t>(i));
+    return true;
+}

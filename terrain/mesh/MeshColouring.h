@@ -5,6 +5,7 @@
 
 #include "platform/core/Afx.h"
 
+#include <cstddef>
 #include <vector>
 
 struct WZColorPt {
@@ -24,6 +25,11 @@ public:
     // sorted, and of equal values the first read is kept.
     void SetStops(const std::vector<WZColorPt>& stops);
     const std::vector<WZColorPt>& Stops() const { return mStops; }
+    // Stop i takes the colour and value; the value must lie strictly between its neighbours' and an
+    // end stop keeps its value, so the order holds. False when refused.
+    bool SetStop(std::size_t i, const WZColorPt& stop);
+    // Takes out stop i; the two end stops stay. False when refused.
+    bool RemoveStop(std::size_t i);
 
     double mBaseHeight = 0.0;
     double mColorRange = 0.3048;

@@ -273,6 +273,9 @@ public:
     // Changes the surface around the centre node by the shape: h at the centre, fading with distance.
     void EditVertex(WZMeshNode* centre, double h, double spread, int shape, double strength, bool shift);
     void EditVertex(WZMeshNode* centre, const VertexEdit& edit);
+    // The heights of an undo copy taken before a height change (a copy with as many vertices), with
+    // colours and normals again; false and nothing changed for any other mesh.
+    bool RestoreHeightsFrom(const WZMesh& copy);
 
     // The elevation at a plan point on the plane through three outline path points near it.
     double SampledElevation(double x, double y, double fallback) const;

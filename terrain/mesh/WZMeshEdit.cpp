@@ -173,3 +173,18 @@ std::uint32_t WZMesh::VertexEdit::DrawRandom()
 {
     return CRandomMT::Next();
 }
+
+bool WZMesh::RestoreHeightsFrom(const WZMesh& copy)
+{
+    const auto& to = mSurface.Vertices();
+    const auto& from = copy.mSurface.Vertices();
+    if (&copy == this || to.size() != from.size())
+        return false;
+    for (std::size_t i = 0; i < to.size(); ++i)
+        to[i]->pos.z = from[i]->pos.z;
+    RecolourByHeight();
+    mNormalsReady = false;
+    UpdateNormals();
+    RefreshExtent();
+    return true;
+}

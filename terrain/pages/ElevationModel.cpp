@@ -2,6 +2,7 @@
 
 #include "document/CDocInfo.h"
 #include "objects/ObjectKinds.h"
+#include "objects/PathDirections.h"
 #include "objects/WZGroup.h"
 #include "terrain/mesh/WZMesh.h"
 #include "track/polygon/WZPolygon.h"
@@ -16,6 +17,7 @@ constexpr double kShortestPlan = 0.0001;
 constexpr double kSteepest = 1000000.0;
 constexpr double kSameElevation = 1e-9;
 constexpr double kMoved = 1e-13;
+constexpr double kShortestPath = 0.00001;
 
 bool HasSingleElevation(int kind)
 {
@@ -32,7 +34,7 @@ bool HasSingleElevation(int kind)
 
 } // namespace
 
-ElevationModel::ElevationModel(CDocInfo& doc, WZObject& object, int calculated) : mDoc(doc), mObject(object)
+ElevationModel::ElevationModel(CDocInfo& doc, WZObject& object, int calculated) : mDoc(doc), mObject(&object)
 {
     mGradeMode = !HasSingleElevation(object.GetKind());
     mCalculated = calculated >= kStart && calculated <= kGrade ? calculated : kGrade;
@@ -41,17 +43,37 @@ ElevationModel::ElevationModel(CDocInfo& doc, WZObject& object, int calculated) 
     mEnd = object.GetEndPoint().z;
     if (mGradeMode) {
         mDoc.mPathLength = object.Length2D();
-        Recalculate();
-        if (mCalculated != kGrade) {
-            // The grade the object has is what the other two are worked out from.
-            const int kept = mCalculated;
-            mCalculated = kGrade;
-            Recalculate();
-            mCalculated = kept;
-        }
+        KeepCalculated();
         return;
     }
     mSingleText = std::fabs(mEnd - mStart) < kSameElevation ? Length(mStart) : Length(mStart) + " - " + Length(mEnd);
+}
+
+ElevationModel::ElevationModel(CDocInfo& doc, int calculated) : mDoc(doc)
+{
+    mGradeMode = true;
+    mCalculated = calculated >= kStart && calculated <= kGrade ? calculated : kGrade;
+    for (POSITION pos = doc.mPath.GetHeadPosition(); pos != nullptr;)
+        mPath.push_back(static_cast<WZObject*>(doc.mPath.GetNext(pos)));
+    if (mPath.empty())
+        return;
+    mReversed = PathDirections(mPath);
+    const WZObject& first = *mPath.front();
+    const WZObject& last = *mPath.back();
+    mStart = mReversed.front() ? first.GetEndPoint().z : first.GetStartPoint().z;
+    mEnd = mReversed.back() ? last.GetStartPoint().z : last.GetEndPoint().z;
+    if (!std::isfinite(mDoc.mPathLength))
+        mDoc.mPathLength = 0.0;
+    KeepCalculated();
+}
+
+// The grade there is now is what the other two are worked out from.
+void ElevationModel::KeepCalculated()
+{
+    const int kept = mCalculated;
+    mCalculated = kGrade;
+    Recalculate();
+    mCalculated = kept;
 }
 
 CString ElevationModel::Length(double stored) const
@@ -170,25 +192,33 @@ bool ElevationModel::TypeGrade(const CString& text)
 
 int ElevationModel::Check() const
 {
-    if (mGradeMode || mOperation != kNoOperation || !(mStartChanged || mEndChanged))
+    if (!mPath.empty() && std::fabs(mDoc.mPathLength) > kShortestPath)
+        return 0;
+    if ((mGradeMode && mPath.empty()) || mOperation != kNoOperation || !(mStartChanged || mEndChanged))
         return 0;
     return kChooseAnOperation;
 }
 
 void ElevationModel::Apply()
 {
+    if (!mPath.empty()) {
+        ApplyPath();
+        return;
+    }
+    if (mObject == nullptr)
+        return;
     if (mGradeMode) {
         if (!mStartChanged && !mEndChanged)
             return;
-        WZVector3 start = mObject.GetStartPoint();
-        WZVector3 end = mObject.GetEndPoint();
+        WZVector3 start = mObject->GetStartPoint();
+        WZVector3 end = mObject->GetEndPoint();
         if (mStartChanged)
             start.z = mStart;
         if (mEndChanged)
             end.z = mEnd;
-        mObject.SetStartPoint(start);
-        mObject.SetEndPoint(end);
-        mObject.RefreshPlanBounds();
+        mObject->SetStartPoint(start);
+        mObject->SetEndPoint(end);
+        mObject->RefreshPlanBounds();
         return;
     }
     if (mOperation == kNoOperation)
@@ -197,8 +227,40 @@ void ElevationModel::Apply()
     if (mOperation == kSet && !mStartChanged && std::fabs(mEnd - mStart) >= kSameElevation)
         return;
     const bool add = mOperation != kSet;
-    ApplySingle(mObject, mOperation == kSubtract ? -mStart : mStart, add);
-    mObject.RefreshPlanBounds();
+    ApplySingle(*mObject, mOperation == kSubtract ? -mStart : mStart, add);
+    mObject->RefreshPlanBounds();
+}
+
+// Each piece rises evenly along the path: its entry at the elevation reached so far, its exit after
+// its own plan length. A piece inside a group or turnout is changed in a copy of that container.
+void ElevationModel::ApplyPath()
+{
+    const double length = mDoc.mPathLength;
+    if (!(std::fabs(length) > kShortestPath))
+        return;
+    const double grade = (mEnd - mStart) / length;
+    double along = 0.0;
+    CObList copies;
+    for (std::size_t i = 0; i < mPath.size(); ++i) {
+        WZObject* top = nullptr;
+        WZObject* copy = mDoc.ReplaceWithCopy(mPath[i], &top, true, i + 1 < mPath.size());
+        if (copy == nullptr)
+            continue;
+        WZVector3 entry = mReversed[i] ? copy->GetEndPoint() : copy->GetStartPoint();
+        WZVector3 exit = mReversed[i] ? copy->GetStartPoint() : copy->GetEndPoint();
+        entry.z = mStart + grade * along;
+        along += copy->Length2D();
+        exit.z = mStart + grade * along;
+        copy->SetStartPoint(mReversed[i] ? exit : entry);
+        copy->SetEndPoint(mReversed[i] ? entry : exit);
+        copy->RefreshPlanBounds();
+        if (top != nullptr)
+            top->RefreshPlanBounds();
+        copies.AddTail(copy);
+    }
+    mDoc.mPath.RemoveAll();
+    mDoc.mPath.AddTail(&copies);
+    mDoc.SelectObjectList(copies);
 }
 
 void ElevationModel::ApplySingle(WZObject& object, double value, bool add) const

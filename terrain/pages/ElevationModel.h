@@ -7,6 +7,8 @@
 
 #include "platform/core/Afx.h"
 
+#include <vector>
+
 class CDocInfo;
 class WZObject;
 
@@ -18,6 +20,9 @@ public:
     static constexpr double kDegreesPerRadian = 57.29577951308232;
 
     ElevationModel(CDocInfo& doc, WZObject& object, int calculated);
+    // The document's picked track path, in grade mode from its first piece's entry to its last one's
+    // exit over the path length the connect tool measured.
+    ElevationModel(CDocInfo& doc, int calculated);
 
     bool IsGradeMode() const { return mGradeMode; }
     int Calculated() const { return mCalculated; }
@@ -39,7 +44,8 @@ public:
 
     // 0 when the page may close, else the number of the message to show.
     int Check() const;
-    // Writes into the object what was typed (grade mode) or the chosen operation (single mode).
+    // Writes into the object what was typed (grade mode) or the chosen operation (single mode). A
+    // path's pieces are replaced by copies at the new grade, one undo step, and become the path.
     void Apply();
 
     double mStart = 0.0;
@@ -55,9 +61,13 @@ private:
     CString Length(double stored) const;
     bool ReadLength(const CString& text, double& stored) const;
     void ApplySingle(WZObject& object, double value, bool add) const;
+    void ApplyPath();
+    void KeepCalculated();
 
     CDocInfo& mDoc;
-    WZObject& mObject;
+    WZObject* mObject = nullptr;  // none for a path
+    std::vector<WZObject*> mPath;
+    std::vector<bool> mReversed;
     bool mGradeMode = false;
     int mCalculated = kGrade;
     int mOperation = kNoOperation;

@@ -3,6 +3,7 @@
 // all their points, and the refusal of a typed value without an operation.
 #include "document/CDocInfo.h"
 #include "objects/WZGroup.h"
+#include "objects/WZLayer.h"
 #include "terrain/pages/ElevationModel.h"
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
@@ -92,6 +93,57 @@ TEST_F(ElevationModelTest, SingleElevationObjectsShowOneValueOrARangeAndTakeTheO
     ASSERT_TRUE(untouched.TypeStart(doc.FormatLength(0.5)));
     untouched.Apply();
     EXPECT_NEAR(flat.GetVertices().back().pos.z, 0.25 + Shown(0.5), 1e-12);
+}
+
+}  // namespace
+
+namespace {
+
+// A picked path of two straights, the second drawn against the path's direction: the sheet shows
+// the entry and exit elevations, and a typed exit grades every piece evenly as one undo step.
+TEST(ElevationPathTest, APathRisesEvenlyPieceByPieceAsOneUndoStep)
+{
+    CDocInfo doc;
+    auto* layer = new WZLayer(&doc);
+    doc.AddLayer(nullptr, layer, true);
+    doc.SetCurrentLayer(layer);
+    auto* first = new WZLine({0, 0, 1.0}, {6, 0, 1.0}, &doc);
+    auto* second = new WZLine({10, 0, 1.5}, {6, 0, 1.0}, &doc);
+    for (WZObject* piece : {static_cast<WZObject*>(first), static_cast<WZObject*>(second)}) {
+        doc.AssignObjectNumber(piece, TRUE, nullptr);
+        doc.AddObject(piece, TRUE, FALSE);
+        doc.mPath.AddTail(piece);
+    }
+    doc.mPathLength = 10.0;
+
+    ElevationModel model(doc, ElevationModel::kGrade);
+    ASSERT_TRUE(model.IsGradeMode());
+    EXPECT_DOUBLE_EQ(model.mStart, 1.0);
+    EXPECT_DOUBLE_EQ(model.mEnd, 1.5) << "the exit is the reversed piece's start";
+    EXPECT_NEAR(model.mGrade, 0.05, 1e-12);
+
+    model.SetCalculated(ElevationModel::kGrade);
+    ASSERT_TRUE(model.TypeEnd(doc.FormatLength(3.0)));
+    double end = 0.0;
+    ASSERT_TRUE(doc.ParseLength(doc.FormatLength(3.0), end));
+    EXPECT_EQ(model.Check(), 0);
+    model.Apply();
+    ASSERT_EQ(doc.mPath.GetCount(), 2);
+    const auto* a = static_cast<WZObject*>(doc.mPath.GetHead());
+    const auto* b = static_cast<WZObject*>(doc.mPath.GetTail());
+    EXPECT_NE(a, first);
+    EXPECT_TRUE(doc.ContainsObject(const_cast<WZObject*>(a)));
+    const double grade = (end - 1.0) / 10.0;
+    EXPECT_NEAR(a->GetStartPoint().z, 1.0, 1e-12);
+    EXPECT_NEAR(a->GetEndPoint().z, 1.0 + 6.0 * grade, 1e-12);
+    EXPECT_NEAR(b->GetEndPoint().z, 1.0 + 6.0 * grade, 1e-12) << "the reversed piece enters at its end";
+    EXPECT_NEAR(b->GetStartPoint().z, end, 1e-12);
+    EXPECT_EQ(doc.mSelection.GetCount(), 2);
+
+    EXPECT_EQ(doc.UndoAction(), 0);
+    EXPECT_TRUE(doc.ContainsObject(first));
+    EXPECT_TRUE(doc.ContainsObject(second)) << "both pieces come back in one step";
+    EXPECT_DOUBLE_EQ(second->GetStartPoint().z, 1.5);
 }
 
 }  // namespace

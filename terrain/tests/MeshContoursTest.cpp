@@ -146,3 +146,45 @@ TEST(MeshContoursTest, MatplotlibDrawsTheSameLines)
 }
 
 }  // namespace
+
+namespace {
+
+// gdal_contour on the same heights written as a grid: on a sloping plane both trace the same lines.
+TEST(MeshContoursTest, GdalContourTracesTheSameLinesOnASlopingPlane)
+{
+    WZMesh plane;
+    HeightGrid(plane, [](double x, double y) { return 0.07 * x + 0.03 * y + 0.1; });
+    const std::vector<double> levels = {0.25, 0.45, 0.65, 0.85};
+    std::vector<qvx::ContourLine> lines;
+    ASSERT_EQ(qvx::TraceContours(plane.mSurface, 0.25, 0.9, 0.2, lines, nullptr), qvx::ContourResult::Made);
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("gdal_contours_" + std::to_string(::getpid()) + ".txt");
+    {
+        std::ofstream s(file);
+        s.precision(17);
+        s << plane.mSurface.Vertices().size() << '\n';
+        for (const WZMeshNode* n : plane.mSurface.Vertices())
+            s << n->pos.x << ' ' << n->pos.y << ' ' << n->pos.z << '\n';
+        s << levels.size();
+        for (double level : levels)
+            s << ' ' << level;
+        s << '\n';
+        for (std::size_t k = 0; k < levels.size(); ++k) {
+            const auto count = std::count_if(lines.begin(), lines.end(),
+                                             [k](const qvx::ContourLine& l) { return l.level == static_cast<int>(k); });
+            s << count << '\n';
+            for (const qvx::ContourLine& line : lines) {
+                if (line.level != static_cast<int>(k))
+                    continue;
+                s << line.points.size() << '\n';
+                for (const WZVector3& p : line.points)
+                    s << p.x << ' ' << p.y << '\n';
+            }
+        }
+    }
+    const std::string command = std::string("/usr/bin/python3 ") + GDAL_CONTOUR_ORACLE_SCRIPT + " " + file.string();
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::filesystem::remove(file);
+}
+
+}  // namespace

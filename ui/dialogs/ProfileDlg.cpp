@@ -1,6 +1,7 @@
 #include "ui/dialogs/ProfileDlg.h"
 
 #include "document/CDocInfo.h"
+#include "objects/PathDirections.h"
 #include "objects/WZPoint.h"
 #include "platform/mfc/DC.h"
 #include "platform/mfc/WinApp.h"
@@ -15,14 +16,6 @@ constexpr int kStatusText = 2726;
 constexpr const char* kPathProfileSection = "Settings";
 // The strip under the graph that holds the status line and Close.
 constexpr int kPathBottomStrip = 29;
-
-double PlanDistance(const WZVector3& a, const WZVector3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-// Distance in plan from p to the nearer end of the piece.
-double ToNearerEnd(const WZVector3& p, const WZObject& piece)
-{
-    return std::min(PlanDistance(p, piece.GetStartPoint()), PlanDistance(p, piece.GetEndPoint()));
-}
 
 int PathPlacement(CWinApp* app, const char* name, int fallback, int lowest)
 {
@@ -55,18 +48,11 @@ void CProfileDlg::CollectPath()
 {
     for (POSITION pos = mDoc->mPath.GetHeadPosition(); pos != nullptr;)
         mPieces.push_back(static_cast<WZObject*>(mDoc->mPath.GetNext(pos)));
-    WZVector3 reached;
+    mReversed = PathDirections(mPieces);
     for (size_t i = 0; i < mPieces.size(); ++i) {
         const WZObject& piece = *mPieces[i];
-        bool reversed = false;
-        if (i == 0 && mPieces.size() > 1)
-            reversed = ToNearerEnd(piece.GetStartPoint(), *mPieces[1]) < ToNearerEnd(piece.GetEndPoint(), *mPieces[1]);
-        else if (i > 0)
-            reversed = PlanDistance(piece.GetEndPoint(), reached) < PlanDistance(piece.GetStartPoint(), reached);
-        mReversed.push_back(reversed);
-        reached = reversed ? piece.GetStartPoint() : piece.GetEndPoint();
-        const double nearZ = reversed ? piece.GetEndPoint().z : piece.GetStartPoint().z;
-        const double farZ = reversed ? piece.GetStartPoint().z : piece.GetEndPoint().z;
+        const double nearZ = mReversed[i] ? piece.GetEndPoint().z : piece.GetStartPoint().z;
+        const double farZ = mReversed[i] ? piece.GetStartPoint().z : piece.GetEndPoint().z;
         mProfile.push_back(qvx::ui::ProfilePiece{piece.Length2D(), nearZ, farZ});
     }
 }

@@ -50,9 +50,12 @@ CElevationPage::CElevationPage(CDocInfo* doc, WZObject* object)
 BOOL CElevationPage::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
-    if (mDoc == nullptr || mObject == nullptr)
+    if (mDoc == nullptr || (mObject == nullptr && mDoc->mPath.IsEmpty()))
         return TRUE;
-    mModel.emplace(*mDoc, *mObject, RememberedQuantity());
+    if (mObject != nullptr)
+        mModel.emplace(*mDoc, *mObject, RememberedQuantity());
+    else
+        mModel.emplace(*mDoc, RememberedQuantity());
     mFilling = true;
     if (mModel->IsGradeMode())
         ShowGradeMode();

@@ -14,6 +14,7 @@ class WZObject;
 class CElevationPage : public CPropertyPage {
     DECLARE_DYNAMIC(CElevationPage)
 public:
+    // object: none for the document's picked track path.
     CElevationPage(CDocInfo* doc, WZObject* object);
 
 protected:

@@ -61,4 +61,16 @@ int ShowObjectSheet(WZObject& object, const char* name, CWnd* parent)
     return object.ShowProperties(&sheet);
 }
 
+int ShowElevationSheet(CDocInfo& doc, WZObject* object, CWnd* parent)
+{
+    CString caption = "Set path properties";
+    if (object != nullptr)
+        object->GetDisplayName(caption);
+    CExtPropertySheet sheet(caption, "Elevation and Grade", parent);
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    CElevationPage elevation(&doc, object);
+    const SharedPage shown(sheet, elevation);
+    return static_cast<int>(sheet.DoModal());
+}
+
 } // namespace qvx::ui

@@ -4,6 +4,7 @@
 
 #include "ui/properties/ExtPropertySheet.h"
 
+class CDocInfo;
 class WZObject;
 
 namespace qvx::ui {
@@ -18,5 +19,9 @@ int RunSharedPages(CPropertySheet& sheet, WZObject& object);
 
 // Opens an object's sheet, captioned with its display name, without Apply; the sheet's answer.
 int ShowObjectSheet(WZObject& object, const char* name, CWnd* parent);
+
+// The Elevation page alone: for the object, or with none for the document's picked track path in
+// "Set path properties"; the sheet's answer.
+int ShowElevationSheet(CDocInfo& doc, WZObject* object, CWnd* parent);
 
 } // namespace qvx::ui
