@@ -32,6 +32,7 @@
 #include "ui/dialogs/ProfileDlg.h"
 #include "ui/dialogs/ExternalTextEdit.h"
 #include "ui/dialogs/TextEditorDlg.h"
+#include "ui/dialogs/TrackSidesDlg.h"
 #include "ui/layers/CLayerEnableDlg.h"
 #include "ui/layers/CObjectListDlg.h"
 #include "ui/layers/LayerPropertyPage.h"
@@ -239,6 +240,12 @@ bool AppCommandHost::AskContourLines(CQvxDoc& doc, WZObject* mesh, double& lowes
     spacing = dialog.mSpacing;
     majorEvery = dialog.mInterval;
     return true;
+}
+
+bool AppCommandHost::AskTrackSides(CQvxDoc& doc)
+{
+    CTrackSidesDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
+    return dialog.DoModal() == IDOK;
 }
 
 void AppCommandHost::ShowPathProfile(CQvxDoc& doc)

@@ -26,6 +26,7 @@ public:
     bool AskContourLines(CQvxDoc& doc, WZObject* mesh, double& lowest, double& maximum, double& spacing,
                          int& majorEvery) override;
     bool EditContourProfile(CQvxDoc& doc, WZObject* polygon) override;
+    bool AskTrackSides(CQvxDoc& doc) override;
     void ShowPathProfile(CQvxDoc& doc) override;
     bool ChooseFile(CQvxDoc& doc, const FileChoice& choice, CString& path) override;
     bool AskTurnoutLibrary(CQvxDoc& doc, bool toPartLibrary, CString& path) override;

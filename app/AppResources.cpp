@@ -210,6 +210,13 @@ BEGIN
             MENUITEM "&Simplify polygon", 35250
             MENUITEM "&Tesselate: polygons to triangles", 34722
             MENUITEM "Path to &route", 35256
+            MENUITEM SEPARATOR
+            MENUITEM "Create &Polygon from Path", 34482
+            MENUITEM "Change Path to C&ontour Line", 34275
+            MENUITEM "Create &Ballast Contours from Path", 34277
+            MENUITEM "Left Ballast Co&ntour", 34278
+            MENUITEM "Ri&ght Ballast Contour", 34279
+            MENUITEM "&Change to Mesh\tCtrl+Shift+M", 34517
         END
         POPUP "&Slice"
         BEGIN
@@ -227,6 +234,7 @@ BEGIN
             MENUITEM "Create Elevatio&n Contours for Mesh\tCtrl+Shift+K", 34561
             MENUITEM SEPARATOR
             MENUITEM "S&mooth Mesh\tCtrl+Shift+N", 34742
+            MENUITEM "...Smooth Mesh more\tCtrl+Alt+Shift+N", 34743
             MENUITEM "Minimi&ze area\tCtrl+Shift+Z", 35309
             MENUITEM "Recompute smooth shad&ing\tCtrl+Shift+I", 35326
             MENUITEM SEPARATOR
@@ -435,6 +443,8 @@ BEGIN
     "Y", 34559, VIRTKEY, CONTROL, SHIFT
     "K", 34561, VIRTKEY, CONTROL, SHIFT
     "N", 34742, VIRTKEY, CONTROL, SHIFT
+    "N", 34743, VIRTKEY, CONTROL, ALT, SHIFT
+    "M", 34517, VIRTKEY, CONTROL, SHIFT
     VK_F9, 32790, VIRTKEY
     "L", 34363, VIRTKEY, CONTROL, SHIFT
     VK_F9, 32791, VIRTKEY, SHIFT

@@ -66,6 +66,9 @@ public:
     {
         return false;
     }
+    // The track-sides dialog: the contours' distances and heights go to the document; false when
+    // cancelled.
+    virtual bool AskTrackSides(CQvxDoc&) { return false; }
     // Shows the height profile of the document's track path.
     virtual void ShowPathProfile(CQvxDoc&) {}
     // The import scaling dialog: the factor of the file's units; false when cancelled.

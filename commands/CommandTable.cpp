@@ -20,6 +20,7 @@ bool QuietDocument(const DocState& s, int) { return !s.editing && !s.groupLevel 
 bool CountAtLeast(const DocState& s, int n) { return s.count >= n; }
 bool CountIsOne(const DocState& s, int) { return s.count == 1; }
 bool PathSet(const DocState& s, int) { return s.pathCount != 0; }
+bool PolygonOrPath(const DocState& s, int) { return s.firstKind == qvx::kKindPolygon || s.pathCount != 0; }
 bool PathOrSelection(const DocState& s, int) { return (s.pathCount > 0 || s.count > 0) && !s.editing; }
 bool CopyRule(const DocState& s, int) { return s.count > 0 && !s.editing; }
 bool PasteRule(const DocState& s, int) { return s.clipboard && !s.editing && !s.layerLocked; }
@@ -35,6 +36,7 @@ bool FirstKind(const DocState& s, int kind) { return s.firstKind == kind; }
 bool OneOfKind(const DocState& s, int kind) { return s.count == 1 && s.firstKind == kind; }
 bool MeshFirst(const DocState& s, int) { return !s.in3D && !s.editing && s.firstKind == qvx::kKindMesh; }
 bool OneMesh(const DocState& s, int) { return MeshFirst(s, 0) && s.count == 1; }
+bool SmoothMoreRule(const DocState& s, int) { return OneMesh(s, 0) && s.meshSmoothed; }
 // Offered for a mesh or a group alone too, where the command tells what else to select.
 bool TopographyRule(const DocState& s, int)
 {
@@ -185,10 +187,10 @@ constexpr CommandRow kRows[] = {
     {34271, nullptr, 0, SpiralModeIs, 2, A, &D::OnSetSpiralLength},
     {34273, CountAtLeast, 1, nullptr, 0, Q, &D::OnMoveToFront},
     {34274, CountAtLeast, 1, nullptr, 0, Q, &D::OnMoveToBack},
-    {34275, PathSet, 0, nullptr, 0, A, kNone},
-    {34277, PathSet, 0, nullptr, 0, A, kNone},
-    {34278, PathSet, 0, nullptr, 0, A, kNone},
-    {34279, PathSet, 0, nullptr, 0, A, kNone},
+    {34275, PathSet, 0, nullptr, 0, A, &D::OnPolygonFromPath},
+    {34277, PathSet, 0, nullptr, 0, A, &D::OnPolygonFromPath},
+    {34278, PathSet, 0, nullptr, 0, A, &D::OnPolygonFromPath},
+    {34279, PathSet, 0, nullptr, 0, A, &D::OnPolygonFromPath},
     {34280, CountAtLeast, 1, nullptr, 0, Q, &D::OnChangeFrontSurface},
     {34281, OneOfKind, 11, nullptr, 0, A, &D::OnHeightAndColor},
     {34282, Always, 0, nullptr, 0, A, &D::OnConvertTurnoutLibrary},
@@ -228,7 +230,7 @@ constexpr CommandRow kRows[] = {
     {34479, PromptTurnRule, 0, nullptr, 0, Q, &D::OnPromptAndTurn},
     {34480, PromptTurnRule, 0, nullptr, 0, Q, &D::OnRepeatTurn},
     {34481, FirstKind, 39, nullptr, 0, Q, kNone},
-    {34482, PathSet, 0, nullptr, 0, A, kNone},
+    {34482, PathSet, 0, nullptr, 0, A, &D::OnPolygonFromPath},
     {34483, DxfAvailable, 0, nullptr, 0, A, &D::OnImportDxf},
     {34484, nullptr, 0, SpiralModeIs, 3, A, &D::OnSetSpiralLength},
     {34485, DxfAvailable, 0, nullptr, 0, A, &D::OnExportDxf},
@@ -243,6 +245,7 @@ constexpr CommandRow kRows[] = {
     {34509, Always, 0, nullptr, 0, A, kNone},
     {34512, MeshFirst, 0, nullptr, 0, Q, &D::OnMeshOutlineContour},
     {34516, MeshFirst, 0, nullptr, 0, Q, &D::OnConformMesh},
+    {34517, PolygonOrPath, 0, nullptr, 0, A, &D::OnChangeToMesh},
     {34519, MeshFirst, 0, nullptr, 0, Q, &D::OnRevertToOriginalMesh},
     {34520, MeshFirst, 0, nullptr, 0, Q, &D::OnSaveOriginalMesh},
     {34522, MeshFirst, 0, nullptr, 0, Q, &D::OnConformMesh},
@@ -296,6 +299,7 @@ constexpr CommandRow kRows[] = {
     {34737, FirstTransformable, 0, nullptr, 0, A, &D::OnMirror},
     {34738, FirstTransformable, 0, nullptr, 0, A, &D::OnMirror},
     {34742, MeshFirst, 0, nullptr, 0, Q, &D::OnSmoothMesh},
+    {34743, SmoothMoreRule, 0, nullptr, 0, Q, &D::OnSmoothMeshMore},
     {34751, nullptr, 0, nullptr, 0, A, kInert},
     {34754, nullptr, 0, nullptr, 0, A, kInert},
     {34756, CountAtLeast, 1, nullptr, 0, Q, &D::OnCenterAtZero},

@@ -11,6 +11,8 @@
 #include "platform/mfc/CmdTarget.h"
 #include "scenery/text/WZText.h"
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,6 +77,15 @@ public:
         if (!contourRange)
             return false;
         std::tie(lowest, maximum, spacing, major) = *contourRange;
+        return true;
+    }
+    // The track-sides dialog: Cancel unless distances are set (left, right, left rise, right rise).
+    std::optional<std::array<double, 4>> trackSides;
+    bool AskTrackSides(CQvxDoc& doc) override
+    {
+        if (!trackSides)
+            return false;
+        std::copy(trackSides->begin(), trackSides->end(), doc.mDocInfo.mProfileDims);
         return true;
     }
     // The file dialog's answer (the turnout library's source too); Cancel when empty.
