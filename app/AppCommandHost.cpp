@@ -33,6 +33,7 @@
 #include "ui/dialogs/ExternalTextEdit.h"
 #include "ui/dialogs/TextEditorDlg.h"
 #include "ui/dialogs/TrackSidesDlg.h"
+#include "ui/dialogs/TransformDialogs.h"
 #include "ui/layers/CLayerEnableDlg.h"
 #include "ui/layers/CObjectListDlg.h"
 #include "ui/layers/LayerPropertyPage.h"
@@ -246,6 +247,15 @@ bool AppCommandHost::AskTrackSides(CQvxDoc& doc)
 {
     CTrackSidesDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
     return dialog.DoModal() == IDOK;
+}
+
+bool AppCommandHost::AskSliceAtDistance(CQvxDoc& doc, double& spacing, int& count, bool& stations)
+{
+    CSliceAtDistanceDlg dialog(&doc.mDocInfo, &spacing, &count, AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    stations = CSliceAtDistanceDlg::Mode() == 1;
+    return true;
 }
 
 void AppCommandHost::ShowPathProfile(CQvxDoc& doc)

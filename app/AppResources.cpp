@@ -223,6 +223,7 @@ BEGIN
             MENUITEM "Slice at &intersection...\tF5", 34207
             MENUITEM "Slice at &end...\tShift+F5", 34208
             MENUITEM "Slice into &segments...\tCtrl+F5", 34209
+            MENUITEM "Station/Slice at &distance...\tAlt+Shift+F5", 35191
         END
         POPUP "Terrai&n mesh"
         BEGIN
@@ -429,6 +430,7 @@ BEGIN
     VK_F5, 34209, VIRTKEY, CONTROL
     VK_F5, 34207, VIRTKEY
     VK_F5, 34208, VIRTKEY, SHIFT
+    VK_F5, 35191, VIRTKEY, ALT, SHIFT
     "R", 34212, VIRTKEY, CONTROL
     "C", 34512, VIRTKEY, CONTROL, SHIFT
     "J", 34516, VIRTKEY, CONTROL, SHIFT

@@ -69,6 +69,9 @@ public:
     // The track-sides dialog: the contours' distances and heights go to the document; false when
     // cancelled.
     virtual bool AskTrackSides(CQvxDoc&) { return false; }
+    // The slice-at-distance dialog: the spacing (metres), the number of points and whether station marks
+    // are added instead of cuts; false when cancelled.
+    virtual bool AskSliceAtDistance(CQvxDoc&, double& spacing, int& count, bool& stations) { return false; }
     // Shows the height profile of the document's track path.
     virtual void ShowPathProfile(CQvxDoc&) {}
     // The import scaling dialog: the factor of the file's units; false when cancelled.

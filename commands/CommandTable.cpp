@@ -334,7 +334,7 @@ constexpr CommandRow kRows[] = {
     {35084, nullptr, 0, RoadbedOn, 0, A, &D::OnToggleRoadbed},
     {35086, nullptr, 0, ColorModeIs, 4, A, &D::OnDisplayStyle},
     {35102, nullptr, 0, ScriptsDisabled, 0, A, &D::OnPreferenceSwitch},
-    {35191, PathSet, 0, nullptr, 0, A, kNone},
+    {35191, PathSet, 0, nullptr, 0, A, &D::OnSliceAtDistance},
     {35195, Always, 0, nullptr, 0, A, kNone},
     {35196, QuietDocument, 0, In3D, 0, A, &D::OnToggle3DView},
     {35201, Always, 0, nullptr, 0, A, kNone},

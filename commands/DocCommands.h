@@ -17,7 +17,9 @@ class IDocumentModel;
 class WZLayer;
 class WZMesh;
 class WZObject;
+class WZLine;
 class WZPolygon;
+class WZTrackPath;
 class WZTunnelOpening;
 
 class CQvxDoc;
@@ -142,6 +144,9 @@ public:
     void OnSliceIntoSegments(int id);
     // The current tool slices the first selected object at the object picked next.
     void OnSliceWithTool(int id);
+    // The path cut, or marked with station lines across it, at equal distances along it (one undo step);
+    // a point beyond its end refuses the whole command.
+    void OnSliceAtDistance(int id);
     void OnSimplifyPolygon(int id);
     void OnInterpolateVertices(int id);
     void OnPolygonsToSplines(int id);
@@ -244,6 +249,9 @@ private:
     std::unique_ptr<WZPolygon> OutlineOfPath(bool closed, bool trackSides) const;
     // 1 when the polygon (or contours) of the command were added, 2 when nothing was made.
     int BuildPolygonFromPath(int id);
+    WZLine* StationMark(const WZTrackPath& path, double distance, double spacing, const WZObject& piece);
+    // The parts made, in the order cut.
+    std::vector<WZObject*> SlicePathAt(const WZTrackPath& path, const std::vector<std::pair<double, WZObject*>>& at);
     // The clearance check over every track piece, for the status colours.
     void CheckClearancesAgain();
     // Undo (back) or Redo of one step of the current level.

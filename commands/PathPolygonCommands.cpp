@@ -14,6 +14,7 @@
 #include "track/circle/WZCircle.h"
 #include "track/clothoid/WZClothoid.h"
 #include "track/curve/WZCurve.h"
+#include "track/path/WZTrackPath.h"
 #include "track/polygon/WZPolygon.h"
 #include "track/spiral/WZSpiral.h"
 
@@ -29,21 +30,15 @@ constexpr int kLeftBallastContour = 34278;
 constexpr int kRightBallastContour = 34279;
 constexpr int kMeshShownReason = 72;
 
-// The end a path piece is left by: the search leaves its third point there.
-bool RunsFromEnd(const WZObject& piece)
-{
-    const WZVector3 mid = piece.GetThirdPoint();
-    return WZVector3::PlanDistanceSq(piece.GetStartPoint(), mid) < WZVector3::PlanDistanceSq(piece.GetEndPoint(), mid);
-}
-
+// The path search leaves each piece's third point at the end it is left by.
 WZVector3 EntryOf(const WZObject& piece)
 {
-    return RunsFromEnd(piece) ? piece.GetEndPoint() : piece.GetStartPoint();
+    return WZTrackPath::RunsBackwards(piece) ? piece.GetEndPoint() : piece.GetStartPoint();
 }
 
 WZVector3 ExitOf(const WZObject& piece)
 {
-    return RunsFromEnd(piece) ? piece.GetStartPoint() : piece.GetEndPoint();
+    return WZTrackPath::RunsBackwards(piece) ? piece.GetStartPoint() : piece.GetEndPoint();
 }
 
 // The piece's points from its entry up to, not including, its exit (the next piece begins there).
@@ -60,7 +55,7 @@ void AppendPieceOutline(const WZObject& piece, WZPolygon& target)
     }
     if (const auto* polygon = dynamic_cast<const WZPolygon*>(&piece)) {
         std::vector<WZColorVertex> vertices = polygon->GetVertices();
-        if (RunsFromEnd(piece))
+        if (WZTrackPath::RunsBackwards(piece))
             std::reverse(vertices.begin(), vertices.end());
         for (const WZColorVertex& vertex : vertices)
             target.AppendVertex(vertex);

@@ -7,6 +7,7 @@
 # Two more straights drawn end to end below them become a path with the Connect family's Make path
 # method (a click on each); Edit > Transform > Change Path to Contour Line puts one open polyline from
 # the first's start to the second's end in their place, and Ctrl+Z brings the two straights back.
+# Made again, the path is cut 20" from its start by Edit > Slice > Station/Slice at distance.
 # Arguments: qvx, the object-listing program.
 set -u
 qvx="$1"
@@ -140,6 +141,29 @@ save_as "$work/path-undone.qvx"
 objects_of "$work/path-undone.qvx" "$work/path-undone.txt"
 diff "$work/track.txt" "$work/path-undone.txt" >/dev/null ||
     fail "after Undo of the contour line the plan holds: $(cat "$work/path-undone.txt")"
+
+# The same path again; Edit > Slice > Station/Slice at distance (Alt+Shift+F5) with 20" between two
+# points cuts the first straight 20" (0.508 m) from the path's start.
+kit_click 1 3 "$(kit_shape)" || fail "no Connect family on the Tool Kit"
+kit_click 2 9 "4 22" || fail "no Make path method among the Connect family's"
+wait_seconds 10 kit_checked 2 9 || fail "Make path was not picked again"
+xdotool mousemove $((px + 30)) $py
+sleep 0.5
+xdotool click 1
+sleep 0.5
+drag $((px + 200)) $py $((px + 201)) $py $((px + 200)) $py
+key alt+shift+F5
+wait_seconds 20 dialog_up || fail "Station/Slice at distance showed no dialog"
+xdotool key ctrl+a 2>/dev/null
+xdotool type --delay 20 '20"'
+xdotool key Return
+wait_seconds 20 caption_active || fail "the slice dialog did not close"
+save_as "$work/sliced.qvx"
+objects_of "$work/sliced.qvx" "$work/sliced.txt"
+awk -v s="$(start_x "$work/track.txt" 3)" '$2 == "WZLine" { lines++ }
+     $2 == "WZLine" && $3 == s && ($5 - $3 - 0.508) ^ 2 < 1e-5 { cut++ }
+     END { exit !(lines == 5 && cut == 1) }' "$work/sliced.txt" ||
+    fail "after Slice at distance the plan holds: $(cat "$work/sliced.txt")"
 
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null

@@ -88,6 +88,15 @@ public:
         std::copy(trackSides->begin(), trackSides->end(), doc.mDocInfo.mProfileDims);
         return true;
     }
+    // The slice-at-distance dialog: Cancel unless answers are set (spacing, points, station marks).
+    std::optional<std::tuple<double, int, bool>> sliceAtDistance;
+    bool AskSliceAtDistance(CQvxDoc&, double& spacing, int& count, bool& stations) override
+    {
+        if (!sliceAtDistance)
+            return false;
+        std::tie(spacing, count, stations) = *sliceAtDistance;
+        return true;
+    }
     // The file dialog's answer (the turnout library's source too); Cancel when empty.
     CString chosenFile;
     bool AskTurnoutLibrary(CQvxDoc& doc, bool, CString& path) override { return ChooseFile(doc, {}, path); }

@@ -11,12 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -337,6 +341,88 @@ TEST_F(PathPolygons, ChangeToMeshWantsOnlyPolygonsAndFillsTheWidestAsOutline)
     EXPECT_EQ(Objects().size(), 5u);
     ASSERT_TRUE(Run(cmd::kUndo));
     EXPECT_EQ(Objects().size(), 4u);
+}
+
+constexpr int kSliceAtDistance = 35191;
+
+using SliceAtDistance = PathPolygons;
+
+// The plan x of each straight's ends, in the document's order.
+std::vector<std::pair<double, double>> LineSpans(const std::vector<WZObject*>& objects)
+{
+    std::vector<std::pair<double, double>> spans;
+    for (WZObject* object : objects)
+        if (object->GetKind() == qvx::kKindLine)
+            spans.emplace_back(object->GetStartPoint().x, object->GetEndPoint().x);
+    std::sort(spans.begin(), spans.end());
+    return spans;
+}
+
+TEST_F(SliceAtDistance, ThreePointsTenMetresApartCutA25MetrePathAt10And20AsOneStep)
+{
+    // Two straights of 15 and 10 m: the cuts fall one on each.
+    AddPathLine({0, 0, 0}, {15, 0, 0});
+    AddPathLine({15, 0, 0}, {25, 0, 0});
+    host.sliceAtDistance = std::make_tuple(10.0, 3, false);
+    ASSERT_TRUE(Run(kSliceAtDistance));
+    const std::vector<std::pair<double, double>> spans = LineSpans(Objects());
+    ASSERT_EQ(spans.size(), 4u);
+    const double expected[][2] = {{0, 10}, {10, 15}, {15, 20}, {20, 25}};
+    for (size_t i = 0; i < spans.size(); ++i) {
+        EXPECT_NEAR(spans[i].first, expected[i][0], 1e-9) << i;
+        EXPECT_NEAR(spans[i].second, expected[i][1], 1e-9) << i;
+    }
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(LineSpans(Objects()).size(), 2u);
+}
+
+TEST_F(SliceAtDistance, TwoCutsOnOnePieceFindTheSecondOnItsPart)
+{
+    AddPathLine({0, 0, 0}, {25, 0, 0});
+    host.sliceAtDistance = std::make_tuple(10.0, 3, false);
+    ASSERT_TRUE(Run(kSliceAtDistance));
+    const std::vector<std::pair<double, double>> spans = LineSpans(Objects());
+    ASSERT_EQ(spans.size(), 3u);
+    EXPECT_NEAR(spans[1].first, 10, 1e-9);
+    EXPECT_NEAR(spans[2].first, 20, 1e-9);
+}
+
+TEST_F(SliceAtDistance, StationMarksPointLeftOfAnEastGoingPathOrNoneWhenOneFallsBeyondIt)
+{
+    AddPathLine({0, 0, 0}, {25, 0, 0});
+    host.sliceAtDistance = std::make_tuple(10.0, 3, true);
+    ASSERT_TRUE(Run(kSliceAtDistance));
+    ASSERT_EQ(services.boxes.size(), 1u);
+    EXPECT_EQ(services.boxes[0], CString("Error processing Cut At Distance"));
+    EXPECT_EQ(Objects().size(), 1u);
+    EXPECT_TRUE(Info().IsUndoAtBottom());
+
+    host.sliceAtDistance = std::make_tuple(10.0, 2, true);
+    ASSERT_TRUE(Run(kSliceAtDistance));
+    const std::vector<WZObject*> objects = Objects();
+    ASSERT_EQ(objects.size(), 3u);
+    const double size = 1.25 * Info().TrackDimension(Info().mCurrentLayer, IDocumentModel::kTieLength);
+    ASSERT_GT(size, 0.0);
+    for (int i = 1; i <= 2; ++i) {
+        const WZObject& mark = *objects[static_cast<size_t>(i)];
+        EXPECT_NEAR(mark.GetStartPoint().x, 10.0 * i, 1e-9);
+        EXPECT_NEAR(mark.GetStartPoint().y, 0.0, 1e-9);
+        EXPECT_NEAR(mark.GetEndPoint().x, 10.0 * i, 1e-9);
+        EXPECT_NEAR(mark.GetEndPoint().y, size, 1e-9);
+    }
+}
+
+TEST_F(SliceAtDistance, SpacingsAndCountsThatCannotWorkAreRefused)
+{
+    AddPathLine({0, 0, 0}, {25, 0, 0});
+    for (const auto& answer : {std::make_tuple(0.0, 3, false), std::make_tuple(-1.0, 2, true),
+                               std::make_tuple(std::nan(""), 2, false), std::make_tuple(1e-6, 100001, true)}) {
+        host.sliceAtDistance = answer;
+        ASSERT_TRUE(Run(kSliceAtDistance));
+    }
+    EXPECT_EQ(services.boxes.size(), 4u);
+    EXPECT_EQ(Objects().size(), 1u);
+    EXPECT_TRUE(Info().IsUndoAtBottom());
 }
 
 constexpr int kNewLayer = 32793;
