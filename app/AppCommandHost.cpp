@@ -30,6 +30,7 @@
 #include "ui/dialogs/DocumentValueDialogs.h"
 #include "ui/dialogs/ImportDialogs.h"
 #include "ui/dialogs/ProfileDlg.h"
+#include "ui/dialogs/RandomElevationsDlg.h"
 #include "ui/dialogs/ExternalTextEdit.h"
 #include "ui/dialogs/TextEditorDlg.h"
 #include "ui/dialogs/TrackSidesDlg.h"
@@ -255,6 +256,17 @@ bool AppCommandHost::AskSliceAtDistance(CQvxDoc& doc, double& spacing, int& coun
     if (dialog.DoModal() != IDOK)
         return false;
     stations = CSliceAtDistanceDlg::Mode() == 1;
+    return true;
+}
+
+bool AppCommandHost::AskRandomElevations(CQvxDoc& doc, double& maximum, double& minimum, double& between)
+{
+    CRandomElevationsDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    maximum = dialog.mMaximum;
+    minimum = dialog.mMinimum;
+    between = dialog.mBetweenPoints;
     return true;
 }
 

@@ -178,6 +178,7 @@ BEGIN
             MENUITEM "&Change front surface\tAlt+Shift+C", 34280
             MENUITEM "&Height and color...\tCtrl+H", 34281
             MENUITEM "&Interpolate vertices\tAlt+Shift+I", 34379
+            MENUITEM "&Randomize height...\tShift+H", 34378
             MENUITEM "Change to &rounded spline", 35279
             MENUITEM "Change to c&ubic spline", 35280
             MENUITEM SEPARATOR
@@ -426,6 +427,7 @@ BEGIN
     VK_F6, 34274, VIRTKEY
     "C", 34280, VIRTKEY, ALT, SHIFT
     "I", 34379, VIRTKEY, ALT, SHIFT
+    "H", 34378, VIRTKEY, SHIFT
     "L", 34248, VIRTKEY, CONTROL
     VK_F5, 34209, VIRTKEY, CONTROL
     VK_F5, 34207, VIRTKEY

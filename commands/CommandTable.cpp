@@ -199,6 +199,7 @@ constexpr CommandRow kRows[] = {
     {34301, nullptr, 0, nullptr, 0, A, &D::OnRunConverter},
     {34358, Always, 0, nullptr, 0, A, &D::OnConvertTurnoutLibrary},
     {34363, CountAtLeast, 1, nullptr, 0, Q, &D::OnAddToLibrary},
+    {34378, FirstGroupOrPolygon, 0, nullptr, 0, Q, &D::OnRandomizeHeight},
     {34379, FirstGroupOrPolygon, 0, nullptr, 0, Q, &D::OnInterpolateVertices},
     {34380, In3D, 0, nullptr, 0, A, kNone},
     {34381, nullptr, 0, EngineerOn, 0, A, &D::OnEngineersView},

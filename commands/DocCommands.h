@@ -149,6 +149,7 @@ public:
     void OnSliceAtDistance(int id);
     void OnSimplifyPolygon(int id);
     void OnInterpolateVertices(int id);
+    void OnRandomizeHeight(int id);
     void OnPolygonsToSplines(int id);
     void OnTessellate(int id);
     void OnSetSpiralLength(int id);

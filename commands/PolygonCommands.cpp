@@ -1,6 +1,7 @@
 // Edits of the selected polygons and groups: simplify, interpolate, splines through polygons and
 // triangles of a group's polygons.
 
+#include "commands/CommandHost.h"
 #include "commands/DocCommands.h"
 
 #include "document/QvxDoc.h"
@@ -76,6 +77,26 @@ void DocCommands::OnInterpolateVertices(int)
         info.Services().MessageBox("Too many vertices: the objects after the first million new vertices were left "
                                    "as they were.",
             MB_OK | MB_ICONEXCLAMATION, 0);
+}
+
+void DocCommands::OnRandomizeHeight(int)
+{
+    CDocInfo& info = mDoc.mDocInfo;
+    if (!mDoc.MayEditSelection() || info.OpenGroupCount() > 0)
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    double maximum = 0.0;
+    double minimum = 0.0;
+    double between = 0.0;
+    if (!mHost->AskRandomElevations(mDoc, maximum, minimum, between))
+        return;
+    // Every selected object is replaced, changed or not, so the step always undoes the whole selection.
+    mDoc.ReplaceByCopies(mDoc.SelectedObjects(), [&](const WZObject&, WZObject& copy) {
+        auto* edits = dynamic_cast<qvx::IVertexEdits*>(&copy);
+        if (edits != nullptr && (copy.GetKind() == qvx::kKindGroup || copy.IsLineOnly()))
+            edits->RandomizeHeights(maximum, minimum, between);
+        return true;
+    });
 }
 
 void DocCommands::OnPolygonsToSplines(int id)

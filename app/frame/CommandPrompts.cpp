@@ -76,6 +76,7 @@ const Prompt kPrompts[] = {
     {34519, "Discard any changes in the current version of the mesh and reload the Saved Original\nRevert to Original "
             "Mesh"},
     {34532, "Remove every tunnel cut from the selected meshes\nRemove tunnels"},
+    {34378, "Change the height of each vertex by a contrained, random amount\nRandomize height"},
     // Tool families
     {33000, "Draw track, scenery and other objects\nDraw"},
     {33001, "Select, move and edit objects\nSelect"},

@@ -136,6 +136,20 @@ awk 'NR == FNR { if ($2 == "WZLine") line[++n] = $0; next }
            exit !(polygons == 1 && lines == 2 && s == a[3] " " a[4] && e == b[5] " " b[6]) }' \
     "$work/track.txt" "$work/contour.txt" ||
     fail "after Change Path to Contour Line the plan holds: $(cat "$work/contour.txt"); before: $(cat "$work/track.txt")"
+# Randomize height (Shift+H) with the dialog's limits moves the contour line's middle vertex up or down
+# by at most 3".
+key shift+h
+wait_seconds 20 dialog_up || fail "Randomize height showed no dialog"
+shoot now
+shot random_dialog
+xdotool key Return
+wait_seconds 20 caption_active || fail "the random elevation dialog did not close"
+save_as "$work/random.qvx"
+"$list_objects" --elevations "$work/random.qvx" >"$work/random.txt" 2>&1 || fail "the saved plan cannot be read"
+awk 'NF == 4 { n++; ok = $4 != "0.0000" && $4 >= -0.0762 && $4 <= 0.0762 }
+     END { exit !(n == 1 && ok) }' "$work/random.txt" ||
+    fail "after Randomize height the heights are: $(cat "$work/random.txt")"
+key ctrl+z
 key ctrl+z
 save_as "$work/path-undone.qvx"
 objects_of "$work/path-undone.qvx" "$work/path-undone.txt"

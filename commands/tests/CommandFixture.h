@@ -97,6 +97,16 @@ public:
         std::tie(spacing, count, stations) = *sliceAtDistance;
         return true;
     }
+    // The random elevation dialog: Cancel unless limits are set (maximum, minimum, between points).
+    std::optional<std::array<double, 3>> randomElevations;
+    bool AskRandomElevations(CQvxDoc&, double& maximum, double& minimum, double& between) override
+    {
+        if (!randomElevations)
+            return false;
+        std::tie(maximum, minimum, between) = std::tie((*randomElevations)[0], (*randomElevations)[1],
+                                                       (*randomElevations)[2]);
+        return true;
+    }
     // The file dialog's answer (the turnout library's source too); Cancel when empty.
     CString chosenFile;
     bool AskTurnoutLibrary(CQvxDoc& doc, bool, CString& path) override { return ChooseFile(doc, {}, path); }
