@@ -210,6 +210,7 @@ BEGIN
             MENUITEM "Convert ob&jects to polygons", 35304
             MENUITEM "&Simplify polygon", 35250
             MENUITEM "&Tesselate: polygons to triangles", 34722
+            MENUITEM "Align &Vertices within Group\tAlt+Shift+A", 34755
             MENUITEM "Path to &route", 35256
             MENUITEM SEPARATOR
             MENUITEM "Create &Polygon from Path", 34482
@@ -427,6 +428,7 @@ BEGIN
     VK_F6, 34274, VIRTKEY
     "C", 34280, VIRTKEY, ALT, SHIFT
     "I", 34379, VIRTKEY, ALT, SHIFT
+    "A", 34755, VIRTKEY, ALT, SHIFT
     "H", 34378, VIRTKEY, SHIFT
     "L", 34248, VIRTKEY, CONTROL
     VK_F5, 34209, VIRTKEY, CONTROL

@@ -303,6 +303,7 @@ constexpr CommandRow kRows[] = {
     {34743, SmoothMoreRule, 0, nullptr, 0, Q, &D::OnSmoothMeshMore},
     {34751, nullptr, 0, nullptr, 0, A, kInert},
     {34754, nullptr, 0, nullptr, 0, A, kInert},
+    {34755, FirstKind, 5, nullptr, 0, Q, &D::OnAlignVerticesInGroup},
     {34756, CountAtLeast, 1, nullptr, 0, Q, &D::OnCenterAtZero},
     {34757, CountAtLeast, 1, nullptr, 0, Q, &D::OnCenterAtZero},
     {34758, CountAtLeast, 1, nullptr, 0, Q, &D::OnCenterAtZero},

@@ -150,6 +150,7 @@ public:
     void OnSimplifyPolygon(int id);
     void OnInterpolateVertices(int id);
     void OnRandomizeHeight(int id);
+    void OnAlignVerticesInGroup(int id);
     void OnPolygonsToSplines(int id);
     void OnTessellate(int id);
     void OnSetSpiralLength(int id);

@@ -7,6 +7,7 @@
 #include "document/QvxDoc.h"
 #include "foundation/Locks.h"
 #include "objects/EditInterfaces.h"
+#include "objects/GroupVertexAlign.h"
 #include "objects/WZGroup.h"
 #include "objects/WZObject.h"
 
@@ -96,6 +97,22 @@ void DocCommands::OnRandomizeHeight(int)
         if (edits != nullptr && (copy.GetKind() == qvx::kKindGroup || copy.IsLineOnly()))
             edits->RandomizeHeights(maximum, minimum, between);
         return true;
+    });
+}
+
+void DocCommands::OnAlignVerticesInGroup(int)
+{
+    if (!mDoc.MayEditSelection())
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    std::vector<WZObject*> groups;
+    for (WZObject* object : mDoc.SelectedObjects()) {
+        if (object->GetKind() == qvx::kKindGroup)
+            groups.push_back(object);
+    }
+    // On copies, so that Undo brings the vertices back; a group with nothing to join is left alone.
+    mDoc.ReplaceByCopies(groups, [](const WZObject&, WZObject& copy) {
+        return qvx::AlignVertices(static_cast<WZGroup&>(copy)) > 0;
     });
 }
 

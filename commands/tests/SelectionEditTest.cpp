@@ -529,6 +529,52 @@ TEST_F(SelectionEditTest, RandomizeHeightWithLimitsNoDrawMeetsTakesTheHeightBefo
     }
 }
 
+TEST_F(SelectionEditTest, AlignVerticesJoinsNearlySharedCornersOfAGroupAsOneStep)
+{
+    auto square = [&](double x0, double shift) {
+        auto* polygon = new WZPolygon(&Info());
+        for (const WZVector3& p : {WZVector3(x0 + shift, 0, 0), WZVector3(x0 + 1, 0, 0), WZVector3(x0 + 1, 1, 0),
+                                   WZVector3(x0 + shift, 1, 0)})
+            polygon->AppendPoint(p, 0);
+        return polygon;
+    };
+    auto* inner = new WZGroup(&Info());
+    inner->AddMember(square(1.0, 5e-7)); // shares the left square's right edge, 0.0005 mm off
+    auto* group = new WZGroup(&Info());
+    group->AddMember(square(0.0, 0.0));
+    group->AddMember(inner);
+    group->AddMember(square(2.0, 2e-6)); // 0.002 mm from the middle square: stays apart
+    Info().AssignObjectNumber(group, TRUE, nullptr);
+    group->RefreshPlanBounds();
+    Info().AddObject(group, TRUE, TRUE);
+    Info().SelectObject(group, TRUE, TRUE, FALSE);
+
+    ASSERT_TRUE(Run(34755));
+    ASSERT_EQ(Selected().size(), 1u);
+    ASSERT_NE(Selected()[0], group) << "a copy takes the group's place";
+    auto* copy = static_cast<WZGroup*>(Selected()[0]);
+    std::vector<WZPolygon*> polygons;
+    for (POSITION pos = copy->mMembers.GetHeadPosition(); pos != nullptr;) {
+        auto* member = static_cast<WZObject*>(copy->mMembers.GetNext(pos));
+        if (auto* g = dynamic_cast<WZGroup*>(member))
+            polygons.push_back(static_cast<WZPolygon*>(g->mMembers.GetHead()));
+        else
+            polygons.push_back(static_cast<WZPolygon*>(member));
+    }
+    ASSERT_EQ(polygons.size(), 3u);
+    EXPECT_EQ(polygons[1]->GetVertices()[0].pos.x, 1.0) << "moved onto the corner met first";
+    EXPECT_EQ(polygons[1]->GetVertices()[3].pos.x, 1.0);
+    EXPECT_EQ(polygons[2]->GetVertices()[0].pos.x, 2.0 + 2e-6);
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_NE(Info().mObjects.Find(group), nullptr);
+
+    Info().SelectObject(group, TRUE, TRUE, FALSE);
+    ASSERT_TRUE(Run(34755));
+    ASSERT_TRUE(Run(34755));
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_NE(Info().mObjects.Find(group), nullptr) << "aligned vertices move no more: the second run makes no step";
+}
+
 TEST_F(SelectionEditTest, ColourFromTemperatureFillsTheEyedropper)
 {
     scripted.answers = {6500.0};
