@@ -32,8 +32,11 @@
 #include "ui/dialogs/DocumentValueDialogs.h"
 #include "ui/dialogs/ImportDialogs.h"
 #include "ui/dialogs/ProfileDlg.h"
+#include "ui/dialogs/RandomElevationsDlg.h"
 #include "ui/dialogs/ExternalTextEdit.h"
 #include "ui/dialogs/TextEditorDlg.h"
+#include "ui/dialogs/TrackSidesDlg.h"
+#include "ui/dialogs/TransformDialogs.h"
 #include "ui/layers/CLayerEnableDlg.h"
 #include "ui/layers/CObjectListDlg.h"
 #include "ui/layers/LayerPropertyPage.h"
@@ -294,6 +297,32 @@ bool AppCommandHost::AskContourLines(CQvxDoc& doc, WZObject* mesh, double& lowes
     maximum = dialog.mMaximum;
     spacing = dialog.mSpacing;
     majorEvery = dialog.mInterval;
+    return true;
+}
+
+bool AppCommandHost::AskTrackSides(CQvxDoc& doc)
+{
+    CTrackSidesDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
+    return dialog.DoModal() == IDOK;
+}
+
+bool AppCommandHost::AskSliceAtDistance(CQvxDoc& doc, double& spacing, int& count, bool& stations)
+{
+    CSliceAtDistanceDlg dialog(&doc.mDocInfo, &spacing, &count, AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    stations = CSliceAtDistanceDlg::Mode() == 1;
+    return true;
+}
+
+bool AppCommandHost::AskRandomElevations(CQvxDoc& doc, double& maximum, double& minimum, double& between)
+{
+    CRandomElevationsDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    maximum = dialog.mMaximum;
+    minimum = dialog.mMinimum;
+    between = dialog.mBetweenPoints;
     return true;
 }
 

@@ -26,6 +26,9 @@ public:
     bool AskContourLines(CQvxDoc& doc, WZObject* mesh, double& lowest, double& maximum, double& spacing,
                          int& majorEvery) override;
     bool EditContourProfile(CQvxDoc& doc, WZObject* polygon) override;
+    bool AskTrackSides(CQvxDoc& doc) override;
+    bool AskRandomElevations(CQvxDoc& doc, double& maximum, double& minimum, double& between) override;
+    bool AskSliceAtDistance(CQvxDoc& doc, double& spacing, int& count, bool& stations) override;
     void ShowPathProfile(CQvxDoc& doc) override;
     bool EditPathElevation(CQvxDoc& doc) override;
     bool ChooseFile(CQvxDoc& doc, const FileChoice& choice, CString& path) override;

@@ -181,6 +181,7 @@ BEGIN
             MENUITEM "&Change front surface\tAlt+Shift+C", 34280
             MENUITEM "&Height and color...\tCtrl+H", 34281
             MENUITEM "&Interpolate vertices\tAlt+Shift+I", 34379
+            MENUITEM "&Randomize height...\tShift+H", 34378
             MENUITEM "Change to &rounded spline", 35279
             MENUITEM "Change to c&ubic spline", 35280
             MENUITEM SEPARATOR
@@ -212,13 +213,22 @@ BEGIN
             MENUITEM "Convert ob&jects to polygons", 35304
             MENUITEM "&Simplify polygon", 35250
             MENUITEM "&Tesselate: polygons to triangles", 34722
+            MENUITEM "Align &Vertices within Group\tAlt+Shift+A", 34755
             MENUITEM "Path to &route", 35256
+            MENUITEM SEPARATOR
+            MENUITEM "Create &Polygon from Path", 34482
+            MENUITEM "Change Path to C&ontour Line", 34275
+            MENUITEM "Create &Ballast Contours from Path", 34277
+            MENUITEM "Left Ballast Co&ntour", 34278
+            MENUITEM "Ri&ght Ballast Contour", 34279
+            MENUITEM "&Change to Mesh\tCtrl+Shift+M", 34517
         END
         POPUP "&Slice"
         BEGIN
             MENUITEM "Slice at &intersection...\tF5", 34207
             MENUITEM "Slice at &end...\tShift+F5", 34208
             MENUITEM "Slice into &segments...\tCtrl+F5", 34209
+            MENUITEM "Station/Slice at &distance...\tAlt+Shift+F5", 35191
         END
         POPUP "Terrai&n mesh"
         BEGIN
@@ -230,6 +240,7 @@ BEGIN
             MENUITEM "Create Elevatio&n Contours for Mesh\tCtrl+Shift+K", 34561
             MENUITEM SEPARATOR
             MENUITEM "S&mooth Mesh\tCtrl+Shift+N", 34742
+            MENUITEM "...Smooth Mesh more\tCtrl+Alt+Shift+N", 34743
             MENUITEM "Minimi&ze area\tCtrl+Shift+Z", 35309
             MENUITEM "Recompute smooth shad&ing\tCtrl+Shift+I", 35326
             MENUITEM SEPARATOR
@@ -431,10 +442,13 @@ BEGIN
     VK_F6, 34274, VIRTKEY
     "C", 34280, VIRTKEY, ALT, SHIFT
     "I", 34379, VIRTKEY, ALT, SHIFT
+    "A", 34755, VIRTKEY, ALT, SHIFT
+    "H", 34378, VIRTKEY, SHIFT
     "L", 34248, VIRTKEY, CONTROL
     VK_F5, 34209, VIRTKEY, CONTROL
     VK_F5, 34207, VIRTKEY
     VK_F5, 34208, VIRTKEY, SHIFT
+    VK_F5, 35191, VIRTKEY, ALT, SHIFT
     "R", 34212, VIRTKEY, CONTROL
     "C", 34512, VIRTKEY, CONTROL, SHIFT
     "J", 34516, VIRTKEY, CONTROL, SHIFT
@@ -449,6 +463,8 @@ BEGIN
     "Y", 34559, VIRTKEY, CONTROL, SHIFT
     "K", 34561, VIRTKEY, CONTROL, SHIFT
     "N", 34742, VIRTKEY, CONTROL, SHIFT
+    "N", 34743, VIRTKEY, CONTROL, ALT, SHIFT
+    "M", 34517, VIRTKEY, CONTROL, SHIFT
     VK_F9, 32790, VIRTKEY
     "L", 34363, VIRTKEY, CONTROL, SHIFT
     VK_F9, 32791, VIRTKEY, SHIFT

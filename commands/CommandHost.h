@@ -67,6 +67,14 @@ public:
     {
         return false;
     }
+    // The track-sides dialog: the contours' distances and heights go to the document; false when
+    // cancelled.
+    virtual bool AskTrackSides(CQvxDoc&) { return false; }
+    // The random elevation dialog: the limits of a vertex's change; false when cancelled.
+    virtual bool AskRandomElevations(CQvxDoc&, double& maximum, double& minimum, double& between) { return false; }
+    // The slice-at-distance dialog: the spacing (metres), the number of points and whether station marks
+    // are added instead of cuts; false when cancelled.
+    virtual bool AskSliceAtDistance(CQvxDoc&, double& spacing, int& count, bool& stations) { return false; }
     // Shows the height profile of the document's track path.
     virtual void ShowPathProfile(CQvxDoc&) {}
     // The Elevation page for the document's track path; true when the user accepted.

@@ -20,6 +20,7 @@ bool QuietDocument(const DocState& s, int) { return !s.editing && !s.groupLevel 
 bool CountAtLeast(const DocState& s, int n) { return s.count >= n; }
 bool CountIsOne(const DocState& s, int) { return s.count == 1; }
 bool PathSet(const DocState& s, int) { return s.pathCount != 0; }
+bool PolygonOrPath(const DocState& s, int) { return s.firstKind == qvx::kKindPolygon || s.pathCount != 0; }
 bool PathOrSelection(const DocState& s, int) { return (s.pathCount > 0 || s.count > 0) && !s.editing; }
 bool CopyRule(const DocState& s, int) { return s.count > 0 && !s.editing; }
 bool PasteRule(const DocState& s, int) { return s.clipboard && !s.editing && !s.layerLocked; }
@@ -37,6 +38,7 @@ bool FirstKind(const DocState& s, int kind) { return s.firstKind == kind; }
 bool OneOfKind(const DocState& s, int kind) { return s.count == 1 && s.firstKind == kind; }
 bool MeshFirst(const DocState& s, int) { return !s.in3D && !s.editing && s.firstKind == qvx::kKindMesh; }
 bool OneMesh(const DocState& s, int) { return MeshFirst(s, 0) && s.count == 1; }
+bool SmoothMoreRule(const DocState& s, int) { return OneMesh(s, 0) && s.meshSmoothed; }
 // Offered for a mesh or a group alone too, where the command tells what else to select.
 bool TopographyRule(const DocState& s, int)
 {
@@ -187,10 +189,10 @@ constexpr CommandRow kRows[] = {
     {34271, nullptr, 0, SpiralModeIs, 2, A, &D::OnSetSpiralLength},
     {34273, CountAtLeast, 1, nullptr, 0, Q, &D::OnMoveToFront},
     {34274, CountAtLeast, 1, nullptr, 0, Q, &D::OnMoveToBack},
-    {34275, PathSet, 0, nullptr, 0, A, kNone},
-    {34277, PathSet, 0, nullptr, 0, A, kNone},
-    {34278, PathSet, 0, nullptr, 0, A, kNone},
-    {34279, PathSet, 0, nullptr, 0, A, kNone},
+    {34275, PathSet, 0, nullptr, 0, A, &D::OnPolygonFromPath},
+    {34277, PathSet, 0, nullptr, 0, A, &D::OnPolygonFromPath},
+    {34278, PathSet, 0, nullptr, 0, A, &D::OnPolygonFromPath},
+    {34279, PathSet, 0, nullptr, 0, A, &D::OnPolygonFromPath},
     {34280, CountAtLeast, 1, nullptr, 0, Q, &D::OnChangeFrontSurface},
     {34281, OneOfKind, 11, nullptr, 0, A, &D::OnHeightAndColor},
     {34282, Always, 0, nullptr, 0, A, &D::OnConvertTurnoutLibrary},
@@ -200,6 +202,7 @@ constexpr CommandRow kRows[] = {
     {34358, Always, 0, nullptr, 0, A, &D::OnConvertTurnoutLibrary},
     {34363, CountAtLeast, 1, nullptr, 0, Q, &D::OnAddToLibrary},
     {34367, nullptr, 0, nullptr, 0, A, &D::OnChangeLibrary},
+    {34378, FirstGroupOrPolygon, 0, nullptr, 0, Q, &D::OnRandomizeHeight},
     {34379, FirstGroupOrPolygon, 0, nullptr, 0, Q, &D::OnInterpolateVertices},
     {34380, In3D, 0, nullptr, 0, A, kNone},
     {34381, nullptr, 0, EngineerOn, 0, A, &D::OnEngineersView},
@@ -232,7 +235,7 @@ constexpr CommandRow kRows[] = {
     {34479, PromptTurnRule, 0, nullptr, 0, Q, &D::OnPromptAndTurn},
     {34480, PromptTurnRule, 0, nullptr, 0, Q, &D::OnRepeatTurn},
     {34481, FirstKind, 39, nullptr, 0, Q, kNone},
-    {34482, PathSet, 0, nullptr, 0, A, kNone},
+    {34482, PathSet, 0, nullptr, 0, A, &D::OnPolygonFromPath},
     {34483, DxfAvailable, 0, nullptr, 0, A, &D::OnImportDxf},
     {34484, nullptr, 0, SpiralModeIs, 3, A, &D::OnSetSpiralLength},
     {34485, DxfAvailable, 0, nullptr, 0, A, &D::OnExportDxf},
@@ -247,6 +250,7 @@ constexpr CommandRow kRows[] = {
     {34509, Always, 0, nullptr, 0, A, kNone},
     {34512, MeshFirst, 0, nullptr, 0, Q, &D::OnMeshOutlineContour},
     {34516, MeshFirst, 0, nullptr, 0, Q, &D::OnConformMesh},
+    {34517, PolygonOrPath, 0, nullptr, 0, A, &D::OnChangeToMesh},
     {34519, MeshFirst, 0, nullptr, 0, Q, &D::OnRevertToOriginalMesh},
     {34520, MeshFirst, 0, nullptr, 0, Q, &D::OnSaveOriginalMesh},
     {34522, MeshFirst, 0, nullptr, 0, Q, &D::OnConformMesh},
@@ -301,8 +305,10 @@ constexpr CommandRow kRows[] = {
     {34738, FirstTransformable, 0, nullptr, 0, A, &D::OnMirror},
     {34741, In3D, 0, nullptr, 0, A, &D::OnShowTestSpheres},
     {34742, MeshFirst, 0, nullptr, 0, Q, &D::OnSmoothMesh},
+    {34743, SmoothMoreRule, 0, nullptr, 0, Q, &D::OnSmoothMeshMore},
     {34751, nullptr, 0, nullptr, 0, A, kInert},
     {34754, nullptr, 0, nullptr, 0, A, kInert},
+    {34755, FirstKind, 5, nullptr, 0, Q, &D::OnAlignVerticesInGroup},
     {34756, CountAtLeast, 1, nullptr, 0, Q, &D::OnCenterAtZero},
     {34757, CountAtLeast, 1, nullptr, 0, Q, &D::OnCenterAtZero},
     {34758, CountAtLeast, 1, nullptr, 0, Q, &D::OnCenterAtZero},
@@ -336,7 +342,7 @@ constexpr CommandRow kRows[] = {
     {35086, nullptr, 0, ColorModeIs, 4, A, &D::OnDisplayStyle},
     {35102, nullptr, 0, ScriptsDisabled, 0, A, &D::OnPreferenceSwitch},
     {35186, HasScript, 0, nullptr, 0, A, &D::OnRunConsoleScript},
-    {35191, PathSet, 0, nullptr, 0, A, kNone},
+    {35191, PathSet, 0, nullptr, 0, A, &D::OnSliceAtDistance},
     {35195, Always, 0, nullptr, 0, A, kNone},
     {35196, QuietDocument, 0, In3D, 0, A, &D::OnToggle3DView},
     {35201, Always, 0, nullptr, 0, A, kNone},

@@ -13,6 +13,7 @@ DocState DocCommands::State() const
     s.follow = mMovingCamera.follow;
     s.lookFrom = mMovingCamera.lookFrom;
     s.lookAt = mMovingCamera.lookAt;
+    s.meshSmoothed = mMeshSmoothing != 0;
     return s;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/Afx.h"
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,9 @@ class IDocumentModel;
 class WZLayer;
 class WZMesh;
 class WZObject;
+class WZLine;
+class WZPolygon;
+class WZTrackPath;
 class WZTunnelOpening;
 
 class CQvxDoc;
@@ -141,8 +145,13 @@ public:
     void OnSliceIntoSegments(int id);
     // The current tool slices the first selected object at the object picked next.
     void OnSliceWithTool(int id);
+    // The path cut, or marked with station lines across it, at equal distances along it (one undo step);
+    // a point beyond its end refuses the whole command.
+    void OnSliceAtDistance(int id);
     void OnSimplifyPolygon(int id);
     void OnInterpolateVertices(int id);
+    void OnRandomizeHeight(int id);
+    void OnAlignVerticesInGroup(int id);
     void OnPolygonsToSplines(int id);
     void OnTessellate(int id);
     void OnSetSpiralLength(int id);
@@ -152,6 +161,9 @@ public:
     // The Mesh menu on the selected meshes (refused in 3D and while editing).
     void OnConformMesh(int id);
     void OnSmoothMesh(int id);
+    // Smooths again, a tenth lighter than the last Smooth Mesh (the document's amount).
+    void OnSmoothMeshMore(int id);
+    BYTE MeshSmoothing() const { return mMeshSmoothing; }
     // A mesh and a group of surveyed points or contour lines, selected together: the mesh takes the
     // group's heights, as one undo step.
     void OnConformMeshToTopography(int id);
@@ -168,6 +180,12 @@ public:
     void OnRepairMeshUnderTunnel(int id);
     // A contour line round each selected mesh's outline, added and selected.
     void OnMeshOutlineContour(int id);
+    // The path's outline as a polygon or contour line in the path's place, or ballast contours beside
+    // it (the track-sides dialog gives their distances), as one undo step.
+    void OnPolygonFromPath(int id);
+    // A terrain mesh inside the path's outline, or inside the widest selected polygon with the others
+    // as holes; added and selected as one undo step.
+    void OnChangeToMesh(int id);
     // Appearance of the selection as one undo step, or of the current drawing method's template.
     void OnLineStyle(int id);
     void SetLineStyle(int style);
@@ -230,6 +248,10 @@ public:
 private:
     DocState State() const;
     bool MayRunMeshCommand() const;
+    // Each selected mesh with a smoothing amount, smoothed on a copy as one undo step: at its own amount,
+    // or (more) at the document's amount, which above the mesh's own drops to nine tenths of it. A cancel drops the
+    // mesh being smoothed and leaves the rest; those done before stay smoothed.
+    void SmoothMeshes(bool more);
     // The top-level mesh on a visible layer that holds the opening's cut, else one that covers both
     // ends of its base line; null when there is none.
     WZMesh* MeshOfTunnel(const WZTunnelOpening& opening) const;
@@ -240,6 +262,14 @@ private:
     // After a view switch changed a setting: the data bar refreshes and the views repaint.
     void ViewSettingChanged();
     void RepaintAfterEdit();
+    // The path's outline from its first piece's entry, each piece's points in travel order; open unless
+    // closed; a loop repeats its start only for track sides. Null for an empty path or outline.
+    std::unique_ptr<WZPolygon> OutlineOfPath(bool closed, bool trackSides) const;
+    // 1 when the polygon (or contours) of the command were added, 2 when nothing was made.
+    int BuildPolygonFromPath(int id);
+    WZLine* StationMark(const WZTrackPath& path, double distance, double spacing, const WZObject& piece);
+    // The parts made, in the order cut.
+    std::vector<WZObject*> SlicePathAt(const WZTrackPath& path, const std::vector<std::pair<double, WZObject*>>& at);
     // The clearance check over every track piece, for the status colours.
     void CheckClearancesAgain();
     // Undo (back) or Redo of one step of the current level.
@@ -266,6 +296,8 @@ private:
     void RunScriptShowingErrors(const CString& text);
 
     CQvxDoc& mDoc;
+    // The smoothing amount the last Smooth Mesh used (0: none ran yet); not stored in the file.
+    BYTE mMeshSmoothing = 0;
     ICommandHost mNeutralHost;
     ICommandHost* mHost;
     // A model import or STL export is running.

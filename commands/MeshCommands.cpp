@@ -102,20 +102,40 @@ void DocCommands::OnConformMesh(int id)
     });
 }
 
+void DocCommands::SmoothMeshes(bool more)
+{
+    CDocInfo& info = mDoc.mDocInfo;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    info.mCancelRequested = false;
+    bool stopped = false;
+    mDoc.ReplaceByCopies(SelectedMeshes(mDoc), [&](const WZObject&, WZObject& copy) {
+        auto& mesh = static_cast<WZMesh&>(copy);
+        const BYTE own = mesh.mSmoothing;
+        if (stopped || own == 0)
+            return false;
+        if (!more)
+            mMeshSmoothing = own;
+        else if (mMeshSmoothing > own)
+            mMeshSmoothing = static_cast<BYTE>(9 * own / 10);
+        mesh.mSmoothing = mMeshSmoothing;
+        stopped = !mesh.SmoothTerrain();
+        mesh.mSmoothing = own;
+        return !stopped;
+    });
+}
+
 void DocCommands::OnSmoothMesh(int)
+{
+    if (MayRunMeshCommand())
+        SmoothMeshes(false);
+}
+
+void DocCommands::OnSmoothMeshMore(int)
 {
     if (!MayRunMeshCommand())
         return;
-    CInScopeLock lock(&mDoc.DocumentMutex());
-    mDoc.mDocInfo.mCancelRequested = false;
-    bool stopped = false;
-    mDoc.ReplaceByCopies(SelectedMeshes(mDoc), [&](const WZObject&, WZObject& copy) {
-        if (stopped)
-            return false;
-        // A stopped smoothing keeps the vertices smoothed so far.
-        stopped = !static_cast<WZMesh&>(copy).SmoothTerrain();
-        return true;
-    });
+    mMeshSmoothing = static_cast<BYTE>(mMeshSmoothing - mMeshSmoothing / 10);
+    SmoothMeshes(true);
 }
 
 void DocCommands::OnConformMeshToTopography(int)

@@ -1,11 +1,13 @@
 // Edits of the selected polygons and groups: simplify, interpolate, splines through polygons and
 // triangles of a group's polygons.
 
+#include "commands/CommandHost.h"
 #include "commands/DocCommands.h"
 
 #include "document/QvxDoc.h"
 #include "foundation/Locks.h"
 #include "objects/EditInterfaces.h"
+#include "objects/GroupVertexAlign.h"
 #include "objects/WZGroup.h"
 #include "objects/WZObject.h"
 
@@ -76,6 +78,42 @@ void DocCommands::OnInterpolateVertices(int)
         info.Services().MessageBox("Too many vertices: the objects after the first million new vertices were left "
                                    "as they were.",
             MB_OK | MB_ICONEXCLAMATION, 0);
+}
+
+void DocCommands::OnRandomizeHeight(int)
+{
+    CDocInfo& info = mDoc.mDocInfo;
+    if (!mDoc.MayEditSelection() || info.OpenGroupCount() > 0)
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    double maximum = 0.0;
+    double minimum = 0.0;
+    double between = 0.0;
+    if (!mHost->AskRandomElevations(mDoc, maximum, minimum, between))
+        return;
+    // Every selected object is replaced, changed or not, so the step always undoes the whole selection.
+    mDoc.ReplaceByCopies(mDoc.SelectedObjects(), [&](const WZObject&, WZObject& copy) {
+        auto* edits = dynamic_cast<qvx::IVertexEdits*>(&copy);
+        if (edits != nullptr && (copy.GetKind() == qvx::kKindGroup || copy.IsLineOnly()))
+            edits->RandomizeHeights(maximum, minimum, between);
+        return true;
+    });
+}
+
+void DocCommands::OnAlignVerticesInGroup(int)
+{
+    if (!mDoc.MayEditSelection())
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    std::vector<WZObject*> groups;
+    for (WZObject* object : mDoc.SelectedObjects()) {
+        if (object->GetKind() == qvx::kKindGroup)
+            groups.push_back(object);
+    }
+    // On copies, so that Undo brings the vertices back; a group with nothing to join is left alone.
+    mDoc.ReplaceByCopies(groups, [](const WZObject&, WZObject& copy) {
+        return qvx::AlignVertices(static_cast<WZGroup&>(copy)) > 0;
+    });
 }
 
 void DocCommands::OnPolygonsToSplines(int id)

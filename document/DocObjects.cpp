@@ -4,6 +4,7 @@
 #include "document/Housekeeping.h"
 
 #include "objects/AnimationInterfaces.h"
+#include "objects/ObjectKinds.h"
 #include "objects/ObjectListSerial.h"
 #include "objects/SceneryInterfaces.h"
 #include "objects/WZGroup.h"
@@ -119,6 +120,21 @@ WZObject* CDocInfo::AddObjectAtHead(WZObject* object)
     return object;
 }
 
+namespace {
+
+// The path names only objects of the document: one leaving it (or a group or turnout, whose parts
+// may be on it) ends the path.
+void ForgetPathOf(CDocInfo& doc, const WZObject& object)
+{
+    if (doc.mPath.IsEmpty())
+        return;
+    const int kind = object.GetKind();
+    if (doc.mPath.Find(const_cast<WZObject*>(&object)) != nullptr || kind == qvx::kKindGroup || kind == qvx::kKindTurnout)
+        doc.mPath.RemoveAll();
+}
+
+} // namespace
+
 WZObject* CDocInfo::RemoveObject(WZObject* object, BOOL unlink, BOOL markModified)
 {
     if (object == nullptr)
@@ -132,6 +148,7 @@ WZObject* CDocInfo::RemoveObject(WZObject* object, BOOL unlink, BOOL markModifie
     mCurrentList->GetNext(next);
     object->SetInsertBefore(next ? static_cast<WZObject*>(mCurrentList->GetAt(next)) : nullptr);
     const bool indexed = mPlanIndex.Describes(*mCurrentList);
+    ForgetPathOf(*this, *object);
     mCurrentList->RemoveAt(pos);
     qvx::NoteObjectListChange();
     if (indexed)
@@ -187,6 +204,7 @@ void PrepareReplacement(CDocInfo& doc, WZObject& newObject, WZObject& oldObject)
     if (newObject.CanCarryTrains() || oldObject.CanCarryTrains())
         doc.mConnectionsDirty = true;
     doc.ForgetWatersOf(oldObject);
+    ForgetPathOf(doc, oldObject);
     if (doc.mIn3DMode) {
         newObject.Refresh3D();
         if (auto* animated = dynamic_cast<qvx::IAnimatedContents*>(&oldObject))

@@ -50,6 +50,9 @@ public:
     virtual void RemoveCollinearVertices() = 0;
     // Adds vertices so that no segment is longer than distance (> 0); answers how many were added.
     virtual int InterpolateVertices(double distance) = 0;
+    // Moves the inner vertices of contour lines up or down by a random amount: at most between from
+    // the height each had, within minimum .. maximum of it.
+    virtual void RandomizeHeights(double maximum, double minimum, double between) = 0;
 };
 
 // The vertex commands of the plan view's edit pop-up and the Delete key on an object held in a

@@ -366,6 +366,8 @@ public:
     void FlipFace() override;
     void RemoveCollinearVertices() override;
     int InterpolateVertices(double distance) override;
+    // Passed to the member contour lines only, as the command does with a selected one.
+    void RandomizeHeights(double maximum, double minimum, double between) override;
     void ApplyCutAndFill() override;
     void SetCutAndFill(WZCutAndFill* record) override;
     void ForgetCutAndFill(WZCutAndFill* record) override;

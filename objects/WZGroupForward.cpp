@@ -956,6 +956,17 @@ int WZGroup::InterpolateVertices(double distance)
     return added;
 }
 
+void WZGroup::RandomizeHeights(double maximum, double minimum, double between)
+{
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) {
+        if (WZGroup* inner = AsGroup(o))
+            inner->RandomizeHeights(maximum, minimum, between);
+        else if (auto* edits = dynamic_cast<qvx::IVertexEdits*>(&o); edits != nullptr && o.IsLineOnly())
+            edits->RandomizeHeights(maximum, minimum, between);
+    });
+    RefreshPlanBounds();
+}
+
 void WZGroup::RetessellatePolygons(int value)
 {
     Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) {

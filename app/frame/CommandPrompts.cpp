@@ -86,6 +86,8 @@ const Prompt kPrompts[] = {
     {34519, "Discard any changes in the current version of the mesh and reload the Saved Original\nRevert to Original "
             "Mesh"},
     {34532, "Remove every tunnel cut from the selected meshes\nRemove tunnels"},
+    {34755, "Align all polygon vertices in groups, within 0.001mm of each other"},
+    {34378, "Change the height of each vertex by a contrained, random amount\nRandomize height"},
     // Tool families
     {33000, "Draw track, scenery and other objects\nDraw"},
     {33001, "Select, move and edit objects\nSelect"},

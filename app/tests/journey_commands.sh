@@ -4,6 +4,10 @@
 # (the plan changes and the saved file holds equal start x), Edit > Change > Move to back puts the
 # second straight first in the file, Edit > Rotate > Prompt and rotate turns both by 90 degrees, and
 # Ctrl+Z brings back the aligned pixels. The last save must hold the aligned straights in the new order.
+# Two more straights drawn end to end below them become a path with the Connect family's Make path
+# method (a click on each); Edit > Transform > Change Path to Contour Line puts one open polyline from
+# the first's start to the second's end in their place, and Ctrl+Z brings the two straights back.
+# Made again, the path is cut 20" from its start by Edit > Slice > Station/Slice at distance.
 # Arguments: qvx, the object-listing program.
 set -u
 qvx="$1"
@@ -100,6 +104,80 @@ save_as "$work/undone.qvx"
 objects_of "$work/undone.qvx" "$work/undone.txt"
 diff "$work/back.txt" "$work/undone.txt" >/dev/null ||
     fail "after Undo the plan holds: $(cat "$work/undone.txt"); before the rotation: $(cat "$work/back.txt")"
+
+# A path of two straights end to end, 120 pixels each, below the others.
+if kit_shape_is "4 8"; then kit_click 1 1 "4 8" || fail "no draw tools on the Tool Kit of the selection tool"; fi
+pick_freehand_lines
+px=$((cx + 40)) py=$((cy + 260))
+drag $px $py $((px + 60)) $py $((px + 120)) $py
+drag $((px + 120)) $py $((px + 180)) $py $((px + 240)) $py
+save_as "$work/track.qvx"
+objects_of "$work/track.qvx" "$work/track.txt"
+[ "$(grep -c ' WZLine ' "$work/track.txt")" = 4 ] || fail "the two new straights are not in the plan: $(cat "$work/track.txt")"
+# Make path is the ninth of the Connect family's methods; the path runs from the first piece clicked to
+# the second.
+kit_click 1 3 "4 13 9" || fail "no Connect family on the Tool Kit"
+kit_click 2 9 "4 22" || fail "no Make path method among the Connect family's"
+wait_seconds 10 kit_checked 2 9 || fail "Make path was not picked"
+wait_seconds 20 plan_settled || fail "the plan window went away"
+xdotool mousemove $((px + 30)) $py
+sleep 0.5
+xdotool click 1
+sleep 0.5
+drag $((px + 200)) $py $((px + 201)) $py $((px + 200)) $py
+menu_keys alt+e f o || fail "Edit > Transform did not open"
+save_as "$work/contour.qvx"
+objects_of "$work/contour.qvx" "$work/contour.txt"
+# The polyline runs from the first straight's start to the second's end; the aligned straights stay.
+awk 'NR == FNR { if ($2 == "WZLine") line[++n] = $0; next }
+     $2 == "WZPolygon" { polygons++; s = $3 " " $4; e = $5 " " $6 }
+     $2 == "WZLine" { lines++ }
+     END { split(line[3], a, " "); split(line[4], b, " ")
+           exit !(polygons == 1 && lines == 2 && s == a[3] " " a[4] && e == b[5] " " b[6]) }' \
+    "$work/track.txt" "$work/contour.txt" ||
+    fail "after Change Path to Contour Line the plan holds: $(cat "$work/contour.txt"); before: $(cat "$work/track.txt")"
+# Randomize height (Shift+H) with the dialog's limits moves the contour line's middle vertex up or down
+# by at most 3".
+key shift+h
+wait_seconds 20 dialog_up || fail "Randomize height showed no dialog"
+shoot now
+shot random_dialog
+xdotool key Return
+wait_seconds 20 caption_active || fail "the random elevation dialog did not close"
+save_as "$work/random.qvx"
+"$list_objects" --elevations "$work/random.qvx" >"$work/random.txt" 2>&1 || fail "the saved plan cannot be read"
+awk 'NF == 4 { n++; ok = $4 != "0.0000" && $4 >= -0.0762 && $4 <= 0.0762 }
+     END { exit !(n == 1 && ok) }' "$work/random.txt" ||
+    fail "after Randomize height the heights are: $(cat "$work/random.txt")"
+key ctrl+z
+key ctrl+z
+save_as "$work/path-undone.qvx"
+objects_of "$work/path-undone.qvx" "$work/path-undone.txt"
+diff "$work/track.txt" "$work/path-undone.txt" >/dev/null ||
+    fail "after Undo of the contour line the plan holds: $(cat "$work/path-undone.txt")"
+
+# The same path again; Edit > Slice > Station/Slice at distance (Alt+Shift+F5) with 20" between two
+# points cuts the first straight 20" (0.508 m) from the path's start.
+kit_click 1 3 "$(kit_shape)" || fail "no Connect family on the Tool Kit"
+kit_click 2 9 "4 22" || fail "no Make path method among the Connect family's"
+wait_seconds 10 kit_checked 2 9 || fail "Make path was not picked again"
+xdotool mousemove $((px + 30)) $py
+sleep 0.5
+xdotool click 1
+sleep 0.5
+drag $((px + 200)) $py $((px + 201)) $py $((px + 200)) $py
+key alt+shift+F5
+wait_seconds 20 dialog_up || fail "Station/Slice at distance showed no dialog"
+xdotool key ctrl+a 2>/dev/null
+xdotool type --delay 20 '20"'
+xdotool key Return
+wait_seconds 20 caption_active || fail "the slice dialog did not close"
+save_as "$work/sliced.qvx"
+objects_of "$work/sliced.qvx" "$work/sliced.txt"
+awk -v s="$(start_x "$work/track.txt" 3)" '$2 == "WZLine" { lines++ }
+     $2 == "WZLine" && $3 == s && ($5 - $3 - 0.508) ^ 2 < 1e-5 { cut++ }
+     END { exit !(lines == 5 && cut == 1) }' "$work/sliced.txt" ||
+    fail "after Slice at distance the plan holds: $(cat "$work/sliced.txt")"
 
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null

@@ -7,6 +7,7 @@
 # rectangle's fascia height typed. The mesh defaults then set 8 sides, and an ellipse dragged out is an
 # octagon. A straight typed a foot high across the rectangle raises it where Conform Mesh to Objects
 # runs; Ctrl+Z and Ctrl+Y take the change back and forth, and the saved rectangle rises to the track.
+# Smooth Mesh and Smooth Mesh more then each spread the raised band further, and Ctrl+Z takes both back.
 # A polyline clicked across the rectangle, then Edit > Slice > Slice at intersection (F5) with the
 # rectangle selected and a click on the polyline trims the rectangle to the triangle the polyline
 # closes; Ctrl+Z and Ctrl+Y take the trim back and forth, and the saved rectangle covers the triangle.
@@ -151,6 +152,25 @@ key ctrl+z
 wait_seconds 30 flat_shows || fail "Ctrl+Z did not bring the flat mesh back"
 key ctrl+y
 wait_seconds 30 conformed_shows || fail "Ctrl+Y did not conform the mesh again"
+# Smooth Mesh (Ctrl+Shift+N) spreads the raised band over more of the mesh, Smooth Mesh more
+# (Ctrl+Alt+Shift+N) further; two Ctrl+Z bring the conformed mesh back.
+conformed=$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)
+fewer_than() { [ "$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)" -lt $(($1 - $2)) ]; }
+key ctrl+shift+n
+wait_seconds 60 fewer_than "$conformed" 100 ||
+    fail "Smooth Mesh left $(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116) of $conformed flat pixels"
+smoothed=$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)
+shot smoothed
+key ctrl+alt+shift+n
+wait_seconds 60 fewer_than "$smoothed" 20 ||
+    fail "Smooth Mesh more left $(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116) of $smoothed flat pixels"
+shot smoothed-more
+at_least() { [ "$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)" -ge $(($1 - 10)) ]; }
+key ctrl+z
+wait_seconds 30 at_least "$smoothed" || fail "Ctrl+Z did not take back Smooth Mesh more"
+fewer_than "$conformed" 100 || fail "one Ctrl+Z took back more than Smooth Mesh more"
+key ctrl+z
+wait_seconds 30 at_least "$conformed" || fail "Ctrl+Z did not bring the conformed mesh back"
 
 # (e) A polyline (the polygon entry's fourteenth method), its corners clicked inside, right of and
 # inside the rectangle; the last one double-clicked.

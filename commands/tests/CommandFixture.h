@@ -11,6 +11,8 @@
 #include "platform/mfc/CmdTarget.h"
 #include "scenery/text/WZText.h"
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -84,6 +86,34 @@ public:
         if (targetDistance)
             metres = *targetDistance;
         return targetDistance.has_value();
+    }
+    // The track-sides dialog: Cancel unless distances are set (left, right, left rise, right rise).
+    std::optional<std::array<double, 4>> trackSides;
+    bool AskTrackSides(CQvxDoc& doc) override
+    {
+        if (!trackSides)
+            return false;
+        std::copy(trackSides->begin(), trackSides->end(), doc.mDocInfo.mProfileDims);
+        return true;
+    }
+    // The slice-at-distance dialog: Cancel unless answers are set (spacing, points, station marks).
+    std::optional<std::tuple<double, int, bool>> sliceAtDistance;
+    bool AskSliceAtDistance(CQvxDoc&, double& spacing, int& count, bool& stations) override
+    {
+        if (!sliceAtDistance)
+            return false;
+        std::tie(spacing, count, stations) = *sliceAtDistance;
+        return true;
+    }
+    // The random elevation dialog: Cancel unless limits are set (maximum, minimum, between points).
+    std::optional<std::array<double, 3>> randomElevations;
+    bool AskRandomElevations(CQvxDoc&, double& maximum, double& minimum, double& between) override
+    {
+        if (!randomElevations)
+            return false;
+        std::tie(maximum, minimum, between) = std::tie((*randomElevations)[0], (*randomElevations)[1],
+                                                       (*randomElevations)[2]);
+        return true;
     }
     // The file dialog's answer (the turnout library's source too); Cancel when empty.
     CString chosenFile;

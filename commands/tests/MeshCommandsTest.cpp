@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 #include <vector>
 
 using namespace qvx::test;
@@ -31,6 +32,7 @@ constexpr int kConformToContours = 34522;
 constexpr int kRevertMesh = 34519;
 constexpr int kSaveOriginalMesh = 34520;
 constexpr int kSmoothMesh = 34742;
+constexpr int kSmoothMeshMore = 34743;
 constexpr int kMinimizeArea = 35309;
 constexpr int kRemoveTunnels = 34532;
 constexpr int kConformToTopography = 34559;
@@ -193,6 +195,44 @@ TEST_F(MeshCommandsTest, SmoothingReplacesEachMeshAndMeshItemsWaitForAMesh)
     ASSERT_TRUE(Run(kSmoothMesh));
     ASSERT_NE(FirstMesh(), mesh);
     EXPECT_LT(HighestZ(*FirstMesh()), 1.0);
+}
+
+TEST_F(MeshCommandsTest, SmoothMeshMoreGoesOnATenthLighterFromTheLastAmount)
+{
+    EXPECT_EQ(Query(kSmoothMeshMore).enabled, 0);
+    // The amount loses a tenth, rounded down: nothing below 10. The mesh keeps its own amount.
+    for (const auto& [own, after] : {std::pair<int, int>{9, 9}, {100, 90}, {255, 230}}) {
+        SCOPED_TRACE(own);
+        Info().DeselectAll(TRUE, nullptr, nullptr, FALSE);
+        WZMesh* mesh = AddMesh(20.0 * own);
+        mesh->mSmoothing = static_cast<BYTE>(own);
+        mesh->mSurface.Vertices()[5]->pos.z = 1.0;
+        Select(mesh);
+        ASSERT_TRUE(Run(kSmoothMesh));
+        EXPECT_EQ(Commands().MeshSmoothing(), own);
+        EXPECT_EQ(Query(kSmoothMeshMore).enabled, 1);
+        auto* once = static_cast<WZMesh*>(static_cast<WZObject*>(Info().mSelection.GetHead()));
+        const double onceHighest = HighestZ(*once);
+        ASSERT_TRUE(Run(kSmoothMeshMore));
+        EXPECT_EQ(Commands().MeshSmoothing(), after);
+        auto* twice = static_cast<WZMesh*>(static_cast<WZObject*>(Info().mSelection.GetHead()));
+        ASSERT_NE(twice, once);
+        EXPECT_EQ(twice->mSmoothing, own);
+        EXPECT_LT(HighestZ(*twice), onceHighest);
+        ASSERT_TRUE(Run(cmd::kUndo));
+        EXPECT_NE(Info().mObjects.Find(once), nullptr);
+        EXPECT_EQ(Info().mObjects.Find(twice), nullptr);
+    }
+}
+
+TEST_F(MeshCommandsTest, AMeshWithoutSmoothingIsLeftAloneWithNoUndoStep)
+{
+    WZMesh* mesh = AddMesh(0);
+    mesh->mSmoothing = 0;
+    Select(mesh);
+    ASSERT_TRUE(Run(kSmoothMesh));
+    EXPECT_EQ(FirstMesh(), mesh);
+    EXPECT_TRUE(Info().IsUndoAtBottom());
 }
 
 TEST_F(MeshCommandsTest, TopographyConformsTheMeshToTheGroupInEitherOrderAsOneStep)

@@ -4,7 +4,9 @@
 
 #include "platform/core/Paths.h"
 #include "track/circle/WZCircle.h"
+#include "terrain/mesh/WZMesh.h"
 #include "track/line/WZLine.h"
+#include "track/polygon/WZPolygon.h"
 #include "track/route/WZTrack.h"
 #include "objects/WZGroup.h"
 #include "objects/WZMath.h"
@@ -17,11 +19,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -148,6 +153,282 @@ TEST_F(RouteCommands, PiecesOnALockedLayerStay)
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(objects[0], kept);
     EXPECT_NE(dynamic_cast<WZTrack*>(objects[1]), nullptr);
+}
+
+constexpr int kPolygonFromPath = 34482;
+constexpr int kPathToContourLine = 34275;
+constexpr int kBallastContours = 34277;
+constexpr int kLeftBallastContour = 34278;
+constexpr int kRightBallastContour = 34279;
+constexpr int kChangeToMesh = 34517;
+
+class PathPolygons : public RouteCommands {
+protected:
+    // Three straights round the triangle (0,0) (4,0) (4,3), back to the start.
+    void AddTriangleLoop()
+    {
+        AddPathLine({0, 0, 0}, {4, 0, 0});
+        AddPathLine({4, 0, 0}, {4, 3, 0});
+        AddPathLine({4, 3, 0}, {0, 0, 0});
+    }
+    std::vector<WZPolygon*> Polygons()
+    {
+        std::vector<WZPolygon*> polygons;
+        for (WZObject* object : Objects())
+            if (auto* polygon = dynamic_cast<WZPolygon*>(object))
+                polygons.push_back(polygon);
+        return polygons;
+    }
+};
+
+TEST_F(PathPolygons, AClosedPathBecomesOnePolygonInItsPlaceWithoutItsStartRepeated)
+{
+    mPreferences->mDefaultContourPlanes = 1;
+    AddTriangleLoop();
+    EXPECT_EQ(Query(kPolygonFromPath).enabled, 1);
+    ASSERT_TRUE(Run(kPolygonFromPath));
+
+    const std::vector<WZObject*> objects = Objects();
+    ASSERT_EQ(objects.size(), 1u);
+    auto* polygon = dynamic_cast<WZPolygon*>(objects[0]);
+    ASSERT_NE(polygon, nullptr);
+    const auto& vertices = polygon->GetVertices();
+    ASSERT_EQ(vertices.size(), 3u);
+    ExpectPlanPoint(vertices[0], 0, 0);
+    ExpectPlanPoint(vertices[1], 4, 0);
+    ExpectPlanPoint(vertices[2], 4, 3);
+    EXPECT_FALSE(polygon->IsOpen());
+    EXPECT_TRUE(polygon->IsContourPlane());
+    ASSERT_EQ(Info().mSelection.GetCount(), 1);
+    EXPECT_EQ(Info().mSelection.GetHead(), polygon);
+    EXPECT_TRUE(Info().mPath.IsEmpty());
+    EXPECT_EQ(Query(kPolygonFromPath).enabled, 0);
+
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(Objects().size(), 3u);
+    EXPECT_TRUE(Polygons().empty());
+}
+
+TEST_F(PathPolygons, AContourLineFollowsAPathWalkedAgainstItsPiecesAndStaysOpen)
+{
+    // The second straight is drawn backwards; the search leaves its third point at the end it left by.
+    AddPathLine({0, 0, 0}, {4, 0, 0})->SetMidPoint({4, 0, 0});
+    AddPathLine({4, 3, 0}, {4, 0, 0})->SetMidPoint({4, 3, 0});
+    ASSERT_TRUE(Run(kPathToContourLine));
+
+    const std::vector<WZPolygon*> polygons = Polygons();
+    ASSERT_EQ(Objects().size(), 1u);
+    ASSERT_EQ(polygons.size(), 1u);
+    const auto& vertices = polygons[0]->GetVertices();
+    ASSERT_EQ(vertices.size(), 3u);
+    ExpectPlanPoint(vertices[0], 0, 0);
+    ExpectPlanPoint(vertices[1], 4, 0);
+    ExpectPlanPoint(vertices[2], 4, 3);
+    EXPECT_TRUE(polygons[0]->IsOpen());
+    EXPECT_FALSE(polygons[0]->IsContourPlane());
+    EXPECT_EQ(Info().mSelection.GetHead(), polygons[0]);
+}
+
+TEST_F(PathPolygons, BallastContoursLieBesideTheTrackByTheSidesChosen)
+{
+    struct Case {
+        int id;
+        std::vector<double> sideY;  // plan y of each contour made, in order
+    };
+    host.trackSides = std::array<double, 4>{1.0, 2.0, -0.1, -0.2};
+    WZLine* track = AddPathLine({0, 0, 0}, {10, 0, 0});
+    for (const Case& c : {Case{kBallastContours, {1.0, -2.0}}, Case{kLeftBallastContour, {1.0}},
+                          Case{kRightBallastContour, {-2.0}}}) {
+        SCOPED_TRACE(c.id);
+        Info().mPath.RemoveAll();
+        Info().mPath.AddTail(track);
+        ASSERT_TRUE(Run(c.id));
+        // The track stays; the contours are open lines beside it, selected.
+        const std::vector<WZPolygon*> polygons = Polygons();
+        EXPECT_EQ(Objects().size(), 1 + c.sideY.size());
+        ASSERT_EQ(polygons.size(), c.sideY.size());
+        for (size_t i = 0; i < polygons.size(); ++i) {
+            const auto& vertices = polygons[i]->GetVertices();
+            ASSERT_EQ(vertices.size(), 2u);
+            ExpectPlanPoint(vertices[1], 10, c.sideY[i]);
+            EXPECT_NEAR(vertices[1].pos.z, c.sideY[i] > 0 ? -0.1 : -0.2, 1e-12);
+            EXPECT_TRUE(polygons[i]->IsOpen());
+            EXPECT_TRUE(polygons[i]->IsSelected());
+        }
+        ASSERT_TRUE(Run(cmd::kUndo));
+        EXPECT_TRUE(Polygons().empty());
+    }
+}
+
+TEST_F(PathPolygons, ABallastContourOfALoopKeepsItsEndOnItsStart)
+{
+    host.trackSides = std::array<double, 4>{0.5, 0.5, 0.0, 0.0};
+    AddTriangleLoop();
+    ASSERT_TRUE(Run(kLeftBallastContour));
+    const std::vector<WZPolygon*> polygons = Polygons();
+    ASSERT_EQ(polygons.size(), 1u);
+    const auto& vertices = polygons[0]->GetVertices();
+    ASSERT_EQ(vertices.size(), 4u);
+    EXPECT_NEAR(vertices.back().pos.x, vertices.front().pos.x, 1e-12);
+    EXPECT_NEAR(vertices.back().pos.y, vertices.front().pos.y, 1e-12);
+}
+
+TEST_F(PathPolygons, CancelledTrackSidesChangeNothing)
+{
+    const double before = Info().mProfileDims[0];
+    AddPathLine({0, 0, 0}, {10, 0, 0});
+    doc->SetModifiedFlag(FALSE);
+    ASSERT_TRUE(Run(kBallastContours));
+    EXPECT_EQ(Objects().size(), 1u);
+    EXPECT_TRUE(Info().IsUndoAtBottom());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(Info().mProfileDims[0], before);
+    EXPECT_EQ(Info().mPath.GetCount(), 1);
+}
+
+TEST_F(PathPolygons, APathSearchMakesItsSelectionThePathUntilAPieceLeaves)
+{
+    WZLine* first = AddPathLine({0, 0, 0}, {4, 0, 0});
+    WZLine* second = AddPathLine({4, 0, 0}, {8, 0, 0});
+    Info().mPath.RemoveAll();
+    // The search shows its method on the data bar once the pieces are selected.
+    Info().SetCurrentObject(nullptr, 18);
+    ASSERT_EQ(Info().mPath.GetCount(), 2);
+    EXPECT_EQ(Info().mPath.GetHead(), first);
+    EXPECT_EQ(Info().mPath.GetTail(), second);
+    Info().DeselectAll(FALSE, nullptr, nullptr, FALSE);
+    EXPECT_EQ(Info().mPath.GetCount(), 2);
+    ASSERT_NE(Info().RemoveObject(second, TRUE, TRUE), nullptr);
+    EXPECT_TRUE(Info().mPath.IsEmpty());
+    delete second;
+}
+
+TEST_F(PathPolygons, ChangeToMeshWantsOnlyPolygonsAndFillsTheWidestAsOutline)
+{
+    auto addSquare = [this](double at, double side) {
+        auto* square = new WZPolygon(&Info());
+        for (const WZVector3& p : {WZVector3(at, at, 0), WZVector3(at + side, at, 0), WZVector3(at + side, at + side, 0),
+                                   WZVector3(at, at + side, 0)})
+            square->AppendPoint(p);
+        square->SetLayer(Info().mCurrentLayer, FALSE);
+        Info().AssignObjectNumber(square, TRUE, nullptr);
+        square->RefreshPlanBounds();
+        Info().AddObject(square, TRUE, TRUE);
+        Info().SelectObject(square, FALSE, TRUE, FALSE);
+        return square;
+    };
+    addSquare(0.0, 2.0);
+    auto* line = new WZLine({0, 0, 0}, {1, 0, 0}, &Info());
+    line->SetLayer(Info().mCurrentLayer, FALSE);
+    Info().AssignObjectNumber(line, TRUE, nullptr);
+    Info().AddObject(line, TRUE, TRUE);
+    Info().SelectObject(line, FALSE, TRUE, FALSE);
+    ASSERT_TRUE(Run(kChangeToMesh));
+    EXPECT_EQ(Objects().size(), 2u);
+    EXPECT_TRUE(Info().IsUndoAtBottom());
+
+    Info().DeselectAll(TRUE, nullptr, nullptr, FALSE);
+    // Picked first, the outline must still go last, the small square becoming a hole.
+    WZPolygon* outer = addSquare(0.0, 2.0);
+    addSquare(0.5, 0.5);
+    ASSERT_TRUE(Run(kChangeToMesh));
+    ASSERT_EQ(Info().mSelection.GetCount(), 1);
+    auto* mesh = dynamic_cast<WZMesh*>(static_cast<WZObject*>(Info().mSelection.GetHead()));
+    ASSERT_NE(mesh, nullptr);
+    // The big square is the outline, whichever order the squares were picked in.
+    WZVector3 upper;
+    WZVector3 lower;
+    mesh->GetExtents(upper, lower);
+    WZVector3 outerUpper;
+    WZVector3 outerLower;
+    outer->GetExtents(outerUpper, outerLower);
+    EXPECT_NEAR(upper.x, outerUpper.x, 1e-6);
+    EXPECT_NEAR(lower.y, outerLower.y, 1e-6);
+    EXPECT_EQ(Objects().size(), 5u);
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(Objects().size(), 4u);
+}
+
+constexpr int kSliceAtDistance = 35191;
+
+using SliceAtDistance = PathPolygons;
+
+// The plan x of each straight's ends, in the document's order.
+std::vector<std::pair<double, double>> LineSpans(const std::vector<WZObject*>& objects)
+{
+    std::vector<std::pair<double, double>> spans;
+    for (WZObject* object : objects)
+        if (object->GetKind() == qvx::kKindLine)
+            spans.emplace_back(object->GetStartPoint().x, object->GetEndPoint().x);
+    std::sort(spans.begin(), spans.end());
+    return spans;
+}
+
+TEST_F(SliceAtDistance, ThreePointsTenMetresApartCutA25MetrePathAt10And20AsOneStep)
+{
+    // Two straights of 15 and 10 m: the cuts fall one on each.
+    AddPathLine({0, 0, 0}, {15, 0, 0});
+    AddPathLine({15, 0, 0}, {25, 0, 0});
+    host.sliceAtDistance = std::make_tuple(10.0, 3, false);
+    ASSERT_TRUE(Run(kSliceAtDistance));
+    const std::vector<std::pair<double, double>> spans = LineSpans(Objects());
+    ASSERT_EQ(spans.size(), 4u);
+    const double expected[][2] = {{0, 10}, {10, 15}, {15, 20}, {20, 25}};
+    for (size_t i = 0; i < spans.size(); ++i) {
+        EXPECT_NEAR(spans[i].first, expected[i][0], 1e-9) << i;
+        EXPECT_NEAR(spans[i].second, expected[i][1], 1e-9) << i;
+    }
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(LineSpans(Objects()).size(), 2u);
+}
+
+TEST_F(SliceAtDistance, TwoCutsOnOnePieceFindTheSecondOnItsPart)
+{
+    AddPathLine({0, 0, 0}, {25, 0, 0});
+    host.sliceAtDistance = std::make_tuple(10.0, 3, false);
+    ASSERT_TRUE(Run(kSliceAtDistance));
+    const std::vector<std::pair<double, double>> spans = LineSpans(Objects());
+    ASSERT_EQ(spans.size(), 3u);
+    EXPECT_NEAR(spans[1].first, 10, 1e-9);
+    EXPECT_NEAR(spans[2].first, 20, 1e-9);
+}
+
+TEST_F(SliceAtDistance, StationMarksPointLeftOfAnEastGoingPathOrNoneWhenOneFallsBeyondIt)
+{
+    AddPathLine({0, 0, 0}, {25, 0, 0});
+    host.sliceAtDistance = std::make_tuple(10.0, 3, true);
+    ASSERT_TRUE(Run(kSliceAtDistance));
+    ASSERT_EQ(services.boxes.size(), 1u);
+    EXPECT_EQ(services.boxes[0], CString("Error processing Cut At Distance"));
+    EXPECT_EQ(Objects().size(), 1u);
+    EXPECT_TRUE(Info().IsUndoAtBottom());
+
+    host.sliceAtDistance = std::make_tuple(10.0, 2, true);
+    ASSERT_TRUE(Run(kSliceAtDistance));
+    const std::vector<WZObject*> objects = Objects();
+    ASSERT_EQ(objects.size(), 3u);
+    const double size = 1.25 * Info().TrackDimension(Info().mCurrentLayer, IDocumentModel::kTieLength);
+    ASSERT_GT(size, 0.0);
+    for (int i = 1; i <= 2; ++i) {
+        const WZObject& mark = *objects[static_cast<size_t>(i)];
+        EXPECT_NEAR(mark.GetStartPoint().x, 10.0 * i, 1e-9);
+        EXPECT_NEAR(mark.GetStartPoint().y, 0.0, 1e-9);
+        EXPECT_NEAR(mark.GetEndPoint().x, 10.0 * i, 1e-9);
+        EXPECT_NEAR(mark.GetEndPoint().y, size, 1e-9);
+    }
+}
+
+TEST_F(SliceAtDistance, SpacingsAndCountsThatCannotWorkAreRefused)
+{
+    AddPathLine({0, 0, 0}, {25, 0, 0});
+    for (const auto& answer : {std::make_tuple(0.0, 3, false), std::make_tuple(-1.0, 2, true),
+                               std::make_tuple(std::nan(""), 2, false), std::make_tuple(1e-6, 100001, true)}) {
+        host.sliceAtDistance = answer;
+        ASSERT_TRUE(Run(kSliceAtDistance));
+    }
+    EXPECT_EQ(services.boxes.size(), 4u);
+    EXPECT_EQ(Objects().size(), 1u);
+    EXPECT_TRUE(Info().IsUndoAtBottom());
 }
 
 constexpr int kNewLayer = 32793;

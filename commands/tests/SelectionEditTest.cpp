@@ -488,6 +488,93 @@ TEST_F(SelectionEditTest, InterpolationStopsAtAMillionNewVertices)
     EXPECT_EQ(scripted.boxes.size(), 1u);
 }
 
+TEST_F(SelectionEditTest, RandomizeHeightMovesInnerVerticesOfContourLinesWithinTheLimits)
+{
+    WZPolygon* contour = AddPolyline({{0, 0, 1}, {1, 0, 1}, {2, 0, 1}, {3, 0, 1}, {4, 0, 1}});
+    WZPolygon* pair = AddPolyline({{0, 1, 1}, {1, 1, 1}});
+    Run(34378);
+    EXPECT_EQ(Query(cmd::kUndo).enabled, 0);
+
+    host.randomElevations = std::array<double, 3>{0.2, -0.1, 0.5};
+    ASSERT_TRUE(Run(34378));
+    ASSERT_EQ(Selected().size(), 2u) << "a two-vertex line is replaced by an unchanged copy too";
+    const auto& moved = static_cast<WZPolygon*>(Selected()[0] == pair ? Selected()[1] : Selected()[0])->GetVertices();
+    ASSERT_EQ(moved.size(), 5u);
+    EXPECT_EQ(moved.front().pos.z, 1.0);
+    EXPECT_EQ(moved.back().pos.z, 1.0);
+    bool changed = false;
+    for (size_t i = 1; i + 1 < moved.size(); ++i) {
+        EXPECT_GE(moved[i].pos.z, 0.9);
+        EXPECT_LE(moved[i].pos.z, 1.2);
+        changed = changed || moved[i].pos.z != 1.0;
+    }
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(contour->GetVertices()[2].pos.z, 1.0) << "the original is kept for Undo";
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_NE(Info().mObjects.Find(contour), nullptr);
+    EXPECT_NE(Info().mObjects.Find(pair), nullptr);
+}
+
+TEST_F(SelectionEditTest, RandomizeHeightWithLimitsNoDrawMeetsTakesTheHeightBefore)
+{
+    AddPolyline({{0, 0, 2}, {1, 0, 5}, {2, 0, 7}, {3, 0, 9}});
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const auto& limits : {std::array<double, 3>{-1, 1, 0.5}, std::array<double, 3>{nan, nan, nan}}) {
+        host.randomElevations = limits;
+        ASSERT_TRUE(Run(34378));
+        const auto& v = static_cast<WZPolygon*>(Selected()[0])->GetVertices();
+        EXPECT_EQ(v[1].pos.z, 2.0);
+        EXPECT_EQ(v[2].pos.z, 2.0);
+        EXPECT_EQ(v[3].pos.z, 9.0);
+    }
+}
+
+TEST_F(SelectionEditTest, AlignVerticesJoinsNearlySharedCornersOfAGroupAsOneStep)
+{
+    auto square = [&](double x0, double shift) {
+        auto* polygon = new WZPolygon(&Info());
+        for (const WZVector3& p : {WZVector3(x0 + shift, 0, 0), WZVector3(x0 + 1, 0, 0), WZVector3(x0 + 1, 1, 0),
+                                   WZVector3(x0 + shift, 1, 0)})
+            polygon->AppendPoint(p, 0);
+        return polygon;
+    };
+    auto* inner = new WZGroup(&Info());
+    inner->AddMember(square(1.0, 5e-7)); // shares the left square's right edge, 0.0005 mm off
+    auto* group = new WZGroup(&Info());
+    group->AddMember(square(0.0, 0.0));
+    group->AddMember(inner);
+    group->AddMember(square(2.0, 2e-6)); // 0.002 mm from the middle square: stays apart
+    Info().AssignObjectNumber(group, TRUE, nullptr);
+    group->RefreshPlanBounds();
+    Info().AddObject(group, TRUE, TRUE);
+    Info().SelectObject(group, TRUE, TRUE, FALSE);
+
+    ASSERT_TRUE(Run(34755));
+    ASSERT_EQ(Selected().size(), 1u);
+    ASSERT_NE(Selected()[0], group) << "a copy takes the group's place";
+    auto* copy = static_cast<WZGroup*>(Selected()[0]);
+    std::vector<WZPolygon*> polygons;
+    for (POSITION pos = copy->mMembers.GetHeadPosition(); pos != nullptr;) {
+        auto* member = static_cast<WZObject*>(copy->mMembers.GetNext(pos));
+        if (auto* g = dynamic_cast<WZGroup*>(member))
+            polygons.push_back(static_cast<WZPolygon*>(g->mMembers.GetHead()));
+        else
+            polygons.push_back(static_cast<WZPolygon*>(member));
+    }
+    ASSERT_EQ(polygons.size(), 3u);
+    EXPECT_EQ(polygons[1]->GetVertices()[0].pos.x, 1.0) << "moved onto the corner met first";
+    EXPECT_EQ(polygons[1]->GetVertices()[3].pos.x, 1.0);
+    EXPECT_EQ(polygons[2]->GetVertices()[0].pos.x, 2.0 + 2e-6);
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_NE(Info().mObjects.Find(group), nullptr);
+
+    Info().SelectObject(group, TRUE, TRUE, FALSE);
+    ASSERT_TRUE(Run(34755));
+    ASSERT_TRUE(Run(34755));
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_NE(Info().mObjects.Find(group), nullptr) << "aligned vertices move no more: the second run makes no step";
+}
+
 TEST_F(SelectionEditTest, ColourFromTemperatureFillsTheEyedropper)
 {
     scripted.answers = {6500.0};

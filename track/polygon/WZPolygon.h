@@ -322,6 +322,7 @@ public:
     void RemoveRedundantVertices();
     void RemoveCollinearVertices() override { RemoveRedundantVertices(); }
     int InterpolateVertices(double distance) override;
+    void RandomizeHeights(double maximum, double minimum, double between) override;
     void Close();
     void Open();
     void OpenAt(const WZVector3& p);

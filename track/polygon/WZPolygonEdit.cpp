@@ -4,6 +4,8 @@
 #include "track/polygon/WZPolygon.h"
 #include "track/PlanMath.h"
 
+#include "foundation/RandomMT.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -317,6 +319,29 @@ int WZPolygon::InterpolateVertices(double distance)
     const size_t before = mVertices.size();
     Subdivide(distance);
     return static_cast<int>(mVertices.size() - before);
+}
+
+void WZPolygon::RandomizeHeights(double maximum, double minimum, double between)
+{
+    constexpr int kDraws = 40;
+    if (mVertices.size() < 3)
+        return;
+    for (size_t i = 1; i + 1 < mVertices.size(); ++i) {
+        const double h = mVertices[i].pos.z;
+        // Limits that no draw meets (or not numbers) leave the vertex at the height of the one before.
+        double height = mVertices[i - 1].pos.z;
+        for (int draw = 0; draw < kDraws; ++draw) {
+            const double candidate = h + RandomUnit() * 2.0 * between - between;
+            if (candidate >= h + minimum && candidate <= h + maximum) {
+                height = candidate;
+                break;
+            }
+        }
+        mVertices[i].pos.z = height;
+    }
+    DropTriangles();
+    SetNormalLocked(FALSE);
+    RefreshPlanBounds();
 }
 
 WZObject* WZPolygon::SplitAt(const WZVector3& p)

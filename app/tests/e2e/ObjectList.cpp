@@ -3,7 +3,8 @@
 // line colour as six hexadecimal digits (blue, green, red). Texts add their size in metres, 1 when
 // shown in 3D (else 0), and their words in quotes, line feeds as "|"; images their file in quotes;
 // plants their name in quotes, depth and most leaves per branch; waters their rows, columns and
-// boundary; tunnel openings their height in metres.
+// boundary; tunnel openings their height in metres. With --elevations it lists instead each object's
+// number, start and end height, and the heights of a polygon's further vertices.
 // The Xvfb runs check with it what the program saved through its dialog. With --settings first it
 // lists instead a few of the settings the File Settings dialog edits, one "name values" line each.
 
@@ -11,6 +12,7 @@
 #include <cstring>
 
 #include "document/QvxDoc.h"
+#include "objects/EditInterfaces.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZGroup.h"
 #include "objects/WZObject.h"
@@ -49,6 +51,20 @@ void PrintScenePart(const WZObject& object)
         std::printf(" %.5f", tunnel->GetHeight());
     if (const auto* group = dynamic_cast<const WZGroup*>(&object))
         std::printf(" water %d", group->GetReflectsWater() ? 1 : 0);
+}
+
+// The heights of the vertices that start a polygon's second and later edges.
+void PrintInnerHeights(const WZObject& object)
+{
+    const auto* edges = dynamic_cast<const qvx::IPolygonEdges*>(&object);
+    if (edges == nullptr)
+        return;
+    for (int i = 1; i < edges->SegmentCount(); ++i) {
+        WZVector3 start;
+        WZVector3 end;
+        edges->GetSegment(i, start, end);
+        std::printf(" %.4f", start.z);
+    }
 }
 
 } // namespace
@@ -92,7 +108,9 @@ int main(int argc, char** argv)
         const WZVector3& start = object->GetStartPoint();
         const WZVector3& end = object->GetEndPoint();
         if (elevations) {
-            std::printf("%d %.4f %.4f\n", object->GetNumber(), start.z, end.z);
+            std::printf("%d %.4f %.4f", object->GetNumber(), start.z, end.z);
+            PrintInnerHeights(*object);
+            std::printf("\n");
             continue;
         }
         std::printf("%d %s %.3f %.3f %.3f %.3f %d %d %d %06x", object->GetKind(),
