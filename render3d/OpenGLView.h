@@ -11,12 +11,14 @@
 #include "render3d/FrameRate.h"
 #include "render3d/GLVSync.h"
 #include "render3d/KeyNavigation.h"
+#include "render3d/MeshEditing.h"
 #include "render3d/PickRecords.h"
 #include "render3d/ViewGeometry.h"
 #include "render3d/WZMouseNavigator.h"
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,8 @@ constexpr UINT kMsgAnimationStep = 0x885C;
 constexpr UINT kMsgRepaint = 0x8869;
 // Reset the Frames Per Second totals (also the R key in the view).
 constexpr UINT kResetFrameTotalsCommand = 35243;
+// Opens the lighting dialog over the view.
+constexpr UINT kAdjustLightingCommand = 34721;
 
 class COpenGLView : public CView {
     DECLARE_DYNCREATE(COpenGLView)
@@ -135,6 +139,27 @@ public:
     // The top-level object holding the hit record's object (itself when top-level); null when gone.
     const WZObject* PickedTopLevel(const qvx::view3d::HitRecord& hit) const;
 
+    // The mesh editor: the mesh (a document object) is edited in place through its target until the
+    // view goes; mouse moves pick its vertex under the cursor, left drags raise or lower the terrain
+    // there, the right button opens the editor's menu. False when the view cannot (no document, the
+    // mesh is not the document's).
+    bool OpenMeshEditor(WZObject& mesh, std::unique_ptr<qvx::view3d::IMeshEditTarget> target);
+    bool IsMeshEditorActive() { return EditedMesh() != nullptr; }
+    void SetTerrainEditor(qvx::view3d::ITerrainEditorLink* editor) { mMeshEditor.window = editor; }
+    // The shape a drag gives the terrain (0 fractal, 1 mound, 2 peak, 3 flat, 4 smooth).
+    void SetMeshEditShape(int shape) { mMeshEditor.shape = shape; }
+    int MeshEditShape() const { return mMeshEditor.shape; }
+    // The vertex under a client point becomes the current one and the cone moves to it; false when
+    // no vertex lies under it.
+    bool HoverMeshAt(int x, int y);
+    // A drag of dy pixels (negative is up) at the current vertex.
+    void DragMesh(UINT flags, int dy);
+    void EndMeshDrag();
+    const WZVector3& MeshEditPoint() const { return mDraw.mEditPoint; }
+    std::uint32_t CurrentMeshVertex() const { return mMeshEditor.vertex; }
+    // The editor's whole-mesh commands (smooth, conform to objects, to contours, both).
+    void RunMeshCommand(UINT id);
+
     // Pictures out (the dialogs that ask for sizes, paths and printers give their answers here).
     // The frame on the screen to a file of a type (JPEG 3, TIFF 4, else BMP); false, with a
     // message and no file, when nothing could be written.
@@ -214,6 +239,9 @@ protected:
     afx_msg LRESULT OnStopMotionMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnStopAndLeaveMessage(WPARAM wParam, LPARAM lParam);
     afx_msg void OnResetFrameTotals();
+    afx_msg void OnAdjustLighting();
+    afx_msg void OnMeshCommand(UINT id);
+    afx_msg void OnUpdateMeshCommand(CCmdUI* cmdUI);
     afx_msg LRESULT OnNextHintMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnAnimationStepMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRepaintMessage(WPARAM wParam, LPARAM lParam);
@@ -230,8 +258,17 @@ private:
     void FreeTextures();
     void ResizeViewport();
     void InitRenderState(int width, int height);
-    // With pickViewport, the projection narrows to the pick rectangle at pickX, pickY (GL rows).
-    void SetProjection(double aspect, const int* pickViewport = nullptr, double pickX = 0.0, double pickY = 0.0);
+    // With pickViewport, the projection narrows to the pick rectangle of pickSize pixels centred at
+    // pickX, pickY (GL rows).
+    void SetProjection(double aspect, const int* pickViewport = nullptr, double pickX = 0.0, double pickY = 0.0,
+                       double pickSize = 1.0);
+    // The edited mesh while it is still the document's; the editor closes when it is gone.
+    WZObject* EditedMesh();
+    // Every name the edited mesh gives in the pick window, in the selection pass (1 near the cone,
+    // 2 wider, 0 every vertex).
+    std::vector<std::uint32_t> PickMeshNames(const qvx::view3d::PickWindow& window, int attempt);
+    // The right button's menu while the mesh editor is open.
+    void ShowMeshEditorMenu(CPoint point);
     void SetModelView(const WZVector3& eye, const WZVector3& target);
     void ApplyLights();
     void ShadeSmoothly(CDocInfo& info);
@@ -345,6 +382,19 @@ private:
     unsigned int mStarTexture = 0;
     std::vector<std::uint8_t> mStarPixels;
     StarSkyKey mStarKey;
+    // The mesh editor's state while a mesh is open in it.
+    struct MeshEditorState {
+        WZObject* mesh = nullptr;
+        int number = 0;
+        std::unique_ptr<qvx::view3d::IMeshEditTarget> target;
+        qvx::view3d::ITerrainEditorLink* window = nullptr;
+        int shape = 1;
+        std::uint32_t vertex = 0;
+        bool dragging = false;
+        bool modifying = false;
+        CPoint last;
+    };
+    MeshEditorState mMeshEditor;
     qvx::view3d::FrameRateMeter mFrameRate;
     qvx::view3d::VideoCadence mVideoCadence;
 };

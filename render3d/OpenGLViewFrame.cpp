@@ -418,13 +418,13 @@ void COpenGLView::InitRenderState(int width, int height)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void COpenGLView::SetProjection(double aspect, const int* pickViewport, double pickX, double pickY)
+void COpenGLView::SetProjection(double aspect, const int* pickViewport, double pickX, double pickY, double pickSize)
 {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     if (pickViewport != nullptr) {
         GLint viewport[4] = {pickViewport[0], pickViewport[1], pickViewport[2], pickViewport[3]};
-        gluPickMatrix(pickX, pickY, 1.0, 1.0, viewport);
+        gluPickMatrix(pickX, pickY, pickSize, pickSize, viewport);
     }
     double nearClip = mDoc->mNearClip;
     double farClip = mDoc->mFarClip;

@@ -9,6 +9,7 @@
 #include "objects/ProgramServices.h"
 #include "platform/mfc/WinApp.h"
 #include "preferences/CWZPreferences.h"
+#include "render3d/CLightAdjustDlg.h"
 #include "render3d/ViewStatus.h"
 
 #include <algorithm>
@@ -198,12 +199,27 @@ void COpenGLView::RecordMouse(UINT flags, CPoint point)
 
 void COpenGLView::OnMouseMove(UINT nFlags, CPoint point)
 {
-    RecordMouse(nFlags, point);
+    if (!IsMeshEditorActive()) {
+        RecordMouse(nFlags, point);
+        return;
+    }
+    // In the mesh editor the left button edits the terrain instead of flying the camera.
+    RecordMouse(nFlags & ~MK_LBUTTON, point);
+    if (point == mMeshEditor.last)
+        return;
+    const int dy = point.y - mMeshEditor.last.y;
+    mMeshEditor.last = point;
+    if (mMeshEditor.dragging && ::GetCapture() == m_hWnd)
+        DragMesh(nFlags, dy);
+    else
+        HoverMeshAt(point.x, point.y);
 }
 
 void COpenGLView::OnLButtonUp(UINT nFlags, CPoint point)
 {
     RecordMouse(nFlags & ~MK_LBUTTON, point);
+    if (mMeshEditor.dragging)
+        EndMeshDrag();
     if (::GetCapture() == m_hWnd)
         ::ReleaseCapture();
 }
@@ -330,6 +346,15 @@ void COpenGLView::OnResetFrameTotals()
     ResetFrameTotals();
 }
 
+void COpenGLView::OnAdjustLighting()
+{
+    if (mDoc == nullptr)
+        return;
+    CLightAdjustDlg dialog(*this);
+    dialog.DoModal();
+    RequestRedraw();
+}
+
 void COpenGLView::ResetFrameTotals()
 {
     if (mDoc == nullptr)
@@ -388,6 +413,13 @@ BOOL COpenGLView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
 void COpenGLView::OnLButtonDown(UINT nFlags, CPoint point)
 {
     SetFocus();
+    if (IsMeshEditorActive()) {
+        RecordMouse(nFlags & ~MK_LBUTTON, point);
+        SetCapture();
+        mMeshEditor.dragging = true;
+        mMeshEditor.last = point;
+        return;
+    }
     // Held, the button flies the camera until it comes up, wherever the pointer goes.
     RecordMouse(nFlags | MK_LBUTTON, point);
     SetCapture();
@@ -401,6 +433,10 @@ void COpenGLView::OnRButtonDown(UINT nFlags, CPoint point)
     RecordMouse(nFlags | MK_RBUTTON, point);
     if (!mReady || mDoc == nullptr)
         return;
+    if (IsMeshEditorActive()) {
+        ShowMeshEditorMenu(point);
+        return;
+    }
     if ((nFlags & MK_LBUTTON) == 0)
         ClickAt(nFlags, point.x, point.y, true);
     else
