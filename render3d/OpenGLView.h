@@ -121,6 +121,8 @@ public:
     void SetCamera(const qvx::view3d::CameraRecord& camera);
     qvx::view3d::NavigationModes Modes() const;
     bool IsMotionRunning() const { return mMotion; }
+    // Engineer mode drives backwards.
+    bool IsBacking() const { return mBacking; }
     // The mouse navigation the frames sample: a left drag flies, and the camera glides on a while
     // after the button comes up.
     const WZMouseNavigator& MouseNavigator() const { return mNavigator; }
@@ -219,6 +221,9 @@ protected:
     virtual void ShowFrameRate(const std::string& text) {}
     // The frame is done and its step asked for: what waits for the finished frame (throttle reports).
     virtual void AfterFrame() {}
+    // Engineer mode: the camera moves step metres on along the track towards its target and looks
+    // along it; false when it could not (no camera object, no track under it).
+    virtual bool PlaceEngineerOnTrack(double step) { return false; }
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -297,6 +302,10 @@ private:
     bool HandleCommandKey(UINT key);
     void RecordHeldKey(UINT key, UINT repeat, UINT flags, bool system);
     void StepFieldOfView(bool zoomIn, bool shift);
+    // Engineer mode: Up and Down set the train's speed and direction; while motion runs each frame
+    // moves the camera on along the track by the speed.
+    void DriveEngineer(bool up, bool shift);
+    bool MoveEngineerAlongTrack();
     // The navigator's amounts for this frame, handed to the document's navigation step.
     void SampleNavigator();
     void RecordMouse(UINT flags, CPoint point);
@@ -366,6 +375,9 @@ private:
     UINT mWheelFlags = 0;
     qvx::view3d::WheelNotches mWheelNotches;
     bool mMotion = false;
+    bool mBacking = false;
+    std::chrono::steady_clock::time_point mTrackMoveTime;
+    bool mHasTrackMoveTime = false;
     CString mCameraModeText;
     // Set while the clipboard copy reads the frame.
     bool mCapturing = false;

@@ -10,6 +10,7 @@
 #include "platform/mfc/WinApp.h"
 #include "preferences/CWZPreferences.h"
 #include "render3d/CLightAdjustDlg.h"
+#include "render3d/EngineerDrive.h"
 #include "render3d/ViewStatus.h"
 
 #include <algorithm>
@@ -125,10 +126,13 @@ void COpenGLView::ApplyPendingInput()
     if (mPlainKey.pending) {
         mPlainKey.pending = false;
         if (qvx::view3d::ArrowOfKey(mPlainKey.key, arrow)) {
-            // The engineer steers with Left and Right; the camera stays.
-            const bool steer = EngineerMode() && !mPlainKey.modifiers.ctrl &&
-                               (arrow == qvx::view3d::Arrow::kLeft || arrow == qvx::view3d::Arrow::kRight);
-            if (!steer)
+            // The engineer steers with Left and Right and drives with Up and Down; the camera stays.
+            const bool engineer = EngineerMode() && !mPlainKey.modifiers.ctrl;
+            const bool vertical = arrow == qvx::view3d::Arrow::kUp || arrow == qvx::view3d::Arrow::kDown;
+            const bool steer = engineer && !vertical;
+            if (engineer && vertical)
+                DriveEngineer(arrow == qvx::view3d::Arrow::kUp, mPlainKey.modifiers.shift);
+            else if (!steer)
                 moved = qvx::view3d::StepArrow(camera, arrow, mPlainKey.modifiers, modes, speed) || moved;
             else if (arrow == qvx::view3d::Arrow::kLeft)
                 mDoc->SteerLeft();
@@ -150,6 +154,47 @@ void COpenGLView::ApplyPendingInput()
         SetCamera(camera);
         mRedraw = true;
     }
+    if (mMotion && EngineerMode() && mDoc->mCameraSpeed != 0.0 && MoveEngineerAlongTrack())
+        mRedraw = true;
+}
+
+void COpenGLView::DriveEngineer(bool up, bool shift)
+{
+    qvx::view3d::EngineerDrive drive;
+    drive.speed = mDoc->mCameraSpeed;
+    drive.backing = mBacking;
+    drive.motionRunning = mMotion;
+    const qvx::view3d::DriveAction action =
+        up ? qvx::view3d::EngineerUp(drive, shift) : qvx::view3d::EngineerDown(drive, shift);
+    mDoc->mCameraSpeed = drive.speed;
+    mBacking = drive.backing;
+    if (action == qvx::view3d::DriveAction::kStartMotion)
+        StartMotion(true);
+    UpdateCameraModeText();
+}
+
+bool COpenGLView::MoveEngineerAlongTrack()
+{
+    const auto now = std::chrono::steady_clock::now();
+    double factor = 1.0;
+    if (mHasTrackMoveTime && mFramePeriodMs > 0.0)
+        factor = std::chrono::duration<double, std::milli>(now - mTrackMoveTime).count() / mFramePeriodMs;
+    mTrackMoveTime = now;
+    mHasTrackMoveTime = true;
+    const double planDistance = std::sqrt(WZVector3::PlanDistanceSq(mDoc->mCameraEye, mDoc->mCameraTarget));
+    const double distance = qvx::view3d::FrameTrackDistance(factor, mDoc->mCameraSpeed, planDistance);
+    // Backing: the engineer looks the other way while the camera moves, then ahead again.
+    const auto turnRound = [this] {
+        WZVector3 behind = mDoc->mCameraEye - (mDoc->mCameraTarget - mDoc->mCameraEye);
+        behind.z = mDoc->mCameraEye.z;
+        mDoc->mCameraTarget = behind;
+    };
+    if (mBacking)
+        turnRound();
+    const bool moved = qvx::view3d::TrackMove(distance, [this](double step) { return PlaceEngineerOnTrack(step); });
+    if (mBacking)
+        turnRound();
+    return moved;
 }
 
 void COpenGLView::SampleNavigator()
@@ -504,6 +549,7 @@ void COpenGLView::UpdateCameraModeText()
     const CWZPreferences* prefs = CWZPreferences::Instance();
     qvx::view3d::CameraModeState state;
     state.engineer = EngineerMode();
+    state.backing = mBacking;
     state.motionRunning = mMotion;
     state.speed = mDoc->mCameraSpeed;
     state.flyover = mFlyover;
