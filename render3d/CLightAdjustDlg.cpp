@@ -116,7 +116,7 @@ void RegisterLightTemplate()
         return;
     registered = true;
     uikit::DialogTemplateBuilder dlg(CLightAdjustDlg::kTemplate, "Adjust lighting", 196, 170);
-    dlg.ComboBox(CLightAdjustDlg::kLightCombo, {6, 6, 90, 80}, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
+    dlg.ComboBox(CLightAdjustDlg::kLightCombo, {6, 6, 90, 80}, CBS_DROPDOWNLIST | WS_TABSTOP)
         .ComboBox(CLightAdjustDlg::kColourKindCombo, {102, 6, 88, 60}, CBS_DROPDOWNLIST | WS_TABSTOP);
     const char* labels[] = {"R", "G", "B", "Dim", "1/x", "1/x"};
     for (int i = 0; i < 6; ++i) {
