@@ -309,3 +309,10 @@ TEST_F(MeshEditorView, EditorClosesWhenItsMeshLeavesTheDocument)
     // Back in the document, which deletes it.
     info.AddObject(patch, FALSE, FALSE);
 }
+
+// Mesa's selection mode keeps two buffers of its own once a context has picked, and the driver
+// does not free them with the context; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:swrast_dri.so\n";
+}
