@@ -274,6 +274,8 @@ private:
     std::vector<std::uint32_t> PickMeshNames(const qvx::view3d::PickWindow& window, int attempt);
     // The right button's menu while the mesh editor is open.
     void ShowMeshEditorMenu(CPoint point);
+    // The mesh editor's own light above the cone.
+    void ApplyEditingLight();
     void SetModelView(const WZVector3& eye, const WZVector3& target);
     void ApplyLights();
     void ShadeSmoothly(CDocInfo& info);
@@ -407,6 +409,8 @@ private:
         CPoint last;
     };
     MeshEditorState mMeshEditor;
+    // The GL light the mesh editor's light took, -1 for none: switched off once the editor closes.
+    int mEditingLight = -1;
     qvx::view3d::FrameRateMeter mFrameRate;
     qvx::view3d::VideoCadence mVideoCadence;
 };

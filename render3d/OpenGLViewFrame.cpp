@@ -448,7 +448,12 @@ void COpenGLView::SetModelView(const WZVector3& eye, const WZVector3& target)
 
 void COpenGLView::ApplyLights()
 {
-    if (mLights.empty() && !mAutoLight) {
+    const bool editing = mMeshEditor.target != nullptr;
+    if (!editing && mEditingLight >= 0) {
+        glDisable(static_cast<GLenum>(GL_LIGHT0 + mEditingLight));
+        mEditingLight = -1;
+    }
+    if (mLights.empty() && !mAutoLight && !editing) {
         glDisable(GL_LIGHTING);
         return;
     }
@@ -460,6 +465,8 @@ void COpenGLView::ApplyLights()
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
     for (WZObject* light : mLights)
         light->Draw3D(mDraw, k3DViewMarker, light->mColor);
+    if (editing)
+        ApplyEditingLight();
     if (!mAutoLight)
         return;
     // A plain white point light, set as every light is.

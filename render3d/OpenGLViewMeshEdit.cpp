@@ -7,6 +7,8 @@
 #include "foundation/Locks.h"
 #include "objects/WZObject.h"
 #include "platform/mfc/Menu.h"
+#include "render3d/GLLight.h"
+#include "render3d/WZLightData.h"
 
 #include <GL/gl.h>
 
@@ -20,6 +22,7 @@ constexpr UINT kContextMenus = 7062;
 constexpr int kMeshEditorSubMenu = 10;
 constexpr double kPickWindowPerBrush = 10.0;
 constexpr double kMovedSq = 1e-16;
+constexpr double kLightHeightPerBrush = 20.0;
 // The selection passes: near the cone, wider, then every vertex.
 constexpr int kPickAttempts[] = {1, 2, 0};
 
@@ -188,6 +191,24 @@ void COpenGLView::RunMeshCommand(UINT id)
         mDraw.mEditPoint = where;
     CameraChanged();
     Invalidate(FALSE);
+}
+
+// A warm white point light just above the cone, after the scene's own lights, so the terrain under
+// the cursor shows its shape.
+void COpenGLView::ApplyEditingLight()
+{
+    const int index = mAutoLight ? 1 : static_cast<int>(mLights.size());
+    WZLightData light;
+    light.position = mDraw.mEditPoint + WZVector3(0.0, 0.0, mMeshEditor.target->BrushSize() / kLightHeightPerBrush);
+    light.dimmer = 0.0f;
+    light.linearLoss = 0.0f;
+    light.inverseSquare = 0.0f;
+    light.focus = 0.0f;
+    light.ambient = RGB(0, 0, 0);
+    light.diffuse = RGB(255, 255, 224);
+    light.specular = RGB(0, 0, 0);
+    light.on = 1;
+    mEditingLight = ApplyLightToGL(light, index) ? index : -1;
 }
 
 void COpenGLView::OnMeshCommand(UINT id)

@@ -299,6 +299,11 @@ TEST_F(MeshEditorView, EditorClosesWhenItsMeshLeavesTheDocument)
         GTEST_SKIP() << "no GL context on this machine";
     CDocInfo& info = window.Doc().mDocInfo;
     ASSERT_TRUE(view->IsMeshEditorActive());
+    // The editor's own warm light shines while it is open (the scene has no lights of its own).
+    GLfloat diffuse[4] = {};
+    glGetLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHT0));
+    EXPECT_FLOAT_EQ(diffuse[2], 224.0f / 255.0f);
     ASSERT_EQ(info.RemoveObject(patch, FALSE, FALSE), patch);
     // Its target went with the editor: nothing below may reach it.
     EXPECT_FALSE(view->IsMeshEditorActive());
@@ -306,6 +311,9 @@ TEST_F(MeshEditorView, EditorClosesWhenItsMeshLeavesTheDocument)
     view->RunMeshCommand(kMeshSmoothCommand);
     EXPECT_FALSE(view->HoverMeshAt(10, 10));
     EXPECT_TRUE(patch->attempts.empty());
+    view->RequestRedraw();
+    ASSERT_TRUE(view->RenderFrame());
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT0)) << "its light goes with it";
     // Back in the document, which deletes it.
     info.AddObject(patch, FALSE, FALSE);
 }
