@@ -293,6 +293,43 @@ TEST_F(MeshEditorView, DragRaisesTheCurrentVertexThroughTheMeshAndCommandsRunIts
     EXPECT_FALSE(window.Doc().mDocInfo.mLongOperationBusy);
 }
 
+TEST_F(MeshEditorView, RandomMouseAndKeysKeepTheEditorFinite)
+{
+    if (Open(WZVector3()) == nullptr)
+        GTEST_SKIP() << "no GL context on this machine";
+    view->SetFocus();
+    CDocInfo& info = window.Doc().mDocInfo;
+    std::uint32_t seed = 4711;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const UINT messages[] = {WM_MOUSEMOVE, WM_MOUSEMOVE, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN};
+    const UINT flags[] = {0, MK_LBUTTON, MK_SHIFT | MK_LBUTTON, MK_CONTROL, MK_SHIFT | MK_CONTROL | MK_LBUTTON};
+    const int keys[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_PRIOR, VK_NEXT};
+    for (int i = 0; i < 300; ++i) {
+        view->SetMeshEditShape(static_cast<int>(next() % 6));
+        const UINT message = messages[next() % std::size(messages)];
+        // Points well outside the view as well: a captured drag goes on past its edges.
+        const auto x = static_cast<short>(static_cast<int>(next() % 1200) - 400);
+        const auto y = static_cast<short>(static_cast<int>(next() % 1200) - 400);
+        if (message == WM_KEYDOWN)
+            view->SendMessage(message, static_cast<WPARAM>(keys[next() % std::size(keys)]), 1);
+        else
+            view->SendMessage(message, flags[next() % std::size(flags)], MAKELPARAM(x, y));
+        if (i % 10 == 0) {
+            ASSERT_TRUE(view->RenderFrame());
+        }
+        const WZVector3& cone = view->MeshEditPoint();
+        ASSERT_TRUE(std::isfinite(cone.x) && std::isfinite(cone.y) && std::isfinite(cone.z)) << "step " << i;
+        ASSERT_TRUE(std::isfinite(info.mCameraEye.LengthSq()) && std::isfinite(info.mCameraTarget.LengthSq()));
+    }
+    view->SendMessage(WM_LBUTTONUP, 0, 0);
+    for (const Edit& e : target->edits)
+        ASSERT_TRUE(std::isfinite(e.height) && std::isfinite(e.growth) && e.growth > 0.0);
+    EXPECT_FALSE(target->edits.empty()) << "some of the drags reached the patch";
+}
+
 TEST_F(MeshEditorView, EditorClosesWhenItsMeshLeavesTheDocument)
 {
     if (Open(WZVector3()) == nullptr)
