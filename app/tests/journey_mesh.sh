@@ -246,7 +246,7 @@ wait_seconds 30 notch_open || fail "Ctrl+Z did not bring the notch back"
 # (g) The freehand triangle opened in the mesh editor (Edit > Terrain mesh > Mesh Editor): the 3D
 # view shows it; the mouse over it picks a vertex, a left drag 60 pixels up raises the terrain there,
 # and the editor's menu (right button) smooths it; Ctrl+Alt+L shows the lighting dialog. Tab goes back
-# to the plan.
+# to the plan, where Ctrl+Z takes the whole edit back in one step and Ctrl+Y brings it again.
 view_box="$((cw - 24))x270+$((cx + 4))+$((cy + 24))"
 view_changed() {  # view_changed <picture>: the view's box differs from it
     import -window root "$work/now.png" 2>/dev/null || return 1
@@ -308,6 +308,15 @@ wait_seconds 20 caption_active || fail "the lighting dialog did not close"
 xdotool key Tab
 wait_seconds 60 in_plan || fail "Tab did not bring the plan back"
 settle
+# The plan colours the raised terrain by height; Ctrl+Z brings the flat triangle back in one step and
+# Ctrl+Y the edited one.
+edited=$(mesh_pixels_in "$tx" "$ty" 151 151)
+flat_triangle() { [ "$(mesh_pixels_in "$tx" "$ty" 151 151)" -ge $((edited + 300)) ]; }
+edited_triangle() { [ "$(mesh_pixels_in "$tx" "$ty" 151 151)" -le $((edited + 50)) ]; }
+key ctrl+z
+wait_seconds 30 flat_triangle || fail "Ctrl+Z did not bring the triangle back flat: $(mesh_pixels_in "$tx" "$ty" 151 151) of $edited"
+key ctrl+y
+wait_seconds 30 edited_triangle || fail "Ctrl+Y did not bring the edited triangle back"
 
 save_as "$plan"
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
