@@ -58,6 +58,11 @@ constexpr UINT kMsgRepaint = 0x8869;
 constexpr UINT kResetFrameTotalsCommand = 35243;
 // Opens the lighting dialog over the view.
 constexpr UINT kAdjustLightingCommand = 34721;
+// The Edit menu's mesh commands: in 3D, while the mesh editor is open, they act on its mesh.
+constexpr UINT kEditMenuConformObjects = 34516;
+constexpr UINT kEditMenuConformContours = 34522;
+constexpr UINT kEditMenuConformBoth = 34523;
+constexpr UINT kEditMenuSmooth = 34742;
 
 class COpenGLView : public CView {
     DECLARE_DYNCREATE(COpenGLView)
@@ -247,6 +252,8 @@ protected:
     afx_msg void OnAdjustLighting();
     afx_msg void OnMeshCommand(UINT id);
     afx_msg void OnUpdateMeshCommand(CCmdUI* cmdUI);
+    afx_msg BOOL OnEditMenuMeshCommand(UINT id);
+    afx_msg void OnUpdateEditMenuMeshCommand(CCmdUI* cmdUI);
     afx_msg LRESULT OnNextHintMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnAnimationStepMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRepaintMessage(WPARAM wParam, LPARAM lParam);

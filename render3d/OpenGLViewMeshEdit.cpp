@@ -221,6 +221,28 @@ void COpenGLView::OnUpdateMeshCommand(CCmdUI* cmdUI)
     cmdUI->Enable(IsMeshEditorActive() ? TRUE : FALSE);
 }
 
+BOOL COpenGLView::OnEditMenuMeshCommand(UINT id)
+{
+    // Without the editor the document's own handling runs.
+    if (!IsMeshEditorActive())
+        return FALSE;
+    switch (id) {
+    case kEditMenuConformObjects: RunMeshCommand(qvx::view3d::kMeshConformObjectsCommand); break;
+    case kEditMenuConformContours: RunMeshCommand(qvx::view3d::kMeshConformContoursCommand); break;
+    case kEditMenuConformBoth: RunMeshCommand(qvx::view3d::kMeshConformBothCommand); break;
+    default: RunMeshCommand(qvx::view3d::kMeshSmoothCommand); break;
+    }
+    return TRUE;
+}
+
+void COpenGLView::OnUpdateEditMenuMeshCommand(CCmdUI* cmdUI)
+{
+    if (IsMeshEditorActive())
+        cmdUI->Enable(TRUE);
+    else
+        cmdUI->ContinueRouting();
+}
+
 void COpenGLView::ShowMeshEditorMenu(CPoint point)
 {
     CMenu menu;

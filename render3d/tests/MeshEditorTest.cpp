@@ -290,6 +290,11 @@ TEST_F(MeshEditorView, DragRaisesTheCurrentVertexThroughTheMeshAndCommandsRunIts
     view->RunMeshCommand(kMeshConformBothCommand);
     view->RunMeshCommand(kMeshSmoothCommand + 1);
     EXPECT_EQ(target->calls, "smooth objects contours contours objects ");
+    // The Edit menu's mesh commands reach the editor's mesh in 3D.
+    target->calls.clear();
+    for (UINT id : {kEditMenuSmooth, kEditMenuConformObjects, kEditMenuConformContours, kEditMenuConformBoth})
+        view->SendMessage(WM_COMMAND, id, 0);
+    EXPECT_EQ(target->calls, "smooth objects contours contours objects ");
     EXPECT_FALSE(window.Doc().mDocInfo.mLongOperationBusy);
 }
 
