@@ -2,6 +2,7 @@
 // and the document enters 3D with the copy open in the view's mesh editor, which reshapes it
 // through the mesh's own operations.
 
+#include "commands/CommandHost.h"
 #include "commands/DocCommands.h"
 
 #include "document/QvxDoc.h"
@@ -87,7 +88,8 @@ COpenGLView* ViewIn3D(const CQvxDoc& doc)
 
 void DocCommands::OnMeshEditor(int)
 {
-    if (!MayRunMeshCommand())
+    // Without a 3D view to edit in, the mesh is not replaced either.
+    if (!MayRunMeshCommand() || !mHost->Can3DView(mDoc))
         return;
     std::vector<WZObject*> working;
     {
