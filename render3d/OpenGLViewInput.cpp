@@ -461,6 +461,9 @@ void COpenGLView::OnLButtonDown(UINT nFlags, CPoint point)
     if (IsMeshEditorActive()) {
         RecordMouse(nFlags & ~MK_LBUTTON, point);
         SetCapture();
+        // A press where no hover picked a vertex yet starts at the vertex under it.
+        if (mMeshEditor.vertex == 0)
+            HoverMeshAt(point.x, point.y);
         mMeshEditor.dragging = true;
         mMeshEditor.last = point;
         return;

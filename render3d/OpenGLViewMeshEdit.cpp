@@ -89,10 +89,14 @@ std::vector<std::uint32_t> COpenGLView::PickMeshNames(const qvx::view3d::PickWin
 
 bool COpenGLView::HoverMeshAt(int x, int y)
 {
-    if (EditedMesh() == nullptr || !mDoc->mWorkingCamera.valid)
+    if (EditedMesh() == nullptr)
         return false;
     qvx::view3d::IMeshEditTarget& target = *mMeshEditor.target;
     CInScopeLock lock(&mDoc->mDocumentMutex);
+    // The mouse may come before the first frame after the editor opened: pick with the camera the
+    // frame will show.
+    if (!mDoc->mWorkingCamera.valid)
+        TakeStoredCamera();
     const qvx::view3d::PickWindow window =
         qvx::view3d::HoverPickWindow(target.BrushSize() * kPickWindowPerBrush, x, y, mLayout.width, mLayout.height);
     WZVector3 eye, look;

@@ -235,6 +235,8 @@ TEST_F(MeshEditorView, HoverWidensItsPassesUntilAVertexIsFoundAndMovesTheCone)
         GTEST_SKIP() << "no GL context on this machine";
     ASSERT_TRUE(view->IsMeshEditorActive());
     patch->attempts.clear();
+    // As when the mouse comes before the first frame after the editor opened.
+    window.Doc().mDocInfo.mWorkingCamera.valid = false;
     // The camera looks at the patch's middle: the view's centre shows vertex (0.5, 0.5).
     ASSERT_TRUE(view->HoverMeshAt(view->ClientWidth() / 2, view->ClientHeight() / 2));
     EXPECT_EQ(patch->attempts, (std::vector<int>{1, 2, 0}));
