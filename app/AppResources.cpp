@@ -232,6 +232,8 @@ BEGIN
         END
         POPUP "Terrai&n mesh"
         BEGIN
+            MENUITEM "Mesh &Editor\tDouble-click edge", 34534
+            MENUITEM SEPARATOR
             MENUITEM "&Create Contour Line surrounding Mesh\tCtrl+Shift+C", 34512
             MENUITEM "Conform Mesh to Ob&jects\tCtrl+Shift+J", 34516
             MENUITEM "Con&form Mesh to Contours\tCtrl+Shift+F", 34522
@@ -346,6 +348,7 @@ BEGIN
         MENUITEM "Info &bar\tAlt+I", 35232
         MENUITEM "User Tool&bar", 35294
         MENUITEM "Dia&gnostic bar", 35295
+        MENUITEM "&Lighting bar...\tCtrl+Alt+L", 34721
         MENUITEM SEPARATOR
         MENUITEM "&Customize...", 34767
     END
@@ -409,6 +412,7 @@ BEGIN
     "I", 34303, VIRTKEY, CONTROL, ALT
     "N", 34377, VIRTKEY, CONTROL, ALT
     "A", 34400, VIRTKEY, CONTROL, ALT
+    "L", 34721, VIRTKEY, CONTROL, ALT
     "W", 34837, VIRTKEY, CONTROL, ALT
     "I", 35232, VIRTKEY, ALT
     "X", 34399, VIRTKEY, ALT, SHIFT

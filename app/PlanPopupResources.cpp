@@ -111,11 +111,11 @@ BEGIN
     END
     POPUP "Mesh Editor"
     BEGIN
-        MENUITEM "Conform Mesh to &Objects", 34744
-        MENUITEM "Conform Mesh to &Contours", 34746
-        MENUITEM "Conform to Contours &and Objects", 34747
+        MENUITEM "Conform Mesh to &Objects", 34746
+        MENUITEM "Conform Mesh to &Contours", 34747
+        MENUITEM "Conform to Contours &and Objects", 34748
         MENUITEM SEPARATOR
-        MENUITEM "&Smooth Mesh", 34748
+        MENUITEM "&Smooth Mesh", 34744
     END
 END
 

@@ -258,6 +258,7 @@ constexpr CommandRow kRows[] = {
     {34531, FirstKind, 42, nullptr, 0, Q, &D::OnCutMeshBelowTunnel},
     {34532, MeshFirst, 0, nullptr, 0, Q, &D::OnRemoveMeshTunnels},
     {34533, FirstKind, 42, nullptr, 0, Q, &D::OnRepairMeshUnderTunnel},
+    {34534, OneMesh, 0, nullptr, 0, Q, &D::OnMeshEditor},
     {34536, CountAtLeast, 1, nullptr, 0, Q, &D::OnArray},
     {34544, FirstKind, 5, nullptr, 0, Q, kNone},
     {34545, Not3D, 0, nullptr, 0, A, kNone},

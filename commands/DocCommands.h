@@ -173,6 +173,7 @@ public:
     void OnRecomputeSmoothShading(int id);
     void OnRevertToOriginalMesh(int id);
     void OnSaveOriginalMesh(int id);
+    void OnMeshEditor(int id);
     void OnRemoveMeshTunnels(int id);
     // Cut Mesh below and Repair Mesh under the selected tunnel opening, as one undo step on a copy of
     // the mesh holding it.

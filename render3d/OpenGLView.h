@@ -11,12 +11,14 @@
 #include "render3d/FrameRate.h"
 #include "render3d/GLVSync.h"
 #include "render3d/KeyNavigation.h"
+#include "render3d/MeshEditing.h"
 #include "render3d/PickRecords.h"
 #include "render3d/ViewGeometry.h"
 #include "render3d/WZMouseNavigator.h"
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,13 @@ constexpr UINT kMsgAnimationStep = 0x885C;
 constexpr UINT kMsgRepaint = 0x8869;
 // Reset the Frames Per Second totals (also the R key in the view).
 constexpr UINT kResetFrameTotalsCommand = 35243;
+// Opens the lighting dialog over the view.
+constexpr UINT kAdjustLightingCommand = 34721;
+// The Edit menu's mesh commands: in 3D, while the mesh editor is open, they act on its mesh.
+constexpr UINT kEditMenuConformObjects = 34516;
+constexpr UINT kEditMenuConformContours = 34522;
+constexpr UINT kEditMenuConformBoth = 34523;
+constexpr UINT kEditMenuSmooth = 34742;
 
 class COpenGLView : public CView {
     DECLARE_DYNCREATE(COpenGLView)
@@ -117,6 +126,8 @@ public:
     void SetCamera(const qvx::view3d::CameraRecord& camera);
     qvx::view3d::NavigationModes Modes() const;
     bool IsMotionRunning() const { return mMotion; }
+    // Engineer mode drives backwards.
+    bool IsBacking() const { return mBacking; }
     // The mouse navigation the frames sample: a left drag flies, and the camera glides on a while
     // after the button comes up.
     const WZMouseNavigator& MouseNavigator() const { return mNavigator; }
@@ -134,6 +145,27 @@ public:
     void ClickAt(UINT flags, int x, int y, bool rightPick);
     // The top-level object holding the hit record's object (itself when top-level); null when gone.
     const WZObject* PickedTopLevel(const qvx::view3d::HitRecord& hit) const;
+
+    // The mesh editor: the mesh (a document object) is edited in place through its target until the
+    // view goes; mouse moves pick its vertex under the cursor, left drags raise or lower the terrain
+    // there, the right button opens the editor's menu. False when the view cannot (no document, the
+    // mesh is not the document's).
+    bool OpenMeshEditor(WZObject& mesh, std::unique_ptr<qvx::view3d::IMeshEditTarget> target);
+    bool IsMeshEditorActive() { return EditedMesh() != nullptr; }
+    void SetTerrainEditor(qvx::view3d::ITerrainEditorLink* editor) { mMeshEditor.window = editor; }
+    // The shape a drag gives the terrain (0 fractal, 1 mound, 2 peak, 3 flat, 4 smooth).
+    void SetMeshEditShape(int shape) { mMeshEditor.shape = shape; }
+    int MeshEditShape() const { return mMeshEditor.shape; }
+    // The vertex under a client point becomes the current one and the cone moves to it; false when
+    // no vertex lies under it.
+    bool HoverMeshAt(int x, int y);
+    // A drag of dy pixels (negative is up) at the current vertex.
+    void DragMesh(UINT flags, int dy);
+    void EndMeshDrag();
+    const WZVector3& MeshEditPoint() const { return mDraw.mEditPoint; }
+    std::uint32_t CurrentMeshVertex() const { return mMeshEditor.vertex; }
+    // The editor's whole-mesh commands (smooth, conform to objects, to contours, both).
+    void RunMeshCommand(UINT id);
 
     // Pictures out (the dialogs that ask for sizes, paths and printers give their answers here).
     // The frame on the screen to a file of a type (JPEG 3, TIFF 4, else BMP); false, with a
@@ -194,6 +226,9 @@ protected:
     virtual void ShowFrameRate(const std::string& text) {}
     // The frame is done and its step asked for: what waits for the finished frame (throttle reports).
     virtual void AfterFrame() {}
+    // Engineer mode: the camera moves step metres on along the track towards its target and looks
+    // along it; false when it could not (no camera object, no track under it).
+    virtual bool PlaceEngineerOnTrack(double step) { return false; }
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -214,6 +249,11 @@ protected:
     afx_msg LRESULT OnStopMotionMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnStopAndLeaveMessage(WPARAM wParam, LPARAM lParam);
     afx_msg void OnResetFrameTotals();
+    afx_msg void OnAdjustLighting();
+    afx_msg void OnMeshCommand(UINT id);
+    afx_msg void OnUpdateMeshCommand(CCmdUI* cmdUI);
+    afx_msg BOOL OnEditMenuMeshCommand(UINT id);
+    afx_msg void OnUpdateEditMenuMeshCommand(CCmdUI* cmdUI);
     afx_msg LRESULT OnNextHintMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnAnimationStepMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRepaintMessage(WPARAM wParam, LPARAM lParam);
@@ -230,8 +270,19 @@ private:
     void FreeTextures();
     void ResizeViewport();
     void InitRenderState(int width, int height);
-    // With pickViewport, the projection narrows to the pick rectangle at pickX, pickY (GL rows).
-    void SetProjection(double aspect, const int* pickViewport = nullptr, double pickX = 0.0, double pickY = 0.0);
+    // With pickViewport, the projection narrows to the pick rectangle of pickSize pixels centred at
+    // pickX, pickY (GL rows).
+    void SetProjection(double aspect, const int* pickViewport = nullptr, double pickX = 0.0, double pickY = 0.0,
+                       double pickSize = 1.0);
+    // The edited mesh while it is still the document's; the editor closes when it is gone.
+    WZObject* EditedMesh();
+    // Every name the edited mesh gives in the pick window, in the selection pass (1 near the cone,
+    // 2 wider, 0 every vertex).
+    std::vector<std::uint32_t> PickMeshNames(const qvx::view3d::PickWindow& window, int attempt);
+    // The right button's menu while the mesh editor is open.
+    void ShowMeshEditorMenu(CPoint point);
+    // The mesh editor's own light above the cone.
+    void ApplyEditingLight();
     void SetModelView(const WZVector3& eye, const WZVector3& target);
     void ApplyLights();
     void ShadeSmoothly(CDocInfo& info);
@@ -260,6 +311,10 @@ private:
     bool HandleCommandKey(UINT key);
     void RecordHeldKey(UINT key, UINT repeat, UINT flags, bool system);
     void StepFieldOfView(bool zoomIn, bool shift);
+    // Engineer mode: Up and Down set the train's speed and direction; while motion runs each frame
+    // moves the camera on along the track by the speed.
+    void DriveEngineer(bool up, bool shift);
+    bool MoveEngineerAlongTrack();
     // The navigator's amounts for this frame, handed to the document's navigation step.
     void SampleNavigator();
     void RecordMouse(UINT flags, CPoint point);
@@ -329,6 +384,9 @@ private:
     UINT mWheelFlags = 0;
     qvx::view3d::WheelNotches mWheelNotches;
     bool mMotion = false;
+    bool mBacking = false;
+    std::chrono::steady_clock::time_point mTrackMoveTime;
+    bool mHasTrackMoveTime = false;
     CString mCameraModeText;
     // Set while the clipboard copy reads the frame.
     bool mCapturing = false;
@@ -345,6 +403,21 @@ private:
     unsigned int mStarTexture = 0;
     std::vector<std::uint8_t> mStarPixels;
     StarSkyKey mStarKey;
+    // The mesh editor's state while a mesh is open in it.
+    struct MeshEditorState {
+        WZObject* mesh = nullptr;
+        int number = 0;
+        std::unique_ptr<qvx::view3d::IMeshEditTarget> target;
+        qvx::view3d::ITerrainEditorLink* window = nullptr;
+        int shape = 1;
+        std::uint32_t vertex = 0;
+        bool dragging = false;
+        bool modifying = false;
+        CPoint last;
+    };
+    MeshEditorState mMeshEditor;
+    // The GL light the mesh editor's light took, -1 for none: switched off once the editor closes.
+    int mEditingLight = -1;
     qvx::view3d::FrameRateMeter mFrameRate;
     qvx::view3d::VideoCadence mVideoCadence;
 };

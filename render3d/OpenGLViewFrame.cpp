@@ -418,13 +418,13 @@ void COpenGLView::InitRenderState(int width, int height)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void COpenGLView::SetProjection(double aspect, const int* pickViewport, double pickX, double pickY)
+void COpenGLView::SetProjection(double aspect, const int* pickViewport, double pickX, double pickY, double pickSize)
 {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     if (pickViewport != nullptr) {
         GLint viewport[4] = {pickViewport[0], pickViewport[1], pickViewport[2], pickViewport[3]};
-        gluPickMatrix(pickX, pickY, 1.0, 1.0, viewport);
+        gluPickMatrix(pickX, pickY, pickSize, pickSize, viewport);
     }
     double nearClip = mDoc->mNearClip;
     double farClip = mDoc->mFarClip;
@@ -448,7 +448,12 @@ void COpenGLView::SetModelView(const WZVector3& eye, const WZVector3& target)
 
 void COpenGLView::ApplyLights()
 {
-    if (mLights.empty() && !mAutoLight) {
+    const bool editing = mMeshEditor.target != nullptr;
+    if (!editing && mEditingLight >= 0) {
+        glDisable(static_cast<GLenum>(GL_LIGHT0 + mEditingLight));
+        mEditingLight = -1;
+    }
+    if (mLights.empty() && !mAutoLight && !editing) {
         glDisable(GL_LIGHTING);
         return;
     }
@@ -460,6 +465,8 @@ void COpenGLView::ApplyLights()
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
     for (WZObject* light : mLights)
         light->Draw3D(mDraw, k3DViewMarker, light->mColor);
+    if (editing)
+        ApplyEditingLight();
     if (!mAutoLight)
         return;
     // A plain white point light, set as every light is.

@@ -9,6 +9,8 @@
 #include "objects/ProgramServices.h"
 #include "platform/mfc/WinApp.h"
 #include "preferences/CWZPreferences.h"
+#include "render3d/CLightAdjustDlg.h"
+#include "render3d/EngineerDrive.h"
 #include "render3d/ViewStatus.h"
 
 #include <algorithm>
@@ -124,10 +126,13 @@ void COpenGLView::ApplyPendingInput()
     if (mPlainKey.pending) {
         mPlainKey.pending = false;
         if (qvx::view3d::ArrowOfKey(mPlainKey.key, arrow)) {
-            // The engineer steers with Left and Right; the camera stays.
-            const bool steer = EngineerMode() && !mPlainKey.modifiers.ctrl &&
-                               (arrow == qvx::view3d::Arrow::kLeft || arrow == qvx::view3d::Arrow::kRight);
-            if (!steer)
+            // The engineer steers with Left and Right and drives with Up and Down; the camera stays.
+            const bool engineer = EngineerMode() && !mPlainKey.modifiers.ctrl;
+            const bool vertical = arrow == qvx::view3d::Arrow::kUp || arrow == qvx::view3d::Arrow::kDown;
+            const bool steer = engineer && !vertical;
+            if (engineer && vertical)
+                DriveEngineer(arrow == qvx::view3d::Arrow::kUp, mPlainKey.modifiers.shift);
+            else if (!steer)
                 moved = qvx::view3d::StepArrow(camera, arrow, mPlainKey.modifiers, modes, speed) || moved;
             else if (arrow == qvx::view3d::Arrow::kLeft)
                 mDoc->SteerLeft();
@@ -149,6 +154,47 @@ void COpenGLView::ApplyPendingInput()
         SetCamera(camera);
         mRedraw = true;
     }
+    if (mMotion && EngineerMode() && mDoc->mCameraSpeed != 0.0 && MoveEngineerAlongTrack())
+        mRedraw = true;
+}
+
+void COpenGLView::DriveEngineer(bool up, bool shift)
+{
+    qvx::view3d::EngineerDrive drive;
+    drive.speed = mDoc->mCameraSpeed;
+    drive.backing = mBacking;
+    drive.motionRunning = mMotion;
+    const qvx::view3d::DriveAction action =
+        up ? qvx::view3d::EngineerUp(drive, shift) : qvx::view3d::EngineerDown(drive, shift);
+    mDoc->mCameraSpeed = drive.speed;
+    mBacking = drive.backing;
+    if (action == qvx::view3d::DriveAction::kStartMotion)
+        StartMotion(true);
+    UpdateCameraModeText();
+}
+
+bool COpenGLView::MoveEngineerAlongTrack()
+{
+    const auto now = std::chrono::steady_clock::now();
+    double factor = 1.0;
+    if (mHasTrackMoveTime && mFramePeriodMs > 0.0)
+        factor = std::chrono::duration<double, std::milli>(now - mTrackMoveTime).count() / mFramePeriodMs;
+    mTrackMoveTime = now;
+    mHasTrackMoveTime = true;
+    const double planDistance = std::sqrt(WZVector3::PlanDistanceSq(mDoc->mCameraEye, mDoc->mCameraTarget));
+    const double distance = qvx::view3d::FrameTrackDistance(factor, mDoc->mCameraSpeed, planDistance);
+    // Backing: the engineer looks the other way while the camera moves, then ahead again.
+    const auto turnRound = [this] {
+        WZVector3 behind = mDoc->mCameraEye - (mDoc->mCameraTarget - mDoc->mCameraEye);
+        behind.z = mDoc->mCameraEye.z;
+        mDoc->mCameraTarget = behind;
+    };
+    if (mBacking)
+        turnRound();
+    const bool moved = qvx::view3d::TrackMove(distance, [this](double step) { return PlaceEngineerOnTrack(step); });
+    if (mBacking)
+        turnRound();
+    return moved;
 }
 
 void COpenGLView::SampleNavigator()
@@ -198,12 +244,27 @@ void COpenGLView::RecordMouse(UINT flags, CPoint point)
 
 void COpenGLView::OnMouseMove(UINT nFlags, CPoint point)
 {
-    RecordMouse(nFlags, point);
+    if (!IsMeshEditorActive()) {
+        RecordMouse(nFlags, point);
+        return;
+    }
+    // In the mesh editor the left button edits the terrain instead of flying the camera.
+    RecordMouse(nFlags & ~MK_LBUTTON, point);
+    if (point == mMeshEditor.last)
+        return;
+    const int dy = point.y - mMeshEditor.last.y;
+    mMeshEditor.last = point;
+    if (mMeshEditor.dragging && ::GetCapture() == m_hWnd)
+        DragMesh(nFlags, dy);
+    else
+        HoverMeshAt(point.x, point.y);
 }
 
 void COpenGLView::OnLButtonUp(UINT nFlags, CPoint point)
 {
     RecordMouse(nFlags & ~MK_LBUTTON, point);
+    if (mMeshEditor.dragging)
+        EndMeshDrag();
     if (::GetCapture() == m_hWnd)
         ::ReleaseCapture();
 }
@@ -330,6 +391,15 @@ void COpenGLView::OnResetFrameTotals()
     ResetFrameTotals();
 }
 
+void COpenGLView::OnAdjustLighting()
+{
+    if (mDoc == nullptr)
+        return;
+    CLightAdjustDlg dialog(*this);
+    dialog.DoModal();
+    RequestRedraw();
+}
+
 void COpenGLView::ResetFrameTotals()
 {
     if (mDoc == nullptr)
@@ -388,6 +458,16 @@ BOOL COpenGLView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
 void COpenGLView::OnLButtonDown(UINT nFlags, CPoint point)
 {
     SetFocus();
+    if (IsMeshEditorActive()) {
+        RecordMouse(nFlags & ~MK_LBUTTON, point);
+        SetCapture();
+        // A press where no hover picked a vertex yet starts at the vertex under it.
+        if (mMeshEditor.vertex == 0)
+            HoverMeshAt(point.x, point.y);
+        mMeshEditor.dragging = true;
+        mMeshEditor.last = point;
+        return;
+    }
     // Held, the button flies the camera until it comes up, wherever the pointer goes.
     RecordMouse(nFlags | MK_LBUTTON, point);
     SetCapture();
@@ -401,6 +481,10 @@ void COpenGLView::OnRButtonDown(UINT nFlags, CPoint point)
     RecordMouse(nFlags | MK_RBUTTON, point);
     if (!mReady || mDoc == nullptr)
         return;
+    if (IsMeshEditorActive()) {
+        ShowMeshEditorMenu(point);
+        return;
+    }
     if ((nFlags & MK_LBUTTON) == 0)
         ClickAt(nFlags, point.x, point.y, true);
     else
@@ -468,6 +552,7 @@ void COpenGLView::UpdateCameraModeText()
     const CWZPreferences* prefs = CWZPreferences::Instance();
     qvx::view3d::CameraModeState state;
     state.engineer = EngineerMode();
+    state.backing = mBacking;
     state.motionRunning = mMotion;
     state.speed = mDoc->mCameraSpeed;
     state.flyover = mFlyover;

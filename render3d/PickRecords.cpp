@@ -17,27 +17,45 @@ bool Nearer(const HitRecord& candidate, const HitRecord& best)
 
 } // namespace
 
-std::vector<HitRecord> ReadHitRecords(const std::uint32_t* buffer, std::size_t words, int hits)
+void ForEachHitRecord(const std::uint32_t* buffer, std::size_t words, int hits,
+                      const std::function<void(const std::uint32_t* record)>& visit)
 {
-    std::vector<HitRecord> records;
     if (buffer == nullptr || hits == 0)
-        return records;
+        return;
     std::size_t at = 0;
-    while ((hits < 0 || records.size() < static_cast<std::size_t>(hits)) && at + 3 <= words) {
+    int read = 0;
+    while ((hits < 0 || read < hits) && at + 3 <= words) {
         const std::uint32_t count = buffer[at];
         // A record that does not fit whole ends the reading.
         if (count > words - at - 3)
             break;
-        HitRecord record;
-        record.nameCount = count;
-        record.minDepth = buffer[at + 1];
-        record.maxDepth = buffer[at + 2];
-        record.first = count > 0 ? buffer[at + 3] : 0;
-        record.second = count > 1 ? buffer[at + 4] : 0;
-        records.push_back(record);
+        visit(buffer + at);
+        ++read;
         at += 3 + count;
     }
+}
+
+std::vector<HitRecord> ReadHitRecords(const std::uint32_t* buffer, std::size_t words, int hits)
+{
+    std::vector<HitRecord> records;
+    ForEachHitRecord(buffer, words, hits, [&](const std::uint32_t* r) {
+        HitRecord record;
+        record.nameCount = r[0];
+        record.minDepth = r[1];
+        record.maxDepth = r[2];
+        record.first = r[0] > 0 ? r[3] : 0;
+        record.second = r[0] > 1 ? r[4] : 0;
+        records.push_back(record);
+    });
     return records;
+}
+
+std::vector<std::uint32_t> NamesOfHits(const std::uint32_t* buffer, std::size_t words, int hits)
+{
+    std::vector<std::uint32_t> names;
+    ForEachHitRecord(buffer, words, hits,
+                     [&](const std::uint32_t* r) { names.insert(names.end(), r + 3, r + 3 + r[0]); });
+    return names;
 }
 
 int FindMovingRecord(const std::vector<HitRecord>& records, const std::function<bool(const HitRecord&)>& found)

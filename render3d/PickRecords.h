@@ -26,6 +26,12 @@ struct HitRecord {
 // The whole records among words; hits below 0 (the buffer overflowed) reads as many as fit.
 std::vector<HitRecord> ReadHitRecords(const std::uint32_t* buffer, std::size_t words, int hits);
 
+// Calls visit with the start of each whole record (name count, depths, names).
+void ForEachHitRecord(const std::uint32_t* buffer, std::size_t words, int hits,
+                      const std::function<void(const std::uint32_t* record)>& visit);
+// Every name of the whole records, in buffer order.
+std::vector<std::uint32_t> NamesOfHits(const std::uint32_t* buffer, std::size_t words, int hits);
+
 // The moving-object pass: the best record so far (first name not 0, smallest minimum depth, the
 // first of equals) is offered to found after every record; the index of the first it accepts, or -1.
 int FindMovingRecord(const std::vector<HitRecord>& records, const std::function<bool(const HitRecord&)>& found);

@@ -13,6 +13,8 @@
 # closes; Ctrl+Z and Ctrl+Y take the trim back and forth, and the saved rectangle covers the triangle.
 # A tunnel opening drawn across the octagon cuts a notch into it with Ctrl+Shift+B; Delete of the
 # opening closes the notch and Ctrl+Z opens it again: the saved octagon keeps the notch's faces aside.
+# The triangle opened in the 3D mesh editor rises where the mouse drags it up, and keeps that in the
+# saved plan.
 # Arguments: qvx, the mesh-plan tool (its --list reads what was saved).
 set -u
 qvx="$1"
@@ -280,6 +282,81 @@ wait_seconds 20 caption_active || fail "the saved-original question did not clos
 # shellcheck disable=SC2046
 wait_seconds 30 notch_open || fail "the cut after No lost its notch: $(mesh_pixels_in $(notch_box)) of $closed"
 
+# (h) The freehand triangle opened in the mesh editor (Edit > Terrain mesh > Mesh Editor): the 3D
+# view shows it; the mouse over it picks a vertex, a left drag 60 pixels up raises the terrain there,
+# and the editor's menu (right button) smooths it; Ctrl+Alt+L shows the lighting dialog. Tab goes back
+# to the plan, where Ctrl+Z takes the whole edit back in one step and Ctrl+Y brings it again.
+view_box="$((cw - 24))x270+$((cx + 4))+$((cy + 24))"
+view_changed() {  # view_changed <picture>: the view's box differs from it
+    import -window root "$work/now.png" 2>/dev/null || return 1
+    /usr/bin/convert "$1" -crop "$view_box" +repage "$work/a.png"
+    /usr/bin/convert "$work/now.png" -crop "$view_box" +repage "$work/b.png"
+    local n
+    n=$(/usr/bin/compare -metric AE -fuzz 8% "$work/a.png" "$work/b.png" null: 2>&1 | awk '{ print int($1) }')
+    [ "${n:-0}" -ge 80 ]
+}
+white_in_view() {
+    import -window root "$work/shot.png" 2>/dev/null || { echo 0; return; }
+    /usr/bin/convert "$work/shot.png" -crop "$view_box" +repage -fill black +opaque white -fill white -opaque white \
+        -colorspace gray -format "%[fx:int(mean * w * h + 0.5)]" info: 2>/dev/null
+}
+view_still() {
+    import -window root "$work/still.png" 2>/dev/null || return 1
+    sleep 1
+    ! view_changed "$work/still.png"
+}
+settle
+click_at $((ex + 220)) $((ey + 60))
+xdotool mousemove $((tx + 75)) "$ty" click 3
+sleep 1
+xdotool key Escape
+sleep 0.5
+plan_white=$(white_in_view)
+in_3d() { [ "$(white_in_view)" -lt $((plan_white / 4)) ]; }
+in_plan() { [ "$(white_in_view)" -ge $((plan_white / 2)) ]; }
+# "n" also names the greyed Ungroup, which the menu takes first: Terrain mesh is eight up from the end.
+menu_keys alt+e Up Up Up Up Up Up Up Up Right e || fail "Edit > Terrain mesh did not open"
+# The plan's white paper gives way to the 3D picture.
+wait_seconds 60 in_3d || fail "Mesh Editor did not open the 3D view: $(white_in_view) of $plan_white white pixels"
+vx=$((cx + cw / 2)) vy=$((cy + 150))
+xdotool mousemove $((vx - 6)) $((vy + 6))
+sleep 0.3
+xdotool mousemove "$vx" "$vy"
+wait_seconds 20 view_still || fail "the mesh editor does not settle"
+cp "$work/still.png" "$work/editor.png"
+shot editor
+xdotool mousedown 1
+for i in $(seq 1 12); do xdotool mousemove "$vx" $((vy - 5 * i)); sleep 0.08; done
+xdotool mouseup 1
+wait_seconds 20 view_changed "$work/editor.png" || fail "the drag did not reshape the terrain"
+wait_seconds 20 view_still || fail "the mesh editor does not settle after the drag"
+shot raised
+xdotool mousemove "$vx" $((vy - 60)) click 3
+sleep 1
+shot editor-menu
+xdotool key s
+sleep 1
+wait_seconds 30 view_still || fail "the mesh editor does not settle after smoothing"
+shot smoothed
+# View > Lighting bar (Ctrl+Alt+L) opens the lighting dialog over the 3D view.
+key ctrl+alt+l
+wait_seconds 20 dialog_up || fail "Ctrl+Alt+L opened no lighting dialog in 3D"
+shot lighting
+xdotool key Escape
+wait_seconds 20 caption_active || fail "the lighting dialog did not close"
+xdotool key Tab
+wait_seconds 60 in_plan || fail "Tab did not bring the plan back"
+settle
+# The plan colours the raised terrain by height; Ctrl+Z brings the flat triangle back in one step and
+# Ctrl+Y the edited one.
+edited=$(mesh_pixels_in "$tx" "$ty" 151 151)
+flat_triangle() { [ "$(mesh_pixels_in "$tx" "$ty" 151 151)" -ge $((edited + 300)) ]; }
+edited_triangle() { [ "$(mesh_pixels_in "$tx" "$ty" 151 151)" -le $((edited + 50)) ]; }
+key ctrl+z
+wait_seconds 30 flat_triangle || fail "Ctrl+Z did not bring the triangle back flat: $(mesh_pixels_in "$tx" "$ty" 151 151) of $edited"
+key ctrl+y
+wait_seconds 30 edited_triangle || fail "Ctrl+Y did not bring the edited triangle back"
+
 save_as "$plan"
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null
@@ -301,6 +378,7 @@ awk '$1 == "mesh" {
          if (n == 1 && $7 - $4 < 0.2) { print "the rectangle mesh does not rise to the track: " $0; exit 1 }
          if (n == 2 && (area < 0.48 * w * h || area > 0.52 * w * h)) {
              print "the triangle mesh is not half its extent: " $0; exit 1 }
+         if (n == 2 && $7 - $4 < 0.02) { print "the drag in the mesh editor did not raise the triangle: " $0; exit 1 }
          # An octagon spans twice its radii and covers 2 sqrt(2) of their product, less the notch
          # of 84 by 14 of its 160 by 80 pixels, whose faces the mesh keeps aside.
          if (n == 3 && (area < 0.60 * w * h || area > 0.63 * w * h || $21 < 1)) {

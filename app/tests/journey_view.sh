@@ -5,7 +5,7 @@
 # zooming changes no geometry. View > Document Map opens the plan's map and closes it; Window > Full Screen
 # goes to full screen and back; File > Page setup opens its dialog; View > Cross Section gives its hint once
 # and lays the section line, and takes it away again; View > Engineer's View of Track puts the 3D camera on
-# the straight, and the saved plan holds it there.
+# the straight, and the saved plan holds it there; in 3D Up drives the engineer along the straight.
 # Arguments: qvx, the object-listing program.
 set -u
 qvx="$1"
@@ -140,6 +140,30 @@ awk -v sx="$sx" -v sy="$sy" -v ex="$ex" '
     END { exit on ? 0 : 1 }' "$work/engineer.txt" ||
     fail "the camera does not stand on the straight" "$work/engineer.txt"
 grep -q "^8 WZOrigin .* $sy .* $sy " "$work/engineer.txt" || fail "the 3D origin is not filed on the straight's line" "$work/engineer.txt"
+
+# In 3D (the toolbar's 3D button) Up starts the engineer along the straight, each Up faster; End stops
+# him and Tab goes back to the plan. The saved camera stands further along the straight.
+cam_before=$(awk '$1 == 13 { print $3; exit }' "$work/engineer.txt")
+xdotool mousemove $((X + 274)) $((Y + 67)) click 1
+in_3d() { shoot now && [ "$(differs_from engineer)" -ge 3000 ]; }
+wait_seconds 30 in_3d || fail "the 3D view did not open"
+xdotool mousemove $((cx + 150)) $((cy + 150))
+for _ in $(seq 1 12); do key Up; sleep 0.2; done
+sleep 3
+key End
+key Tab
+in_plan() { shoot now && [ "$(differs_from engineer)" -lt 3000 ]; }
+wait_seconds 30 in_plan || fail "Tab did not bring the plan back"
+saved_before=$(stat -c %Y "$plan")
+key ctrl+s
+wait_seconds 10 plan_saved || fail "Ctrl+S did not save the driven camera"
+sleep 1
+"$list_objects" "$plan" >"$work/driven.txt" 2>&1 || fail "the plan cannot be read" "$work/driven.txt"
+echo "camera x: $cam_before before the drive, $(awk '$1 == 13 { print $3; exit }' "$work/driven.txt") after"
+awk -v sx="$sx" -v sy="$sy" -v ex="$ex" -v x0="$cam_before" '
+    $1 == 13 { x = $3 + 0; on = ($4 == sy) && ((x - sx) * (x - ex) <= 0) && (x - x0) * (x - x0) > 1e-6 }
+    END { exit on ? 0 : 1 }' "$work/driven.txt" ||
+    fail "the engineer did not drive along the straight from $cam_before" "$work/driven.txt"
 key alt+k
 
 xdotool key --window "$win" alt+F4 2>/dev/null

@@ -1,6 +1,7 @@
 #include "app/view3d/QvxView3D.h"
 
 #include "animation/DocumentAnimation.h"
+#include "animation/EngineerCamera.h"
 #include "animation/WZRollingStockData.h"
 #include "app/QvxApp.h"
 #include "app/frame/MainFrame.h"
@@ -381,6 +382,13 @@ void CQvxView3D::ShowFrameRate(const std::string& text)
     CMainFrame* frame = QvxMainFrame();
     if (frame != nullptr && frame->m_hWnd != nullptr)
         frame->SetPositionPaneText(1, text.c_str());
+}
+
+bool CQvxView3D::PlaceEngineerOnTrack(double step)
+{
+    CDocInfo* doc = DocInfo();
+    const WZVector3 along(step, 0.0, 0.0);
+    return doc != nullptr && qvx::PlaceCameraOnTrack(*doc, &along) == 0;
 }
 
 bool Request3DFrame(CMainFrame* mainFrame)

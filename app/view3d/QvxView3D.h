@@ -50,6 +50,7 @@ protected:
     void AfterFrame() override;
     // The frame rate goes where the plan shows the pointer's position, unused in 3D.
     void ShowFrameRate(const std::string& text) override;
+    bool PlaceEngineerOnTrack(double step) override;
     afx_msg void OnRecord3D();
     afx_msg void OnUpdateRecord3D(CCmdUI* cmdUI);
     // A throttle report (lParam) passed on to the throttle it names, when that is still open.

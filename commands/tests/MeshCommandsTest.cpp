@@ -235,6 +235,26 @@ TEST_F(MeshCommandsTest, AMeshWithoutSmoothingIsLeftAloneWithNoUndoStep)
     EXPECT_TRUE(Info().IsUndoAtBottom());
 }
 
+TEST_F(MeshCommandsTest, MeshEditorEntersThreeDWithACopyThatOneUndoTakesBack)
+{
+    constexpr int kMeshEditor = 34534;
+    WZMesh* mesh = AddMesh(0);
+    Select(mesh);
+    // Where no 3D view can be made the mesh stays as it is.
+    ASSERT_TRUE(Run(kMeshEditor));
+    EXPECT_EQ(FirstMesh(), mesh);
+    EXPECT_FALSE(Info().mIn3DMode);
+    host.has3DView = true;
+    ASSERT_TRUE(Run(kMeshEditor));
+    EXPECT_TRUE(Info().mIn3DMode);
+    ASSERT_NE(FirstMesh(), mesh) << "the editor works on a copy in the mesh's place";
+    FirstMesh()->mSurface.Vertices()[5]->pos.z = 2.0;
+    Info().mIn3DMode = false;
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(FirstMesh(), mesh);
+    EXPECT_LT(HighestZ(*mesh), 1.0);
+}
+
 TEST_F(MeshCommandsTest, TopographyConformsTheMeshToTheGroupInEitherOrderAsOneStep)
 {
     WZMesh* mesh = AddMesh(0);
