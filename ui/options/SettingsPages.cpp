@@ -597,12 +597,25 @@ CString StampText(const char* label, const qvx::QvxDateStamp& stamp)
     return text;
 }
 
+// One of the page's two password boxes: the stored form it holds until OK and whether it changed.
+struct OwnerPasswordBox {
+    int id;
+    UINT enterPrompt;
+    UINT repeatPrompt;
+    const char* alreadySet;
+    CString stored;
+    bool changed = false;
+};
+
+constexpr int kOwnerEdits[] = {kAuthor, kAuthorCopyright, kDesigner, kDesignerCopyright};
+
 class CFormSetOwner : public CSettingsPage {
 public:
     explicit CFormSetOwner(CSettingsDlg* parent) : CSettingsPage(188, kOwnerRows, parent) {}
 
 protected:
-    afx_msg void OnLockClick();
+    afx_msg void OnLockClick() { OnPasswordClick(mLock); }
+    afx_msg void OnFreezeClick();
     DECLARE_MESSAGE_MAP()
 
     void Load(CDocInfo& doc) override
@@ -614,8 +627,9 @@ protected:
         Bind(kDesigner, &doc.mInfoTexts[1]);
         Bind(kDesignerCopyright, &doc.mInfoTexts[2]);
         Bind(2760, FlagBit{&doc.mOwnerFlags, 0x02});
-        mLock = doc.mLockPassword;
-        Value(kLocked).number = mLock.IsEmpty() ? 0 : 1;
+        mLock.stored = doc.mLockPassword;
+        mFreeze.stored = doc.mTextD12; // the file keeps the freeze password beside the lock password
+        Value(kLocked).number = mLock.stored.IsEmpty() ? 0 : 1;
         Value(kFrozen).number = (doc.mOwnerFlags & 0x01) != 0 ? 1 : 0;
     }
     void AfterLoad() override
@@ -626,25 +640,35 @@ protected:
         CString version;
         version.Format("File version %d", doc.mFileVersion);
         SetDlgItemText(kFileVersion, version);
-        // Freezing is shown, not changed here: where its password is kept is not settled.
-        EnableItem(kFrozen, false);
-        if ((doc.mOwnerFlags & 0x01) != 0)
-            for (int id : {kAuthor, kAuthorCopyright, kDesigner, kDesignerCopyright})
-                EnableItem(id, false);
+        if ((doc.mOwnerFlags & 0x01) == 0)
+            return;
+        EnableOwnerEdits(false);
+        // Frozen without a password (an older file): nothing could ever unfreeze it here.
+        if (mFreeze.stored.IsEmpty())
+            EnableItem(kFrozen, false);
     }
     void AfterStore(CDocInfo& doc, bool changed) override
     {
-        const bool lockChanged = mLockChanged;
+        const bool lockChanged = mLock.changed;
+        const bool freezeChanged = mFreeze.changed;
         if (lockChanged) {
-            doc.mLockPassword = mLock;
-            doc.mUnlocked = mLock.IsEmpty();
-            mLockChanged = false;
+            doc.mLockPassword = mLock.stored;
+            doc.mUnlocked = mLock.stored.IsEmpty();
+            mLock.changed = false;
         }
-        if (changed || lockChanged)
+        if (freezeChanged) {
+            doc.mTextD12 = mFreeze.stored;
+            doc.mOwnerFlags = static_cast<BYTE>((doc.mOwnerFlags & ~0x01) | (IsDlgButtonChecked(kFrozen) != 0 ? 0x01 : 0));
+            mFreeze.changed = false;
+        }
+        if (changed || lockChanged || freezeChanged)
             doc.MarkModified();
     }
 
 private:
+    // Ticking sets a password typed twice; unticking asks for the stored one. A box left ticked or
+    // unticked always tells what OK will store.
+    bool OnPasswordClick(OwnerPasswordBox& box);
     // A password typed into the prompt; none when the prompt was cancelled or left empty.
     std::optional<CString> AskPassword(UINT prompt)
     {
@@ -657,48 +681,63 @@ private:
         }
         return entry.mValue;
     }
-    void SetLockBox(bool ticked) { CheckDlgButton(kLocked, ticked ? BST_CHECKED : BST_UNCHECKED); }
+    void SetBox(int id, bool ticked) { CheckDlgButton(id, ticked ? BST_CHECKED : BST_UNCHECKED); }
+    void EnableOwnerEdits(bool enable)
+    {
+        for (int id : kOwnerEdits)
+            EnableItem(id, enable);
+    }
 
-    CString mLock;
-    bool mLockChanged = false;
+    OwnerPasswordBox mLock{kLocked, kEnterLockPassword, kRepeatLockPassword, "Already locked", {}, false};
+    OwnerPasswordBox mFreeze{kFrozen, kEnterFreezePassword, kRepeatFreezePassword, "Already frozen", {}, false};
 };
 
 BEGIN_MESSAGE_MAP(CFormSetOwner, CSettingsPage)
     ON_BN_CLICKED(kLocked, OnLockClick)
+    ON_BN_CLICKED(kFrozen, OnFreezeClick)
 END_MESSAGE_MAP()
 
-void CFormSetOwner::OnLockClick()
+void CFormSetOwner::OnFreezeClick()
 {
-    if (IsDlgButtonChecked(kLocked) != 0) {
-        if (!mLock.IsEmpty()) {
-            AfxMessageBox("Already locked", MB_OK);
-            return;
+    const bool unfrozen = OnPasswordClick(mFreeze) && IsDlgButtonChecked(kFrozen) == 0;
+    if (unfrozen)
+        EnableOwnerEdits(true);
+}
+
+bool CFormSetOwner::OnPasswordClick(OwnerPasswordBox& box)
+{
+    if (IsDlgButtonChecked(box.id) != 0) {
+        if (!box.stored.IsEmpty()) {
+            AfxMessageBox(box.alreadySet, MB_OK);
+            return false;
         }
-        const auto first = AskPassword(kEnterLockPassword);
-        const auto second = first ? AskPassword(kRepeatLockPassword) : std::nullopt;
-        if (!first || !second) {
-            SetLockBox(false);
-            return;
-        }
-        if (*first != *second) {
+        const auto first = AskPassword(box.enterPrompt);
+        const auto second = first ? AskPassword(box.repeatPrompt) : std::nullopt;
+        if (first && second && *first != *second)
             AfxMessageBox(SettingText(kPasswordsDiffer), MB_OK | MB_ICONEXCLAMATION);
-            SetLockBox(false);
-            return;
+        if (!first || !second || *first != *second) {
+            SetBox(box.id, false);
+            return false;
         }
-        mLock = qvx::HashOwnerPassword(*first);
-        mLockChanged = !mLock.IsEmpty();
-        SetLockBox(mLockChanged);
-        return;
+        box.stored = qvx::HashOwnerPassword(*first);
+        box.changed = !box.stored.IsEmpty();
+        SetBox(box.id, box.changed);
+        return box.changed;
     }
-    const auto typed = AskPassword(kEnterLockPassword);
-    if (!typed || !qvx::OwnerPasswordMatches(mLock, *typed)) {
+    if (box.stored.IsEmpty()) {
+        SetBox(box.id, true);
+        return false;
+    }
+    const auto typed = AskPassword(box.enterPrompt);
+    if (!typed || !qvx::OwnerPasswordMatches(box.stored, *typed)) {
         if (typed)
             AfxMessageBox(SettingText(kWrongPassword), MB_OK | MB_ICONEXCLAMATION);
-        SetLockBox(true);
-        return;
+        SetBox(box.id, true);
+        return false;
     }
-    mLock.Empty();
-    mLockChanged = true;
+    box.stored.Empty();
+    box.changed = true;
+    return true;
 }
 
 // ------------------------------------------------------------------------------------------ snapping
