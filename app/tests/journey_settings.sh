@@ -3,7 +3,7 @@
 # saved file and after a restart: File Settings (Alt+S) opens on the Turnouts page; on the Comments
 # page a note is typed and on the Grid page "Enable grid" is cleared; OK takes the grid off the plan.
 # Opened again, the dialog is on the Grid page; ticking the box and pressing Escape changes nothing.
-# On the Owner page "Freeze owner information" asks a password twice and, after OK, greys the author
+# On the Track page "Names..." renames the first gauge. On the Owner page "Freeze owner information" asks a password twice and, after OK, greys the author
 # fields. The plan saved holds the grid off, the note and the freeze with its Argon2id password;
 # started with the file, the plan shows no grid, the Grid page opens with its box clear and the Owner
 # page's author fields are greyed.
@@ -103,17 +103,27 @@ xdotool type --delay 30 "Club layout"
 sleep 0.5
 find_dialog
 cp "$work/dialog.png" "$work/comments-page.png"
+# A dialog or prompt over File Settings greys the dialog's caption.
+prompt_up() {
+    case "$(screen_pixel $((bx + 300)) $((by + 8)))" in *128,128,128* | *808080*) return 0 ;; esac
+    return 1
+}
+# Track page: "Names..." renames the first gauge.
+pick_page 8
+sleep 1
+xdotool mousemove $((bx + 195)) $((by + 86)) click 1
+wait_seconds 20 prompt_up || fail "\"Names...\" opened no gauge names"
+sleep 0.5
+xdotool key ctrl+a
+xdotool type --delay 30 "Narrow gauge"
+xdotool key Return
+wait_seconds 20 find_dialog || fail "the gauge names did not close"
 pick_page 6
 sleep 1
 freeze_box_dark() {
     find_dialog || return 1
     /usr/bin/convert "$work/dialog.png" -crop 9x9+$((bx + 138))+$((by + 253)) +repage -threshold 30% -negate \
         -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
-}
-# A password prompt over the dialog greys the dialog's caption.
-prompt_up() {
-    case "$(screen_pixel $((bx + 300)) $((by + 8)))" in *128,128,128* | *808080*) return 0 ;; esac
-    return 1
 }
 xdotool mousemove $((bx + 142)) $((by + 257)) click 1
 for entry in first second; do
@@ -154,6 +164,7 @@ save_as "$plan"
 "$object_list" --settings "$plan" >"$work/saved.txt" 2>&1 || fail "the saved plan cannot be read" "$work/saved.txt"
 grep -q '^grid 0 ' "$work/saved.txt" || fail "the saved plan keeps its grid: $(cat "$work/saved.txt")"
 grep -q '^comments Club layout$' "$work/saved.txt" || fail "the saved plan lacks the note: $(cat "$work/saved.txt")"
+grep -q '^gauge Narrow gauge$' "$work/saved.txt" || fail "the saved plan lacks the gauge name: $(cat "$work/saved.txt")"
 hash=$(sed -n 's/^frozen 1 //p' "$work/saved.txt")
 [ -n "$hash" ] || fail "the saved plan is not frozen: $(cat "$work/saved.txt")"
 /usr/bin/python3 -c 'import nacl.pwhash, sys; nacl.pwhash.verify(sys.argv[1].encode(), b"Ice")' "$hash" ||

@@ -5,6 +5,8 @@
 #include "objects/WZLayer.h"
 #include "platform/mfc/WinApp.h"
 #include "preferences/CWZPreferences.h"
+#include "track/turnout/WZTurnoutData.h"
+#include "ui/dialogs/DocumentValueDialogs.h"
 #include "ui/dialogs/ValueEntryDialogs.h"
 #include "ui/options/CSettingsDlg.h"
 #include "ui/options/OptionResources.h"
@@ -778,6 +780,7 @@ protected:
 // ------------------------------------------------------------------------------------------ track
 
 constexpr int kStandard = 2786;
+constexpr int kStandardNames = 2787;
 // The fields in the page's order with the row of the track table each shows.
 constexpr std::pair<int, int> kTrackFields[] = {
     {2711, IDocumentModel::kRailGauge},
@@ -792,6 +795,7 @@ constexpr int kThresholds[] = {2761, 2763, 2765};
 constexpr OptionRow kTrackRows[] = {
     Label(-1, "Track dimensions are always in prototype units."),
     Combo(kStandard, "Gauge", nullptr, nullptr, nullptr),
+    Button(kStandardNames, "Names..."),
     Text(2711, "Rail Gauge (distance between rails)"),
     Text(2713, "Distance between tie centers"),
     Text(2715, "Length of ties"),
@@ -810,6 +814,7 @@ public:
 
 protected:
     afx_msg void OnStandardChange();
+    afx_msg void OnNames();
     DECLARE_MESSAGE_MAP()
 
     void Load(CDocInfo& doc) override
@@ -823,10 +828,7 @@ protected:
     }
     void AfterLoad() override
     {
-        CDocInfo& doc = Doc();
-        for (const CString& name : doc.mTrackStandardNames)
-            SendDlgItemMessage(kStandard, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.GetString()));
-        SendDlgItemMessage(kStandard, CB_SETCURSEL, static_cast<WPARAM>(mStandard), 0);
+        FillStandardCombo();
         ShowStandard();
     }
     bool StoreSpecial(CDocInfo& doc) override
@@ -836,6 +838,13 @@ protected:
     }
 
 private:
+    void FillStandardCombo()
+    {
+        SendDlgItemMessage(kStandard, CB_RESETCONTENT, 0, 0);
+        for (const CString& name : Doc().mTrackStandardNames)
+            SendDlgItemMessage(kStandard, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.GetString()));
+        SendDlgItemMessage(kStandard, CB_SETCURSEL, static_cast<WPARAM>(mStandard), 0);
+    }
     void ShowStandard()
     {
         CDocInfo& doc = Doc();
@@ -884,7 +893,15 @@ private:
 
 BEGIN_MESSAGE_MAP(CFormSetTrack, CSettingsPage)
 ON_CBN_SELCHANGE(kStandard, OnStandardChange)
+ON_BN_CLICKED(kStandardNames, OnNames)
 END_MESSAGE_MAP()
+
+void CFormSetTrack::OnNames()
+{
+    CGageNamesDlg names(&Doc(), this);
+    if (names.DoModal() == IDOK)
+        FillStandardCombo();
+}
 
 void CFormSetTrack::OnStandardChange()
 {
@@ -910,8 +927,22 @@ void CFormSetTrack::OnStandardChange()
 constexpr int kRadiusMode = 2731;
 constexpr int kCustomRadius = 2735;
 constexpr int kGermanStyle = 2737;
+// The remembered turnout of each kind, in kind order, with the row that names it.
+constexpr std::pair<int, const char*> kRememberedTurnouts[] = {
+    {2729, "Straight"}, {2741, "Snap"}, {2730, "Curved"}, {2739, "Offset"}, {2742, "Wye"},
+    {2745, "3-way"}, {2750, "Crossing"}, {2752, "Slip"}, {2754, "Dbl slip"},
+};
 constexpr OptionRow kTurnoutRows[] = {
-    Label(-1, "Right-click turnouts in Library Bar to change the remembered turnouts."),
+    Label(-1, "Right-click turnouts in Library Bar to change"),
+    Label(kRememberedTurnouts[0].first, kRememberedTurnouts[0].second),
+    Label(kRememberedTurnouts[1].first, kRememberedTurnouts[1].second),
+    Label(kRememberedTurnouts[2].first, kRememberedTurnouts[2].second),
+    Label(kRememberedTurnouts[3].first, kRememberedTurnouts[3].second),
+    Label(kRememberedTurnouts[4].first, kRememberedTurnouts[4].second),
+    Label(kRememberedTurnouts[5].first, kRememberedTurnouts[5].second),
+    Label(kRememberedTurnouts[6].first, kRememberedTurnouts[6].second),
+    Label(kRememberedTurnouts[7].first, kRememberedTurnouts[7].second),
+    Label(kRememberedTurnouts[8].first, kRememberedTurnouts[8].second),
     Radio(2744, "Connect tool", "Straight|Snap", {2746}),
     Radio(kRadiusMode, "Transition radius",
         "&Rail Closure Radius|&Substitution Radius|&Connection Radius|C&ustom Radius", {2732, 2733, 2734}),
@@ -940,6 +971,14 @@ protected:
     }
     void AfterLoad() override
     {
+        CDocInfo& doc = Doc();
+        for (int kind = 0; kind < static_cast<int>(std::size(kRememberedTurnouts)); ++kind) {
+            const auto* design = dynamic_cast<const WZTurnoutData*>(doc.RememberedTurnoutDesign(kind));
+            CString text = kRememberedTurnouts[kind].second;
+            text += ":  ";
+            text += design != nullptr ? design->name : CString();
+            SetDlgItemText(kRememberedTurnouts[kind].first, text);
+        }
         ShowMode();
         GotoDlgCtrl(GetDlgItem(kRadiusMode));
     }

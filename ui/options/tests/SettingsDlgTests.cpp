@@ -11,6 +11,7 @@
 #include "ui/options/CommentsPage.h"
 #include "ui/options/OptionResources.h"
 #include "ui/options/SettingsPage.h"
+#include "track/turnout/WZTurnoutData.h"
 #include "platform/user/Paint.h"
 #include "uikit/controls/SECColorWell.h"
 
@@ -342,6 +343,29 @@ TEST_F(SettingsTest, WoodAndTrackEditsStayWithTheEntryTheyWereMadeOn)
     EXPECT_DOUBLE_EQ(doc->mTrackDimensions[0][0], 1.5);
     EXPECT_EQ(doc->mTrackDimensions[0][1], gauge1);
     EXPECT_NEAR(doc->mTrackDimensionsScaled[0][0], 1.5 / doc->mModelScale, 1e-12);
+}
+
+TEST_F(SettingsTest, TrackNamesAreEditedFromThePageAndTurnoutsPageNamesTheRememberedDesigns)
+{
+    auto* curved = dynamic_cast<WZTurnoutData*>(doc->RememberedTurnoutDesign(2));
+    ASSERT_NE(curved, nullptr);
+    curved->name = "Curved #5";
+    Open();
+    CSettingsPage& turnouts = Show(kTurnoutsPage);
+    EXPECT_STREQ(Text(turnouts, 2730).GetString(), "Curved:  Curved #5");
+    EXPECT_EQ(Text(turnouts, 2729).Find("Straight:"), 0);
+
+    CSettingsPage& track = Show(kTrackPage);
+    ChooseItem(track, 2786, 1);
+    user::TypeText("Narrow");
+    user::TypeKey(VK_RETURN);
+    track.SendMessage(WM_COMMAND, MAKEWPARAM(2787, BN_CLICKED), reinterpret_cast<LPARAM>(track.GetDlgItem(2787)->m_hWnd));
+    EXPECT_STREQ(doc->mTrackStandardNames[0].GetString(), "Narrow");
+    EXPECT_EQ(track.SendDlgItemMessage(2786, CB_GETCURSEL, 0, 0), 1) << "the list keeps its choice";
+    char first[64] = {};
+    track.SendDlgItemMessage(2786, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first));
+    EXPECT_STREQ(first, "Narrow");
+    Close(false);
 }
 
 TEST_F(SettingsTest, LockingAsksTwiceAndStoresAnArgon2idString)
