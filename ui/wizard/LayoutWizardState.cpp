@@ -108,6 +108,8 @@ void LayoutWizardState::Reset(CDocInfo& document)
     for (int i = 0; i < kWizardLayers; ++i)
         layers[i] = kLayerRows[i].onByDefault;
     savedDrawingSize = document.mDrawingSize;
+    savedUnitMode = document.mUnitMode;
+    savedDenominator = document.mFractionDenominator;
 }
 
 double LayoutWizardState::ModuleDrawingSide() const { return std::max(10, moduleLength + 4) * kFoot; }
@@ -158,6 +160,8 @@ void LayoutWizardState::Cancel()
     RemoveWizardObjects();
     wallCount = 0;
     doc->mDrawingSize = savedDrawingSize;
+    doc->SetUnitMode(savedUnitMode);
+    doc->mFractionDenominator = savedDenominator;
     doc->UpdateAllViews(0, nullptr);
     RestoreLayerName();
 }

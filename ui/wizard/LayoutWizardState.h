@@ -90,8 +90,10 @@ struct LayoutWizardState {
     WZLayer* trackLayer = nullptr;
     WZLayer* roomLayer = nullptr;
     CString layoutTypeText;
-    // The drawing size before the run, given back by Cancel.
+    // The drawing size and units before the run, given back by Cancel.
     WZVector3 savedDrawingSize;
+    int savedUnitMode = 0;
+    int savedDenominator = 32;
     // The current layer's name before the room or module page renamed it.
     CString savedLayerName;
     bool layerRenamed = false;
