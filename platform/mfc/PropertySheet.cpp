@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/mfc/ModalOwner.h"
+#include "platform/user/Paint.h"
 
 IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
 IMPLEMENT_DYNAMIC(CPropertySheet, CWnd)
@@ -280,6 +281,8 @@ void CPropertySheet::SetWizardButtons(DWORD flags)
     ::ShowWindow(done, finish ? SW_SHOW : SW_HIDE);
     // Enter presses whichever of the two is showing.
     ::SendMessage(m_hWnd, DM_SETDEFID, finish ? ID_WIZFINISH : ID_WIZNEXT, 0);
+    // Hiding one of the two stacked buttons repaints the row beneath: its neighbours come back too.
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 BOOL CPropertySheet::wizardStep(bool forward)
