@@ -4,6 +4,8 @@
 #include "objects/ProgramServices.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
+#include "objects/tools/WZToolSet.h"
+#include "objects/tools/WZZoomTool.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gdi/AfxGdi.h"
 #include "platform/mfc/Controls.h"
@@ -481,10 +483,15 @@ void RunNewLayoutWizard(CDocInfo& doc, CWnd* parent)
     CLayoutWizardSheet sheet(state, parent);
     const INT_PTR result = sheet.DoModal();
     doc.DeselectAll(TRUE, nullptr, nullptr, FALSE);
-    if (result == static_cast<INT_PTR>(ID_WIZFINISH))
-        state.Finish();
-    else
+    if (result != static_cast<INT_PTR>(ID_WIZFINISH)) {
         state.Cancel();
+        return;
+    }
+    state.Finish();
+    // The new layout fills the view.
+    if (WZToolSet* tools = doc.Tools())
+        if (auto* zoom = dynamic_cast<WZZoomTool*>(tools->ToolOfKind(kToolZoom)))
+            zoom->ZoomToDrawingArea();
 }
 
 } // namespace qvx::wizard
