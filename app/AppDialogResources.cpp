@@ -6,7 +6,7 @@
 
 namespace {
 
-// The texts of the shell's own dialogs and the About box's six pictures.
+// The texts of the shell's own dialogs, the About box's six pictures and the start-up wizard's.
 const char kScript[] = R"script(STRINGTABLE
 BEGIN
     3606 "The viewable area is limited to %d x %d"
@@ -19,6 +19,46 @@ BEGIN
     5501 "The documentation needs a PDF viewer. Install one (for example from your distribution's packages) and try again."
     5502 "The file Tutorial.pdf could not be found:\n%1"
     5635 "%d texture file%s missing.\n\nPlease review %s for details."
+END
+
+395 BITMAP 48, 36
+BEGIN
+    "------------------------------------------------"
+    "------------------------------------------------"
+    "------------------------------------------------"
+    "------------------------------------------------"
+    "-oooooooooooooooooooooooooooooooooooooooooooooo-"
+    "-oooooooooooooooooooooooooooooooooooooooooooooo-"
+    "-oooooooooooooooooooooooooooooooooooooooooooooo-"
+    "-oooooooooooooooooooooooooooooooooooooooooooooo-"
+    "-oooooooooooooooooooooooooooooooooooooooooooooo-"
+    "-oooooooooooooooooooooooooooooooooooooooooooooo-"
+    "-oooooooooooooooooooooooooooooooooooooooooooooo-"
+    "-oooooooooooooooooooooooooooooooooooooooooooooo-"
+    "-ooooo++oooo++oooo++oooo++oooo++oooo++oooo++ooo-"
+    "-ooooo++oooo++oooo++oooo++oooo++oooo++oooo++ooo-"
+    "-ooo########################################ooo-"
+    "-ooooo++oooo++oooo++oooo++oooo++oooo++oooo++ooo-"
+    "-ooooo++oooo++oooo++oooo++oooo++oooo++oooo++ooo-"
+    "-ooooo++oooo++oooo++oooo++oooo++oooo++oooo++ooo-"
+    "-ooooo++oooo++oooo++oooo++oooo++oooo++oooo++ooo-"
+    "-ooooo++oooo++oooo++oooo++oooo++oooo++oooo++ooo-"
+    "-ooooo++oooo++oooo++oooo++oooo++oooo++oooo++ooo-"
+    "-ooo########################################ooo-"
+    "-ooooo++oooo++oooo++oooo++oooo++oooo++oooo++ooo-"
+    "-ooooo++oooo++oooo++oooo++oooo++oooo++oooo++ooo-"
+    "-oooooooooooooooooooooooooooooooooooooooooooooo-"
+    "-oooooooooooooooooooooooooooooooooooooooooooooo-"
+    "-oooooooooooooooooooooooooooooooooooooooooooooo-"
+    "-oooooooooooooooooooooooooooooooooooooooooooooo-"
+    "-oooooooooooooooooooooooooooooooooooooooooooooo-"
+    "-oooooooooooooooooooooooooooooooooooooooooooooo-"
+    "-oooooooooooooooooooooooooooooooooooooooooooooo-"
+    "-oooooooooooooooooooooooooooooooooooooooooooooo-"
+    "------------------------------------------------"
+    "------------------------------------------------"
+    "------------------------------------------------"
+    "------------------------------------------------"
 END
 
 7091 BITMAP 48, 24
@@ -203,16 +243,17 @@ void AddDialogTemplates()
         .DefPushButton("&OK", 1, {92, 96, 50, 14})
         .Register();
 
-    uikit::DialogTemplateBuilder(appid::kWizardDialog, "Startup Wizard", 270, 150)
-        .AutoRadioButton("Open the &Tutorial (needs a PDF viewer)", 3901, {10, 10, 250, 10}, WS_GROUP)
-        .AutoRadioButton("Start the &Layout Wizard to outline a Room or an N-Trak module", 3902, {10, 24, 250, 10})
-        .AutoRadioButton("&Open the most recently used drawing", 3903, {10, 38, 250, 10})
-        .AutoRadioButton("Start a new &Flex Track drawing", 3904, {10, 52, 250, 10})
-        .AutoRadioButton("Start a new &Sectional Track drawing", 3905, {10, 66, 250, 10})
-        .LText("", 3906, {22, 80, 238, 8})
-        .AutoCheckBox("&Present this screen when Quorvantis starts", 3907, {10, 100, 250, 10})
-        .DefPushButton("OK", 1, {155, 128, 50, 14})
-        .PushButton("Cancel", 2, {210, 128, 50, 14})
+    uikit::DialogTemplateBuilder(appid::kWizardDialog, "Startup Wizard", 300, 150)
+        .Control("", appid::kWizardPictureItem, "Static", SS_BITMAP, {8, 8, 48, 36})
+        .AutoRadioButton("Open the &Tutorial (needs a PDF viewer)", 2881, {64, 8, 230, 10}, WS_GROUP)
+        .AutoRadioButton("Start the &Layout Wizard to outline a Room or an N-Trak module", 2882, {64, 22, 230, 10})
+        .AutoRadioButton("&Open the most recently used drawing", 2883, {64, 36, 230, 10})
+        .AutoRadioButton("Start a new &Flex Track drawing", 2884, {64, 50, 230, 10})
+        .AutoRadioButton("Start a new &Sectional Track drawing", 2887, {64, 64, 230, 10})
+        .LText("The selected option will be performed each time the program is started", 2968, {64, 82, 230, 16})
+        .AutoCheckBox("&Present this screen when Quorvantis starts", appid::kWizardShowAtStart, {8, 110, 170, 10})
+        .DefPushButton("OK", 1, {244, 128, 50, 14})
+        .PushButton("Cancel", 2, {190, 128, 50, 14})
         .Register();
 
     uikit::DialogTemplateBuilder(appid::kNewVersionDialog, "Quorvantis version checking", 280, 170)

@@ -14,12 +14,14 @@ constexpr UINT kCreditsDialog = 7258;
 constexpr int kCreditsList = 3728;
 constexpr UINT kAboutPictures[] = {7091, 7187, 7188, 7191, 7192, 7193};
 
-// Start-up wizard: the five options in value order, the recent-file text and the check box
+// Start-up wizard: the five options in value order, the check box, the line explaining what happens
+// without it, and the picture
 constexpr UINT kWizardDialog = 396;
-constexpr int kWizardFirstOption = 3901;
-constexpr int kWizardOptions = 5;
-constexpr int kWizardRecentFile = 3906;
-constexpr int kWizardShowAtStart = 3907;
+constexpr int kWizardOptionIds[] = {2881, 2882, 2883, 2884, 2887};
+constexpr int kWizardShowAtStart = 2880;
+constexpr int kWizardExplanation = 2968;
+constexpr int kWizardPictureItem = 2885;
+constexpr UINT kWizardPicture = 395;
 
 // New-version dialog
 constexpr UINT kNewVersionDialog = 438;

@@ -24,6 +24,7 @@
 #include "ui/dialogs/ValueEntryDialogs.h"
 #include "ui/properties/ObjectSheet.h"
 #include "ui/system/CWaitDialog.h"
+#include "ui/wizard/LayoutWizard.h"
 
 #include <cstring>
 #include <filesystem>
@@ -126,6 +127,12 @@ int CAppProgramServices::AskMultiLayerPaste()
         return IDOK;
     CMultiLayerGroupDlg dialog(AfxGetMainWnd());
     return dialog.DoModal() == IDOK ? IDOK : IDCANCEL;
+}
+
+void CAppProgramServices::RunNewLayoutWizard(IDocumentModel& doc)
+{
+    if (auto* info = dynamic_cast<CDocInfo*>(&doc))
+        qvx::wizard::RunNewLayoutWizard(*info, AfxGetMainWnd());
 }
 
 std::unique_ptr<qvx::IProgress> CAppProgramServices::StartProgress(const CString& title)

@@ -226,6 +226,8 @@ bool CQvxDoc::RunToolCommand(int commandId)
 
 std::optional<CQvxDoc::CommandState> CQvxDoc::ToolCommandState(int commandId)
 {
+    if (commandId == kLayoutWizardCommand)
+        return CommandState{true, false};
     const WZToolSet& tools = *mToolSet;
     const WZTool* current = tools.CurrentTool();
     if (IsSubItemCommand(commandId)) {

@@ -256,7 +256,6 @@ protected:
     afx_msg void OnViewRecentUpdates();
     afx_msg void OnTipOfDay();
     afx_msg void OnTutorial();
-    afx_msg void OnUpdateNotBuilt(CCmdUI* pCmdUI);
     afx_msg void OnOptions();
     afx_msg void OnUpdateOptions(CCmdUI* pCmdUI);
     afx_msg void OnFileSettings();

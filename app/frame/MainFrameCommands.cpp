@@ -215,8 +215,3 @@ void CMainFrame::OnUpdateCustomWindowSize(CCmdUI* pCmdUI)
     pCmdUI->Enable(ActivePlanView() != nullptr);
 }
 
-void CMainFrame::OnUpdateNotBuilt(CCmdUI* pCmdUI)
-{
-    // Their dialogs are not part of the program yet.
-    pCmdUI->Enable(FALSE);
-}

@@ -29,7 +29,7 @@ void CMainFrame::RunStartupWizard()
     CQvxApp* app = QvxApp();
     CWZPreferences* prefs = app->Preferences();
     const CString recent = app->GetProfileString("Recent File List", "File1", "");
-    CStartupWizardDlg wizard(app->Profile(), recent, true, this);
+    CStartupWizardDlg wizard(app->Profile(), *prefs, recent, prefs->mStartupWizard != 0, this);
     // Unattended, nobody can answer: the wizard's Cancel.
     if (app->mUnattended || wizard.DoModal() != IDOK) {
         PostMessage(WM_COMMAND, ID_FILE_NEW);

@@ -1,6 +1,15 @@
 #include "app/frame/WZStatusBar.h"
 
 #include "app/frame/FrameResources.h"
+#include "platform/mfc/FrameWnd.h"
+#include "render3d/OpenGLView.h"
+
+BEGIN_MESSAGE_MAP(CWZStatusBar, SECCustomStatusBar)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_RBUTTONDBLCLK()
+END_MESSAGE_MAP()
 
 BOOL CWZStatusBar::CreateFor(CWnd* frame, int positionWidth)
 {
@@ -59,4 +68,44 @@ void CWZStatusBar::SetViewOrientationIcon(int index)
 int CWZStatusBar::PositionPaneIndex(int number) const
 {
     return number >= 1 && number <= 4 ? mPositionPanes[number - 1] : -1;
+}
+
+COpenGLView* CWZStatusBar::ActiveHintView()
+{
+    // A document shown in 3D has its 3D view in place of the plan in its window.
+    auto* frame = dynamic_cast<CFrameWnd*>(GetParent());
+    CFrameWnd* child = frame ? frame->GetActiveFrame() : nullptr;
+    return child && child != frame ? dynamic_cast<COpenGLView*>(child->GetActiveView()) : nullptr;
+}
+
+void CWZStatusBar::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    if (COpenGLView* view = ActiveHintView())
+        view->NextStatusHint(1);
+    else
+        SECCustomStatusBar::OnLButtonDown(nFlags, point);
+}
+
+void CWZStatusBar::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    if (COpenGLView* view = ActiveHintView())
+        view->NextStatusHint(1);
+    else
+        SECCustomStatusBar::OnLButtonDblClk(nFlags, point);
+}
+
+void CWZStatusBar::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    if (COpenGLView* view = ActiveHintView())
+        view->NextStatusHint(-1);
+    else
+        SECCustomStatusBar::OnRButtonDown(nFlags, point);
+}
+
+void CWZStatusBar::OnRButtonDblClk(UINT nFlags, CPoint point)
+{
+    if (COpenGLView* view = ActiveHintView())
+        view->NextStatusHint(-1);
+    else
+        SECCustomStatusBar::OnRButtonDblClk(nFlags, point);
 }

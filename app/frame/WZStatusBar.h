@@ -6,6 +6,8 @@
 #include "platform/gdi/AfxGdi.h"
 #include "uikit/toolbars/SECCustomStatusBar.h"
 
+class COpenGLView;
+
 class CWZStatusBar : public SECCustomStatusBar {
 public:
     static constexpr int kPanes = 7;
@@ -23,7 +25,17 @@ public:
     // The bar index of position pane 1..4 (X, Y, X distance, Y distance); -1 for others.
     int PositionPaneIndex(int number) const;
 
+protected:
+    // In 3D a click on the bar steps through the view's hints: left forward, right back.
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDblClk(UINT nFlags, CPoint point);
+    DECLARE_MESSAGE_MAP()
+
 private:
+    // The active document's 3D view while the document is shown in 3D; none otherwise.
+    COpenGLView* ActiveHintView();
     void ShowPicture(UINT paneId, CBitmap& picture, HCURSOR cursor = nullptr);
 
     CBitmap mIndicatorBitmaps[8];

@@ -240,6 +240,14 @@ protected:
         RegSetValueEx(h, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
         RegCloseKey(h);
     }
+    static void DeleteSetting(const char* key, const char* name)
+    {
+        HKEY h = nullptr;
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, key, 0, KEY_ALL_ACCESS, &h) != ERROR_SUCCESS)
+            return;
+        RegDeleteValue(h, name);
+        RegCloseKey(h);
+    }
     static bool ReadString(const char* key, const char* name, std::string& out)
     {
         HKEY h = nullptr;
@@ -323,12 +331,17 @@ TEST_F(Startup, BadRegSwitchKeepsDefaultBranch)
 
 // Answers the start-up wizard from inside its modal loop: picks an option (or none) and a button.
 // The sectional builder's request for its track library (option 4) is cancelled and counted.
+// With untick set the box "Present this screen" is clicked off first, and the explanation line's
+// visibility is noted before and after.
 struct WizardAnswer {
     int option = -1;
     int button = IDCANCEL;
     int shown = 0;
     int libraryAsked = 0;
     HWND libraryDialog = nullptr;
+    bool untick = false;
+    bool explainedTicked = true;
+    bool explainedUnticked = false;
 };
 WizardAnswer gWizard;
 
@@ -349,8 +362,16 @@ LRESULT AnswerWizard(int code, WPARAM, LPARAM)
     if (std::string(caption) != "Startup Wizard")
         return 0;
     if (gWizard.shown++ == 0) {
+        const auto explained = [active] { return ::IsWindowVisible(::GetDlgItem(active, 2968)) != FALSE; };
+        gWizard.explainedTicked = explained();
+        if (gWizard.untick) {
+            ::CheckDlgButton(active, 2880, BST_UNCHECKED);
+            ::SendMessage(active, WM_COMMAND, MAKEWPARAM(2880, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(active, 2880)));
+            gWizard.explainedUnticked = explained();
+        }
+        constexpr int kOptions[] = {2881, 2882, 2883, 2884, 2887};
         if (gWizard.option >= 0)
-            ::CheckRadioButton(active, 3901, 3905, 3901 + gWizard.option);
+            ::CheckRadioButton(active, 2881, 2887, kOptions[gWizard.option]);
         ::PostMessage(active, WM_COMMAND, gWizard.button, 0);
     }
     return 0;
@@ -364,10 +385,14 @@ TEST_F(Startup, WizardComesBeforeAnyDocumentAndCancelStartsANewOne)
     struct Case {
         int option;
         int button;
+        bool untick;
         DWORD modeAfter;
-    } cases[] = {{-1, IDCANCEL, 3}, {4, IDOK, 4}};
+    } cases[] = {{-1, IDCANCEL, false, 3}, {4, IDOK, false, 4}, {3, IDOK, true, 3}};
+    constexpr int kSectionalStart = 4;
     for (const Case& c : cases) {
-        gWizard = {c.option, c.button, 0, 0, nullptr};
+        SCOPED_TRACE(c.option);
+        DeleteSetting(prefs, "StartupWizard1");
+        gWizard = {c.option, c.button, 0, 0, nullptr, c.untick};
         HHOOK hook = ::SetWindowsHookEx(WH_MSGFILTER, AnswerWizard, nullptr, 0);
         CTestApp app;
         char name[] = "qvx";
@@ -379,8 +404,16 @@ TEST_F(Startup, WizardComesBeforeAnyDocumentAndCancelStartsANewOne)
         EXPECT_EQ(gWizard.shown > 0, true);
         EXPECT_EQ(app.mStartupDone, 1) << "start-up waits for the plan view of the new document";
         EXPECT_EQ(app.GetOpenDocumentCount(), 1);
-        EXPECT_EQ(app.Preferences()->mStartupWizard, 1);
+        EXPECT_EQ(app.Preferences()->mStartupWizard, c.untick ? 0 : 1);
         EXPECT_EQ(app.GetProfileInt("Settings", "StartupMode", 0), c.modeAfter);
+        EXPECT_EQ(app.GetProfileInt("Preferences", "StartupWizard1", -1), c.button == IDOK ? (c.untick ? 0 : 1) : -1)
+            << "Cancel writes nothing";
+        if (c.option != kSectionalStart) {
+            EXPECT_EQ(app.GetProfileInt("Preferences", "SectionalBuilder", -1), c.option == 3 ? 0 : -1)
+                << "Flex Track closes the sectional builder for later starts";
+        }
+        EXPECT_FALSE(gWizard.explainedTicked) << "the explanation shows only without the box";
+        EXPECT_EQ(gWizard.explainedUnticked, c.untick);
         // A second start-up action, now that a document exists, only posts the start-up step.
         app.frame->received.clear();
         app.frame->SendMessage(appmsg::kStartupAction);

@@ -15,6 +15,7 @@
 #include "animation/ThrottleReportRing.h"
 #include "app/AppMessages.h"
 #include "app/frame/ChildFrame.h"
+#include "app/frame/WZStatusBar.h"
 #include "app/tests/ShellFixture.h"
 #include "document/CDocInfo.h"
 #include "document/QvxDoc.h"
@@ -122,6 +123,30 @@ TEST_F(View3DTest, EnteringShowsTheDocumentAndSizingFollowsTheWindow)
     // Swap control is never available.
     EXPECT_FALSE(view->VSync().Supported());
     EXPECT_EQ(view->VSync().Interval(), 0);
+}
+
+TEST_F(View3DTest, StatusBarClicksStepTheHintsOnlyIn3D)
+{
+    COpenGLView* view = nullptr;
+    StraightIn3D(view);
+    if (view == nullptr)
+        return;
+    CWnd* bar = Main().GetDlgItem(CWZStatusBar::kBarId);
+    ASSERT_NE(bar, nullptr);
+    const int first = view->HintIndex();
+    bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    const int next = view->HintIndex();
+    EXPECT_NE(next, first) << "a left click shows the next hint";
+    bar->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(4, 4));
+    EXPECT_EQ(view->HintIndex(), first) << "a right click the one before";
+    bar->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
+    EXPECT_EQ(view->HintIndex(), next);
+
+    // Back in the plan the bar's clicks are its own again.
+    ASSERT_EQ(Child().SwitchToPlanView(), 1);
+    Pump();
+    bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    bar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
 }
 
 TEST_F(View3DTest, OffscreenPictureLeavesTheWindowAsItWas)

@@ -4,8 +4,10 @@
 # right-click menu asks for that library and opens the palette; the straight's button lays it at the
 # origin (the red attach marker moves to its far end), the curve's button joins the curve there; the
 # palette's Undo takes the curve away (the plan looks as it did with the straight alone) and a second
-# straight runs on from the first; the snapshot bar takes a snapshot of the plan. The saved plan holds
-# the two straights end to end.
+# straight runs on from the first; the snapshot bar takes a snapshot of the plan. The Layout Wizard on
+# the same menu, walked with Enter (Rooms, fractional inches, a rectangle, its walls, the layers,
+# Finish), outlines a 20 by 15 ft room 2 ft from the origin. The saved plan holds the two straights end
+# to end and the room's four walls.
 # Arguments: qvx, qvx_object_list.
 set -u
 qvx="$1"
@@ -127,6 +129,15 @@ xdotool mousemove $((sx + 20)) $((sy + 5)) click 1
 wait_seconds 20 snapshot_rows_are 2 || fail "taking a snapshot listed nothing" "$work/pixels.log"
 
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool mousemove $((X + 600)) $((Y + 480)) click 3
+sleep 1
+xdotool key w
+wait_seconds 30 dialog_up || fail "the View popup's Layout Wizard did not open"
+xdotool key --delay 700 Down Return Return Return Return Return
+sleep 1
+[ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SHOTS/sectional-wizard-finish.png" 2>/dev/null
+xdotool key Return
+wait_seconds 20 caption_active || fail "Finish did not close the Layout Wizard"
 save_as "$work/plan.qvx"
 "$object_list" "$work/plan.qvx" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
 # kind class x0 y0 x1 y1 ...: two groups, the second starting where the first ends.
@@ -135,6 +146,9 @@ awk 'function near(a, b) { return (a - b < 0.002 && b - a < 0.002) }
      END { exit !(n == 2 && near(x0[1], 0) && near(y0[1], 0) && near(x1[1], 2) && near(y1[1], 0) &&
                   near(x0[2], 2) && near(y0[2], 0) && near(x1[2], 4) && near(y1[2], 0)) }' \
     "$work/objects.txt" || fail "the saved plan holds: $(cat "$work/objects.txt")"
+# The room's walls: 2..22 ft by 2..17 ft.
+awk '$2 == "WZLine" && $3 >= 0.6 && $3 <= 6.71 && $4 >= 0.6 && $4 <= 5.19 { n++ } END { exit n != 4 }' \
+    "$work/objects.txt" || fail "the wizard's walls are not in the saved plan: $(cat "$work/objects.txt")"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/ 2>/dev/null
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key alt+F4

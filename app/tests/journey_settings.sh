@@ -3,8 +3,13 @@
 # saved file and after a restart: File Settings (Alt+S) opens on the Turnouts page; on the Comments
 # page a note is typed and on the Grid page "Enable grid" is cleared; OK takes the grid off the plan.
 # Opened again, the dialog is on the Grid page; ticking the box and pressing Escape changes nothing.
-# The plan saved holds the grid off and the note; started with the file, the plan shows no grid and
-# the Grid page opens with its box clear.
+# On the Track page "Names..." renames the first gauge. On the Owner page "Freeze owner information" asks a password twice and, after OK, greys the author
+# fields. The plan saved holds the grid off, the note and the freeze with its Argon2id password;
+# started with the file, the plan shows no grid, the Grid page opens with its box clear and the Owner
+# page's author fields are greyed.
+# Before all that, the start-up wizard: "Present this screen" ticked hides the line telling that the
+# choice will simply happen at each start; clearing it shows the line; "Start a new Flex Track
+# drawing" and OK start the plan and store the choice.
 # Arguments: qvx, qvx_object_list.
 set -u
 qvx="$1"
@@ -50,7 +55,40 @@ open_settings() {
     find_dialog
 }
 
-start_new_plan
+# The start-up wizard's caption: wx, wy is its top left corner, its client area starts 20 below.
+find_wizard() {
+    import -window root "$work/wizard.png" 2>/dev/null || return 1
+    local box
+    box=$(/usr/bin/convert "$work/wizard.png" -fill black +opaque "#0A246A" -trim -format "%w %h %X %Y" info: 2>/dev/null)
+    read -r ww wh wx wy <<<"$box"
+    wx=${wx#+}
+    wy=${wy#+}
+    [ "${ww:-0}" -gt 300 ] && [ "${ww:-0}" -lt 800 ] && [ "${wh:-0}" -ge 14 ] && [ "${wh:-0}" -le 24 ]
+}
+# Dark pixels where the wizard's explanation line stands.
+explanation_ink() {
+    find_wizard || return 1
+    /usr/bin/convert "$work/wizard.png" -crop 330x20+$((wx + 96))+$((wy + 143)) +repage -threshold 50% -negate \
+        -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
+}
+start_qvx
+wait_seconds 90 dialog_up || fail "no start-up wizard" "$work/pixels.log"
+wait_seconds 20 find_wizard || fail "the start-up wizard shows no caption"
+cp "$work/wizard.png" "$work/wizard-ticked.png"
+ink=$(explanation_ink)
+[ "${ink:-99}" -le 2 ] || fail "the explanation shows while \"Present this screen\" is ticked ($ink dark pixels)"
+xdotool mousemove $((wx + 19)) $((wy + 193)) click 1
+sleep 1
+ink=$(explanation_ink)
+[ "${ink:-0}" -ge 100 ] || fail "clearing \"Present this screen\" did not show the explanation ($ink dark pixels)"
+cp "$work/wizard.png" "$work/wizard-cleared.png"
+xdotool mousemove $((wx + 103)) $((wy + 102)) click 1
+sleep 0.5
+xdotool key Return
+wait_seconds 20 kit_shape_is "4 13 9" || fail "Flex Track did not start a plan with the draw tools: \"$(kit_shape)\""
+for value in '"StartupMode" REG_DWORD dword 3' '"SectionalBuilder" REG_DWORD dword 0' '"StartupWizard1" REG_DWORD dword 0'; do
+    grep -q "$value" "$work/registry" || fail "the wizard did not store $value: $(grep -E 'Startup|Sectional' "$work/registry")"
+done
 wait_seconds 20 grid_shown first || fail "the new plan shows no grid" "$work/pixels.log"
 
 open_settings
@@ -65,6 +103,40 @@ xdotool type --delay 30 "Club layout"
 sleep 0.5
 find_dialog
 cp "$work/dialog.png" "$work/comments-page.png"
+# A dialog or prompt over File Settings greys the dialog's caption.
+prompt_up() {
+    case "$(screen_pixel $((bx + 300)) $((by + 8)))" in *128,128,128* | *808080*) return 0 ;; esac
+    return 1
+}
+# Track page: "Names..." renames the first gauge.
+pick_page 8
+sleep 1
+xdotool mousemove $((bx + 195)) $((by + 86)) click 1
+wait_seconds 20 prompt_up || fail "\"Names...\" opened no gauge names"
+sleep 0.5
+xdotool key ctrl+a
+xdotool type --delay 30 "Narrow gauge"
+xdotool key Return
+wait_seconds 20 find_dialog || fail "the gauge names did not close"
+pick_page 6
+sleep 1
+freeze_box_dark() {
+    find_dialog || return 1
+    /usr/bin/convert "$work/dialog.png" -crop 9x9+$((bx + 138))+$((by + 253)) +repage -threshold 30% -negate \
+        -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
+}
+xdotool mousemove $((bx + 142)) $((by + 257)) click 1
+for entry in first second; do
+    wait_seconds 20 prompt_up || fail "no $entry password prompt"
+    sleep 0.5
+    xdotool type --delay 30 "Ice"
+    xdotool key Return
+    sleep 1
+done
+wait_seconds 20 find_dialog || fail "the password prompts did not close"
+frozen=$(freeze_box_dark)
+[ "${frozen:-0}" -ge 6 ] || fail "\"Freeze owner information\" is not ticked after the passwords ($frozen)"
+cp "$work/dialog.png" "$work/owner-page.png"
 pick_page 4
 sleep 1
 ticked=$(first_box_dark)
@@ -92,6 +164,11 @@ save_as "$plan"
 "$object_list" --settings "$plan" >"$work/saved.txt" 2>&1 || fail "the saved plan cannot be read" "$work/saved.txt"
 grep -q '^grid 0 ' "$work/saved.txt" || fail "the saved plan keeps its grid: $(cat "$work/saved.txt")"
 grep -q '^comments Club layout$' "$work/saved.txt" || fail "the saved plan lacks the note: $(cat "$work/saved.txt")"
+grep -q '^gauge Narrow gauge$' "$work/saved.txt" || fail "the saved plan lacks the gauge name: $(cat "$work/saved.txt")"
+hash=$(sed -n 's/^frozen 1 //p' "$work/saved.txt")
+[ -n "$hash" ] || fail "the saved plan is not frozen: $(cat "$work/saved.txt")"
+/usr/bin/python3 -c 'import nacl.pwhash, sys; nacl.pwhash.verify(sys.argv[1].encode(), b"Ice")' "$hash" ||
+    fail "libsodium's own check refuses the stored password $hash"
 
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key alt+F4
@@ -105,6 +182,14 @@ open_settings
 kept=$(first_box_dark)
 [ "${kept:-99}" -le 2 ] || fail "after the restart \"Enable grid\" is ticked again ($kept dark pixels)"
 cp "$work/dialog.png" "$work/reopened-grid-page.png"
+# The frozen plan's Owner page: the title field white (editable), the author field greyed.
+pick_page 6
+sleep 1
+white() { case "$(screen_pixel "$1" "$2")" in *255,255,255* | *FFFFFF* | *ffffff*) return 0 ;; esac; return 1; }
+wait_seconds 10 white $((bx + 639)) $((by + 43)) || fail "the reopened Owner page shows no editable title"
+white $((bx + 639)) $((by + 91)) && fail "the frozen plan's author field is editable"
+find_dialog
+cp "$work/dialog.png" "$work/reopened-owner-page.png"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/ 2>/dev/null
 xdotool key Escape
 wait_seconds 20 caption_active || fail "Cancel did not close File Settings"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/mfc/ModalOwner.h"
+#include "platform/user/Paint.h"
 
 IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
 IMPLEMENT_DYNAMIC(CPropertySheet, CWnd)
@@ -134,7 +135,8 @@ RECT CPropertySheet::pageRect() const
     ::GetWindowRect(tab, &r);
     ::ScreenToClient(m_hWnd, reinterpret_cast<LPPOINT>(&r.left));
     ::ScreenToClient(m_hWnd, reinterpret_cast<LPPOINT>(&r.right));
-    ::SendMessage(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
+    if (!IsWizard())
+        ::SendMessage(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
     return r;
 }
 
@@ -196,18 +198,36 @@ DialogTemplate CPropertySheet::buildTemplate()
     t.caption = m_strCaption.GetString();
     t.cx = cx + 14;
     t.cy = cy + 18 + 28;
-    t.items.push_back({WC_TABCONTROL, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP, 0, 4, 4, cx + 6, cy + 14,
-                       static_cast<int>(AFX_IDC_TAB_CONTROL)});
-    bool apply = !(m_psh.dwFlags & PSH_NOAPPLYNOW);
-    int bw = 50, gap = 4;
-    int x = t.cx - 4 - (apply ? 3 : 2) * bw - (apply ? 2 : 1) * gap;
-    int y = t.cy - 18;
+    // A wizard keeps the tab control, hidden, as the frame its pages are placed in.
+    const DWORD tabStyle = IsWizard() ? 0 : WS_VISIBLE | WS_TABSTOP | WS_GROUP;
+    t.items.push_back({WC_TABCONTROL, "", tabStyle, 0, 4, 4, cx + 6, cy + 14, static_cast<int>(AFX_IDC_TAB_CONTROL)});
+    addButtons(t);
+    return t;
+}
+
+void CPropertySheet::addButtons(DialogTemplate& t) const
+{
+    const int bw = 50, gap = 4, y = t.cy - 18;
+    if (IsWizard()) {
+        // Back and Next side by side, Finish in Next's place, Cancel apart.
+        const int x = t.cx - 4 - 3 * bw - gap;
+        t.items.push_back({WC_BUTTON, "< &Back", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, x, y, bw, 14,
+            static_cast<int>(ID_WIZBACK)});
+        t.items.push_back({WC_BUTTON, "&Next >", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, x + bw, y, bw, 14,
+            static_cast<int>(ID_WIZNEXT)});
+        t.items.push_back(
+            {WC_BUTTON, "Finish", WS_TABSTOP | BS_PUSHBUTTON, 0, x + bw, y, bw, 14, static_cast<int>(ID_WIZFINISH)});
+        t.items.push_back(
+            {WC_BUTTON, "Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, x + 2 * bw + gap, y, bw, 14, IDCANCEL});
+        return;
+    }
+    const bool apply = !(m_psh.dwFlags & PSH_NOAPPLYNOW);
+    const int x = t.cx - 4 - (apply ? 3 : 2) * bw - (apply ? 2 : 1) * gap;
     t.items.push_back({WC_BUTTON, "OK", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 0, x, y, bw, 14, IDOK});
     t.items.push_back({WC_BUTTON, "Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, x + bw + gap, y, bw, 14, IDCANCEL});
     if (apply)
-        t.items.push_back({WC_BUTTON, "&Apply", WS_VISIBLE | WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, 0, x + 2 * (bw + gap), y, bw,
-                           14, static_cast<int>(ID_APPLY_NOW)});
-    return t;
+        t.items.push_back({WC_BUTTON, "&Apply", WS_VISIBLE | WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, 0,
+            x + 2 * (bw + gap), y, bw, 14, static_cast<int>(ID_APPLY_NOW)});
 }
 
 BOOL CPropertySheet::createWindow(CWnd* pParentWnd, BOOL modal)
@@ -234,7 +254,61 @@ BOOL CPropertySheet::OnInitDialog()
     m_nActive = -1;
     int first = static_cast<int>(std::min<size_t>(m_nSelectPage, m_pages.empty() ? 0 : m_pages.size() - 1));
     SetActivePage(first);
+    if (IsWizard())
+        SetWizardButtons(PSWIZB_NEXT | (first > 0 ? PSWIZB_BACK : 0));
     return FALSE;  // the page has the focus already
+}
+
+int CPropertySheet::FindPageByTemplate(UINT templateId) const
+{
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        if (m_pages[i]->TemplateId() == templateId)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void CPropertySheet::SetWizardButtons(DWORD flags)
+{
+    if (!m_hWnd)
+        return;
+    const bool finish = (flags & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
+    ::EnableWindow(::GetDlgItem(m_hWnd, static_cast<int>(ID_WIZBACK)), (flags & PSWIZB_BACK) != 0);
+    HWND next = ::GetDlgItem(m_hWnd, static_cast<int>(ID_WIZNEXT));
+    HWND done = ::GetDlgItem(m_hWnd, static_cast<int>(ID_WIZFINISH));
+    ::EnableWindow(next, (flags & PSWIZB_NEXT) != 0);
+    ::ShowWindow(next, finish ? SW_HIDE : SW_SHOW);
+    ::EnableWindow(done, (flags & PSWIZB_FINISH) != 0);
+    ::ShowWindow(done, finish ? SW_SHOW : SW_HIDE);
+    // Enter presses whichever of the two is showing.
+    ::SendMessage(m_hWnd, DM_SETDEFID, finish ? ID_WIZFINISH : ID_WIZNEXT, 0);
+    // Hiding one of the two stacked buttons repaints the row beneath: its neighbours come back too.
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+BOOL CPropertySheet::wizardStep(bool forward)
+{
+    CPropertyPage* page = GetActivePage();
+    if (page == nullptr)
+        return TRUE;
+    const LRESULT to = forward ? page->OnWizardNext() : page->OnWizardBack();
+    if (to == -1)
+        return TRUE;
+    const int target = to == 0 ? m_nActive + (forward ? 1 : -1) : FindPageByTemplate(static_cast<UINT>(to));
+    if (target < 0 || target >= GetPageCount())
+        return TRUE;
+    // The page has read its controls in its own handler; leaving checks nothing more.
+    if (activate(target, FALSE))
+        SetWizardButtons(PSWIZB_NEXT | (target > 0 ? PSWIZB_BACK : 0));
+    return TRUE;
+}
+
+LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == PSM_SETWIZBUTTONS) {
+        SetWizardButtons(static_cast<DWORD>(lParam));
+        return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
 }
 
 INT_PTR CPropertySheet::DoModal()
@@ -336,6 +410,14 @@ BOOL CPropertySheet::PressButton(int nButton)
     case PSBTN_APPLYNOW:
         applyAll();
         return TRUE;
+    case PSBTN_BACK:
+    case PSBTN_NEXT: return wizardStep(nButton == PSBTN_NEXT);
+    case PSBTN_FINISH: {
+        CPropertyPage* cur = GetActivePage();
+        if (cur == nullptr || cur->OnWizardFinish())
+            EndDialog(static_cast<int>(ID_WIZFINISH));
+        return TRUE;
+    }
     default:
         return FALSE;
     }
@@ -351,6 +433,12 @@ BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam)
             return PressButton(PSBTN_CANCEL);
         if (id == ID_APPLY_NOW)
             return PressButton(PSBTN_APPLYNOW);
+        if (IsWizard() && id == ID_WIZBACK)
+            return PressButton(PSBTN_BACK);
+        if (IsWizard() && id == ID_WIZNEXT)
+            return PressButton(PSBTN_NEXT);
+        if (IsWizard() && id == ID_WIZFINISH)
+            return PressButton(PSBTN_FINISH);
     }
     if (!lParam && id == IDCANCEL)
         return PressButton(PSBTN_CANCEL);

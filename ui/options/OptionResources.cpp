@@ -42,6 +42,8 @@ BEGIN
     5570 "Re-enter password to unlock the file"
     5571 "The two passwords do not match."
     5572 "Password incorrect"
+    5573 "Enter password to re-enable the owner information"
+    5574 "Re-enter password to re-enable the owner information"
     5575 "A password may not be empty."
     5645 "Comments for %s"
     5646 "For your information"

@@ -28,6 +28,8 @@ constexpr unsigned kEnterLockPassword = 5569;
 constexpr unsigned kRepeatLockPassword = 5570;
 constexpr unsigned kPasswordsDiffer = 5571;
 constexpr unsigned kWrongPassword = 5572;
+constexpr unsigned kEnterFreezePassword = 5573;
+constexpr unsigned kRepeatFreezePassword = 5574;
 constexpr unsigned kEmptyPassword = 5575;
 
 // Loads them into the window system; later calls do nothing.

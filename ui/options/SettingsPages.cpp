@@ -5,6 +5,8 @@
 #include "objects/WZLayer.h"
 #include "platform/mfc/WinApp.h"
 #include "preferences/CWZPreferences.h"
+#include "track/turnout/WZTurnoutData.h"
+#include "ui/dialogs/DocumentValueDialogs.h"
 #include "ui/dialogs/ValueEntryDialogs.h"
 #include "ui/options/CSettingsDlg.h"
 #include "ui/options/OptionResources.h"
@@ -597,12 +599,25 @@ CString StampText(const char* label, const qvx::QvxDateStamp& stamp)
     return text;
 }
 
+// One of the page's two password boxes: the stored form it holds until OK and whether it changed.
+struct OwnerPasswordBox {
+    int id;
+    UINT enterPrompt;
+    UINT repeatPrompt;
+    const char* alreadySet;
+    CString stored;
+    bool changed = false;
+};
+
+constexpr int kOwnerEdits[] = {kAuthor, kAuthorCopyright, kDesigner, kDesignerCopyright};
+
 class CFormSetOwner : public CSettingsPage {
 public:
     explicit CFormSetOwner(CSettingsDlg* parent) : CSettingsPage(188, kOwnerRows, parent) {}
 
 protected:
-    afx_msg void OnLockClick();
+    afx_msg void OnLockClick() { OnPasswordClick(mLock); }
+    afx_msg void OnFreezeClick();
     DECLARE_MESSAGE_MAP()
 
     void Load(CDocInfo& doc) override
@@ -614,8 +629,9 @@ protected:
         Bind(kDesigner, &doc.mInfoTexts[1]);
         Bind(kDesignerCopyright, &doc.mInfoTexts[2]);
         Bind(2760, FlagBit{&doc.mOwnerFlags, 0x02});
-        mLock = doc.mLockPassword;
-        Value(kLocked).number = mLock.IsEmpty() ? 0 : 1;
+        mLock.stored = doc.mLockPassword;
+        mFreeze.stored = doc.mTextD12; // the file keeps the freeze password beside the lock password
+        Value(kLocked).number = mLock.stored.IsEmpty() ? 0 : 1;
         Value(kFrozen).number = (doc.mOwnerFlags & 0x01) != 0 ? 1 : 0;
     }
     void AfterLoad() override
@@ -626,25 +642,35 @@ protected:
         CString version;
         version.Format("File version %d", doc.mFileVersion);
         SetDlgItemText(kFileVersion, version);
-        // Freezing is shown, not changed here: where its password is kept is not settled.
-        EnableItem(kFrozen, false);
-        if ((doc.mOwnerFlags & 0x01) != 0)
-            for (int id : {kAuthor, kAuthorCopyright, kDesigner, kDesignerCopyright})
-                EnableItem(id, false);
+        if ((doc.mOwnerFlags & 0x01) == 0)
+            return;
+        EnableOwnerEdits(false);
+        // Frozen without a password (an older file): nothing could ever unfreeze it here.
+        if (mFreeze.stored.IsEmpty())
+            EnableItem(kFrozen, false);
     }
     void AfterStore(CDocInfo& doc, bool changed) override
     {
-        const bool lockChanged = mLockChanged;
+        const bool lockChanged = mLock.changed;
+        const bool freezeChanged = mFreeze.changed;
         if (lockChanged) {
-            doc.mLockPassword = mLock;
-            doc.mUnlocked = mLock.IsEmpty();
-            mLockChanged = false;
+            doc.mLockPassword = mLock.stored;
+            doc.mUnlocked = mLock.stored.IsEmpty();
+            mLock.changed = false;
         }
-        if (changed || lockChanged)
+        if (freezeChanged) {
+            doc.mTextD12 = mFreeze.stored;
+            doc.mOwnerFlags = static_cast<BYTE>((doc.mOwnerFlags & ~0x01) | (IsDlgButtonChecked(kFrozen) != 0 ? 0x01 : 0));
+            mFreeze.changed = false;
+        }
+        if (changed || lockChanged || freezeChanged)
             doc.MarkModified();
     }
 
 private:
+    // Ticking sets a password typed twice; unticking asks for the stored one. A box left ticked or
+    // unticked always tells what OK will store.
+    bool OnPasswordClick(OwnerPasswordBox& box);
     // A password typed into the prompt; none when the prompt was cancelled or left empty.
     std::optional<CString> AskPassword(UINT prompt)
     {
@@ -657,48 +683,63 @@ private:
         }
         return entry.mValue;
     }
-    void SetLockBox(bool ticked) { CheckDlgButton(kLocked, ticked ? BST_CHECKED : BST_UNCHECKED); }
+    void SetBox(int id, bool ticked) { CheckDlgButton(id, ticked ? BST_CHECKED : BST_UNCHECKED); }
+    void EnableOwnerEdits(bool enable)
+    {
+        for (int id : kOwnerEdits)
+            EnableItem(id, enable);
+    }
 
-    CString mLock;
-    bool mLockChanged = false;
+    OwnerPasswordBox mLock{kLocked, kEnterLockPassword, kRepeatLockPassword, "Already locked", {}, false};
+    OwnerPasswordBox mFreeze{kFrozen, kEnterFreezePassword, kRepeatFreezePassword, "Already frozen", {}, false};
 };
 
 BEGIN_MESSAGE_MAP(CFormSetOwner, CSettingsPage)
     ON_BN_CLICKED(kLocked, OnLockClick)
+    ON_BN_CLICKED(kFrozen, OnFreezeClick)
 END_MESSAGE_MAP()
 
-void CFormSetOwner::OnLockClick()
+void CFormSetOwner::OnFreezeClick()
 {
-    if (IsDlgButtonChecked(kLocked) != 0) {
-        if (!mLock.IsEmpty()) {
-            AfxMessageBox("Already locked", MB_OK);
-            return;
+    const bool unfrozen = OnPasswordClick(mFreeze) && IsDlgButtonChecked(kFrozen) == 0;
+    if (unfrozen)
+        EnableOwnerEdits(true);
+}
+
+bool CFormSetOwner::OnPasswordClick(OwnerPasswordBox& box)
+{
+    if (IsDlgButtonChecked(box.id) != 0) {
+        if (!box.stored.IsEmpty()) {
+            AfxMessageBox(box.alreadySet, MB_OK);
+            return false;
         }
-        const auto first = AskPassword(kEnterLockPassword);
-        const auto second = first ? AskPassword(kRepeatLockPassword) : std::nullopt;
-        if (!first || !second) {
-            SetLockBox(false);
-            return;
-        }
-        if (*first != *second) {
+        const auto first = AskPassword(box.enterPrompt);
+        const auto second = first ? AskPassword(box.repeatPrompt) : std::nullopt;
+        if (first && second && *first != *second)
             AfxMessageBox(SettingText(kPasswordsDiffer), MB_OK | MB_ICONEXCLAMATION);
-            SetLockBox(false);
-            return;
+        if (!first || !second || *first != *second) {
+            SetBox(box.id, false);
+            return false;
         }
-        mLock = qvx::HashOwnerPassword(*first);
-        mLockChanged = !mLock.IsEmpty();
-        SetLockBox(mLockChanged);
-        return;
+        box.stored = qvx::HashOwnerPassword(*first);
+        box.changed = !box.stored.IsEmpty();
+        SetBox(box.id, box.changed);
+        return box.changed;
     }
-    const auto typed = AskPassword(kEnterLockPassword);
-    if (!typed || !qvx::OwnerPasswordMatches(mLock, *typed)) {
+    if (box.stored.IsEmpty()) {
+        SetBox(box.id, true);
+        return false;
+    }
+    const auto typed = AskPassword(box.enterPrompt);
+    if (!typed || !qvx::OwnerPasswordMatches(box.stored, *typed)) {
         if (typed)
             AfxMessageBox(SettingText(kWrongPassword), MB_OK | MB_ICONEXCLAMATION);
-        SetLockBox(true);
-        return;
+        SetBox(box.id, true);
+        return false;
     }
-    mLock.Empty();
-    mLockChanged = true;
+    box.stored.Empty();
+    box.changed = true;
+    return true;
 }
 
 // ------------------------------------------------------------------------------------------ snapping
@@ -739,6 +780,7 @@ protected:
 // ------------------------------------------------------------------------------------------ track
 
 constexpr int kStandard = 2786;
+constexpr int kStandardNames = 2787;
 // The fields in the page's order with the row of the track table each shows.
 constexpr std::pair<int, int> kTrackFields[] = {
     {2711, IDocumentModel::kRailGauge},
@@ -753,6 +795,7 @@ constexpr int kThresholds[] = {2761, 2763, 2765};
 constexpr OptionRow kTrackRows[] = {
     Label(-1, "Track dimensions are always in prototype units."),
     Combo(kStandard, "Gauge", nullptr, nullptr, nullptr),
+    Button(kStandardNames, "Names..."),
     Text(2711, "Rail Gauge (distance between rails)"),
     Text(2713, "Distance between tie centers"),
     Text(2715, "Length of ties"),
@@ -771,6 +814,7 @@ public:
 
 protected:
     afx_msg void OnStandardChange();
+    afx_msg void OnNames();
     DECLARE_MESSAGE_MAP()
 
     void Load(CDocInfo& doc) override
@@ -784,10 +828,7 @@ protected:
     }
     void AfterLoad() override
     {
-        CDocInfo& doc = Doc();
-        for (const CString& name : doc.mTrackStandardNames)
-            SendDlgItemMessage(kStandard, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.GetString()));
-        SendDlgItemMessage(kStandard, CB_SETCURSEL, static_cast<WPARAM>(mStandard), 0);
+        FillStandardCombo();
         ShowStandard();
     }
     bool StoreSpecial(CDocInfo& doc) override
@@ -797,6 +838,13 @@ protected:
     }
 
 private:
+    void FillStandardCombo()
+    {
+        SendDlgItemMessage(kStandard, CB_RESETCONTENT, 0, 0);
+        for (const CString& name : Doc().mTrackStandardNames)
+            SendDlgItemMessage(kStandard, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.GetString()));
+        SendDlgItemMessage(kStandard, CB_SETCURSEL, static_cast<WPARAM>(mStandard), 0);
+    }
     void ShowStandard()
     {
         CDocInfo& doc = Doc();
@@ -845,7 +893,15 @@ private:
 
 BEGIN_MESSAGE_MAP(CFormSetTrack, CSettingsPage)
 ON_CBN_SELCHANGE(kStandard, OnStandardChange)
+ON_BN_CLICKED(kStandardNames, OnNames)
 END_MESSAGE_MAP()
+
+void CFormSetTrack::OnNames()
+{
+    CGageNamesDlg names(&Doc(), this);
+    if (names.DoModal() == IDOK)
+        FillStandardCombo();
+}
 
 void CFormSetTrack::OnStandardChange()
 {
@@ -871,8 +927,22 @@ void CFormSetTrack::OnStandardChange()
 constexpr int kRadiusMode = 2731;
 constexpr int kCustomRadius = 2735;
 constexpr int kGermanStyle = 2737;
+// The remembered turnout of each kind, in kind order, with the row that names it.
+constexpr std::pair<int, const char*> kRememberedTurnouts[] = {
+    {2729, "Straight"}, {2741, "Snap"}, {2730, "Curved"}, {2739, "Offset"}, {2742, "Wye"},
+    {2745, "3-way"}, {2750, "Crossing"}, {2752, "Slip"}, {2754, "Dbl slip"},
+};
 constexpr OptionRow kTurnoutRows[] = {
-    Label(-1, "Right-click turnouts in Library Bar to change the remembered turnouts."),
+    Label(-1, "Right-click turnouts in Library Bar to change"),
+    Label(kRememberedTurnouts[0].first, kRememberedTurnouts[0].second),
+    Label(kRememberedTurnouts[1].first, kRememberedTurnouts[1].second),
+    Label(kRememberedTurnouts[2].first, kRememberedTurnouts[2].second),
+    Label(kRememberedTurnouts[3].first, kRememberedTurnouts[3].second),
+    Label(kRememberedTurnouts[4].first, kRememberedTurnouts[4].second),
+    Label(kRememberedTurnouts[5].first, kRememberedTurnouts[5].second),
+    Label(kRememberedTurnouts[6].first, kRememberedTurnouts[6].second),
+    Label(kRememberedTurnouts[7].first, kRememberedTurnouts[7].second),
+    Label(kRememberedTurnouts[8].first, kRememberedTurnouts[8].second),
     Radio(2744, "Connect tool", "Straight|Snap", {2746}),
     Radio(kRadiusMode, "Transition radius",
         "&Rail Closure Radius|&Substitution Radius|&Connection Radius|C&ustom Radius", {2732, 2733, 2734}),
@@ -901,6 +971,14 @@ protected:
     }
     void AfterLoad() override
     {
+        CDocInfo& doc = Doc();
+        for (int kind = 0; kind < static_cast<int>(std::size(kRememberedTurnouts)); ++kind) {
+            const auto* design = dynamic_cast<const WZTurnoutData*>(doc.RememberedTurnoutDesign(kind));
+            CString text = kRememberedTurnouts[kind].second;
+            text += ":  ";
+            text += design != nullptr ? design->name : CString();
+            SetDlgItemText(kRememberedTurnouts[kind].first, text);
+        }
         ShowMode();
         GotoDlgCtrl(GetDlgItem(kRadiusMode));
     }

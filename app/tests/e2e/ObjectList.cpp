@@ -77,6 +77,9 @@ void PrintSettings(const CDocInfo& info)
     std::printf("comments %s\n", info.mComments.GetString());
     std::printf("units %d %.6f\n", info.mUnitMode, info.mModelScale);
     std::printf("snap %.6f %.6f %.6f\n", info.mSnapDistance[0], info.mSnapDistance[1], info.mSnapDistance[2]);
+    std::printf("gauge %s\n", info.mTrackStandardNames[0].GetString());
+    // The freeze switch and the stored password as a python check reads it.
+    std::printf("frozen %d %s\n", info.mOwnerFlags & 0x01, info.mTextD12.GetString());
 }
 
 } // namespace

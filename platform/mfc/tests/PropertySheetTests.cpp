@@ -172,3 +172,84 @@ TEST_F(PropertySheetTest, ClickingATabChangesThePageUnlessThePageRefuses)
     EXPECT_TRUE(check.IsWindowVisible());
     sheet.DestroyWindow();
 }
+
+namespace {
+
+// A wizard page that goes where the test says and logs what it was asked.
+class CStepPage : public CPropertyPage {
+public:
+    CStepPage(const DialogTemplate* t, UINT id, LRESULT next, LRESULT back) : mNext(next), mBack(back)
+    {
+        m_lpDialogTemplate = t;
+        m_nIDTemplate = id;
+    }
+    LRESULT OnWizardNext() override
+    {
+        events.push_back("next " + std::to_string(m_nIDTemplate));
+        return mNext;
+    }
+    LRESULT OnWizardBack() override
+    {
+        events.push_back("back " + std::to_string(m_nIDTemplate));
+        return mBack;
+    }
+    LRESULT mNext, mBack;
+};
+
+} // namespace
+
+TEST_F(PropertySheetTest, AWizardWalksThePagesItsPagesName)
+{
+    CStepPage first(&numberT, 10, 30, 0); // skips the second page
+    CStepPage second(&numberT, 20, 0, 0);
+    CStepPage third(&checkT, 30, -1, 10);
+    CPropertySheet sheet("Wizard");
+    sheet.SetWizardMode();
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    sheet.AddPage(&third);
+    ASSERT_TRUE(sheet.Create());
+    const auto button = [&](UINT id) { return ::GetDlgItem(sheet.m_hWnd, static_cast<int>(id)); };
+    EXPECT_FALSE(::IsWindowVisible(sheet.GetTabControl()->m_hWnd));
+    EXPECT_FALSE(::IsWindowEnabled(button(ID_WIZBACK))) << "nothing before the first page";
+    EXPECT_FALSE(::IsWindowVisible(button(ID_WIZFINISH)));
+
+    sheet.PressButton(PSBTN_NEXT);
+    EXPECT_EQ(sheet.GetActivePage(), &third);
+    EXPECT_TRUE(::IsWindowEnabled(button(ID_WIZBACK)));
+    sheet.PressButton(PSBTN_NEXT); // -1: stays
+    EXPECT_EQ(sheet.GetActivePage(), &third);
+
+    sheet.PostMessage(PSM_SETWIZBUTTONS, 0, PSWIZB_BACK | PSWIZB_FINISH);
+    user::PumpPending();
+    EXPECT_TRUE(::IsWindowVisible(button(ID_WIZFINISH)));
+    EXPECT_FALSE(::IsWindowVisible(button(ID_WIZNEXT)));
+
+    sheet.PressButton(PSBTN_BACK);
+    EXPECT_EQ(sheet.GetActivePage(), &first);
+    EXPECT_EQ(events, (std::vector<std::string>{"next 10", "next 30", "back 30"}));
+    sheet.DestroyWindow();
+}
+
+TEST_F(PropertySheetTest, AModalWizardAnswersFinishOrCancel)
+{
+    CStepPage only(&numberT, 10, 0, 0);
+    CStepPage last(&checkT, 20, 0, 0);
+    CPropertySheet sheet("Wizard");
+    sheet.SetWizardMode();
+    sheet.AddPage(&only);
+    sheet.AddPage(&last);
+    user::TypeKey(VK_RETURN); // Enter is Next
+    user::TypeKey(VK_ESCAPE);
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(events, (std::vector<std::string>{"next 10"}));
+
+    CPropertySheet finishing("Wizard");
+    finishing.SetWizardMode();
+    finishing.AddPage(&only);
+    ASSERT_TRUE(finishing.Create());
+    finishing.SetWizardButtons(PSWIZB_FINISH);
+    ::SendMessage(finishing.m_hWnd, WM_COMMAND, MAKEWPARAM(ID_WIZFINISH, BN_CLICKED),
+        reinterpret_cast<LPARAM>(::GetDlgItem(finishing.m_hWnd, static_cast<int>(ID_WIZFINISH))));
+    EXPECT_EQ(finishing.m_hWnd, nullptr) << "a modeless wizard closes on Finish";
+}

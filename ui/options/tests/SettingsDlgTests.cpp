@@ -11,6 +11,7 @@
 #include "ui/options/CommentsPage.h"
 #include "ui/options/OptionResources.h"
 #include "ui/options/SettingsPage.h"
+#include "track/turnout/WZTurnoutData.h"
 #include "platform/user/Paint.h"
 #include "uikit/controls/SECColorWell.h"
 
@@ -109,6 +110,18 @@ protected:
         page.SendDlgItemMessage(id, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
         page.SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
             reinterpret_cast<LPARAM>(page.GetDlgItem(id)->m_hWnd));
+    }
+    // A click that ticks or unticks a check box, as the user makes it.
+    static void ClickBox(CWnd& page, int id, bool tick)
+    {
+        page.CheckDlgButton(id, tick ? BST_CHECKED : BST_UNCHECKED);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(page.GetDlgItem(id)->m_hWnd));
+    }
+    // A line typed ahead for the next prompt.
+    static void TypeLine(const char* text)
+    {
+        user::TypeText(text);
+        user::TypeKey(VK_RETURN);
     }
     CString Favorite(const char* name) { return app->GetProfileString("Settings", name, "none"); }
 
@@ -332,16 +345,33 @@ TEST_F(SettingsTest, WoodAndTrackEditsStayWithTheEntryTheyWereMadeOn)
     EXPECT_NEAR(doc->mTrackDimensionsScaled[0][0], 1.5 / doc->mModelScale, 1e-12);
 }
 
+TEST_F(SettingsTest, TrackNamesAreEditedFromThePageAndTurnoutsPageNamesTheRememberedDesigns)
+{
+    auto* curved = dynamic_cast<WZTurnoutData*>(doc->RememberedTurnoutDesign(2));
+    ASSERT_NE(curved, nullptr);
+    curved->name = "Curved #5";
+    Open();
+    CSettingsPage& turnouts = Show(kTurnoutsPage);
+    EXPECT_STREQ(Text(turnouts, 2730).GetString(), "Curved:  Curved #5");
+    EXPECT_EQ(Text(turnouts, 2729).Find("Straight:"), 0);
+
+    CSettingsPage& track = Show(kTrackPage);
+    ChooseItem(track, 2786, 1);
+    user::TypeText("Narrow");
+    user::TypeKey(VK_RETURN);
+    track.SendMessage(WM_COMMAND, MAKEWPARAM(2787, BN_CLICKED), reinterpret_cast<LPARAM>(track.GetDlgItem(2787)->m_hWnd));
+    EXPECT_STREQ(doc->mTrackStandardNames[0].GetString(), "Narrow");
+    EXPECT_EQ(track.SendDlgItemMessage(2786, CB_GETCURSEL, 0, 0), 1) << "the list keeps its choice";
+    char first[64] = {};
+    track.SendDlgItemMessage(2786, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first));
+    EXPECT_STREQ(first, "Narrow");
+    Close(false);
+}
+
 TEST_F(SettingsTest, LockingAsksTwiceAndStoresAnArgon2idString)
 {
-    const auto clickLock = [](CWnd& page, bool tick) {
-        page.CheckDlgButton(2761, tick ? BST_CHECKED : BST_UNCHECKED);
-        page.SendMessage(WM_COMMAND, MAKEWPARAM(2761, BN_CLICKED), reinterpret_cast<LPARAM>(page.GetDlgItem(2761)->m_hWnd));
-    };
-    const auto typeLine = [](const char* text) {
-        user::TypeText(text);
-        user::TypeKey(VK_RETURN);
-    };
+    const auto clickLock = [](CWnd& page, bool tick) { ClickBox(page, 2761, tick); };
+    const auto typeLine = TypeLine;
     Open();
     CSettingsPage& page = Show(kOwnerPage);
     typeLine("Johnny");
@@ -379,6 +409,60 @@ TEST_F(SettingsTest, LockingAsksTwiceAndStoresAnArgon2idString)
     EXPECT_EQ(again.IsDlgButtonChecked(2761), BST_UNCHECKED);
     Close(true);
     EXPECT_TRUE(doc->mLockPassword.IsEmpty());
+}
+
+TEST_F(SettingsTest, FreezingKeepsTheOwnerTextsReadOnlyUntilThePasswordIsGiven)
+{
+    constexpr int kFrozen = 2759;
+    constexpr int kOwnerEdits[] = {2748, 2749, 2751, 2753};
+    const auto editsEnabled = [&](CWnd& page) {
+        int enabled = 0;
+        for (int id : kOwnerEdits)
+            enabled += page.GetDlgItem(id)->IsWindowEnabled() ? 1 : 0;
+        return enabled;
+    };
+    Open();
+    CSettingsPage& page = Show(kOwnerPage);
+    EXPECT_TRUE(page.GetDlgItem(kFrozen)->IsWindowEnabled());
+    TypeLine("Ice");
+    TypeLine("Ice");
+    ClickBox(page, kFrozen, true);
+    EXPECT_EQ(page.IsDlgButtonChecked(kFrozen), BST_CHECKED);
+    EXPECT_TRUE(boxes.empty());
+    Close(true);
+    EXPECT_EQ(doc->mOwnerFlags & 0x01, 0x01);
+    EXPECT_EQ(doc->mTextD12.Find("$argon2id$"), 0);
+    EXPECT_TRUE(qvx::OwnerPasswordMatches(doc->mTextD12, "Ice"));
+    EXPECT_TRUE(doc->mModified);
+    EXPECT_TRUE(doc->mLockPassword.IsEmpty()) << "the lock is another password";
+
+    Open();
+    CSettingsPage& frozen = Show(kOwnerPage);
+    EXPECT_EQ(editsEnabled(frozen), 0);
+    EXPECT_TRUE(frozen.GetDlgItem(2755)->IsWindowEnabled()) << "title and version stay editable";
+    TypeLine("I");
+    ClickBox(frozen, kFrozen, false);
+    EXPECT_EQ(frozen.IsDlgButtonChecked(kFrozen), BST_CHECKED);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Password incorrect");
+    EXPECT_EQ(editsEnabled(frozen), 0);
+    TypeLine("Ice");
+    ClickBox(frozen, kFrozen, false);
+    EXPECT_EQ(frozen.IsDlgButtonChecked(kFrozen), BST_UNCHECKED);
+    EXPECT_EQ(editsEnabled(frozen), 4) << "editable at once";
+    frozen.SetDlgItemText(2748, "Thawed");
+    Close(true);
+    EXPECT_EQ(doc->mOwnerFlags & 0x01, 0);
+    EXPECT_TRUE(doc->mTextD12.IsEmpty());
+    EXPECT_STREQ(doc->mOwnerAuthor.GetString(), "Thawed");
+
+    // Frozen by an older file without a password: no password can unfreeze it here.
+    doc->mOwnerFlags |= 0x01;
+    Open();
+    CSettingsPage& stuck = Show(kOwnerPage);
+    EXPECT_FALSE(stuck.GetDlgItem(kFrozen)->IsWindowEnabled());
+    EXPECT_EQ(editsEnabled(stuck), 0);
+    Close(false);
 }
 
 TEST_F(SettingsTest, CommentsPageShowsTheCommentsAndStoresOnlyAChange)
