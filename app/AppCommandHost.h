@@ -22,6 +22,9 @@ public:
     // Closes the document's object list when one is open.
     static void CloseObjectList(const CDocInfo& doc);
     void MakeArray(CQvxDoc& doc) override;
+    void ToggleReferencePoints(CQvxDoc& doc) override;
+    bool IsReferencePointListOpen(const CQvxDoc& doc) const override;
+    void ShowDiagnostics(CQvxDoc& doc) override;
     void DrawByCoordinates(CQvxDoc& doc, bool circle) override;
     bool AskContourLines(CQvxDoc& doc, WZObject* mesh, double& lowest, double& maximum, double& spacing,
                          int& majorEvery) override;

@@ -32,6 +32,7 @@ BEGIN
         MENUITEM "&Animation bar\tCtrl+Alt+A", 34400
         MENUITEM "Vie&w bar\tCtrl+Alt+W", 34837
         MENUITEM "Info &bar\tAlt+I", 35232
+        MENUITEM "&Reference Point List\tCtrl+Alt+R", 34256
         MENUITEM SEPARATOR
         MENUITEM "&Customize...", 34767
     END
@@ -350,6 +351,7 @@ BEGIN
     BEGIN
         MENUITEM "&System information...", 34592
         MENUITEM "Dump &OpenGL data upon entering 3D", 34574
+        MENUITEM "Diagnostics..&.", 34589
         MENUITEM SEPARATOR
         MENUITEM "&About Quorvantis...", 57664
     END
@@ -385,6 +387,7 @@ BEGIN
     "N", 34377, VIRTKEY, CONTROL, ALT
     "A", 34400, VIRTKEY, CONTROL, ALT
     "W", 34837, VIRTKEY, CONTROL, ALT
+    "R", 34256, VIRTKEY, CONTROL, ALT
     "I", 35232, VIRTKEY, ALT
     "X", 34399, VIRTKEY, ALT, SHIFT
     "1", 34386, VIRTKEY, ALT

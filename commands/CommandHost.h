@@ -46,6 +46,11 @@ public:
     virtual void ToggleObjectList(CQvxDoc&) {}
     // Opens the document's map window beside the plan, or closes it when it is open.
     virtual void ToggleDocumentMap(CQvxDoc&) {}
+    // Opens the document's reference-point distances window, or closes it when it is open.
+    virtual void ToggleReferencePoints(CQvxDoc&) {}
+    virtual bool IsReferencePointListOpen(const CQvxDoc&) const { return false; }
+    // Runs the diagnostics dialog on the document.
+    virtual void ShowDiagnostics(CQvxDoc&) {}
     // Opens the 3D view's stereo adjust window, or brings it up to date when open.
     virtual void ShowStereoAdjust(CQvxDoc&) {}
     // The main window covering the whole screen without its bars, or back as it was.

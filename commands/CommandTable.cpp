@@ -109,6 +109,7 @@ bool FollowOn(const DocState& s, int) { return s.movingObject && s.follow; }
 bool LookFromOn(const DocState& s, int) { return s.movingObject && s.lookFrom; }
 bool LookAtOn(const DocState& s, int) { return s.movingObject && s.lookFrom && s.lookAt; }
 bool MapOpen(const DocState& s, int) { return s.mapOpen; }
+bool ReferencePointsOpen(const DocState& s, int) { return s.referencePointsOpen; }
 bool CrossSectionOn(const DocState& s, int) { return s.crossSection; }
 bool OriginShown(const DocState& s, int) { return s.originShown; }
 bool EngineerOn(const DocState& s, int) { return s.snapCameraToTrack; }
@@ -175,6 +176,7 @@ constexpr CommandRow kRows[] = {
     {34248, CountAtLeast, 1, nullptr, 0, Q, &D::OnConvertToLines},
     {34249, nullptr, 0, ShowTrackOn, 0, A, &D::OnToggleShowTrack},
     {34250, nullptr, 0, MapOpen, 0, A, &D::OnDocumentMap},
+    {34256, nullptr, 0, ReferencePointsOpen, 0, A, &D::OnReferencePointList},
     {34258, nullptr, 0, GridModeIs, 1, A, &D::OnToggleGridSquares},
     {34263, nullptr, 0, SnapOn, 0, A, &D::OnToggleSnap},
     {34265, PromptTurnRule, 0, nullptr, 0, Q, &D::OnPromptAndTurn},
@@ -275,6 +277,7 @@ constexpr CommandRow kRows[] = {
     {34583, Always, 0, AnaglyphicOn, 0, A, &D::OnToggleStereo},
     {34584, StereoIn3D, 0, nullptr, 0, A, &D::OnStereoAdjust},
     {34585, In3D, 0, nullptr, 0, A, &D::OnViewToFile},
+    {34589, QuietDocument, 0, nullptr, 0, A, &D::OnDiagnostics},
     {34590, PasteRule, 0, nullptr, 0, Q, &D::OnEditPasteInLocation},
     {34620, nullptr, 0, nullptr, 0, A, &D::OnPreferenceSwitch},
     {34621, NotEditing, 0, nullptr, 0, A, &D::OnModifyActiveLayer},

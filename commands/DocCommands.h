@@ -102,6 +102,8 @@ public:
     void OnToggleOpenGLDump(int id);
     // The map of the whole document beside the plan: opened, or closed when open.
     void OnDocumentMap(int id);
+    void OnReferencePointList(int id);
+    void OnDiagnostics(int id);
     // The cut-away cross section in 3D along a marked line, made when it goes on and removed when off.
     void OnCrossSection(int id);
     // The 3D origin and camera as objects in the plan: shown, or taken away when shown.

@@ -39,6 +39,8 @@ const Prompt kPrompts[] = {
     {34572, "Select and edit objects of the Active Layer only\nEdit only Active Layer"},
     {34250, "Show the map of the whole document\nDocument Map"},
     {34210, "Display the object list\nDisplay object list"},
+    {34256, "Display the list of Reference Points for positioning objects\nShow Reference Points"},
+    {34589, "Display the Diagnostics Dialog\nDiagnostics"},
     {34203, "Display the profile view of the selected path\nProfile View"},
     {34884, "Choose the length of spirals\nSpiral length"},
     {34398, "Uncouple this car from the adjacent car\nUncouple"},

@@ -5,7 +5,8 @@
 # straight at full size is opened, Ctrl+P shows the page set-up, "Common..." offers the common
 # scales and the second one (half size) is picked with the keys; the printed PDF must show the
 # straight 100 mm long. Then the straight is selected and copied 20 times with Edit > Transform >
-# Array..., a line is typed by its coordinates, and the saved file must hold both. Last a plan with
+# Array..., a line is typed by its coordinates, Ctrl+Alt+R opens and closes the reference point
+# list, Help > Diagnostics... turns the star sky on, and the saved file must hold all three. Last a plan with
 # one contour line is opened, Edit > Change > Height and color (Ctrl+H) shows its profile; a typed
 # height and the arrow keys move two vertices, and the saved line must hold the new heights.
 # Arguments: qvx, the program that writes the plans, the object lister, the shape lister.
@@ -153,6 +154,40 @@ sleep 0.5
 xdotool key Escape
 wait_seconds 20 caption_active || fail "the line dialog did not close"
 
+# View > Reference Point List (Ctrl+Alt+R) opens its window over the plan, which keeps the keys; the
+# same keys close it and the screen is as it was.
+screen_changed() {  # screen_changed <picture>: pixels of the frame that differ from it now
+    grab_region "${WIDTH}x${HEIGHT}+${X}+${Y}" "$work/now-frame.png" || return 1
+    local n
+    n=$(/usr/bin/compare -metric AE -fuzz 5% "$1" "$work/now-frame.png" null: 2>&1)
+    echo "${n%%[^0-9]*}"
+}
+ref_shown() { [ "$(screen_changed "$work/before-ref.png")" -ge 3000 ] 2>/dev/null; }
+ref_gone() { [ "$(screen_changed "$work/before-ref.png")" -le 50 ] 2>/dev/null; }
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+grab_region "${WIDTH}x${HEIGHT}+${X}+${Y}" "$work/before-ref.png"
+xdotool key ctrl+alt+r 2>/dev/null
+wait_seconds 20 ref_shown || fail "Ctrl+Alt+R showed no reference point window"
+shot reference-points
+wait_seconds 10 caption_active || fail "the plan lost the keys to the reference point window"
+xdotool key ctrl+alt+r 2>/dev/null
+wait_seconds 20 ref_gone || fail "Ctrl+Alt+R again left the reference point window open"
+
+# Help > Diagnostics...: the focus starts on Close; twelve fields back lies "Show star chart", which
+# Space ticks; Enter closes and the plan's sky is on.
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key alt+h 2>/dev/null
+sleep 0.5
+xdotool key period 2>/dev/null
+wait_seconds 20 dialog_up || fail "Help > Diagnostics... showed no dialog"
+shot diagnostics
+for _ in 1 2 3 4 5 6 7 8 9 10 11 12; do xdotool key shift+Tab; done
+xdotool key space
+sleep 0.3
+shot diagnostics-stars
+xdotool key Return
+wait_seconds 20 caption_active || fail "the Diagnostics dialog did not close"
+
 # File > Save As, then leave.
 saved="$work/array.qvx"
 xdotool key alt+f 2>/dev/null
@@ -233,4 +268,6 @@ awk 'NR <= 21 { e = $3 - 0.02 - (NR - 1) * 100; if (e > 0.002 || e < -0.002 || $
 read -r _ _ lsx lsy lex ley _ < <(sed -n 22p "$work/objects.txt")
 [ "$lsx $lsy $lex $ley" = "0.500 0.250 0.750 0.250" ] || fail "the typed line lies at $lsx $lsy $lex $ley"
 echo "array and typed line: $(sed -n '1p;21p;22p' "$work/objects.txt" | tr '\n' '|')"
+"$list_objects" --settings "$saved" >"$work/settings.txt" 2>&1 || fail "the saved settings cannot be read"
+grep -q '^stars 1 6$' "$work/settings.txt" || fail "the star sky is not on in the saved plan: $(cat "$work/settings.txt")"
 echo "ok"

@@ -58,6 +58,7 @@ void PrintSettings(const CDocInfo& info)
     std::printf("comments %s\n", info.mComments.GetString());
     std::printf("units %d %.6f\n", info.mUnitMode, info.mModelScale);
     std::printf("snap %.6f %.6f %.6f\n", info.mSnapDistance[0], info.mSnapDistance[1], info.mSnapDistance[2]);
+    std::printf("stars %d %g\n", info.ShowsStarChart() ? 1 : 0, info.mStarMagnitudeLimit);
 }
 
 } // namespace
