@@ -8,7 +8,8 @@
 # Array..., a line is typed by its coordinates, Ctrl+Alt+R opens and closes the reference point
 # list, Help > Diagnostics... turns the star sky on, and the saved file must hold all three. Last a plan with
 # one contour line is opened, Edit > Change > Height and color (Ctrl+H) shows its profile; a typed
-# height and the arrow keys move two vertices, and the saved line must hold the new heights.
+# height and the arrow keys move two vertices, and the saved line must hold the new heights. Last a
+# plan with a line and a reference point: the reference point list shows the line's distances.
 # Arguments: qvx, the program that writes the plans, the object lister, the shape lister.
 set -u
 qvx="$1"
@@ -33,6 +34,8 @@ report_copied() {
 "$print_plan" "$plan" 200 || fail "the plan could not be written"
 contour="$work/contour.qvx"
 "$print_plan" "$contour" contour || fail "the contour plan could not be written"
+reference="$work/reference.qvx"
+"$print_plan" "$reference" reference || fail "the reference point plan could not be written"
 
 start_new_plan
 
@@ -245,6 +248,34 @@ xdotool type --delay 20 "$edited"
 xdotool key Return
 wait_for 20 test -s "$edited" || fail "the contour plan was not saved as $edited"
 wait_seconds 10 caption_active || fail "the Save As dialog did not close"
+
+# Ctrl+O: a line from (3, 4, 12) m to the origin and the reference point "Corner" at the origin.
+# Ctrl+Alt+R lists "Corner" with empty distances; Select All puts the line's three distances beside it.
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key ctrl+o 2>/dev/null
+wait_seconds 20 caption_inactive || fail "Ctrl+O showed no file dialog"
+sleep 0.5
+xdotool type --delay 20 "$reference"
+xdotool key Return
+wait_seconds 20 caption_active || fail "the file dialog did not close"
+sleep 1
+# The dark pixels of the window's rows, below its list's header (the window opens centred).
+ref_ink() {
+    grab_region "300x120+366+375" "$work/refrows.png" 2>/dev/null || return 1
+    /usr/bin/convert "$work/refrows.png" -colorspace gray -threshold 50% -negate \
+        -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
+}
+ref_ink_above() { [ "$(ref_ink)" -gt "$1" ] 2>/dev/null; }
+xdotool key ctrl+alt+r 2>/dev/null
+wait_seconds 20 ref_ink_above 20 || fail "the reference point window listed no point"
+named=$(ref_ink)
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key alt+e 2>/dev/null
+sleep 0.5
+xdotool key a 2>/dev/null
+wait_seconds 20 ref_ink_above $((named + 40)) || fail "selecting the line showed no distances ($named dark pixels, then $(ref_ink))"
+echo "reference rows: $named dark pixels for the name, $(ref_ink) with the distances"
+shot reference-distances
 
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null
