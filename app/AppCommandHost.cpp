@@ -207,6 +207,16 @@ void AppCommandHost::ShowStereoAdjust(CQvxDoc& doc)
     }
 }
 
+void AppCommandHost::Print3DView(CQvxDoc& doc)
+{
+    for (POSITION pos = doc.GetFirstViewPosition(); pos != nullptr;) {
+        if (auto* view = dynamic_cast<CQvxView3D*>(doc.GetNextView(pos))) {
+            view->Print3D();
+            return;
+        }
+    }
+}
+
 void AppCommandHost::CloseObjectList(const CDocInfo& doc)
 {
     CPlanWindows* windows = PlanWindowsOf(doc);

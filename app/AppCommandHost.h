@@ -25,6 +25,7 @@ public:
     void ToggleReferencePoints(CQvxDoc& doc) override;
     bool IsReferencePointListOpen(const CQvxDoc& doc) const override;
     void ShowDiagnostics(CQvxDoc& doc) override;
+    void Print3DView(CQvxDoc& doc) override;
     void DrawByCoordinates(CQvxDoc& doc, bool circle) override;
     bool AskContourLines(CQvxDoc& doc, WZObject* mesh, double& lowest, double& maximum, double& spacing,
                          int& majorEvery) override;

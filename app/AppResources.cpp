@@ -90,7 +90,8 @@ BEGIN
         END
         MENUITEM SEPARATOR
         MENUITEM "&Print...\tCtrl+P", 57607
-        MENUITEM "Print Pre&view", 57609
+        MENUITEM "Print Pr&eview", 57609
+        MENUITEM "Print 3D &view...", 34547
         MENUITEM "Print Set&up...", 57606
         MENUITEM "Pa&ge setup...", 57605
         MENUITEM SEPARATOR

@@ -51,6 +51,8 @@ public:
     virtual bool IsReferencePointListOpen(const CQvxDoc&) const { return false; }
     // Runs the diagnostics dialog on the document.
     virtual void ShowDiagnostics(CQvxDoc&) {}
+    // Prints the document's 3D view on one page.
+    virtual void Print3DView(CQvxDoc&) {}
     // Opens the 3D view's stereo adjust window, or brings it up to date when open.
     virtual void ShowStereoAdjust(CQvxDoc&) {}
     // The main window covering the whole screen without its bars, or back as it was.

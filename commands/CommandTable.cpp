@@ -256,7 +256,7 @@ constexpr CommandRow kRows[] = {
     {34544, FirstKind, 5, nullptr, 0, Q, kNone},
     {34545, Not3D, 0, nullptr, 0, A, kNone},
     {34546, Always, 0, nullptr, 0, A, &D::OnViewToFile},
-    {34547, In3D, 0, nullptr, 0, A, kNone},
+    {34547, In3D, 0, nullptr, 0, A, &D::OnPrint3DView},
     {34548, Not3D, 0, nullptr, 0, A, &D::OnComputeTrackLength},
     {34554, Always, 0, nullptr, 0, A, kNone},
     {34555, CountAtLeast, 1, nullptr, 0, Q, &D::OnConvertToLines},

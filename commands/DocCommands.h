@@ -104,6 +104,7 @@ public:
     void OnDocumentMap(int id);
     void OnReferencePointList(int id);
     void OnDiagnostics(int id);
+    void OnPrint3DView(int id);
     // The cut-away cross section in 3D along a marked line, made when it goes on and removed when off.
     void OnCrossSection(int id);
     // The 3D origin and camera as objects in the plan: shown, or taken away when shown.

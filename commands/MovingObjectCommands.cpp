@@ -185,6 +185,12 @@ void DocCommands::OnDiagnostics(int)
     mHost->ShowDiagnostics(mDoc);
 }
 
+void DocCommands::OnPrint3DView(int)
+{
+    if (mDoc.mDocInfo.mIn3DMode)
+        mHost->Print3DView(mDoc);
+}
+
 void DocCommands::OnStereoAdjust(int)
 {
     const DocState s = State();

@@ -145,6 +145,8 @@ public:
     bool CopyToClipboard();
     // One page on a printer DC: a quarter-size rendering stretched to picture size, centred.
     bool PrintView(CDC* printer, int pictureWidth, int pictureHeight);
+    // The same picture drawn on a page the caller has started.
+    bool DrawPrintedPicture(CDC* printer, int pictureWidth, int pictureHeight);
     bool IsCapturing() const { return mCapturing; }
 
     // Video time: while a recording runs each drawn frame moves the process clock on by a video

@@ -41,6 +41,7 @@ const Prompt kPrompts[] = {
     {34210, "Display the object list\nDisplay object list"},
     {34256, "Display the list of Reference Points for positioning objects\nShow Reference Points"},
     {34589, "Display the Diagnostics Dialog\nDiagnostics"},
+    {34547, "Prints the current 3D view"},
     {34203, "Display the profile view of the selected path\nProfile View"},
     {34884, "Choose the length of spirals\nSpiral length"},
     {34398, "Uncouple this car from the adjacent car\nUncouple"},
