@@ -473,6 +473,12 @@ bool AppCommandHost::EditGridOrigin(CQvxDoc& doc)
     return dialog.DoModal() == IDOK;
 }
 
+bool AppCommandHost::EditPortalNotch(CQvxDoc& doc)
+{
+    CPortalNotchDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
+    return dialog.DoModal() == IDOK;
+}
+
 bool AppCommandHost::IsFullScreen() const
 {
     const CMainFrame* frame = QvxMainFrame();

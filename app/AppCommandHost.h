@@ -46,6 +46,7 @@ public:
     void ExportPlanPicture(CQvxDoc& doc) override;
     void ExportViewPicture(CQvxDoc& doc, bool asShown) override;
     bool EditGridOrigin(CQvxDoc& doc) override;
+    bool EditPortalNotch(CQvxDoc& doc) override;
     bool IsFullScreen() const override;
     void ToggleFullScreen() override;
     void ShowPageSetup(CQvxDoc& doc) override;

@@ -105,6 +105,8 @@ public:
     virtual bool ChooseFont(CQvxDoc&, WZObject& sampleText) { return false; }
     // The grid origin dialog; true on OK, with the document's origin changed.
     virtual bool EditGridOrigin(CQvxDoc&) { return false; }
+    // The portal notch dialog; true on OK, with the sizes the user changed stored in the document.
+    virtual bool EditPortalNotch(CQvxDoc&) { return false; }
     // Asks for a picture size and file and writes the plan view there.
     virtual void ExportPlanPicture(CQvxDoc&) {}
     // The same for the 3D view; asShown takes the picture on the screen and asks no size.

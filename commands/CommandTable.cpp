@@ -188,6 +188,7 @@ constexpr CommandRow kRows[] = {
     {34273, CountAtLeast, 1, nullptr, 0, Q, &D::OnMoveToFront},
     {34274, CountAtLeast, 1, nullptr, 0, Q, &D::OnMoveToBack},
     {34275, PathSet, 0, nullptr, 0, A, kNone},
+    {34276, Editing, 0, nullptr, 0, A, &D::OnInsertPortalNotch},
     {34277, PathSet, 0, nullptr, 0, A, kNone},
     {34278, PathSet, 0, nullptr, 0, A, kNone},
     {34279, PathSet, 0, nullptr, 0, A, kNone},

@@ -52,6 +52,9 @@ public:
     void OnEditDelete(int id);
     // The edit pop-up's Add vertex: a vertex on the edited object where the menu was opened.
     void OnAddVertex(int id);
+    // The edit pop-up's Insert portal notch: the notch's sizes asked, then a notch in the edited
+    // polygon where the menu was opened.
+    void OnInsertPortalNotch(int id);
     void OnEditUndo(int id);
     void OnEditRedo(int id);
     void OnEditCopy(int id);
