@@ -42,6 +42,8 @@
 #include "ui/layers/LayerPropertyPage.h"
 #include "ui/properties/ExtPropertySheet.h"
 #include "ui/properties/ObjectSheet.h"
+#include "ui/system/CDiagnosticsDlg.h"
+#include "ui/system/CReferencePointDlg.h"
 
 #include <algorithm>
 #include <cmath>
@@ -165,6 +167,30 @@ void AppCommandHost::ToggleObjectList(CQvxDoc& doc)
     windows->SetObjectList(info, list);
 }
 
+bool AppCommandHost::IsReferencePointListOpen(const CQvxDoc& doc) const
+{
+    const CPlanWindows* windows = PlanWindowsOf(doc.mDocInfo);
+    return windows != nullptr && windows->ReferencePointsOf(&doc.mDocInfo) != nullptr;
+}
+
+void AppCommandHost::ToggleReferencePoints(CQvxDoc& doc)
+{
+    CDocInfo* info = &doc.mDocInfo;
+    CPlanWindows* windows = PlanWindowsOf(*info);
+    if (windows == nullptr)
+        return;
+    if (CWnd* open = windows->ReferencePointsOf(info)) {
+        open->DestroyWindow();
+        return;
+    }
+    // Owned by the main frame, the list stays above it; the plan keeps the keyboard.
+    CWnd* focus = CWnd::GetFocus();
+    windows->SetReferencePoints(info, CReferencePointDlg::Open(*info, &QvxApp()->Profile(), AfxGetMainWnd(),
+                                                               [windows, info] { windows->SetReferencePoints(info, nullptr); }));
+    if (focus != nullptr && ::IsWindow(focus->m_hWnd))
+        focus->SetFocus();
+}
+
 void AppCommandHost::ToggleDocumentMap(CQvxDoc& doc)
 {
     CDocInfo& info = doc.mDocInfo;
@@ -216,6 +242,16 @@ void AppCommandHost::CopyViewToClipboard(CQvxDoc& doc)
     }
 }
 
+void AppCommandHost::Print3DView(CQvxDoc& doc)
+{
+    for (POSITION pos = doc.GetFirstViewPosition(); pos != nullptr;) {
+        if (auto* view = dynamic_cast<CQvxView3D*>(doc.GetNextView(pos))) {
+            view->Print3D();
+            return;
+        }
+    }
+}
+
 bool AppCommandHost::ViewFrustumOf(CQvxDoc& doc, qvx::ViewFrustum& frustum)
 {
     for (POSITION pos = doc.GetFirstViewPosition(); pos != nullptr;) {
@@ -250,6 +286,19 @@ void AppCommandHost::CloseObjectList(const CDocInfo& doc)
 void AppCommandHost::MakeArray(CQvxDoc& doc)
 {
     CArrayDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
+    if (dialog.DoModal() == IDOK)
+        doc.UpdateAllViews(nullptr);
+}
+
+void AppCommandHost::ShowDiagnostics(CQvxDoc& doc)
+{
+    CDiagnosticsDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
+    dialog.mProfile = &QvxApp()->Profile();
+    if (const CWZPreferences* prefs = CWZPreferences::Instance())
+        dialog.mStarFolder = prefs->mPaintColorPath;
+    dialog.mEditScript = [this, &doc](CString& text) {
+        return EditScript(doc, "Document Script", false, text) == IDOK;
+    };
     if (dialog.DoModal() == IDOK)
         doc.UpdateAllViews(nullptr);
 }
@@ -511,6 +560,12 @@ void AppCommandHost::ExportViewPicture(CQvxDoc& doc, bool asShown)
 bool AppCommandHost::EditGridOrigin(CQvxDoc& doc)
 {
     CGridOriginDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
+    return dialog.DoModal() == IDOK;
+}
+
+bool AppCommandHost::EditPortalNotch(CQvxDoc& doc)
+{
+    CPortalNotchDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
     return dialog.DoModal() == IDOK;
 }
 

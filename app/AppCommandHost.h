@@ -22,6 +22,10 @@ public:
     // Closes the document's object list when one is open.
     static void CloseObjectList(const CDocInfo& doc);
     void MakeArray(CQvxDoc& doc) override;
+    void ToggleReferencePoints(CQvxDoc& doc) override;
+    bool IsReferencePointListOpen(const CQvxDoc& doc) const override;
+    void ShowDiagnostics(CQvxDoc& doc) override;
+    void Print3DView(CQvxDoc& doc) override;
     void DrawByCoordinates(CQvxDoc& doc, bool circle) override;
     bool AskContourLines(CQvxDoc& doc, WZObject* mesh, double& lowest, double& maximum, double& spacing,
                          int& majorEvery) override;
@@ -50,6 +54,7 @@ public:
     bool AskTargetDistance(CQvxDoc& doc, double& metres) override;
     bool ViewFrustumOf(CQvxDoc& doc, qvx::ViewFrustum& frustum) override;
     bool EditGridOrigin(CQvxDoc& doc) override;
+    bool EditPortalNotch(CQvxDoc& doc) override;
     bool IsFullScreen() const override;
     void ToggleFullScreen() override;
     void ShowPageSetup(CQvxDoc& doc) override;

@@ -34,6 +34,7 @@ BEGIN
         MENUITEM "Info &bar\tAlt+I", 35232
         MENUITEM "User Tool&bar", 35294
         MENUITEM "Dia&gnostic bar", 35295
+        MENUITEM "&Reference Point List\tCtrl+Alt+R", 34256
         MENUITEM SEPARATOR
         MENUITEM "&Customize...", 34767
     END
@@ -92,7 +93,8 @@ BEGIN
         END
         MENUITEM SEPARATOR
         MENUITEM "&Print...\tCtrl+P", 57607
-        MENUITEM "Print Pre&view", 57609
+        MENUITEM "Print Pr&eview", 57609
+        MENUITEM "Print 3D &view...", 34547
         MENUITEM "Print Set&up...", 57606
         MENUITEM "Pa&ge setup...", 57605
         MENUITEM SEPARATOR
@@ -374,6 +376,7 @@ BEGIN
     BEGIN
         MENUITEM "&System information...", 34592
         MENUITEM "Dump &OpenGL data upon entering 3D", 34574
+        MENUITEM "Diagnostics..&.", 34589
         MENUITEM SEPARATOR
         MENUITEM "&About Quorvantis...", 57664
     END
@@ -414,6 +417,7 @@ BEGIN
     "A", 34400, VIRTKEY, CONTROL, ALT
     "L", 34721, VIRTKEY, CONTROL, ALT
     "W", 34837, VIRTKEY, CONTROL, ALT
+    "R", 34256, VIRTKEY, CONTROL, ALT
     "I", 35232, VIRTKEY, ALT
     "X", 34399, VIRTKEY, ALT, SHIFT
     "1", 34386, VIRTKEY, ALT

@@ -47,6 +47,13 @@ public:
     virtual void ToggleObjectList(CQvxDoc&) {}
     // Opens the document's map window beside the plan, or closes it when it is open.
     virtual void ToggleDocumentMap(CQvxDoc&) {}
+    // Opens the document's reference-point distances window, or closes it when it is open.
+    virtual void ToggleReferencePoints(CQvxDoc&) {}
+    virtual bool IsReferencePointListOpen(const CQvxDoc&) const { return false; }
+    // Runs the diagnostics dialog on the document.
+    virtual void ShowDiagnostics(CQvxDoc&) {}
+    // Prints the document's 3D view on one page.
+    virtual void Print3DView(CQvxDoc&) {}
     // Opens the 3D view's stereo adjust window, or brings it up to date when open.
     virtual void ShowStereoAdjust(CQvxDoc&) {}
     // The main window covering the whole screen without its bars, or back as it was.
@@ -109,6 +116,8 @@ public:
     virtual bool ChooseFont(CQvxDoc&, WZObject& sampleText) { return false; }
     // The grid origin dialog; true on OK, with the document's origin changed.
     virtual bool EditGridOrigin(CQvxDoc&) { return false; }
+    // The portal notch dialog; true on OK, with the sizes the user changed stored in the document.
+    virtual bool EditPortalNotch(CQvxDoc&) { return false; }
     // Asks for a picture size and file and writes the plan view there.
     virtual void ExportPlanPicture(CQvxDoc&) {}
     // The same for the 3D view; asShown takes the picture on the screen and asks no size.

@@ -113,6 +113,7 @@ bool FollowOn(const DocState& s, int) { return s.movingObject && s.follow; }
 bool LookFromOn(const DocState& s, int) { return s.movingObject && s.lookFrom; }
 bool LookAtOn(const DocState& s, int) { return s.movingObject && s.lookFrom && s.lookAt; }
 bool MapOpen(const DocState& s, int) { return s.mapOpen; }
+bool ReferencePointsOpen(const DocState& s, int) { return s.referencePointsOpen; }
 bool CrossSectionOn(const DocState& s, int) { return s.crossSection; }
 bool OriginShown(const DocState& s, int) { return s.originShown; }
 bool EngineerOn(const DocState& s, int) { return s.snapCameraToTrack; }
@@ -179,6 +180,7 @@ constexpr CommandRow kRows[] = {
     {34248, CountAtLeast, 1, nullptr, 0, Q, &D::OnConvertToLines},
     {34249, nullptr, 0, ShowTrackOn, 0, A, &D::OnToggleShowTrack},
     {34250, nullptr, 0, MapOpen, 0, A, &D::OnDocumentMap},
+    {34256, nullptr, 0, ReferencePointsOpen, 0, A, &D::OnReferencePointList},
     {34258, nullptr, 0, GridModeIs, 1, A, &D::OnToggleGridSquares},
     {34263, nullptr, 0, SnapOn, 0, A, &D::OnToggleSnap},
     {34265, PromptTurnRule, 0, nullptr, 0, Q, &D::OnPromptAndTurn},
@@ -190,6 +192,7 @@ constexpr CommandRow kRows[] = {
     {34273, CountAtLeast, 1, nullptr, 0, Q, &D::OnMoveToFront},
     {34274, CountAtLeast, 1, nullptr, 0, Q, &D::OnMoveToBack},
     {34275, PathSet, 0, nullptr, 0, A, &D::OnPolygonFromPath},
+    {34276, Editing, 0, nullptr, 0, A, &D::OnInsertPortalNotch},
     {34277, PathSet, 0, nullptr, 0, A, &D::OnPolygonFromPath},
     {34278, PathSet, 0, nullptr, 0, A, &D::OnPolygonFromPath},
     {34279, PathSet, 0, nullptr, 0, A, &D::OnPolygonFromPath},
@@ -263,7 +266,7 @@ constexpr CommandRow kRows[] = {
     {34544, FirstKind, 5, nullptr, 0, Q, kNone},
     {34545, Not3D, 0, nullptr, 0, A, kNone},
     {34546, Always, 0, nullptr, 0, A, &D::OnViewToFile},
-    {34547, In3D, 0, nullptr, 0, A, kNone},
+    {34547, In3D, 0, nullptr, 0, A, &D::OnPrint3DView},
     {34548, Not3D, 0, nullptr, 0, A, &D::OnComputeTrackLength},
     {34554, Always, 0, nullptr, 0, A, &D::OnResetConverging},
     {34555, CountAtLeast, 1, nullptr, 0, Q, &D::OnConvertToLines},
@@ -284,6 +287,7 @@ constexpr CommandRow kRows[] = {
     {34583, Always, 0, AnaglyphicOn, 0, A, &D::OnToggleStereo},
     {34584, StereoIn3D, 0, nullptr, 0, A, &D::OnStereoAdjust},
     {34585, In3D, 0, nullptr, 0, A, &D::OnViewToFile},
+    {34589, QuietDocument, 0, nullptr, 0, A, &D::OnDiagnostics},
     {34590, PasteRule, 0, nullptr, 0, Q, &D::OnEditPasteInLocation},
     {34620, nullptr, 0, nullptr, 0, A, &D::OnPreferenceSwitch},
     {34621, NotEditing, 0, nullptr, 0, A, &D::OnModifyActiveLayer},

@@ -56,6 +56,9 @@ public:
     void OnEditDelete(int id);
     // The edit pop-up's Add vertex: a vertex on the edited object where the menu was opened.
     void OnAddVertex(int id);
+    // The edit pop-up's Insert portal notch: the notch's sizes asked, then a notch in the edited
+    // polygon where the menu was opened.
+    void OnInsertPortalNotch(int id);
     void OnEditUndo(int id);
     void OnEditRedo(int id);
     void OnEditCopy(int id);
@@ -107,6 +110,9 @@ public:
     void OnToggleOpenGLDump(int id);
     // The map of the whole document beside the plan: opened, or closed when open.
     void OnDocumentMap(int id);
+    void OnReferencePointList(int id);
+    void OnDiagnostics(int id);
+    void OnPrint3DView(int id);
     // The cut-away cross section in 3D along a marked line, made when it goes on and removed when off.
     void OnCrossSection(int id);
     // The 3D origin and camera as objects in the plan: shown, or taken away when shown.

@@ -47,6 +47,7 @@ DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host)
     s.anaglyphic = info.mAnaglyphic;
     s.crossSection = info.mCrossSectionMode;
     s.mapOpen = info.mMapWindow != nullptr;
+    s.referencePointsOpen = host.IsReferencePointListOpen(doc);
     for (POSITION pos = info.mCurrentList->GetHeadPosition(); pos != nullptr && !s.originShown;)
         s.originShown = static_cast<const WZObject*>(info.mCurrentList->GetNext(pos))->GetKind() == qvx::kKindOrigin;
     s.splineEnds = info.mSplineEnds;

@@ -54,6 +54,8 @@ struct DocState {
     bool crossSection = false;
     // The document's map window is open.
     bool mapOpen = false;
+    // The document's reference-point window is open.
+    bool referencePointsOpen = false;
     // The 3D origin and camera stand in the plan as objects.
     bool originShown = false;
     int splineEnds = 0;

@@ -20,6 +20,7 @@
 #include "objects/tools/WZToolSet.h"
 #include "scenery/tunnel/WZTunnelOpening.h"
 #include "terrain/mesh/WZMesh.h"
+#include "track/polygon/WZPolygon.h"
 
 #include <algorithm>
 #include <iterator>
@@ -155,6 +156,27 @@ void DocCommands::OnAddVertex(int)
 {
     if (mDoc.IsEditingHandles())
         RunOnEditedObject(mDoc, qvx::IVertexCommands::kAddVertex);
+}
+
+void DocCommands::OnInsertPortalNotch(int)
+{
+    if (!mDoc.IsEditingHandles() || !mHost->EditPortalNotch(mDoc))
+        return;
+    auto* select = dynamic_cast<WZSelectTool*>(mDoc.Tools().ToolOfKind(qvx::kToolSelect));
+    if (select == nullptr)
+        return;
+    const double* sizes = mDoc.mDocInfo.mProfileDims;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    select->RunOnEditedCopy([sizes](WZObject& copy, const WZVector3& at) {
+        auto* polygon = dynamic_cast<WZPolygon*>(&copy);
+        if (polygon == nullptr)
+            return false;
+        // Width, setback and height of the notch.
+        polygon->InsertNotch(at, sizes[4], sizes[6], sizes[5]);
+        if (!polygon->GetHandles().empty())
+            polygon->PlaceVertexHandles();
+        return true;
+    });
 }
 
 void DocCommands::OnEditUndo(int)

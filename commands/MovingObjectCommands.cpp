@@ -170,6 +170,27 @@ void DocCommands::OnDocumentMap(int)
     mHost->ToggleDocumentMap(mDoc);
 }
 
+void DocCommands::OnReferencePointList(int)
+{
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    mHost->ToggleReferencePoints(mDoc);
+}
+
+void DocCommands::OnDiagnostics(int)
+{
+    const DocState s = State();
+    if (s.editing || s.groupLevel || s.loading)
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    mHost->ShowDiagnostics(mDoc);
+}
+
+void DocCommands::OnPrint3DView(int)
+{
+    if (mDoc.mDocInfo.mIn3DMode)
+        mHost->Print3DView(mDoc);
+}
+
 void DocCommands::OnStereoAdjust(int)
 {
     const DocState s = State();

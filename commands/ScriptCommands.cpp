@@ -2,6 +2,7 @@
 
 #include "commands/DocCommands.h"
 
+#include "document/DocumentScript.h"
 #include "document/QvxDoc.h"
 #include "foundation/Locks.h"
 #include "objects/ScriptManager.h"
@@ -58,9 +59,6 @@ void DocCommands::OnEditDocumentScript(int)
     if (mHost->EditScript(mDoc, "Document Script", false, text) != IDOK || text == info.mAnimationScript)
         return;
     CInScopeLock lock(&mDoc.DocumentMutex());
-    // The compiled script goes: the next run (opening the document) compiles the new text.
-    info.FreeScript(info.mConsoleScript);
-    info.mConsoleScript = nullptr;
-    info.mAnimationScript = text;
+    ReplaceDocumentScript(info, text);
     mDoc.SetModifiedFlag(TRUE);
 }

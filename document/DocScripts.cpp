@@ -1,6 +1,7 @@
 // Console scripts and the script clock of a document.
 
 #include "document/CDocInfo.h"
+#include "document/DocumentScript.h"
 #include "document/Housekeeping.h"
 #include "foundation/Locks.h"
 #include "foundation/TimedMsg.h"
@@ -41,6 +42,13 @@ void CDocInfo::FreeScript(CLuaScript* script)
     mScriptManager->DestroyScript(script);
     if (script == mConsoleScript)
         mConsoleScript = nullptr;
+}
+
+void ReplaceDocumentScript(CDocInfo& doc, const CString& text)
+{
+    doc.FreeScript(doc.mConsoleScript);
+    doc.mConsoleScript = nullptr;
+    doc.mAnimationScript = text;
 }
 
 void CDocInfo::ScriptTimerTick()

@@ -177,6 +177,8 @@ public:
     bool CopyToClipboard();
     // One page on a printer DC: a quarter-size rendering stretched to picture size, centred.
     bool PrintView(CDC* printer, int pictureWidth, int pictureHeight);
+    // The same picture drawn on a page the caller has started.
+    bool DrawPrintedPicture(CDC* printer, int pictureWidth, int pictureHeight);
     bool IsCapturing() const { return mCapturing; }
 
     // Video time: while a recording runs each drawn frame moves the process clock on by a video
@@ -200,6 +202,10 @@ public:
     double StereoSeparation() const;
 
     qvx::view3d::StereoMode mStereo = qvx::view3d::StereoMode::kOff;
+    // The document's stereo settings come in two sets: 0 for anaglyph, 1 for side by side.
+    int StereoSet() const { return mStereo == qvx::view3d::StereoMode::kAnaglyph ? 0 : 1; }
+    // Focal setting of each set (0..100); 0 lets the focus follow the camera target.
+    double mStereoFocal[2] = {0.0, 0.0};
     // Anaglyph passes: green first when set, else red first.
     bool mRedGreen = false;
     // Separation of the two eyes in metres.

@@ -99,6 +99,21 @@ bool COpenGLView::PrintView(CDC* printer, int pictureWidth, int pictureHeight)
 {
     if (printer == nullptr)
         return false;
+    printer->SetMapMode(MM_TEXT);
+    if (printer->StartDoc("Off-screen") <= 0 || printer->StartPage() <= 0) {
+        ShowError("The printer did not start the page.");
+        return false;
+    }
+    const bool drawn = DrawPrintedPicture(printer, pictureWidth, pictureHeight);
+    printer->EndPage();
+    printer->EndDoc();
+    return drawn;
+}
+
+bool COpenGLView::DrawPrintedPicture(CDC* printer, int pictureWidth, int pictureHeight)
+{
+    if (printer == nullptr)
+        return false;
     const qvx::view3d::PrintPlacement place = qvx::view3d::PlacePrintedPicture(
         printer->GetDeviceCaps(HORZRES), printer->GetDeviceCaps(VERTRES), pictureWidth, pictureHeight);
     std::vector<std::uint32_t> pixels;
@@ -109,17 +124,13 @@ bool COpenGLView::PrintView(CDC* printer, int pictureWidth, int pictureHeight)
         return false;
     }
     const std::vector<BYTE> image = qvx::view3d::BmpFileImage(place.renderWidth, place.renderHeight, pixels);
-    const auto* info = reinterpret_cast<const BITMAPINFO*>(image.data() + 14);
+    // The file's header lies at an odd offset: copied out, so that it is read where it is aligned.
+    BITMAPINFO info{};
+    std::memcpy(&info.bmiHeader, image.data() + 14, sizeof info.bmiHeader);
     printer->SetMapMode(MM_TEXT);
-    if (printer->StartDoc("Off-screen") <= 0 || printer->StartPage() <= 0) {
-        ShowError("The printer did not start the page.");
-        return false;
-    }
     printer->SetStretchBltMode(COLORONCOLOR);
     ::StretchDIBits(printer->m_hDC, place.x, place.y, place.width, place.height, 0, 0, place.renderWidth,
-                    place.renderHeight, image.data() + 54, info, DIB_RGB_COLORS, SRCCOPY);
-    printer->EndPage();
-    printer->EndDoc();
+                    place.renderHeight, image.data() + 54, &info, DIB_RGB_COLORS, SRCCOPY);
     CameraChanged();
     return true;
 }

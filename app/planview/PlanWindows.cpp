@@ -11,6 +11,7 @@ CWnd* CPlanWindows::WindowOf(DocWindow window) const
     case DocWindow::PlanView: found = mDoc != nullptr ? mDoc->mPlanViewWindow : nullptr; break;
     case DocWindow::MapWindow: found = mDoc != nullptr ? mDoc->mMapWindow : nullptr; break;
     case DocWindow::ObjectList: found = ObjectListOf(mDoc); break;
+    case DocWindow::ReferencePointList: found = ReferencePointsOf(mDoc); break;
     case DocWindow::MainFrame: found = QvxApp() != nullptr ? QvxApp()->mMainFrame : nullptr; break;
     default: break;
     }
@@ -46,6 +47,20 @@ void CPlanWindows::SetObjectList(const CDocInfo* doc, CWnd* window)
         mObjectLists[doc] = window;
     else
         mObjectLists.erase(doc);
+}
+
+CWnd* CPlanWindows::ReferencePointsOf(const CDocInfo* doc) const
+{
+    const auto found = mReferencePoints.find(doc);
+    return found != mReferencePoints.end() ? found->second : nullptr;
+}
+
+void CPlanWindows::SetReferencePoints(const CDocInfo* doc, CWnd* window)
+{
+    if (window != nullptr)
+        mReferencePoints[doc] = window;
+    else
+        mReferencePoints.erase(doc);
 }
 
 CSectionalDlg* CPlanWindows::SectionalPaletteOf(const CDocInfo* doc) const

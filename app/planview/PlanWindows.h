@@ -19,6 +19,9 @@ public:
     // The object list open for a document (one at most); null when none.
     CWnd* ObjectListOf(const CDocInfo* doc) const;
     void SetObjectList(const CDocInfo* doc, CWnd* window);
+    // The reference-point window open for a document (one at most); null when none.
+    CWnd* ReferencePointsOf(const CDocInfo* doc) const;
+    void SetReferencePoints(const CDocInfo* doc, CWnd* window);
     // The sectional builder open for a document (one at most); null when none.
     CSectionalDlg* SectionalPaletteOf(const CDocInfo* doc) const;
     void SetSectionalPalette(const CDocInfo* doc, CSectionalDlg* palette);
@@ -27,6 +30,7 @@ private:
     CWnd* WindowOf(DocWindow window) const;
     const CDocInfo* mDoc = nullptr;
     std::map<const CDocInfo*, CWnd*> mObjectLists;
+    std::map<const CDocInfo*, CWnd*> mReferencePoints;
     std::map<const CDocInfo*, CSectionalDlg*> mSectionalPalettes;
 };
 

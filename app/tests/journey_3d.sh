@@ -2,10 +2,11 @@
 # A straight drawn in the plan, then the 3D View button on the View bar: the document shows in 3D
 # (its ties and rails in their colour across the window, nothing of the plan's grid), the status bar
 # names the 3D window's size, File > Export > View to file writes the 3D view as a bitmap of the size
-# typed and Screen to file as it is shown, a left drag walks the camera towards the track, Alt pressed
-# alone leaves the menu bar alone in 3D (and enters it in the plan), Ctrl+Alt+Shift+T shows the test
-# spheres, and the button again brings the plan back with the straight's bounding circle in magenta.
-# Saved afterwards, the file holds the straight and the three groups of test objects.
+# typed and Screen to file as it is shown, File > Print 3D view prints it on a PDF page, a left drag
+# walks the camera towards the track, Alt pressed alone leaves the menu bar alone in 3D (and enters it in
+# the plan), Ctrl+Alt+Shift+T shows the test spheres, and the button again brings the plan back with the
+# straight's bounding circle in magenta. Saved afterwards, the file holds the straight and the three groups
+# of test objects.
 # Arguments: qvx and the object-listing program.
 set -u
 qvx="$1"
@@ -102,6 +103,27 @@ wait_for 30 test -s "$work/screen3d.bmp" || fail "Screen to file wrote no pictur
 wait_seconds 10 caption_active || fail "the screen picture export did not end"
 shown=$(/usr/bin/identify -format "%w" "$work/screen3d.bmp" 2>/dev/null)
 [ "${shown:-0}" -ge 400 ] || fail "the screen picture is $(/usr/bin/identify "$work/screen3d.bmp" 2>&1)"
+# File > Print 3D view...: the printer, the file the page goes to, then the set-up's OK (the whole
+# page); the printed page holds the track's ties.
+menu_keys alt+f v || fail "File did not open for Print 3D view"
+wait_seconds 20 dialog_up || fail "Print 3D view showed no print dialog"
+xdotool key Return
+sleep 1
+wait_seconds 20 dialog_up || fail "Print 3D view asked for no file"
+xdotool type --delay 20 "$work/view3d.pdf"
+xdotool key Return
+sleep 1
+wait_seconds 20 dialog_up || fail "Print 3D view showed no set-up"
+[ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SHOTS/3d-print-setup.png" 2>/dev/null
+xdotool key Return
+wait_for 60 test -s "$work/view3d.pdf" || fail "Print 3D view printed nothing"
+wait_seconds 20 caption_active || fail "Print 3D view did not end"
+wait_seconds 20 /usr/bin/pdfinfo "$work/view3d.pdf" >/dev/null 2>&1 || fail "the printed 3D view is no PDF"
+/usr/bin/pdftoppm -r 50 -png -singlefile "$work/view3d.pdf" "$work/page3d" || fail "the printed 3D page cannot be read"
+printed=$(/usr/bin/convert "$work/page3d.png" -fx "(r - b > 0.12 && g - b > 0.08) ? 1 : 0" \
+    -format "%[fx:round(mean*w*h)]" info: 2>/dev/null)
+[ "${printed:-0}" -ge 20 ] || fail "the printed 3D view shows no ties ($printed pixels)"
+echo "printed 3D page: $printed tie pixels"
 
 # A left drag upwards in the view walks the camera forward while the button is held: the straight
 # comes nearer and the picture changes; let go, the camera glides on a little and comes to rest.

@@ -5,9 +5,11 @@
 # straight at full size is opened, Ctrl+P shows the page set-up, "Common..." offers the common
 # scales and the second one (half size) is picked with the keys; the printed PDF must show the
 # straight 100 mm long. Then the straight is selected and copied 20 times with Edit > Transform >
-# Array..., a line is typed by its coordinates, and the saved file must hold both. Last a plan with
+# Array..., a line is typed by its coordinates, Ctrl+Alt+R opens and closes the reference point
+# list, Help > Diagnostics... turns the star sky on, and the saved file must hold all three. Last a plan with
 # one contour line is opened, Edit > Change > Height and color (Ctrl+H) shows its profile; a typed
-# height and the arrow keys move two vertices, and the saved line must hold the new heights.
+# height and the arrow keys move two vertices, and the saved line must hold the new heights. Last a
+# plan with a line and a reference point: the reference point list shows the line's distances.
 # Arguments: qvx, the program that writes the plans, the object lister, the shape lister.
 set -u
 qvx="$1"
@@ -32,6 +34,8 @@ report_copied() {
 "$print_plan" "$plan" 200 || fail "the plan could not be written"
 contour="$work/contour.qvx"
 "$print_plan" "$contour" contour || fail "the contour plan could not be written"
+reference="$work/reference.qvx"
+"$print_plan" "$reference" reference || fail "the reference point plan could not be written"
 
 start_new_plan
 
@@ -153,6 +157,40 @@ sleep 0.5
 xdotool key Escape
 wait_seconds 20 caption_active || fail "the line dialog did not close"
 
+# View > Reference Point List (Ctrl+Alt+R) opens its window over the plan, which keeps the keys; the
+# same keys close it and the screen is as it was.
+screen_changed() {  # screen_changed <picture>: pixels of the frame that differ from it now
+    grab_region "${WIDTH}x${HEIGHT}+${X}+${Y}" "$work/now-frame.png" || return 1
+    local n
+    n=$(/usr/bin/compare -metric AE -fuzz 5% "$1" "$work/now-frame.png" null: 2>&1)
+    echo "${n%%[^0-9]*}"
+}
+ref_shown() { [ "$(screen_changed "$work/before-ref.png")" -ge 3000 ] 2>/dev/null; }
+ref_gone() { [ "$(screen_changed "$work/before-ref.png")" -le 50 ] 2>/dev/null; }
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+grab_region "${WIDTH}x${HEIGHT}+${X}+${Y}" "$work/before-ref.png"
+xdotool key ctrl+alt+r 2>/dev/null
+wait_seconds 20 ref_shown || fail "Ctrl+Alt+R showed no reference point window"
+shot reference-points
+wait_seconds 10 caption_active || fail "the plan lost the keys to the reference point window"
+xdotool key ctrl+alt+r 2>/dev/null
+wait_seconds 20 ref_gone || fail "Ctrl+Alt+R again left the reference point window open"
+
+# Help > Diagnostics...: the focus starts on Close; twelve fields back lies "Show star chart", which
+# Space ticks; Enter closes and the plan's sky is on.
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key alt+h 2>/dev/null
+sleep 0.5
+xdotool key period 2>/dev/null
+wait_seconds 20 dialog_up || fail "Help > Diagnostics... showed no dialog"
+shot diagnostics
+for _ in 1 2 3 4 5 6 7 8 9 10 11 12; do xdotool key shift+Tab; done
+xdotool key space
+sleep 0.3
+shot diagnostics-stars
+xdotool key Return
+wait_seconds 20 caption_active || fail "the Diagnostics dialog did not close"
+
 # File > Save As, then leave.
 saved="$work/array.qvx"
 xdotool key alt+f 2>/dev/null
@@ -211,6 +249,34 @@ xdotool key Return
 wait_for 20 test -s "$edited" || fail "the contour plan was not saved as $edited"
 wait_seconds 10 caption_active || fail "the Save As dialog did not close"
 
+# Ctrl+O: a line from (3, 4, 12) m to the origin and the reference point "Corner" at the origin.
+# Ctrl+Alt+R lists "Corner" with empty distances; Select All puts the line's three distances beside it.
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key ctrl+o 2>/dev/null
+wait_seconds 20 caption_inactive || fail "Ctrl+O showed no file dialog"
+sleep 0.5
+xdotool type --delay 20 "$reference"
+xdotool key Return
+wait_seconds 20 caption_active || fail "the file dialog did not close"
+sleep 1
+# The dark pixels of the window's rows, below its list's header (the window opens centred).
+ref_ink() {
+    grab_region "300x120+366+375" "$work/refrows.png" 2>/dev/null || return 1
+    /usr/bin/convert "$work/refrows.png" -colorspace gray -threshold 50% -negate \
+        -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
+}
+ref_ink_above() { [ "$(ref_ink)" -gt "$1" ] 2>/dev/null; }
+xdotool key ctrl+alt+r 2>/dev/null
+wait_seconds 20 ref_ink_above 20 || fail "the reference point window listed no point"
+named=$(ref_ink)
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key alt+e 2>/dev/null
+sleep 0.5
+xdotool key a 2>/dev/null
+wait_seconds 20 ref_ink_above $((named + 40)) || fail "selecting the line showed no distances ($named dark pixels, then $(ref_ink))"
+echo "reference rows: $named dark pixels for the name, $(ref_ink) with the distances"
+shot reference-distances
+
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null
 wait_exit "after Alt+F4" || exit 1
@@ -233,4 +299,6 @@ awk 'NR <= 21 { e = $3 - 0.02 - (NR - 1) * 100; if (e > 0.002 || e < -0.002 || $
 read -r _ _ lsx lsy lex ley _ < <(sed -n 22p "$work/objects.txt")
 [ "$lsx $lsy $lex $ley" = "0.500 0.250 0.750 0.250" ] || fail "the typed line lies at $lsx $lsy $lex $ley"
 echo "array and typed line: $(sed -n '1p;21p;22p' "$work/objects.txt" | tr '\n' '|')"
+"$list_objects" --settings "$saved" >"$work/settings.txt" 2>&1 || fail "the saved settings cannot be read"
+grep -q '^stars 1 6$' "$work/settings.txt" || fail "the star sky is not on in the saved plan: $(cat "$work/settings.txt")"
 echo "ok"

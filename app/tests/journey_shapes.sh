@@ -171,6 +171,18 @@ xdotool click 3
 wait_seconds 10 eval 'shoot && popup_up $(abs 290 215)' || fail "a right click on the edited outline showed no pop-up"
 xdotool key a
 wait_seconds 10 eval 'shoot && ! popup_up $(abs 290 215)' || fail "the pop-up did not close"
+# A right click on its left edge and the pop-up's "Insert portal notch" ask for the notch's sizes; OK
+# puts the notch there: seven vertices, as the stored setback is not 0.
+xdotool mousemove $(abs 255 160)
+sleep 0.25
+shoot
+below_right $(abs 255 160) menu_before
+xdotool click 3
+wait_seconds 10 eval 'shoot && popup_up $(abs 255 160)' || fail "a second right click on the edited outline showed no pop-up"
+xdotool key p
+wait_seconds 10 dialog_up || fail "Insert portal notch asked for no sizes"
+xdotool key Return
+wait_seconds 10 caption_active || fail "the portal notch dialog did not close on OK"
 xdotool mousemove $(abs 330 60)
 sleep 0.25
 xdotool click --repeat 2 --delay 80 1
@@ -209,7 +221,8 @@ expect_vertices() {  # expect_vertices <kind> <class> <x y ...>
 }
 expect_vertices 11 WZPolygon $px $py $qx $py $qx $qy $px $qy || fail "the rectangle is not where it was drawn: $(cat "$work/shapes.txt")"
 expect_vertices 11 WZPolygon $freehand || fail "the outline is not where it was clicked: $(cat "$work/shapes.txt")"
-[ "$(grep -c '^11 WZPolygon 4 ' "$work/shapes.txt")" = 2 ] || fail "not two four-cornered polygons: $(cat "$work/shapes.txt")"
+[ "$(grep -c '^11 WZPolygon 4 ' "$work/shapes.txt")" = 1 ] && [ "$(grep -c '^11 WZPolygon 11 ' "$work/shapes.txt")" = 1 ] ||
+    fail "not a four-cornered rectangle and an outline of four corners and a notch: $(cat "$work/shapes.txt")"
 expect_vertices 54 WZSpline $spline || fail "the spline does not pass its clicks: $(cat "$work/shapes.txt")"
 # The easement: a spiral whose ends meet the trimmed arc's end and the easement straight's start.
 awk 'function near(x, y, list, n,   i, q) {

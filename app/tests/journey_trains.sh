@@ -6,7 +6,8 @@
 # its place in the picture; the bar lets it come to rest and stops it; End on the throttle's slider runs the
 # train (the 3D picture keeps changing), Record 3D writes a short video and, with the Options' picture series
 # chosen, numbered JPEG frames after those already in the folder, Brake stops the train (the picture
-# settles); in anaglyph stereo the Stereo > Adjust window's slider moves the eyes apart (the picture changes).
+# settles); in anaglyph stereo the Stereo > Adjust window's separation slider moves the eyes apart (the picture
+# changes), its "Rev" is stored at once and Escape closes it.
 # Back in the plan the red group stands farther east, and a click inside its plate picks it (Delete, then
 # Undo); the saved file holds it there as a locomotive, and the video is a well-formed RIFF file with frames
 # and an index.
@@ -213,9 +214,10 @@ xdotool mousemove $((throttle_left + 259)) $((throttle_top + 63)) click 1
 wait_seconds 60 picture_still || fail "the train did not stop" "$work/pixels.log"
 cp "$work/still.png" "$work/stopped.png"
 
-# View > Stereo > Anaglyphic, then Stereo > Adjust: the adjustment window opens over the view's top
-# left; its slider dragged to the end moves the eyes apart and the engine's picture changes; its close
-# box closes it. Anaglyphic again goes back to one picture.
+# View > Stereo > Anaglyphic, then Stereo > Adjust: the Adjust 3D window opens over the view's top left;
+# its eye separation slider dragged to the end moves the eyes apart and the engine's picture changes;
+# "Rev" swaps the eyes of the anaglyph set and is stored at once; Escape closes the window. Anaglyphic
+# again goes back to one picture.
 menu_keys alt+v e a || fail "View > Stereo did not open"
 sleep 2
 wait_seconds 20 picture_still || fail "the anaglyph picture does not settle"
@@ -223,13 +225,16 @@ cp "$work/still.png" "$work/anaglyph.png"
 menu_keys alt+v e d || fail "View > Stereo did not open again"
 adjust_shown() { colour_box D4D0C8 "90x30+$((cx + 20))+$((cy + 50))" >/dev/null; }
 wait_seconds 10 adjust_shown || fail "no stereo adjustment window"
-drag $((cx + 93)) $((cy + 76)) $((cx + 130)) $((cy + 76)) $((cx + 170)) $((cy + 76))
+drag $((cx + 66)) $((cy + 200)) $((cx + 95)) $((cy + 200)) $((cx + 125)) $((cy + 200))
 wait_seconds 20 picture_changed "$work/anaglyph.png" || fail "the eye separation did not change the picture" "$work/pixels.log"
 cp "$work/now.png" "$work/separated.png"
-# Its close box closes the window; a click gives the view the keyboard again.
-xdotool mousemove $((cx + 228)) $((cy + 38)) click 1
+xdotool mousemove $((cx + 75)) $((cy + 127)) click 1
+reverse_stored() { grep -q '"Reverse3Da" REG_DWORD dword 1' "$work/registry"; }
+wait_seconds 10 reverse_stored || fail "Rev was not stored: $(grep -i reverse3d "$work/registry")"
+xdotool key Escape
 adjust_gone() { ! adjust_shown; }
-wait_seconds 10 adjust_gone || fail "the close box did not close the stereo adjustment window"
+wait_seconds 10 adjust_gone || fail "Escape did not close the stereo adjustment window"
+# A click gives the view the keyboard again.
 xdotool mousemove $((cx + cw / 2)) $((throttle_top + 150)) click 1
 menu_keys alt+v e a || fail "View > Stereo did not open a third time"
 xdotool mousemove $((cx + cw / 2)) $((throttle_top + 150))

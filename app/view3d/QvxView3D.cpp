@@ -14,6 +14,8 @@
 #include "objects/ProgramServices.h"
 #include "objects/WZGroup.h"
 #include "platform/mfc/FileDialog.h"
+#include "platform/mfc/Print.h"
+#include "platform/mfc/PrintDialog.h"
 #include "platform/user/Paint.h"
 #include "preferences/CWZPreferences.h"
 #include "render3d/FrameSeries.h"
@@ -24,6 +26,7 @@
 #include "ui/animation/Record3DDlg.h"
 #include "ui/animation/ThrottleDlg.h"
 #include "ui/animation/VideoCodecDlg.h"
+#include "ui/dialogs/Print3DDlg.h"
 
 #include <cstdio>
 #include <string>
@@ -206,6 +209,31 @@ void CQvxView3D::CloseAnimationWindows()
         mStereoAdjust->DestroyWindow();
     mStereoAdjust.reset();
     HideAnimationBar();
+}
+
+void CQvxView3D::Print3D()
+{
+    PrintDocument(FALSE);
+}
+
+// One page: the printer and its file first, then the picture's size on that printer's page.
+BOOL CQvxView3D::OnPreparePrinting(CPrintInfo* info)
+{
+    info->SetMaxPage(1);
+    if (!DoPreparePrinting(info) || info->m_pPD->m_pd.hDC == nullptr)
+        return FALSE;
+    CRect client;
+    GetClientRect(&client);
+    CPrint3DDlg setup(CPrint3DDlg::PageOf(info->m_pPD->m_pd.hDC), SIZE{client.Width(), client.Height()}, this);
+    if (setup.DoModal() != IDOK)
+        return FALSE;
+    mPrintedSize = setup.mOutput;
+    return TRUE;
+}
+
+void CQvxView3D::OnPrint(CDC* dc, CPrintInfo*)
+{
+    DrawPrintedPicture(dc, mPrintedSize.cx, mPrintedSize.cy);
 }
 
 void CQvxView3D::ShowStereoAdjust()

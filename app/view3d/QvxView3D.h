@@ -40,8 +40,12 @@ public:
     void StopFrameSeries(const CString& reason);
     // The stereo adjust window: opened, or brought up to date when open.
     void ShowStereoAdjust();
+    // File > Print 3D view: the printer, then the picture's size on the page, then the page.
+    void Print3D();
 
 protected:
+    BOOL OnPreparePrinting(CPrintInfo* info) override;
+    void OnPrint(CDC* dc, CPrintInfo* info) override;
     const qvx::view3d::MovingObjectCamera* MovingCamera() const override;
     void FollowPicked(const WZObject& object) override;
     void OpenAnimationWindows() override;
@@ -79,6 +83,8 @@ private:
         double framesPerSecond = 30.0;
     };
     std::optional<FrameSeries> mFrameSeries;
+    // The printed picture's size in printer pixels, as the print set-up chose it.
+    SIZE mPrintedSize{};
     int mShownSeconds = -1;
 };
 

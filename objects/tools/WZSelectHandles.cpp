@@ -130,15 +130,24 @@ void WZSelectTool::UnlistOwnHandles()
 
 bool WZSelectTool::RunVertexCommand(int code)
 {
-    auto* target = dynamic_cast<IVertexCommands*>(mEditedCopy);
-    if (target == nullptr)
+    if (dynamic_cast<IVertexCommands*>(mEditedCopy) == nullptr)
+        return false;
+    const CDrawContext& ctx = Document().PlanContext();
+    return RunOnEditedCopy([&](WZObject& copy, const WZVector3& at) {
+        return dynamic_cast<IVertexCommands&>(copy).HandleCommand(ctx, nullptr, code, at) == 0;
+    });
+}
+
+bool WZSelectTool::RunOnEditedCopy(const std::function<bool(WZObject& copy, const WZVector3& at)>& edit)
+{
+    if (mEditedCopy == nullptr)
         return false;
     IDocumentModel& doc = Document();
     const CDrawContext& ctx = doc.PlanContext();
     // The copy frees the handles it puts anew: they leave the document's list first. A handle that
     // stays selected meanwhile is what Delete reads.
     UnlistOwnHandles();
-    const bool done = target->HandleCommand(ctx, nullptr, code, mEditPickPoint) == 0;
+    const bool done = edit(*mEditedCopy, mEditPickPoint);
     mTools.Host().DeselectAll();
     mEditedCopy->GetBounds(ctx);
     ListOwnHandles(ctx);

@@ -12,6 +12,7 @@
 #include "foundation/WZVector3.h"
 #include "objects/DocumentModel.h"
 
+#include <functional>
 #include <vector>
 
 class CDC;
@@ -60,6 +61,9 @@ public:
     // (IVertexCommands); its handles are put anew and the plan drawn again. False when no copy takes
     // the command.
     bool RunVertexCommand(int code);
+    // Runs an edit on the edited copy at the edit pick point, then the same as above; false when
+    // there is no copy or the edit does not take it.
+    bool RunOnEditedCopy(const std::function<bool(WZObject& copy, const WZVector3& at)>& edit);
     // Where the last right click in a handle edit met the edited object: Add vertex puts it there.
     void SetEditPickPoint(const WZVector3& p) { mEditPickPoint = p; }
     // Erases the handles and takes them out of the document.

@@ -184,6 +184,7 @@ void WZPolygon::InsertNotch(const WZVector3& p, double length, double offset, do
     int index = best + 1;
     for (const WZVector3& q : points)
         InsertVertex(index++, q, GetLineColor());
+    DropTriangles();
     RefreshPlanBounds();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// C3DAdjustDlg: the small modeless window that adjusts stereo viewing while the 3D view shows
-// stereographic or anaglyphic pictures: its slider sets the distance between the two eyes, which
-// the document keeps for each stereo kind.
+// C3DAdjustDlg: the small modeless window that tunes stereo viewing while the 3D view shows
+// stereographic or anaglyphic pictures: depth, focal distance, whether the focus follows the
+// target, the black surround, swapped eyes, and the distance between the eyes. It always edits
+// the set of settings of the stereo kind the view shows; keys go on to the view.
 
 #include "platform/mfc/Dialog.h"
 
@@ -9,24 +10,37 @@ class COpenGLView;
 
 class C3DAdjustDlg : public CDialog {
 public:
-    static constexpr UINT kTemplate = 7095;
+    static constexpr UINT kTemplate = 432;
+    static constexpr int kDepthSlider = 3125;
+    static constexpr int kFocalSlider = 3129;
+    static constexpr int kReverse = 3130;
+    static constexpr int kBlack = 3132;
+    static constexpr int kFollow = 3135;
     static constexpr int kSeparationSlider = 3394;
     static constexpr int kSeparationText = 3395;
 
     explicit C3DAdjustDlg(COpenGLView& view);
     // Makes and shows the window over the view's top left; false when it could not be made.
     bool Open();
-    // The slider and its text from the view's present stereo kind.
+    // Every control from the view's present stereo kind.
     void UpdateControls();
+
+    BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
     BOOL OnInitDialog() override;
     void OnCancel() override;
     afx_msg void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
+    afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+    afx_msg void OnFollow();
+    afx_msg void OnBlack();
+    afx_msg void OnReverse();
     DECLARE_MESSAGE_MAP()
 
 private:
     void ShowValue(int value);
+    bool Checked(int id) const;
+    void Changed();
 
     COpenGLView& mView;
 };

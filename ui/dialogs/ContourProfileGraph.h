@@ -4,6 +4,7 @@
 // the window so that degenerate profiles (no length, one height, a tiny window) can be tried alone.
 
 #include "platform/core/Afx.h"
+#include "platform/gdi/Geometry.h"
 
 #include <span>
 #include <vector>

@@ -14,6 +14,9 @@ constexpr int kVerticalEasementEdit = 3759;
 constexpr int kMaxVindralEdit = 3760;
 constexpr int kExtendCheck = 3784;
 constexpr int kOriginEdits[3] = {3754, 3753, 3752};
+constexpr int kNotchEdits[3] = {2773, 2776, 2771};
+// The notch's width, height and setback among the document's profile dimensions.
+constexpr int kNotchDims[3] = {4, 5, 6};
 constexpr int kSpacingEdit = 3045;
 constexpr int kTiltCheck = 3043;
 constexpr double kSmallestRadius = 0.00001;
@@ -33,6 +36,21 @@ void FocusControl(CDialog& dialog, int id)
 {
     if (CWnd* edit = dialog.GetDlgItem(id))
         dialog.SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit->GetSafeHwnd()), TRUE);
+}
+
+// Reads the edits the user changed, all before any is stored; at the first the document cannot read
+// it focuses that edit, says so and returns false.
+bool ReadChangedLengths(CDialog& dialog, const CDocInfo& doc, const int (&ids)[3], const CString (&texts)[3],
+                        const int (&changed)[3], double (&values)[3])
+{
+    for (int i = 0; i < 3; ++i) {
+        if (changed[i] && !ReadLength(doc, texts[i], values[i])) {
+            FocusControl(dialog, ids[i]);
+            AfxMessageBox("Please enter a number.", MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -133,17 +151,57 @@ void CGridOriginDlg::OnOK()
     if (!UpdateData(TRUE) || mDoc == nullptr)
         return;
     double values[3] = {0.0, 0.0, 0.0};
-    for (int i = 0; i < 3; ++i) {
-        if (mChanged[i] && !ReadLength(*mDoc, mText[i], values[i])) {
-            FocusControl(*this, kOriginEdits[i]);
-            AfxMessageBox("Please enter a number.", MB_OK | MB_ICONEXCLAMATION);
-            return;
-        }
-    }
+    if (!ReadChangedLengths(*this, *mDoc, kOriginEdits, mText, mChanged, values))
+        return;
     double* components[3] = {&mDoc->mDisplayOffset.x, &mDoc->mDisplayOffset.y, &mDoc->mDisplayOffset.z};
     for (int i = 0; i < 3; ++i)
         if (mChanged[i])
             *components[i] = -values[i];
+    EndDialog(IDOK);
+}
+
+BEGIN_MESSAGE_MAP(CPortalNotchDlg, CDialog)
+    ON_EN_CHANGE(2773, OnWidthChanged)
+    ON_EN_CHANGE(2776, OnHeightChanged)
+    ON_EN_CHANGE(2771, OnSetbackChanged)
+END_MESSAGE_MAP()
+
+CPortalNotchDlg::CPortalNotchDlg(CDocInfo* doc, CWnd* parent) : CDialog(qvx::ui::kPortalNotchTemplate, parent), mDoc(doc)
+{
+    qvx::ui::LoadValueDialogResources();
+}
+
+void CPortalNotchDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    for (int i = 0; i < 3; ++i)
+        DDX_Text(pDX, kNotchEdits[i], mText[i]);
+}
+
+BOOL CPortalNotchDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (mDoc != nullptr)
+        for (int i = 0; i < 3; ++i)
+            mText[i] = mDoc->FormatLength(mDoc->mProfileDims[kNotchDims[i]]);
+    UpdateData(FALSE);
+    for (int& changed : mChanged)
+        changed = 0;
+    FocusControl(*this, kNotchEdits[0]);
+    return FALSE;
+}
+
+// Only the sizes the user touched are read, so the others keep their stored precision.
+void CPortalNotchDlg::OnOK()
+{
+    if (!UpdateData(TRUE) || mDoc == nullptr)
+        return;
+    double values[3] = {0.0, 0.0, 0.0};
+    if (!ReadChangedLengths(*this, *mDoc, kNotchEdits, mText, mChanged, values))
+        return;
+    for (int i = 0; i < 3; ++i)
+        if (mChanged[i])
+            mDoc->mProfileDims[kNotchDims[i]] = values[i];
     EndDialog(IDOK);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Dialogs that edit a few of a document's values in place: the connect tool's radii, the grid
-// origin, the spacing of points when a contour line is laid on the terrain, and the names of the
-// four track standards. Only edits the user
+// origin, the size of a portal notch, the spacing of points when a contour line is laid on the
+// terrain, and the names of the four track standards. Only edits the user
 // touched are read back, so untouched values keep their stored precision.
 
 #include "platform/mfc/Dialog.h"
@@ -40,6 +40,26 @@ protected:
     afx_msg void OnXChanged() { mChanged[0] = 1; }
     afx_msg void OnYChanged() { mChanged[1] = 1; }
     afx_msg void OnZChanged() { mChanged[2] = 1; }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CDocInfo* mDoc;
+};
+
+class CPortalNotchDlg : public CDialog {
+public:
+    explicit CPortalNotchDlg(CDocInfo* doc, CWnd* parent = nullptr);
+
+    CString mText[3];  // width, height, setback
+    int mChanged[3] = {0, 0, 0};
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
+    afx_msg void OnWidthChanged() { mChanged[0] = 1; }
+    afx_msg void OnHeightChanged() { mChanged[1] = 1; }
+    afx_msg void OnSetbackChanged() { mChanged[2] = 1; }
     DECLARE_MESSAGE_MAP()
 
 private:

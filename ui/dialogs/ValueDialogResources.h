@@ -9,6 +9,7 @@ constexpr unsigned kGetIntTemplate = 470;
 constexpr unsigned kTextEntryTemplate = 286;
 constexpr unsigned kCrossSectionTemplate = 3405;
 constexpr unsigned kGridOriginTemplate = 7272;
+constexpr unsigned kPortalNotchTemplate = 190;
 constexpr unsigned kFixedRadiusTemplate = 7323;
 constexpr unsigned kCommonScaleTemplate = 186;
 constexpr unsigned kMultiLayerGroupTemplate = 435;

@@ -19,6 +19,27 @@ int SliderFromDepth(int depth)
 
 double FocalFromSlider(int position) { return 100.0 - std::clamp(position, 0, 100); }
 
+double FocalForDistance(double distance)
+{
+    const double tolerance = std::max(distance / 10000.0, 0.0005);
+    double low = 0.1;
+    double high = 100.0;
+    double t = 50.0;
+    for (int step = 0; step < 5000; ++step) {
+        const double reach = 0.1 * ((t / 10.0) * (t / 10.0) + 1.5);
+        if (std::abs(reach - distance) <= tolerance)
+            break;
+        if (reach < distance) {
+            low = t;
+            t = (t + high) / 2.0;
+        } else {
+            high = t;
+            t = (t + low) / 2.0;
+        }
+    }
+    return t;
+}
+
 int AlphaIndexFromMode(int mode)
 {
     constexpr int count = static_cast<int>(std::size(kAlphaMethods));

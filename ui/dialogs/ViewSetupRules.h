@@ -12,6 +12,9 @@ int DepthFromSlider(int position);
 int SliderFromDepth(int depth);
 // The focal slider (0..100) shows 100 - the focal setting.
 double FocalFromSlider(int position);
+// The focal setting whose focus distance, 0.1 * ((t / 10)^2 + 1.5), is the camera's eye-to-target
+// distance: bisection over 0.1..100 from 50, within max(distance / 10000, 0.0005).
+double FocalForDistance(double distance);
 
 // Transparency methods in list order; the stored mode is the index + 1.
 inline constexpr const char* kAlphaMethods[] = {"Brightest is clear", "Darkest is clear", "Selected color",

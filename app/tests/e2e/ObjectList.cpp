@@ -80,6 +80,7 @@ void PrintSettings(const CDocInfo& info)
     std::printf("gauge %s\n", info.mTrackStandardNames[0].GetString());
     // The freeze switch and the stored password as a python check reads it.
     std::printf("frozen %d %s\n", info.mOwnerFlags & 0x01, info.mTextD12.GetString());
+    std::printf("stars %d %g\n", info.ShowsStarChart() ? 1 : 0, info.mStarMagnitudeLimit);
 }
 
 } // namespace

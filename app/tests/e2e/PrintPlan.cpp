@@ -1,7 +1,8 @@
 // Writes the plan the printing run prints: one plain straight of a given length in millimetres, lying
 // along x on a page grid of one page at full size (1:1), without registration marks or page numbers,
 // so that the printed length can be measured on the page. With "contour" in place of the length it
-// writes a plan of one contour line of three vertices at height 0 instead.
+// writes a plan of one contour line of three vertices at height 0 instead; with "reference" a line from
+// (3 m, 4 m, 12 m) to the origin and a reference point "Corner" at the origin.
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "app/planview/PrintPages.h"
 #include "document/QvxDoc.h"
 #include "objects/ProgramServices.h"
+#include "objects/WZPoint.h"
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
 #include "track/testsupport/ProgramKinds.h"
@@ -23,20 +25,39 @@ constexpr int kTopView = 2;
 
 namespace {
 
-int WriteContourPlan(const char* path)
+void AddToPlan(CDocInfo& info, WZObject* object)
+{
+    object->SetLayer(info.mCurrentLayer, FALSE);
+    info.AssignObjectNumber(object, TRUE, nullptr);
+    info.AddObject(object, FALSE, FALSE);
+}
+
+void AddContourLine(CDocInfo& info)
+{
+    auto* line = new WZPolygon(&info);
+    for (double x : {0.02, 0.12, 0.22})
+        line->AppendPoint(WZVector3(x, 0.05, 0.0));
+    AddToPlan(info, line);
+}
+
+void AddReferencePlan(CDocInfo& info)
+{
+    auto* line = new WZLine(WZVector3(3.0, 4.0, 12.0), WZVector3(0.0, 0.0, 0.0), &info);
+    line->SetTrack(FALSE, FALSE);
+    AddToPlan(info, line);
+    auto* corner = new WZReferencePoint(&info);
+    corner->mName = "Corner";
+    AddToPlan(info, corner);
+}
+
+int WriteSmallPlan(const char* path, void (*fill)(CDocInfo&))
 {
     NullProgramServices services;
     CQvxDoc doc;
     doc.Info().SetServices(&services);
     if (!doc.OnNewDocument())
         return 1;
-    CDocInfo& info = doc.Info();
-    auto* line = new WZPolygon(&info);
-    line->mLayer = info.mCurrentLayer;
-    for (double x : {0.02, 0.12, 0.22})
-        line->AppendPoint(WZVector3(x, 0.05, 0.0));
-    info.AssignObjectNumber(line, TRUE, nullptr);
-    info.AddObject(line, FALSE, FALSE);
+    fill(doc.Info());
     if (!doc.OnSaveDocument(path)) {
         std::fprintf(stderr, "%s could not be written\n", path);
         return 1;
@@ -48,9 +69,9 @@ int WriteContourPlan(const char* path)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::string(argv[2]) == "contour") {
+    if (argc == 3 && (std::string(argv[2]) == "contour" || std::string(argv[2]) == "reference")) {
         qvx::test::RegisterKindsForTests();
-        return WriteContourPlan(argv[1]);
+        return WriteSmallPlan(argv[1], std::string(argv[2]) == "contour" ? AddContourLine : AddReferencePlan);
     }
     char* end = nullptr;
     const double millimetres = argc == 3 ? std::strtod(argv[2], &end) : 0.0;

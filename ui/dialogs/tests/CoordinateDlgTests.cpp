@@ -1,13 +1,18 @@
 // Lines and circles typed as coordinates, on the headless desktop with keys.
 
 #include "document/tests/DocFixture.h"
+#include "dwgkit/core/DwgKitContext.h"
+#include "formats/dwg/DxfChoices.h"
+#include "formats/dwg/DxfExport.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/tests/HeadlessDesktop.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
+#include "ui/dialogs/ArrayDlg.h"
 #include "ui/dialogs/CoordinateDlgs.h"
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -127,4 +132,52 @@ TEST_F(CoordinateDlgTest, DoneWithoutAddOrUnreadableTextIsHarmless)
     ASSERT_NE(circle, nullptr);
     EXPECT_TRUE(std::isfinite(circle->GetCentre().x));
     EXPECT_EQ(circle->GetCentre().y, 0.0);
+}
+
+// The outside check: a typed line and its array copies written as DXF and read by ezdxf lie at the
+// world coordinates typed (the shown ones plus the grid origin's offset).
+TEST_F(CoordinateDlgTest, TypedLineAndArrayCopiesReachADxfFileAtTheirWorldCoordinates)
+{
+    doc->mDisplayOffset = WZVector3(-10.0, 0.0, 0.0);
+    {
+        CDrawLineDlg dialog(doc.get());
+        user::TypeText(doc->FormatLength(0.0).str());
+        user::TypeKey(VK_RETURN);
+        user::TypeKey(VK_ESCAPE);
+        dialog.DoModal();
+    }
+    ASSERT_EQ(ObjectCount(), 1);
+    doc->SelectObject(Last(), FALSE, TRUE, FALSE);
+    doc->mArrayOffset = WZVector3(0.0, 0.5, 0.0);
+    {
+        CArrayDlg dialog(doc.get());
+        user::TypeText("2");
+        user::TypeKey(VK_RETURN);
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+    }
+    ASSERT_EQ(ObjectCount(), 3);
+
+    int16_t error = -1;
+    ASSERT_EQ(DwgKitInit(DWGKIT_ADINIT_PATH, 0, &error), 1) << error;
+    constexpr int kMillimetres = 3;
+    qvx::FixedDxfChoices millimetres(kMillimetres);
+    const std::string dxf = mFolder + "/typed.dxf";
+    const bool saved = qvx::WriteDxfDwgFile(dxf.c_str(), *doc, true, millimetres).saved;
+    DwgKitTerm();
+    ASSERT_TRUE(saved);
+    if (std::system("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null") != 0)
+        GTEST_SKIP() << "no ezdxf";
+    const std::string command = "/usr/bin/python3 -c 'import sys, ezdxf\n"
+                                "for e in ezdxf.readfile(sys.argv[1]).modelspace():\n"
+                                "    print(e.dxftype(), \"%g %g %g %g\" % (e.dxf.start.x, e.dxf.start.y, e.dxf.end.x, e.dxf.end.y))' " +
+                                dxf;
+    std::vector<std::string> seen;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, pipe) != nullptr)
+            seen.emplace_back(line);
+        EXPECT_EQ(::pclose(pipe), 0);
+    }
+    const std::vector<std::string> expected = {"LINE 10000 0 0 0\n", "LINE 10000 500 0 500\n", "LINE 10000 1000 0 1000\n"};
+    EXPECT_EQ(seen, expected);
 }

@@ -202,6 +202,33 @@ TEST_F(ValueEntryTest, GridOriginStoresNegatedAndLeavesUntouchedExact)
     EXPECT_EQ(doc->mDisplayOffset.z, 0.7);
 }
 
+TEST_F(ValueEntryTest, PortalNotchStoresTouchedSizesOnlyAndAllOrNone)
+{
+    const double kept[3] = {0.1234567890123, 1.0 / 3.0, 0.00635};
+    for (int i = 0; i < 3; ++i)
+        doc->mProfileDims[4 + i] = kept[i];
+    {
+        CPortalNotchDlg dialog(doc.get());
+        TypeAndEnter(doc->FormatLength(2.0).str());
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+    }
+    EXPECT_NEAR(doc->mProfileDims[4], 2.0, 1e-12) << "width";
+    EXPECT_EQ(doc->mProfileDims[5], kept[1]) << "height untouched";
+    EXPECT_EQ(doc->mProfileDims[6], kept[2]) << "setback untouched";
+
+    boxes.clear();
+    CPortalNotchDlg refused(doc.get());
+    user::TypeText("3");
+    user::TypeKey(VK_TAB);
+    TypeAndEnter("high");
+    user::TypeKey(VK_ESCAPE);
+    EXPECT_EQ(refused.DoModal(), IDCANCEL);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Please enter a number.");
+    EXPECT_NEAR(doc->mProfileDims[4], 2.0, 1e-12) << "a refused height stores no width either";
+    EXPECT_EQ(doc->mProfileDims[5], kept[1]);
+}
+
 TEST_F(ValueEntryTest, CrossSectionSpacing)
 {
     prefs->mConformSpacing = 0.5;

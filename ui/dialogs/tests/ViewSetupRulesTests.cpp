@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace qvx::ui;
 
 TEST(ViewSetupRules, StereoSlidersMapBothWays)
@@ -16,6 +18,18 @@ TEST(ViewSetupRules, StereoSlidersMapBothWays)
     EXPECT_EQ(SliderFromDepth(10000), 1);
     EXPECT_EQ(SliderFromDepth(-5), 100);
     EXPECT_EQ(FocalFromSlider(30), 70.0);
+}
+
+TEST(ViewSetupRules, FocalSettingKeepsTheFocusDistance)
+{
+    const auto reach = [](double t) { return 0.1 * ((t / 10.0) * (t / 10.0) + 1.5); };
+    EXPECT_EQ(FocalForDistance(2.65), 50.0) << "the starting guess already fits";
+    for (const double distance : {0.2, 0.31, 1.0, 7.5, 10.0}) {
+        const double t = FocalForDistance(distance);
+        EXPECT_NEAR(reach(t), distance, std::max(distance / 10000.0, 0.0005)) << distance;
+    }
+    EXPECT_NEAR(FocalForDistance(500.0), 100.0, 1e-9) << "beyond reach stops at the far end";
+    EXPECT_NEAR(FocalForDistance(0.0), 0.1, 1e-9) << "nearer than reach stops at the near end";
 }
 
 TEST(ViewSetupRules, TransparencyMethodsAndPreview)
