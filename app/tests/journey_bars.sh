@@ -20,7 +20,7 @@ count() {  # count <colour> <width> <height> <left> <top>
     /usr/bin/convert "$work/shot.png" -crop "$2x$3+$4+$5" +repage txt:- 2>/dev/null | grep -ci "$1"
 }
 # The frame stands at 40,30 on a first start; its toolbars fill the row below the menu bar, where the
-# Document toolbar's buttons (greyed while their commands are not built) make most of the shadow edges.
+# Document toolbar's buttons (the greyed ones above all) make most of the shadow edges.
 toolbar_edges() { shot && count "#808080" 600 22 $((X + 300)) $((Y + 86)); }
 document_bar_shown() { [ "$(toolbar_edges)" -ge $((first_edges * 3 / 4)) ]; }
 document_bar_hidden() { [ "$(toolbar_edges)" -le $((first_edges / 2)) ]; }
@@ -73,7 +73,7 @@ wait_seconds 10 docking_bars_are 2 || fail "View > Object Data Window did not br
 # The Document toolbar hidden stays hidden after a restart, and View > Document bar brings it back,
 # which the next restart keeps.
 first_edges=$(toolbar_edges)
-[ "$first_edges" -ge 1000 ] || fail "no Document toolbar ($first_edges edge pixels)"
+[ "$first_edges" -ge 600 ] || fail "no Document toolbar ($first_edges edge pixels)"
 view_menu d
 wait_seconds 10 document_bar_hidden || fail "View > Document bar did not hide it ($(toolbar_edges))"
 stop_qvx

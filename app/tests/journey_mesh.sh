@@ -315,7 +315,13 @@ plan_white=$(white_in_view)
 in_3d() { [ "$(white_in_view)" -lt $((plan_white / 4)) ]; }
 in_plan() { [ "$(white_in_view)" -ge $((plan_white / 2)) ]; }
 # "n" also names the greyed Ungroup, which the menu takes first: Terrain mesh is eight up from the end.
-menu_keys alt+e Up Up Up Up Up Up Up Up Right e || fail "Edit > Terrain mesh did not open"
+# The menu's foot lies below the part of the screen menu_keys watches, so the moves are typed unwatched;
+# the 3D view showing is the check.
+menu_keys alt+e Up || fail "Edit did not open"
+for _ in 1 2 3 4 5 6 7; do xdotool key Up; sleep 0.1; done
+xdotool key Right
+sleep 0.5
+xdotool key e
 # The plan's white paper gives way to the 3D picture.
 wait_seconds 60 in_3d || fail "Mesh Editor did not open the 3D view: $(white_in_view) of $plan_white white pixels"
 vx=$((cx + cw / 2)) vy=$((cy + 150))
