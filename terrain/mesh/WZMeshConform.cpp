@@ -7,6 +7,7 @@
 #include "objects/ObjectKinds.h"
 #include "objects/WZLayer.h"
 #include "terrain/mesh/MeshProgress.h"
+#include "terrain/mesh/SurveyPoints.h"
 #include "track/polygon/WZPolygon.h"
 
 #include <algorithm>
@@ -17,46 +18,7 @@
 
 namespace {
 
-constexpr int kQuadrantDepth = 4;
-constexpr std::size_t kEnoughCandidates = 10;
 constexpr int kEnoughTriangles = 5;
-
-struct SurveyPoint {
-    double distanceSq;
-    WZVector3 p;
-};
-
-int QuadrantOf(const WZVector3& q, const WZVector3& p)
-{
-    if (q.x >= p.x)
-        return q.y >= p.y ? 0 : 1;
-    return q.y >= p.y ? 2 : 3;
-}
-
-// The four nearest survey points in each quadrant around p, merged nearest first by rank.
-std::vector<WZVector3> SurveyCandidates(const WZVector3& p, const std::vector<WZVector3>& points)
-{
-    std::array<std::vector<SurveyPoint>, 4> quadrants;
-    for (const WZVector3& q : points) {
-        auto& list = quadrants[static_cast<std::size_t>(QuadrantOf(q, p))];
-        const SurveyPoint entry{WZVector3::PlanDistanceSq(p, q), q};
-        const auto at = std::upper_bound(list.begin(), list.end(), entry.distanceSq,
-                                         [](double d, const SurveyPoint& s) { return d < s.distanceSq; });
-        list.insert(at, entry);
-        if (list.size() > kQuadrantDepth)
-            list.pop_back();
-    }
-    std::vector<WZVector3> merged;
-    for (std::size_t rank = 0; rank < kQuadrantDepth; ++rank) {
-        if (rank > 0 && merged.size() >= kEnoughCandidates)
-            break;
-        for (const auto& list : quadrants) {
-            if (rank < list.size())
-                merged.push_back(list[rank].p);
-        }
-    }
-    return merged;
-}
 
 // The elevation at p's plan position of the plane through a, b and d when p lies strictly inside
 // the triangle in plan; false for collinear corners or a point outside.
@@ -246,9 +208,10 @@ void WZMesh::FinishElevationChange()
 
 bool WZMesh::ConformToTopography(const std::vector<WZVector3>& points)
 {
+    const qvx::terrain::SurveyPointGrid grid(points);
     return ConformNodes("Conforming terrain to topography...", [&](WZMeshNode& node) {
         double z = 0.0;
-        if (!SurveyElevation(node.pos, SurveyCandidates(node.pos, points), z)) {
+        if (!SurveyElevation(node.pos, grid.Nearest(node.pos), z)) {
             node.pos.z = mColouring.mBaseHeight;
             return;
         }
