@@ -267,8 +267,10 @@ wait_seconds 30 notch_open || fail "Ctrl+Z did not bring the notch back"
 # the object menu: from its foot, past the two greyed tunnel items, the third entry up), cutting again
 # asks whether to start from the original; No, the default, keeps the notch.
 click_at $((ex + 220)) $((ey + 60))
+menu_region="400x400+$((ex - 20))+$((ey - 160))"
+grab_region "$menu_region" "$work/menu-before.png" || fail "no screen to grab"
 xdotool mousemove "$ex" $((ey + 40)) click 3
-sleep 1
+wait_seconds 10 menu_shown "$menu_region" || fail "the right click on the octagon showed no menu"
 for _ in 1 2 3; do xdotool key Up; sleep 0.1; done
 shot object_menu
 xdotool key Return
