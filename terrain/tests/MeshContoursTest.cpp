@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <set>
 
 namespace {
@@ -31,6 +32,27 @@ void HeightGrid(WZMesh& mesh, Height height)
     ASSERT_EQ(mesh.BuildRegularGrid(true, true), 0);
     for (WZMeshNode* n : mesh.mSurface.Vertices())
         n->pos.z = height(n->pos.x, n->pos.y);
+}
+
+// The levels, then each level's traced lines, as both oracle scripts read them.
+void WriteLevelsAndLines(std::ostream& s, const std::vector<double>& levels, const std::vector<qvx::ContourLine>& lines)
+{
+    s << levels.size();
+    for (double level : levels)
+        s << ' ' << level;
+    s << '\n';
+    for (std::size_t k = 0; k < levels.size(); ++k) {
+        const auto count = std::count_if(lines.begin(), lines.end(),
+                                         [k](const qvx::ContourLine& l) { return l.level == static_cast<int>(k); });
+        s << count << '\n';
+        for (const qvx::ContourLine& line : lines) {
+            if (line.level != static_cast<int>(k))
+                continue;
+            s << line.points.size() << '\n';
+            for (const WZVector3& p : line.points)
+                s << p.x << ' ' << p.y << '\n';
+        }
+    }
 }
 
 TEST(MeshContoursTest, LevelsBelowTheMaximumWithMajorLinesRed)
@@ -123,22 +145,7 @@ TEST(MeshContoursTest, MatplotlibDrawsTheSameLines)
                 s << '\n';
             }
         }
-        s << levels.size();
-        for (double level : levels)
-            s << ' ' << level;
-        s << '\n';
-        for (std::size_t k = 0; k < levels.size(); ++k) {
-            const auto count = std::count_if(lines.begin(), lines.end(),
-                                             [k](const qvx::ContourLine& l) { return l.level == static_cast<int>(k); });
-            s << count << '\n';
-            for (const qvx::ContourLine& line : lines) {
-                if (line.level != static_cast<int>(k))
-                    continue;
-                s << line.points.size() << '\n';
-                for (const WZVector3& p : line.points)
-                    s << p.x << ' ' << p.y << '\n';
-            }
-        }
+        WriteLevelsAndLines(s, levels, lines);
     }
     const std::string command = std::string("/usr/bin/python3 ") + CONTOUR_ORACLE_SCRIPT + " " + file.string();
     EXPECT_EQ(std::system(command.c_str()), 0);
@@ -165,22 +172,7 @@ TEST(MeshContoursTest, GdalContourTracesTheSameLinesOnASlopingPlane)
         s << plane.mSurface.Vertices().size() << '\n';
         for (const WZMeshNode* n : plane.mSurface.Vertices())
             s << n->pos.x << ' ' << n->pos.y << ' ' << n->pos.z << '\n';
-        s << levels.size();
-        for (double level : levels)
-            s << ' ' << level;
-        s << '\n';
-        for (std::size_t k = 0; k < levels.size(); ++k) {
-            const auto count = std::count_if(lines.begin(), lines.end(),
-                                             [k](const qvx::ContourLine& l) { return l.level == static_cast<int>(k); });
-            s << count << '\n';
-            for (const qvx::ContourLine& line : lines) {
-                if (line.level != static_cast<int>(k))
-                    continue;
-                s << line.points.size() << '\n';
-                for (const WZVector3& p : line.points)
-                    s << p.x << ' ' << p.y << '\n';
-            }
-        }
+        WriteLevelsAndLines(s, levels, lines);
     }
     const std::string command = std::string("/usr/bin/python3 ") + GDAL_CONTOUR_ORACLE_SCRIPT + " " + file.string();
     EXPECT_EQ(std::system(command.c_str()), 0);
