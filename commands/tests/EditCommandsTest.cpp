@@ -7,7 +7,24 @@ using namespace qvx::test;
 
 namespace {
 
-class EditCommandsTest : public CommandFixture {};
+class EditCommandsTest : public CommandFixture {
+protected:
+    // A car of rolling stock on the current layer, in the plan.
+    WZGroup* AddCar(int number)
+    {
+        auto* car = new WZGroup(&Info());
+        car->SetNumber(number);
+        car->mRollingStock = new WZRollingStockData();
+        car->SetRollingStock(TRUE);
+        car->SetLayer(Info().mCurrentLayer, FALSE);
+        Info().AddObject(car, TRUE, TRUE);
+        return car;
+    }
+    static WZRollingStockData* CarRecord(WZGroup* car)
+    {
+        return dynamic_cast<WZRollingStockData*>(car->GetRollingStockData());
+    }
+};
 
 bool Listed(CDocInfo& info, const WZObject* object)
 {
@@ -43,61 +60,41 @@ TEST_F(EditCommandsTest, DeleteLeavesLockedObjectsAndOneUndoBringsTheRestBackSel
 
 TEST_F(EditCommandsTest, DeletedCarLeavesItsTrainUncoupled)
 {
-    const auto addCar = [this](int number) {
-        auto* car = new WZGroup(&Info());
-        car->SetNumber(number);
-        car->mRollingStock = new WZRollingStockData();
-        car->SetRollingStock(TRUE);
-        car->SetLayer(Info().mCurrentLayer, FALSE);
-        Info().AddObject(car, TRUE, TRUE);
-        return car;
-    };
-    const auto record = [](WZGroup* car) { return dynamic_cast<WZRollingStockData*>(car->GetRollingStockData()); };
-    WZGroup* front = addCar(501);
-    WZGroup* middle = addCar(502);
-    WZGroup* rear = addCar(503);
-    record(front)->mRearNeighbour = 502;
-    record(middle)->mFrontNeighbour = 501;
-    record(middle)->mRearNeighbour = 503;
-    record(rear)->mFrontNeighbour = 502;
+    WZGroup* front = AddCar(501);
+    WZGroup* middle = AddCar(502);
+    WZGroup* rear = AddCar(503);
+    CarRecord(front)->mRearNeighbour = 502;
+    CarRecord(middle)->mFrontNeighbour = 501;
+    CarRecord(middle)->mRearNeighbour = 503;
+    CarRecord(rear)->mFrontNeighbour = 502;
     Info().SelectObject(middle, FALSE, TRUE, FALSE);
 
     ASSERT_TRUE(Run(cmd::kDelete));
     EXPECT_FALSE(Listed(Info(), middle));
-    EXPECT_EQ(record(front)->mRearNeighbour, 0);
-    EXPECT_EQ(record(rear)->mFrontNeighbour, 0);
+    EXPECT_EQ(CarRecord(front)->mRearNeighbour, 0);
+    EXPECT_EQ(CarRecord(rear)->mFrontNeighbour, 0);
 }
 
 TEST_F(EditCommandsTest, UncoupleCountsTheCarsItUncoupledThenTheCarsSelected)
 {
     constexpr int kUncouple = 34398;
-    const auto addCar = [this](int number) {
-        auto* car = new WZGroup(&Info());
-        car->SetNumber(number);
-        car->mRollingStock = new WZRollingStockData();
-        car->SetRollingStock(TRUE);
-        car->SetLayer(Info().mCurrentLayer, FALSE);
-        Info().AddObject(car, TRUE, TRUE);
-        return car;
-    };
-    const auto record = [](WZGroup* car) { return dynamic_cast<WZRollingStockData*>(car->GetRollingStockData()); };
-    WZGroup* front = addCar(601);
-    WZGroup* middle = addCar(602);
-    WZGroup* rear = addCar(603);
-    WZGroup* alone = addCar(604);
-    record(front)->mRearNeighbour = 602;
-    record(middle)->mFrontNeighbour = 601;
-    record(middle)->mRearNeighbour = 603;
-    record(rear)->mFrontNeighbour = 602;
+    WZGroup* front = AddCar(601);
+    WZGroup* middle = AddCar(602);
+    WZGroup* rear = AddCar(603);
+    WZGroup* alone = AddCar(604);
+    CarRecord(front)->mRearNeighbour = 602;
+    CarRecord(middle)->mFrontNeighbour = 601;
+    CarRecord(middle)->mRearNeighbour = 603;
+    CarRecord(rear)->mFrontNeighbour = 602;
     Info().SelectObject(middle, FALSE, TRUE, FALSE);
     Info().SelectObject(alone, FALSE, TRUE, FALSE);
     doc->SetModifiedFlag(FALSE);
 
     ASSERT_TRUE(Run(kUncouple));
-    EXPECT_EQ(record(front)->mRearNeighbour, 0);
-    EXPECT_EQ(record(middle)->mFrontNeighbour, 0);
-    EXPECT_EQ(record(middle)->mRearNeighbour, 0);
-    EXPECT_EQ(record(rear)->mFrontNeighbour, 0);
+    EXPECT_EQ(CarRecord(front)->mRearNeighbour, 0);
+    EXPECT_EQ(CarRecord(middle)->mFrontNeighbour, 0);
+    EXPECT_EQ(CarRecord(middle)->mRearNeighbour, 0);
+    EXPECT_EQ(CarRecord(rear)->mFrontNeighbour, 0);
     EXPECT_TRUE(doc->IsModified());
     ASSERT_FALSE(services.calls.empty());
     EXPECT_EQ(services.calls.back(), "status 1 of 2 cars uncoupled");
