@@ -180,13 +180,19 @@ CPlanViewContext& CQvxView::SyncContext()
     mContext.mScrollOrigin = doc->mScrollOrigin;
     doc->PrepareDrawContext(mContext);
     if (m_hWnd != nullptr) {
-        CClientDC dc(this);
-        OnPrepareDC(&dc);
         CRect client;
         GetClientRect(&client);
-        CSize size(client.Width(), client.Height());
-        dc.DPtoLP(&size);
-        mContext.mClientSize = size;
+        const CSize pixels(client.Width(), client.Height());
+        // The command states ask for the context many times a second: a DC only after a resize.
+        if (pixels != mMeasuredClientPixels) {
+            CClientDC dc(this);
+            OnPrepareDC(&dc);
+            CSize size = pixels;
+            dc.DPtoLP(&size);
+            mMeasuredClientPixels = pixels;
+            mMeasuredClientSize = size;
+        }
+        mContext.mClientSize = mMeasuredClientSize;
     }
     return mContext;
 }
@@ -662,7 +668,10 @@ void CQvxView::ShowAt(double zoom, CPoint scrollOrigin)
     doc->SetZoom(zoom);
     doc->ComputeScrollExtents();
     if (m_hWnd != nullptr) {
-        CClientDC dc(this);
+        // A memory DC maps as the window's own does; the window's DC would cost a visible region
+        // each time, and the command states ask for this many times a second.
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
         OnPrepareDC(&dc);
         doc->UpdateScrollBars(&dc, scrollOrigin.x, scrollOrigin.y);
     } else {

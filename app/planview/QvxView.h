@@ -164,6 +164,10 @@ private:
     void RefreshScrollBars();
 
     mutable CPlanViewContext mContext{*this};
+    // The client area in pixels and in logical units when they were last measured: the screen mapping
+    // is fixed, so only a resize changes the logical size.
+    CSize mMeasuredClientPixels{-1, -1};
+    CSize mMeasuredClientSize{0, 0};
     std::unique_ptr<CClientDC> mToolDC;
     int mPanning = 0;
     // Last mouse point (device), updated by every button and move message.

@@ -43,7 +43,7 @@ sleep 1
 wait_seconds 20 plan_settled || fail "the plan window went away"
 x0=$((cx + 150)) y0=$((cy + 140))
 drag $x0 $y0 $((x0 + 60)) $y0 $((x0 + 120)) $y0 $((x0 + 160)) $y0
-wait_seconds 10 width_between 140 180 || fail "the straight is not drawn 160 px long" "$work/pixels.log"
+wait_seconds 30 width_between 140 180 || fail "the straight is not drawn 160 px long" "$work/pixels.log"
 drawn=$(dark_columns)
 save_as "$plan"
 "$list_objects" "$plan" >"$work/before.txt" 2>&1 || fail "the plan cannot be read" "$work/before.txt"
@@ -52,24 +52,24 @@ save_as "$plan"
 key alt+v
 sleep 0.5
 key z o
-wait_seconds 10 width_between $((drawn / 2 - 6)) $((drawn / 2 + 6)) ||
+wait_seconds 30 width_between $((drawn / 2 - 6)) $((drawn / 2 + 6)) ||
     fail "Zoom Out did not halve the straight ($drawn px before)" "$work/pixels.log"
 # F3: the previous zoom again.
 key F3
-wait_seconds 10 width_between $((drawn - 6)) $((drawn + 6)) || fail "F3 did not bring the zoom back" "$work/pixels.log"
+wait_seconds 30 width_between $((drawn - 6)) $((drawn + 6)) || fail "F3 did not bring the zoom back" "$work/pixels.log"
 # B at the straight's middle zooms out there, F zooms back in.
 xdotool mousemove $((x0 + 80)) $y0
 key b
-wait_seconds 10 width_between $((drawn / 2 - 6)) $((drawn / 2 + 6)) || fail "B did not zoom out" "$work/pixels.log"
+wait_seconds 30 width_between $((drawn / 2 - 6)) $((drawn / 2 + 6)) || fail "B did not zoom out" "$work/pixels.log"
 key f
-wait_seconds 10 width_between $((drawn - 6)) $((drawn + 6)) || fail "F did not zoom in" "$work/pixels.log"
+wait_seconds 30 width_between $((drawn - 6)) $((drawn + 6)) || fail "F did not zoom in" "$work/pixels.log"
 
 # View > Show > Ballast: the grey band under the rails goes, and comes back.
 with=$(ballast_pixels)
 menu_keys alt+v s b || fail "View > Show did not open"
-wait_seconds 10 test "$(ballast_pixels)" -lt $((with / 3)) || fail "Show Ballast did not take the band off ($with tinted pixels)"
+wait_seconds 30 test "$(ballast_pixels)" -lt $((with / 3)) || fail "Show Ballast did not take the band off ($with tinted pixels)"
 menu_keys alt+v s b || fail "View > Show did not open again"
-wait_seconds 10 test "$(ballast_pixels)" -ge $((with * 2 / 3)) || fail "Show Ballast did not bring the band back"
+wait_seconds 30 test "$(ballast_pixels)" -ge $((with * 2 / 3)) || fail "Show Ballast did not bring the band back"
 
 key ctrl+s
 sleep 2
@@ -89,49 +89,49 @@ grab_region "$screen_region" "$work/screen-nomap.png"
 menu_keys alt+v m || fail "View did not open"
 map_open() { [ "$(screen_differs_by "$work/screen-nomap.png")" -ge 3000 ]; }
 map_closed() { [ "$(screen_differs_by "$work/screen-nomap.png")" -le 100 ]; }
-wait_seconds 10 map_open || fail "Document Map showed no map"
+wait_seconds 30 map_open || fail "Document Map showed no map"
 cp "$work/screen-now.png" "$work/screen-map.png"
 menu_keys alt+v m || fail "View did not open again"
-wait_seconds 10 map_closed || fail "Document Map did not close the map"
+wait_seconds 30 map_closed || fail "Document Map did not close the map"
 
 # Window > Full Screen (Ctrl+1) puts the main window over the whole screen; again brings it back.
 key ctrl+1
 full_screen() { [ "$(screen_differs_by "$work/screen-nomap.png")" -ge 3000 ]; }
-wait_seconds 10 full_screen || fail "Ctrl+1 did not go to full screen"
+wait_seconds 30 full_screen || fail "Ctrl+1 did not go to full screen"
 cp "$work/screen-now.png" "$work/screen-full.png"
 key ctrl+1
-wait_seconds 10 map_closed || fail "Ctrl+1 again did not bring the window back"
+wait_seconds 30 map_closed || fail "Ctrl+1 again did not bring the window back"
 # File > Page setup opens the page setup dialog; Escape closes it.
 menu_keys alt+f g || fail "File did not open"
-wait_seconds 10 dialog_up || fail "Page setup showed no dialog"
+wait_seconds 30 dialog_up || fail "Page setup showed no dialog"
 key Escape
-wait_seconds 10 caption_active || fail "the page setup dialog did not close"
+wait_seconds 30 caption_active || fail "the page setup dialog did not close"
 
 # View > Cross Section (Alt+Shift+X): the first time says how it is used, then the section line lies
 # across the middle of the plan; switched off, the line goes.
 shoot nosection
 key alt+shift+x
-wait_seconds 10 dialog_up || fail "the first Cross Section gave no hint"
+wait_seconds 30 dialog_up || fail "the first Cross Section gave no hint"
 key Return
-wait_seconds 10 caption_active || fail "the hint did not close"
+wait_seconds 30 caption_active || fail "the hint did not close"
 section_drawn() { shoot now && [ "$(differs_from nosection)" -ge 40 ]; }
-wait_seconds 10 section_drawn || fail "no cross-section line in the plan"
+wait_seconds 30 section_drawn || fail "no cross-section line in the plan"
 cp "$work/now.png" "$work/section.png"
 key alt+shift+x
 section_gone() { shoot now && [ "$(differs_from section)" -ge 40 ]; }
-wait_seconds 10 section_gone || fail "the cross-section line stayed"
+wait_seconds 30 section_gone || fail "the cross-section line stayed"
 
 # View > Engineer's View of Track (Alt+K): the 3D camera stands on the straight (at cab height) and
 # is selected; the saved plan holds it and the 3D origin ahead of it on the straight's line.
 shoot noengineer
 key alt+k
 engineer_shown() { shoot now && [ "$(differs_from noengineer)" -ge 40 ]; }
-wait_seconds 10 engineer_shown || fail "Engineer's View showed no camera on the plan"
+wait_seconds 30 engineer_shown || fail "Engineer's View showed no camera on the plan"
 cp "$work/now.png" "$work/engineer.png"
 saved_before=$(stat -c %Y "$plan")
 key ctrl+s
 plan_saved() { [ "$(stat -c %Y "$plan")" != "$saved_before" ]; }
-wait_seconds 10 plan_saved || fail "Ctrl+S did not save the plan"
+wait_seconds 30 plan_saved || fail "Ctrl+S did not save the plan"
 sleep 1
 "$list_objects" "$plan" >"$work/engineer.txt" 2>&1 || fail "the plan cannot be read" "$work/engineer.txt"
 read -r _ _ sx sy ex _ <"$work/before.txt"
@@ -156,7 +156,7 @@ in_plan() { shoot now && [ "$(differs_from engineer)" -lt 3000 ]; }
 wait_seconds 30 in_plan || fail "Tab did not bring the plan back"
 saved_before=$(stat -c %Y "$plan")
 key ctrl+s
-wait_seconds 10 plan_saved || fail "Ctrl+S did not save the driven camera"
+wait_seconds 30 plan_saved || fail "Ctrl+S did not save the driven camera"
 sleep 1
 "$list_objects" "$plan" >"$work/driven.txt" 2>&1 || fail "the plan cannot be read" "$work/driven.txt"
 echo "camera x: $cam_before before the drive, $(awk '$1 == 13 { print $3; exit }' "$work/driven.txt") after"

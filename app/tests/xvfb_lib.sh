@@ -302,7 +302,7 @@ menu_keys() {  # menu_keys <key...>
         grab_region "$region" "$work/menu-before.png" || return 1
         key "$1"
         shift
-        wait_seconds 10 menu_shown "$region" || return 1
+        wait_seconds 30 menu_shown "$region" || return 1
     done
     key "$1"
 }

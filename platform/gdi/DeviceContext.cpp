@@ -14,6 +14,13 @@ HDC__::~HDC__() = default;
 
 gdi::Surface* HDC__::surface()
 {
+    if (kind == gdi::DCKind::Window)
+        drawnOn = true;
+    return const_cast<gdi::Surface*>(surfaceForQuery());
+}
+
+const gdi::Surface* HDC__::surfaceForQuery() const
+{
     if (kind == gdi::DCKind::Memory) {
         // Selected objects stay alive while selected: no table lookup needed.
         auto* bm = st.bitmap;
@@ -93,7 +100,7 @@ void fixIsotropic(DCState& s)
 // The whole device area of a DC, used when a clip operation starts from no clip.
 Region deviceArea(HDC dc)
 {
-    if (Surface* s = dc->surface())
+    if (const Surface* s = dc->surfaceForQuery())
         return Region::fromRect(-dc->origin.x, -dc->origin.y, s->width - dc->origin.x, s->height - dc->origin.y);
     if (dc->printer)
         return Region::fromRect(0, 0, dc->printer->widthPx, dc->printer->heightPx);
@@ -292,6 +299,13 @@ HDC CreateCompatibleDC(HDC ref)
 
 HDC CreateScreenIC() { return newDC(DCKind::Info); }
 
+BOOL GdiTakeSurfaceDCDrawn(HDC dc)
+{
+    if (!validDC(dc) || dc->kind != DCKind::Window)
+        return TRUE;
+    return std::exchange(dc->drawnOn, false) ? TRUE : FALSE;
+}
+
 HDC GdiCreateSurfaceDC(const GdiPixelBuffer& buffer, POINT origin, HRGN visible)
 {
     HDC dc = newDC(DCKind::Window);
@@ -381,7 +395,7 @@ int GetDeviceCaps(HDC dc, int index)
     if (printer) {
         w = dc->printer->widthPx;
         h = dc->printer->heightPx;
-    } else if (Surface* s = dc->surface(); s && dc->kind == DCKind::Memory) {
+    } else if (const Surface* s = dc->surfaceForQuery(); s && dc->kind == DCKind::Memory) {
         w = s->width;
         h = s->height;
     }
@@ -397,7 +411,7 @@ int GetDeviceCaps(HDC dc, int index)
     case PHYSICALHEIGHT:
     case DESKTOPVERTRES: return h;
     case BITSPIXEL: {
-        Surface* s = dc->surface();
+        const Surface* s = dc->surfaceForQuery();
         return (s && s->mono) ? 1 : 32;
     }
     case PLANES: return 1;
@@ -491,7 +505,7 @@ COLORREF GetNearestColor(HDC dc, COLORREF color)
 {
     if (!validDC(dc))
         return CLR_INVALID;
-    Surface* s = dc->surface();
+    const Surface* s = dc->surfaceForQuery();
     return s ? toColor(s->devicePixel(color)) : plainColor(color);
 }
 

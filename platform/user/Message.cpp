@@ -19,6 +19,9 @@ State& state()
 
 namespace {
 
+// The longest a program that is busy with messages goes without showing what it drew.
+constexpr DWORD kMaxScreenDelayMs = 100;
+
 struct VirtualClock {
     bool on = false;
     DWORD now = 0;
@@ -451,6 +454,12 @@ BOOL GetMessage(LPMSG msg, HWND hwnd, UINT first, UINT last)
     for (;;) {
         MSG m{};
         if (peekOnce(m, hwnd, first, last, true)) {
+            // A program too slow to ever empty its queue (a timer always due) still shows its screen.
+            static DWORD lastCompose = 0;
+            if (const DWORD now = tickNow(); now - lastCompose >= kMaxScreenDelayMs) {
+                lastCompose = now;
+                user::ComposeAndPresent();
+            }
             *msg = m;
             finishPick(m);
             return m.message == WM_QUIT ? FALSE : TRUE;
