@@ -32,6 +32,7 @@
 #include "ui/dialogs/DocumentValueDialogs.h"
 #include "ui/dialogs/ImportDialogs.h"
 #include "ui/dialogs/ProfileDlg.h"
+#include "ui/dialogs/ExtrusionSettings.h"
 #include "ui/dialogs/RandomElevationsDlg.h"
 #include "ui/dialogs/ExternalTextEdit.h"
 #include "ui/dialogs/TextEditorDlg.h"
@@ -373,6 +374,11 @@ bool AppCommandHost::AskRandomElevations(CQvxDoc& doc, double& maximum, double& 
     minimum = dialog.mMinimum;
     between = dialog.mBetweenPoints;
     return true;
+}
+
+bool AppCommandHost::AskExtrusion(CQvxDoc& doc, double& thickness, bool& smooth)
+{
+    return qvx::ui::AskExtrusion(doc.mDocInfo, thickness, smooth, AfxGetMainWnd());
 }
 
 void AppCommandHost::ShowPathProfile(CQvxDoc& doc)

@@ -216,6 +216,7 @@ BEGIN
             MENUITEM "&Simplify polygon", 35250
             MENUITEM "&Tesselate: polygons to triangles", 34722
             MENUITEM "Align &Vertices within Group\tAlt+Shift+A", 34755
+            MENUITEM "Make &3D solid  (Extrude vertical)\tAlt+3", 34376
             MENUITEM "Path to &route", 35256
             MENUITEM SEPARATOR
             MENUITEM "Create &Polygon from Path", 34482
@@ -422,6 +423,7 @@ BEGIN
     "X", 34399, VIRTKEY, ALT, SHIFT
     "1", 34386, VIRTKEY, ALT
     "2", 34455, VIRTKEY, ALT
+    "3", 34376, VIRTKEY, ALT
     "5", 35249, VIRTKEY, ALT
     "Z", 34586, VIRTKEY, ALT
     "K", 34381, VIRTKEY, ALT

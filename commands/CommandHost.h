@@ -79,6 +79,9 @@ public:
     virtual bool AskTrackSides(CQvxDoc&) { return false; }
     // The random elevation dialog: the limits of a vertex's change; false when cancelled.
     virtual bool AskRandomElevations(CQvxDoc&, double& maximum, double& minimum, double& between) { return false; }
+    // The extrusion dialog: the thickness (metres, above zero) and whether the sides are shaded smoothly;
+    // false when cancelled.
+    virtual bool AskExtrusion(CQvxDoc&, double& thickness, bool& smooth) { return false; }
     // The slice-at-distance dialog: the spacing (metres), the number of points and whether station marks
     // are added instead of cuts; false when cancelled.
     virtual bool AskSliceAtDistance(CQvxDoc&, double& spacing, int& count, bool& stations) { return false; }

@@ -49,6 +49,11 @@ bool FirstGroupOrPolygon(const DocState& s, int)
 {
     return s.count > 0 && (s.firstKind == qvx::kKindGroup || s.firstKind == qvx::kKindPolygon);
 }
+// One polygon or spline, or a line drawn as lumber.
+bool SolidRule(const DocState& s, int)
+{
+    return s.count == 1 && (s.firstKind == qvx::kKindPolygon || s.firstKind == qvx::kKindSpline || s.firstWoodLine);
+}
 bool FirstTransformable(const DocState& s, int) { return s.count > 0 && s.firstTransformable; }
 bool PromptTurnRule(const DocState& s, int) { return !s.in3D && FirstTransformable(s, 0); }
 bool RepeatRotateRule(const DocState& s, int) { return s.in3D || FirstTransformable(s, 0); }
@@ -205,6 +210,7 @@ constexpr CommandRow kRows[] = {
     {34358, Always, 0, nullptr, 0, A, &D::OnConvertTurnoutLibrary},
     {34363, CountAtLeast, 1, nullptr, 0, Q, &D::OnAddToLibrary},
     {34367, nullptr, 0, nullptr, 0, A, &D::OnChangeLibrary},
+    {34376, SolidRule, 0, nullptr, 0, Q, &D::OnMakeSolid},
     {34378, FirstGroupOrPolygon, 0, nullptr, 0, Q, &D::OnRandomizeHeight},
     {34379, FirstGroupOrPolygon, 0, nullptr, 0, Q, &D::OnInterpolateVertices},
     {34380, In3D, 0, nullptr, 0, A, kNone},

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace qvx::test {
@@ -113,6 +114,15 @@ public:
             return false;
         std::tie(maximum, minimum, between) = std::tie((*randomElevations)[0], (*randomElevations)[1],
                                                        (*randomElevations)[2]);
+        return true;
+    }
+    // The extrusion dialog: Cancel unless answered (thickness, smooth shading).
+    std::optional<std::pair<double, bool>> extrusion;
+    bool AskExtrusion(CQvxDoc&, double& thickness, bool& smooth) override
+    {
+        if (!extrusion)
+            return false;
+        std::tie(thickness, smooth) = *extrusion;
         return true;
     }
     // The file dialog's answer (the turnout library's source too); Cancel when empty.

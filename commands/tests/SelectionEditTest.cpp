@@ -2,6 +2,7 @@
 #include "commands/tests/CommandFixture.h"
 #include "objects/WZGroup.h"
 #include "objects/WZHandle.h"
+#include "objects/WZMath.h"
 #include "objects/tools/WZSelectTool.h"
 #include "preferences/CWZPreferences.h"
 #include "track/circle/WZCircle.h"
@@ -652,6 +653,168 @@ TEST_F(SelectionEditTest, VerticesDeletedAndAddedInAnEditAreKeptAsOneUndoStep)
     ExpectVertexAt(*source->GetVertexAt(1), {1, 0, 0}, "the deleted vertex is back");
     ASSERT_TRUE(Run(cmd::kRedo));
     EXPECT_EQ(Listed(), std::vector<WZObject*>{copy});
+}
+
+} // namespace
+
+namespace {
+
+constexpr int kEditMakeSolid = 34376;
+
+class MakeSolidTest : public SelectionEditTest {
+protected:
+    // A closed polygon through the points, selected.
+    WZPolygon* AddOutline(std::initializer_list<WZVector3> points)
+    {
+        WZPolygon* polygon = AddPolyline(points);
+        polygon->SetOpen(FALSE);
+        polygon->UpdateNormal();
+        return polygon;
+    }
+    WZLine* AddLumber(int style, double width, double depth)
+    {
+        WZLine* line = AddLine({0, 0, 0}, {0, 2, 0});
+        line->SetStyleIndex(style);
+        line->mWidth = static_cast<float>(width);
+        line->SetDepth(depth);
+        line->SetRotation(0.25);
+        return line;
+    }
+    static WZVector3 Centre(const WZPolygon& p)
+    {
+        WZVector3 sum;
+        for (const WZColorVertex& v : p.GetVertices())
+            sum = sum + v.pos;
+        return sum * (1.0 / p.GetVertexCount());
+    }
+};
+
+TEST_F(MakeSolidTest, APolygonBecomesTwoFacesAndOutwardWallsUndoneInOneStep)
+{
+    WZPolygon* square = AddOutline({{0, 0, 0.5}, {2, 0, 0.5}, {2, 2, 0.5}, {0, 2, 0.5}});
+    EXPECT_EQ(Query(kEditMakeSolid).enabled, 1);
+    host.extrusion = std::make_pair(2.0, true);
+    ASSERT_TRUE(Run(kEditMakeSolid));
+
+    const std::vector<WZObject*> listed = Listed();
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(Info().mObjects.Find(square), nullptr);
+    ASSERT_EQ(listed[0]->GetKind(), qvx::kKindPolygon);
+    ASSERT_EQ(listed[1]->GetKind(), qvx::kKindPolygon);
+    ASSERT_EQ(listed[2]->GetKind(), qvx::kKindGroup);
+    const auto& bottom = static_cast<WZPolygon&>(*listed[0]);
+    const auto& top = static_cast<WZPolygon&>(*listed[1]);
+    EXPECT_EQ(bottom.GetVertices().front().pos.z, 0.5);
+    EXPECT_LT(bottom.NormalVector().z, -0.99) << "the bottom faces down";
+    EXPECT_EQ(top.GetVertices().front().pos.z, 2.5);
+    EXPECT_GT(top.NormalVector().z, 0.99);
+    const CObList& walls = static_cast<WZGroup*>(listed[2])->Members();
+    ASSERT_EQ(walls.GetCount(), 4);
+    const WZVector3 middle(1, 1, 1.5);
+    for (POSITION pos = walls.GetHeadPosition(); pos != nullptr;) {
+        const auto& wall = *static_cast<WZPolygon*>(walls.GetNext(pos));
+        ASSERT_EQ(wall.GetVertexCount(), 4);
+        const WZVector3 out = Centre(wall) - middle;
+        EXPECT_NEAR(WZVector3::Dot(wall.NormalVector(), out), 1.0, 1e-9) << "each wall faces out";
+        EXPECT_NEAR(wall.GetMaxElevation() - wall.GetMinElevation(), 2.0, 1e-12);
+    }
+    ASSERT_EQ(Selected(), std::vector<WZObject*>{listed[2]}) << "the solid alone is selected";
+
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(Listed(), std::vector<WZObject*>{square}) << "the faces and the walls go with the one Undo";
+    EXPECT_EQ(Query(cmd::kUndo).enabled, 0);
+}
+
+TEST_F(MakeSolidTest, AContourLineKeepsOnlyItsWalls)
+{
+    AddPolyline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    host.extrusion = std::make_pair(0.5, false);
+    ASSERT_TRUE(Run(kEditMakeSolid));
+    ASSERT_EQ(Listed().size(), 1u);
+    ASSERT_EQ(Listed()[0]->GetKind(), qvx::kKindGroup);
+    EXPECT_EQ(static_cast<WZGroup*>(Listed()[0])->Members().GetCount(), 2) << "no closing wall";
+}
+
+TEST_F(MakeSolidTest, CancelOrAThicknessThatIsNoLengthChangesNothing)
+{
+    WZPolygon* square = AddOutline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    ASSERT_TRUE(Run(kEditMakeSolid));
+    for (double thickness : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity()}) {
+        host.extrusion = std::make_pair(thickness, true);
+        ASSERT_TRUE(Run(kEditMakeSolid));
+    }
+    EXPECT_EQ(Listed(), std::vector<WZObject*>{square});
+    EXPECT_EQ(Selected(), std::vector<WZObject*>{square});
+    EXPECT_EQ(Query(cmd::kUndo).enabled, 0);
+    ASSERT_EQ(scripted.boxes.size(), 4u);
+    EXPECT_EQ(scripted.boxes[0].str(), kEditNotValid);
+}
+
+TEST_F(MakeSolidTest, OnlyOnePolygonOrALumberLineIsMadeSolid)
+{
+    host.extrusion = std::make_pair(1.0, true);
+    AddOutline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    AddOutline({{3, 0, 0}, {4, 0, 0}, {4, 1, 0}});
+    EXPECT_EQ(Query(kEditMakeSolid).enabled, 0);
+    ASSERT_TRUE(Run(kEditMakeSolid));
+    EXPECT_EQ(Listed().size(), 2u) << "two polygons: nothing";
+    Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+
+    WZLine* plain = AddLine({0, 5, 0}, {1, 5, 0});
+    plain->SetStyleIndex(9);
+    EXPECT_EQ(Query(kEditMakeSolid).enabled, 0);
+    ASSERT_TRUE(Run(kEditMakeSolid));
+    EXPECT_NE(Info().mObjects.Find(plain), nullptr) << "a line below the lumber styles: nothing";
+    Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    AddLumber(12, 0.01, 0.01);
+    EXPECT_EQ(Query(kEditMakeSolid).enabled, 1);
+}
+
+TEST_F(MakeSolidTest, ALumberLineGivesTheBodyOfItsBoard)
+{
+    struct Case {
+        int style;
+        const char* name;
+        int sides;
+        double spin;
+    };
+    const double turn = std::numbers::pi / 2;
+    for (const Case c : {Case{22, "Dowel", 36, 0.25 + turn}, Case{33, "Plywood", 4, 0.25},
+                         Case{26, "Wall", 4, 0.25 + turn}}) {
+        SCOPED_TRACE(c.style);
+        WZLine* line = AddLumber(c.style, 0.04, 0.02);
+        std::unique_ptr<WZMath> body(Commands().MakeLumberBody(*line));
+        EXPECT_EQ(body->GetBodyKind(), 3);
+        EXPECT_EQ(body->GetBodyName().str(), c.name);
+        EXPECT_EQ(body->GetSegments(), c.sides);
+        EXPECT_NEAR(body->mSize, 0.02 * std::numbers::sqrt2, 1e-9) << "the larger half-size times the root of 2";
+        EXPECT_DOUBLE_EQ(body->GetSecondSize(), body->mSize);
+        EXPECT_NEAR(body->GetParameterB(), 0.5, 1e-6) << "the board's section: 1 - smaller / larger";
+        EXPECT_DOUBLE_EQ(body->GetParameterC(), c.spin);
+        EXPECT_EQ(body->GetAxis().y, 1.0);
+        EXPECT_EQ(body->GetEndPoint().y, 2.0);
+        EXPECT_EQ(body->GetGroupSwitchB() != FALSE, c.sides == 36) << "only a round body is shaded smoothly";
+    }
+    WZLine* board = AddLumber(12, 1.0, 1.0);
+    Info().mStyleSection[12] = WZVector3(0.0, 0.05, 0.1);
+    std::unique_ptr<WZMath> body(Commands().MakeLumberBody(*board));
+    EXPECT_NEAR(body->mSize, 0.05 * std::numbers::sqrt2, 1e-12) << "boards take their size from the document";
+    EXPECT_NEAR(body->GetParameterB(), 0.5, 1e-12);
+
+    // The body replaces the line only where a plan can store it; Undo brings the line back.
+    Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    WZLine* dowel = AddLumber(22, 0.02, 0.02);
+    ASSERT_TRUE(Run(kEditMakeSolid));
+    if (!WZMath().GetRuntimeClass()->IsSerializable()) {
+        EXPECT_NE(Info().mObjects.Find(dowel), nullptr);
+        return;
+    }
+    EXPECT_EQ(Info().mObjects.Find(dowel), nullptr);
+    ASSERT_EQ(Selected().size(), 1u);
+    EXPECT_EQ(Selected()[0]->GetKind(), qvx::kKindMath);
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_NE(Info().mObjects.Find(dowel), nullptr);
 }
 
 } // namespace
