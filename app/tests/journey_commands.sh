@@ -7,7 +7,9 @@
 # Two more straights drawn end to end below them become a path with the Connect family's Make path
 # method (a click on each); Edit > Transform > Change Path to Contour Line puts one open polyline from
 # the first's start to the second's end in their place, and Ctrl+Z brings the two straights back.
-# Made again, the path is cut 20" from its start by Edit > Slice > Station/Slice at distance.
+# Randomize height moves its middle; Edit > Transform > Make 3D solid raises it into walls 6" high, and
+# Ctrl+Z brings it back. Made again, the path is cut 20" from its start by Edit > Slice > Station/Slice
+# at distance.
 # Arguments: qvx, the object-listing program.
 set -u
 qvx="$1"
@@ -149,6 +151,31 @@ save_as "$work/random.qvx"
 awk 'NF == 4 { n++; ok = $4 != "0.0000" && $4 >= -0.0762 && $4 <= 0.0762 }
      END { exit !(n == 1 && ok) }' "$work/random.txt" ||
     fail "after Randomize height the heights are: $(cat "$work/random.txt")"
+# Edit > Transform > Make 3D solid offers one foot; 6" raises the contour line into its walls: one group
+# in the line's place, from the line's lowest point to 6" above its highest (the middle moved at most
+# 3"). Ctrl+Z brings the line back alone.
+objects_of "$work/random.qvx" "$work/random-list.txt"
+menu_keys alt+e f 3 || fail "Edit > Transform did not open"
+wait_seconds 20 dialog_up || fail "Make 3D solid showed no dialog"
+shoot now
+shot solid_dialog
+xdotool key ctrl+a 2>/dev/null
+xdotool type --delay 20 '6"'
+xdotool key Return
+wait_seconds 20 caption_active || fail "the extrusion dialog did not close"
+save_as "$work/solid.qvx"
+objects_of "$work/solid.qvx" "$work/solid.txt"
+awk '$2 == "WZPolygon" { polygons++ }
+     $2 == "WZGroup" && $11 == "members" { groups++; walls = $12; rise = $14 - $13 }
+     END { exit !(polygons == 0 && groups == 1 && walls >= 2 && rise > 0.1523 && rise < 0.2287) }' \
+    "$work/solid.txt" || fail "after Make 3D solid the plan holds: $(cat "$work/solid.txt")"
+shoot now
+shot solid
+key ctrl+z
+save_as "$work/solid-undone.qvx"
+objects_of "$work/solid-undone.qvx" "$work/solid-undone.txt"
+diff "$work/random-list.txt" "$work/solid-undone.txt" >/dev/null ||
+    fail "after Undo of Make 3D solid the plan holds: $(cat "$work/solid-undone.txt")"
 key ctrl+z
 key ctrl+z
 save_as "$work/path-undone.qvx"
