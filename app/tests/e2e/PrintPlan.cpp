@@ -2,8 +2,7 @@
 // along x on a page grid of one page at full size (1:1), without registration marks or page numbers,
 // so that the printed length can be measured on the page. With "contour" in place of the length it
 // writes a plan of one contour line of three vertices at height 0 instead; with "reference" a line from
-// (3 m, 4 m, 12 m) to the origin and a reference point "Corner" at the origin; with "square" a closed
-// polygon 0.2 m square at height 0.
+// (3 m, 4 m, 12 m) to the origin and a reference point "Corner" at the origin.
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,16 +40,6 @@ void AddContourLine(CDocInfo& info)
     AddToPlan(info, line);
 }
 
-void AddSquare(CDocInfo& info)
-{
-    auto* square = new WZPolygon(&info);
-    for (const WZVector3& p : {WZVector3(0.0, 0.0, 0.0), WZVector3(0.2, 0.0, 0.0), WZVector3(0.2, 0.2, 0.0),
-                               WZVector3(0.0, 0.2, 0.0)})
-        square->AppendPoint(p);
-    square->UpdateNormal();
-    AddToPlan(info, square);
-}
-
 void AddReferencePlan(CDocInfo& info)
 {
     auto* line = new WZLine(WZVector3(3.0, 4.0, 12.0), WZVector3(0.0, 0.0, 0.0), &info);
@@ -80,16 +69,9 @@ int WriteSmallPlan(const char* path, void (*fill)(CDocInfo&))
 
 int main(int argc, char** argv)
 {
-    if (argc == 3) {
-        const std::string kind = argv[2];
-        void (*fill)(CDocInfo&) = kind == "contour" ? AddContourLine
-                                  : kind == "reference" ? AddReferencePlan
-                                  : kind == "square"    ? AddSquare
-                                                        : nullptr;
-        if (fill != nullptr) {
-            qvx::test::RegisterKindsForTests();
-            return WriteSmallPlan(argv[1], fill);
-        }
+    if (argc == 3 && (std::string(argv[2]) == "contour" || std::string(argv[2]) == "reference")) {
+        qvx::test::RegisterKindsForTests();
+        return WriteSmallPlan(argv[1], std::string(argv[2]) == "contour" ? AddContourLine : AddReferencePlan);
     }
     char* end = nullptr;
     const double millimetres = argc == 3 ? std::strtod(argv[2], &end) : 0.0;
