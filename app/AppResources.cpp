@@ -184,8 +184,9 @@ BEGIN
             MENUITEM "&Height and color...\tCtrl+H", 34281
             MENUITEM "&Interpolate vertices\tAlt+Shift+I", 34379
             MENUITEM "&Randomize height...\tShift+H", 34378
-            MENUITEM "Change to &rounded spline", 35279
+            MENUITEM "Change to r&ounded spline", 35279
             MENUITEM "Change to c&ubic spline", 35280
+            MENUITEM "&Simplify objects in Path\tAlt+Shift+S", 35235
             MENUITEM SEPARATOR
             MENUITEM "&Line color...\tAlt+Shift+L", 34215
             MENUITEM "&Fill color...\tAlt+Shift+J", 34497
@@ -433,6 +434,7 @@ BEGIN
     "O", 57601, VIRTKEY, CONTROL
     "S", 57603, VIRTKEY, CONTROL
     "S", 34227, VIRTKEY, ALT
+    "S", 35235, VIRTKEY, ALT, SHIFT
     "P", 57607, VIRTKEY, CONTROL
     "U", 43043, VIRTKEY, CONTROL, ALT
     VK_F3, 33014, VIRTKEY

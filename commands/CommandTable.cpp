@@ -49,6 +49,8 @@ bool FirstGroupOrPolygon(const DocState& s, int)
 {
     return s.count > 0 && (s.firstKind == qvx::kKindGroup || s.firstKind == qvx::kKindPolygon);
 }
+// The selected objects carry a record, or none is selected and the drawing template takes it.
+bool CutAndFillRule(const DocState& s, int) { return !s.editing && (s.count == 0 || s.firstHasCutAndFill); }
 // One polygon or spline, or a line drawn as lumber.
 bool SolidRule(const DocState& s, int)
 {
@@ -264,6 +266,7 @@ constexpr CommandRow kRows[] = {
     {34520, MeshFirst, 0, nullptr, 0, Q, &D::OnSaveOriginalMesh},
     {34522, MeshFirst, 0, nullptr, 0, Q, &D::OnConformMesh},
     {34523, MeshFirst, 0, nullptr, 0, Q, &D::OnConformMesh},
+    {34524, CutAndFillRule, 0, nullptr, 0, Q, &D::OnChangeCutAndFill},
     {34531, FirstKind, 42, nullptr, 0, Q, &D::OnCutMeshBelowTunnel},
     {34532, MeshFirst, 0, nullptr, 0, Q, &D::OnRemoveMeshTunnels},
     {34533, FirstKind, 42, nullptr, 0, Q, &D::OnRepairMeshUnderTunnel},
@@ -363,7 +366,7 @@ constexpr CommandRow kRows[] = {
     {35227, nullptr, 0, SpiralModeIs, 1, A, &D::OnSetSpiralLength},
     {35228, nullptr, 0, SpiralModeIs, 2, A, &D::OnSetSpiralLength},
     {35229, nullptr, 0, SpiralModeIs, 3, A, &D::OnSetSpiralLength},
-    {35235, PathSet, 0, nullptr, 0, A, kNone},
+    {35235, PathSet, 0, nullptr, 0, A, &D::OnSimplifyPath},
     {35237, Always, 0, nullptr, 0, A, &D::OnColorFromTemperature},
     {35241, nullptr, 0, nullptr, 0, A, kInert},
     {35246, nullptr, 0, nullptr, 0, A, kInert},

@@ -159,6 +159,11 @@ public:
     void OnInterpolateVertices(int id);
     void OnRandomizeHeight(int id);
     void OnAlignVerticesInGroup(int id);
+    // The cut-and-fill record of the selected objects (copies, one undo step), or without a selection
+    // of the draw tool's template, which also makes it the document's current record.
+    void OnChangeCutAndFill(int id);
+    // Straights of the path that continue one another in line become one straight (one undo step).
+    void OnSimplifyPath(int id);
     // Make 3D solid: one polygon is raised into faces and walls, a lumber line becomes its board's body.
     void OnMakeSolid(int id);
     // The body of the board a lumber line stands for (new, not yet in the document).

@@ -116,6 +116,17 @@ public:
                                                        (*randomElevations)[2]);
         return true;
     }
+    // The cut-and-fill dialog: Cancel unless answered (the record chosen); the record it started on.
+    std::optional<WZCutAndFill*> cutAndFill;
+    WZCutAndFill* cutAndFillOffered = nullptr;
+    bool ChooseCutAndFill(CQvxDoc&, WZCutAndFill*& record) override
+    {
+        cutAndFillOffered = record;
+        if (!cutAndFill)
+            return false;
+        record = *cutAndFill;
+        return true;
+    }
     // The extrusion dialog: Cancel unless answered (thickness, smooth shading).
     std::optional<std::pair<double, bool>> extrusion;
     bool AskExtrusion(CQvxDoc&, double& thickness, bool& smooth) override

@@ -818,3 +818,137 @@ TEST_F(MakeSolidTest, ALumberLineGivesTheBodyOfItsBoard)
 }
 
 } // namespace
+
+namespace {
+
+constexpr int kEditChangeCutAndFill = 34524;
+
+class ChangeCutAndFillTest : public SelectionEditTest {
+protected:
+    WZCutAndFill* AddRecord(const char* name)
+    {
+        auto* record = new WZCutAndFill(&Info());
+        record->mName = name;
+        Info().AddCutAndFill(record, true);
+        return record;
+    }
+};
+
+TEST_F(ChangeCutAndFillTest, TheSelectionTakesTheChosenRecordOnCopiesInOneStep)
+{
+    WZCutAndFill* gentle = AddRecord("Gentle");
+    WZCutAndFill* steep = AddRecord("Steep");
+    WZLine* line = AddLine({0, 0, 0}, {1, 0, 0});
+    WZPolygon* outline = AddPolyline({{0, 1, 0}, {1, 1, 0}, {1, 2, 0}});
+    line->SetCutAndFill(gentle);
+    outline->SetCutAndFill(gentle);
+    EXPECT_EQ(Query(kEditChangeCutAndFill).enabled, 1);
+
+    ASSERT_TRUE(Run(kEditChangeCutAndFill));
+    EXPECT_EQ(host.cutAndFillOffered, gentle) << "the dialog starts on the first object's record";
+    EXPECT_EQ(Query(cmd::kUndo).enabled, 0) << "Cancel changes nothing";
+
+    host.cutAndFill = steep;
+    ASSERT_TRUE(Run(kEditChangeCutAndFill));
+    const std::vector<WZObject*> copies = Selected();
+    ASSERT_EQ(copies.size(), 2u);
+    for (WZObject* copy : copies) {
+        EXPECT_NE(copy, line);
+        EXPECT_NE(copy, outline);
+        EXPECT_EQ(copy->GetCutAndFill(), steep);
+    }
+    EXPECT_EQ(line->GetCutAndFill(), gentle) << "the originals are kept for Undo";
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_NE(Info().mObjects.Find(line), nullptr);
+    EXPECT_NE(Info().mObjects.Find(outline), nullptr);
+}
+
+TEST_F(ChangeCutAndFillTest, WithoutASelectionTheTemplateTakesTheRecordWithoutAStep)
+{
+    WZCutAndFill* steep = AddRecord("Steep");
+    doc->SelectToolFamily(qvx::kToolDraw, false);
+    WZObject* templ = Info().DrawToolTemplate();
+    ASSERT_NE(templ, nullptr);
+    ASSERT_TRUE(templ->HasCutAndFill());
+    EXPECT_EQ(Query(kEditChangeCutAndFill).enabled, 1);
+    host.cutAndFill = steep;
+    ASSERT_TRUE(Run(kEditChangeCutAndFill));
+    EXPECT_EQ(templ->GetCutAndFill(), steep);
+    EXPECT_EQ(Info().CurrentCutAndFill(), steep) << "and it is the document's current record";
+    EXPECT_TRUE(Info().IsUndoAtBottom());
+}
+
+} // namespace
+
+namespace {
+
+constexpr int kEditSimplifyPath = 35235;
+
+class SimplifyPathTest : public SelectionEditTest {
+protected:
+    WZLine* AddToPath(WZVector3 a, WZVector3 b)
+    {
+        WZLine* line = AddLine(a, b, false);
+        Info().mPath.AddTail(line);
+        return line;
+    }
+};
+
+TEST_F(SimplifyPathTest, StraightsInLineBecomeOneAndABendKeepsThemApart)
+{
+    struct Case {
+        double bend;
+        size_t pieces;
+    };
+    double y = 0.0;
+    for (const Case c : {Case{0.0, 1}, Case{0.04, 1}, Case{0.06, 2}, Case{-0.06, 2}}) {
+        SCOPED_TRACE(c.bend);
+        y += 10.0;
+        Info().mPath.RemoveAll();
+        Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+        WZLine* first = AddToPath({0, y, 0}, {1, y, 0});
+        WZLine* second = AddToPath({1, y, 0}, {1 + std::cos(c.bend), y + std::sin(c.bend), 0.5});
+        ASSERT_TRUE(Run(kEditSimplifyPath));
+        if (c.pieces == 2) {
+            EXPECT_TRUE(Selected().empty());
+            EXPECT_NE(Info().mObjects.Find(first), nullptr);
+            EXPECT_NE(Info().mObjects.Find(second), nullptr);
+            continue;
+        }
+        ASSERT_EQ(Selected().size(), 1u);
+        const WZObject* joined = Selected()[0];
+        EXPECT_EQ(Info().mObjects.Find(first), nullptr);
+        EXPECT_EQ(joined->GetStartPoint().x, 0.0);
+        EXPECT_NEAR(joined->GetEndPoint().x, 1 + std::cos(c.bend), 1e-12);
+        EXPECT_EQ(joined->GetEndPoint().z, 0.5) << "the far end with its height";
+    }
+}
+
+TEST_F(SimplifyPathTest, ThreePiecesSplicedUndoneInOneStep)
+{
+    WZLine* a = AddToPath({0, 0, 0}, {1, 0, 0});
+    WZLine* b = AddToPath({1, 0, 0}, {2, 0, 0});
+    WZLine* c = AddToPath({2, 0, 0}, {2, 1, 0});
+    WZLine* d = AddToPath({2, 1, 0}, {2, 3, 0});
+    ASSERT_TRUE(Run(kEditSimplifyPath));
+    ASSERT_EQ(Listed().size(), 2u);
+    EXPECT_EQ(Listed()[0]->GetEndPoint().x, 2.0);
+    EXPECT_EQ(Listed()[1]->GetStartPoint().y, 0.0);
+    EXPECT_EQ(Listed()[1]->GetEndPoint().y, 3.0);
+    ASSERT_TRUE(Run(cmd::kUndo));
+    for (WZLine* piece : {a, b, c, d})
+        EXPECT_NE(Info().mObjects.Find(piece), nullptr);
+    EXPECT_EQ(Listed().size(), 4u);
+}
+
+TEST_F(SimplifyPathTest, NothingToSpliceOrNoPathChangesNothing)
+{
+    ASSERT_TRUE(Run(kEditSimplifyPath));
+    AddToPath({0, 0, 0}, {1, 0, 0});
+    AddToPath({1, 0, 0}, {1, 1, 0});
+    ASSERT_TRUE(Run(kEditSimplifyPath));
+    EXPECT_EQ(Listed().size(), 2u);
+    EXPECT_TRUE(Info().IsUndoAtBottom());
+}
+
+} // namespace
