@@ -32,6 +32,8 @@
 #include "ui/dialogs/DocumentValueDialogs.h"
 #include "ui/dialogs/ImportDialogs.h"
 #include "ui/dialogs/ProfileDlg.h"
+#include "ui/dialogs/ExtrusionSettings.h"
+#include "ui/properties/SetCutAndFillDlg.h"
 #include "ui/dialogs/RandomElevationsDlg.h"
 #include "ui/dialogs/ExternalTextEdit.h"
 #include "ui/dialogs/TextEditorDlg.h"
@@ -372,6 +374,20 @@ bool AppCommandHost::AskRandomElevations(CQvxDoc& doc, double& maximum, double& 
     maximum = dialog.mMaximum;
     minimum = dialog.mMinimum;
     between = dialog.mBetweenPoints;
+    return true;
+}
+
+bool AppCommandHost::AskExtrusion(CQvxDoc& doc, double& thickness, bool& smooth)
+{
+    return qvx::ui::AskExtrusion(doc.mDocInfo, thickness, smooth, AfxGetMainWnd());
+}
+
+bool AppCommandHost::ChooseCutAndFill(CQvxDoc& doc, WZCutAndFill*& record)
+{
+    CSetCutAndFillDlg dialog(doc.mDocInfo, record, AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    record = dialog.mRecord;
     return true;
 }
 

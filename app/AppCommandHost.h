@@ -32,6 +32,8 @@ public:
     bool EditContourProfile(CQvxDoc& doc, WZObject* polygon) override;
     bool AskTrackSides(CQvxDoc& doc) override;
     bool AskRandomElevations(CQvxDoc& doc, double& maximum, double& minimum, double& between) override;
+    bool AskExtrusion(CQvxDoc& doc, double& thickness, bool& smooth) override;
+    bool ChooseCutAndFill(CQvxDoc& doc, WZCutAndFill*& record) override;
     bool AskSliceAtDistance(CQvxDoc& doc, double& spacing, int& count, bool& stations) override;
     void ShowPathProfile(CQvxDoc& doc) override;
     bool EditPathElevation(CQvxDoc& doc) override;

@@ -184,8 +184,9 @@ BEGIN
             MENUITEM "&Height and color...\tCtrl+H", 34281
             MENUITEM "&Interpolate vertices\tAlt+Shift+I", 34379
             MENUITEM "&Randomize height...\tShift+H", 34378
-            MENUITEM "Change to &rounded spline", 35279
+            MENUITEM "Change to r&ounded spline", 35279
             MENUITEM "Change to c&ubic spline", 35280
+            MENUITEM "&Simplify objects in Path\tAlt+Shift+S", 35235
             MENUITEM SEPARATOR
             MENUITEM "&Line color...\tAlt+Shift+L", 34215
             MENUITEM "&Fill color...\tAlt+Shift+J", 34497
@@ -216,6 +217,7 @@ BEGIN
             MENUITEM "&Simplify polygon", 35250
             MENUITEM "&Tesselate: polygons to triangles", 34722
             MENUITEM "Align &Vertices within Group\tAlt+Shift+A", 34755
+            MENUITEM "Make &3D solid  (Extrude vertical)\tAlt+3", 34376
             MENUITEM "Path to &route", 35256
             MENUITEM SEPARATOR
             MENUITEM "Create &Polygon from Path", 34482
@@ -422,6 +424,7 @@ BEGIN
     "X", 34399, VIRTKEY, ALT, SHIFT
     "1", 34386, VIRTKEY, ALT
     "2", 34455, VIRTKEY, ALT
+    "3", 34376, VIRTKEY, ALT
     "5", 35249, VIRTKEY, ALT
     "Z", 34586, VIRTKEY, ALT
     "K", 34381, VIRTKEY, ALT
@@ -431,6 +434,7 @@ BEGIN
     "O", 57601, VIRTKEY, CONTROL
     "S", 57603, VIRTKEY, CONTROL
     "S", 34227, VIRTKEY, ALT
+    "S", 35235, VIRTKEY, ALT, SHIFT
     "P", 57607, VIRTKEY, CONTROL
     "U", 43043, VIRTKEY, CONTROL, ALT
     VK_F3, 33014, VIRTKEY

@@ -7,6 +7,7 @@
 #include "platform/core/CString.h"
 
 class CQvxDoc;
+class WZCutAndFill;
 class WZLayer;
 class WZObject;
 
@@ -79,6 +80,12 @@ public:
     virtual bool AskTrackSides(CQvxDoc&) { return false; }
     // The random elevation dialog: the limits of a vertex's change; false when cancelled.
     virtual bool AskRandomElevations(CQvxDoc&, double& maximum, double& minimum, double& between) { return false; }
+    // The cut-and-fill dialog starting on record (none: nothing selected); the record chosen, none when
+    // nothing was; false when cancelled.
+    virtual bool ChooseCutAndFill(CQvxDoc&, WZCutAndFill*& record) { return false; }
+    // The extrusion dialog: the thickness (metres, above zero) and whether the sides are shaded smoothly;
+    // false when cancelled.
+    virtual bool AskExtrusion(CQvxDoc&, double& thickness, bool& smooth) { return false; }
     // The slice-at-distance dialog: the spacing (metres), the number of points and whether station marks
     // are added instead of cuts; false when cancelled.
     virtual bool AskSliceAtDistance(CQvxDoc&, double& spacing, int& count, bool& stations) { return false; }

@@ -49,6 +49,13 @@ bool FirstGroupOrPolygon(const DocState& s, int)
 {
     return s.count > 0 && (s.firstKind == qvx::kKindGroup || s.firstKind == qvx::kKindPolygon);
 }
+// The selected objects carry a record, or none is selected and the drawing template takes it.
+bool CutAndFillRule(const DocState& s, int) { return !s.editing && (s.count == 0 || s.firstHasCutAndFill); }
+// One polygon or spline, or a line drawn as lumber.
+bool SolidRule(const DocState& s, int)
+{
+    return s.count == 1 && (s.firstKind == qvx::kKindPolygon || s.firstKind == qvx::kKindSpline || s.firstWoodLine);
+}
 bool FirstTransformable(const DocState& s, int) { return s.count > 0 && s.firstTransformable; }
 bool PromptTurnRule(const DocState& s, int) { return !s.in3D && FirstTransformable(s, 0); }
 bool RepeatRotateRule(const DocState& s, int) { return s.in3D || FirstTransformable(s, 0); }
@@ -205,6 +212,7 @@ constexpr CommandRow kRows[] = {
     {34358, Always, 0, nullptr, 0, A, &D::OnConvertTurnoutLibrary},
     {34363, CountAtLeast, 1, nullptr, 0, Q, &D::OnAddToLibrary},
     {34367, nullptr, 0, nullptr, 0, A, &D::OnChangeLibrary},
+    {34376, SolidRule, 0, nullptr, 0, Q, &D::OnMakeSolid},
     {34378, FirstGroupOrPolygon, 0, nullptr, 0, Q, &D::OnRandomizeHeight},
     {34379, FirstGroupOrPolygon, 0, nullptr, 0, Q, &D::OnInterpolateVertices},
     {34380, In3D, 0, nullptr, 0, A, kNone},
@@ -258,6 +266,7 @@ constexpr CommandRow kRows[] = {
     {34520, MeshFirst, 0, nullptr, 0, Q, &D::OnSaveOriginalMesh},
     {34522, MeshFirst, 0, nullptr, 0, Q, &D::OnConformMesh},
     {34523, MeshFirst, 0, nullptr, 0, Q, &D::OnConformMesh},
+    {34524, CutAndFillRule, 0, nullptr, 0, Q, &D::OnChangeCutAndFill},
     {34531, FirstKind, 42, nullptr, 0, Q, &D::OnCutMeshBelowTunnel},
     {34532, MeshFirst, 0, nullptr, 0, Q, &D::OnRemoveMeshTunnels},
     {34533, FirstKind, 42, nullptr, 0, Q, &D::OnRepairMeshUnderTunnel},
@@ -357,7 +366,7 @@ constexpr CommandRow kRows[] = {
     {35227, nullptr, 0, SpiralModeIs, 1, A, &D::OnSetSpiralLength},
     {35228, nullptr, 0, SpiralModeIs, 2, A, &D::OnSetSpiralLength},
     {35229, nullptr, 0, SpiralModeIs, 3, A, &D::OnSetSpiralLength},
-    {35235, PathSet, 0, nullptr, 0, A, kNone},
+    {35235, PathSet, 0, nullptr, 0, A, &D::OnSimplifyPath},
     {35237, Always, 0, nullptr, 0, A, &D::OnColorFromTemperature},
     {35241, nullptr, 0, nullptr, 0, A, kInert},
     {35246, nullptr, 0, nullptr, 0, A, kInert},

@@ -18,6 +18,7 @@ class WZLayer;
 class WZMesh;
 class WZObject;
 class WZLine;
+class WZMath;
 class WZPolygon;
 class WZTrackPath;
 class WZTunnelOpening;
@@ -158,6 +159,15 @@ public:
     void OnInterpolateVertices(int id);
     void OnRandomizeHeight(int id);
     void OnAlignVerticesInGroup(int id);
+    // The cut-and-fill record of the selected objects (copies, one undo step), or without a selection
+    // of the draw tool's template, which also makes it the document's current record.
+    void OnChangeCutAndFill(int id);
+    // Straights of the path that continue one another in line become one straight (one undo step).
+    void OnSimplifyPath(int id);
+    // Make 3D solid: one polygon is raised into faces and walls, a lumber line becomes its board's body.
+    void OnMakeSolid(int id);
+    // The body of the board a lumber line stands for (new, not yet in the document).
+    WZMath* MakeLumberBody(const WZLine& line) const;
     void OnPolygonsToSplines(int id);
     void OnTessellate(int id);
     void OnSetSpiralLength(int id);
@@ -269,6 +279,8 @@ private:
     // After a view switch changed a setting: the data bar refreshes and the views repaint.
     void ViewSettingChanged();
     void RepaintAfterEdit();
+    void MakeSolidOfLine(WZLine& line);
+    void ExtrudePolygon(WZPolygon& polygon);
     // The path's outline from its first piece's entry, each piece's points in travel order; open unless
     // closed; a loop repeats its start only for track sides. Null for an empty path or outline.
     std::unique_ptr<WZPolygon> OutlineOfPath(bool closed, bool trackSides) const;

@@ -22,6 +22,10 @@ DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host)
     s.count = static_cast<int>(info.mSelection.GetCount());
     if (s.count > 0 && !info.IsLocked())
         s.firstKind = static_cast<const WZObject*>(info.mSelection.GetHead())->GetKind();
+    s.firstHasCutAndFill =
+        s.firstKind >= 0 && static_cast<const WZObject*>(info.mSelection.GetHead())->HasCutAndFill();
+    s.firstWoodLine = s.firstKind == qvx::kKindLine &&
+                      static_cast<const WZObject*>(info.mSelection.GetHead())->GetStyleIndex() >= 10;
     s.firstTransformable = s.firstKind >= 0 && s.firstKind != qvx::kKindGrid && s.firstKind != qvx::kKindImage;
     s.oneTurnout = s.count == 1 && s.firstKind == qvx::kKindTurnout;
     s.spiralMode = static_cast<int>(info.mSpiralLength);

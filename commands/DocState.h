@@ -21,6 +21,10 @@ struct DocState {
     int firstKind = -1;
     // The first selected object may be moved, mirrored and turned (grids and images stay put).
     bool firstTransformable = false;
+    // The first selected object can carry a cut-and-fill record.
+    bool firstHasCutAndFill = false;
+    // The first selected object is a line drawn as lumber (its style 10 or more).
+    bool firstWoodLine = false;
     // Exactly one turnout is selected (Flip reads "Flip entry/exit").
     bool oneTurnout = false;
     // The spiral length mode (0 short, 1 medium, 2 long, 3 fixed).

@@ -6,6 +6,7 @@
 
 #include "document/QvxDoc.h"
 #include "foundation/Locks.h"
+#include "objects/DocumentModel.h"
 #include "objects/EditInterfaces.h"
 #include "objects/GroupVertexAlign.h"
 #include "objects/WZGroup.h"
@@ -98,6 +99,34 @@ void DocCommands::OnRandomizeHeight(int)
             edits->RandomizeHeights(maximum, minimum, between);
         return true;
     });
+}
+
+void DocCommands::OnChangeCutAndFill(int)
+{
+    if (mDoc.IsEditInProgress())
+        return;
+    CDocInfo& info = mDoc.mDocInfo;
+    if (info.Services().IsToolKitVisible())
+        info.Services().HideToolKit();
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    const std::vector<WZObject*> selected = mDoc.SelectedObjects();
+    // Without a selection the record goes to what the draw tool draws next.
+    WZObject* target = selected.empty() ? info.DrawToolTemplate() : selected.front();
+    if (target == nullptr || !target->HasCutAndFill())
+        return;
+    WZCutAndFill* record = target->GetCutAndFill();
+    if (!mHost->ChooseCutAndFill(mDoc, record))
+        return;
+    if (selected.empty()) {
+        target->SetCutAndFill(record);
+        info.SetCurrentCutAndFill(record);
+    } else {
+        mDoc.ReplaceByCopies(selected, [record](const WZObject&, WZObject& copy) {
+            copy.SetCutAndFill(record);
+            return true;
+        });
+    }
+    info.Services().PostToMainFrame(qvx::kMsgObjectDataChanged, 0, reinterpret_cast<LPARAM>(&info), 0.0);
 }
 
 void DocCommands::OnAlignVerticesInGroup(int)

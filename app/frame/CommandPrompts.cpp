@@ -90,6 +90,8 @@ const Prompt kPrompts[] = {
             "Mesh"},
     {34532, "Remove every tunnel cut from the selected meshes\nRemove tunnels"},
     {34755, "Align all polygon vertices in groups, within 0.001mm of each other"},
+    {35235, "Simplify the path of objects, splicing adjacent objects of the same type\nSimplify objects"},
+    {34376, "Change a polygon or contour line to a 3D solid\nMake 3D Solid"},
     {34378, "Change the height of each vertex by a contrained, random amount\nRandomize height"},
     // Tool families
     {33000, "Draw track, scenery and other objects\nDraw"},

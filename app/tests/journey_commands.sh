@@ -7,7 +7,10 @@
 # Two more straights drawn end to end below them become a path with the Connect family's Make path
 # method (a click on each); Edit > Transform > Change Path to Contour Line puts one open polyline from
 # the first's start to the second's end in their place, and Ctrl+Z brings the two straights back.
-# Made again, the path is cut 20" from its start by Edit > Slice > Station/Slice at distance.
+# Randomize height moves its middle; Edit > Transform > Make 3D solid raises it into walls 6" high, and
+# Ctrl+Z brings it back. Made again, the path is cut 20" from its start by Edit > Slice > Station/Slice
+# at distance, and the pieces made a path once more are spliced again by Edit > Change > Simplify
+# objects in Path; the Properties bar's Change Cut and Fill button then shows the Cut and Fill dialog.
 # Arguments: qvx, the object-listing program.
 set -u
 qvx="$1"
@@ -149,6 +152,31 @@ save_as "$work/random.qvx"
 awk 'NF == 4 { n++; ok = $4 != "0.0000" && $4 >= -0.0762 && $4 <= 0.0762 }
      END { exit !(n == 1 && ok) }' "$work/random.txt" ||
     fail "after Randomize height the heights are: $(cat "$work/random.txt")"
+# Edit > Transform > Make 3D solid offers one foot; 6" raises the contour line into its walls: one group
+# in the line's place, from the line's lowest point to 6" above its highest (the middle moved at most
+# 3"). Ctrl+Z brings the line back alone.
+objects_of "$work/random.qvx" "$work/random-list.txt"
+menu_keys alt+e f 3 || fail "Edit > Transform did not open"
+wait_seconds 20 dialog_up || fail "Make 3D solid showed no dialog"
+shoot now
+shot solid_dialog
+xdotool key ctrl+a 2>/dev/null
+xdotool type --delay 20 '6"'
+xdotool key Return
+wait_seconds 20 caption_active || fail "the extrusion dialog did not close"
+save_as "$work/solid.qvx"
+objects_of "$work/solid.qvx" "$work/solid.txt"
+awk '$2 == "WZPolygon" { polygons++ }
+     $2 == "WZGroup" && $11 == "members" { groups++; walls = $12; rise = $14 - $13 }
+     END { exit !(polygons == 0 && groups == 1 && walls >= 2 && rise > 0.1523 && rise < 0.2287) }' \
+    "$work/solid.txt" || fail "after Make 3D solid the plan holds: $(cat "$work/solid.txt")"
+shoot now
+shot solid
+key ctrl+z
+save_as "$work/solid-undone.qvx"
+objects_of "$work/solid-undone.qvx" "$work/solid-undone.txt"
+diff "$work/random-list.txt" "$work/solid-undone.txt" >/dev/null ||
+    fail "after Undo of Make 3D solid the plan holds: $(cat "$work/solid-undone.txt")"
 key ctrl+z
 key ctrl+z
 save_as "$work/path-undone.qvx"
@@ -178,6 +206,32 @@ awk -v s="$(start_x "$work/track.txt" 3)" '$2 == "WZLine" { lines++ }
      $2 == "WZLine" && $3 == s && ($5 - $3 - 0.508) ^ 2 < 1e-5 { cut++ }
      END { exit !(lines == 5 && cut == 1) }' "$work/sliced.txt" ||
     fail "after Slice at distance the plan holds: $(cat "$work/sliced.txt")"
+
+# The sliced straights made a path once more: Edit > Change > Simplify objects in Path (Alt+Shift+S)
+# splices the pieces that continue one another, so one straight runs across the old joint to the end.
+kit_click 1 3 "$(kit_shape)" || fail "no Connect family on the Tool Kit"
+kit_click 2 9 "4 22" || fail "no Make path method among the Connect family's"
+wait_seconds 10 kit_checked 2 9 || fail "Make path was not picked a third time"
+xdotool mousemove $((px + 30)) $py
+sleep 0.5
+xdotool click 1
+sleep 0.5
+drag $((px + 200)) $py $((px + 201)) $py $((px + 200)) $py
+key alt+shift+s
+save_as "$work/simple.qvx"
+objects_of "$work/simple.qvx" "$work/simple.txt"
+joint=$(sed -n 3p "$work/track.txt" | awk '{ print $5 }')
+far=$(sed -n 4p "$work/track.txt" | awk '{ print $5 }')
+awk -v j="$joint" -v e="$far" '$2 == "WZLine" { lines++ } $2 == "WZLine" && $5 == e && $3 < j - 0.01 { across++ }
+     END { exit !(lines < 5 && across == 1) }' "$work/simple.txt" ||
+    fail "after Simplify objects in Path the plan holds: $(cat "$work/simple.txt"); before: $(cat "$work/sliced.txt")"
+# The Properties bar's Change Cut and Fill button asks for the spliced straight's record; Escape keeps it.
+xdotool mousemove $((X + 952)) $((Y + 97)) click 1
+wait_seconds 20 dialog_up || fail "Change Cut and Fill showed no dialog"
+shoot now
+shot cut_and_fill
+xdotool key Escape
+wait_seconds 20 caption_active || fail "the Cut and Fill dialog did not close"
 
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null

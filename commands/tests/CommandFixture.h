@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace qvx::test {
@@ -113,6 +114,26 @@ public:
             return false;
         std::tie(maximum, minimum, between) = std::tie((*randomElevations)[0], (*randomElevations)[1],
                                                        (*randomElevations)[2]);
+        return true;
+    }
+    // The cut-and-fill dialog: Cancel unless answered (the record chosen); the record it started on.
+    std::optional<WZCutAndFill*> cutAndFill;
+    WZCutAndFill* cutAndFillOffered = nullptr;
+    bool ChooseCutAndFill(CQvxDoc&, WZCutAndFill*& record) override
+    {
+        cutAndFillOffered = record;
+        if (!cutAndFill)
+            return false;
+        record = *cutAndFill;
+        return true;
+    }
+    // The extrusion dialog: Cancel unless answered (thickness, smooth shading).
+    std::optional<std::pair<double, bool>> extrusion;
+    bool AskExtrusion(CQvxDoc&, double& thickness, bool& smooth) override
+    {
+        if (!extrusion)
+            return false;
+        std::tie(thickness, smooth) = *extrusion;
         return true;
     }
     // The file dialog's answer (the turnout library's source too); Cancel when empty.

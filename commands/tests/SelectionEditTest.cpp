@@ -2,6 +2,7 @@
 #include "commands/tests/CommandFixture.h"
 #include "objects/WZGroup.h"
 #include "objects/WZHandle.h"
+#include "objects/WZMath.h"
 #include "objects/tools/WZSelectTool.h"
 #include "preferences/CWZPreferences.h"
 #include "track/circle/WZCircle.h"
@@ -652,6 +653,302 @@ TEST_F(SelectionEditTest, VerticesDeletedAndAddedInAnEditAreKeptAsOneUndoStep)
     ExpectVertexAt(*source->GetVertexAt(1), {1, 0, 0}, "the deleted vertex is back");
     ASSERT_TRUE(Run(cmd::kRedo));
     EXPECT_EQ(Listed(), std::vector<WZObject*>{copy});
+}
+
+} // namespace
+
+namespace {
+
+constexpr int kEditMakeSolid = 34376;
+
+class MakeSolidTest : public SelectionEditTest {
+protected:
+    // A closed polygon through the points, selected.
+    WZPolygon* AddOutline(std::initializer_list<WZVector3> points)
+    {
+        WZPolygon* polygon = AddPolyline(points);
+        polygon->SetOpen(FALSE);
+        polygon->UpdateNormal();
+        return polygon;
+    }
+    WZLine* AddLumber(int style, double width, double depth)
+    {
+        WZLine* line = AddLine({0, 0, 0}, {0, 2, 0});
+        line->SetStyleIndex(style);
+        line->mWidth = static_cast<float>(width);
+        line->SetDepth(depth);
+        line->SetRotation(0.25);
+        return line;
+    }
+    static WZVector3 Centre(const WZPolygon& p)
+    {
+        WZVector3 sum;
+        for (const WZColorVertex& v : p.GetVertices())
+            sum = sum + v.pos;
+        return sum * (1.0 / p.GetVertexCount());
+    }
+};
+
+TEST_F(MakeSolidTest, APolygonBecomesTwoFacesAndOutwardWallsUndoneInOneStep)
+{
+    WZPolygon* square = AddOutline({{0, 0, 0.5}, {2, 0, 0.5}, {2, 2, 0.5}, {0, 2, 0.5}});
+    EXPECT_EQ(Query(kEditMakeSolid).enabled, 1);
+    host.extrusion = std::make_pair(2.0, true);
+    ASSERT_TRUE(Run(kEditMakeSolid));
+
+    const std::vector<WZObject*> listed = Listed();
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(Info().mObjects.Find(square), nullptr);
+    ASSERT_EQ(listed[0]->GetKind(), qvx::kKindPolygon);
+    ASSERT_EQ(listed[1]->GetKind(), qvx::kKindPolygon);
+    ASSERT_EQ(listed[2]->GetKind(), qvx::kKindGroup);
+    const auto& bottom = static_cast<WZPolygon&>(*listed[0]);
+    const auto& top = static_cast<WZPolygon&>(*listed[1]);
+    EXPECT_EQ(bottom.GetVertices().front().pos.z, 0.5);
+    EXPECT_LT(bottom.NormalVector().z, -0.99) << "the bottom faces down";
+    EXPECT_EQ(top.GetVertices().front().pos.z, 2.5);
+    EXPECT_GT(top.NormalVector().z, 0.99);
+    const CObList& walls = static_cast<WZGroup*>(listed[2])->Members();
+    ASSERT_EQ(walls.GetCount(), 4);
+    const WZVector3 middle(1, 1, 1.5);
+    for (POSITION pos = walls.GetHeadPosition(); pos != nullptr;) {
+        const auto& wall = *static_cast<WZPolygon*>(walls.GetNext(pos));
+        ASSERT_EQ(wall.GetVertexCount(), 4);
+        const WZVector3 out = Centre(wall) - middle;
+        EXPECT_NEAR(WZVector3::Dot(wall.NormalVector(), out), 1.0, 1e-9) << "each wall faces out";
+        EXPECT_NEAR(wall.GetMaxElevation() - wall.GetMinElevation(), 2.0, 1e-12);
+    }
+    ASSERT_EQ(Selected(), std::vector<WZObject*>{listed[2]}) << "the solid alone is selected";
+
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(Listed(), std::vector<WZObject*>{square}) << "the faces and the walls go with the one Undo";
+    EXPECT_EQ(Query(cmd::kUndo).enabled, 0);
+}
+
+TEST_F(MakeSolidTest, AContourLineKeepsOnlyItsWalls)
+{
+    AddPolyline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    host.extrusion = std::make_pair(0.5, false);
+    ASSERT_TRUE(Run(kEditMakeSolid));
+    ASSERT_EQ(Listed().size(), 1u);
+    ASSERT_EQ(Listed()[0]->GetKind(), qvx::kKindGroup);
+    EXPECT_EQ(static_cast<WZGroup*>(Listed()[0])->Members().GetCount(), 2) << "no closing wall";
+}
+
+TEST_F(MakeSolidTest, CancelOrAThicknessThatIsNoLengthChangesNothing)
+{
+    WZPolygon* square = AddOutline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    ASSERT_TRUE(Run(kEditMakeSolid));
+    for (double thickness : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity()}) {
+        host.extrusion = std::make_pair(thickness, true);
+        ASSERT_TRUE(Run(kEditMakeSolid));
+    }
+    EXPECT_EQ(Listed(), std::vector<WZObject*>{square});
+    EXPECT_EQ(Selected(), std::vector<WZObject*>{square});
+    EXPECT_EQ(Query(cmd::kUndo).enabled, 0);
+    ASSERT_EQ(scripted.boxes.size(), 4u);
+    EXPECT_EQ(scripted.boxes[0].str(), kEditNotValid);
+}
+
+TEST_F(MakeSolidTest, OnlyOnePolygonOrALumberLineIsMadeSolid)
+{
+    host.extrusion = std::make_pair(1.0, true);
+    AddOutline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    AddOutline({{3, 0, 0}, {4, 0, 0}, {4, 1, 0}});
+    EXPECT_EQ(Query(kEditMakeSolid).enabled, 0);
+    ASSERT_TRUE(Run(kEditMakeSolid));
+    EXPECT_EQ(Listed().size(), 2u) << "two polygons: nothing";
+    Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+
+    WZLine* plain = AddLine({0, 5, 0}, {1, 5, 0});
+    plain->SetStyleIndex(9);
+    EXPECT_EQ(Query(kEditMakeSolid).enabled, 0);
+    ASSERT_TRUE(Run(kEditMakeSolid));
+    EXPECT_NE(Info().mObjects.Find(plain), nullptr) << "a line below the lumber styles: nothing";
+    Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    AddLumber(12, 0.01, 0.01);
+    EXPECT_EQ(Query(kEditMakeSolid).enabled, 1);
+}
+
+TEST_F(MakeSolidTest, ALumberLineGivesTheBodyOfItsBoard)
+{
+    struct Case {
+        int style;
+        const char* name;
+        int sides;
+        double spin;
+    };
+    const double turn = std::numbers::pi / 2;
+    for (const Case c : {Case{22, "Dowel", 36, 0.25 + turn}, Case{33, "Plywood", 4, 0.25},
+                         Case{26, "Wall", 4, 0.25 + turn}}) {
+        SCOPED_TRACE(c.style);
+        WZLine* line = AddLumber(c.style, 0.04, 0.02);
+        std::unique_ptr<WZMath> body(Commands().MakeLumberBody(*line));
+        EXPECT_EQ(body->GetBodyKind(), 3);
+        EXPECT_EQ(body->GetBodyName().str(), c.name);
+        EXPECT_EQ(body->GetSegments(), c.sides);
+        EXPECT_NEAR(body->mSize, 0.02 * std::numbers::sqrt2, 1e-9) << "the larger half-size times the root of 2";
+        EXPECT_DOUBLE_EQ(body->GetSecondSize(), body->mSize);
+        EXPECT_NEAR(body->GetParameterB(), 0.5, 1e-6) << "the board's section: 1 - smaller / larger";
+        EXPECT_DOUBLE_EQ(body->GetParameterC(), c.spin);
+        EXPECT_EQ(body->GetAxis().y, 1.0);
+        EXPECT_EQ(body->GetEndPoint().y, 2.0);
+        EXPECT_EQ(body->GetGroupSwitchB() != FALSE, c.sides == 36) << "only a round body is shaded smoothly";
+    }
+    WZLine* board = AddLumber(12, 1.0, 1.0);
+    Info().mStyleSection[12] = WZVector3(0.0, 0.05, 0.1);
+    std::unique_ptr<WZMath> body(Commands().MakeLumberBody(*board));
+    EXPECT_NEAR(body->mSize, 0.05 * std::numbers::sqrt2, 1e-12) << "boards take their size from the document";
+    EXPECT_NEAR(body->GetParameterB(), 0.5, 1e-12);
+
+    // The body replaces the line only where a plan can store it; Undo brings the line back.
+    Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    WZLine* dowel = AddLumber(22, 0.02, 0.02);
+    ASSERT_TRUE(Run(kEditMakeSolid));
+    if (!WZMath().GetRuntimeClass()->IsSerializable()) {
+        EXPECT_NE(Info().mObjects.Find(dowel), nullptr);
+        return;
+    }
+    EXPECT_EQ(Info().mObjects.Find(dowel), nullptr);
+    ASSERT_EQ(Selected().size(), 1u);
+    EXPECT_EQ(Selected()[0]->GetKind(), qvx::kKindMath);
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_NE(Info().mObjects.Find(dowel), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+constexpr int kEditChangeCutAndFill = 34524;
+
+class ChangeCutAndFillTest : public SelectionEditTest {
+protected:
+    WZCutAndFill* AddRecord(const char* name)
+    {
+        auto* record = new WZCutAndFill(&Info());
+        record->mName = name;
+        Info().AddCutAndFill(record, true);
+        return record;
+    }
+};
+
+TEST_F(ChangeCutAndFillTest, TheSelectionTakesTheChosenRecordOnCopiesInOneStep)
+{
+    WZCutAndFill* gentle = AddRecord("Gentle");
+    WZCutAndFill* steep = AddRecord("Steep");
+    WZLine* line = AddLine({0, 0, 0}, {1, 0, 0});
+    WZPolygon* outline = AddPolyline({{0, 1, 0}, {1, 1, 0}, {1, 2, 0}});
+    line->SetCutAndFill(gentle);
+    outline->SetCutAndFill(gentle);
+    EXPECT_EQ(Query(kEditChangeCutAndFill).enabled, 1);
+
+    ASSERT_TRUE(Run(kEditChangeCutAndFill));
+    EXPECT_EQ(host.cutAndFillOffered, gentle) << "the dialog starts on the first object's record";
+    EXPECT_EQ(Query(cmd::kUndo).enabled, 0) << "Cancel changes nothing";
+
+    host.cutAndFill = steep;
+    ASSERT_TRUE(Run(kEditChangeCutAndFill));
+    const std::vector<WZObject*> copies = Selected();
+    ASSERT_EQ(copies.size(), 2u);
+    for (WZObject* copy : copies) {
+        EXPECT_NE(copy, line);
+        EXPECT_NE(copy, outline);
+        EXPECT_EQ(copy->GetCutAndFill(), steep);
+    }
+    EXPECT_EQ(line->GetCutAndFill(), gentle) << "the originals are kept for Undo";
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_NE(Info().mObjects.Find(line), nullptr);
+    EXPECT_NE(Info().mObjects.Find(outline), nullptr);
+}
+
+TEST_F(ChangeCutAndFillTest, WithoutASelectionTheTemplateTakesTheRecordWithoutAStep)
+{
+    WZCutAndFill* steep = AddRecord("Steep");
+    doc->SelectToolFamily(qvx::kToolDraw, false);
+    WZObject* templ = Info().DrawToolTemplate();
+    ASSERT_NE(templ, nullptr);
+    ASSERT_TRUE(templ->HasCutAndFill());
+    EXPECT_EQ(Query(kEditChangeCutAndFill).enabled, 1);
+    host.cutAndFill = steep;
+    ASSERT_TRUE(Run(kEditChangeCutAndFill));
+    EXPECT_EQ(templ->GetCutAndFill(), steep);
+    EXPECT_EQ(Info().CurrentCutAndFill(), steep) << "and it is the document's current record";
+    EXPECT_TRUE(Info().IsUndoAtBottom());
+}
+
+} // namespace
+
+namespace {
+
+constexpr int kEditSimplifyPath = 35235;
+
+class SimplifyPathTest : public SelectionEditTest {
+protected:
+    WZLine* AddToPath(WZVector3 a, WZVector3 b)
+    {
+        WZLine* line = AddLine(a, b, false);
+        Info().mPath.AddTail(line);
+        return line;
+    }
+};
+
+TEST_F(SimplifyPathTest, StraightsInLineBecomeOneAndABendKeepsThemApart)
+{
+    struct Case {
+        double bend;
+        size_t pieces;
+    };
+    double y = 0.0;
+    for (const Case c : {Case{0.0, 1}, Case{0.04, 1}, Case{0.06, 2}, Case{-0.06, 2}}) {
+        SCOPED_TRACE(c.bend);
+        y += 10.0;
+        Info().mPath.RemoveAll();
+        Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+        WZLine* first = AddToPath({0, y, 0}, {1, y, 0});
+        WZLine* second = AddToPath({1, y, 0}, {1 + std::cos(c.bend), y + std::sin(c.bend), 0.5});
+        ASSERT_TRUE(Run(kEditSimplifyPath));
+        if (c.pieces == 2) {
+            EXPECT_TRUE(Selected().empty());
+            EXPECT_NE(Info().mObjects.Find(first), nullptr);
+            EXPECT_NE(Info().mObjects.Find(second), nullptr);
+            continue;
+        }
+        ASSERT_EQ(Selected().size(), 1u);
+        const WZObject* joined = Selected()[0];
+        EXPECT_EQ(Info().mObjects.Find(first), nullptr);
+        EXPECT_EQ(joined->GetStartPoint().x, 0.0);
+        EXPECT_NEAR(joined->GetEndPoint().x, 1 + std::cos(c.bend), 1e-12);
+        EXPECT_EQ(joined->GetEndPoint().z, 0.5) << "the far end with its height";
+    }
+}
+
+TEST_F(SimplifyPathTest, ThreePiecesSplicedUndoneInOneStep)
+{
+    WZLine* a = AddToPath({0, 0, 0}, {1, 0, 0});
+    WZLine* b = AddToPath({1, 0, 0}, {2, 0, 0});
+    WZLine* c = AddToPath({2, 0, 0}, {2, 1, 0});
+    WZLine* d = AddToPath({2, 1, 0}, {2, 3, 0});
+    ASSERT_TRUE(Run(kEditSimplifyPath));
+    ASSERT_EQ(Listed().size(), 2u);
+    EXPECT_EQ(Listed()[0]->GetEndPoint().x, 2.0);
+    EXPECT_EQ(Listed()[1]->GetStartPoint().y, 0.0);
+    EXPECT_EQ(Listed()[1]->GetEndPoint().y, 3.0);
+    ASSERT_TRUE(Run(cmd::kUndo));
+    for (WZLine* piece : {a, b, c, d})
+        EXPECT_NE(Info().mObjects.Find(piece), nullptr);
+    EXPECT_EQ(Listed().size(), 4u);
+}
+
+TEST_F(SimplifyPathTest, NothingToSpliceOrNoPathChangesNothing)
+{
+    ASSERT_TRUE(Run(kEditSimplifyPath));
+    AddToPath({0, 0, 0}, {1, 0, 0});
+    AddToPath({1, 0, 0}, {1, 1, 0});
+    ASSERT_TRUE(Run(kEditSimplifyPath));
+    EXPECT_EQ(Listed().size(), 2u);
+    EXPECT_TRUE(Info().IsUndoAtBottom());
 }
 
 } // namespace

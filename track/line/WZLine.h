@@ -126,6 +126,7 @@ public:
     void SetShapeSource(WZObject* o) { mShapeSource = o; }
     WZCutAndFill* GetCutAndFill() const override { return mCutAndFill; }
     void SetCutAndFill(WZCutAndFill* record) override { mCutAndFill = record; }
+    BOOL HasCutAndFill() const override { return mCutAndFill != nullptr; }
     void ForgetCutAndFill(WZCutAndFill* record) override;
     // The objects joined at the start (0) and the end (1); not stored, not copied.
     WZObject* GetJoined(int index) const { return index == 1 ? mEndObject : mStartObject; }

@@ -371,6 +371,11 @@ public:
     // each corner at its contour's height, added to the document with undo. Null, with nothing
     // changed, when the contours cannot bound a band (too few vertices, not finite, coincident).
     WZGroup* BuildTerrainWith(const WZPolygon& other);
+    // The solid between this (top) outline and the bottom one, which is this outline turned over (its
+    // vertex order reversed) and lower: a new group of side faces, one for each edge, facing the same
+    // way as the caps; the closing edge too unless this is an open contour line. Null, when the two
+    // outlines do not pair up.
+    WZGroup* MakeSolid(const WZPolygon& bottom, bool smooth) const;
     // Stands the profile upright as a half meridian and builds the sphere's strips round the anchor;
     // the number of strip groups made.
     int BuildSphere(int sides);

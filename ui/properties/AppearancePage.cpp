@@ -258,14 +258,9 @@ void CWZObjectPropertyPage::OnNewCutAndFill()
 {
     CComboBox* list = &mRecords;
     GotoDlgCtrl(list);
-    auto record = std::make_unique<WZCutAndFill>(mDoc);
-    record->mName = "New Cut and Fill";
-    CPropertySheet sheet(record->mName, this);
-    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
-    if (qvx::ui::ShowCutAndFillPage(sheet, *mDoc, *record) != IDOK)
+    WZCutAndFill* added = qvx::ui::NewCutAndFill(*mDoc, this);
+    if (added == nullptr)
         return;
-    WZCutAndFill* added = record.release();
-    mDoc->AddCutAndFill(added, true);
     const int item = list->AddString(added->mName);
     list->SetItemDataPtr(item, added);
     list->SetCurSel(item);
@@ -276,15 +271,8 @@ void CWZObjectPropertyPage::OnModifyCutAndFill()
     CComboBox* list = &mRecords;
     GotoDlgCtrl(list);
     const int item = list->GetCurSel();
-    if (item < 0)
-        return;
-    auto* record = static_cast<WZCutAndFill*>(list->GetItemDataPtr(item));
-    WZCutAndFill scratch(mDoc);
-    scratch.CopyFrom(*record);
-    CPropertySheet sheet("Modify Cut and Fill", this);
-    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
-    if (qvx::ui::ShowCutAndFillPage(sheet, *mDoc, scratch) == IDOK)
-        record->CopyFrom(scratch);
+    if (item >= 0)
+        qvx::ui::ModifyCutAndFill(*mDoc, *static_cast<WZCutAndFill*>(list->GetItemDataPtr(item)), this);
 }
 
 void CWZObjectPropertyPage::ChooseColour(COLORREF& colour)

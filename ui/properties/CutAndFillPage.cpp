@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 IMPLEMENT_DYNAMIC(WZCutAndFillPropertyPage, CPropertyPage)
 
@@ -113,6 +114,29 @@ int ShowCutAndFillPage(CPropertySheet& sheet, CDocInfo& doc, WZCutAndFill& recor
     const int result = static_cast<int>(sheet.DoModal());
     sheet.RemovePage(&page);
     return result;
+}
+
+WZCutAndFill* NewCutAndFill(CDocInfo& doc, CWnd* parent)
+{
+    auto record = std::make_unique<WZCutAndFill>(&doc);
+    record->mName = "New Cut and Fill";
+    CPropertySheet sheet(record->mName, parent);
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    if (ShowCutAndFillPage(sheet, doc, *record) != IDOK)
+        return nullptr;
+    WZCutAndFill* added = record.release();
+    doc.AddCutAndFill(added, true);
+    return added;
+}
+
+void ModifyCutAndFill(CDocInfo& doc, WZCutAndFill& record, CWnd* parent)
+{
+    WZCutAndFill scratch(&doc);
+    scratch.CopyFrom(record);
+    CPropertySheet sheet("Modify Cut and Fill", parent);
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    if (ShowCutAndFillPage(sheet, doc, scratch) == IDOK)
+        record.CopyFrom(scratch);
 }
 
 } // namespace qvx::ui

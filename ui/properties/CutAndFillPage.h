@@ -40,5 +40,10 @@ namespace qvx::ui {
 
 // Runs a sheet with the record's page on it (the caller has made the sheet); the sheet's answer.
 int ShowCutAndFillPage(CPropertySheet& sheet, CDocInfo& doc, WZCutAndFill& record);
+// "New Cut And Fill": a record named "New Cut and Fill" edited on its page; on OK it joins the
+// document (with a fresh number) and is answered, on Cancel nothing is made.
+WZCutAndFill* NewCutAndFill(CDocInfo& doc, CWnd* parent);
+// "Modify Cut And Fill": the record edited through a scratch copy, taken back on OK only.
+void ModifyCutAndFill(CDocInfo& doc, WZCutAndFill& record, CWnd* parent);
 
 } // namespace qvx::ui

@@ -3,7 +3,8 @@
 // line colour as six hexadecimal digits (blue, green, red). Texts add their size in metres, 1 when
 // shown in 3D (else 0), and their words in quotes, line feeds as "|"; images their file in quotes;
 // plants their name in quotes, depth and most leaves per branch; waters their rows, columns and
-// boundary; tunnel openings their height in metres. With --elevations it lists instead each object's
+// boundary; tunnel openings their height in metres; groups their member count, lowest and highest
+// elevation and whether they reflect water. With --elevations it lists instead each object's
 // number, start and end height, and the heights of a polygon's further vertices.
 // The Xvfb runs check with it what the program saved through its dialog. With --settings first it
 // lists instead a few of the settings the File Settings dialog edits, one "name values" line each.
@@ -50,7 +51,8 @@ void PrintScenePart(const WZObject& object)
     if (const auto* tunnel = dynamic_cast<const WZTunnelOpening*>(&object))
         std::printf(" %.5f", tunnel->GetHeight());
     if (const auto* group = dynamic_cast<const WZGroup*>(&object))
-        std::printf(" water %d", group->GetReflectsWater() ? 1 : 0);
+        std::printf(" members %d %.4f %.4f water %d", static_cast<int>(group->Members().GetCount()),
+                    group->GetMinElevation(), group->GetMaxElevation(), group->GetReflectsWater() ? 1 : 0);
 }
 
 // The heights of the vertices that start a polygon's second and later edges.
