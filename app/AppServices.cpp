@@ -120,6 +120,12 @@ void CAppProgramServices::ShowMeshDefaultsDialog(IDocumentModel& doc)
     }
 }
 
+int CAppProgramServices::AskRevertToSavedOriginal(CDocInfo& doc)
+{
+    CSavedOriginalDlg dialog(&doc, AfxGetMainWnd());
+    return dialog.DoModal() == IDYES ? IDYES : IDNO;
+}
+
 int CAppProgramServices::AskMultiLayerPaste()
 {
     const CWZPreferences* prefs = CWZPreferences::Instance();

@@ -26,6 +26,7 @@ public:
     void ShowMeshDefaultsDialog(IDocumentModel& doc) override;
     // Asks only while the preferences do not always allow groups of several layers.
     int AskMultiLayerPaste() override;
+    int AskRevertToSavedOriginal(CDocInfo& doc) override;
     void RunNewLayoutWizard(IDocumentModel& doc) override;
     // The wait dialog: the program's other windows take no input until it closes.
     std::unique_ptr<qvx::IProgress> StartProgress(const CString& title) override;

@@ -38,6 +38,7 @@ bool FirstKind(const DocState& s, int kind) { return s.firstKind == kind; }
 bool OneOfKind(const DocState& s, int kind) { return s.count == 1 && s.firstKind == kind; }
 bool MeshFirst(const DocState& s, int) { return !s.in3D && !s.editing && s.firstKind == qvx::kKindMesh; }
 bool OneMesh(const DocState& s, int) { return MeshFirst(s, 0) && s.count == 1; }
+bool MeshOriginalsKept(const DocState& s, int) { return MeshFirst(s, 0) && !s.savedMeshesFrozen; }
 bool SmoothMoreRule(const DocState& s, int) { return OneMesh(s, 0) && s.meshSmoothed; }
 // Offered for a mesh or a group alone too, where the command tells what else to select.
 bool TopographyRule(const DocState& s, int)
@@ -262,8 +263,8 @@ constexpr CommandRow kRows[] = {
     {34512, MeshFirst, 0, nullptr, 0, Q, &D::OnMeshOutlineContour},
     {34516, MeshFirst, 0, nullptr, 0, Q, &D::OnConformMesh},
     {34517, PolygonOrPath, 0, nullptr, 0, A, &D::OnChangeToMesh},
-    {34519, MeshFirst, 0, nullptr, 0, Q, &D::OnRevertToOriginalMesh},
-    {34520, MeshFirst, 0, nullptr, 0, Q, &D::OnSaveOriginalMesh},
+    {34519, MeshOriginalsKept, 0, nullptr, 0, Q, &D::OnRevertToOriginalMesh},
+    {34520, MeshOriginalsKept, 0, nullptr, 0, Q, &D::OnSaveOriginalMesh},
     {34522, MeshFirst, 0, nullptr, 0, Q, &D::OnConformMesh},
     {34523, MeshFirst, 0, nullptr, 0, Q, &D::OnConformMesh},
     {34524, CutAndFillRule, 0, nullptr, 0, Q, &D::OnChangeCutAndFill},

@@ -30,6 +30,8 @@ struct DocState {
     // The spiral length mode (0 short, 1 medium, 2 long, 3 fixed).
     int spiralMode = 1;
     int pathCount = 0;
+    // "Do not save original Meshes" is on.
+    bool savedMeshesFrozen = false;
     // Smooth Mesh ran on this document (Smooth Mesh more goes on from its amount; the command target's).
     bool meshSmoothed = false;
     bool saveable = true;

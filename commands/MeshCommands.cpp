@@ -57,13 +57,12 @@ void CollectTopography(WZObject& object, std::vector<WZVector3>& points)
 }
 
 // The "Saved original" question: whether a mesh with a saved original starts from it (No is the default).
+// A document that keeps no originals asks nothing.
 bool AskStartFromOriginal(CDocInfo& info, const WZObject& mesh)
 {
-    if (info.FindSavedMesh(&mesh) == nullptr)
+    if (info.mSavedMeshesFrozen || info.FindSavedMesh(&mesh) == nullptr)
         return false;
-    return info.Services().MessageBox("Would you like to revert to the saved original version of this "
-                                      "Mesh before performing the Conform function?",
-                                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, 0) == IDYES;
+    return info.Services().AskRevertToSavedOriginal(info) == IDYES;
 }
 
 }  // namespace
@@ -223,7 +222,7 @@ void DocCommands::OnRecomputeSmoothShading(int)
 
 void DocCommands::OnRevertToOriginalMesh(int)
 {
-    if (!MayRunMeshCommand())
+    if (!MayRunMeshCommand() || mDoc.mDocInfo.mSavedMeshesFrozen)
         return;
     CDocInfo& info = mDoc.mDocInfo;
     CInScopeLock lock(&mDoc.DocumentMutex());
@@ -259,7 +258,7 @@ void DocCommands::OnRemoveMeshTunnels(int)
 
 void DocCommands::OnSaveOriginalMesh(int)
 {
-    if (!MayRunMeshCommand())
+    if (!MayRunMeshCommand() || mDoc.mDocInfo.mSavedMeshesFrozen)
         return;
     CInScopeLock lock(&mDoc.DocumentMutex());
     const std::vector<WZObject*> meshes = SelectedMeshes(mDoc);

@@ -11,6 +11,11 @@ IProgramServices& NullServices()
     return none;
 }
 
+int IProgramServices::AskRevertToSavedOriginal(CDocInfo&)
+{
+    return MessageBox(kSavedOriginalQuestion, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, 0) == IDYES ? IDYES : IDNO;
+}
+
 int NullProgramServices::MessageBox(const CString& text, UINT type, UINT helpId)
 {
     return AfxMessageBox(text, type, helpId);

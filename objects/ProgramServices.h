@@ -24,7 +24,15 @@ public:
 
     // A progress window for a long computation on the main thread; it closes when the result is destroyed.
     virtual std::unique_ptr<qvx::IProgress> StartProgress(const CString& title) = 0;
+    // Whether a terrain change starts from the mesh's saved original: IDYES, else IDNO (the default).
+    // The program's question also offers "Do not save original Meshes", stored in the document as
+    // soon as it is clicked; without a window of its own it is a message box.
+    virtual int AskRevertToSavedOriginal(CDocInfo& doc);
 };
+
+// The text of that question.
+inline constexpr const char* kSavedOriginalQuestion =
+    "Would you like to revert to the saved original version of this Mesh before performing the Conform function?";
 
 // The services of documents and objects that have none of their own.
 IProgramServices& NullServices();

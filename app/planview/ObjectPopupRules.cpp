@@ -77,6 +77,7 @@ const Rule kRules[] = {
      },
      {34517}},
     {Act::Grey, [](const PopupFacts& f) { return Is(f, qvx::kKindMesh) && !f.meshRevertible; }, {34519}},
+    {Act::Grey, [](const PopupFacts& f) { return f.originalsFrozen; }, {34519, 34520}},
     {Act::Grey, [](const PopupFacts& f) { return !Is(f, qvx::kKindMesh); },
      {34534, 34512, 34516, 34522, 34523, 34528, 34532, 34519, 34520, 34561, 34742}},
     {Act::Grey, [](const PopupFacts& f) { return !Is(f, qvx::kKindTunnelOpening); }, {34531, 34533}},
@@ -150,6 +151,7 @@ PopupFacts GatherPopupFacts(CDocInfo& doc)
     f.movingObject = group != nullptr && (group->IsRollingStock() || group->HasAnimation());
     f.meshGroup = group != nullptr && group->ContainsMesh();
     f.meshRevertible = f.firstKind == qvx::kKindMesh && doc.FindSavedMesh(first) != nullptr;
+    f.originalsFrozen = doc.mSavedMeshesFrozen;
     return f;
 }
 

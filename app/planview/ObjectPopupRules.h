@@ -25,6 +25,8 @@ struct PopupFacts {
     bool meshGroup = false;
     // The first is a mesh with a copy saved before the last terrain change.
     bool meshRevertible = false;
+    // The document keeps no original meshes ("Do not save original Meshes").
+    bool originalsFrozen = false;
     bool secondaryEmpty = true;
     bool selectionTopLevel = false;
     bool selectionHasGroup = false;

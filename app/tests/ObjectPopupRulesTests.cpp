@@ -86,6 +86,11 @@ TEST(ObjectPopupRules, GreyRemoveAndRenameBySelection)
         {"group holding a mesh", {.count = 1, .firstKind = kKindGroup, .meshGroup = true}, {34517, 34559}, {}, {}},
         {"mesh", {.count = 1, .firstKind = kKindMesh}, {34520, 34559}, {34519}, {34206, 34207, 34515}},
         {"mesh with its original", {.count = 1, .firstKind = kKindMesh, .meshRevertible = true}, {34519}, {}, {}},
+        {"mesh, no originals kept",
+         {.count = 1, .firstKind = kKindMesh, .meshRevertible = true, .originalsFrozen = true},
+         {34516},
+         {34519, 34520},
+         {}},
         {"plant", {.count = 1, .firstKind = kKindFractalPlant}, {34481}, {34534}, {34206}},
         {"tunnel opening", {.count = 1, .firstKind = kKindTunnelOpening}, {34531, 34533}, {}, {}},
     };

@@ -13,6 +13,8 @@
 # closes; Ctrl+Z and Ctrl+Y take the trim back and forth, and the saved rectangle covers the triangle.
 # A tunnel opening drawn across the octagon cuts a notch into it with Ctrl+Shift+B; Delete of the
 # opening closes the notch and Ctrl+Z opens it again: the saved octagon keeps the notch's faces aside.
+# With the octagon raised and the opening covered, the cut hangs an upright face below the terrain;
+# ticking "Do not save original Meshes" in the saved-original question stops the question.
 # The triangle opened in the 3D mesh editor rises where the mouse drags it up, and keeps that in the
 # saved plan.
 # Arguments: qvx, the mesh-plan tool (its --list reads what was saved).
@@ -264,14 +266,22 @@ key ctrl+z
 wait_seconds 30 notch_open || fail "Ctrl+Z did not bring the notch back"
 
 # (g) With the octagon's original saved (its leftmost corner right-clicked, "Save as Original mesh" on
-# the object menu: from its foot, past the two greyed tunnel items, the third entry up), cutting again
-# asks whether to start from the original; No, the default, keeps the notch.
+# the object menu: from its foot, past the two greyed tunnel items (arrows stop on them too), Smooth
+# Mesh and Create Elevation Contours, the fifth entry up), cutting again asks whether to start from
+# the original; No, the default, keeps the notch.
 click_at $((ex + 220)) $((ey + 60))
 menu_region="400x400+$((ex - 20))+$((ey - 160))"
 grab_region "$menu_region" "$work/menu-before.png" || fail "no screen to grab"
 xdotool mousemove "$ex" $((ey + 40)) click 3
 wait_seconds 10 menu_shown "$menu_region" || fail "the right click on the octagon showed no menu"
-for _ in 1 2 3; do xdotool key Up; sleep 0.1; done
+# Each Up once the one before has moved the highlight (the menu's foot may lie below the frame); the
+# pointer off the menu, so that it highlights nothing of its own.
+xdotool mousemove $((X + WIDTH - 5)) $((Y + 5))
+for _ in 1 2 3 4 5; do
+    grab_region 1280x1024+0+0 "$work/menu-before.png" || fail "no screen to grab"
+    xdotool key Up
+    wait_seconds 10 menu_shown 1280x1024+0+0 || fail "the octagon's menu did not move its highlight"
+done
 shot object_menu
 xdotool key Return
 settle
@@ -283,6 +293,58 @@ xdotool key Return
 wait_seconds 20 caption_active || fail "the saved-original question did not close"
 # shellcheck disable=SC2046
 wait_seconds 30 notch_open || fail "the cut after No lost its notch: $(mesh_pixels_in $(notch_box)) of $closed"
+
+# (g2) The octagon raised a foot above the opening (Ctrl+E: its Elevation page alone, 12" added to
+# all points), the opening's page ticks "Cover tunnel opening with terrain to form vertical face",
+# and cutting again hangs an upright face from the terrain's edge on the base line down to the
+# portal's top: the saved octagon holds upright faces.
+click_at $((ex + 220)) $((ey + 60))
+grab_region "$menu_region" "$work/menu-before.png" || fail "no screen to grab"
+xdotool mousemove "$ex" $((ey + 40)) click 3
+wait_seconds 10 menu_shown "$menu_region" || fail "the right click on the octagon showed no menu"
+xdotool key Escape
+settle
+key ctrl+e
+wait_seconds 10 dialog_up || fail "Ctrl+E opened no Elevation sheet for the octagon"
+# The sheet stands where the frame puts it: its elevation field, then "Add this elevation to all
+# points" (the choices have no keys).
+xdotool mousemove $((X + 565)) $((Y + 283)) click 1
+xdotool key End
+for _ in $(seq 1 20); do xdotool key BackSpace; sleep 0.05; done
+xdotool type --delay 50 '12"'
+xdotool mousemove $((X + 368)) $((Y + 391)) click 1
+sleep 0.3
+shot raise
+xdotool key Return
+wait_seconds 20 caption_active || fail "the Elevation sheet did not close on OK"
+settle
+pick_opening
+xdotool mousemove $((bx + 60)) "$by" click 3
+sleep 1
+xdotool key p
+wait_seconds 20 dialog_up || fail "Properties opened no sheet for the tunnel opening"
+xdotool key Tab space
+sleep 0.3
+shot cover
+xdotool key Return
+wait_seconds 20 caption_active || fail "the tunnel opening's sheet did not close on OK"
+settle
+pick_opening
+key ctrl+shift+b
+wait_seconds 20 dialog_up || fail "cutting the raised mesh with a saved original asked nothing"
+# "Do not save original Meshes" (Tab from No, the default, round to the box) before No: from now on
+# the cut asks nothing.
+xdotool key Tab space
+sleep 0.3
+shot keep_no_originals
+xdotool key Return
+wait_seconds 20 caption_active || fail "the saved-original question did not close"
+# shellcheck disable=SC2046
+wait_seconds 30 notch_open || fail "the covered cut lost its notch: $(mesh_pixels_in $(notch_box)) of $closed"
+shot covered
+pick_opening
+key ctrl+shift+b
+wait_seconds 5 dialog_up && fail "the cut asked about the saved original after \"Do not save original Meshes\""
 
 # (h) The freehand triangle opened in the mesh editor (Edit > Terrain mesh > Mesh Editor): the 3D
 # view shows it; the mouse over it picks a vertex, a left drag 60 pixels up raises the terrain there,
@@ -391,5 +453,6 @@ awk '$1 == "mesh" {
          # of 84 by 14 of its 160 by 80 pixels, whose faces the mesh keeps aside.
          if (n == 3 && (area < 0.60 * w * h || area > 0.63 * w * h || $21 < 1)) {
              print "the elliptical mesh is not an octagon with a notch: " $0; exit 1 }
+         if (n == 3 && $23 < 2) { print "the covered cut hangs no upright face from the octagon: " $0; exit 1 }
      }' "$work/meshes.txt" || fail "the saved meshes are not what was drawn"
 echo "ok"

@@ -146,6 +146,30 @@ TEST_F(MeshCommandsTest, AConformStartsFromTheSavedOriginalOnlyWhenTheUserSaysYe
     }
 }
 
+TEST_F(MeshCommandsTest, ADocumentKeepingNoOriginalsAsksNothingAndSavesNone)
+{
+    WZMesh* kept = AddMesh(0);
+    Select(kept);
+    ASSERT_TRUE(Run(kSaveOriginalMesh));
+    const WZObject* original = Info().FindSavedMesh(kept);
+    WZMesh* fresh = AddMesh(20);
+    AddTrack(2.0);
+    Info().mSavedMeshesFrozen = true;
+    EXPECT_EQ(Query(kSaveOriginalMesh).enabled, 0);
+    EXPECT_EQ(Query(kRevertMesh).enabled, 0);
+    Run(kSaveOriginalMesh);
+    EXPECT_EQ(Info().FindSavedMesh(kept), original) << "Save as Original mesh does nothing";
+
+    services.boxes.clear();
+    Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    Select(kept);
+    Select(fresh);
+    ASSERT_TRUE(Run(kConformToObjects));
+    EXPECT_TRUE(services.boxes.empty()) << "no question about the first mesh's saved original";
+    EXPECT_EQ(Info().FindSavedMesh(FirstMesh()), original) << "the copy there is left alone";
+    ASSERT_EQ(Info().mSavedMeshes.GetCount(), 1) << "the mesh without one got none";
+}
+
 TEST_F(MeshCommandsTest, MinimisingWantsExactlyOneMesh)
 {
     WZMesh* a = AddMesh(0, 3.0);

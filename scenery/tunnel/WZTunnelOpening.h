@@ -37,8 +37,8 @@ public:
     // Rebuilds the portal face from the base line; a base shorter than 1e-4 in plan keeps the old one.
     void RebuildOutline();
     const WZPolygon& GetOutline() const { return *mOutline; }
-    // The height of the portal's top edge above the point's nearest point on the base line.
-    double TopHeightAt(const WZVector3& p) const;
+    // The elevation of the portal's top edge above the point's nearest point on the base line.
+    double TopHeightAt(const WZVector3& p) const override;
     bool IsBevelled() const { return mBevelled != 0; }
     void SetBevelled(bool on);
     double GetHeight() const { return mHeight; }

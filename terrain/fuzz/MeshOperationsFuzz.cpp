@@ -48,12 +48,14 @@ private:
 struct FuzzOpening : qvx::ITunnelOpening {
     WZVector3 start, end;
     bool flipped = false, covered = false;
+    double portal = 0.0;  // the top edge's height above the start
     WZVector3 OpeningStart() const override { return start; }
     WZVector3 OpeningEnd() const override { return end; }
     bool IsFlipped() const override { return flipped; }
     bool IsCovered() const override { return covered; }
     bool UsesTerrainColor() const override { return false; }
     COLORREF GetFaceColor() const override { return RGB(1, 2, 3); }
+    double TopHeightAt(const WZVector3&) const override { return start.z + portal; }
 };
 
 void CheckSurface(const WZMesh& mesh)
@@ -146,7 +148,9 @@ void RunOperation(WZMesh& mesh, IDocumentModel& doc, FuzzBytes& in, std::vector<
         FuzzOpening opening;
         opening.start = in.Point();
         opening.end = in.Point();
-        opening.flipped = (in.Byte() & 1) != 0;
+        const int shape = in.Byte();
+        opening.flipped = (shape & 1) != 0;
+        opening.portal = (shape >> 1) * 0.05;
         opening.covered = (in.Byte() & 1) != 0;
         openings.push_back(opening);
         mesh.CutTunnelOpening(opening);

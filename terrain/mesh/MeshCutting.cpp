@@ -132,9 +132,9 @@ MeshCutRun::MeshCutRun(WZMesh& mesh, const PlanOutline& outline)
 }
 
 MeshCutRun::MeshCutRun(WZMesh& mesh, const PlanOutline& outline, const TunnelNotch& notch, std::uint32_t nodeFlags,
-                       COLORREF nodeColour)
-    : mMesh(mesh), mOutline(outline), mNotch(&notch), mKeepInside(false), mNodeFlags(nodeFlags),
-      mNodeColour(nodeColour)
+                       COLORREF nodeColour, bool surfaceOnBase)
+    : mMesh(mesh), mOutline(outline), mNotch(&notch), mKeepInside(false), mSurfaceOnBase(surfaceOnBase),
+      mNodeFlags(nodeFlags), mNodeColour(nodeColour)
 {
 }
 
@@ -271,8 +271,8 @@ bool MeshCutRun::SplitAtEdgeCrossing(const Piece& piece, int s, int depth, std::
 WZMeshNode* MeshCutRun::NodeAt(const WZVector3& surface)
 {
     WZVector3 p = surface;
-    // Nodes on an opening stand at its elevation.
-    if (mNotch != nullptr)
+    // Nodes on an opening stand at its elevation, unless a covering face hangs from the base line.
+    if (mNotch != nullptr && !(mSurfaceOnBase && mNotch->OnBase(p)))
         p.z = mNotch->ElevationAt(p);
     for (auto it = mCreated.rbegin(); it != mCreated.rend(); ++it) {
         if (WZVector3::DistanceSq((*it)->pos, p) < kSamePointSq)

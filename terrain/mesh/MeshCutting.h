@@ -54,10 +54,11 @@ public:
     static constexpr int kMaxCutDepth = 256;
 
     MeshCutRun(WZMesh& mesh, const PlanOutline& outline);
-    // nodeColour overrides the height colour unless it is kNoColour.
+    // nodeColour overrides the height colour unless it is kNoColour. With surfaceOnBase the nodes on
+    // the base line keep the surface's elevation (a covering face closes the gap below them).
     static constexpr COLORREF kNoColour = 0xFFFFFFFFu;
     MeshCutRun(WZMesh& mesh, const PlanOutline& outline, const TunnelNotch& notch, std::uint32_t nodeFlags,
-               COLORREF nodeColour);
+               COLORREF nodeColour, bool surfaceOnBase);
     MeshCutRun(const MeshCutRun&) = delete;
     MeshCutRun& operator=(const MeshCutRun&) = delete;
 
@@ -89,6 +90,7 @@ private:
     const PlanOutline& mOutline;
     const TunnelNotch* mNotch = nullptr;
     bool mKeepInside = true;
+    bool mSurfaceOnBase = false;
     std::uint32_t mNodeFlags;
     COLORREF mNodeColour = kNoColour;
     std::vector<WZMeshNode*> mCreated;

@@ -87,6 +87,11 @@ bool TunnelNotch::OnBoundary(const WZVector3& p) const
     return false;
 }
 
+bool TunnelNotch::OnBase(const WZVector3& p) const
+{
+    return mUsable && PlanDistanceToSegment(p, mCorners[0], mCorners[1]) < kOnSide;
+}
+
 bool TunnelNotch::Covers(const WZVector3& p) const
 {
     return mUsable && (TriangleCovers(p, mCorners[0], mCorners[1], mCorners[2]) ||

@@ -22,6 +22,9 @@ public:
     virtual bool IsCovered() const = 0;
     virtual bool UsesTerrainColor() const = 0;
     virtual COLORREF GetFaceColor() const = 0;
+    // The elevation of the portal's top edge above the point's nearest point on the base line: a
+    // covering face stands on it, so that trains still pass below.
+    virtual double TopHeightAt(const WZVector3& p) const = 0;
 };
 
 // The plan area a tunnel opening cuts out of the terrain: the base line and the ticks drawn from its
@@ -37,6 +40,10 @@ public:
     double ElevationAt(const WZVector3& p) const;
     // Within a hair of one of the four sides in plan.
     bool OnBoundary(const WZVector3& p) const;
+    // Within a hair of the base line in plan.
+    bool OnBase(const WZVector3& p) const;
+    // The plan direction the open side lies in: along the ticks.
+    WZVector3 OpenSide() const { return mCorners[3] - mCorners[0]; }
     // The point lies inside the notch or on its sides, in plan.
     bool Covers(const WZVector3& p) const;
     // The point lies inside the plan triangle or on its sides.

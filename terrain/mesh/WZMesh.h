@@ -22,6 +22,7 @@ class WZPolygon;
 namespace qvx {
 struct TriangulationOutput;
 class ITunnelOpening;
+class TunnelNotch;
 }
 
 class WZMesh : public WZObject, public IMultiClickObject, public qvx::IMeshContents {
@@ -395,6 +396,8 @@ private:
     template <typename Rule>
     bool ConformNodes(const char* title, Rule&& rule);
     void ColourConformed(WZMeshNode& node, bool roadbed, const qvx::ConformSection& section) const;
+    // The vertical face of a covered opening below the terrain's edge on the base line.
+    void CoverTunnelOpening(const qvx::ITunnelOpening& opening, const qvx::TunnelNotch& notch);
     // Links, boundary, outline loops, normals and extent after faces came or went.
     void FinishTunnelChange();
     // Faces take their corners' colours again; normals and the extent follow the new elevations.

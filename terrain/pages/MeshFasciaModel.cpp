@@ -92,7 +92,8 @@ bool MeshFasciaModel::Apply()
     }
     ApplyTo(mMesh, true, typical, minimum, base);
     auto* info = dynamic_cast<CDocInfo*>(mDoc);
-    if (auto* saved = info != nullptr ? dynamic_cast<WZMesh*>(info->FindSavedMesh(&mMesh)) : nullptr)
+    const bool keepsOriginals = info != nullptr && !info->mSavedMeshesFrozen;
+    if (auto* saved = keepsOriginals ? dynamic_cast<WZMesh*>(info->FindSavedMesh(&mMesh)) : nullptr)
         ApplyTo(*saved, false, typical, minimum, base);
     return true;
 }

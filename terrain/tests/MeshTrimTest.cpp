@@ -69,6 +69,14 @@ struct TestOpening : qvx::ITunnelOpening {
     bool IsCovered() const override { return covered; }
     bool UsesTerrainColor() const override { return false; }
     COLORREF GetFaceColor() const override { return RGB(210, 210, 160); }
+    // The top edge runs from topAtStart to topAtEnd above the base line.
+    double topAtStart = 0.0, topAtEnd = 0.0;
+    double TopHeightAt(const WZVector3& p) const override
+    {
+        const double ex = end.x - start.x, ey = end.y - start.y;
+        const double t = std::clamp(((p.x - start.x) * ex + (p.y - start.y) * ey) / (ex * ex + ey * ey), 0.0, 1.0);
+        return topAtStart + (topAtEnd - topAtStart) * t;
+    }
 };
 
 class MeshTrimTest : public ::testing::Test {
@@ -129,7 +137,8 @@ protected:
             }
             for (const MeshFace* f : n->mOwnedFaces) {
                 EXPECT_TRUE(f->HasCorner(n));
-                EXPECT_GT(f->normal[2], 0.0f) << "pieces wind like the face they replace";
+                // A covering face (all corners fixed) stands upright.
+                EXPECT_TRUE(f->normal[2] > 0.0f || f->AllFixed()) << "pieces wind like the face they replace";
                 for (int i = 0; i < 3; ++i) {
                     const WZMeshNode* c = f->corners[i];
                     if (c != n) {
@@ -352,6 +361,81 @@ TEST_F(MeshTrimTest, AnOpeningCutsItsNotchOutOfTheSurfaceAndGivesItBack)
         EXPECT_EQ(mesh->mSurface.Vertices().size(), nodes);
         EXPECT_TRUE(mesh->mSurface.RemovedFaces().empty());
         EXPECT_FALSE(mesh->RemoveTunnelOpening(opening)) << "nothing left to repair";
+        EXPECT_NEAR(ExpectWholeSurface(false), 16.0, 1e-9);
+    }
+}
+
+TEST_F(MeshTrimTest, ACoveredOpeningHangsAFaceFromTheTerrainDownToThePortalsTop)
+{
+    struct Case {
+        const char* name;
+        WZVector3 start, end;
+        bool flipped;
+        double topAtStart, topAtEnd;
+        double wallArea;  // 0: not worked out
+    };
+    // Along y = 1.3 the plane stands at 1.26 + 0.1 x, along y = 2 at 1.4 + 0.1 x.
+    const Case cases[] = {
+        {"below the terrain all along", {1.1, 1.3, 0.5}, {2.9, 1.3, 0.5}, false, 1.0, 1.0, 0.26 * 1.8 + 0.05 * (2.9 * 2.9 - 1.1 * 1.1)},
+        {"flipped", {2.9, 1.3, 0.5}, {1.1, 1.3, 0.5}, true, 1.0, 1.0, 0.26 * 1.8 + 0.05 * (2.9 * 2.9 - 1.1 * 1.1)},
+        {"through the nodes", {1.0, 2.0, 0.5}, {2.8, 2.0, 0.5}, false, 1.2, 1.2, 0.2 * 1.8 + 0.05 * (2.8 * 2.8 - 1.0)},
+        {"the top edge rises above the terrain", {1.1, 1.3, 0.5}, {2.9, 1.3, 0.5}, false, 1.0, 2.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakePlaneMesh();
+        const TripleList before = CornersOf(Faces());
+        const std::size_t nodes = mesh->mSurface.Vertices().size();
+        TestOpening opening;
+        opening.start = c.start, opening.end = c.end, opening.flipped = c.flipped, opening.covered = true;
+        opening.topAtStart = c.topAtStart, opening.topAtEnd = c.topAtEnd;
+        ASSERT_TRUE(mesh->CutTunnelOpening(opening));
+        ASSERT_TRUE(mesh->CutTunnelOpening(opening)) << "cutting again replaces the cut and its face";
+        EXPECT_NEAR(PlanArea(), 16.0 - 0.54, 1e-9);
+        ExpectWholeSurface(false);
+
+        double wallArea = 0.0;
+        int wallFaces = 0;
+        for (const MeshFace* f : Faces()) {
+            if (std::fabs(f->normal[2]) > 1e-5) {
+                EXPECT_FALSE(f->AllFixed());
+                continue;
+            }
+            ++wallFaces;
+            EXPECT_TRUE(f->AllFixed()) << "the covering face keeps its colour";
+            EXPECT_EQ(f->colour, RGB(210, 210, 160));
+            EXPECT_GT(f->normal[1], 0.9f) << "it looks out to the open side, where the ticks are";
+            const WZVector3 cross = WZVector3::Cross(f->Corner(1) - f->Corner(0), f->Corner(2) - f->Corner(0));
+            EXPECT_GT(cross.Length(), 1e-9) << "no sliver where the terrain meets the portal's top";
+            wallArea += cross.Length() / 2.0;
+        }
+        EXPECT_GT(wallFaces, 0);
+        if (c.wallArea > 0.0) {
+            EXPECT_NEAR(wallArea, c.wallArea, 1e-9) << "the face fills the gap from the terrain's edge to the top edge";
+        }
+        int below = 0;
+        for (const WZMeshNode* n : mesh->mSurface.Vertices()) {
+            if (!n->Has(qvx::kNodeObject))
+                continue;
+            const double plane = TrimPlaneZ(n->pos.x, n->pos.y);
+            const bool onBase = std::fabs(n->pos.y - c.start.y) < 1e-9 && n->pos.x > std::min(c.start.x, c.end.x) - 1e-9 &&
+                                n->pos.x < std::max(c.start.x, c.end.x) + 1e-9;
+            if (!onBase) {
+                EXPECT_DOUBLE_EQ(n->pos.z, 0.5) << "the ticks' nodes stand at the opening's elevation";
+            } else if (n->pos.z < plane - 1e-9) {
+                ++below;
+                EXPECT_NEAR(n->pos.z, opening.TopHeightAt(n->pos), 1e-12) << "a node below the terrain's edge stands on the top edge";
+            } else {
+                EXPECT_NEAR(n->pos.z, plane, 1e-12) << "the terrain keeps its elevation at the base line";
+            }
+        }
+        EXPECT_GT(below, 0);
+
+        ASSERT_TRUE(mesh->RemoveTunnelOpening(opening));
+        EXPECT_EQ(CornersOf(Faces()), before);
+        EXPECT_EQ(mesh->mSurface.Vertices().size(), nodes);
+        for (const WZMeshNode* n : mesh->mSurface.Vertices())
+            EXPECT_FALSE(n->Has(qvx::kNodeFixedFace)) << "repaired terrain takes its corners' colours again";
         EXPECT_NEAR(ExpectWholeSurface(false), 16.0, 1e-9);
     }
 }

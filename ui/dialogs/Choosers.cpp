@@ -1,6 +1,7 @@
 #include "ui/dialogs/Choosers.h"
 
 #include "document/CDocInfo.h"
+#include "objects/ProgramServices.h"
 #include "platform/core/MessageBox.h"
 #include "preferences/CWZPreferences.h"
 #include "track/turnout/WZTurnout.h"
@@ -46,6 +47,8 @@ namespace {
 
 constexpr int kScaleList = 2606;
 constexpr int kAlwaysAllowCheck = 3138;
+constexpr int kSavedOriginalText = 3120;
+constexpr int kDoNotSaveOriginals = 3121;
 constexpr int kTargetEdit = 3758;
 constexpr int kTurnoutName = 3741;
 constexpr int kTurnoutList = 3740;
@@ -124,6 +127,36 @@ void CMultiLayerGroupDlg::OnOK()
     if (CWZPreferences* prefs = CWZPreferences::Instance())
         prefs->SetMultiLayerGroups(mAlwaysAllow);
     EndDialog(IDOK);
+}
+
+CSavedOriginalDlg::CSavedOriginalDlg(CDocInfo* doc, CWnd* parent)
+    : CDialog(qvx::ui::kSavedOriginalTemplate, parent), mDoc(doc)
+{
+    qvx::ui::LoadValueDialogResources();
+}
+
+BOOL CSavedOriginalDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    SetDlgItemText(kSavedOriginalText, kSavedOriginalQuestion);
+    CheckDlgButton(kDoNotSaveOriginals, mDoc != nullptr && mDoc->mSavedMeshesFrozen ? BST_CHECKED : BST_UNCHECKED);
+    GotoDlgCtrl(GetDlgItem(IDNO));
+    return FALSE;
+}
+
+BOOL CSavedOriginalDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const int id = LOWORD(wParam);
+    if (id == kDoNotSaveOriginals && HIWORD(wParam) == BN_CLICKED) {
+        if (mDoc != nullptr)
+            mDoc->mSavedMeshesFrozen = IsDlgButtonChecked(kDoNotSaveOriginals) == BST_CHECKED;
+        return TRUE;
+    }
+    if (id == IDYES || id == IDNO || id == IDCANCEL) {
+        EndDialog(id == IDYES ? IDYES : IDNO);
+        return TRUE;
+    }
+    return CDialog::OnCommand(wParam, lParam);
 }
 
 CTargetGroupDlg::CTargetGroupDlg(CDocInfo* doc, CWnd* parent)

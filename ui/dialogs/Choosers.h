@@ -1,7 +1,7 @@
 #pragma once
 // Small choosers and questions: a common drawing scale for the page set-up, whether a paste keeps its
-// several layers, the distance to the target for target statistics, the partner of a turnout read
-// from a part library.
+// several layers, whether a terrain change starts from the mesh's saved original, the distance to the
+// target for target statistics, the partner of a turnout read from a part library.
 
 #include "partlib/BdfReader.h"
 #include "platform/core/CObList.h"
@@ -54,6 +54,20 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     // "Yes": the check box goes to the preferences.
     void OnOK() override;
+};
+
+// "Saved original": Yes or No (the default). Its "Do not save original Meshes" box goes into the
+// document as soon as it is clicked, whatever the answer.
+class CSavedOriginalDlg : public CDialog {
+public:
+    explicit CSavedOriginalDlg(CDocInfo* doc, CWnd* parent = nullptr);
+
+protected:
+    BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+private:
+    CDocInfo* mDoc;
 };
 
 class CTargetGroupDlg : public CDialog {

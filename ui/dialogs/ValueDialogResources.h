@@ -13,6 +13,7 @@ constexpr unsigned kPortalNotchTemplate = 190;
 constexpr unsigned kFixedRadiusTemplate = 7323;
 constexpr unsigned kCommonScaleTemplate = 186;
 constexpr unsigned kMultiLayerGroupTemplate = 435;
+constexpr unsigned kSavedOriginalTemplate = 430;
 constexpr unsigned kTargetGroupTemplate = 7322;
 constexpr unsigned kChooseTurnoutTemplate = 7271;
 constexpr unsigned kRotateTemplate = 457;

@@ -3,9 +3,11 @@
 // --grouped the mesh is the one member of a group named "Hill".
 // With --list it reads a plan instead and prints one line per mesh: its extent in metres (x, y and z
 // low, then high), its node, face and boundary node counts, its summed plan area, its spacing and
-// its fascia height, and whether every face is owned once with its corners listing it.
+// its fascia height, the faces kept aside and the upright ones, and whether every face is owned once
+// with its corners listing it.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -87,6 +89,7 @@ bool CornersListFace(const MeshFace& f, const WZMeshNode* owner)
 void ListMesh(const WZMesh& mesh)
 {
     int faces = 0;
+    int upright = 0;
     int boundary = 0;
     double area = 0.0;
     bool consistent = true;
@@ -94,6 +97,7 @@ void ListMesh(const WZMesh& mesh)
         boundary += n->Has(qvx::kNodePerimeter) ? 1 : 0;
         for (const MeshFace* f : n->mOwnedFaces) {
             ++faces;
+            upright += std::fabs(f->normal[2]) < 1e-5f ? 1 : 0;
             area += FacePlanArea(*f);
             consistent = consistent && CornersListFace(*f, n);
         }
@@ -101,9 +105,9 @@ void ListMesh(const WZMesh& mesh)
     const WZVector3& low = mesh.GetStartPoint();
     const WZVector3& high = mesh.GetEndPoint();
     std::printf("mesh %.4f %.4f %.4f %.4f %.4f %.4f nodes %zu faces %d boundary %d area %.6f spacing %.4f "
-                "fascia %.4f removed %zu %s\n",
+                "fascia %.4f removed %zu upright %d %s\n",
                 low.x, low.y, low.z, high.x, high.y, high.z, mesh.mSurface.Vertices().size(), faces, boundary, area,
-                mesh.mSpacing, mesh.mFasciaHeight, mesh.mSurface.RemovedFaces().size(),
+                mesh.mSpacing, mesh.mFasciaHeight, mesh.mSurface.RemovedFaces().size(), upright,
                 consistent ? "consistent" : "broken");
 }
 

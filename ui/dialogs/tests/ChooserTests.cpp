@@ -95,6 +95,28 @@ TEST_F(ChooserTest, MultiLayerQuestionStoresTheBoxOnlyOnYes)
     EXPECT_EQ(prefs->mMultiLayerGroups, 1);
 }
 
+TEST_F(ChooserTest, SavedOriginalQuestionStoresItsBoxAtOnceAndAnswersNoUnlessYes)
+{
+    CSavedOriginalDlg ticked(doc.get());
+    user::TypeKey(VK_TAB);  // from No, the default, round to the box
+    user::TypeKey(VK_SPACE);
+    user::TypeKey(VK_ESCAPE);
+    EXPECT_EQ(ticked.DoModal(), IDNO);
+    EXPECT_TRUE(doc->mSavedMeshesFrozen) << "the box counts although the question was not answered";
+
+    CSavedOriginalDlg yes(doc.get());
+    user::TypeKey(VK_TAB);
+    user::TypeKey(VK_SPACE);  // shown ticked: cleared again
+    user::TypeKey(VK_TAB);
+    user::TypeKey(VK_RETURN);
+    EXPECT_EQ(yes.DoModal(), IDYES);
+    EXPECT_FALSE(doc->mSavedMeshesFrozen);
+
+    CSavedOriginalDlg plain(doc.get());
+    user::TypeKey(VK_RETURN);
+    EXPECT_EQ(plain.DoModal(), IDNO);
+}
+
 TEST_F(ChooserTest, PairedTurnoutLeavesOnlyTheChosenOne)
 {
     WZTurnout first(doc.get()), second(doc.get());
