@@ -76,8 +76,6 @@ public:
     double mPlanScaleRounded = 0.0;
     double mMarkerScale[2] = {1.0, 1.0};
     WZVector3 mEyePoint;
-    // The 3D view's field of view in degrees (level of detail of bodies).
-    double mFieldOfView = 40.0;
     WZVector3 mTargetPoint;
 
     // --- the pass ---

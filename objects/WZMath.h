@@ -117,6 +117,13 @@ public:
     void RotateZ(const WZRotation& rotation) override;
     void TransformByMatrix(const WZMatrix& m) override;
 
+    // The data bar: name, layer, radii, length, flattening, facets, ends, centre, axis angles.
+    int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
+    BOOL IsPropertyEditable(int row, int ignored) const override;
+    int ApplyPropertyEdit(int row, const CString& text) override;
+    // A cylinder's length along its axis, keeping the fixed end.
+    void SetLength(double length);
+
     // The body's centre; start and end follow it (spheres, rings and disks).
     void SetCentre(const WZVector3& p);
     // Segments for the camera distance: the body's angular size against the view's field of view.
@@ -198,6 +205,7 @@ private:
     friend struct MathTextureField;
 
     WZVector3 PlanAxis() const;
+    int LogicalRow(int row) const;
     void InitMath();
     void RepairNumbers();
     // Start and end from the centre (spheres, rings, disks) or axis and centre from them (cylinders).

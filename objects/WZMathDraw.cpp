@@ -29,6 +29,17 @@ GLUquadric* Quadric()
     return quadric.get();
 }
 
+// The vertical field of view of the current projection in degrees; the last one when it is no
+// perspective.
+double ProjectionFieldOfView(double last)
+{
+    double projection[16] = {};
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    if (!(projection[5] > 0.0) || projection[11] == 0.0)
+        return last;
+    return 2.0 * std::atan(1.0 / projection[5]) * 180.0 / qvx::kPi;
+}
+
 // Rotation by angle about the unit axis u, row by row (Rodrigues).
 void AxisRotation(const WZVector3& u, double angle, double r[9])
 {
@@ -286,7 +297,7 @@ void WZMath::Draw3D(CDrawContext& view, int /*mode*/, COLORREF /*colour*/)
         return;
     if ((mFlags & qvx::kFlagPrepared3D) == 0 || mFarDistance2 <= 0.0)
         PrepareFor3D();
-    mFieldOfViewDegrees = view.mFieldOfView;
+    mFieldOfViewDegrees = ProjectionFieldOfView(mFieldOfViewDegrees);
     const int n = SegmentCount(view);
     if (n != mListSegments) {
         mListSegments = n;

@@ -433,7 +433,6 @@ void COpenGLView::SetProjection(double aspect, const int* pickViewport, double p
     mProjection =
         qvx::view3d::ComputeProjection(mDoc->mFieldOfViewEasing.current, aspect, nearClip, farClip, mDraw.mCone);
     gluPerspective(mProjection.fovY, aspect, mProjection.nearClip, mProjection.farClip);
-    mDraw.mFieldOfView = mDoc->mFieldOfViewEasing.current;
 }
 
 void COpenGLView::SetModelView(const WZVector3& eye, const WZVector3& target)

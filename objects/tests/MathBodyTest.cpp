@@ -1,5 +1,6 @@
 // The math body's file and state records, old file versions, level of detail and transforms.
 
+#include "foundation/ErrorCodes.h"
 #include "objects/ByteBuffer.h"
 #include "objects/CreateObjectOfKind.h"
 #include "objects/DrawContext.h"
@@ -307,4 +308,66 @@ TEST(MathBodyShape, CentreEndsAndTransforms)
     EXPECT_EQ(cylinder.mBodyCentre.z, 2.0);
     EXPECT_EQ(cylinder.mAxis.z, 1.0);
     EXPECT_NEAR(cylinder.Distance2D(WZVector3(2.0, 0.0, 0.0), FALSE), 1.5, 1e-12);
+}
+
+TEST(MathBodyDataBar, RowsFollowTheKindAndRefuseBadEntries)
+{
+    BodyDoc doc;
+    WZMath sphere(&doc);
+    sphere.mBodyRadius = 2.0;
+    sphere.SetCentre(WZVector3(1.0, 2.0, 3.0));
+    CString text, value;
+    int kind = 0;
+    BOOL readOnly = FALSE;
+    const auto caption = [&](WZMath& body, int row) {
+        body.FillPropertyGrid(row, text, value, kind, readOnly);
+        return text;
+    };
+    // A sphere has no second radius and no length: the row after the radius flattens it.
+    EXPECT_EQ(caption(sphere, 2), "Radius");
+    EXPECT_EQ(caption(sphere, 3), "Ellipticity Z");
+    EXPECT_EQ(sphere.FillPropertyGrid(17, text, value, kind, readOnly), qvx::kErrNotFound);
+    WZMath ring(&doc);
+    ring.mBodyKind = WZMath::kRing;
+    EXPECT_EQ(caption(ring, 3), "Radius 2");
+    EXPECT_EQ(caption(ring, 4), "Length");
+    EXPECT_EQ(caption(ring, 18), "Elevation");
+    EXPECT_EQ(ring.FillPropertyGrid(19, text, value, kind, readOnly), qvx::kErrNotFound);
+    EXPECT_FALSE(ring.IsPropertyEditable(1, 0));
+
+    struct Case {
+        int row;
+        const char* entry;
+        int applied;
+    };
+    // Radius 0 and a flattening of 1 are refused; facets take whole numbers from 4 to 1000.
+    const Case cases[] = {{2, "0", 0}, {2, "1.5", 1}, {3, "1", 0}, {3, "-0.25", 1}, {5, "7.4", 1}, {5, "x", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(sphere.ApplyPropertyEdit(c.row, c.entry), c.applied) << c.row << " " << c.entry;
+    EXPECT_EQ(sphere.mBodyRadius, 1.5);
+    EXPECT_EQ(sphere.mEllipticityZ, 0.25);
+    EXPECT_EQ(sphere.mFacets, 7);
+    sphere.ApplyPropertyEdit(5, "3");
+    EXPECT_EQ(sphere.mFacets, 4);
+    sphere.ApplyPropertyEdit(5, "100000");
+    EXPECT_EQ(sphere.mFacets, 1000);
+    // The centre's x moves the whole body.
+    sphere.ApplyPropertyEdit(12, "11");
+    EXPECT_EQ(sphere.mBodyCentre.x, 11.0);
+    EXPECT_EQ(sphere.mStart.x, 11.0 - 1.5);
+
+    // Azimuth 45 keeps an elevation of 30.
+    ring.mAxis = WZVector3(std::cos(M_PI / 6), 0.0, std::sin(M_PI / 6));
+    ASSERT_EQ(ring.ApplyPropertyEdit(17, "45"), 1);
+    EXPECT_NEAR(std::atan2(ring.mAxis.y, ring.mAxis.x) * 180.0 / M_PI, 45.0, 1e-9);
+    EXPECT_NEAR(std::asin(ring.mAxis.z) * 180.0 / M_PI, 30.0, 1e-9);
+
+    // A cylinder's length of 0 brings its end onto its start.
+    WZMath cylinder(&doc);
+    cylinder.mBodyKind = WZMath::kCylinder;
+    cylinder.mEnd = WZVector3(0.0, 3.0, 0.0);
+    ASSERT_EQ(cylinder.ApplyPropertyEdit(4, "5"), 1);
+    EXPECT_NEAR(cylinder.mEnd.y, 5.0, 1e-12);
+    ASSERT_EQ(cylinder.ApplyPropertyEdit(4, "0"), 1);
+    EXPECT_EQ(cylinder.mEnd.y, 0.0);
 }
