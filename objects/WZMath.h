@@ -132,7 +132,7 @@ public:
     // the minimum count beyond the far distance, multiples of 4, at most 256.
     int SegmentCount(const CDrawContext& view);
     // The minimum count and the far distance beyond which it is used.
-    void PrepareFor3D();
+    void PrepareFor3D() override;
 
     const WZVector3& GetAxis() const { return mAxis; }
     void SetAxis(double x, double y, double z) { mAxis = WZVector3(x, y, z); }

@@ -297,6 +297,11 @@ void WZMath::Draw3D(CDrawContext& view, int /*mode*/, COLORREF /*colour*/)
         return;
     if ((mFlags & qvx::kFlagPrepared3D) == 0 || mFarDistance2 <= 0.0)
         PrepareFor3D();
+    // See-through bodies wait for the view's sorted pass, which draws them after everything else.
+    if (GetOpacity() != 255 && !view.mDeferredSwitch && !view.mPicking) {
+        QueueTransparent(view);
+        return;
+    }
     mFieldOfViewDegrees = ProjectionFieldOfView(mFieldOfViewDegrees);
     const int n = SegmentCount(view);
     if (n != mListSegments) {
@@ -335,16 +340,16 @@ void WZMath::DrawBody(CDrawContext& view, int n) const
     if (textured)
         mTexture->Bind(view, false);
     const COLORREF c = textured ? 0xFFFFFF : AdjustColor(view, mColor);
-    const bool translucent = mColorMode == kTranslucentMode;
-    if (translucent) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glColor4ub(GetRValue(c), GetGValue(c), GetBValue(c), mAlpha);
-    } else {
-        glColor3ub(GetRValue(c), GetGValue(c), GetBValue(c));
+    // The sorted pass has blending on; the alpha says how much of the body shows.
+    glColor4ub(GetRValue(c), GetGValue(c), GetBValue(c), static_cast<GLubyte>(GetOpacity()));
+    // Faces are culled as the body says, then as the view (its group) had them.
+    const bool cull = mCullBackFaces != 0;
+    if (cull != view.mCullFace) {
+        if (cull)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
     }
-    if (mCullBackFaces)
-        glEnable(GL_CULL_FACE);
     double orientation[16];
     OrientationMatrix(orientation);
     const WZVector3& at = mBodyKind == kCylinder ? mStart : mBodyCentre;
@@ -360,10 +365,12 @@ void WZMath::DrawBody(CDrawContext& view, int n) const
     }
     glShadeModel(GL_SMOOTH);
     glDisable(GL_NORMALIZE);
-    if (mCullBackFaces)
-        glDisable(GL_CULL_FACE);
-    if (translucent)
-        glDisable(GL_BLEND);
+    if (cull != view.mCullFace) {
+        if (view.mCullFace)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
+    }
     if (textured)
         mTexture->Unbind(view);
 }
