@@ -10,14 +10,6 @@
 
 class WZTextureRef;
 
-// A pair of plan points.
-struct PlanPointPair {
-    double x1 = 0.0;
-    double y1 = 0.0;
-    double x2 = 1.0;
-    double y2 = 0.0;
-};
-
 class WZMath : public WZObject {
     DECLARE_SERIAL(WZMath)
 public:
