@@ -108,11 +108,7 @@ void DocCommands::OnShowTestSpheres(int)
 
     CString name;
     CObList groups;
-    // A body the file cannot store would make every later save of the plan fail.
-    const bool spheresStorable = WZMath().GetRuntimeClass()->IsSerializable();
     for (WZObject* object : work) {
-        if (!spheresStorable)
-            break;
         if (object->mRadius > kLargestTestSphere) {
             LogPrintf("Invalid test sphere radius (%lg), object %s\n", object->mRadius,
                       object->GetName(name).GetString());
@@ -125,8 +121,6 @@ void DocCommands::OnShowTestSpheres(int)
         if (sphere == nullptr)
             continue;
         sphere->SetCentre(object->mCenter);
-        sphere->SetStartPoint(object->mCenter);
-        sphere->SetEndPoint(object->mCenter);
         sphere->SetLineColor(0x00FF00);
         sphere->RefreshPlanBounds();
         CString sphereName;

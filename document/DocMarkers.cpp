@@ -176,7 +176,7 @@ WZObject* CDocInfo::AddTestMath(int shape, double size)
 {
     auto* body = new WZMath(this);
     body->SetKind(shape);
-    body->mSize = size;
+    body->SetSize(size);
     body->SetSegments(24);
     body->SetFillColor(0xE0E0E0);
     body->SetFillStyle(4);

@@ -154,6 +154,8 @@ void COpenGLView::OnUpdate(CView*, LPARAM, CObject*)
     mRedraw = true;
     if (mDoc == nullptr)
         return;
+    if (mDoc->mObjects.GetCount() != mSceneObjectCount)
+        RebuildSceneLists();
     const qvx::view3d::MovingObjectCamera* modes = MovingCamera();
     const auto followMode = modes != nullptr ? qvx::view3d::FollowModeOf(*modes) : qvx::view3d::FollowMode::kNone;
     if (followMode != mShownFollowMode) {

@@ -342,6 +342,9 @@ private:
     qvx::view3d::ProjectionValues mProjection;
     qvx::view3d::Matrix4 mViewMatrix{};
     std::vector<WZObject*> mStaticScene;
+    // The document's object count when the scene lists were made: objects added or removed while
+    // the view is open (a command, a script) make them again.
+    INT_PTR mSceneObjectCount = -1;
     std::vector<WZObject*> mLights;
     std::vector<WZObject*> mTranslucent;
     // The last frame read back, bottom row first, and the bitmap it is put on the window through.

@@ -176,6 +176,7 @@ void COpenGLView::RebuildSceneLists()
         return;
     // The calculation thread steps the collected waters under the document lock.
     CInScopeLock lock(&mDoc->mDocumentMutex);
+    mSceneObjectCount = mDoc->mObjects.GetCount();
     mDoc->mWatersToStep.RemoveAll();
     for (POSITION pos = mDoc->mObjects.GetHeadPosition(); pos != nullptr;) {
         auto* object = static_cast<WZObject*>(mDoc->mObjects.GetNext(pos));

@@ -6,7 +6,8 @@
 # as a disc, and a picture placed by dragging a rectangle and choosing its file in the dialog that
 # follows fills the rectangle. The plan saved through Save As holds the text as typed, the marker
 # referring to the straight, the lamp and the picture's file; opened again, the plan shows the words,
-# the lamp and the picture.
+# the lamp and the picture. In 3D, Show test spheres puts a green body round every object; they show
+# in the plan as discs, are saved in the plan and come back with it.
 # Arguments: qvx and the object-listing program.
 set -u
 qvx="$1"
@@ -36,6 +37,8 @@ at_least() {  # at_least <count> <what> <fx> <x> <y> <width> <height>
 ink="(r + g + b < 0.4) ? 1 : 0"
 # The picture's upper half and a lamp's default colour.
 red="(r > 0.6 && g < 0.35 && b < 0.35) ? 1 : 0"
+# Test spheres, green, drawn see-through in 3D.
+green="(g > 0.45 && r < 0.3 && b < 0.3) ? 1 : 0"
 lamp="(abs(r*255-180) < 4 && abs(g*255-180) < 4 && abs(b*255-180) < 4) ? 1 : 0"
 picture="$work/site.jpg"
 /usr/bin/convert -size 120x90 xc:'#D01818' -fill '#1818D0' -draw 'rectangle 0,45 119,89' "$picture" ||
@@ -154,15 +157,29 @@ wait_seconds 60 at_most 100 "no grid" "$grid" $box || fail "the 3D view did not 
 # shellcheck disable=SC2086
 wait_seconds 30 at_least 50 "3D letters" "$ink" $box || fail "no letters in the 3D view" "$work/pixels.log"
 cp "$work/shot.png" "$work/in3d.png"
+# Show test spheres: each object's bounding sphere as a see-through green body.
+key ctrl+alt+shift+t
+# shellcheck disable=SC2086
+wait_seconds 30 at_least 200 "3D spheres" "$green" $box || fail "no test spheres in the 3D view" "$work/pixels.log"
+cp "$work/shot.png" "$work/spheres3d.png"
 xdotool mousemove $((X + 274)) $((Y + 67)) click 1
 # shellcheck disable=SC2086
 wait_seconds 30 at_least 1000 "grid" "$grid" $box || fail "the plan did not come back" "$work/pixels.log"
+# In the plan the spheres are green discs behind the drawing; saved, every one of them is in the file.
+# shellcheck disable=SC2086
+wait_seconds 20 at_least 200 "plan spheres" "$green" $box || fail "no test spheres in the plan" "$work/pixels.log"
+cp "$work/shot.png" "$work/spheres.png"
+plan="$work/spheres.qvx"
+save_as "$plan"
+"$list_objects" --bodies "$plan" >"$work/bodies.txt" 2>&1 || fail "the plan with spheres cannot be read" "$work/bodies.txt"
+[ "$(grep -c '^body "BS-[0-9]*" 0 ' "$work/bodies.txt")" -ge 3 ] ||
+    fail "the saved plan lacks the test spheres: $(cat "$work/bodies.txt")"
 
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null
 wait_exit "after Alt+F4" || exit 1
 
-# Opened again from the command line: the words are in the plan as saved.
+# Opened again from the command line: the words and the spheres are in the plan as saved.
 start_qvx "$plan"
 wait_seconds 60 caption_active || fail "the program did not come up with the plan" "$work/err.log"
 cascade_plan
@@ -174,6 +191,8 @@ wait_seconds 20 at_least 150 "letters" "$ink" $box || fail "the reopened plan sh
 wait_seconds 20 at_least 300 "picture" "$red" $box || fail "the reopened plan shows no picture" "$work/pixels.log"
 # shellcheck disable=SC2086
 wait_seconds 20 at_least 30 "lamp" "$lamp" $box || fail "the reopened plan shows no lamp" "$work/pixels.log"
+# shellcheck disable=SC2086
+wait_seconds 20 at_least 200 "plan spheres" "$green" $box || fail "the reopened plan shows no spheres" "$work/pixels.log"
 cp "$work/shot.png" "$work/reopened.png"
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null

@@ -742,9 +742,7 @@ TEST_F(DiagnosticCommands, TestSpheresAndCirclesFollowEachShownObjectWithinTheir
                 std::abs(object->GetRadius() - line.mRadius) < 1e-9)
                 ++circles;
         }
-        // Spheres wait for a math body the plan file can store.
-        const bool storable = WZMath().GetRuntimeClass()->IsSerializable();
-        EXPECT_EQ(spheres, cases[i].sphere && storable ? 1 : 0);
+        EXPECT_EQ(spheres, cases[i].sphere ? 1 : 0);
         EXPECT_EQ(circles, cases[i].circle ? 1 : 0);
     }
     // One group behind everything, holding the test groups; nothing stays selected.
@@ -756,10 +754,7 @@ TEST_F(DiagnosticCommands, TestSpheresAndCirclesFollowEachShownObjectWithinTheir
         ASSERT_NE(member, nullptr);
         names.push_back(member->mName);
     }
-    const bool storable = WZMath().GetRuntimeClass()->IsSerializable();
-    std::vector<CString> expected{"Bounding circles (2D spheres)"};
-    if (storable)
-        expected.insert(expected.begin(), "Bounding spheres");
+    const std::vector<CString> expected{"Bounding spheres", "Bounding circles (2D spheres)"};
     EXPECT_EQ(names, expected);
     EXPECT_TRUE(Info().mSelection.IsEmpty());
     const auto named = [&](const char* name) {

@@ -411,13 +411,12 @@ TEST(MathBodies, LengthsDirectionsOpacityAndDetail)
     EXPECT_EQ(body.GetOpacity(), 100);
     EXPECT_TRUE(body.IsTransparent());
 
-    doc.mDetailAngle = 1.0;
     EXPECT_EQ(body.SegmentsForDistance(1.0), 24);
     EXPECT_LT(body.SegmentsForDistance(1e5), 24);
 
     body.UpdateLinks();
-    EXPECT_EQ(body.GetFlagA5(), 1);
-    EXPECT_EQ(body.GetFlagA6(), 1);
+    EXPECT_EQ(body.mViewFromInside, 1);
+    EXPECT_EQ(body.mLightFromInside, 1);
     EXPECT_TRUE(body.GetGroupSwitchD());
     EXPECT_TRUE(body.GetGroupSwitchB());
 }

@@ -142,6 +142,8 @@ TEST(StateRecord, EveryKindOfThisFolderRoundTrips)
         o->mNumber = 10 + n;
         ++n;
     }
+    // A body's start and end follow its centre.
+    body.SetCentre(body.mStart + WZVector3(1.0, 1.0, 1.0));
     doc.mLayerNames[LayerReference(&doc.other)] = "Scenery";
     ByteBuffer b;
     for (WZObject* o : objects)

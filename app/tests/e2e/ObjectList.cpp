@@ -16,6 +16,7 @@
 #include "objects/EditInterfaces.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZGroup.h"
+#include "objects/WZMath.h"
 #include "objects/WZObject.h"
 #include "scenery/image/WZImage.h"
 #include "scenery/plant/WZRuleFractal.h"
@@ -85,14 +86,28 @@ void PrintSettings(const CDocInfo& info)
     std::printf("stars %d %g\n", info.ShowsStarChart() ? 1 : 0, info.mStarMagnitudeLimit);
 }
 
+// Every math body of the list and of the groups in it: name, kind code, radius and centre.
+void PrintBodies(const CObList& objects)
+{
+    for (POSITION pos = objects.GetHeadPosition(); pos != nullptr;) {
+        const auto* object = static_cast<const WZObject*>(objects.GetNext(pos));
+        if (const auto* group = dynamic_cast<const WZGroup*>(object))
+            PrintBodies(group->Members());
+        if (const auto* body = dynamic_cast<const WZMath*>(object))
+            std::printf("body \"%s\" %d %.4f %.3f %.3f %.3f\n", body->GetBodyName().GetString(), body->GetBodyKind(),
+                        body->GetRadius(), body->mBodyCentre.x, body->mBodyCentre.y, body->mBodyCentre.z);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const bool settings = argc == 3 && std::strcmp(argv[1], "--settings") == 0;
     const bool elevations = argc == 3 && std::strcmp(argv[1], "--elevations") == 0;
-    if (argc != 2 && !settings && !elevations) {
-        std::fprintf(stderr, "usage: %s [--settings | --elevations] <plan file>\n", argv[0]);
+    const bool bodies = argc == 3 && std::strcmp(argv[1], "--bodies") == 0;
+    if (argc != 2 && !settings && !elevations && !bodies) {
+        std::fprintf(stderr, "usage: %s [--settings | --elevations | --bodies] <plan file>\n", argv[0]);
         return 2;
     }
     const char* file = argv[argc - 1];
@@ -109,6 +124,10 @@ int main(int argc, char** argv)
         return 0;
     }
     const CObList& objects = doc.Info().mObjects;
+    if (bodies) {
+        PrintBodies(objects);
+        return 0;
+    }
     for (POSITION pos = objects.GetHeadPosition(); pos != nullptr;) {
         const auto* object = static_cast<const WZObject*>(objects.GetNext(pos));
         const WZVector3& start = object->GetStartPoint();
