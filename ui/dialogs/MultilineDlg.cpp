@@ -158,14 +158,18 @@ void CMultilineDlg::OnWidthDone()
     mWidthTyped = false;
 }
 
-// The sample line from (140, 55) to (250, 55): one, two or three lines of the chosen pattern.
+// The sample line from (140, 55) to (250, 55), kept inside its area: a single line as wide as the
+// width at 500 pixels a metre, or two or three thin lines that far apart.
 void CMultilineDlg::OnPaint()
 {
     CPaintDC dc(this);
-    const int pen = SamplePenWidth(mWidth);
-    CPen line(kMlPatternPens[std::clamp(mPattern, 0, 4)], mPattern == 0 ? pen : 1, RGB(0, 0, 0));
+    const int span = SamplePenWidth(mWidth);
+    const int style = kMlPatternPens[std::clamp(mPattern, 0, 4)];
+    CPen line(style, mLines == 0 && style == PS_SOLID ? span : 1, RGB(0, 0, 0));
+    const int saved = dc.SaveDC();
+    dc.IntersectClipRect(&kMlSampleArea);
     CPen* old = dc.SelectObject(&line);
-    const int half = std::min(pen, 22);
+    const int half = span / 2;
     for (int offset : {-half, 0, half}) {
         const bool drawn = mLines == 0 ? offset == 0 : (offset != 0 || mLines == 2);
         if (!drawn)
@@ -174,6 +178,7 @@ void CMultilineDlg::OnPaint()
         dc.LineTo(250, 55 + offset);
     }
     dc.SelectObject(old);
+    dc.RestoreDC(saved);
 }
 
 void CMultilineDlg::OnOK()
