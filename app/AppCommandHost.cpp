@@ -29,6 +29,7 @@
 #include "ui/dialogs/ConvertTRNDlg.h"
 #include "ui/dialogs/ContourLineProfileDlg.h"
 #include "ui/dialogs/CoordinateDlgs.h"
+#include "ui/dialogs/MultilineDlg.h"
 #include "ui/dialogs/DocumentValueDialogs.h"
 #include "ui/dialogs/ImportDialogs.h"
 #include "ui/dialogs/ProfileDlg.h"
@@ -39,6 +40,7 @@
 #include "ui/dialogs/TextEditorDlg.h"
 #include "ui/dialogs/TrackSidesDlg.h"
 #include "ui/dialogs/TransformDialogs.h"
+#include "ui/dialogs/ScaleDialog.h"
 #include "ui/layers/CLayerEnableDlg.h"
 #include "ui/layers/CObjectListDlg.h"
 #include "ui/layers/LayerPropertyPage.h"
@@ -354,6 +356,23 @@ bool AppCommandHost::AskContourLines(CQvxDoc& doc, WZObject* mesh, double& lowes
 bool AppCommandHost::AskTrackSides(CQvxDoc& doc)
 {
     CTrackSidesDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
+    return dialog.DoModal() == IDOK;
+}
+
+bool AppCommandHost::AskMultiLine(CQvxDoc& doc, int& lines, int& style, double& width)
+{
+    CMultilineDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    lines = dialog.mLines;
+    style = dialog.StyleIndex();
+    width = dialog.mWidth;
+    return true;
+}
+
+bool AppCommandHost::EditFileScale(CQvxDoc& doc)
+{
+    CScaleDialog dialog(&doc.mDocInfo, AfxGetMainWnd());
     return dialog.DoModal() == IDOK;
 }
 

@@ -31,6 +31,8 @@ public:
                          int& majorEvery) override;
     bool EditContourProfile(CQvxDoc& doc, WZObject* polygon) override;
     bool AskTrackSides(CQvxDoc& doc) override;
+    bool AskMultiLine(CQvxDoc& doc, int& lines, int& style, double& width) override;
+    bool EditFileScale(CQvxDoc& doc) override;
     bool AskRandomElevations(CQvxDoc& doc, double& maximum, double& minimum, double& between) override;
     bool AskExtrusion(CQvxDoc& doc, double& thickness, bool& smooth) override;
     bool ChooseCutAndFill(CQvxDoc& doc, WZCutAndFill*& record) override;

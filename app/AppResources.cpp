@@ -63,6 +63,7 @@ BEGIN
         MENUITEM "&Save\tCtrl+S", 57603
         MENUITEM "Save &As...", 57604
         MENUITEM "Se&ttings...\tAlt+S", 34227
+        MENUITEM "File sca&le...", 34564
         MENUITEM SEPARATOR
         POPUP "&Import"
         BEGIN
@@ -118,6 +119,7 @@ BEGIN
             MENUITEM "&Trees\tCtrl+Alt+Q", 35247
             MENUITEM "Te&xt", 35298
             MENUITEM "&Rolling stock\tCtrl+Alt+M", 34873
+            MENUITEM "&Objects with errors\tCtrl+Alt+E", 34591
         END
         MENUITEM SEPARATOR
         MENUITEM "Group\tF9", 32790
@@ -204,6 +206,7 @@ BEGIN
             MENUITEM "&6 Dot", 32806
             MENUITEM "&7 Dash-dot", 32807
             MENUITEM "&8 Dash-dot-dot", 32808
+            MENUITEM "&9 Multiple...", 32809
             MENUITEM SEPARATOR
             MENUITEM "&Native width...", 32835
         END
@@ -371,6 +374,7 @@ BEGIN
         MENUITEM "&Quick Script...", 34720
         MENUITEM "&Edit Document Script\tCtrl+Alt+Shift+E", 35274
         MENUITEM "Target &Group Statistics\tCtrl+Alt+Shift+H", 35305
+        MENUITEM "&Macros...", 35201
         MENUITEM SEPARATOR
         MENUITEM "&Options...", 34217
     END
@@ -488,6 +492,7 @@ BEGIN
     "V", 34554, VIRTKEY, SHIFT
     "U", 34398, VIRTKEY, SHIFT
     "M", 34873, VIRTKEY, CONTROL, ALT
+    "E", 34591, VIRTKEY, CONTROL, ALT
     "Q", 34505, VIRTKEY, ALT
     "Q", 35271, VIRTKEY, ALT, SHIFT
     "N", 34232, VIRTKEY, ALT, SHIFT

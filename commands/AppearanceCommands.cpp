@@ -75,7 +75,35 @@ void DocCommands::OnLineStyle(int id)
 
 void DocCommands::SetLineStyle(int style)
 {
-    ApplyAppearance([style](WZObject& object) { object.SetStyleIndex(style); });
+    ApplyAppearance([style](WZObject& object) {
+        object.SetStyleIndex(style);
+        object.mTrackDrawMode = 0;
+    });
+}
+
+void DocCommands::OnMultiLine(int)
+{
+    if (mDoc.IsEditInProgress())
+        return;
+    int lines = 0;
+    int style = 0;
+    double width = 0.0;
+    if (!mHost->AskMultiLine(mDoc, lines, style, width))
+        return;
+    ApplyAppearance([lines, style, width](WZObject& object) {
+        object.SetStyleIndex(style);
+        object.SetWidth(width);
+        object.mTrackDrawMode = static_cast<BYTE>(lines);
+    });
+}
+
+void DocCommands::OnFileScale(int)
+{
+    CDocInfo& info = mDoc.mDocInfo;
+    if (mDoc.IsEditInProgress() || info.OpenGroupCount() > 0 || info.mLoading)
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    mHost->EditFileScale(mDoc);
 }
 
 void DocCommands::OnNativeWidth(int)
@@ -92,7 +120,10 @@ void DocCommands::OnNativeWidth(int)
         return;
     }
     width = std::max(width, 0.0);
-    ApplyAppearance([width](WZObject& object) { object.SetWidth(width); });
+    ApplyAppearance([width](WZObject& object) {
+        object.SetWidth(width);
+        object.mTrackDrawMode = 0;
+    });
 }
 
 void DocCommands::OnAppearanceColour(int id)

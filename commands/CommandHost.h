@@ -78,6 +78,11 @@ public:
     // The track-sides dialog: the contours' distances and heights go to the document; false when
     // cancelled.
     virtual bool AskTrackSides(CQvxDoc&) { return false; }
+    // The multi-line dialog: the parallel lines (0 single, 1 double, 2 triple), the style index and the
+    // width in metres; false when cancelled.
+    virtual bool AskMultiLine(CQvxDoc&, int& lines, int& style, double& width) { return false; }
+    // The file scale dialog, which writes its answers into the document; false when cancelled.
+    virtual bool EditFileScale(CQvxDoc&) { return false; }
     // The random elevation dialog: the limits of a vertex's change; false when cancelled.
     virtual bool AskRandomElevations(CQvxDoc&, double& maximum, double& minimum, double& between) { return false; }
     // The cut-and-fill dialog starting on record (none: nothing selected); the record chosen, none when

@@ -207,11 +207,14 @@ public:
     void OnLineStyle(int id);
     void SetLineStyle(int style);
     void OnNativeWidth(int id);
+    void OnMultiLine(int id);
+    void OnFileScale(int id);
     void OnAppearanceColour(int id);
     void OnGroup(int id);
     void OnUngroup(int id);
     // Trees and sprites, texts or rolling stock among the top-level objects on visible layers.
     void OnSelectByKind(int id);
+    void OnSelectObjectsWithErrors(int id);
     void OnComputeTrackLength(int id);
     // Each selected group measured as a shooting target; the lines go to target.csv in the documents folder.
     void OnTargetGroupStatistics(int id);
@@ -261,6 +264,7 @@ public:
     void OnEditDocumentScript(int id);
     // The document's script run again in its console state (nothing while scripts are turned off).
     void OnRunConsoleScript(int id);
+    void OnScriptsToBeAdded(int id);
 
 private:
     DocState State() const;

@@ -51,6 +51,12 @@ void DocCommands::OnRunConsoleScript(int)
     mDoc.UpdateAllViews(nullptr);
 }
 
+// Macros and a new script of the document have no editor yet: the user is told so.
+void DocCommands::OnScriptsToBeAdded(int)
+{
+    mDoc.mDocInfo.Services().MessageBox("To be added...", MB_OK, 0);
+}
+
 void DocCommands::OnEditDocumentScript(int)
 {
     CDocInfo& info = mDoc.mDocInfo;

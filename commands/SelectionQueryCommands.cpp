@@ -11,6 +11,9 @@
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr int kSelectTrees = 35247;
@@ -50,6 +53,23 @@ void DocCommands::OnSelectByKind(int id)
             CollectQualified(*object, id, found);
     }
     info.SelectObjectList(found);
+    mDoc.UpdateAllViews(nullptr);
+}
+
+void DocCommands::OnSelectObjectsWithErrors(int)
+{
+    CDocInfo& info = mDoc.mDocInfo;
+    info.DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    // Only objects still listed: a tagged object may have been deleted or replaced by an edit.
+    const std::vector<const WZObject*>& tagged = mDoc.ObjectsWithErrors();
+    CObList found;
+    for (POSITION pos = info.mObjects.GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(info.mObjects.GetNext(pos));
+        if (std::find(tagged.begin(), tagged.end(), object) != tagged.end())
+            found.AddTail(object);
+    }
+    info.SelectObjectList(found);
+    info.Services().ShowStatusText(" ", -1);
     mDoc.UpdateAllViews(nullptr);
 }
 

@@ -187,6 +187,8 @@ void CQvxDoc::Serialize(CArchive& ar)
         RethrowAsArchiveError();
     }
     mMissingTextureFiles = scope.Transfer().mMissingTextureFiles;
+    if (ar.IsLoading())
+        mObjectsWithErrors = scope.Transfer().mObjectsWithErrors;
     const double elapsed = NowMs() - mTransferStart;
     if (elapsed > 1000.0) {
         CString seconds;

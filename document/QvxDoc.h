@@ -193,6 +193,9 @@ public:
     bool IsTransferBusy() const { return mTransferBusy; }
     // Texture files the last read missed.
     int MissingTextureFiles() const { return mMissingTextureFiles; }
+    // The top-level objects the last read found referring to a missing texture file. They may have
+    // been deleted or replaced since: compare against the object list before use.
+    const std::vector<const WZObject*>& ObjectsWithErrors() const { return mObjectsWithErrors; }
 
 private:
     class TransferScope;
@@ -247,6 +250,7 @@ private:
     bool mTransferBusy = false;
     CString mRefusal;
     int mMissingTextureFiles = 0;
+    std::vector<const WZObject*> mObjectsWithErrors;
     bool mSideWrite = false;
     bool mKeepNumbered = false;
     bool mKeepBackup = false;

@@ -52,6 +52,8 @@ public:
     bool mSymbolLookAhead = false;
     BYTE mSymbolHeldByte = 0;
     int mMissingTextureFiles = 0;
+    // The top-level objects read with a reference to a missing texture file, each once.
+    std::vector<const WZObject*> mObjectsWithErrors;
     // What the user is told when reading refused the file; empty when the usual error text does.
     CString mRefusal;
 

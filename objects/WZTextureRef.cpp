@@ -34,10 +34,21 @@ CString ReadingPlace(const qvx::TransferContext* transfer)
     return place;
 }
 
-void ReportMissingFile(const WZTextureBase& texture, const qvx::TransferContext* transfer)
+// The object the document lists that holds the one being read: its outermost group, else itself.
+void TagTopLevelObject(qvx::TransferContext& transfer)
+{
+    const WZObject* top = transfer.mGroupsBeingRead.empty() ? transfer.mObjectBeingRead : transfer.mGroupsBeingRead.front();
+    auto& tagged = transfer.mObjectsWithErrors;
+    if (top != nullptr && std::find(tagged.begin(), tagged.end(), top) == tagged.end())
+        tagged.push_back(top);
+}
+
+void ReportMissingFile(const WZTextureBase& texture, qvx::TransferContext* transfer)
 {
     if (texture.HasPixels())
         return;
+    if (transfer != nullptr)
+        TagTopLevelObject(*transfer);
     LogPrintf("Texture file %s missing from: %s", static_cast<const char*>(texture.GetName()),
               static_cast<const char*>(ReadingPlace(transfer)));
 }

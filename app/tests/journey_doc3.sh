@@ -9,7 +9,9 @@
 # View to file writes the plan as a bitmap of the size typed; Alt+Q shows questionable track. File > Import > Convert TDF file
 # asks for the library in its own small window and turns a library of three turnouts into a part library of three turnouts one below the other, and
 # Convert TRN file writes the library in metres beside the one in feet. Target Group Statistics writes
-# target.csv in the documents folder.
+# target.csv in the documents folder. Line style 9 makes the straights double lines; File scale picks
+# another common scale; Macros says it is to be added; a plan opened with a missing texture file has its
+# group selected by Objects with errors.
 # Arguments: qvx, the object-listing program, the layer-listing program.
 set -u
 qvx="$1"
@@ -209,6 +211,57 @@ wait_for 20 test -s "$work/docs/Quorvantis/target.csv" || fail "no target.csv in
 [ "$(head -1 "$work/docs/Quorvantis/target.csv")" = "Group,Shots,Dist,Spread,ATC,ATA,Width,Height,Std dev" ] ||
     fail "target.csv holds: $(cat "$work/docs/Quorvantis/target.csv")"
 wait_seconds 10 caption_active || fail "the distance dialog did not close"
+
+# Edit > Line style > 9 Multiple: the dialog opens on the first selected object's pattern; Tab to the
+# number of lines, Down makes them double, Tab to the width, 1 inch apart; the saved plan holds it.
+key ctrl+a
+sleep 1
+menu alt+e y 9
+wait_seconds 20 dialog_up || fail "Line style 9 opened no multi-line dialog"
+xdotool key Tab Down Tab End shift+Home
+xdotool type --delay 50 '1"'
+sleep 0.5
+import -window root "$work/multiline.png" 2>/dev/null
+xdotool key Return
+wait_seconds 20 caption_active || fail "the multi-line dialog did not close on OK"
+save_as "$work/multiline.qvx"
+"$list_objects" --styles "$work/multiline.qvx" >"$work/styles.txt" 2>&1 || fail "multiline.qvx cannot be read"
+[ "$(grep -c ' width 0.0254 lines 2$' "$work/styles.txt")" -ge 2 ] ||
+    fail "the straights are not double lines an inch apart: $(cat "$work/styles.txt")"
+
+# File > File scale: the list of common scales, one entry down, changes the plan's scale.
+"$list_objects" --settings "$work/multiline.qvx" | grep '^units' >"$work/units_before.txt"
+menu alt+f l
+wait_seconds 20 dialog_up || fail "File scale opened no dialog"
+import -window root "$work/file_scale.png" 2>/dev/null
+xdotool key Tab Down Return
+wait_seconds 20 caption_active || fail "the scale dialog did not close on OK"
+save_as "$work/scaled.qvx"
+"$list_objects" --settings "$work/scaled.qvx" | grep '^units' >"$work/units_after.txt"
+cmp -s "$work/units_before.txt" "$work/units_after.txt" &&
+    fail "the scale stayed $(cat "$work/units_after.txt")"
+
+# Tools > Macros tells that macros are to be added.
+menu alt+t m
+wait_seconds 20 dialog_up || fail "Macros showed no message"
+import -window root "$work/macros.png" 2>/dev/null
+xdotool key Return
+wait_seconds 10 caption_active || fail "the Macros message did not close"
+
+# A plan whose group uses a texture file that is missing: opening it says so, and Edit > Select with
+# qualifier > Objects with errors (Ctrl+Alt+E) selects that group.
+"$layer_plan" textured "$work/textured.qvx" || fail "no plan with a missing texture file"
+key ctrl+o
+answer_file "$work/textured.qvx"
+wait_seconds 20 dialog_up || fail "opening the plan told of no missing texture file"
+import -window root "$work/missing_texture.png" 2>/dev/null
+xdotool key Return
+wait_seconds 10 caption_active || fail "the missing texture message did not close"
+sleep 1
+shoot before_errors || fail "no picture of the plan"
+key ctrl+alt+e
+wait_seconds 10 differs_much_from before_errors 10 || fail "Ctrl+Alt+E selected nothing"
+cp "$work/now.png" "$work/objects_with_errors.png"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/
 
 key alt+F4

@@ -3,7 +3,8 @@
 # its sheet opened from the plan's menu, the line colour changed on the Appearance page with keys on
 # the colour chooser, its end raised on the Elevation page, and OK. The page's swatch shows the new
 # colour and the saved file holds it and the end's elevation; Ctrl+E then raises its start on the
-# Elevation page alone. (The
+# Elevation page alone. Keys reach the plan with no click after each sheet closes, on OK and on Escape:
+# Enter opens the chosen straight's sheet, Delete and Ctrl+Z take it away and bring it back. (The
 # plan draws by layer colour; the display styles that show objects' own colours are on no menu yet.)
 # Arguments: qvx, the object-listing program.
 set -u
@@ -81,13 +82,10 @@ sleep 0.5
 shot elevation
 xdotool key Return
 wait_seconds 10 caption_active || fail "the sheet did not close on OK"
-xdotool mousemove $mid_x $((cy + 260)) click 1
-sleep 0.5
 
-# Ctrl+E on the chosen straight opens its Elevation page alone, the focus on the worked-out grade's
-# choice; Tab reaches the start's elevation, where 1" is typed over the 0".
-xdotool mousemove $mid_x $ay click 1
-sleep 0.5
+# Ctrl+E, typed with no click after the sheet closed (the plan has the keys back), opens the still
+# chosen straight's Elevation page alone, the focus on the worked-out grade's choice; Tab reaches the
+# start's elevation, where 1" is typed over the 0".
 xdotool key ctrl+e
 wait_seconds 10 dialog_up || fail "Ctrl+E opened no Elevation sheet"
 sleep 0.5
@@ -100,8 +98,27 @@ sleep 0.5
 shot ctrl_e
 xdotool key Return
 wait_seconds 10 caption_active || fail "the Elevation sheet did not close on OK"
-xdotool mousemove $mid_x $((cy + 260)) click 1
-sleep 0.5
+# Keys reach the plan at once, with no click: Delete takes the chosen straight away (its black handles
+# go) and Ctrl+Z brings it back, after OK and again after Escape has closed the Elevation sheet.
+handles_shown() { has_colour "#000000" $((ax - 10)) $((ay - 6)) $((ax + 210)) $((ay + 6)); }
+handles_gone() { ! handles_shown; }
+delete_and_undo() {  # delete_and_undo <after what>
+    xdotool key Delete
+    wait_seconds 10 handles_gone || fail "Delete did not reach the plan after $1"
+    xdotool key ctrl+z
+    wait_seconds 10 handles_shown || fail "Ctrl+Z did not bring the straight back after $1"
+}
+delete_and_undo "OK"
+xdotool key Return
+wait_seconds 10 dialog_up || fail "Enter in the plan opened no sheet"
+xdotool key Return
+wait_seconds 10 caption_active || fail "the sheet did not close on OK"
+delete_and_undo "Enter"
+xdotool key ctrl+e
+wait_seconds 10 dialog_up || fail "Ctrl+E opened no Elevation sheet again"
+xdotool key Escape
+wait_seconds 10 caption_active || fail "the Elevation sheet did not close on Escape"
+delete_and_undo "Escape"
 
 save_as "$plan"
 "$list_objects" "$plan" >"$work/list.txt" 2>&1 || fail "the saved plan cannot be read" "$work/list.txt"

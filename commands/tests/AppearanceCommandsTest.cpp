@@ -4,6 +4,8 @@
 
 #include "document/Library.h"
 #include "objects/WZGroup.h"
+#include "objects/WZTextureRef.h"
+#include "render3d/WZTexture.h"
 #include "track/line/WZLine.h"
 #include "track/turnout/WZTurnout.h"
 
@@ -20,6 +22,7 @@ using qvx::test::CommandFixture;
 constexpr int kLineStyleDash = 32805;
 constexpr int kNativeWidth = 32835;
 constexpr int kLineColour = 34215;
+constexpr int kMultiLine = 32809;
 constexpr int kGroup = 32790;
 constexpr int kUngroup = 32791;
 constexpr int kSelectTexts = 35298;
@@ -61,7 +64,7 @@ TEST_F(AppearanceCommands, EachChangeReplacesTheSelectionByCopiesAsOneUndoStep)
     };
     const Case cases[] = {
         {"dashed", kLineStyleDash, [](qvx::test::ToolServices&, qvx::test::StandInHost&) {},
-         [](const WZObject& o) { return o.GetStyleIndex() == 5; }},
+         [](const WZObject& o) { return o.GetStyleIndex() == 5 && o.mTrackDrawMode == 0; }},
         {"native width 2 mm", kNativeWidth,
          [](qvx::test::ToolServices& services, qvx::test::StandInHost&) {
              services.textOk = true;
@@ -74,15 +77,21 @@ TEST_F(AppearanceCommands, EachChangeReplacesTheSelectionByCopiesAsOneUndoStep)
              host.colour = 0x0000FF;
          },
          [](const WZObject& o) { return o.GetLineColor() == 0x0000FF; }},
+        {"triple dotted lines 1 cm apart", kMultiLine,
+         [](qvx::test::ToolServices&, qvx::test::StandInHost& host) { host.multiLine = std::make_tuple(2, 6, 0.01); },
+         [](const WZObject& o) {
+             return o.mTrackDrawMode == 2 && o.GetStyleIndex() == 6 && std::abs(o.GetWidth() - 0.01) < 1e-9;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
         WZLine* a = AddLine(0.0);
         WZLine* b = AddLine(1.0);
-        // The width shows only on styles above hairline.
+        // The width shows only on styles above hairline; a plain style or width makes one line again.
         a->SetStyleIndex(1);
         b->SetStyleIndex(1);
+        a->mTrackDrawMode = b->mTrackDrawMode = 1;
         SelectBoth(a, b);
         c.answer(services, host);
         ASSERT_TRUE(Run(c.id));
@@ -173,6 +182,23 @@ TEST_F(AppearanceCommands, GroupRefusesMembersOfAnOpenGroup)
     EXPECT_EQ(TopLevel().size(), 1u);
 }
 
+TEST_F(AppearanceCommands, FileScaleOpensItsDialogOnlyOutsideGroupsAndEdits)
+{
+    constexpr int kFileScale = 34564;
+    int shown = 0;
+    host.fileScale = [&shown](CQvxDoc&) { return ++shown > 0; };
+    ASSERT_TRUE(Run(kFileScale));
+    EXPECT_EQ(shown, 1);
+    WZLine* a = AddLine(0.0);
+    WZLine* b = AddLine(1.0);
+    SelectBoth(a, b);
+    ASSERT_TRUE(Run(kGroup));
+    Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    Info().OpenGroup(static_cast<WZGroup*>(TopLevel()[0]));
+    ASSERT_TRUE(Run(kFileScale));
+    EXPECT_EQ(shown, 1);
+}
+
 TEST_F(AppearanceCommands, TrackLengthSumsVisibleTopLevelObjects)
 {
     WZLayer* hidden = AddLayer("hidden");
@@ -209,6 +235,46 @@ TEST_F(AppearanceCommands, SelectByKindLeavesGroupMembersOut)
     ASSERT_TRUE(Run(kGroup));
     ASSERT_TRUE(Run(kSelectTexts));
     EXPECT_TRUE(Info().mSelection.IsEmpty());
+}
+
+TEST_F(AppearanceCommands, ObjectsWithErrorsSelectsWhatHeldAMissingTextureFileWhenOpened)
+{
+    constexpr int kObjectsWithErrors = 34591;
+    constexpr int kDelete = 32789;
+    // Textures kept as files; one without pixels writes no file, so reading misses it. Its user sits
+    // inside a group: the top-level group is what the user can select.
+    Info().SetSwitch(1, 4, true);
+    auto* texture = new WZTexture;
+    texture->mName = "sky";
+    texture->mWidth = texture->mHeight = texture->mImageWidth = texture->mImageHeight = 2;
+    Info().mTextures.AddTail(texture);
+    auto* inner = new WZGroup(&Info());
+    inner->mTexture = new WZTextureRef;
+    inner->mTexture->mTexture = texture;
+    inner->AddMember(new WZLine(WZVector3(0, 0, 0), WZVector3(1, 0, 0), &Info()));
+    auto* outer = new WZGroup(&Info());
+    outer->AddMember(inner);
+    Info().AssignObjectNumber(outer, TRUE, nullptr);
+    Info().AddObject(outer, TRUE, TRUE);
+    AddLine(2.0);
+    const CString path = (mFolder / "plan.qvx").string().c_str();
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+
+    doc = std::make_unique<CQvxDoc>();
+    doc->mDocInfo.SetServices(&services);
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    doc->SetCommandTarget(std::make_unique<DocCommands>(*doc, &host));
+    doc->SelectToolFamily(qvx::kToolSelect, false);
+    ASSERT_EQ(Info().mObjects.GetCount(), 2);
+    ASSERT_TRUE(Run(kObjectsWithErrors));
+    ASSERT_EQ(Info().mSelection.GetCount(), 1);
+    EXPECT_EQ(Info().mSelection.GetHead(), Info().mObjects.GetHead()) << "the outer group, not the line";
+    EXPECT_EQ(services.Count("status  "), 1) << "the status bar is blanked";
+
+    ASSERT_TRUE(Run(kDelete));
+    ASSERT_EQ(Info().mObjects.GetCount(), 1);
+    ASSERT_TRUE(Run(kObjectsWithErrors));
+    EXPECT_TRUE(Info().mSelection.IsEmpty()) << "a deleted object is not selected again";
 }
 
 std::string ReadWhole(const std::filesystem::path& path)

@@ -106,6 +106,18 @@ public:
         std::tie(spacing, count, stations) = *sliceAtDistance;
         return true;
     }
+    // The multi-line dialog: Cancel unless answers are set (lines, style index, width).
+    std::optional<std::tuple<int, int, double>> multiLine;
+    bool AskMultiLine(CQvxDoc&, int& lines, int& style, double& width) override
+    {
+        if (!multiLine)
+            return false;
+        std::tie(lines, style, width) = *multiLine;
+        return true;
+    }
+    // The file scale dialog: Cancel unless an answer is set, which may change the document.
+    std::function<bool(CQvxDoc&)> fileScale;
+    bool EditFileScale(CQvxDoc& doc) override { return fileScale && fileScale(doc); }
     // The random elevation dialog: Cancel unless limits are set (maximum, minimum, between points).
     std::optional<std::array<double, 3>> randomElevations;
     bool AskRandomElevations(CQvxDoc&, double& maximum, double& minimum, double& between) override

@@ -117,3 +117,15 @@ TEST_F(ScriptCommandsTest, RunConsoleScriptRunsTheDocumentScriptOnlyWhileScripts
     ASSERT_TRUE(Run(kRunConsoleScript));
     EXPECT_EQ(Info().mObjects.GetCount(), 2);
 }
+
+TEST_F(ScriptCommandsTest, MacrosAndCreateScriptOnlyTellTheyAreToBeAdded)
+{
+    for (int id : {35201, 35195}) {
+        services.boxes.clear();
+        EXPECT_EQ(Query(id).enabled, 1) << id;
+        ASSERT_TRUE(Run(id));
+        ASSERT_EQ(services.boxes.size(), 1u) << id;
+        EXPECT_EQ(services.boxes.back(), "To be added...");
+    }
+    EXPECT_TRUE(Info().mObjects.IsEmpty());
+}

@@ -215,7 +215,10 @@ TEST_F(TextureRefTest, AReferenceToATextureWithoutItsFileIsLoggedWithItsPlace)
         mArchive.transfer.mGroupsBeingRead.push_back(&outer);
         mArchive.transfer.mObjectBeingRead = &object;
         ASSERT_EQ(mArchive.Load(Record(231, 8), ref, 231), "");
+        ASSERT_EQ(mArchive.Load(Record(231, 8), ref, 231), "");
     }
+    EXPECT_EQ(mArchive.transfer.mObjectsWithErrors, std::vector<const WZObject*>{&outer})
+        << "the outermost group is tagged, once";
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();

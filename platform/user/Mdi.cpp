@@ -206,6 +206,12 @@ LRESULT CALLBACK clientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         delete static_cast<MdiState*>(RemoveProp(h, "qvx.mdi"));
         RemoveProp(h, "qvx.mdisep");
         return DefWindowProc(h, msg, wp, lp);
+    case WM_SETFOCUS:
+        // The frame hands the focus here when it is activated again, e.g. after a modal dialog: it goes on to
+        // the active document, else keys would reach nothing until the user clicked the plan.
+        if (st && st->active && IsWindow(st->active) && !IsIconic(st->active))
+            SetFocus(st->active);
+        return 0;
     case WM_ERASEBKGND: {
         RECT r;
         GetClientRect(h, &r);

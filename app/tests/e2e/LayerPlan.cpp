@@ -1,13 +1,18 @@
 // The layer journey's helper. "make <file>" writes a plan of two layers: the current "Main layer",
 // empty, and "Scenery" with red straights below and right of the origin. "list <file>" prints each layer of a
-// plan file as the program reads it: number, visible and frozen flags, current mark and name.
+// plan file as the program reads it: number, visible and frozen flags, current mark and name. "textured
+// <file>" writes a plan of a straight and a group of straights whose texture file is missing, so that
+// opening it tags the group with an error.
 
 #include <cstdio>
 #include <cstring>
 
 #include "document/QvxDoc.h"
 #include "objects/ProgramServices.h"
+#include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
+#include "objects/WZTextureRef.h"
+#include "render3d/WZTexture.h"
 #include "track/line/WZLine.h"
 #include "track/testsupport/ProgramKinds.h"
 
@@ -41,6 +46,41 @@ int MakePlan(const char* path, NullProgramServices& services)
     return doc.OnSaveDocument(path) ? 0 : 1;
 }
 
+WZLine* NewStraight(CDocInfo& info, double y)
+{
+    auto* line = new WZLine(&info);
+    line->SetStartPoint(WZVector3(1.0, y, 0.0));
+    line->SetEndPoint(WZVector3(10.0, y, 0.0));
+    line->SetColor(kRed);
+    info.AssignObjectNumber(line, TRUE, nullptr);
+    return line;
+}
+
+// Textures are kept as files beside the plan; one without pixels writes none, so its file is missing.
+int MakeTexturedPlan(const char* path, NullProgramServices& services)
+{
+    CQvxDoc doc;
+    doc.Info().SetServices(&services);
+    if (!doc.OnNewDocument())
+        return 1;
+    CDocInfo& info = doc.Info();
+    info.mPlanScale[2] = 300.0;
+    info.SetSwitch(1, 4, true);
+    auto* texture = new WZTexture;
+    texture->mName = "lost";
+    texture->mWidth = texture->mHeight = texture->mImageWidth = texture->mImageHeight = 2;
+    info.mTextures.AddTail(texture);
+    auto* group = new WZGroup(&info);
+    group->mTexture = new WZTextureRef;
+    group->mTexture->mTexture = texture;
+    group->AddMember(NewStraight(info, -2.0));
+    group->AddMember(NewStraight(info, -3.0));
+    info.AssignObjectNumber(group, TRUE, nullptr);
+    info.AddObject(group, TRUE, TRUE);
+    info.AddObject(NewStraight(info, -6.0), TRUE, TRUE);
+    return doc.OnSaveDocument(path) ? 0 : 1;
+}
+
 int ListLayers(const char* path, NullProgramServices& services)
 {
     CQvxDoc doc;
@@ -62,13 +102,16 @@ int ListLayers(const char* path, NullProgramServices& services)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || (std::strcmp(argv[1], "make") != 0 && std::strcmp(argv[1], "list") != 0)) {
-        std::fprintf(stderr, "usage: %s make|list <plan file>\n", argv[0]);
+    if (argc != 3 || (std::strcmp(argv[1], "make") != 0 && std::strcmp(argv[1], "list") != 0 &&
+                      std::strcmp(argv[1], "textured") != 0)) {
+        std::fprintf(stderr, "usage: %s make|list|textured <plan file>\n", argv[0]);
         return 2;
     }
     qvx::test::RegisterKindsForTests();
     NullProgramServices services;
     if (std::strcmp(argv[1], "make") == 0)
         return MakePlan(argv[2], services);
+    if (std::strcmp(argv[1], "textured") == 0)
+        return MakeTexturedPlan(argv[2], services);
     return ListLayers(argv[2], services);
 }

@@ -5,7 +5,8 @@
 // plants their name in quotes, depth and most leaves per branch; waters their rows, columns and
 // boundary; tunnel openings their height in metres; groups their member count, lowest and highest
 // elevation and whether they reflect water. With --elevations it lists instead each object's
-// number, start and end height, and the heights of a polygon's further vertices.
+// number, start and end height, and the heights of a polygon's further vertices; with --styles each object's
+// number, line style, width in metres and number of parallel lines.
 // The Xvfb runs check with it what the program saved through its dialog. With --settings first it
 // lists instead a few of the settings the File Settings dialog edits, one "name values" line each.
 
@@ -106,8 +107,9 @@ int main(int argc, char** argv)
     const bool settings = argc == 3 && std::strcmp(argv[1], "--settings") == 0;
     const bool elevations = argc == 3 && std::strcmp(argv[1], "--elevations") == 0;
     const bool bodies = argc == 3 && std::strcmp(argv[1], "--bodies") == 0;
-    if (argc != 2 && !settings && !elevations && !bodies) {
-        std::fprintf(stderr, "usage: %s [--settings | --elevations | --bodies] <plan file>\n", argv[0]);
+    const bool styles = argc == 3 && std::strcmp(argv[1], "--styles") == 0;
+    if (argc != 2 && !settings && !elevations && !bodies && !styles) {
+        std::fprintf(stderr, "usage: %s [--settings | --elevations | --bodies | --styles] <plan file>\n", argv[0]);
         return 2;
     }
     const char* file = argv[argc - 1];
@@ -132,6 +134,11 @@ int main(int argc, char** argv)
         const auto* object = static_cast<const WZObject*>(objects.GetNext(pos));
         const WZVector3& start = object->GetStartPoint();
         const WZVector3& end = object->GetEndPoint();
+        if (styles) {
+            std::printf("%d style %d width %.4f lines %d\n", object->GetNumber(), object->GetStyleIndex(),
+                        object->GetWidth(), object->mTrackDrawMode + 1);
+            continue;
+        }
         if (elevations) {
             std::printf("%d %.4f %.4f", object->GetNumber(), start.z, end.z);
             PrintInnerHeights(*object);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/mfc/MdiFrame.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/PrintPreview.h"
+#include "platform/mfc/PropertySheet.h"
 #include "platform/mfc/RecentFileList.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/tests/DialogStepsTest.h"
@@ -675,5 +677,71 @@ TEST_F(DocView, SaveAndCloseCommandsReachTheActiveDocument)
     EXPECT_EQ(liveDocuments, 2) << "source and check remain";
     EXPECT_EQ(main->MDIGetActive(), nullptr);
     EXPECT_TRUE(boxes.empty());
+    main->DestroyWindow();
+}
+
+namespace {
+
+DialogTemplate okCancelTemplate(DWORD style)
+{
+    DialogTemplate t;
+    t.style = style;
+    t.caption = "Properties";
+    t.cx = 160;
+    t.cy = 60;
+    t.items.push_back({WC_EDIT, "", WS_VISIBLE | WS_TABSTOP | WS_BORDER, 0, 5, 5, 80, 12, 100});
+    if (!(style & WS_CHILD)) {
+        t.items.push_back({WC_BUTTON, "OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 50, 40, 50, 14, IDOK});
+        t.items.push_back({WC_BUTTON, "Cancel", WS_VISIBLE | WS_TABSTOP, 0, 105, 40, 50, 14, IDCANCEL});
+    }
+    return t;
+}
+
+class CTemplatePage : public CPropertyPage {
+public:
+    explicit CTemplatePage(const DialogTemplate* t) { m_lpDialogTemplate = t; }
+};
+
+}  // namespace
+
+// Keys reach the plan again once a dialog or sheet opened from it closes, however it closes.
+TEST_F(DocView, TheViewHasTheFocusBackAfterAModalDialogOrSheetCloses)
+{
+    CWinApp app;
+    CMultiDocTemplate* plans = StartMdi(app);
+    app.OnFileNew();
+    POSITION pos = plans->GetFirstDocPosition();
+    CPlanView* view = ViewOf(plans->GetNextDoc(pos));
+    view->SetFocus();
+    ASSERT_EQ(::GetFocus(), view->m_hWnd);
+
+    const DialogTemplate dialogTemplate = okCancelTemplate(WS_POPUP | WS_CAPTION | DS_MODALFRAME);
+    const DialogTemplate pageTemplate = okCancelTemplate(WS_CHILD | WS_CAPTION);
+    struct Close {
+        const char* how;
+        std::function<void(HWND)> step;
+        INT_PTR result;
+    };
+    const Close closes[] = {
+        {"Enter", [](HWND) { user::TypeKey(VK_RETURN); }, IDOK},
+        {"Esc", [](HWND) { user::TypeKey(VK_ESCAPE); }, IDCANCEL},
+        {"Cancel", [](HWND dlg) { Press(dlg, IDCANCEL); }, IDCANCEL},
+    };
+    for (const Close& c : closes) {
+        CDialog dlg;
+        dlg.InitModalIndirect(&dialogTemplate, view);
+        steps = c.step;
+        EXPECT_EQ(dlg.DoModal(), c.result) << c.how;
+        EXPECT_EQ(::GetActiveWindow(), main->m_hWnd) << "dialog, " << c.how;
+        EXPECT_EQ(::GetFocus(), view->m_hWnd) << "dialog, " << c.how;
+
+        CTemplatePage page(&pageTemplate);
+        CPropertySheet sheet("Properties", view);
+        sheet.AddPage(&page);
+        steps = c.step;
+        EXPECT_EQ(sheet.DoModal(), c.result) << c.how;
+        EXPECT_EQ(::GetActiveWindow(), main->m_hWnd) << "sheet, " << c.how;
+        EXPECT_EQ(::GetFocus(), view->m_hWnd) << "sheet, " << c.how;
+    }
     main->DestroyWindow();
 }
