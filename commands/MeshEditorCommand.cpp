@@ -1,13 +1,16 @@
-// Mesh Editor: the selected mesh gives way to a copy (one undo step brings the mesh back as it was)
-// and the document enters 3D with the copy open in the view's mesh editor, which reshapes it
-// through the mesh's own operations.
+// Mesh Editor: the selected mesh gives way to a copy (one undo step brings the mesh back as it was),
+// or to its saved original when the user asks to start from that, and the document enters 3D with
+// the copy open in the view's mesh editor, which reshapes it through the mesh's own operations,
+// and the terrain editor window beside the view.
 
 #include "commands/CommandHost.h"
 #include "commands/DocCommands.h"
+#include "commands/TerrainEditorLink.h"
 
 #include "document/QvxDoc.h"
 #include "foundation/Locks.h"
 #include "objects/ObjectKinds.h"
+#include "objects/ProgramServices.h"
 #include "render3d/MeshEditing.h"
 #include "render3d/OpenGLView.h"
 #include "terrain/mesh/WZMesh.h"
@@ -84,6 +87,20 @@ COpenGLView* ViewIn3D(const CQvxDoc& doc)
     return nullptr;
 }
 
+// With a saved original the user may start from it: Yes takes it out of the document's keeping.
+std::unique_ptr<WZObject> TakeOriginalToEdit(CDocInfo& info, const WZObject& mesh)
+{
+    WZObject* saved = info.FindSavedMesh(&mesh);
+    if (saved == nullptr)
+        return nullptr;
+    if (info.Services().MessageBox("An original copy of this mesh is saved.\n\nDo you wish to revert to the original "
+                                   "before editing?",
+                                   MB_YESNO | MB_ICONQUESTION, 0) != IDYES)
+        return nullptr;
+    info.mSavedMeshes.RemoveAt(info.mSavedMeshes.Find(saved));
+    return std::unique_ptr<WZObject>(saved);
+}
+
 } // namespace
 
 void DocCommands::OnMeshEditor(int)
@@ -98,12 +115,17 @@ void DocCommands::OnMeshEditor(int)
         if (selected.empty() || selected.front()->GetKind() != qvx::kKindMesh ||
             dynamic_cast<WZMesh*>(selected.front()) == nullptr)
             return;
-        working = mDoc.ReplaceByCopies({selected.front()}, [](const WZObject&, WZObject&) { return true; });
+        const std::unique_ptr<WZObject> original = TakeOriginalToEdit(mDoc.mDocInfo, *selected.front());
+        working = mDoc.ReplaceByCopies({selected.front()}, [&original](const WZObject&, WZObject& copy) {
+            if (original != nullptr)
+                copy.CopyFrom(original.get());
+            return true;
+        });
     }
     if (working.empty() || !Toggle3DView())
         return;
     COpenGLView* view = ViewIn3D(mDoc);
     auto* mesh = static_cast<WZMesh*>(working.front());
-    if (view != nullptr)
-        view->OpenMeshEditor(*mesh, std::make_unique<MeshEditTarget>(*mesh));
+    if (view != nullptr && view->OpenMeshEditor(*mesh, std::make_unique<MeshEditTarget>(*mesh)))
+        TerrainEditorLink::Open(*view, mDoc.mDocInfo, *mesh);
 }

@@ -260,6 +260,8 @@ void COpenGLView::OnDestroy()
     if (::GetCapture() == m_hWnd)
         ::ReleaseCapture();
     CloseAnimationWindows();
+    // The terrain editor window does not outlive the view it edits in.
+    mMeshEditor.window.reset();
     // The process clock runs on real time again whatever ended the recording.
     StopVideoClock();
     if (mDoc != nullptr) {

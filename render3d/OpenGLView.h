@@ -152,10 +152,17 @@ public:
     // mesh is not the document's).
     bool OpenMeshEditor(WZObject& mesh, std::unique_ptr<qvx::view3d::IMeshEditTarget> target);
     bool IsMeshEditorActive() { return EditedMesh() != nullptr; }
-    void SetTerrainEditor(qvx::view3d::ITerrainEditorLink* editor) { mMeshEditor.window = editor; }
-    // The shape a drag gives the terrain (0 fractal, 1 mound, 2 peak, 3 flat, 4 smooth).
-    void SetMeshEditShape(int shape) { mMeshEditor.shape = shape; }
-    int MeshEditShape() const { return mMeshEditor.shape; }
+    // The terrain editor window's link: kept while the mesh editor is open and dropped with it, when
+    // the mesh leaves the document or the view goes (the link closes its window then).
+    void SetTerrainEditor(std::unique_ptr<qvx::view3d::ITerrainEditorLink> editor);
+    qvx::view3d::ITerrainEditorLink* TerrainEditor() const { return mMeshEditor.window.get(); }
+    // The shape a drag gives the terrain (0 fractal, 1 mound, 2 peak, 3 flat, 4 smooth): the
+    // document's, which the terrain editor window sets.
+    void SetMeshEditShape(int shape);
+    int MeshEditShape() const;
+    // The edited mesh's heights or colours changed outside a drag: its drawing data is rebuilt and
+    // the view redrawn.
+    void EditedMeshChanged();
     // The vertex under a client point becomes the current one and the cone moves to it; false when
     // no vertex lies under it.
     bool HoverMeshAt(int x, int y);
@@ -414,8 +421,7 @@ private:
         WZObject* mesh = nullptr;
         int number = 0;
         std::unique_ptr<qvx::view3d::IMeshEditTarget> target;
-        qvx::view3d::ITerrainEditorLink* window = nullptr;
-        int shape = 1;
+        std::unique_ptr<qvx::view3d::ITerrainEditorLink> window;
         std::uint32_t vertex = 0;
         bool dragging = false;
         bool modifying = false;
