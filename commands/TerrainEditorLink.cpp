@@ -61,4 +61,6 @@ bool TerrainEditorLink::SmoothingSlider(int& position, int& low, int& high) cons
 void TerrainEditorLink::SceneChanged()
 {
     mView.EditedMeshChanged();
+    if (mWindow != nullptr)
+        mWindow->ShowElevationRange(mShownElevation);
 }

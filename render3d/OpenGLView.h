@@ -160,8 +160,8 @@ public:
     // document's, which the terrain editor window sets.
     void SetMeshEditShape(int shape);
     int MeshEditShape() const;
-    // The edited mesh's heights or colours changed outside a drag: its drawing data is rebuilt and
-    // the view redrawn.
+    // The edited mesh's heights or colours changed outside a drag: its drawing data is rebuilt, the
+    // cone goes to the current vertex's new height (shown in the terrain editor) and the view redraws.
     void EditedMeshChanged();
     // The vertex under a client point becomes the current one and the cone moves to it; false when
     // no vertex lies under it.

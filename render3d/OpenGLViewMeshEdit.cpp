@@ -86,10 +86,18 @@ void COpenGLView::EditedMeshChanged()
 {
     if (EditedMesh() == nullptr)
         return;
+    WZVector3 where;
+    bool shown = false;
     {
         CInScopeLock lock(&mDoc->mDocumentMutex);
         mMeshEditor.target->Refresh();
+        // The cone and its light sit on the vertex at its new height.
+        shown = mMeshEditor.vertex != 0 && mMeshEditor.target->VertexPosition(mMeshEditor.vertex, where);
+        if (shown)
+            mDraw.mEditPoint = where;
     }
+    if (shown && mMeshEditor.window != nullptr)
+        mMeshEditor.window->ShowVertex(where);
     CameraChanged();
     Invalidate(FALSE);
 }

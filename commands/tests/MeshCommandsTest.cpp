@@ -655,6 +655,9 @@ TEST_F(MeshEditorWindowTest, TheWindowShowsTheVertexAndUndoesTheLastDrag)
     window.SendMessage(WM_COMMAND, CTerrainEditorDlg::kUndo);
     EXPECT_EQ(HighestZ(*mesh), flat);
     EXPECT_FALSE(window.GetDlgItem(CTerrainEditorDlg::kUndo)->IsWindowEnabled());
+    window.GetDlgItemText(CTerrainEditorDlg::kHighest, shown);
+    EXPECT_EQ(shown, Info().FormatLength(flat));
+    EXPECT_NEAR(view->MeshEditPoint().z, flat, 1e-9) << "the cone comes down with the vertex";
 
     // The Smooth shape takes its smoothing from the window's slider: its ends give 0 and 255.
     window.CheckRadioButton(2987, 2999, 2999);
