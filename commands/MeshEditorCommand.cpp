@@ -5,6 +5,7 @@
 
 #include "commands/CommandHost.h"
 #include "commands/DocCommands.h"
+#include "commands/MeshEditTarget.h"
 #include "commands/TerrainEditorLink.h"
 
 #include "document/QvxDoc.h"
@@ -16,67 +17,8 @@
 #include "terrain/mesh/WZMesh.h"
 
 #include <memory>
-#include <unordered_map>
 
 namespace {
-
-// The mesh as the 3D view's editor works on it; vertices are found by the identities their pick
-// regions carry.
-class MeshEditTarget : public qvx::view3d::IMeshEditTarget {
-public:
-    explicit MeshEditTarget(WZMesh& mesh) : mMesh(mesh) {}
-
-    bool VertexPosition(std::uint32_t name, WZVector3& out) const override
-    {
-        const WZMeshNode* node = Node(name);
-        if (node == nullptr)
-            return false;
-        out = node->pos;
-        return true;
-    }
-    // A pixel of drag moves the terrain by a tenth of the grid spacing; the pick window and the
-    // light follow the spread of an edit.
-    double EditSize() const override { return mMesh.mSpacing; }
-    double BrushSize() const override { return mMesh.mSpread; }
-    WZVector3 StartPoint() const override { return mMesh.mStart; }
-    WZVector3 ConeOffset() const override { return mMesh.mEditOrigin; }
-    void SetConeOffset(const WZVector3& offset) override { mMesh.mEditOrigin = offset; }
-    bool EditAt(std::uint32_t name, double height, int shape, double spread, double growth, bool shift) override
-    {
-        WZMeshNode* node = Node(name);
-        if (node == nullptr)
-            return false;
-        mMesh.EditVertex(node, height, spread * mMesh.mSpread, shape, growth, shift);
-        return true;
-    }
-    void Refresh() override
-    {
-        mMesh.RefreshExtent();
-        mMesh.MarkGeometryChanged();
-        mMesh.BuildVertexArrays();
-        mNodes.clear();
-    }
-    void SetSmoothing(int value) override { mMesh.mSmoothing = static_cast<BYTE>(value); }
-    bool Smooth() override { return mMesh.SmoothTerrain(); }
-    bool ConformToObjects() override { return mMesh.ConformToObjects(mMesh.DocumentConformTargets()); }
-    bool ConformToContours() override { return mMesh.ConformToContours(mMesh.DocumentContours()); }
-
-private:
-    WZMeshNode* Node(std::uint32_t name) const
-    {
-        const std::vector<WZMeshNode*>& vertices = mMesh.mSurface.Vertices();
-        if (mNodes.size() != vertices.size()) {
-            mNodes.clear();
-            for (WZMeshNode* node : vertices)
-                mNodes.emplace(node->mIdentity, node);
-        }
-        const auto found = mNodes.find(name);
-        return found != mNodes.end() ? found->second : nullptr;
-    }
-
-    WZMesh& mMesh;
-    mutable std::unordered_map<std::uint32_t, WZMeshNode*> mNodes;
-};
 
 COpenGLView* ViewIn3D(const CQvxDoc& doc)
 {
