@@ -3,8 +3,8 @@
 # rectangle dragged out and a freehand outline clicked point by point and ended with a double click.
 # Each must show in the plan in the new-mesh colour where it was drawn. The rectangle's properties,
 # opened from its edge, get a new fascia height on the "Mesh" page, with a "Texture" page beside it.
-# The plan saved through the file dialog must hold two meshes whose surfaces fill what was drawn, their faces consistent, and the
-# rectangle's fascia height typed. The mesh defaults then set 8 sides, and an ellipse dragged out is an
+# The plan saved through the file dialog must hold two meshes whose surfaces fill what was drawn,
+# their faces consistent, and the rectangle's fascia height typed. The mesh defaults then set 8 sides, and an ellipse dragged out is an
 # octagon. A straight typed a foot high across the rectangle raises it where Conform Mesh to Objects
 # runs; Ctrl+Z and Ctrl+Y take the change back and forth, and the saved rectangle rises to the track.
 # Smooth Mesh and Smooth Mesh more then each spread the raised band further, and Ctrl+Z takes both back.
