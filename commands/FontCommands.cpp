@@ -4,6 +4,7 @@
 
 #include "document/QvxDoc.h"
 #include "foundation/Locks.h"
+#include "objects/tools/ToolShared.h"
 #include "preferences/CWZPreferences.h"
 #include "scenery/text/WZText.h"
 

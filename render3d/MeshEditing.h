@@ -54,7 +54,8 @@ public:
     // A drag is about to change the terrain (the window keeps what it needs to undo it), and ended.
     virtual void BeginDrag() = 0;
     virtual void EndDrag() = 0;
-    virtual void SmoothingSlider(int& position, int& low, int& high) const = 0;
+    // The slider smoothing reads; false when the window has none (it was closed).
+    virtual bool SmoothingSlider(int& position, int& low, int& high) const = 0;
 };
 
 // The smoothing a slider position gives: 0 at the low end, 255 at the high end, halves away from

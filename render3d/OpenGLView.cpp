@@ -34,6 +34,7 @@ BEGIN_MESSAGE_MAP(COpenGLView, CView)
     ON_WM_KEYUP()
     ON_WM_CHAR()
     ON_WM_MOUSEWHEEL()
+    ON_WM_SETCURSOR()
     ON_WM_LBUTTONDOWN()
     ON_WM_RBUTTONDOWN()
     ON_WM_LBUTTONUP()
@@ -114,6 +115,7 @@ void COpenGLView::ReadPreferences()
     const double correction = std::atof(prefs->mAspectRatioCorrection.c_str());
     mAspectCorrection = correction > 0.01 && correction < 100.0 ? correction : 1.0;
     mMultiThreaded = prefs->mMultiThreaded != 0;
+    mAutoHideCursor = prefs->mAutoHide3DCursor != 0;
     mAutoLightPreference = prefs->mAutoLight != 0;
     mRedGreen = prefs->mRedGreen3D != 0;
     mSmoothShading = prefs->mSmoothShading != 0;
@@ -262,6 +264,8 @@ void COpenGLView::OnDestroy()
     if (::GetCapture() == m_hWnd)
         ::ReleaseCapture();
     CloseAnimationWindows();
+    // The terrain editor window does not outlive the view it edits in.
+    mMeshEditor.window.reset();
     // The process clock runs on real time again whatever ended the recording.
     StopVideoClock();
     if (mDoc != nullptr) {

@@ -44,6 +44,8 @@ constexpr DWORD kFrameStepWaitMs = 5000;
 // The marker that tells objects the 3D view draws them.
 constexpr int k3DViewMarker = 0x54545454;
 constexpr int kMaxSceneLights = 8;
+// How long the cursor stays after it last moved over the scene.
+constexpr int kCursorShownMs = 2000;
 // Messages other windows send the view: start motion, stop it, stop it and leave 3D.
 constexpr UINT kMsgStartMotion = 0x8852;
 constexpr UINT kMsgStopMotion = 0x8853;
@@ -126,6 +128,13 @@ public:
     void SetCamera(const qvx::view3d::CameraRecord& camera);
     qvx::view3d::NavigationModes Modes() const;
     bool IsMotionRunning() const { return mMotion; }
+    // The cursor over the scene: shown when the mouse moves or the wheel turns over the client area
+    // (screenPoint in screen coordinates, the cursor's place when null), hidden by the first frame
+    // delayMs later unless the mesh editor is open or the preferences keep it.
+    void UpdateCursor(int delayMs, const CPoint* screenPoint = nullptr);
+    bool IsCursorHidden() const { return mCursorHidden; }
+    // The cursor with no visible pixel that stands for a hidden one.
+    static HCURSOR BlankCursor();
     // Engineer mode drives backwards.
     bool IsBacking() const { return mBacking; }
     // The mouse navigation the frames sample: a left drag flies, and the camera glides on a while
@@ -152,10 +161,17 @@ public:
     // mesh is not the document's).
     bool OpenMeshEditor(WZObject& mesh, std::unique_ptr<qvx::view3d::IMeshEditTarget> target);
     bool IsMeshEditorActive() { return EditedMesh() != nullptr; }
-    void SetTerrainEditor(qvx::view3d::ITerrainEditorLink* editor) { mMeshEditor.window = editor; }
-    // The shape a drag gives the terrain (0 fractal, 1 mound, 2 peak, 3 flat, 4 smooth).
-    void SetMeshEditShape(int shape) { mMeshEditor.shape = shape; }
-    int MeshEditShape() const { return mMeshEditor.shape; }
+    // The terrain editor window's link: kept while the mesh editor is open and dropped with it, when
+    // the mesh leaves the document or the view goes (the link closes its window then).
+    void SetTerrainEditor(std::unique_ptr<qvx::view3d::ITerrainEditorLink> editor);
+    qvx::view3d::ITerrainEditorLink* TerrainEditor() const { return mMeshEditor.window.get(); }
+    // The shape a drag gives the terrain (0 fractal, 1 mound, 2 peak, 3 flat, 4 smooth): the
+    // document's, which the terrain editor window sets.
+    void SetMeshEditShape(int shape);
+    int MeshEditShape() const;
+    // The edited mesh's heights or colours changed outside a drag: its drawing data is rebuilt, the
+    // cone goes to the current vertex's new height (shown in the terrain editor) and the view redraws.
+    void EditedMeshChanged();
     // The vertex under a client point becomes the current one and the cone moves to it; false when
     // no vertex lies under it.
     bool HoverMeshAt(int x, int y);
@@ -246,6 +262,7 @@ protected:
     afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
@@ -417,14 +434,19 @@ private:
         WZObject* mesh = nullptr;
         int number = 0;
         std::unique_ptr<qvx::view3d::IMeshEditTarget> target;
-        qvx::view3d::ITerrainEditorLink* window = nullptr;
-        int shape = 1;
+        std::unique_ptr<qvx::view3d::ITerrainEditorLink> window;
         std::uint32_t vertex = 0;
         bool dragging = false;
         bool modifying = false;
         CPoint last;
     };
     MeshEditorState mMeshEditor;
+    // The scene's cursor for the view's background and mode, and the frame that hides it.
+    HCURSOR SceneCursor() const;
+    void HideIdleCursor();
+    double mCursorHideTime = 0.0;
+    bool mCursorHidden = false;
+    bool mAutoHideCursor = true;
     // The GL light the mesh editor's light took, -1 for none: switched off once the editor closes.
     int mEditingLight = -1;
     qvx::view3d::FrameRateMeter mFrameRate;

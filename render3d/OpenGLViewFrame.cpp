@@ -131,6 +131,7 @@ int COpenGLView::Enter3D()
     mDraw.mVisibleSphere = {};
     mDraw.mVisibleSphere.centre = (info.mCameraEye + info.mCameraTarget) * 0.5;
     mReady = true;
+    mCursorHideTime = TheClock().NowMs() + kCursorShownMs;
     mRedraw = true;
     if (mTimedMessages != nullptr && m_hWnd != nullptr)
         mTimedMessages->PostTimedMessage(m_hWnd, kMsgEntered3D, kEntered3DDelayMs, 0, 0.0);
@@ -325,6 +326,7 @@ bool COpenGLView::RenderFrame()
     if (mVideoCadence.RecordThisFrame())
         FrameCaptured();
     RequestAnimationStep();
+    HideIdleCursor();
     AfterFrame();
     return true;
 }

@@ -244,6 +244,11 @@ void COpenGLView::RecordMouse(UINT flags, CPoint point)
 
 void COpenGLView::OnMouseMove(UINT nFlags, CPoint point)
 {
+    if (point != mPointer) {
+        CPoint screen = point;
+        ClientToScreen(&screen);
+        UpdateCursor(kCursorShownMs, &screen);
+    }
     if (!IsMeshEditorActive()) {
         RecordMouse(nFlags, point);
         return;
@@ -449,6 +454,7 @@ BOOL COpenGLView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
     window.NormalizeRect();
     if (!window.PtInRect(pt))
         return TRUE;
+    UpdateCursor(kCursorShownMs, &pt);
     mWheelDelta += zDelta;
     mWheelFlags = nFlags;
     CameraChanged();

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -23,6 +24,7 @@ constexpr int kMeshEditorSubMenu = 10;
 constexpr double kPickWindowPerBrush = 10.0;
 constexpr double kMovedSq = 1e-16;
 constexpr double kLightHeightPerBrush = 20.0;
+constexpr double kFarPlanePerRadius = 1.25;
 // The selection passes: near the cone, wider, then every vertex.
 constexpr int kPickAttempts[] = {1, 2, 0};
 
@@ -43,6 +45,9 @@ bool COpenGLView::OpenMeshEditor(WZObject& mesh, std::unique_ptr<qvx::view3d::IM
     const double reach = std::max(std::sqrt(WZVector3::PlanDistanceSq(mesh.mStart, mesh.mEnd)), 0.1);
     mDoc->mCameraTarget = middle;
     mDoc->mCameraEye = middle + WZVector3(0.0, -0.9 * reach, 0.6 * reach);
+    // The whole mesh lies within the far plane, however large it is.
+    const double sceneRadius = std::sqrt(WZVector3::DistanceSq(mDoc->mCameraEye, middle)) + 0.5 * reach;
+    mDoc->mFarClip = std::max(mDoc->mFarClip, kFarPlanePerRadius * sceneRadius);
     mDoc->mWorkingCamera.valid = false;
     CameraChanged();
     return true;
@@ -54,10 +59,47 @@ WZObject* COpenGLView::EditedMesh()
         return nullptr;
     if (mDoc != nullptr && mDoc->FindObjectByNumber(mMeshEditor.number) == mMeshEditor.mesh)
         return mMeshEditor.mesh;
-    // The mesh left the document (undone or deleted): the editor has nothing to edit.
-    mMeshEditor = MeshEditorState{};
+    // The mesh left the document (undone or deleted): the editor has nothing to edit, and its
+    // window goes with it.
+    const MeshEditorState gone = std::exchange(mMeshEditor, MeshEditorState{});
     mDraw.mEditedMesh = nullptr;
     return nullptr;
+}
+
+void COpenGLView::SetTerrainEditor(std::unique_ptr<qvx::view3d::ITerrainEditorLink> editor)
+{
+    mMeshEditor.window = std::move(editor);
+}
+
+void COpenGLView::SetMeshEditShape(int shape)
+{
+    if (mDoc != nullptr)
+        mDoc->mMeshEditShape = shape;
+}
+
+int COpenGLView::MeshEditShape() const
+{
+    return mDoc != nullptr ? mDoc->mMeshEditShape : 0;
+}
+
+void COpenGLView::EditedMeshChanged()
+{
+    if (EditedMesh() == nullptr)
+        return;
+    WZVector3 where;
+    bool shown = false;
+    {
+        CInScopeLock lock(&mDoc->mDocumentMutex);
+        mMeshEditor.target->Refresh();
+        // The cone and its light sit on the vertex at its new height.
+        shown = mMeshEditor.vertex != 0 && mMeshEditor.target->VertexPosition(mMeshEditor.vertex, where);
+        if (shown)
+            mDraw.mEditPoint = where;
+    }
+    if (shown && mMeshEditor.window != nullptr)
+        mMeshEditor.window->ShowVertex(where);
+    CameraChanged();
+    Invalidate(FALSE);
 }
 
 std::vector<std::uint32_t> COpenGLView::PickMeshNames(const qvx::view3d::PickWindow& window, int attempt)
@@ -135,11 +177,12 @@ void COpenGLView::DragMesh(UINT flags, int dy)
         mMeshEditor.modifying = true;
         mDoc->MarkModified();
     }
-    const qvx::view3d::DragFactors factors = qvx::view3d::DragFactorsFor(
-        mMeshEditor.shape, (flags & MK_SHIFT) != 0, (flags & MK_CONTROL) != 0);
+    const int shape = MeshEditShape();
+    const qvx::view3d::DragFactors factors =
+        qvx::view3d::DragFactorsFor(shape, (flags & MK_SHIFT) != 0, (flags & MK_CONTROL) != 0);
     const double growth = (target.EditSize() + 1.0) * factors.growth;
-    if (!target.EditAt(mMeshEditor.vertex, qvx::view3d::DragHeight(target.EditSize(), dy), mMeshEditor.shape,
-                       factors.spread, growth, (flags & MK_SHIFT) != 0))
+    if (!target.EditAt(mMeshEditor.vertex, qvx::view3d::DragHeight(target.EditSize(), dy), shape, factors.spread,
+                       growth, (flags & MK_SHIFT) != 0))
         return;
     target.Refresh();
     WZVector3 where;
@@ -167,14 +210,12 @@ void COpenGLView::RunMeshCommand(UINT id)
         return;
     qvx::view3d::IMeshEditTarget& target = *mMeshEditor.target;
     CInScopeLock lock(&mDoc->mDocumentMutex);
-    if (id == qvx::view3d::kMeshSmoothCommand && mMeshEditor.shape == qvx::view3d::kSmoothShape &&
-        mMeshEditor.window != nullptr) {
-        int position = 0;
-        int low = 0;
-        int high = 0;
-        mMeshEditor.window->SmoothingSlider(position, low, high);
+    int position = 0;
+    int low = 0;
+    int high = 0;
+    if (id == qvx::view3d::kMeshSmoothCommand && MeshEditShape() == qvx::view3d::kSmoothShape &&
+        mMeshEditor.window != nullptr && mMeshEditor.window->SmoothingSlider(position, low, high))
         target.SetSmoothing(qvx::view3d::SmoothingOfSlider(position, low, high));
-    }
     mDoc->mLongOperationBusy = true;
     mDoc->mCancelRequested = false;
     switch (id) {

@@ -2,9 +2,9 @@
 # qvx on a real X display, drawing terrain meshes as a user does with the Tool Kit's mesh entry: a
 # rectangle dragged out and a freehand outline clicked point by point and ended with a double click.
 # Each must show in the plan in the new-mesh colour where it was drawn. The rectangle's properties,
-# opened from its edge, get a new fascia height on the "Mesh" page. The plan saved through the file
-# dialog must hold two meshes whose surfaces fill what was drawn, their faces consistent, and the
-# rectangle's fascia height typed. The mesh defaults then set 8 sides, and an ellipse dragged out is an
+# opened from its edge, get a new fascia height on the "Mesh" page, with a "Texture" page beside it.
+# The plan saved through the file dialog must hold two meshes whose surfaces fill what was drawn,
+# their faces consistent, and the rectangle's fascia height typed. The mesh defaults then set 8 sides, and an ellipse dragged out is an
 # octagon. A straight typed a foot high across the rectangle raises it where Conform Mesh to Objects
 # runs; Ctrl+Z and Ctrl+Y take the change back and forth, and the saved rectangle rises to the track.
 # Smooth Mesh and Smooth Mesh more then each spread the raised band further, and Ctrl+Z takes both back.
@@ -15,8 +15,8 @@
 # opening closes the notch and Ctrl+Z opens it again: the saved octagon keeps the notch's faces aside.
 # With the octagon raised and the opening covered, the cut hangs an upright face below the terrain;
 # ticking "Do not save original Meshes" in the saved-original question stops the question.
-# The triangle opened in the 3D mesh editor rises where the mouse drags it up, and keeps that in the
-# saved plan.
+# The triangle opened in the 3D mesh editor rises where the mouse drags it up; the Mesh Editor window
+# beside the view undoes the drag, and a second drag is kept in the saved plan.
 # Arguments: qvx, the mesh-plan tool (its --list reads what was saved).
 set -u
 qvx="$1"
@@ -72,6 +72,17 @@ for _ in $(seq 1 12); do xdotool key BackSpace; sleep 0.05; done
 xdotool type --delay 50 '12"'
 sleep 0.3
 shot fascia
+# Ctrl+Tab shows the Texture page next to it, no texture chosen on a new mesh: its picture area stays empty.
+import -window root "$work/mesh-page.png" 2>/dev/null
+xdotool key ctrl+Tab
+page_turned() {
+    import -window root "$work/now.png" 2>/dev/null || return 1
+    local n
+    n=$(/usr/bin/compare -metric AE -fuzz 8% "$work/mesh-page.png" "$work/now.png" null: 2>&1 | awk '{ print int($1) }')
+    [ "${n:-0}" -ge 500 ]
+}
+wait_seconds 20 page_turned || fail "Ctrl+Tab did not turn the mesh's sheet to its Texture page"
+shot texture-page
 xdotool key Return
 wait_seconds 20 caption_active || fail "the sheet did not close on OK"
 
@@ -347,8 +358,9 @@ key ctrl+shift+b
 wait_seconds 5 dialog_up && fail "the cut asked about the saved original after \"Do not save original Meshes\""
 
 # (h) The freehand triangle opened in the mesh editor (Edit > Terrain mesh > Mesh Editor): the 3D
-# view shows it; the mouse over it picks a vertex, a left drag 60 pixels up raises the terrain there,
-# and the editor's menu (right button) smooths it; Ctrl+Alt+L shows the lighting dialog. Tab goes back
+# view shows it with the Mesh Editor window; the mouse over it picks a vertex, a left drag 60 pixels up
+# raises the terrain there, the window's Undo flattens it and a second drag raises it again, and the
+# editor's menu (right button) smooths it; Ctrl+Alt+L shows the lighting dialog. Tab goes back
 # to the plan, where Ctrl+Z takes the whole edit back in one step and Ctrl+Y brings it again.
 view_box="$((cw - 24))x270+$((cx + 4))+$((cy + 24))"
 view_changed() {  # view_changed <picture>: the view's box differs from it
@@ -389,18 +401,49 @@ xdotool key e
 # The plan's white paper gives way to the 3D picture.
 wait_seconds 60 in_3d || fail "Mesh Editor did not open the 3D view: $(white_in_view) of $plan_white white pixels"
 vx=$((cx + cw / 2)) vy=$((cy + 150))
+# The terrain editor window ("Mesh Editor") comes up in the middle of the screen, its Undo greyed until
+# a drag changes the terrain; the view is looked at once the window shows.
+undo_x=750 undo_y=518
+undo_darkest() {  # the darkest red of the button's caption; 255 where no button face shows there
+    local darkest=255 hex face=0
+    for hex in $(grab_txt "30x8+$((undo_x - 15))+$((undo_y - 4))" | grep -o '#[0-9A-Fa-f]\{6\}'); do
+        [ "$hex" = "#D4D0C8" ] && face=$((face + 1))
+        [ $((16#${hex:1:2})) -lt "$darkest" ] && darkest=$((16#${hex:1:2}))
+    done
+    [ "$face" -ge 60 ] && echo "$darkest" || echo 255
+}
+undo_greyed() { local d; d=$(undo_darkest); [ "$d" -ge 96 ] && [ "$d" -le 192 ]; }
+undo_enabled() { [ "$(undo_darkest)" -lt 64 ]; }
+wait_seconds 30 undo_greyed || fail "no Mesh Editor window with a greyed Undo: $(undo_darkest)"
 xdotool mousemove $((vx - 6)) $((vy + 6))
 sleep 0.3
 xdotool mousemove "$vx" "$vy"
 wait_seconds 20 view_still || fail "the mesh editor does not settle"
 cp "$work/still.png" "$work/editor.png"
 shot editor
-xdotool mousedown 1
-for i in $(seq 1 12); do xdotool mousemove "$vx" $((vy - 5 * i)); sleep 0.08; done
-xdotool mouseup 1
-wait_seconds 20 view_changed "$work/editor.png" || fail "the drag did not reshape the terrain"
-wait_seconds 20 view_still || fail "the mesh editor does not settle after the drag"
+raise_at_cone() {
+    xdotool mousemove "$vx" "$vy"
+    sleep 0.3
+    xdotool mousedown 1
+    for i in $(seq 1 12); do xdotool mousemove "$vx" $((vy - 5 * i)); sleep 0.08; done
+    xdotool mouseup 1
+    wait_seconds 20 view_changed "$work/editor.png" || fail "the drag did not reshape the terrain"
+    wait_seconds 20 view_still || fail "the mesh editor does not settle after the drag"
+}
+raise_at_cone
 shot raised
+# The window's Undo puts the heights from before the drag back; the drag is then made again.
+wait_seconds 20 undo_enabled || fail "the Mesh Editor's Undo is not enabled after the drag: $(undo_darkest)"
+xdotool mousemove "$undo_x" "$undo_y" click 1
+# Above the window, whose caption turns active with the click.
+flat_again() {
+    local view_box="$((cw - 24))x$((undo_y - 90 - cy - 24))+$((cx + 4))+$((cy + 24))"
+    ! view_changed "$work/editor.png"
+}
+wait_seconds 20 flat_again || fail "the Mesh Editor's Undo did not flatten the terrain again"
+wait_seconds 20 undo_greyed || fail "the Mesh Editor's Undo stays enabled after undoing: $(undo_darkest)"
+shot undone
+raise_at_cone
 xdotool mousemove "$vx" $((vy - 60)) click 3
 sleep 1
 shot editor-menu

@@ -33,10 +33,12 @@ public:
     bool Can3DView(const CQvxDoc&) const override { return has3DView; }
     void Leave2DBars(CQvxDoc&) override { calls.push_back("hide 2D bars"); }
     void Restore2DBars(CQvxDoc&) override { calls.push_back("restore 2D bars"); }
-    bool ShowView(CQvxDoc&, bool in3D) override
+    // Makes the view when set (a real 3D view for the tests that need one).
+    std::function<bool(CQvxDoc&, bool in3D)> showView;
+    bool ShowView(CQvxDoc& doc, bool in3D) override
     {
         calls.push_back(in3D ? "3D view" : "plan view");
-        return viewMade;
+        return showView ? showView(doc, in3D) : viewMade;
     }
     void RestartFrameTimer() override { calls.push_back("timer"); }
     bool ShowLayerDialog(CQvxDoc&) override

@@ -2,6 +2,7 @@
 // original when asked, minimising one mesh only, reverting and keeping originals; tunnel openings cut,
 // repair and, deleted, take their cuts out of the mesh.
 #include "commands/CommandTable.h"
+#include "commands/TerrainEditorLink.h"
 #include "commands/tests/CommandFixture.h"
 #include "objects/WZGroup.h"
 #include "objects/WZPoint.h"
@@ -9,6 +10,10 @@
 #include "objects/tools/WZPrototypeObject.h"
 #include "objects/tools/WZTool.h"
 #include "objects/tools/WZToolSet.h"
+#include "platform/mfc/FrameWnd.h"
+#include "platform/user/CommonControls.h"
+#include "platform/user/Desktop.h"
+#include "render3d/OpenGLView.h"
 #include "scenery/tunnel/WZTunnelOpening.h"
 #include "terrain/testsupport/TerrainProgramKinds.h"
 #include "terrain/mesh/WZMesh.h"
@@ -279,6 +284,41 @@ TEST_F(MeshCommandsTest, MeshEditorEntersThreeDWithACopyThatOneUndoTakesBack)
     EXPECT_LT(HighestZ(*mesh), 1.0);
 }
 
+TEST_F(MeshCommandsTest, MeshEditorAsksToStartFromTheSavedOriginal)
+{
+    constexpr int kMeshEditor = 34534;
+    host.has3DView = true;
+    double x0 = 0.0;
+    for (const auto& [answer, fromOriginal] : {std::pair{IDNO, false}, std::pair{IDYES, true}}) {
+        SCOPED_TRACE(answer);
+        WZMesh* mesh = AddMesh(x0);
+        x0 += 20.0;
+        const double flat = HighestZ(*mesh);
+        Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+        Select(mesh);
+        ASSERT_TRUE(Run(kSaveOriginalMesh));
+        mesh->mSurface.Vertices().front()->pos.z = 5.0;
+        services.boxAnswer = answer;
+        services.boxes.clear();
+        ASSERT_TRUE(Run(kMeshEditor));
+        ASSERT_EQ(services.boxes.size(), 1u);
+        EXPECT_EQ(services.boxes.front(),
+                  "An original copy of this mesh is saved.\n\nDo you wish to revert to the original before editing?");
+        ASSERT_EQ(Info().mSelection.GetCount(), 1);
+        auto* edited = static_cast<WZMesh*>(Info().mSelection.GetHead());
+        ASSERT_NE(edited, mesh);
+        EXPECT_EQ(HighestZ(*edited), fromOriginal ? flat : 5.0);
+        EXPECT_EQ(Info().FindSavedMesh(edited) == nullptr, fromOriginal) << "Yes takes the original out of the list";
+        Info().mIn3DMode = false;
+    }
+    // Without a saved original nothing is asked.
+    services.boxes.clear();
+    Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    Select(AddMesh(x0));
+    ASSERT_TRUE(Run(kMeshEditor));
+    EXPECT_TRUE(services.boxes.empty());
+}
+
 TEST_F(MeshCommandsTest, TopographyConformsTheMeshToTheGroupInEitherOrderAsOneStep)
 {
     WZMesh* mesh = AddMesh(0);
@@ -544,4 +584,156 @@ TEST_F(TunnelCommandsTest, DeletingTwoOpeningsOfOneMeshRepairsOneCopyAndOneUndoB
     EXPECT_TRUE(cut->HoldsTunnelCut(*first) && cut->HoldsTunnelCut(*second));
 }
 
+// The mesh editor in a real 3D view with the terrain editor window beside it. The view keeps the
+// window's link and the window deletes itself when it goes, so every order of going is tried.
+class MeshEditorWindowTest : public MeshCommandsTest {
+protected:
+    void SetUp() override
+    {
+        MeshCommandsTest::SetUp();
+        user::ResetWindowSystem();
+        user::SetDesktopSize(800, 600);
+        host.has3DView = true;
+        host.showView = [this](CQvxDoc& shown, bool in3D) { return in3D ? OpenView(shown) : CloseView(); };
+    }
+    void TearDown() override
+    {
+        CloseView();
+        MeshCommandsTest::TearDown();
+    }
+    bool OpenView(CQvxDoc& shown)
+    {
+        shown.m_bAutoDelete = FALSE;
+        frame = new CFrameWnd;
+        if (!frame->Create(nullptr, "View", WS_POPUP | WS_VISIBLE, CRect(0, 0, 260, 200)))
+            return false;
+        auto* made = new COpenGLView;
+        CCreateContext context;
+        context.m_pCurrentDoc = &shown;
+        if (!made->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 240, 160), frame, AFX_IDW_PANE_FIRST,
+                          &context))
+            return false;
+        user::PumpPending();
+        view = made;
+        return true;
+    }
+    // The view goes with its frame.
+    bool CloseView()
+    {
+        if (frame != nullptr)
+            frame->DestroyWindow();
+        frame = nullptr;
+        view = nullptr;
+        return true;
+    }
+    // The mesh editor opened on a new mesh, the view's first frame drawn: the editor's link, null
+    // without GL.
+    TerrainEditorLink* OpenEditor()
+    {
+        Select(AddMesh(0));
+        EXPECT_TRUE(Run(kMeshEditor));
+        if (view == nullptr)
+            return nullptr;
+        auto* link = dynamic_cast<TerrainEditorLink*>(view->TerrainEditor());
+        EXPECT_NE(link, nullptr);
+        if (link == nullptr || link->Window() == nullptr)
+            return nullptr;
+        windowHandle = link->Window()->m_hWnd;
+        view->RequestRedraw();
+        EXPECT_TRUE(view->RenderFrame());
+        return link;
+    }
+    // A drag of 10 pixels up at the vertex in the middle of the view.
+    void RaiseMiddle()
+    {
+        ASSERT_TRUE(view->HoverMeshAt(view->ClientWidth() / 2, view->ClientHeight() / 2));
+        view->DragMesh(0, -10);
+        view->EndMeshDrag();
+    }
+
+    static constexpr int kMeshEditor = 34534;
+    CFrameWnd* frame = nullptr;
+    COpenGLView* view = nullptr;
+    HWND windowHandle = nullptr;
+};
+
+TEST_F(MeshEditorWindowTest, TheWindowShowsTheVertexAndUndoesTheLastDrag)
+{
+    TerrainEditorLink* link = OpenEditor();
+    if (link == nullptr)
+        GTEST_SKIP() << "no GL context on this machine";
+    CTerrainEditorDlg& window = *link->Window();
+    EXPECT_TRUE(window.IsWindowVisible());
+    EXPECT_FALSE(window.GetDlgItem(CTerrainEditorDlg::kUndo)->IsWindowEnabled());
+    auto* mesh = FirstMesh();
+    const double flat = HighestZ(*mesh);
+    RaiseMiddle();
+    const double raised = HighestZ(*mesh);
+    ASSERT_GT(raised, flat);
+    CString shown;
+    window.GetDlgItemText(CTerrainEditorDlg::kHighest, shown);
+    EXPECT_EQ(shown, Info().FormatLength(raised)) << "the range follows the drag";
+    window.GetDlgItemText(CTerrainEditorDlg::kEditElevation, shown);
+    EXPECT_EQ(shown, Info().FormatLength(raised));
+    ASSERT_TRUE(window.GetDlgItem(CTerrainEditorDlg::kUndo)->IsWindowEnabled());
+    window.SendMessage(WM_COMMAND, CTerrainEditorDlg::kUndo);
+    EXPECT_EQ(HighestZ(*mesh), flat);
+    EXPECT_FALSE(window.GetDlgItem(CTerrainEditorDlg::kUndo)->IsWindowEnabled());
+    window.GetDlgItemText(CTerrainEditorDlg::kHighest, shown);
+    EXPECT_EQ(shown, Info().FormatLength(flat));
+    EXPECT_NEAR(view->MeshEditPoint().z, flat, 1e-9) << "the cone comes down with the vertex";
+
+    // The Smooth shape takes its smoothing from the window's slider: its ends give 0 and 255.
+    window.CheckRadioButton(2987, 2999, 2999);
+    window.SendMessage(WM_COMMAND, MAKEWPARAM(2999, BN_CLICKED));
+    EXPECT_EQ(Info().mMeshEditShape, 4);
+    for (const auto& [position, smoothing] : {std::pair{90, 255}, std::pair{20, 0}}) {
+        window.SendDlgItemMessage(CTerrainEditorDlg::kSpread, TBM_SETPOS, TRUE, position);
+        view->RunMeshCommand(qvx::view3d::kMeshSmoothCommand);
+        EXPECT_EQ(mesh->mSmoothing, smoothing);
+    }
+}
+
+TEST_F(MeshEditorWindowTest, EitherSideMayGoFirst)
+{
+    // The window closed first: the view edits on without it and then goes cleanly.
+    TerrainEditorLink* link = OpenEditor();
+    if (link == nullptr)
+        GTEST_SKIP() << "no GL context on this machine";
+    link->Window()->DestroyWindow();
+    EXPECT_EQ(link->Window(), nullptr);
+    auto* mesh = FirstMesh();
+    mesh->mSmoothing = 7;
+    Info().mMeshEditShape = 4;
+    RaiseMiddle();
+    view->RunMeshCommand(qvx::view3d::kMeshSmoothCommand);
+    EXPECT_EQ(mesh->mSmoothing, 7) << "no slider to read";
+    ASSERT_TRUE(Run(cmd::k3DView));
+    EXPECT_EQ(view, nullptr);
+
+    // Leaving 3D takes the window with the view.
+    ASSERT_NE(OpenEditor(), nullptr);
+    ASSERT_TRUE(::IsWindow(windowHandle));
+    ASSERT_TRUE(Run(cmd::k3DView));
+    EXPECT_FALSE(::IsWindow(windowHandle));
+
+    // A mesh that leaves the document (undone) closes the editor and its window.
+    ASSERT_NE(OpenEditor(), nullptr);
+    WZObject* edited = FirstMesh();
+    ASSERT_EQ(Info().RemoveObject(edited, FALSE, FALSE), edited);
+    EXPECT_FALSE(view->IsMeshEditorActive());
+    EXPECT_EQ(view->TerrainEditor(), nullptr);
+    EXPECT_FALSE(::IsWindow(windowHandle));
+    view->RequestRedraw();
+    EXPECT_TRUE(view->RenderFrame());
+    Info().AddObject(edited, FALSE, FALSE);
+}
+
 }  // namespace
+
+// Mesa's selection mode keeps two buffers of its own once a context has picked, and the driver
+// does not free them with the context; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:swrast_dri.so\n";
+}

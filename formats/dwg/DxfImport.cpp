@@ -3,6 +3,7 @@
 #include "document/CDocInfo.h"
 #include "dwgkit/core/DwgKitContext.h"
 #include "dwgkit/core/DwgKitDrawing.h"
+#include "dwgkit/core/DwgKitUtil.h"
 #include "formats/dwg/DxfChoices.h"
 #include "formats/dwg/DxfFrontEnd.h"
 #include "formats/dwg/DxfTransferMark.h"

@@ -183,12 +183,23 @@ private:
 
 class EditorWindow : public ITerrainEditorLink {
 public:
+    explicit EditorWindow(bool& closed) : mClosed(closed) {}
+    ~EditorWindow() override { mClosed = true; }
     void ShowVertex(const WZVector3& p) override { shown = p, ++shows; }
     void BeginDrag() override { ++begins; }
     void EndDrag() override { ++ends; }
-    void SmoothingSlider(int& p, int& lo, int& hi) const override { p = position, lo = 20, hi = 90; }
+    bool SmoothingSlider(int& p, int& lo, int& hi) const override
+    {
+        p = position;
+        lo = 20;
+        hi = 90;
+        return true;
+    }
     WZVector3 shown;
     int shows = 0, begins = 0, ends = 0, position = 20;
+
+private:
+    bool& mClosed;
 };
 
 struct MeshEditorView : ::testing::Test {
@@ -213,7 +224,9 @@ struct MeshEditorView : ::testing::Test {
         target = owned.get();
         target->offset = coneOffset;
         EXPECT_TRUE(view->OpenMeshEditor(*patch, std::move(owned)));
-        view->SetTerrainEditor(&editor);
+        auto link = std::make_unique<EditorWindow>(editorClosed);
+        editor = link.get();
+        view->SetTerrainEditor(std::move(link));
         view->RequestRedraw();
         EXPECT_TRUE(view->RenderFrame());
         return view;
@@ -222,7 +235,8 @@ struct MeshEditorView : ::testing::Test {
     qvx::test::TestViewWindow window;
     PatchSurface* patch = nullptr;
     PatchTarget* target = nullptr;
-    EditorWindow editor;
+    EditorWindow* editor = nullptr;
+    bool editorClosed = false;
     COpenGLView* view = nullptr;
 };
 
@@ -243,7 +257,7 @@ TEST_F(MeshEditorView, HoverWidensItsPassesUntilAVertexIsFoundAndMovesTheCone)
     EXPECT_EQ(view->CurrentMeshVertex(), 13u);
     EXPECT_NEAR(view->MeshEditPoint().x, 0.5, 1e-12);
     EXPECT_NEAR(target->offset.y, 0.5, 1e-12);
-    EXPECT_EQ(editor.shows, 1);
+    EXPECT_EQ(editor->shows, 1);
     // Now the cone is near: the first pass finds it.
     patch->attempts.clear();
     ASSERT_TRUE(view->HoverMeshAt(view->ClientWidth() / 2, view->ClientHeight() / 2));
@@ -272,18 +286,18 @@ TEST_F(MeshEditorView, DragRaisesTheCurrentVertexThroughTheMeshAndCommandsRunIts
     EXPECT_DOUBLE_EQ(target->edits[0].growth, (0.05 + 1.0) * 10.0);
     EXPECT_EQ(target->edits[0].shape, kSmoothShape);
     EXPECT_EQ(target->refreshes, 2);
-    EXPECT_EQ(editor.begins, 1);
-    EXPECT_EQ(editor.ends, 1);
+    EXPECT_EQ(editor->begins, 1);
+    EXPECT_EQ(editor->ends, 1);
     EXPECT_NEAR(view->MeshEditPoint().z, 0.03, 1e-12) << "the cone follows the vertex";
 
     // Smooth in the smoothing shape takes the slider first: its minimum gives 0, its maximum 255.
     view->RunMeshCommand(kMeshSmoothCommand);
     EXPECT_EQ(target->smoothing, 0);
-    editor.position = 90;
+    editor->position = 90;
     view->RunMeshCommand(kMeshSmoothCommand);
     EXPECT_EQ(target->smoothing, 255);
     view->SetMeshEditShape(1);
-    editor.position = 55;
+    editor->position = 55;
     target->calls.clear();
     view->RunMeshCommand(kMeshSmoothCommand);
     EXPECT_EQ(target->smoothing, 255) << "other shapes keep the mesh's smoothing";
@@ -349,8 +363,10 @@ TEST_F(MeshEditorView, EditorClosesWhenItsMeshLeavesTheDocument)
     EXPECT_TRUE(glIsEnabled(GL_LIGHT0));
     EXPECT_FLOAT_EQ(diffuse[2], 224.0f / 255.0f);
     ASSERT_EQ(info.RemoveObject(patch, FALSE, FALSE), patch);
-    // Its target went with the editor: nothing below may reach it.
+    // Its target and its window went with the editor: nothing below may reach them.
     EXPECT_FALSE(view->IsMeshEditorActive());
+    EXPECT_TRUE(editorClosed);
+    EXPECT_EQ(view->TerrainEditor(), nullptr);
     view->DragMesh(0, -10);
     view->RunMeshCommand(kMeshSmoothCommand);
     EXPECT_FALSE(view->HoverMeshAt(10, 10));

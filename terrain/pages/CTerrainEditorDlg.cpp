@@ -265,6 +265,12 @@ void CTerrainEditorDlg::EnableEditing(bool on)
     }
 }
 
+void CTerrainEditorDlg::SpreadSlider(int& position, int& low, int& high) const
+{
+    position = mSlider.GetPos();
+    mSlider.GetRange(low, high);
+}
+
 void CTerrainEditorDlg::OnHScroll(UINT code, UINT position, CScrollBar* bar)
 {
     const bool tracking = code == TB_THUMBTRACK || code == TB_THUMBPOSITION;

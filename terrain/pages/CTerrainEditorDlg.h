@@ -53,6 +53,8 @@ public:
     void ShowPointElevation(double z);
     void ShowElevationRange(double z);
     void EnableEditing(bool on);
+    // The spread slider's position and range, which smoothing in the Smooth shape reads.
+    void SpreadSlider(int& position, int& low, int& high) const;
     void AddMarkerAt(CPoint point);
     void DeleteSelectedMarker();
 

@@ -3,11 +3,16 @@
 #include "document/CDocInfo.h"
 #include "objects/WZGroup.h"
 #include "objects/WZObject.h"
+#include "scenery/water/WZWater.h"
+#include "terrain/mesh/WZMesh.h"
+#include "track/polygon/WZPolygon.h"
 #include "ui/properties/AppearancePage.h"
 #include "ui/properties/ElevationPage.h"
 #include "ui/properties/GroupPage.h"
 #include "ui/properties/RollingStockPage.h"
+#include "ui/properties/TexturePropertyPage.h"
 
+#include <memory>
 #include <optional>
 
 namespace qvx::ui {
@@ -27,6 +32,18 @@ private:
     CPropertyPage& mPage;
 };
 
+// Where an object that can carry a texture keeps its reference; null for the others.
+std::unique_ptr<WZTextureRef>* TextureSlotOf(WZObject& object)
+{
+    if (auto* polygon = dynamic_cast<WZPolygon*>(&object))
+        return &polygon->mTextureRef;
+    if (auto* mesh = dynamic_cast<WZMesh*>(&object))
+        return &mesh->mTextureRef;
+    if (auto* water = dynamic_cast<WZWater*>(&object))
+        return &water->mTexture;
+    return nullptr;
+}
+
 } // namespace
 
 int RunSharedPages(CPropertySheet& sheet, WZObject& object)
@@ -43,6 +60,12 @@ int RunSharedPages(CPropertySheet& sheet, WZObject& object)
         groupShown.emplace(sheet, *group);
         rollingStock.emplace(asGroup);
         rollingStockShown.emplace(sheet, *rollingStock);
+    }
+    std::optional<CWZTexturePropertyPage> texture;
+    std::optional<SharedPage> textureShown;
+    if (std::unique_ptr<WZTextureRef>* slot = TextureSlotOf(object)) {
+        texture.emplace(doc, &object, slot);
+        textureShown.emplace(sheet, *texture);
     }
     CElevationPage elevation(doc, &object);
     const SharedPage elevationShown(sheet, elevation);

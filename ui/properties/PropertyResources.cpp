@@ -160,8 +160,37 @@ void AddElevationPage()
         .Register();
 }
 
+// The picture's preview fills the middle of the page above the name.
+void AddTexturePage()
+{
+    DialogTemplateBuilder page(kTexturePageTemplate, "Texture", 250, 200);
+    page.Page()
+        .AutoCheckBox("Use a texture for the surface of this object", 3060, {5, 5, 240, 10})
+        .PushButton("Change", 3061, {5, 22, 50, 14})
+        .PushButton("Auto-scale X", 3073, {160, 22, 60, 14})
+        .PushButton("Auto-scale Y", 3072, {160, 40, 60, 14})
+        .PushButton("Auto-scale XY", 3075, {160, 58, 60, 14})
+        .LText("Width", -1, {160, 78, 26, 8})
+        .LText("", 2725, {188, 78, 40, 8})
+        .LText("Height", -1, {160, 90, 26, 8})
+        .LText("", 2848, {188, 90, 40, 8})
+        .LText("Name", 3062, {5, 106, 30, 8})
+        .EditText(3174, {38, 104, 120, 12}, ES_AUTOHSCROLL | ES_READONLY)
+        .PushButton("Export", 3604, {190, 104, 50, 14})
+        .LText("Scale", 3063, {5, 124, 30, 8})
+        .Control("Slider1", 2585, "msctls_trackbar32", WS_TABSTOP, {38, 121, 150, 14})
+        .EditText(3670, {190, 122, 40, 12}, ES_AUTOHSCROLL | ES_NUMBER)
+        .EditText(2684, {190, 138, 40, 12}, ES_AUTOHSCROLL | ES_NUMBER)
+        .AutoCheckBox("Replace color", 3066, {5, 142, 100, 10})
+        .AutoCheckBox("Repeat pattern", 3068, {110, 142, 70, 10})
+        .AutoCheckBox("Use alpha", 3070, {5, 156, 100, 10})
+        .AutoCheckBox("Cylindrical projection", 3071, {110, 156, 90, 10})
+        .Register();
+}
+
 void AddTemplates()
 {
+    AddTexturePage();
     AddElevationPage();
     AddGroupPage();
     AddRollingStockPage();

@@ -11,6 +11,7 @@ constexpr UINT kLineStylePageTemplate = 3186;
 constexpr UINT kCutAndFillPageTemplate = 3392;
 constexpr UINT kRollingStockPageTemplate = 3358;
 constexpr UINT kElevationPageTemplate = 323;
+constexpr UINT kTexturePageTemplate = 3411;
 
 void LoadPropertyResources();
 

@@ -8,28 +8,6 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-// The texture's picture (its image part) as bottom-up 24-bit rows padded to four bytes.
-std::vector<BYTE> BgrRows(const WZTexture& texture, int width, int height)
-{
-    const int stride = (width * 3 + 3) & ~3;
-    std::vector<BYTE> rows(static_cast<size_t>(stride) * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const BYTE* rgba = &texture.mPixels[(static_cast<size_t>(y) * static_cast<size_t>(texture.mWidth) +
-                                                 static_cast<size_t>(x)) * 4];
-            BYTE* bgr = &rows[static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x) * 3];
-            bgr[0] = rgba[2];
-            bgr[1] = rgba[1];
-            bgr[2] = rgba[0];
-        }
-    }
-    return rows;
-}
-
-} // namespace
-
 void CTextureListBox::Clear()
 {
     ResetContent();
@@ -94,24 +72,11 @@ void CTextureListBox::DrawItem(LPDRAWITEMSTRUCT draw)
         ::FrameRect(dc, &item, red);
         ::DeleteObject(red);
     }
-    // The picture is the image part of the padded pixels; a damaged size never reads past them.
-    const int width = std::min(texture->mImageWidth > 0 ? texture->mImageWidth : texture->mWidth, texture->mWidth);
-    const int height = std::min(texture->mImageHeight > 0 ? texture->mImageHeight : texture->mHeight, texture->mHeight);
-    if (width <= 0 || height <= 0 ||
-        texture->mPixels.size() < static_cast<size_t>(texture->mWidth) * static_cast<size_t>(texture->mHeight) * 4)
+    int width = 0;
+    int height = 0;
+    if (!qvx::ui::TexturePictureSize(*texture, width, height))
         return;
-    const CRect target = qvx::ui::ThumbnailRect(item, mSmall, width, height);
-    const std::vector<BYTE> rows = BgrRows(*texture, width, height);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    ::SetStretchBltMode(dc, COLORONCOLOR);
-    ::StretchDIBits(dc, target.left, target.top, target.Width(), target.Height(), 0, 0, width, height, rows.data(),
-                    &info, DIB_RGB_COLORS, SRCCOPY);
+    qvx::ui::DrawTexturePicture(dc, *texture, width, height, qvx::ui::ThumbnailRect(item, mSmall, width, height));
     if (mSmall)
         return;
     CRect label = item;

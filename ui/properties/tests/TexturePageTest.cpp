@@ -1,0 +1,160 @@
+// The Texture page: the scale slider and the automatic scales worked out alone, and the page on a
+// sheet of the headless desktop making, keeping and removing a polygon's texture reference.
+
+#include "render3d/WZTexture.h"
+#include "track/polygon/WZPolygon.h"
+#include "ui/properties/TexturePropertyPage.h"
+#include "ui/properties/tests/SheetTestSupport.h"
+
+#include <cmath>
+#include <memory>
+
+using namespace qvx::ui;
+
+namespace {
+
+std::unique_ptr<WZTexture> Texture(int width, int height)
+{
+    auto texture = std::make_unique<WZTexture>();
+    texture->mName = "Brick";
+    texture->mWidth = texture->mImageWidth = width;
+    texture->mHeight = texture->mImageHeight = height;
+    texture->mPixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 200);
+    return texture;
+}
+
+TEST(TextureScale, SliderAndPlaneLengthsMeetAtTheirSteps)
+{
+    EXPECT_DOUBLE_EQ(TextureScaleOfSlider(300), 1.0);
+    EXPECT_DOUBLE_EQ(TextureScaleOfSlider(500), 0.01);
+    EXPECT_DOUBLE_EQ(TextureScaleOfSlider(0), 1000.0);
+    struct Case {
+        double length;
+        int position;
+    };
+    // Lengths beyond 0.01..1000 count as the ends.
+    for (const Case c : {Case{1.0, 300}, {0.5, 400}, {0.001, 500}, {1e9, 0}, {0.0, 500}, {25.0, 200}}) {
+        double plane[4] = {c.length, 0.0, 0.0, 7.0};
+        EXPECT_EQ(TextureSliderPosition(plane), c.position) << c.length;
+    }
+}
+
+TEST(TextureScale, AutoScaleLaysTheTextureOnceAcrossTheExtent)
+{
+    const auto texture = Texture(64, 32);
+    struct Case {
+        AutoScale axis;
+        double s, t;
+    };
+    // A 2 x 1 object: across x the texture's shape sets T, across y it sets S.
+    for (const Case c : {Case{AutoScale::kXY, 0.5, 1.0}, {AutoScale::kX, 0.5, 1.0}, {AutoScale::kY, 0.5, 1.0}}) {
+        WZTextureRef ref;
+        ref.mPlaneS[0] = 3.0;
+        ref.mPlaneT[1] = -2.0;
+        ASSERT_TRUE(AutoScaleTexture(c.axis, 2.0, 1.0, *texture, ref));
+        EXPECT_DOUBLE_EQ(ref.mPlaneS[0], c.s);
+        EXPECT_DOUBLE_EQ(ref.mPlaneT[1], -c.t) << "each plane keeps its direction";
+    }
+    WZTextureRef ref;
+    ref.mPlaneS[0] = 3.0;
+    EXPECT_FALSE(AutoScaleTexture(AutoScale::kXY, 2.0, 0.0, *texture, ref)) << "a flat extent";
+    EXPECT_TRUE(AutoScaleTexture(AutoScale::kX, 2.0, 0.0, *texture, ref)) << "x alone needs no height";
+    EXPECT_DOUBLE_EQ(ref.mPlaneS[0], 0.5);
+}
+
+class TexturePageTest : public qvx::test::SheetTest {
+protected:
+    void SetUp() override
+    {
+        SheetTest::SetUp();
+        polygon = std::make_unique<WZPolygon>(doc.get());
+        for (const WZVector3& v : {WZVector3(1, 1, 0), WZVector3(3, 1, 0), WZVector3(3, 2, 0)})
+            polygon->AppendPoint(v);
+    }
+    void TearDown() override
+    {
+        polygon.reset();
+        SheetTest::TearDown();
+    }
+    // Shows the page, lets act work on it, then presses OK; true when the sheet closed.
+    template <class Act>
+    bool RunPage(Act act)
+    {
+        CWZTexturePropertyPage page(doc.get(), polygon.get(), &polygon->mTextureRef);
+        CPropertySheet sheet("Sheet");
+        sheet.AddPage(&page);
+        if (!sheet.Create())
+            return false;
+        user::PumpPending();
+        act(page);
+        user::PumpPending();
+        sheet.PressButton(PSBTN_OK);
+        user::PumpPending();
+        const bool closed = sheet.m_hWnd == nullptr;
+        if (!closed)
+            sheet.PressButton(PSBTN_CANCEL);
+        return closed;
+    }
+    static void Check(CWZTexturePropertyPage& page, int id, bool on)
+    {
+        page.CheckDlgButton(id, on ? BST_CHECKED : BST_UNCHECKED);
+    }
+    std::unique_ptr<WZTexture> texture = Texture(64, 32);
+    std::unique_ptr<WZPolygon> polygon;
+};
+
+TEST_F(TexturePageTest, ANewReferenceStartsAtTheLowerCornerInTheTexturesShape)
+{
+    ASSERT_TRUE(RunPage([&](CWZTexturePropertyPage& page) {
+        EXPECT_FALSE(page.GetDlgItem(CWZTexturePropertyPage::kChange)->IsWindowEnabled());
+        EXPECT_FALSE(page.GetDlgItem(CWZTexturePropertyPage::kMaxWidth)->IsWindowVisible());
+        Check(page, CWZTexturePropertyPage::kUseTexture, true);
+        page.ChooseTexture(texture.get());
+        Check(page, CWZTexturePropertyPage::kRepeat, true);
+    }));
+    const WZTextureRef* ref = polygon->mTextureRef.get();
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(ref->mTexture, texture.get());
+    EXPECT_EQ(ref->mRepeat, 1);
+    EXPECT_EQ(ref->mOrigin[0], 1.0);
+    EXPECT_EQ(ref->mOrigin[1], 1.0);
+    EXPECT_DOUBLE_EQ(PlaneLength(ref->mPlaneT), 2.0 * PlaneLength(ref->mPlaneS));
+
+    // The slider at 300 lays one texture per unit; Auto-scale XY then fits the 2 x 1 polygon.
+    ASSERT_TRUE(RunPage([&](CWZTexturePropertyPage& page) {
+        EXPECT_TRUE(page.GetDlgItem(CWZTexturePropertyPage::kAutoScaleXY)->IsWindowEnabled());
+        page.SendDlgItemMessage(CWZTexturePropertyPage::kScale, TBM_SETPOS, TRUE, 300);
+        page.SendMessage(WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0),
+                         reinterpret_cast<LPARAM>(page.GetDlgItem(CWZTexturePropertyPage::kScale)->m_hWnd));
+        EXPECT_DOUBLE_EQ(PlaneLength(page.Working().mPlaneS), 1.0);
+    }));
+    EXPECT_DOUBLE_EQ(PlaneLength(polygon->mTextureRef->mPlaneS), 1.0);
+    ASSERT_TRUE(RunPage([&](CWZTexturePropertyPage& page) {
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(CWZTexturePropertyPage::kAutoScaleXY, BN_CLICKED));
+    }));
+    EXPECT_DOUBLE_EQ(PlaneLength(polygon->mTextureRef->mPlaneS), 0.5);
+    EXPECT_DOUBLE_EQ(PlaneLength(polygon->mTextureRef->mPlaneT), 1.0);
+}
+
+TEST_F(TexturePageTest, UncheckingRemovesTheReferenceAndOversizedMaximaKeepThePageOpen)
+{
+    polygon->mTextureRef = std::make_unique<WZTextureRef>();
+    polygon->mTextureRef->mTexture = texture.get();
+    polygon->mTextureRef->mMappingWord1 = 65;
+    EXPECT_FALSE(RunPage([](CWZTexturePropertyPage&) {}));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front(), "Max width is greater than texture width");
+    ASSERT_NE(polygon->mTextureRef, nullptr);
+
+    polygon->mTextureRef->mMappingWord1 = 64;
+    ASSERT_TRUE(RunPage([&](CWZTexturePropertyPage& page) {
+        EXPECT_TRUE(page.IsDlgButtonChecked(CWZTexturePropertyPage::kUseTexture));
+        CString text;
+        page.GetDlgItemText(CWZTexturePropertyPage::kName, text);
+        EXPECT_EQ(text, "Brick");
+        Check(page, CWZTexturePropertyPage::kUseTexture, false);
+    }));
+    EXPECT_EQ(polygon->mTextureRef, nullptr);
+}
+
+} // namespace
