@@ -388,6 +388,18 @@ bool peekOnce(MSG& out, HWND filter, UINT first, UINT last, bool remove)
     return true;
 }
 
+// A program too slow to ever empty its queue (a timer always due), or busy with idle work, still
+// shows its screen: otherwise only waiting for messages composes it.
+void composeIfStale()
+{
+    static DWORD lastCompose = 0;
+    const DWORD now = tickNow();
+    if (now - lastCompose < kMaxScreenDelayMs)
+        return;
+    lastCompose = now;
+    user::ComposeAndPresent();
+}
+
 void finishPick(const MSG& m)
 {
     auto& s = state();
@@ -436,6 +448,7 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT first, UINT last, UINT remove)
 {
     if (!msg)
         return FALSE;
+    composeIfStale();
     if (state().backend)
         state().backend->WaitForEvents(0);
     MSG m{};
@@ -454,12 +467,7 @@ BOOL GetMessage(LPMSG msg, HWND hwnd, UINT first, UINT last)
     for (;;) {
         MSG m{};
         if (peekOnce(m, hwnd, first, last, true)) {
-            // A program too slow to ever empty its queue (a timer always due) still shows its screen.
-            static DWORD lastCompose = 0;
-            if (const DWORD now = tickNow(); now - lastCompose >= kMaxScreenDelayMs) {
-                lastCompose = now;
-                user::ComposeAndPresent();
-            }
+            composeIfStale();
             *msg = m;
             finishPick(m);
             return m.message == WM_QUIT ? FALSE : TRUE;

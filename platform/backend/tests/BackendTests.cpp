@@ -158,6 +158,16 @@ TEST_F(BackendTest, AProgramThatNeverEmptiesItsQueueStillShowsItsScreen)
         PostMessage(w, WM_APP, 0, 0);
     }
     EXPECT_GT(headless.PresentCount(), shown);
+    // Nor does a program that spins in idle work between looks at an empty queue.
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    const int busy = headless.PresentCount();
+    dc = GetDC(w);
+    SetPixel(dc, 4, 4, RGB(0, 0, 200));
+    ReleaseDC(w, dc);
+    for (int i = 0; i < 10 && PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE) == FALSE; ++i)
+        user::AdvanceClock(30);
+    EXPECT_GT(headless.PresentCount(), busy);
     user::UseVirtualClock(false);
 }
 
