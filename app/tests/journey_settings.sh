@@ -6,7 +6,7 @@
 # On the Track page "Names..." renames the first gauge. On the Owner page "Freeze owner information" asks a password twice and, after OK, greys the author
 # fields. The plan saved holds the grid off, the note and the freeze with its Argon2id password;
 # started with the file, the plan shows no grid, the Grid page opens with its box clear and the Owner
-# page's author fields are greyed.
+# page's author fields are greyed; on the Layout page the textures go beside the plan, saved with Ctrl+S.
 # Before all that, the start-up wizard: "Present this screen" ticked hides the line telling that the
 # choice will simply happen at each start; clearing it shows the line; "Start a new Flex Track
 # drawing" and OK start the plan and store the choice.
@@ -190,7 +190,25 @@ wait_seconds 10 white $((bx + 639)) $((by + 43)) || fail "the reopened Owner pag
 white $((bx + 639)) $((by + 91)) && fail "the frozen plan's author field is editable"
 find_dialog
 cp "$work/dialog.png" "$work/reopened-owner-page.png"
+# Layout page: "Use texture files" opens the folder field and its "..."; the chooser opens in the
+# plan's folder, and OK there keeps the textures beside the plan.
+pick_page 5
+sleep 1
+xdotool mousemove $((bx + 142)) $((by + 203)) click 1
+sleep 0.5
+xdotool mousemove $((bx + 194)) $((by + 248)) click 1
+wait_seconds 20 prompt_up || fail "\"...\" opened no folder chooser"
+sleep 0.5
+import -window root "$work/chooser.png"
+xdotool key Return
+wait_seconds 20 find_dialog || fail "the folder chooser did not close"
+cp "$work/dialog.png" "$work/layout-page.png"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/ 2>/dev/null
-xdotool key Escape
-wait_seconds 20 caption_active || fail "Cancel did not close File Settings"
+xdotool mousemove $((bx + 786)) $((by + 400)) click 1
+wait_seconds 20 caption_active || fail "OK did not close File Settings"
+xdotool key ctrl+s
+textures_saved() {
+    "$object_list" --settings "$plan" >"$work/resaved.txt" 2>&1 && grep -q '^textures 1 \.$' "$work/resaved.txt"
+}
+wait_seconds 30 textures_saved || fail "the saved plan lacks the textures folder: $(grep textures "$work/resaved.txt")"
 echo "ok"
