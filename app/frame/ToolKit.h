@@ -25,6 +25,8 @@ public:
 
 protected:
     afx_msg void OnWindowPosChanging(WINDOWPOS* lpwndpos);
+    // A right click on a tool's button shows its demonstration, where it has one.
+    afx_msg void OnRButtonDown(UINT flags, CPoint point);
     DECLARE_MESSAGE_MAP()
 
 private:
