@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -148,6 +149,48 @@ TEST(GifFrames, DamagedAndOversizedFilesKeepTheFramesBeforeTheDamage)
         animation = Read(bad, false);
         EXPECT_TRUE(animation.frames.empty());
         EXPECT_FALSE(animation.error.empty());
+    }
+}
+
+// Frames of a GIF that ImageMagick wrote (real LZW, a background-cleared frame, a restored one),
+// against the frames its "convert -coalesce" gives: r red, g lime, b blue, . nothing drawn.
+TEST(GifFrames, FramesEqualWhatImageMagickCoalescesFromItsOwnFile)
+{
+    const std::vector<std::uint8_t> file = {
+    0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x0c, 0x00, 0x08, 0x00, 0xf0, 0x00,
+    0x00, 0xff, 0x00, 0x00, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04, 0x08, 0x07,
+    0x00, 0x00, 0x00, 0x21, 0xff, 0x0b, 0x4e, 0x45, 0x54, 0x53, 0x43, 0x41,
+    0x50, 0x45, 0x32, 0x2e, 0x30, 0x03, 0x01, 0x00, 0x00, 0x00, 0x2c, 0x00,
+    0x00, 0x00, 0x00, 0x0c, 0x00, 0x08, 0x00, 0x00, 0x02, 0x08, 0x84, 0x8f,
+    0xa9, 0xcb, 0xed, 0x0f, 0x63, 0x2a, 0x00, 0x21, 0xf9, 0x04, 0x0c, 0x07,
+    0x00, 0x00, 0x00, 0x2c, 0x03, 0x00, 0x02, 0x00, 0x06, 0x00, 0x04, 0x00,
+    0x80, 0x00, 0xff, 0x00, 0x00, 0x00, 0x00, 0x02, 0x04, 0x84, 0x8f, 0xa9,
+    0x57, 0x00, 0x21, 0xf9, 0x04, 0x04, 0x07, 0x00, 0x00, 0x00, 0x2c, 0x08,
+    0x00, 0x04, 0x00, 0x04, 0x00, 0x04, 0x00, 0x80, 0x00, 0x00, 0xff, 0x00,
+    0x00, 0x00, 0x02, 0x04, 0x84, 0x8f, 0x09, 0x05, 0x00, 0x3b,
+    };
+    const char* expected[3][8] = {
+        {"rrrrrrrrrrrr", "rrrrrrrrrrrr", "rrrrrrrrrrrr", "rrrrrrrrrrrr", "rrrrrrrrrrrr", "rrrrrrrrrrrr", "rrrrrrrrrrrr",
+         "rrrrrrrrrrrr"},
+        {"............", "............", "...gggggg...", "...gggggg...", "...gggggg...", "...gggggg...", "............",
+         "............"},
+        {"............", "............", "............", "............", "........bbbb", "........bbbb", "........bbbb",
+         "........bbbb"},
+    };
+    const auto animation = Read(file);
+    ASSERT_EQ(animation.frames.size(), 3u);
+    ASSERT_EQ(animation.width, 12);
+    ASSERT_EQ(animation.height, 8);
+    for (int f = 0; f < 3; ++f) {
+        EXPECT_EQ(animation.frames[static_cast<std::size_t>(f)].delay, 7) << "identify -format %T gives 7";
+        std::string shown;
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 12; ++x) {
+                const std::uint32_t p = animation.frames[static_cast<std::size_t>(f)].pixels[static_cast<std::size_t>(y * 12 + x)];
+                shown += p == kRed ? 'r' : p == 0xFF00FF00u ? 'g' : p == kBlue ? 'b' : p == 0 ? '.' : '?';
+            }
+            EXPECT_EQ(shown.substr(static_cast<std::size_t>(y) * 12), expected[f][y]) << "frame " << f << " row " << y;
+        }
     }
 }
 
