@@ -257,10 +257,9 @@ namespace {
 void KeepFilletEasementsOnStubs(WZCircle& arc, const WZLine& entry, const WZLine& exit, double easement)
 {
     const WZVector3 corner = WZCircle::GetFilletCorner();
+    const auto reach = [&](const WZLine& stub) { return std::sqrt(WZVector3::PlanDistanceSq(stub.mStart, corner)); };
     const double radius = arc.GetRadius();
-    const double room = std::min(std::sqrt(WZVector3::PlanDistanceSq(entry.mStart, corner)),
-                            std::sqrt(WZVector3::PlanDistanceSq(exit.mStart, corner)))
-        - radius;
+    const double room = std::min(reach(entry), reach(exit)) - radius;
     const auto fits = [&](double e) { return e / 2.0 + arc.GetEasementShift(e) <= room; };
     if (!(easement > 0.0) || fits(easement))
         return;
@@ -270,10 +269,11 @@ void KeepFilletEasementsOnStubs(WZCircle& arc, const WZLine& entry, const WZLine
         const double e = (shorter + longer) / 2.0;
         (fits(e) ? shorter : longer) = e;
     }
+    // The centre lies on the corner's bisector, radius plus shift away from each stub.
     const double scale = (radius + arc.GetEasementShift(shorter)) / (radius + arc.GetEasementShift(easement));
-    const WZVector3 centre = arc.GetCentre();
-    arc.SetCentre(WZVector3(corner.x + (centre.x - corner.x) * scale, corner.y + (centre.y - corner.y) * scale,
-        centre.z));
+    WZVector3 centre = corner + (arc.GetCentre() - corner) * scale;
+    centre.z = arc.GetCentre().z;
+    arc.SetCentre(centre);
     arc.RefreshPlanBounds();
 }
 
