@@ -159,8 +159,9 @@ awk '$2 == "WZLine" && $3 >= 0.6 && $3 <= 6.71 && $4 >= 0.6 && $4 <= 5.19 { n++ 
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool mousemove $((X + 600)) $((Y + 480)) click 1
 sleep 1
+grab_region "640x560+$X+$((Y + 40))" "$work/menu-before.png" || fail "no screen to grab"
 xdotool click 3
-sleep 1
+wait_seconds 10 menu_shown "640x560+$X+$((Y + 40))" || fail "the right click beside the room shows no popup"
 xdotool key w
 wait_seconds 30 dialog_up || fail "the View popup's Layout Wizard did not open a second time"
 xdotool key --delay 700 Return Return Down Tab Up Tab Tab Tab Tab Tab Tab space Return Return
