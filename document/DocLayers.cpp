@@ -242,10 +242,7 @@ int CDocInfo::RemoveCutAndFill(WZCutAndFill* record)
     if (at == nullptr)
         return qvx::kErrNotPresent;
     mCutAndFills.RemoveAt(at);
-    for (const auto& ring : mUndoRings) {
-        if (ring)
-            ring->ForgetCutAndFill(record);
-    }
+    ForgetCutAndFillEverywhere(record);
     if (mCurrentCutAndFill == record)
         mCurrentCutAndFill = mCutAndFills.IsEmpty() ? nullptr : static_cast<WZCutAndFill*>(mCutAndFills.GetHead());
     delete record;

@@ -2,6 +2,8 @@
 
 #include "app/QvxApp.h"
 #include "app/frame/MainFrame.h"
+#include "preferences/CWZPreferences.h"
+#include "ui/dialogs/CDemoDlg.h"
 #include "uikit/toolbars/SECBmpMgr.h"
 
 #include <algorithm>
@@ -10,11 +12,24 @@ IMPLEMENT_DYNCREATE(CToolKit, SECCustomToolBar)
 
 BEGIN_MESSAGE_MAP(CToolKit, SECCustomToolBar)
     ON_WM_WINDOWPOSCHANGING()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
 namespace {
 // Past the end of any bar: appends.
 constexpr int kAppend = 999;
+
+struct Demonstration {
+    UINT command;
+    const char* file;
+};
+// The tools whose buttons show a demonstration on a right click, and its picture.
+constexpr Demonstration kDemonstrations[] = {
+    {33020, "Connect2Lines.gif"}, {33021, "ConnectEasement.gif"}, {33022, "ConnectFixed.gif"},
+    {33023, "ConnectCircles.gif"}, {33029, "ConnectCrossover.gif"}, {33030, "ConnectTurnout.gif"},
+    {33034, "ConnectPolygons.gif"}, {33035, "ConnectTerrain.gif"}, {33013, "Zoom.gif"}, {34000, "DrawLine.gif"},
+};
 } // namespace
 
 int CToolKit::FloatingWidth() const
@@ -44,6 +59,25 @@ void CToolKit::OnWindowPosChanging(WINDOWPOS* lpwndpos)
     CQvxApp* app = QvxApp();
     if (app && app->mMainFrame)
         app->mMainFrame->mToolKitShown = lpwndpos->x + lpwndpos->y + lpwndpos->cx + lpwndpos->cy != 0;
+}
+
+// Never passed to the bar: the tool kit has no right-click menu of its own.
+void CToolKit::OnRButtonDown(UINT, CPoint point)
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    const CString folder = prefs != nullptr ? prefs->mGifPath : CString();
+    for (int i = 0; i < GetBtnCount(); ++i) {
+        CRect button;
+        GetItemRect(i, &button);
+        if (!button.PtInRect(point))
+            continue;
+        for (const Demonstration& demonstration : kDemonstrations) {
+            if (demonstration.command != GetButtonID(i))
+                continue;
+            CDemoDlg dialog(folder + demonstration.file, this);
+            dialog.DoModal();
+        }
+    }
 }
 
 void CToolKitBar::InsertButton(int position, int commandId, bool separator, bool wrap)

@@ -25,6 +25,10 @@ public:
 
 protected:
     afx_msg void OnWindowPosChanging(WINDOWPOS* lpwndpos);
+    // A right click on a tool's button shows its demonstration, where it has one.
+    afx_msg void OnRButtonDown(UINT flags, CPoint point);
+    // The tool kit has no menu of its own: the right button belongs to the demonstrations.
+    afx_msg void OnContextMenu(CWnd*, CPoint) {}
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -7,7 +7,8 @@
 # straight runs on from the first; the snapshot bar takes a snapshot of the plan. The Layout Wizard on
 # the same menu, walked with Enter (Rooms, fractional inches, a rectangle, its walls, the layers,
 # Finish), outlines a 20 by 15 ft room 2 ft from the origin. The saved plan holds the two straights end
-# to end and the room's four walls.
+# to end and the room's four walls. The wizard run again outlines a 3-ft corner module whose setup
+# track's stubs run from the module's edges into their easements.
 # Arguments: qvx, qvx_object_list.
 set -u
 qvx="$1"
@@ -149,6 +150,32 @@ awk 'function near(a, b) { return (a - b < 0.002 && b - a < 0.002) }
 # The room's walls: 2..22 ft by 2..17 ft.
 awk '$2 == "WZLine" && $3 >= 0.6 && $3 <= 6.71 && $4 >= 0.6 && $4 <= 5.19 { n++ } END { exit n != 4 }' \
     "$work/objects.txt" || fail "the wizard's walls are not in the saved plan: $(cat "$work/objects.txt")"
+
+# The wizard again, for an N-Trak module (its default): Corner, 3 ft, the Setup track ticked besides
+# the three main tracks. The setup track's tight curve leaves its stubs on the module's edges,
+# running inwards into their easements: entry from (2, 4.104) ft, exit from (2.896, 5) ft.
+# The room stays selected after Finish: a click beside it clears the selection, so that the right
+# click there gives the plan's popup again.
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool mousemove $((X + 600)) $((Y + 480)) click 1
+sleep 1
+grab_region "640x560+$X+$((Y + 40))" "$work/menu-before.png" || fail "no screen to grab"
+xdotool click 3
+wait_seconds 10 menu_shown "640x560+$X+$((Y + 40))" || fail "the right click beside the room shows no popup"
+xdotool key w
+wait_seconds 30 dialog_up || fail "the View popup's Layout Wizard did not open a second time"
+xdotool key --delay 700 Return Return Down Tab Up Tab Tab Tab Tab Tab Tab space Return Return
+sleep 1
+[ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SHOTS/sectional-module-finish.png" 2>/dev/null
+xdotool key Return
+wait_seconds 20 caption_active || fail "Finish did not close the Layout Wizard for the module"
+save_as "$work/module.qvx"
+"$object_list" "$work/module.qvx" >"$work/module.txt" 2>&1 || fail "the module plan cannot be read" "$work/module.txt"
+awk 'function near(a, b) { return (a - b < 0.002 && b - a < 0.002) }
+     $2 == "WZLine" && near($3, 0.610) && near($4, 1.251) { entry++; if ($5 < $3) bad++ }
+     $2 == "WZLine" && near($3, 0.883) && near($4, 1.524) { out++; if ($6 > $4) bad++ }
+     END { exit !(entry == 1 && out == 1 && !bad) }' \
+    "$work/module.txt" || fail "the setup track's stubs are not on the module's edges: $(cat "$work/module.txt")"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/ 2>/dev/null
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key alt+F4

@@ -6,7 +6,8 @@
 # On the Track page "Names..." renames the first gauge. On the Owner page "Freeze owner information" asks a password twice and, after OK, greys the author
 # fields. The plan saved holds the grid off, the note and the freeze with its Argon2id password;
 # started with the file, the plan shows no grid, the Grid page opens with its box clear and the Owner
-# page's author fields are greyed.
+# page's author fields are greyed; on the Layout page the textures go beside the plan, saved with Ctrl+S.
+# A right click on the Tool Kit's Draw Line button plays its demonstration from the picture folder.
 # Before all that, the start-up wizard: "Present this screen" ticked hides the line telling that the
 # choice will simply happen at each start; clearing it shows the line; "Start a new Flex Track
 # drawing" and OK start the plan and store the choice.
@@ -174,6 +175,14 @@ timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key alt+F4
 wait_exit "after Alt+F4" || fail "the program did not end"
 
+# The tools' demonstrations come from the picture folder: a two-frame one for Draw Line.
+mkdir -p "$work/gif"
+/usr/bin/convert -delay 40 -size 120x80 xc:red xc:blue -loop 0 "$work/gif/DrawLine.gif" ||
+    fail "ImageMagick made no demonstration picture"
+awk -v v="value \"GifPath\" REG_SZ str \"$work/gif/\"" '!/^value "GifPath" / { print }
+    /^key .*"Quorvantis" "Preferences"$/ { print v }' "$work/registry" >"$work/registry.new" && mv "$work/registry.new" "$work/registry"
+grep -q "^value \"GifPath\" REG_SZ str \"$work/gif/\"" "$work/registry" || fail "the picture folder could not be set"
+
 start_qvx "$plan"
 wait_seconds 60 caption_active || fail "the program did not come up with the plan" "$work/err.log"
 sleep 2
@@ -190,7 +199,48 @@ wait_seconds 10 white $((bx + 639)) $((by + 43)) || fail "the reopened Owner pag
 white $((bx + 639)) $((by + 91)) && fail "the frozen plan's author field is editable"
 find_dialog
 cp "$work/dialog.png" "$work/reopened-owner-page.png"
+# Layout page: "Use texture files" opens the folder field and its "..."; the chooser opens in the
+# plan's folder, and OK there keeps the textures beside the plan.
+pick_page 5
+sleep 1
+xdotool mousemove $((bx + 142)) $((by + 203)) click 1
+sleep 0.5
+xdotool mousemove $((bx + 194)) $((by + 248)) click 1
+wait_seconds 20 prompt_up || fail "\"...\" opened no folder chooser"
+sleep 0.5
+import -window root "$work/chooser.png"
+xdotool key Return
+wait_seconds 20 find_dialog || fail "the folder chooser did not close"
+cp "$work/dialog.png" "$work/layout-page.png"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/ 2>/dev/null
-xdotool key Escape
-wait_seconds 20 caption_active || fail "Cancel did not close File Settings"
+xdotool mousemove $((bx + 786)) $((by + 400)) click 1
+wait_seconds 20 caption_active || fail "OK did not close File Settings"
+xdotool key ctrl+s
+textures_saved() {
+    "$object_list" --settings "$plan" >"$work/resaved.txt" 2>&1 && grep -q '^textures 1 \.$' "$work/resaved.txt"
+}
+wait_seconds 30 textures_saved || fail "the saved plan lacks the textures folder: $(grep textures "$work/resaved.txt")"
+
+# A right click on the Draw family button shows nothing; on Draw Line it plays the line's
+# demonstration (red, then blue) until OK.
+kit_right_click() { wait_seconds 20 kit_shape_is "4 13 9" && xdotool mousemove $(kit_icons | awk -v g="$1" '$1 == g { print $2, $3; exit }') click 3; }
+# The picture in the active window (below its caption, the only one in the active colour).
+picture_shown() {
+    local colour="$1" caption box
+    caption=$(colour_box 0A246A "1280x1024+0+0") || return 1
+    set -- $caption
+    box=$(colour_box "$colour" "${3}x400+${1}+$(($2 + $4))") || return 1
+    set -- $box
+    [ "$3" = 120 ] && [ "$4" = 80 ]
+}
+kit_right_click 1 || fail "the Tool Kit does not show the draw tools: \"$(kit_shape)\""
+sleep 1
+caption_active || fail "a right click on the Draw family button opened something"
+kit_right_click 3
+wait_seconds 20 picture_shown FF0000 || fail "Draw Line's demonstration shows no red first frame"
+import -window root "$work/demonstration.png"
+wait_seconds 20 picture_shown 0000FF || fail "Draw Line's demonstration does not go on to its blue frame"
+[ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/ 2>/dev/null
+xdotool key Return
+wait_seconds 20 caption_active || fail "OK did not close the demonstration"
 echo "ok"

@@ -276,6 +276,10 @@ TEST_F(DocumentServicesTest, EqualCutAndFillRecordsAreMergedIntoTheLaterOne)
     EXPECT_EQ(member->cutAndFill, nullptr);
     EXPECT_EQ(group->mCutAndFill, nullptr);
     EXPECT_EQ(other->cutAndFill, different);
+
+    // Deleting a record (the Cut & Fill page's Delete) leaves no object pointing at it.
+    EXPECT_EQ(doc->RemoveCutAndFill(different), 0);
+    EXPECT_EQ(other->cutAndFill, nullptr);
     doc->mCurrentList = &doc->mObjects;
 }
 

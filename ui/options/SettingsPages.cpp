@@ -6,6 +6,7 @@
 #include "platform/mfc/WinApp.h"
 #include "preferences/CWZPreferences.h"
 #include "track/turnout/WZTurnoutData.h"
+#include "ui/dialogs/CFolderDlg.h"
 #include "ui/dialogs/DocumentValueDialogs.h"
 #include "ui/dialogs/ValueEntryDialogs.h"
 #include "ui/options/CSettingsDlg.h"
@@ -17,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 using namespace qvx::options;
@@ -59,6 +61,24 @@ private:
     CDocInfo& mDoc;
     bool mWas;
 };
+
+// A chosen textures folder as the document keeps it: relative to the plan's folder, since a folder
+// elsewhere is not written to (a file must not steer where textures go). None when it lies outside.
+std::optional<CString> TextureFolderOf(const std::filesystem::path& plan, CString chosen)
+{
+    chosen.Replace('\\', '/');
+    if (!plan.has_parent_path())
+        return std::nullopt;
+    const std::filesystem::path relative =
+        std::filesystem::path(std::string(chosen.GetString())).lexically_normal().lexically_relative(
+            plan.parent_path().lexically_normal());
+    if (relative.empty() || *relative.begin() == "..")
+        return std::nullopt;
+    std::string text = relative.generic_string();
+    while (!text.empty() && text.back() == '/')
+        text.pop_back();
+    return CString(text.c_str());
+}
 
 // The display styles of both display pages; the last is the strict form of the one before.
 constexpr const char* kStyleItems = "Monochrome|Color by layer|Color by object type|Native line colors|Show rail "
@@ -518,6 +538,9 @@ END_MESSAGE_MAP()
 
 constexpr int kRailhead = 2747;
 constexpr int kInterpolationSlider = 2819;
+constexpr int kUseTextures = 3475;
+constexpr int kTextureFolder = 3674;
+constexpr int kChooseTextureFolder = 3781;
 constexpr OptionRow kLayoutRows[] = {
     Text(kRailhead, "Height of 0 elevation railhead above floor"),
     Check(2764, "Invisible contour lines in 2D"),
@@ -528,7 +551,9 @@ constexpr OptionRow kLayoutRows[] = {
     Slider(kInterpolationSlider, "Automatic interpolation factor, applied when connections fail (Shorter ... Longer)",
         0, 300),
     Check(2775, "Save \"Original Meshes\" for each Mesh in the file"),
-    Check(3475, "Use texture files"),
+    Check(kUseTextures, "Use texture files"),
+    Text(kTextureFolder, "Folder"),
+    Button(kChooseTextureFolder, "..."),
 };
 
 class CFormSetLayout : public CSettingsPage {
@@ -543,7 +568,8 @@ protected:
         Bind(2768, SwitchBit{3, 0});
         Bind(2770, SwitchBit{4, 0});
         Bind(2775, SwitchBit{2, 1}, true);
-        Bind(3475, SwitchBit{1, 4});
+        Bind(kUseTextures, SwitchBit{1, 4});
+        Bind(kTextureFolder, &doc.mExportFolder);
         BindLength(2815, &doc.mInterpolationDistance);
         doc.mInterpolationFactor = std::clamp(doc.mInterpolationFactor, 0.25, 1.0);
         Value(kInterpolationSlider).number = 400 - static_cast<int>(std::lround(100.0 / doc.mInterpolationFactor));
@@ -562,8 +588,33 @@ protected:
         doc.mInterpolationFactor = 100.0 / (400 - position);
         return true;
     }
+    void AfterLoad() override { OnUseTexturesClick(); }
     void AfterStore(CDocInfo& doc, bool) override { doc.MarkModified(); }
+
+    afx_msg void OnUseTexturesClick()
+    {
+        const bool on = IsDlgButtonChecked(kUseTextures) != 0;
+        EnableItem(kTextureFolder, on);
+        EnableItem(kChooseTextureFolder, on);
+    }
+    afx_msg void OnChooseTextureFolder()
+    {
+        const std::filesystem::path plan = std::string(Doc().GetDocumentPath().GetString());
+        CString folder = plan.has_parent_path() ? CString(plan.parent_path().c_str()) : CString();
+        if (!CFolderDlg::Choose(this, "Select a folder to hold the textures", folder))
+            return;
+        if (const std::optional<CString> inside = TextureFolderOf(plan, folder))
+            SetDlgItemText(kTextureFolder, *inside);
+        else
+            AfxMessageBox("The textures are written beside the plan: choose its folder or one inside it.", MB_OK);
+    }
+    DECLARE_MESSAGE_MAP()
 };
+
+BEGIN_MESSAGE_MAP(CFormSetLayout, CSettingsPage)
+ON_BN_CLICKED(kUseTextures, OnUseTexturesClick)
+ON_BN_CLICKED(kChooseTextureFolder, OnChooseTextureFolder)
+END_MESSAGE_MAP()
 
 // ------------------------------------------------------------------------------------------ owner
 

@@ -9,6 +9,7 @@
 #include "track/line/WZLine.h"
 #include "track/spiral/WZSpiral.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
@@ -247,6 +248,37 @@ bool ResizeRoomWall(LayoutWizardState& state, int index, double length)
     return true;
 }
 
+namespace {
+
+// The tight fillet of the setup track sits close to the module's edges, and an easement as long
+// as the document's settings ask for would start beyond the edge, turning the stub round. Half of
+// an easement lies before the point beside the arc's centre, so the arc is moved back towards the
+// corner until the longest easement that fits starts on the stub.
+void KeepFilletEasementsOnStubs(WZCircle& arc, const WZLine& entry, const WZLine& exit, double easement)
+{
+    const WZVector3 corner = WZCircle::GetFilletCorner();
+    const auto reach = [&](const WZLine& stub) { return std::sqrt(WZVector3::PlanDistanceSq(stub.mStart, corner)); };
+    const double radius = arc.GetRadius();
+    const double room = std::min(reach(entry), reach(exit)) - radius;
+    const auto fits = [&](double e) { return e / 2.0 + arc.GetEasementShift(e) <= room; };
+    if (!(easement > 0.0) || fits(easement))
+        return;
+    double shorter = 0.0;
+    double longer = easement;
+    for (int i = 0; i < 60; ++i) {
+        const double e = (shorter + longer) / 2.0;
+        (fits(e) ? shorter : longer) = e;
+    }
+    // The centre lies on the corner's bisector, radius plus shift away from each stub.
+    const double scale = (radius + arc.GetEasementShift(shorter)) / (radius + arc.GetEasementShift(easement));
+    WZVector3 centre = corner + (arc.GetCentre() - corner) * scale;
+    centre.z = arc.GetCentre().z;
+    arc.SetCentre(centre);
+    arc.RefreshPlanBounds();
+}
+
+} // namespace
+
 WZLine* WizardAddModuleLine(LayoutWizardState& state, const WZVector3& endFeet, const WZVector3& startFeet)
 {
     auto* line = new WZLine(state.doc);
@@ -327,8 +359,10 @@ void AddCornerTrack(LayoutWizardState& state, int track)
     const WZVector3 centre = arc->GetCentre();
     arc->mStart = WZVector3(centre.x + arc->GetRadius(), centre.y, z * kFootInMetres);
     arc->mEnd = WZVector3(centre.x, centre.y + arc->GetRadius(), z * kFootInMetres);
-    if (threeFoot && track == kSetupTrack)
-        arc->MakeFillet(arc->GetRadius(), entry, exit, WZVector3(0, 16, 0), nullptr);
+    if (threeFoot && track == kSetupTrack) {
+        const double easement = arc->MakeFillet(arc->GetRadius(), entry, exit, WZVector3(0, 16, 0), nullptr);
+        KeepFilletEasementsOnStubs(*arc, *entry, *exit, easement);
+    }
 
     for (WZLine* stub : {entry, exit}) {
         auto* spiral = new WZSpiral(state.doc);

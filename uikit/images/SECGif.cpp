@@ -1,5 +1,7 @@
 #include "uikit/images/SECGif.h"
 
+#include "uikit/images/GifLzw.h"
+
 #include "platform/core/CArchive.h"
 
 #include <algorithm>
@@ -10,82 +12,8 @@ IMPLEMENT_SERIAL(SECGif, SECImage, 1)
 
 namespace {
 
-constexpr int kMaxCodes = 4096;
 constexpr int kHashSize = 5003;
 constexpr std::size_t kSubBlock = 254;
-
-// Rows in the order an interlaced image stores them: 0, 8, 16 ...; 4, 12 ...; 2, 6 ...; 1, 3 ...
-std::vector<unsigned> InterlacedRows(unsigned height)
-{
-    std::vector<unsigned> rows;
-    rows.reserve(height);
-    static constexpr unsigned kStart[4] = {0, 4, 2, 1};
-    static constexpr unsigned kStep[4] = {8, 8, 4, 2};
-    for (int pass = 0; pass < 4; ++pass)
-        for (unsigned r = kStart[pass]; r < height; r += kStep[pass])
-            rows.push_back(r);
-    return rows;
-}
-
-// Codes packed least significant bit first inside length-prefixed data sub-blocks.
-class CodeReader {
-public:
-    explicit CodeReader(dib::ByteReader& in) : mIn(in) {}
-
-    bool Read(int size, unsigned& code)
-    {
-        while (mBits < size) {
-            BYTE b;
-            if (!NextByte(b))
-                return false;
-            mAccumulator |= static_cast<std::uint32_t>(b) << mBits;
-            mBits += 8;
-        }
-        code = mAccumulator & ((1u << size) - 1);
-        mAccumulator >>= size;
-        mBits -= size;
-        return true;
-    }
-
-    // Skips what is left of the data sub-blocks.
-    void Finish()
-    {
-        while (!mEnded) {
-            mIn.Skip(mLeft);
-            mLeft = 0;
-            BYTE n;
-            if (!mIn.ReadByte(n) || n == 0)
-                mEnded = true;
-            else
-                mLeft = n;
-        }
-    }
-
-private:
-    bool NextByte(BYTE& b)
-    {
-        while (mLeft == 0) {
-            BYTE n;
-            if (mEnded || !mIn.ReadByte(n) || n == 0) {
-                mEnded = true;
-                return false;
-            }
-            mLeft = n;
-        }
-        if (!mIn.ReadByte(b)) {
-            mEnded = true;
-            return false;
-        }
-        --mLeft;
-        return true;
-    }
-
-    dib::ByteReader& mIn;
-    std::size_t mLeft = 0;
-    bool mEnded = false;
-    std::uint32_t mAccumulator = 0;
-    int mBits = 0;
-};
 
 // Codes packed least significant bit first into sub-blocks of at most 254 bytes.
 class CodeWriter {
@@ -134,19 +62,6 @@ private:
     int mBits = 0;
 };
 
-bool SkipSubBlocks(dib::ByteReader& in)
-{
-    for (;;) {
-        BYTE n;
-        if (!in.ReadByte(n))
-            return false;
-        if (n == 0)
-            return true;
-        if (!in.Skip(n))
-            return false;
-    }
-}
-
 } // namespace
 
 BOOL SECGif::ReadExtension(dib::ByteReader& in)
@@ -166,7 +81,7 @@ BOOL SECGif::ReadExtension(dib::ByteReader& in)
                 SetColour(mTransparentIndex, mTransparentColour[0], mTransparentColour[1], mTransparentColour[2]);
         }
     }
-    if (!SkipSubBlocks(in))
+    if (!gif::SkipSubBlocks(in))
         return Fail("GIF file ends inside an extension");
     return TRUE;
 }
@@ -244,14 +159,8 @@ BOOL SECGif::ReadImageData(const BYTE* data, std::size_t size)
     SetHeaderField(kBiClrUsed, mColours);
     SetHeaderField(kBiClrImportant, mColours);
 
-    BYTE minCodeSize = 0;
-    if (!in.ReadByte(minCodeSize))
-        return TRUE; // no image data: the picture stays at index 0
-    if (minCodeSize < 1 || minCodeSize > 11)
-        return Fail("GIF code size " + std::to_string(minCodeSize) + " is invalid");
-
     // LZW decoding straight into the bottom-up rows.
-    std::vector<unsigned> rows = mInterlace ? InterlacedRows(mHeight) : std::vector<unsigned>();
+    std::vector<unsigned> rows = mInterlace ? gif::InterlacedRows(mHeight) : std::vector<unsigned>();
     auto rowStart = [&](unsigned decodedRow) {
         const unsigned row = mInterlace ? rows[decodedRow] : decodedRow;
         return Row(mHeight - 1 - row);
@@ -261,7 +170,7 @@ BOOL SECGif::ReadImageData(const BYTE* data, std::size_t size)
     unsigned long long produced = 0;
     unsigned column = 0, decodedRow = 0;
     BYTE* out = rowStart(0);
-    auto emit = [&](BYTE pixel) {
+    const auto emit = [&](BYTE pixel) {
         out[column] = pixel;
         ++produced;
         if (++column == width && produced < total) {
@@ -269,66 +178,10 @@ BOOL SECGif::ReadImageData(const BYTE* data, std::size_t size)
             out = rowStart(++decodedRow);
         }
     };
-
-    const unsigned clear = 1u << minCodeSize;
-    const unsigned end = clear + 1;
-    auto prefix = std::make_unique<std::uint16_t[]>(kMaxCodes);
-    auto suffix = std::make_unique<BYTE[]>(kMaxCodes);
-    auto stack = std::make_unique<BYTE[]>(kMaxCodes + 1);
-    int codeSize = minCodeSize + 1;
-    unsigned limit = 1u << codeSize;
-    unsigned next = clear + 2;
-    int old = -1;
-    BYTE first = 0;
-    CodeReader codes(in);
-    unsigned code;
-    while (produced < total && codes.Read(codeSize, code)) {
-        if (code == clear) {
-            codeSize = minCodeSize + 1;
-            limit = 1u << codeSize;
-            next = clear + 2;
-            old = -1;
-            continue;
-        }
-        if (code == end)
-            break;
-        if (old < 0) {
-            if (code >= clear)
-                break; // the first code after a clear must be a root
-            first = static_cast<BYTE>(code);
-            emit(first);
-            old = static_cast<int>(code);
-            continue;
-        }
-        if (code > next || (code == next && next >= kMaxCodes))
-            break; // a code the table cannot hold yet
-        const unsigned in_code = code;
-        int sp = 0;
-        if (code == next) {
-            stack[sp++] = first;
-            code = static_cast<unsigned>(old);
-        }
-        while (code >= clear) {
-            stack[sp++] = suffix[code];
-            code = prefix[code];
-        }
-        first = static_cast<BYTE>(code);
-        stack[sp++] = first;
-        while (sp > 0 && produced < total)
-            emit(stack[--sp]);
-        if (next < kMaxCodes) {
-            prefix[next] = static_cast<std::uint16_t>(old);
-            suffix[next] = first;
-            ++next;
-            if (next == limit && codeSize < 12) {
-                ++codeSize;
-                limit <<= 1;
-            }
-        }
-        old = static_cast<int>(in_code);
-    }
-    codes.Finish();
-    return TRUE;
+    int codeSize = 0;
+    if (gif::DecodeLzw(in, total, emit, &codeSize) == gif::LzwResult::BadCodeSize)
+        return Fail("GIF code size " + std::to_string(codeSize) + " is invalid");
+    return TRUE; // no image data: the picture stays at index 0
 }
 
 BOOL SECGif::WriteImageData(std::vector<BYTE>& out)
@@ -376,7 +229,7 @@ BOOL SECGif::WriteImageData(std::vector<BYTE>& out)
     CodeWriter codes(out);
     codes.Write(clear, codeSize);
 
-    std::vector<unsigned> order = mInterlace ? InterlacedRows(mHeight) : std::vector<unsigned>();
+    std::vector<unsigned> order = mInterlace ? gif::InterlacedRows(mHeight) : std::vector<unsigned>();
     bool started = false;
     unsigned p = 0;
     for (unsigned r = 0; r < mHeight; ++r) {
@@ -407,9 +260,9 @@ BOOL SECGif::WriteImageData(std::vector<BYTE>& out)
             codes.Write(p, codeSize);
             if (next > maxCode) {
                 ++codeSize;
-                maxCode = codeSize == 12 ? kMaxCodes : (1u << codeSize) - 1;
+                maxCode = codeSize == 12 ? gif::kMaxCodes : (1u << codeSize) - 1;
             }
-            if (next >= kMaxCodes) {
+            if (next >= gif::kMaxCodes) {
                 std::fill(slotCode.get(), slotCode.get() + kHashSize, 0);
                 codes.Write(clear, codeSize);
                 next = clear + 2;

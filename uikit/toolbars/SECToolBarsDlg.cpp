@@ -12,8 +12,8 @@
 
 namespace {
 
-const UINT kBarNotify = SECBarNotifyMessage();
-constexpr DWORD kCoolLookBits = BAREX_FLAT_BORDERS | BAREX_GRIPPER;
+const UINT kBarsDlgNotify = SECBarNotifyMessage();
+constexpr DWORD kBarsDlgCoolLook = BAREX_FLAT_BORDERS | BAREX_GRIPPER;
 constexpr int kMaxNameLength = 126;
 
 bool isUserToolBar(UINT nID) { return nID > SEC_IDW_LAST_DEFAULT_TOOLBAR && nID != SEC_IDW_MENUBAR; }
@@ -77,7 +77,7 @@ void SECToolBarsBase::ApplyOptions()
     if (!m_pManager)
         return;
     m_pManager->EnableToolTips(m_bToolTips);
-    m_pManager->EnableCoolLook(m_bCoolLook, kCoolLookBits);
+    m_pManager->EnableCoolLook(m_bCoolLook, kBarsDlgCoolLook);
     m_pManager->EnableLargeButtons(m_bLargeButtons);
 }
 
@@ -86,7 +86,7 @@ void SECToolBarsBase::RestoreOptions()
     if (!m_pManager)
         return;
     m_pManager->EnableToolTips(m_bInitToolTips);
-    m_pManager->EnableCoolLook(m_bInitCoolLook, kCoolLookBits);
+    m_pManager->EnableCoolLook(m_bInitCoolLook, kBarsDlgCoolLook);
     m_pManager->EnableLargeButtons(m_bInitLargeButtons);
 }
 
@@ -332,7 +332,7 @@ BEGIN_MESSAGE_MAP(SECToolBarsDlg, CDialog)
     ON_LBN_SELCHANGE(IDC_SEC_TOOLBAR_LIST, OnSelChange)
     ON_CONTROL(CLBN_CHKCHANGE, IDC_SEC_TOOLBAR_LIST, OnCheckChange)
     ON_EN_KILLFOCUS(IDC_SEC_NAME, OnNameKillFocus)
-    ON_REGISTERED_MESSAGE(kBarNotify, OnBarNotifyMsg)
+    ON_REGISTERED_MESSAGE(kBarsDlgNotify, OnBarNotifyMsg)
     ON_WM_ACTIVATE()
     ON_MESSAGE(WM_FLOATSTATUS, OnFloatStatus)
 END_MESSAGE_MAP()
@@ -440,7 +440,7 @@ BEGIN_MESSAGE_MAP(SECToolBarsPage, CPropertyPage)
     ON_LBN_SELCHANGE(IDC_SEC_TOOLBAR_LIST, OnSelChange)
     ON_CONTROL(CLBN_CHKCHANGE, IDC_SEC_TOOLBAR_LIST, OnCheckChange)
     ON_EN_KILLFOCUS(IDC_SEC_NAME, OnNameKillFocus)
-    ON_REGISTERED_MESSAGE(kBarNotify, OnBarNotifyMsg)
+    ON_REGISTERED_MESSAGE(kBarsDlgNotify, OnBarNotifyMsg)
 END_MESSAGE_MAP()
 
 SECToolBarsPage::SECToolBarsPage() : SECToolBarsPage(IDD_SEC_TOOLBARS_PAGE) {}
@@ -531,7 +531,7 @@ void SECToolBarsPage::OnCoolLook()
 {
     m_bCoolLook = IsDlgButtonChecked(IDC_SEC_COOL) != 0;
     if (m_pManager)
-        m_pManager->EnableCoolLook(m_bCoolLook, kCoolLookBits);
+        m_pManager->EnableCoolLook(m_bCoolLook, kBarsDlgCoolLook);
     TellOtherPages(2);
 }
 

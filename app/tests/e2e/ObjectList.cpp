@@ -85,6 +85,7 @@ void PrintSettings(const CDocInfo& info)
     // The freeze switch and the stored password as a python check reads it.
     std::printf("frozen %d %s\n", info.mOwnerFlags & 0x01, info.mTextD12.GetString());
     std::printf("stars %d %g\n", info.ShowsStarChart() ? 1 : 0, info.mStarMagnitudeLimit);
+    std::printf("textures %d %s\n", info.UseTextureFiles() ? 1 : 0, info.mExportFolder.GetString());
 }
 
 // Every math body of the list and of the groups in it: name, kind code, radius and centre.

@@ -16,8 +16,10 @@
 #include "uikit/controls/SECColorWell.h"
 
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -269,6 +271,50 @@ TEST_F(SettingsTest, LayoutSliderAndRailheadAtRealSize)
         EXPECT_DOUBLE_EQ(doc->mRailheadHeight, 1.0) << "shown and typed without the model scale";
         EXPECT_TRUE(doc->mModified);
     }
+}
+
+TEST_F(SettingsTest, TheTexturesFolderFollowsUseTextureFiles)
+{
+    doc->SetSwitch(1, 4, false);
+    doc->mExportFolder = "old";
+    Open();
+    CSettingsPage& layout = Show(kLayoutPage);
+    EXPECT_STREQ(Text(layout, 3674), "old");
+    EXPECT_FALSE(layout.GetDlgItem(3674)->IsWindowEnabled());
+    EXPECT_FALSE(layout.GetDlgItem(3781)->IsWindowEnabled());
+    ClickBox(layout, 3475, true);
+    EXPECT_TRUE(layout.GetDlgItem(3674)->IsWindowEnabled());
+    EXPECT_TRUE(layout.GetDlgItem(3781)->IsWindowEnabled());
+    layout.SetDlgItemText(3674, "textures");
+    Close(true);
+    EXPECT_TRUE(doc->UseTextureFiles());
+    EXPECT_STREQ(doc->mExportFolder, "textures");
+}
+
+TEST_F(SettingsTest, TheTexturesFolderIsChosenInThePlansFolder)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("qvx-textures-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    doc->SetSwitch(1, 4, true);
+    const auto choose = [&](const std::filesystem::path& plan) {
+        doc->SetDocumentPath(plan.string().c_str());
+        Open();
+        CSettingsPage& layout = Show(kLayoutPage);
+        layout.SetDlgItemText(3674, "kept");
+        user::TypeKey(VK_RETURN); // OK on the folder the chooser opens in: the plan's own
+        layout.SendMessage(WM_COMMAND, MAKEWPARAM(3781, BN_CLICKED),
+            reinterpret_cast<LPARAM>(layout.GetDlgItem(3781)->m_hWnd));
+        const CString shown = Text(layout, 3674);
+        Close(false);
+        return shown;
+    };
+    EXPECT_STREQ(choose(folder / "yard.qvx"), ".");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_STREQ(choose(std::filesystem::path()), "kept") << "an unsaved plan has no folder to write beside";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("beside the plan"), std::string::npos) << boxes[0];
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(SettingsTest, GridAndSnapFavorites)

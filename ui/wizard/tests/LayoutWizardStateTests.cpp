@@ -268,3 +268,35 @@ TEST(ModuleLengths, ByType)
 }
 
 } // namespace
+
+// Each corner track is entry stub, exit stub, arc, entry easement, exit easement. The stubs keep
+// their outer ends on the module's edges and run inwards into the easements, also on the 3-ft
+// corner where the setup track's tight fillet leaves little room beside the edge.
+TEST_F(LayoutWizardTest, CornerStubsRunFromTheModuleEdgeIntoTheirEasements)
+{
+    for (int length : {4, 3}) {
+        doc = NewDoc();
+        ChooseModule(kCornerModule, length);
+        state.tracks.fill(true);
+        state.Finish();
+        const std::vector<WZObject*> made = state.WizardObjects();
+        ASSERT_EQ(made.size(), 6u + 12 * 5);
+        const double edge = (2 + length) * kFt;
+        for (int track = 0; track < 12; ++track) {
+            const WZObject* const* piece = &made[6 + 5 * static_cast<size_t>(track)];
+            const WZObject* entry = piece[0];
+            const WZObject* exit = piece[1];
+            const std::string where = std::to_string(length) + " ft, track " + std::to_string(track);
+            EXPECT_NEAR(entry->mStart.x, 2 * kFt, 1e-9) << where;
+            EXPECT_GE(entry->mEnd.x, entry->mStart.x) << where << ": entry stub runs into the module";
+            EXPECT_NEAR(exit->mStart.y, edge, 1e-9) << where;
+            EXPECT_LE(exit->mEnd.y, exit->mStart.y) << where << ": exit stub runs into the module";
+            for (const WZObject* stub : {entry, exit}) {
+                const WZObject* easement = piece[stub == entry ? 3 : 4];
+                EXPECT_NEAR(stub->mEnd.x, easement->mStart.x, 1e-9) << where;
+                EXPECT_NEAR(stub->mEnd.y, easement->mStart.y, 1e-9) << where;
+                EXPECT_GT(easement->Length2D(), 0.01) << where;
+            }
+        }
+    }
+}

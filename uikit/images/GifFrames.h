@@ -1,0 +1,35 @@
+#pragma once
+// Every frame of an animated GIF as the viewer shows it: each frame is the whole logical screen after
+// that frame was drawn over what the previous frames left (their disposal applied), with its delay.
+
+#include "platform/core/Afx.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gif {
+
+// The most frame pixels a reader keeps (4 bytes a pixel): frames beyond it are left out.
+inline constexpr std::size_t kMaxFrameBytes = 64u << 20;
+
+struct Frame {
+    // Width x height pixels, rows top down, 0xAARRGGBB; alpha 0 where nothing was drawn.
+    std::vector<std::uint32_t> pixels;
+    // Centiseconds, as stored.
+    int delay = 0;
+};
+
+struct Animation {
+    int width = 0;
+    int height = 0;
+    std::vector<Frame> frames;
+    // Why reading stopped early or failed; empty when the file was read to its trailer.
+    std::string error;
+};
+
+// False, with the reason in error, when the data is not a GIF or holds no frame; a damaged file
+// keeps the frames read before the damage.
+bool ReadFrames(const BYTE* data, std::size_t size, Animation& animation, std::size_t maxBytes = kMaxFrameBytes);
+
+} // namespace gif
