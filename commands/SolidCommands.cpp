@@ -74,16 +74,16 @@ WZMath* DocCommands::MakeLumberBody(const WZLine& line) const
     body->SetEndPoint(line.GetEndPoint());
     body->SetAxis(direction.x, direction.y, direction.z);
     // Spin about the axis; sheets lie as the line is turned, boards stand across it.
-    body->SetParameterC(line.GetRotation() + (style < kFirstSheetStyle ? kHalfTurn : 0.0));
+    body->SetRotation(line.GetRotation() + (style < kFirstSheetStyle ? kHalfTurn : 0.0));
     body->SetGroupSwitchB(round ? TRUE : FALSE);
     body->SetColor(line.GetColor());
-    body->SetFlagB4(1);
-    body->SetFlagB5(1);
+    body->SetOptionBit4(TRUE);
+    body->SetOptionBit5(TRUE);
     body->SetGroupSwitchD(TRUE);
     body->SetSize(larger);
     body->SetSecondSize(larger);
     // The flattening across the axis that turns the square into the board's section.
-    body->SetParameterB(larger > 0.0 ? 1.0 - smaller / larger : 0.0);
+    body->mEllipticityZ = larger > 0.0 ? 1.0 - smaller / larger : 0.0;
     body->RefreshPlanBounds();
     return body;
 }

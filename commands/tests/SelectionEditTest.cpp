@@ -788,10 +788,10 @@ TEST_F(MakeSolidTest, ALumberLineGivesTheBodyOfItsBoard)
         EXPECT_EQ(body->GetBodyKind(), 3);
         EXPECT_EQ(body->GetBodyName().str(), c.name);
         EXPECT_EQ(body->GetSegments(), c.sides);
-        EXPECT_NEAR(body->mSize, 0.02 * std::numbers::sqrt2, 1e-9) << "the larger half-size times the root of 2";
-        EXPECT_DOUBLE_EQ(body->GetSecondSize(), body->mSize);
-        EXPECT_NEAR(body->GetParameterB(), 0.5, 1e-6) << "the board's section: 1 - smaller / larger";
-        EXPECT_DOUBLE_EQ(body->GetParameterC(), c.spin);
+        EXPECT_NEAR(body->mBodyRadius, 0.02 * std::numbers::sqrt2, 1e-9) << "the larger half-size times the root of 2";
+        EXPECT_DOUBLE_EQ(body->GetSecondSize(), body->mBodyRadius);
+        EXPECT_NEAR(body->mEllipticityZ, 0.5, 1e-6) << "the board's section: 1 - smaller / larger";
+        EXPECT_DOUBLE_EQ(body->GetRotation(), c.spin);
         EXPECT_EQ(body->GetAxis().y, 1.0);
         EXPECT_EQ(body->GetEndPoint().y, 2.0);
         EXPECT_EQ(body->GetGroupSwitchB() != FALSE, c.sides == 36) << "only a round body is shaded smoothly";
@@ -799,8 +799,8 @@ TEST_F(MakeSolidTest, ALumberLineGivesTheBodyOfItsBoard)
     WZLine* board = AddLumber(12, 1.0, 1.0);
     Info().mStyleSection[12] = WZVector3(0.0, 0.05, 0.1);
     std::unique_ptr<WZMath> body(Commands().MakeLumberBody(*board));
-    EXPECT_NEAR(body->mSize, 0.05 * std::numbers::sqrt2, 1e-12) << "boards take their size from the document";
-    EXPECT_NEAR(body->GetParameterB(), 0.5, 1e-12);
+    EXPECT_NEAR(body->mBodyRadius, 0.05 * std::numbers::sqrt2, 1e-12) << "boards take their size from the document";
+    EXPECT_NEAR(body->mEllipticityZ, 0.5, 1e-12);
 
     // The body replaces the line only where a plan can store it; Undo brings the line back.
     Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
