@@ -6,6 +6,7 @@
 #include "ui/properties/AppearancePage.h"
 #include "ui/properties/ElevationPage.h"
 #include "ui/properties/GroupPage.h"
+#include "ui/properties/LineStylePage.h"
 #include "ui/properties/RollingStockPage.h"
 
 #include <optional>
@@ -27,6 +28,19 @@ private:
     CPropertyPage& mPage;
 };
 
+// Straights (unless a coupler's), arcs, helices, clothoids and spirals choose how their line is drawn.
+bool HasLineStyles(const WZObject& object)
+{
+    switch (object.GetKind()) {
+    case qvx::kKindLine: return !object.IsCoupler();
+    case qvx::kKindCircle:
+    case qvx::kKindHelix:
+    case qvx::kKindClothoid:
+    case qvx::kKindSpiral: return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 int RunSharedPages(CPropertySheet& sheet, WZObject& object)
@@ -43,6 +57,12 @@ int RunSharedPages(CPropertySheet& sheet, WZObject& object)
         groupShown.emplace(sheet, *group);
         rollingStock.emplace(asGroup);
         rollingStockShown.emplace(sheet, *rollingStock);
+    }
+    std::optional<CLineStylePage> lineStyles;
+    std::optional<SharedPage> lineStylesShown;
+    if (HasLineStyles(object)) {
+        lineStyles.emplace(doc, &object);
+        lineStylesShown.emplace(sheet, *lineStyles);
     }
     CElevationPage elevation(doc, &object);
     const SharedPage elevationShown(sheet, elevation);
