@@ -1,8 +1,9 @@
 #!/bin/bash
 # qvx on a real X display, as a planner changes how a straight looks: the straight is drawn, chosen,
 # its sheet opened from the plan's menu, the line colour changed on the Appearance page with keys on
-# the colour chooser, its end raised on the Elevation page, and OK. The page's swatch shows the new
-# colour and the saved file holds it and the end's elevation; Ctrl+E then raises its start on the
+# the colour chooser, its end raised on the Elevation page, double lines chosen on the Line styles
+# page, and OK. The page's swatch shows the new colour and the saved file holds it, the end's
+# elevation and the width double lines filled in; Ctrl+E then raises its start on the
 # Elevation page alone. (The
 # plan draws by layer colour; the display styles that show objects' own colours are on no menu yet.)
 # Arguments: qvx, the object-listing program.
@@ -79,6 +80,15 @@ for _ in $(seq 1 6); do xdotool key BackSpace; sleep 0.05; done
 xdotool type --delay 50 '2"'
 sleep 0.5
 shot elevation
+# The Line styles page comes before it. Alt+L reaches the "Lines" list, Down chooses "Double", and the
+# line's width, 0 so far, becomes 1/120 m (5/16" in the plan's inches) on the page.
+xdotool key ctrl+shift+Tab
+sleep 0.5
+xdotool key alt+l
+sleep 0.2
+xdotool key Down
+sleep 0.5
+shot line_styles
 xdotool key Return
 wait_seconds 10 caption_active || fail "the sheet did not close on OK"
 xdotool mousemove $mid_x $((cy + 260)) click 1
@@ -114,4 +124,8 @@ awk '$1 == 1 && $10 == "0000ff" { found = 1 } END { exit !found }' "$work/list.t
 "$list_objects" --elevations "$plan" >"$work/z.txt" 2>&1 || fail "the saved plan cannot be read" "$work/z.txt"
 awk '$2 == "0.0254" && $3 == "0.0508" { found = 1 } END { exit !found }' "$work/z.txt" ||
     fail "the Elevation pages did not raise the straight's ends: $(cat "$work/z.txt")"
+# Double lines on a straight without width: 1/120 m, as the width's float holds it.
+"$list_objects" --styles "$plan" >"$work/styles.txt" 2>&1 || fail "the saved plan cannot be read" "$work/styles.txt"
+awk '$1 == 1 && $3 > 0.0083333 && $3 < 0.0083334 { found = 1 } END { exit !found }' "$work/styles.txt" ||
+    fail "Double lines did not give the straight its width: $(cat "$work/styles.txt")"
 echo "ok"

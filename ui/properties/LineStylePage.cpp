@@ -181,6 +181,8 @@ void CLineStylePage::DrawSample(CDC& dc, WZLine& line, int penWidth)
     view.mZoom = 1.0;
     view.mScrollOrigin = POINT{0, 0};
     view.mPreviewB = true;
+    // Marker sizes are in tenths of a pixel in the plan; here they are pixels.
+    view.mDevicePixels = true;
     const int saved = dc.SaveDC();
     dc.SetMapMode(MM_ANISOTROPIC);
     dc.SetWindowExt(1, 1);

@@ -17,7 +17,7 @@ public:
     CLineStylePage() = default;
     CLineStylePage(CDocInfo* doc, WZObject* object);
 
-    // Filled in for a double or triple line that has no width: a tenth of an inch.
+    // Filled in for a double or triple line that has no width (1/120 m), so its lines stand apart.
     static constexpr double kMultiLineWidth = 0.008333333333333333;
     static constexpr int kEndStyles = 8;
 

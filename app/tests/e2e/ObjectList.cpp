@@ -4,7 +4,8 @@
 // shown in 3D (else 0), and their words in quotes, line feeds as "|"; images their file in quotes;
 // plants their name in quotes, depth and most leaves per branch; waters their rows, columns and
 // boundary; tunnel openings their height in metres. With --elevations it lists instead each object's
-// number, start and end height, and the heights of a polygon's further vertices.
+// number, start and end height, and the heights of a polygon's further vertices. With --styles it
+// lists each object's number, line style, width in metres (17 digits) and start and end markers.
 // The Xvfb runs check with it what the program saved through its dialog. With --settings first it
 // lists instead a few of the settings the File Settings dialog edits, one "name values" line each.
 
@@ -89,8 +90,9 @@ int main(int argc, char** argv)
 {
     const bool settings = argc == 3 && std::strcmp(argv[1], "--settings") == 0;
     const bool elevations = argc == 3 && std::strcmp(argv[1], "--elevations") == 0;
-    if (argc != 2 && !settings && !elevations) {
-        std::fprintf(stderr, "usage: %s [--settings | --elevations] <plan file>\n", argv[0]);
+    const bool styles = argc == 3 && std::strcmp(argv[1], "--styles") == 0;
+    if (argc != 2 && !settings && !elevations && !styles) {
+        std::fprintf(stderr, "usage: %s [--settings | --elevations | --styles] <plan file>\n", argv[0]);
         return 2;
     }
     const char* file = argv[argc - 1];
@@ -111,6 +113,11 @@ int main(int argc, char** argv)
         const auto* object = static_cast<const WZObject*>(objects.GetNext(pos));
         const WZVector3& start = object->GetStartPoint();
         const WZVector3& end = object->GetEndPoint();
+        if (styles) {
+            std::printf("%d %d %.17g %d %d\n", object->GetNumber(), object->GetStyleIndex(), object->GetWidth(),
+                        object->GetStartMarker(), object->GetEndMarker());
+            continue;
+        }
         if (elevations) {
             std::printf("%d %.4f %.4f", object->GetNumber(), start.z, end.z);
             PrintInnerHeights(*object);

@@ -49,9 +49,9 @@ protected:
     }
 };
 
-// "Double" on a line without width fills in a tenth of an inch, shows it in the document's units and
+// "Double" on a line without width fills in 1/120 m exactly, shows it in the document's units and
 // stores it on OK; the end marker clicked and the style chosen are written too.
-TEST_F(LineStylePageTest, DoubleLinesWithoutWidthTakeATenthOfAnInch)
+TEST_F(LineStylePageTest, DoubleLinesWithoutWidthTakeTheMultiLineWidth)
 {
     WZLine line(WZVector3(0, 0, 0), WZVector3(1, 0, 0), doc.get());
     ASSERT_EQ(line.GetWidth(), 0.0);
