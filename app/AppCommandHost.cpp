@@ -33,6 +33,7 @@
 #include "ui/dialogs/ImportDialogs.h"
 #include "ui/dialogs/ProfileDlg.h"
 #include "ui/dialogs/RandomElevationsDlg.h"
+#include "ui/dialogs/SpiralLengthDlg.h"
 #include "ui/dialogs/ExternalTextEdit.h"
 #include "ui/dialogs/TextEditorDlg.h"
 #include "ui/dialogs/TrackSidesDlg.h"
@@ -352,6 +353,12 @@ bool AppCommandHost::AskContourLines(CQvxDoc& doc, WZObject* mesh, double& lowes
 bool AppCommandHost::AskTrackSides(CQvxDoc& doc)
 {
     CTrackSidesDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
+    return dialog.DoModal() == IDOK;
+}
+
+bool AppCommandHost::EditSpiralLengths(CQvxDoc& doc)
+{
+    CSpiralLengthDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
     return dialog.DoModal() == IDOK;
 }
 

@@ -31,6 +31,7 @@ public:
                          int& majorEvery) override;
     bool EditContourProfile(CQvxDoc& doc, WZObject* polygon) override;
     bool AskTrackSides(CQvxDoc& doc) override;
+    bool EditSpiralLengths(CQvxDoc& doc) override;
     bool AskRandomElevations(CQvxDoc& doc, double& maximum, double& minimum, double& between) override;
     bool AskSliceAtDistance(CQvxDoc& doc, double& spacing, int& count, bool& stations) override;
     void ShowPathProfile(CQvxDoc& doc) override;

@@ -370,6 +370,16 @@ BEGIN
         MENUITEM "&Edit Document Script\tCtrl+Alt+Shift+E", 35274
         MENUITEM "Target &Group Statistics\tCtrl+Alt+Shift+H", 35305
         MENUITEM SEPARATOR
+        POPUP "S&piral length"
+        BEGIN
+            MENUITEM "&Short", 34269
+            MENUITEM "&Medium", 34270
+            MENUITEM "&Long", 34271
+            MENUITEM "&Fixed", 34484
+            MENUITEM SEPARATOR
+            MENUITEM "Se&t...", 34272
+        END
+        MENUITEM SEPARATOR
         MENUITEM "&Options...", 34217
     END
     POPUP "&Help"

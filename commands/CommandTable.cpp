@@ -189,6 +189,7 @@ constexpr CommandRow kRows[] = {
     {34269, nullptr, 0, SpiralModeIs, 0, A, &D::OnSetSpiralLength},
     {34270, nullptr, 0, SpiralModeIs, 1, A, &D::OnSetSpiralLength},
     {34271, nullptr, 0, SpiralModeIs, 2, A, &D::OnSetSpiralLength},
+    {34272, nullptr, 0, nullptr, 0, A, &D::OnCustomSpiralLengths},
     {34273, CountAtLeast, 1, nullptr, 0, Q, &D::OnMoveToFront},
     {34274, CountAtLeast, 1, nullptr, 0, Q, &D::OnMoveToBack},
     {34275, PathSet, 0, nullptr, 0, A, &D::OnPolygonFromPath},

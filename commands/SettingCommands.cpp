@@ -3,6 +3,7 @@
 
 #include "commands/DocCommands.h"
 
+#include "commands/CommandHost.h"
 #include "document/QvxDoc.h"
 #include "foundation/BlackBody.h"
 #include "foundation/Locks.h"
@@ -39,6 +40,18 @@ void DocCommands::OnSetSpiralLength(int id)
     if (CWZPreferences* prefs = CWZPreferences::Instance())
         prefs->SetSpiralLength(mode);
     mDoc.mDocInfo.mDataBarRefresh = true;
+}
+
+void DocCommands::OnCustomSpiralLengths(int)
+{
+    if (mDoc.HasEditedObject() || mHost == nullptr)
+        return;
+    if (!mHost->EditSpiralLengths(mDoc))
+        return;
+    // The fixed length goes through its own command, which takes the lock itself.
+    const int mode = static_cast<int>(mDoc.mDocInfo.mSpiralLength);
+    OnSetSpiralLength(mode == 3 ? 34484 : 34269 + mode);
+    mDoc.SetModifiedFlag(TRUE);
 }
 
 void DocCommands::OnScaleFromMeasurement(int)

@@ -7,7 +7,8 @@
 // number, start and end height, and the heights of a polygon's further vertices. With --styles it
 // lists each object's number, line style, width in metres (17 digits) and start and end markers.
 // The Xvfb runs check with it what the program saved through its dialog. With --settings first it
-// lists instead a few of the settings the File Settings dialog edits, one "name values" line each.
+// lists instead a few of the settings the File Settings and spiral length dialogs edit, one "name
+// values" line each.
 
 #include <cstdio>
 #include <cstring>
@@ -82,6 +83,9 @@ void PrintSettings(const CDocInfo& info)
     // The freeze switch and the stored password as a python check reads it.
     std::printf("frozen %d %s\n", info.mOwnerFlags & 0x01, info.mTextD12.GetString());
     std::printf("stars %d %g\n", info.ShowsStarChart() ? 1 : 0, info.mStarMagnitudeLimit);
+    std::printf("spiral %d %d %d %lu %.17g %.17g\n", info.mSpiralLengths[0], info.mSpiralLengths[1],
+                info.mSpiralLengths[2], static_cast<unsigned long>(info.mSpiralLength), info.mCurveLength,
+                info.mCurveAngleLimit);
 }
 
 } // namespace
