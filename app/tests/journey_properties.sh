@@ -4,7 +4,7 @@
 # the colour chooser, its end raised on the Elevation page, double lines chosen on the Line styles
 # page, and OK. The page's swatch shows the new colour and the saved file holds it, the end's
 # elevation and the width double lines filled in; Ctrl+E then raises its start on the
-# Elevation page alone. (The
+# Elevation page alone, and the custom spiral lengths take a new short preset from the keyboard. (The
 # plan draws by layer colour; the display styles that show objects' own colours are on no menu yet.)
 # Arguments: qvx, the object-listing program.
 set -u
@@ -113,6 +113,16 @@ wait_seconds 10 caption_active || fail "the Elevation sheet did not close on OK"
 xdotool mousemove $mid_x $((cy + 260)) click 1
 sleep 0.5
 
+# Tools > Spiral length > Set... opens the custom spiral lengths; the short spirals' slider has the
+# focus, End takes it to 100, Enter keeps it.
+menu_keys alt+t p t || fail "the Tools menu did not open"
+wait_seconds 10 dialog_up || fail "no spiral lengths dialog"
+xdotool key End
+sleep 0.3
+shot spiral_lengths
+xdotool key Return
+wait_seconds 10 caption_active || fail "the spiral lengths dialog did not close on OK"
+
 save_as "$plan"
 "$list_objects" "$plan" >"$work/list.txt" 2>&1 || fail "the saved plan cannot be read" "$work/list.txt"
 xdotool key --window "$win" alt+F4 2>/dev/null
@@ -124,6 +134,9 @@ awk '$1 == 1 && $10 == "0000ff" { found = 1 } END { exit !found }' "$work/list.t
 "$list_objects" --elevations "$plan" >"$work/z.txt" 2>&1 || fail "the saved plan cannot be read" "$work/z.txt"
 awk '$2 == "0.0254" && $3 == "0.0508" { found = 1 } END { exit !found }' "$work/z.txt" ||
     fail "the Elevation pages did not raise the straight's ends: $(cat "$work/z.txt")"
+# The short spirals' preset, 100 now, is the plan's.
+"$list_objects" --settings "$plan" >"$work/settings.txt" 2>&1 || fail "the saved plan cannot be read" "$work/settings.txt"
+grep -q "^spiral 100 " "$work/settings.txt" || fail "the spiral presets were not kept: $(grep spiral "$work/settings.txt")"
 # Double lines on a straight without width: 1/120 m, as the width's float holds it.
 "$list_objects" --styles "$plan" >"$work/styles.txt" 2>&1 || fail "the saved plan cannot be read" "$work/styles.txt"
 awk '$1 == 1 && $3 > 0.0083333 && $3 < 0.0083334 { found = 1 } END { exit !found }' "$work/styles.txt" ||
