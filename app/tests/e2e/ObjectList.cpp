@@ -2,7 +2,7 @@
 // and end point in metres, object number, the numbers of the neighbours at its start and end, and the
 // line colour as six hexadecimal digits (blue, green, red). Texts add their size in metres, 1 when
 // shown in 3D (else 0), and their words in quotes, line feeds as "|"; images their file in quotes;
-// plants their name in quotes, depth and most leaves per branch; waters their rows, columns and
+// plants their name in quotes, depth, most leaves per branch and trunk width basis; waters their rows, columns and
 // boundary; tunnel openings their height in metres. With --elevations it lists instead each object's
 // number, start and end height, and the heights of a polygon's further vertices. With --styles it
 // lists each object's number, line style, width in metres (17 digits) and start and end markers.
@@ -46,7 +46,8 @@ void PrintImagePart(const WZObject& object)
 void PrintScenePart(const WZObject& object)
 {
     if (const auto* plant = dynamic_cast<const WZRuleFractal*>(&object))
-        std::printf(" \"%s\" %d %d", plant->mName.GetString(), plant->mDepth, plant->mMaxLeavesPerBranch);
+        std::printf(" \"%s\" %d %d %d", plant->mName.GetString(), plant->mDepth, plant->mMaxLeavesPerBranch,
+                    plant->mWidthBasis);
     if (const auto* water = dynamic_cast<const WZWater*>(&object))
         std::printf(" %d %d %d", water->mRows, water->mColumns, water->mBoundary);
     if (const auto* tunnel = dynamic_cast<const WZTunnelOpening*>(&object))
