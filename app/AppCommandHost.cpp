@@ -40,6 +40,7 @@
 #include "ui/dialogs/TransformDialogs.h"
 #include "ui/layers/CLayerEnableDlg.h"
 #include "ui/layers/CObjectListDlg.h"
+#include "ui/textures/CTextureLibraryDlg.h"
 #include "ui/layers/LayerPropertyPage.h"
 #include "ui/properties/ExtPropertySheet.h"
 #include "ui/properties/ObjectSheet.h"
@@ -354,6 +355,13 @@ bool AppCommandHost::AskTrackSides(CQvxDoc& doc)
 {
     CTrackSidesDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
     return dialog.DoModal() == IDOK;
+}
+
+void AppCommandHost::ShowTextureLibrary(CQvxDoc& doc)
+{
+    const auto* app = dynamic_cast<const CQvxApp*>(AfxGetApp());
+    CTextureLibraryDlg dialog(&doc.mDocInfo, nullptr, false, app != nullptr ? &app->Profile() : nullptr);
+    dialog.DoModal();
 }
 
 bool AppCommandHost::EditSpiralLengths(CQvxDoc& doc)

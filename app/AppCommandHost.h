@@ -32,6 +32,7 @@ public:
     bool EditContourProfile(CQvxDoc& doc, WZObject* polygon) override;
     bool AskTrackSides(CQvxDoc& doc) override;
     bool EditSpiralLengths(CQvxDoc& doc) override;
+    void ShowTextureLibrary(CQvxDoc& doc) override;
     bool AskRandomElevations(CQvxDoc& doc, double& maximum, double& minimum, double& between) override;
     bool AskSliceAtDistance(CQvxDoc& doc, double& spacing, int& count, bool& stations) override;
     void ShowPathProfile(CQvxDoc& doc) override;

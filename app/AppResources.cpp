@@ -370,6 +370,7 @@ BEGIN
         MENUITEM "&Edit Document Script\tCtrl+Alt+Shift+E", 35274
         MENUITEM "Target &Group Statistics\tCtrl+Alt+Shift+H", 35305
         MENUITEM SEPARATOR
+        MENUITEM "&Texture Library...\tCtrl+Alt+Y", 34545
         POPUP "S&piral length"
         BEGIN
             MENUITEM "&Short", 34269
@@ -479,6 +480,7 @@ BEGIN
     "Z", 35309, VIRTKEY, CONTROL, SHIFT
     "I", 35326, VIRTKEY, CONTROL, SHIFT
     "Y", 34559, VIRTKEY, CONTROL, SHIFT
+    "Y", 34545, VIRTKEY, CONTROL, ALT
     "K", 34561, VIRTKEY, CONTROL, SHIFT
     "N", 34742, VIRTKEY, CONTROL, SHIFT
     "N", 34743, VIRTKEY, CONTROL, ALT, SHIFT

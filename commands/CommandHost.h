@@ -77,6 +77,8 @@ public:
     // The track-sides dialog: the contours' distances and heights go to the document; false when
     // cancelled.
     virtual bool AskTrackSides(CQvxDoc&) { return false; }
+    // The document's texture list: add, import, export and look at textures.
+    virtual void ShowTextureLibrary(CQvxDoc&) {}
     // The custom spiral lengths dialog on the document's spiral settings; true on OK.
     virtual bool EditSpiralLengths(CQvxDoc&) { return false; }
     // The random elevation dialog: the limits of a vertex's change; false when cancelled.

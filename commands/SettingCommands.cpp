@@ -1,5 +1,5 @@
-// Document values set from the menus: spiral length, the scale from a measured line and the
-// eyedropper colour from a temperature.
+// Document values set from the menus: spiral length, the texture list, the scale from a measured
+// line and the eyedropper colour from a temperature.
 
 #include "commands/DocCommands.h"
 
@@ -52,6 +52,14 @@ void DocCommands::OnCustomSpiralLengths(int)
     const int mode = static_cast<int>(mDoc.mDocInfo.mSpiralLength);
     OnSetSpiralLength(mode == 3 ? 34484 : 34269 + mode);
     mDoc.SetModifiedFlag(TRUE);
+}
+
+void DocCommands::OnTextureLibrary(int)
+{
+    if (mDoc.HasEditedObject() || mHost == nullptr)
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    mHost->ShowTextureLibrary(mDoc);
 }
 
 void DocCommands::OnScaleFromMeasurement(int)

@@ -22,6 +22,10 @@ count_colour() {  # count_colour <colour> x0 y0 x1 y1
         awk -v c="$1" 'toupper($3) == c { n++ } END { print n + 0 }'
 }
 has_colour() { [ "$(count_colour "$@")" -ge 20 ]; }
+# The top row of the active caption in the screen's middle column, where dialogs open; another window
+# opened over it moves it.
+active_caption_top() { grab_txt "1x1024+640+0" | grep -i -m1 "#0A246A" | sed 's/^0,\([0-9]*\):.*/\1/'; }
+caption_moved() { local t; t=$(active_caption_top); [ -n "$t" ] && [ "$t" != "$1" ]; }
 
 start_new_plan
 cascade_plan
@@ -122,6 +126,21 @@ sleep 0.3
 shot spiral_lengths
 xdotool key Return
 wait_seconds 10 caption_active || fail "the spiral lengths dialog did not close on OK"
+
+# Ctrl+Alt+Y opens the plan's Texture List; Alt+I imports a green picture through the file dialog,
+# whose thumbnail then shows in the list (the only green on the screen); OK keeps it.
+/usr/bin/convert -size 32x32 xc:'#00FF00' "BMP3:$work/green.bmp" || fail "no picture to import"
+xdotool key ctrl+alt+y
+wait_seconds 10 dialog_up || fail "Ctrl+Alt+Y opened no Texture List"
+texture_list_top=$(active_caption_top)
+xdotool key alt+i
+wait_seconds 10 caption_moved "$texture_list_top" || fail "Import opened no file dialog"
+xdotool type --delay 20 "$work/green.bmp"
+xdotool key Return
+wait_seconds 10 has_colour "#00FF00" 0 0 1280 1024 || fail "the imported texture does not show in the list"
+shot textures
+xdotool key Return
+wait_seconds 10 caption_active || fail "the Texture List did not close on OK"
 
 save_as "$plan"
 "$list_objects" "$plan" >"$work/list.txt" 2>&1 || fail "the saved plan cannot be read" "$work/list.txt"
