@@ -36,6 +36,7 @@
 #include "ui/dialogs/ExtrusionSettings.h"
 #include "ui/properties/SetCutAndFillDlg.h"
 #include "ui/dialogs/RandomElevationsDlg.h"
+#include "ui/dialogs/SpiralLengthDlg.h"
 #include "ui/dialogs/ExternalTextEdit.h"
 #include "ui/dialogs/TextEditorDlg.h"
 #include "ui/dialogs/TrackSidesDlg.h"
@@ -43,6 +44,7 @@
 #include "ui/dialogs/ScaleDialog.h"
 #include "ui/layers/CLayerEnableDlg.h"
 #include "ui/layers/CObjectListDlg.h"
+#include "ui/textures/CTextureLibraryDlg.h"
 #include "ui/layers/LayerPropertyPage.h"
 #include "ui/properties/ExtPropertySheet.h"
 #include "ui/properties/ObjectSheet.h"
@@ -373,6 +375,19 @@ bool AppCommandHost::AskMultiLine(CQvxDoc& doc, int& lines, int& style, double& 
 bool AppCommandHost::EditFileScale(CQvxDoc& doc)
 {
     CScaleDialog dialog(&doc.mDocInfo, AfxGetMainWnd());
+    return dialog.DoModal() == IDOK;
+}
+
+void AppCommandHost::ShowTextureLibrary(CQvxDoc& doc)
+{
+    const auto* app = dynamic_cast<const CQvxApp*>(AfxGetApp());
+    CTextureLibraryDlg dialog(&doc.mDocInfo, nullptr, false, app != nullptr ? &app->Profile() : nullptr);
+    dialog.DoModal();
+}
+
+bool AppCommandHost::EditSpiralLengths(CQvxDoc& doc)
+{
+    CSpiralLengthDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
     return dialog.DoModal() == IDOK;
 }
 

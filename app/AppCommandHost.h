@@ -33,6 +33,8 @@ public:
     bool AskTrackSides(CQvxDoc& doc) override;
     bool AskMultiLine(CQvxDoc& doc, int& lines, int& style, double& width) override;
     bool EditFileScale(CQvxDoc& doc) override;
+    bool EditSpiralLengths(CQvxDoc& doc) override;
+    void ShowTextureLibrary(CQvxDoc& doc) override;
     bool AskRandomElevations(CQvxDoc& doc, double& maximum, double& minimum, double& between) override;
     bool AskExtrusion(CQvxDoc& doc, double& thickness, bool& smooth) override;
     bool ChooseCutAndFill(CQvxDoc& doc, WZCutAndFill*& record) override;

@@ -376,6 +376,17 @@ BEGIN
         MENUITEM "Target &Group Statistics\tCtrl+Alt+Shift+H", 35305
         MENUITEM "&Macros...", 35201
         MENUITEM SEPARATOR
+        MENUITEM "&Texture Library...\tCtrl+Alt+Y", 34545
+        POPUP "S&piral length"
+        BEGIN
+            MENUITEM "&Short", 34269
+            MENUITEM "&Medium", 34270
+            MENUITEM "&Long", 34271
+            MENUITEM "&Fixed", 34484
+            MENUITEM SEPARATOR
+            MENUITEM "Se&t...", 34272
+        END
+        MENUITEM SEPARATOR
         MENUITEM "&Options...", 34217
     END
     POPUP "&Help"
@@ -477,6 +488,7 @@ BEGIN
     "Z", 35309, VIRTKEY, CONTROL, SHIFT
     "I", 35326, VIRTKEY, CONTROL, SHIFT
     "Y", 34559, VIRTKEY, CONTROL, SHIFT
+    "Y", 34545, VIRTKEY, CONTROL, ALT
     "K", 34561, VIRTKEY, CONTROL, SHIFT
     "N", 34742, VIRTKEY, CONTROL, SHIFT
     "N", 34743, VIRTKEY, CONTROL, ALT, SHIFT

@@ -83,6 +83,10 @@ public:
     virtual bool AskMultiLine(CQvxDoc&, int& lines, int& style, double& width) { return false; }
     // The file scale dialog, which writes its answers into the document; false when cancelled.
     virtual bool EditFileScale(CQvxDoc&) { return false; }
+    // The document's texture list: add, import, export and look at textures.
+    virtual void ShowTextureLibrary(CQvxDoc&) {}
+    // The custom spiral lengths dialog on the document's spiral settings; true on OK.
+    virtual bool EditSpiralLengths(CQvxDoc&) { return false; }
     // The random elevation dialog: the limits of a vertex's change; false when cancelled.
     virtual bool AskRandomElevations(CQvxDoc&, double& maximum, double& minimum, double& between) { return false; }
     // The cut-and-fill dialog starting on record (none: nothing selected); the record chosen, none when

@@ -171,6 +171,9 @@ public:
     void OnPolygonsToSplines(int id);
     void OnTessellate(int id);
     void OnSetSpiralLength(int id);
+    // The spiral lengths dialog; on OK its mode becomes the document's and the plan is modified.
+    void OnCustomSpiralLengths(int id);
+    void OnTextureLibrary(int id);
     void OnScaleFromMeasurement(int id);
     void OnColorFromTemperature(int id);
     void OnConvertBdf(int id);

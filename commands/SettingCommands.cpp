@@ -1,8 +1,9 @@
-// Document values set from the menus: spiral length, the scale from a measured line and the
-// eyedropper colour from a temperature.
+// Document values set from the menus: spiral length, the texture list, the scale from a measured
+// line and the eyedropper colour from a temperature.
 
 #include "commands/DocCommands.h"
 
+#include "commands/CommandHost.h"
 #include "document/QvxDoc.h"
 #include "foundation/BlackBody.h"
 #include "foundation/Locks.h"
@@ -39,6 +40,26 @@ void DocCommands::OnSetSpiralLength(int id)
     if (CWZPreferences* prefs = CWZPreferences::Instance())
         prefs->SetSpiralLength(mode);
     mDoc.mDocInfo.mDataBarRefresh = true;
+}
+
+void DocCommands::OnCustomSpiralLengths(int)
+{
+    if (mDoc.HasEditedObject() || mHost == nullptr)
+        return;
+    if (!mHost->EditSpiralLengths(mDoc))
+        return;
+    // The fixed length goes through its own command, which takes the lock itself.
+    const int mode = static_cast<int>(mDoc.mDocInfo.mSpiralLength);
+    OnSetSpiralLength(mode == 3 ? 34484 : 34269 + mode);
+    mDoc.SetModifiedFlag(TRUE);
+}
+
+void DocCommands::OnTextureLibrary(int)
+{
+    if (mDoc.HasEditedObject() || mHost == nullptr)
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    mHost->ShowTextureLibrary(mDoc);
 }
 
 void DocCommands::OnScaleFromMeasurement(int)

@@ -43,6 +43,13 @@ void AddDialogTemplates()
     AddValue(line, "Grade", 2674, 84);
     line.Register();
 
+    uikit::DialogTemplateBuilder curve(kCurvePageTemplate, "Data", 220, 100);
+    curve.Page();
+    AddEnds(curve, 8);
+    AddValue(curve, "Length", 2672, 56);
+    AddValue(curve, "Grade", 2674, 70);
+    curve.Register();
+
     uikit::DialogTemplateBuilder circle(kCirclePageTemplate, "Data", 220, 190);
     circle.Page()
         .LText("Center X:", -1, {5, 8, 45, 8})

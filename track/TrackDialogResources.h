@@ -6,6 +6,7 @@ namespace qvx::track {
 
 constexpr unsigned kLinePageTemplate = 320;
 constexpr unsigned kCirclePageTemplate = 3176;
+constexpr unsigned kCurvePageTemplate = 7324;
 constexpr unsigned kZInputTemplate = 288;
 constexpr unsigned kTurnoutPageTemplate = 3184;
 constexpr unsigned kSymbolPageTemplate = 3365;

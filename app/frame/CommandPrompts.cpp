@@ -44,6 +44,11 @@ const Prompt kPrompts[] = {
     {34547, "Prints the current 3D view"},
     {34203, "Display the profile view of the selected path\nProfile View"},
     {34884, "Choose the length of spirals\nSpiral length"},
+    {34269, "Make future connections with short length spiral easements\nSpiral length short"},
+    {34270, "Make future connections with medium length spiral easements\nSpiral length medium"},
+    {34271, "Make future connections with long length spiral easements\nSpiral length long"},
+    {34272, "Set the ratios for the various spiral lengths\nCustom spiral lengths"},
+    {34484, "Make future connections with fixed length spiral easements\nSpiral length fixed"},
     {34398, "Uncouple this car from the adjacent car\nUncouple"},
     // Properties toolbar
     {34287, "Choose the Active Layer\nActive Layer"},

@@ -226,7 +226,7 @@ xdotool key Return
 wait_seconds 20 caption_active || fail "the multi-line dialog did not close on OK"
 save_as "$work/multiline.qvx"
 "$list_objects" --styles "$work/multiline.qvx" >"$work/styles.txt" 2>&1 || fail "multiline.qvx cannot be read"
-[ "$(grep -c ' width 0.0254 lines 2$' "$work/styles.txt")" -ge 2 ] ||
+awk '$5 > 0.02539999 && $5 < 0.02540001 && $7 == 2 { n++ } END { exit !(n >= 2) }' "$work/styles.txt" ||
     fail "the straights are not double lines an inch apart: $(cat "$work/styles.txt")"
 
 # File > File scale: the list of common scales, one entry down, changes the plan's scale.

@@ -1,10 +1,12 @@
 #!/bin/bash
 # qvx on a real X display, as a planner changes how a straight looks: the straight is drawn, chosen,
 # its sheet opened from the plan's menu, the line colour changed on the Appearance page with keys on
-# the colour chooser, its end raised on the Elevation page, and OK. The page's swatch shows the new
-# colour and the saved file holds it and the end's elevation; Ctrl+E then raises its start on the
-# Elevation page alone. Keys reach the plan with no click after each sheet closes, on OK and on Escape:
-# Enter opens the chosen straight's sheet, Delete and Ctrl+Z take it away and bring it back. (The
+# the colour chooser, its end raised on the Elevation page, double lines chosen on the Line styles
+# page, and OK. The page's swatch shows the new colour and the saved file holds it, the end's
+# elevation and the width double lines filled in; Ctrl+E then raises its start on the Elevation page
+# alone. Keys reach the plan with no click after each sheet closes, on OK and on Escape: Enter opens
+# the chosen straight's sheet, Delete and Ctrl+Z take it away and bring it back. The custom spiral
+# lengths take a new short preset from the keyboard. (The
 # plan draws by layer colour; the display styles that show objects' own colours are on no menu yet.)
 # Arguments: qvx, the object-listing program.
 set -u
@@ -22,6 +24,10 @@ count_colour() {  # count_colour <colour> x0 y0 x1 y1
         awk -v c="$1" 'toupper($3) == c { n++ } END { print n + 0 }'
 }
 has_colour() { [ "$(count_colour "$@")" -ge 20 ]; }
+# The top row of the active caption in the screen's middle column, where dialogs open; another window
+# opened over it moves it.
+active_caption_top() { grab_txt "1x1024+640+0" | grep -i -m1 "#0A246A" | sed 's/^0,\([0-9]*\):.*/\1/'; }
+caption_moved() { local t; t=$(active_caption_top); [ -n "$t" ] && [ "$t" != "$1" ]; }
 
 start_new_plan
 cascade_plan
@@ -80,6 +86,15 @@ for _ in $(seq 1 6); do xdotool key BackSpace; sleep 0.05; done
 xdotool type --delay 50 '2"'
 sleep 0.5
 shot elevation
+# The Line styles page comes before it. Alt+L reaches the "Lines" list, Down chooses "Double", and the
+# line's width, 0 so far, becomes 1/120 m (5/16" in the plan's inches) on the page.
+xdotool key ctrl+shift+Tab
+sleep 0.5
+xdotool key alt+l
+sleep 0.2
+xdotool key Down
+sleep 0.5
+shot line_styles
 xdotool key Return
 wait_seconds 10 caption_active || fail "the sheet did not close on OK"
 
@@ -120,6 +135,31 @@ xdotool key Escape
 wait_seconds 10 caption_active || fail "the Elevation sheet did not close on Escape"
 delete_and_undo "Escape"
 
+# Tools > Spiral length > Set... opens the custom spiral lengths; the short spirals' slider has the
+# focus, End takes it to 100, Enter keeps it.
+menu_keys alt+t p t || fail "the Tools menu did not open"
+wait_seconds 10 dialog_up || fail "no spiral lengths dialog"
+xdotool key End
+sleep 0.3
+shot spiral_lengths
+xdotool key Return
+wait_seconds 10 caption_active || fail "the spiral lengths dialog did not close on OK"
+
+# Ctrl+Alt+Y opens the plan's Texture List; Alt+I imports a green picture through the file dialog,
+# whose thumbnail then shows in the list (the only green on the screen); OK keeps it.
+/usr/bin/convert -size 32x32 xc:'#00FF00' "BMP3:$work/green.bmp" || fail "no picture to import"
+xdotool key ctrl+alt+y
+wait_seconds 10 dialog_up || fail "Ctrl+Alt+Y opened no Texture List"
+texture_list_top=$(active_caption_top)
+xdotool key alt+i
+wait_seconds 10 caption_moved "$texture_list_top" || fail "Import opened no file dialog"
+xdotool type --delay 20 "$work/green.bmp"
+xdotool key Return
+wait_seconds 10 has_colour "#00FF00" 0 0 1280 1024 || fail "the imported texture does not show in the list"
+shot textures
+xdotool key Return
+wait_seconds 10 caption_active || fail "the Texture List did not close on OK"
+
 save_as "$plan"
 "$list_objects" "$plan" >"$work/list.txt" 2>&1 || fail "the saved plan cannot be read" "$work/list.txt"
 xdotool key --window "$win" alt+F4 2>/dev/null
@@ -131,4 +171,11 @@ awk '$1 == 1 && $10 == "0000ff" { found = 1 } END { exit !found }' "$work/list.t
 "$list_objects" --elevations "$plan" >"$work/z.txt" 2>&1 || fail "the saved plan cannot be read" "$work/z.txt"
 awk '$2 == "0.0254" && $3 == "0.0508" { found = 1 } END { exit !found }' "$work/z.txt" ||
     fail "the Elevation pages did not raise the straight's ends: $(cat "$work/z.txt")"
+# The short spirals' preset, 100 now, is the plan's.
+"$list_objects" --settings "$plan" >"$work/settings.txt" 2>&1 || fail "the saved plan cannot be read" "$work/settings.txt"
+grep -q "^spiral 100 " "$work/settings.txt" || fail "the spiral presets were not kept: $(grep spiral "$work/settings.txt")"
+# Double lines on a straight without width: 1/120 m, as the width's float holds it.
+"$list_objects" --styles "$plan" >"$work/styles.txt" 2>&1 || fail "the saved plan cannot be read" "$work/styles.txt"
+awk '$1 == 1 && $5 > 0.0083333 && $5 < 0.0083334 { found = 1 } END { exit !found }' "$work/styles.txt" ||
+    fail "Double lines did not give the straight its width: $(cat "$work/styles.txt")"
 echo "ok"

@@ -2,7 +2,8 @@
 # A user draws scenery with the Tool Kit in the real qvx on an X display: an oak (fractal plant entry,
 # first species, a click), a sheet of water (water entry, a dragged rectangle) and a tunnel opening
 # (point-to-point, a dragged base line). Each one's property pages, opened from the plan's menu, take
-# what is typed and refuse what is out of range. They show in the plan and, after the View bar's 3D
+# what is typed and refuse what is out of range; the oak's growth controls (Plant page, Advanced...)
+# refuse unequal brackets and take a slider moved with keys. They show in the plan and, after the View bar's 3D
 # button, in the 3D view (the water's blue, the tree's brown branches); the plan saved through Save As
 # holds all three, the water made square and the pages' values; opened again, the plan shows the
 # water and the tree once more.
@@ -117,6 +118,25 @@ wait_seconds 20 dialog_up || fail "Properties opened no sheet for the plant"
 import -window root "$work/plantpage.png" 2>/dev/null
 xdotool type --delay 50 "Garden oak"
 xdotool key Tab Tab Down
+# "Advanced..." beside the complexity opens the growth controls: a "[" typed at the rule's end is
+# refused with the bracket message; with it taken back, End takes the trunk width's minimum to 100
+# (a width basis of 0) and Enter regrows the plant.
+# Each window opens over the last, its active caption lower down the column x = 560.
+active_top() { grab_txt "1x1024+560+0" | grep -i -m1 "#0A246A" | sed 's/^0,\([0-9]*\):.*/\1/'; }
+top_is() { [ "$(active_top)" = "$1" ]; }
+new_top() { local t; t=$(active_top); [ -n "$t" ] && [ "$t" != "$sheet_top" ] && [ "$t" != "${controls_top:-}" ]; }
+sheet_top=$(active_top)
+[ -n "$sheet_top" ] || fail "the plant's sheet shows no active caption"
+xdotool key Tab space
+wait_seconds 20 new_top || fail "Advanced... opened no plant controls"
+controls_top=$(active_top)
+xdotool key End bracketleft Return
+wait_seconds 20 new_top || fail "unequal brackets showed no message"
+import -window root "$work/brackets.png" 2>/dev/null
+xdotool key Return
+wait_seconds 20 top_is "$controls_top" || fail "the plant controls did not stay open after the message"
+xdotool key End BackSpace Tab End Return
+wait_seconds 20 top_is "$sheet_top" || fail "the plant controls did not close on OK"
 xdotool mousemove $((X + 390)) $((Y + 158)) click 1
 sleep 1
 retype 534 381 300
@@ -168,7 +188,7 @@ awk '$1 == 56 { w = $5 - $3; d = $6 - $4; if (w < 0.01 || (w - d) * (w - d) > 1e
     fail "the saved water is not square: $(cat "$work/objects.txt")"
 # What the pages took: the plant's name, complexity and leaves; the water's rows and boundary; the
 # tunnel opening's height of 4 inches.
-grep -q '^39 .* "Garden oak" 4 200$' "$work/objects.txt" || fail "the plant's pages were not applied: $(cat "$work/objects.txt")"
+grep -q '^39 .* "Garden oak" 4 200 0$' "$work/objects.txt" || fail "the plant's pages were not applied: $(cat "$work/objects.txt")"
 grep -q '^56 .* 64 128 1$' "$work/objects.txt" || fail "the water's page was not applied: $(cat "$work/objects.txt")"
 grep -q '^42 .* 0.10160$' "$work/objects.txt" || fail "the tunnel opening's height was not applied: $(cat "$work/objects.txt")"
 

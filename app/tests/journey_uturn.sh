@@ -1,7 +1,8 @@
 #!/bin/bash
 # A U-turn joined as a new user joins it: two straights drawn side by side, both heading right, then
 # the Connect family with the method it starts with and a click on each straight's right end. The turn shows
-# beyond the ends without a gap, and the saved file holds straight, spiral, arc, spiral, straight.
+# beyond the ends without a gap, and the saved file holds straight, spiral, arc, spiral, straight; a curve
+# joins two more straights and opens its sheet.
 # Arguments: qvx and the object-listing program.
 set -u
 qvx="$1"
@@ -33,6 +34,12 @@ drag $x0 $y0 $((x0 + 70)) $y0 $((x0 + 140)) $y0 $((x0 + 200)) $y0
 wait_seconds 10 inked_at_least 60 $((x0 + 20)) $((y0 - 3)) 160 7 || fail "the first straight is not drawn" "$work/pixels.log"
 drag $x0 $((y0 + 80)) $((x0 + 70)) $((y0 + 80)) $((x0 + 140)) $((y0 + 80)) $((x0 + 200)) $((y0 + 80))
 wait_seconds 10 inked_at_least 60 $((x0 + 20)) $((y0 + 77)) 160 7 || fail "the second straight is not drawn" "$work/pixels.log"
+# Two more below, 50 pixels apart, for a curve.
+y1=$((y0 + 110))
+drag $x0 $y1 $((x0 + 70)) $y1 $((x0 + 140)) $y1 $((x0 + 200)) $y1
+wait_seconds 10 inked_at_least 60 $((x0 + 20)) $((y1 - 3)) 160 7 || fail "the third straight is not drawn" "$work/pixels.log"
+drag $x0 $((y1 + 50)) $((x0 + 70)) $((y1 + 50)) $((x0 + 140)) $((y1 + 50)) $((x0 + 200)) $((y1 + 50))
+wait_seconds 10 inked_at_least 60 $((x0 + 20)) $((y1 + 47)) 160 7 || fail "the fourth straight is not drawn" "$work/pixels.log"
 # Nothing beyond the right ends yet.
 inked_at_least 1 $((x0 + 215)) $((y0 + 10)) 80 60 && fail "ink beyond the straights before connecting" "$work/pixels.log"
 
@@ -50,6 +57,29 @@ drag $((x0 + 190)) $((y0 + 80)) $((x0 + 191)) $((y0 + 80)) $((x0 + 190)) $((y0 +
 wait_seconds 10 inked_at_least 6 $((x0 + 215)) $((y0 + 30)) 60 20 || fail "no arc beyond the straights' ends" "$work/pixels.log"
 cp "$work/plan.png" "$work/uturn.png"
 
+# The two straights below are joined by the family's fifth method, a curve without easements, which
+# takes both straights into itself; a right click on its far side and Properties open its sheet.
+kit_click 2 5 "4 22" || fail "no curve method among the Connect family's"
+wait_seconds 20 kit_checked 2 5 || fail "the curve method was not picked"
+xdotool mousemove $((x0 + 190)) $y1
+sleep 0.5
+xdotool click 1
+sleep 0.5
+drag $((x0 + 190)) $((y1 + 50)) $((x0 + 191)) $((y1 + 50)) $((x0 + 190)) $((y1 + 50))
+wait_seconds 10 inked_at_least 4 $((x0 + 205)) $((y1 + 15)) 20 20 || fail "no curve beyond the straights' ends" "$work/pixels.log"
+xdotool key Escape
+kit_click 1 2 "$(kit_shape)" || fail "no selection tool on the Tool Kit"
+wait_seconds 20 kit_checked 1 2 || fail "the selection tool was not picked"
+xdotool mousemove $((x0 + 215)) $((y1 + 25)) click 1
+sleep 0.5
+xdotool mousemove $((x0 + 215)) $((y1 + 25)) click 3
+sleep 1
+xdotool key p
+wait_seconds 10 dialog_up || fail "Properties opened no sheet for the curve"
+[ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$work/curve_sheet.png" 2>/dev/null
+xdotool key Escape
+wait_seconds 10 caption_active || fail "the curve's sheet did not close on Escape"
+
 save_as "$plan"
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null
@@ -58,9 +88,9 @@ wait_exit "after Alt+F4" || exit 1
 # The file: kind class sx sy ex ey number start-neighbour end-neighbour.
 "$list_objects" "$plan" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
 kinds=$(awk '{print $2}' "$work/objects.txt" | sort | tr '\n' ' ')
-[ "$kinds" = "WZCircle WZLine WZLine WZSpiral WZSpiral " ] || fail "the saved plan holds: $(cat "$work/objects.txt")"
+[ "$kinds" = "WZCircle WZCurve WZLine WZLine WZSpiral WZSpiral " ] || fail "the saved plan holds: $(cat "$work/objects.txt")"
 # End to end: every piece shares each of its ends with another piece, except the straights' left ends.
-awk '{ for (i = 3; i <= 5; i += 2) { k++; x[k] = $i; y[k] = $(i + 1) } }
+awk '$2 != "WZCurve" { for (i = 3; i <= 5; i += 2) { k++; x[k] = $i; y[k] = $(i + 1) } }
     END { alone = 0
           for (a = 1; a <= k; a++) { m = 0
               for (b = 1; b <= k; b++) if (b != a && (x[a] - x[b]) ^ 2 + (y[a] - y[b]) ^ 2 < 2e-6) m++

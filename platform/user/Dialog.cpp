@@ -132,6 +132,22 @@ bool tabStop(HWND h)
     return (style & WS_TABSTOP) && !(style & WS_DISABLED);
 }
 
+// Tabbing into a radio group lands on its checked button, when one is checked and enabled.
+HWND checkedRadioOf(HWND dlg, HWND ctl)
+{
+    if (!ctl || !(dlgCode(ctl) & DLGC_RADIOBUTTON) || SendMessage(ctl, BM_GETCHECK, 0, 0) == BST_CHECKED)
+        return ctl;
+    for (HWND c = GetNextDlgGroupItem(dlg, ctl, FALSE); c && c != ctl;) {
+        if ((dlgCode(c) & DLGC_RADIOBUTTON) && SendMessage(c, BM_GETCHECK, 0, 0) == BST_CHECKED)
+            return c;
+        HWND next = GetNextDlgGroupItem(dlg, c, FALSE);
+        if (next == c)
+            break;
+        c = next;
+    }
+    return ctl;
+}
+
 // The control whose label has this mnemonic; a static label hands over to the next control.
 HWND controlForMnemonic(HWND dlg, HWND from, char c)
 {
@@ -489,7 +505,7 @@ LRESULT DefDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         if (lp)
             to = reinterpret_cast<HWND>(wp);
         else
-            to = GetNextDlgTabItem(dlg, GetFocus(), wp != 0);
+            to = checkedRadioOf(dlg, GetNextDlgTabItem(dlg, GetFocus(), wp != 0));
         setDlgFocus(dlg, to);
         // A dialog not shown yet takes the focus there once it is shown.
         if (to && GetFocus() != to && (d = dataOf(dlg)))

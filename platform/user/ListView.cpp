@@ -270,6 +270,8 @@ int insertItem(HWND h, ListState* st, const LVITEMA& rec)
     if ((listStyle(h) & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) && (rec.mask & LVIF_TEXT) && rec.pszText != LPSTR_TEXTCALLBACK)
         at = sortedPosition(h, st, rec.pszText);
     ListRow row;
+    // Room for every column's text now: callers set them one by one right after.
+    row.cells.reserve(std::max<size_t>(1, st->columns.size()));
     row.cells.resize(1);
     if (st->exStyle & LVS_EX_CHECKBOXES)
         row.state = INDEXTOSTATEIMAGEMASK(1);

@@ -1,6 +1,7 @@
 #include "scenery/plant/CWZRuleFractalPages.h"
 
 #include "objects/DocumentModel.h"
+#include "platform/core/StringTable.h"
 #include "platform/mfc/ColorDialog.h"
 #include "platform/user/CommonControls.h"
 #include "scenery/plant/WZRuleFractal.h"
@@ -16,7 +17,8 @@ IMPLEMENT_DYNAMIC(CWZRuleFractalFlowerPage, PlantPageWindow)
 namespace {
 
 enum : int {
-    kPlantName = 3174, kPlantTrunk = 2907, kPlantComplexity = 2955,
+    kPlantName = 3174, kPlantTrunk = 2907, kPlantComplexity = 2955, kPlantAdvanced = 2944, kPlantRule = 2905,
+    kPlantMaxWidthForLeaves = 2938, kPlantTwist = 2939,
     kLeafNeedles = 2927, kLeafDeciduous = 2916, kLeafSpring = 2919, kLeafSummer = 2920, kLeafAutumn = 2922,
     kLeafWinter = 2924, kLeafLength = 2925, kLeafWidth = 2929, kLeastLeaves = 2918, kMostLeaves = 2917,
     kFlowers = 2945, kFlowerColour1 = 2946, kFlowerColour2 = 2947, kColourMix = 2948, kBloom = 2950,
@@ -32,6 +34,14 @@ constexpr DWORD kPlantSlider = TBS_HORZ | TBS_NOTICKS | WS_TABSTOP;
 constexpr int kPlantSliderLeast = 1;
 constexpr int kPlantSliderMost = 100;
 
+struct ParameterRow {
+    const char* name;
+    int least;
+    int range;
+};
+constexpr ParameterRow kParameterRows[] = {{"Trunk width", 2921, 2923}, {"Narrowing", 2926, 2928},
+    {"Shortening", 2930, 2932}, {"Sun effect", 2935, 2936}, {"Rotation", 2940, 2941}, {"Tilt", 2942, 2943}};
+
 void AddClustering(uikit::DialogTemplateBuilder& page, const char* what, int top)
 {
     const CString names[4] = {CString(what) + " evenly spread on branch", CString(what) + " more common at end",
@@ -44,6 +54,8 @@ void AddClustering(uikit::DialogTemplateBuilder& page, const char* what, int top
 
 void AddPlantTemplates()
 {
+    if (!StringTable::Contains(qvx::plant::kUnequalBracketsMessage))
+        StringTable::Set(qvx::plant::kUnequalBracketsMessage, "The number of left and right brackets must be the same");
     uikit::DialogTemplateBuilder plant(WZRuleFractalPropertyPage::kTemplate, "Plant", 210, 80);
     plant.Page()
         .LText("Name", -1, {5, 7, 50, 8})
@@ -52,6 +64,29 @@ void AddPlantTemplates()
         .PushButton("Color...", kPlantTrunk, {60, 24, 60, 14})
         .LText("Complexity", -1, {5, 47, 50, 8})
         .ComboBox(kPlantComplexity, {60, 45, 80, 60}, kPlantList)
+        .PushButton("&Advanced...", kPlantAdvanced, {145, 44, 60, 14})
+        .Register();
+
+    // Rows of a minimum size and a size range; the last two rows have one slider each.
+    uikit::DialogTemplateBuilder controls(CWZRuleFractalParametersDlg::kTemplate, "Fractal Plant controls", 280, 200);
+    controls.Font(8, "MS Sans Serif")
+        .LText("&Rule", -1, {7, 9, 30, 8})
+        .EditText(kPlantRule, {40, 7, 233, 12}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .CText("Minimum size", -1, {90, 25, 90, 8})
+        .CText("Size range", -1, {185, 25, 90, 8});
+    int y = 36;
+    for (const auto& [name, least, range] : kParameterRows) {
+        controls.LText(name, -1, {7, y + 3, 80, 8})
+            .Control("", least, TRACKBAR_CLASS, kPlantSlider, {90, y, 90, 14})
+            .Control("", range, TRACKBAR_CLASS, kPlantSlider, {185, y, 90, 14});
+        y += 18;
+    }
+    controls.LText("Max trunk width for leaves", -1, {7, y + 3, 100, 8})
+        .Control("", kPlantMaxWidthForLeaves, TRACKBAR_CLASS, kPlantSlider, {110, y, 165, 14})
+        .LText("Twist between levels", -1, {7, y + 21, 100, 8})
+        .Control("", kPlantTwist, TRACKBAR_CLASS, kPlantSlider, {110, y + 18, 165, 14})
+        .DefPushButton("OK", IDOK, {85, y + 40, 50, 14}, WS_TABSTOP)
+        .PushButton("Cancel", IDCANCEL, {145, y + 40, 50, 14}, WS_TABSTOP)
         .Register();
 
     uikit::DialogTemplateBuilder leaves(CWZRuleFractalLeafPage::kTemplate, "Leaves", 250, 200);
@@ -209,6 +244,61 @@ void WZRuleFractalPropertyPage::OnOK()
     mLogic.Ok();
     Changed();
     CPropertyPage::OnOK();
+}
+
+BOOL WZRuleFractalPropertyPage::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == kPlantAdvanced) {
+        CWZRuleFractalParametersDlg controls(*mPlant, *mDoc, this);
+        if (controls.DoModal() == IDOK)
+            Changed();
+        return TRUE;
+    }
+    return PlantPageWindow::OnCommand(wParam, lParam);
+}
+
+CWZRuleFractalParametersDlg::CWZRuleFractalParametersDlg(WZRuleFractal& plant, IDocumentModel& doc, CWnd* parent)
+    : CDialog(kTemplate, parent), mLogic(plant), mDoc(&doc)
+{
+    LoadPlantPageResources();
+    mLogic.SetUp();
+}
+
+BOOL CWZRuleFractalParametersDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    for (const int id : {2921, static_cast<int>(kPlantMaxWidthForLeaves), static_cast<int>(kPlantTwist)})
+        SetSliderRange(*this, id);
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CWZRuleFractalParametersDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, kPlantRule, mLogic.rule);
+    int* const values[] = {&mLogic.widthLeast, &mLogic.widthRange, &mLogic.narrowLeast, &mLogic.narrowRange,
+        &mLogic.shrinkLeast, &mLogic.shrinkRange, &mLogic.sunLeast, &mLogic.sunRange, &mLogic.rotateLeast,
+        &mLogic.rotateRange, &mLogic.tiltLeast, &mLogic.tiltRange};
+    int i = 0;
+    for (const ParameterRow& row : kParameterRows) {
+        DDX_Slider(pDX, row.least, *values[i++]);
+        DDX_Slider(pDX, row.range, *values[i++]);
+    }
+    DDX_Slider(pDX, kPlantMaxWidthForLeaves, mLogic.maxWidthForLeaves);
+    DDX_Slider(pDX, kPlantTwist, mLogic.twist);
+}
+
+void CWZRuleFractalParametersDlg::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    if (const UINT refused = mLogic.Ok()) {
+        mDoc->Services().MessageBoxOf(refused, MB_OK);
+        GotoDlgCtrl(GetDlgItem(kPlantRule));
+        return;
+    }
+    EndDialog(IDOK);
 }
 
 CWZRuleFractalLeafPage::CWZRuleFractalLeafPage(WZRuleFractal& plant, IDocumentModel& doc)

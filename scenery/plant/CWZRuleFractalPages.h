@@ -1,8 +1,9 @@
 #pragma once
-// The windows of a plant's "Plant", "Leaves" and "Flowers" pages. What they show and store is the
+// The windows of a plant's "Plant", "Leaves" and "Flowers" pages and of its growth controls. What they show and store is the
 // pages' logic (PlantPages.h); the windows exchange it with their controls and apply it on OK. Colour
 // buttons open the colour chooser on the value they stand for.
 
+#include "platform/mfc/Dialog.h"
 #include "platform/mfc/PropertySheet.h"
 #include "scenery/plant/PlantPages.h"
 
@@ -43,6 +44,7 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void OnOK() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
     PlantPage mLogic;
@@ -82,3 +84,22 @@ private:
 
 // Registers the pages' dialog templates with the window system; later calls do nothing.
 void LoadPlantPageResources();
+
+// "Fractal Plant controls", from the Plant page's "Advanced...": the growth rule and the ranges the
+// branches grow in. OK regrows the plant it was given; unequal brackets keep the dialog open.
+class CWZRuleFractalParametersDlg : public CDialog {
+public:
+    static constexpr UINT kTemplate = 3371;
+
+    CWZRuleFractalParametersDlg(WZRuleFractal& plant, IDocumentModel& doc, CWnd* parent);
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
+
+private:
+    PlantParameters mLogic;
+    IDocumentModel* mDoc;
+};
+

@@ -12,6 +12,7 @@
 #include "track/circle/WZCircle.h"
 #include "track/KindChecks.h"
 #include "track/connect/ConnectColours.h"
+#include "track/curve/WZCurve.h"
 
 using namespace qvx::track;
 
@@ -41,13 +42,13 @@ bool InDocument(IDocumentModel& doc, WZObject* object)
     return doc.mObjects.Find(object) != nullptr || doc.mCurrentList->Find(object) != nullptr;
 }
 
-void EnterArc(IDocumentModel& doc, WZObject& arc)
+void EnterPiece(IDocumentModel& doc, WZObject& piece)
 {
-    arc.RefreshPlanBounds();
-    if (arc.GetNumber() == 0)
-        doc.AssignObjectNumber(&arc, FALSE, nullptr);
-    doc.AddObject(&arc, TRUE, TRUE);
-    doc.RecordChange(nullptr, &arc, FALSE);
+    piece.RefreshPlanBounds();
+    if (piece.GetNumber() == 0)
+        doc.AssignObjectNumber(&piece, FALSE, nullptr);
+    doc.AddObject(&piece, TRUE, TRUE);
+    doc.RecordChange(nullptr, &piece, FALSE);
 }
 
 } // namespace
@@ -190,9 +191,11 @@ bool WZConnectTool::ReleaseConnection(IToolView& view, UINT flags, int x, int y)
     WZObject::SetConnectTo(nullptr);
     if (dynamic_cast<WZCircle*>(object) != nullptr)
         TheCircleCreation().firstPicked = TheCircleCreation().secondPicked = nullptr;
-    // An arc leaves entering the document to its tool; the pieces around it are in already.
-    if (!refused && dynamic_cast<WZCircle*>(object) != nullptr && !InDocument(doc, object))
-        EnterArc(doc, *object);
+    // An arc or a curve leaves entering the document to its tool; the pieces around it are in already
+    // (a curve has taken the straights it joins into itself by now).
+    const bool enteredByTool = dynamic_cast<WZCircle*>(object) != nullptr || dynamic_cast<WZCurve*>(object) != nullptr;
+    if (!refused && enteredByTool && !InDocument(doc, object))
+        EnterPiece(doc, *object);
     const bool entered = InDocument(doc, object);
     if (refused && entered)
         doc.RemoveObject(object, TRUE, TRUE);

@@ -1,6 +1,5 @@
 #pragma once
-// The curve's "Data" page on the object's property sheet. Its controls join it with the page's
-// dialog template; until then the sheet shows the page empty and changes nothing.
+// The curve's "Data" page on the object's property sheet: its ends, length and grade, read only.
 
 #include "track/TrackDataPage.h"
 
@@ -9,7 +8,9 @@ class WZCurve;
 class CWZCurvePropertyPage : public CTrackDataPage {
     DECLARE_DYNAMIC(CWZCurvePropertyPage)
 public:
-    static constexpr unsigned kTemplate = 7324;
-    CWZCurvePropertyPage() : CTrackDataPage(kTemplate, nullptr, nullptr) {}
+    CWZCurvePropertyPage() = default;
     CWZCurvePropertyPage(WZCurve* curve, IDocumentModel* doc);
+
+protected:
+    BOOL OnInitDialog() override;
 };

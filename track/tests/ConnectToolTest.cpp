@@ -300,6 +300,27 @@ TEST_F(ConnectToolTest, CurvesAndSplinesGetTheirEndsBothWays)
     }
 }
 
+// The curve takes the straights it joins into itself on release, so it must enter the plan in their place.
+TEST_F(ConnectToolTest, AReleasedCurveEntersThePlan)
+{
+    UseProgramClasses({qvx::kKindCurve});
+    AddLine(doc->mDocInfo, {1, 1, 0}, {2, 1, 0});
+    AddLine(doc->mDocInfo, {4, 2, 0}, {4, 5, 0});
+    WZConnectTool& tool = Use(qvx::track::kMethodCurve);
+    Press(tool, {1.9, 1, 0});
+    Move(tool, {4, 3, 0});
+    Press(tool, {4, 3, 0});
+    ASSERT_NE(tool.ConnectionObject(), nullptr);
+    Release(tool, {4, 3, 0});
+    EXPECT_EQ(tool.GetState(), qvx::track::kIdle);
+    EXPECT_EQ(CountKind(qvx::kKindCurve), 1);
+    const std::vector<WZObject*> all = Objects();
+    double length = 0.0;
+    for (WZObject* o : all)
+        length += o->Length2D();
+    EXPECT_GT(length, 2.0) << "the joined track is longer than the gap it closes";
+}
+
 // With CMCOption a release between two lines can leave the connection on the mouse; the next press
 // finishes it.
 TEST_F(ConnectToolTest, ClickMoveClickKeepsTheConnectionUntilTheNextPress)

@@ -9,6 +9,7 @@
 #include "track/clothoid/CWZClothoidPropertyPage.h"
 #include "track/clothoid/WZClothoid.h"
 #include "track/circle/WZHelix.h"
+#include "track/curve/CWZCurvePropertyPage.h"
 #include "track/curve/WZCurve.h"
 #include "track/line/CWZLinePropertyPage.h"
 #include "track/line/CZInputDlg.h"
@@ -121,6 +122,30 @@ TEST_F(TrackPagesTest, LinePageShowsEndsLengthHeadingAndGrade)
     EXPECT_EQ(shown[2679], doc->FormatAngle(std::atan2(3.0, 4.0) * 180.0 / M_PI));
     CString grade;
     line.FormatGrade(grade);
+    EXPECT_EQ(shown[2674], grade);
+}
+
+// The curve's page reports the whole chain: from its start to the far end of a partner curve.
+TEST_F(TrackPagesTest, CurvePageShowsEndsLengthAndGrade)
+{
+    WZCurve curve(doc.get());
+    curve.Define({1, 2, 0}, {5, 6, 0.2}, {1, 0, 0}, {0, 1, 0}, 0.0);
+    curve.Solve(true);
+    CWZCurvePropertyPage page(&curve, doc.get());
+    std::map<int, CString> shown;
+    EXPECT_TRUE(RunSheet(page, [&](const ShownPage& p) {
+        for (int id : {2659, 2661, 2663, 2665, 2667, 2669, 2672, 2674})
+            shown[id] = p.Text(id);
+    }));
+    EXPECT_EQ(shown[2659], doc->FormatLength(1.0));
+    EXPECT_EQ(shown[2663], doc->FormatLength(2.0));
+    EXPECT_EQ(shown[2661], doc->FormatLength(5.0));
+    EXPECT_EQ(shown[2665], doc->FormatLength(6.0));
+    EXPECT_EQ(shown[2669], doc->FormatLength(curve.GetEndPoint().z));
+    EXPECT_EQ(shown[2672], doc->FormatLength(curve.Length3D()));
+    EXPECT_GT(curve.Length3D(), 4.0 * std::sqrt(2.0)) << "longer than the chord";
+    CString grade;
+    curve.FormatGrade(grade);
     EXPECT_EQ(shown[2674], grade);
 }
 

@@ -62,6 +62,9 @@ void CExtListCtrl::SortByColumn(int column)
     mSortColumn = column;
     const int rows = GetItemCount();
     const std::vector<int> order = SortedRows(column);
+    // Rows already in order (a list filled in number order) stay as they are.
+    if (std::is_sorted(order.begin(), order.end()))
+        return;
     std::vector<SortRecord> records(static_cast<size_t>(rows));
     for (int rank = 0; rank < rows; ++rank)
         records[static_cast<size_t>(order[static_cast<size_t>(rank)])].rank = rank;

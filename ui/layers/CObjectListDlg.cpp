@@ -311,12 +311,14 @@ void CObjectListDlg::AddObjectRow(WZObject& object, bool rewrite)
     ApplyPendingCost(object, key);
     int row = rewrite ? FindRowOf(object.GetNumber()) : -1;
     const std::vector<CString> texts = ObjectRowTexts(mDoc, object, mColumns);
+    size_t first = 0;
     if (row < 0) {
         const int at = RowsInNumberOrder() ? NumberRowBound(object.GetNumber()) : mList.GetItemCount();
         row = mList.InsertItem(at, texts[0].GetString());
         mList.SetItemData(row, static_cast<DWORD_PTR>(object.GetNumber()));
+        first = 1;
     }
-    for (size_t column = 0; column < texts.size(); ++column)
+    for (size_t column = first; column < texts.size(); ++column)
         mList.SetItemText(row, static_cast<int>(column), texts[column].GetString());
     if (object.IsSelected())
         SelectRowQuietly(row, true);

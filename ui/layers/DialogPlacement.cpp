@@ -1,6 +1,7 @@
 #include "ui/layers/DialogPlacement.h"
 
 #include "platform/mfc/Wnd.h"
+#include "platform/user/System.h"
 
 #include <algorithm>
 
@@ -46,8 +47,6 @@ void DialogPlacement::SaveSize(int width, int height) const
     mProfile->WriteProfileInt(kSection, mNames.height, height);
 }
 
-} // namespace qvx::ui
-
 CSize DialogPlacement::Place(CWnd& dialog, CWnd& list) const
 {
     CRect window;
@@ -62,3 +61,5 @@ CSize DialogPlacement::Place(CWnd& dialog, CWnd& list) const
     dialog.MoveWindow(&placed, TRUE);
     return CSize(client.Width() - listRect.Width(), client.Height() - listRect.Height());
 }
+
+} // namespace qvx::ui

@@ -1,5 +1,6 @@
 #include "ui/layers/LayerDialogResources.h"
 
+#include "platform/user/ListView.h"
 #include "uikit/templates/DialogTemplateBuilder.h"
 
 #include <mutex>

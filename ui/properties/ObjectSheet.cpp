@@ -9,6 +9,7 @@
 #include "ui/properties/AppearancePage.h"
 #include "ui/properties/ElevationPage.h"
 #include "ui/properties/GroupPage.h"
+#include "ui/properties/LineStylePage.h"
 #include "ui/properties/RollingStockPage.h"
 #include "ui/properties/TexturePropertyPage.h"
 
@@ -44,6 +45,19 @@ std::unique_ptr<WZTextureRef>* TextureSlotOf(WZObject& object)
     return nullptr;
 }
 
+// Straights (unless a coupler's), arcs, helices, clothoids and spirals choose how their line is drawn.
+bool HasLineStyles(const WZObject& object)
+{
+    switch (object.GetKind()) {
+    case qvx::kKindLine: return !object.IsCoupler();
+    case qvx::kKindCircle:
+    case qvx::kKindHelix:
+    case qvx::kKindClothoid:
+    case qvx::kKindSpiral: return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 int RunSharedPages(CPropertySheet& sheet, WZObject& object)
@@ -66,6 +80,12 @@ int RunSharedPages(CPropertySheet& sheet, WZObject& object)
     if (std::unique_ptr<WZTextureRef>* slot = TextureSlotOf(object)) {
         texture.emplace(doc, &object, slot);
         textureShown.emplace(sheet, *texture);
+    }
+    std::optional<CLineStylePage> lineStyles;
+    std::optional<SharedPage> lineStylesShown;
+    if (HasLineStyles(object)) {
+        lineStyles.emplace(doc, &object);
+        lineStylesShown.emplace(sheet, *lineStyles);
     }
     CElevationPage elevation(doc, &object);
     const SharedPage elevationShown(sheet, elevation);

@@ -1,6 +1,7 @@
 #include "ui/properties/PropertyResources.h"
 
 #include "platform/user/CommonControls.h"
+#include "platform/user/Controls.h"
 #include "platform/user/ListView.h"
 #include "uikit/templates/DialogTemplateBuilder.h"
 
@@ -188,9 +189,40 @@ void AddTexturePage()
         .Register();
 }
 
+void AddLineStylePage()
+{
+    DialogTemplateBuilder page(kLineStylePageTemplate, "Line styles", 250, 200);
+    // Group boxes come after the controls they frame, so that they lie below them.
+    page.Page()
+        .LText("Start", -1, {10, 12, 30, 8})
+        .LText("End", -1, {145, 12, 20, 8});
+    // One row per end style, its marker drawn between the two radios.
+    static const int kStart[] = {3260, 3261, 3262, 3281, 3263, 3264, 3272, 3276};
+    static const int kEnd[] = {3266, 3267, 3268, 3283, 3269, 3270, 3278, 3279};
+    for (int i = 0; i < 8; ++i)
+        page.AutoRadioButton("", kStart[i], {12, 23 + 11 * i, 10, 10}, i == 0 ? WS_GROUP | WS_TABSTOP : 0);
+    for (int i = 0; i < 8; ++i)
+        page.AutoRadioButton("", kEnd[i], {150, 23 + 11 * i, 10, 10}, i == 0 ? WS_GROUP | WS_TABSTOP : 0);
+    page.Control("Auto scale", 3265, WC_BUTTON, BS_AUTO3STATE | WS_TABSTOP | WS_GROUP, {12, 112, 60, 10})
+        .Control("Auto scale", 3271, WC_BUTTON, BS_AUTO3STATE | WS_TABSTOP, {105, 112, 60, 10})
+        .GroupBox("End styles", -1, {5, 2, 165, 124})
+        .LText("Sample", 3274, {12, 138, 30, 8})
+        .LText("&Width", -1, {92, 138, 24, 8})
+        .EditText(2725, {118, 135, 50, 12}, ES_AUTOHSCROLL)
+        .LText("&Height", -1, {172, 138, 24, 8})
+        .EditText(2848, {197, 135, 43, 12}, ES_AUTOHSCROLL)
+        .LText("&Style", -1, {12, 180, 20, 8})
+        .ComboBox(2712, {35, 178, 75, 150}, kDropList)
+        .LText("&Lines", -1, {118, 180, 22, 8})
+        .ComboBox(2722, {142, 178, 50, 60}, kDropList)
+        .GroupBox("Multi-line", 3273, {5, 128, 240, 68})
+        .Register();
+}
+
 void AddTemplates()
 {
     AddTexturePage();
+    AddLineStylePage();
     AddElevationPage();
     AddGroupPage();
     AddRollingStockPage();

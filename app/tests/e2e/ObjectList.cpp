@@ -2,13 +2,15 @@
 // and end point in metres, object number, the numbers of the neighbours at its start and end, and the
 // line colour as six hexadecimal digits (blue, green, red). Texts add their size in metres, 1 when
 // shown in 3D (else 0), and their words in quotes, line feeds as "|"; images their file in quotes;
-// plants their name in quotes, depth and most leaves per branch; waters their rows, columns and
-// boundary; tunnel openings their height in metres; groups their member count, lowest and highest
-// elevation and whether they reflect water. With --elevations it lists instead each object's
-// number, start and end height, and the heights of a polygon's further vertices; with --styles each object's
-// number, line style, width in metres and number of parallel lines.
+// plants their name in quotes, depth, most leaves per branch and trunk width basis; waters their rows,
+// columns and boundary; tunnel openings their height in metres; groups their member count, lowest and
+// highest elevation and whether they reflect water. With --elevations it lists instead each object's
+// number, start and end height, and the heights of a polygon's further vertices; with --styles each
+// object's number, line style, width in metres (17 digits), number of parallel lines and start and end
+// markers; with --bodies every math body's name, kind, radius and centre.
 // The Xvfb runs check with it what the program saved through its dialog. With --settings first it
-// lists instead a few of the settings the File Settings dialog edits, one "name values" line each.
+// lists instead a few of the settings the File Settings and spiral length dialogs edit, one "name
+// values" line each.
 
 #include <cstdio>
 #include <cstring>
@@ -47,7 +49,8 @@ void PrintImagePart(const WZObject& object)
 void PrintScenePart(const WZObject& object)
 {
     if (const auto* plant = dynamic_cast<const WZRuleFractal*>(&object))
-        std::printf(" \"%s\" %d %d", plant->mName.GetString(), plant->mDepth, plant->mMaxLeavesPerBranch);
+        std::printf(" \"%s\" %d %d %d", plant->mName.GetString(), plant->mDepth, plant->mMaxLeavesPerBranch,
+                    plant->mWidthBasis);
     if (const auto* water = dynamic_cast<const WZWater*>(&object))
         std::printf(" %d %d %d", water->mRows, water->mColumns, water->mBoundary);
     if (const auto* tunnel = dynamic_cast<const WZTunnelOpening*>(&object))
@@ -86,6 +89,9 @@ void PrintSettings(const CDocInfo& info)
     std::printf("frozen %d %s\n", info.mOwnerFlags & 0x01, info.mTextD12.GetString());
     std::printf("stars %d %g\n", info.ShowsStarChart() ? 1 : 0, info.mStarMagnitudeLimit);
     std::printf("textures %d %s\n", info.UseTextureFiles() ? 1 : 0, info.mExportFolder.GetString());
+    std::printf("spiral %d %d %d %lu %.17g %.17g\n", info.mSpiralLengths[0], info.mSpiralLengths[1],
+                info.mSpiralLengths[2], static_cast<unsigned long>(info.mSpiralLength), info.mCurveLength,
+                info.mCurveAngleLimit);
 }
 
 // Every math body of the list and of the groups in it: name, kind code, radius and centre.
@@ -136,8 +142,8 @@ int main(int argc, char** argv)
         const WZVector3& start = object->GetStartPoint();
         const WZVector3& end = object->GetEndPoint();
         if (styles) {
-            std::printf("%d style %d width %.4f lines %d\n", object->GetNumber(), object->GetStyleIndex(),
-                        object->GetWidth(), object->mTrackDrawMode + 1);
+            std::printf("%d style %d width %.17g lines %d markers %d %d\n", object->GetNumber(), object->GetStyleIndex(),
+                        object->GetWidth(), object->mTrackDrawMode + 1, object->GetStartMarker(), object->GetEndMarker());
             continue;
         }
         if (elevations) {

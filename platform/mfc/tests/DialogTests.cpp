@@ -143,6 +143,27 @@ TEST_F(DialogTest, EveryControlWorksByKeyboard)
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(DialogTest, TabIntoARadioGroupLandsOnItsCheckedButton)
+{
+    // Radio C is checked; Up from where the focus lands checks B only if that was C (from A it wraps to C).
+    for (bool backwards : {false, true}) {
+        CEveryDlg dlg(&tmpl);
+        dlg.m_radio = 2;
+        dlg.script = [backwards](CEveryDlg&) {
+            for (int i = 0; i < 4; ++i)
+                user::TypeKey(VK_TAB);  // name, count, ratio, check box, the group
+            if (backwards) {
+                user::TypeKey(VK_TAB);        // the combo box
+                user::TypeKey(VK_TAB, true);  // back into the group
+            }
+            user::TypeKey(VK_UP);
+            user::TypeKey(VK_RETURN);
+        };
+        ASSERT_EQ(dlg.DoModal(), IDOK) << backwards;
+        EXPECT_EQ(dlg.m_radio, 1) << (backwards ? "Shift+Tab" : "Tab");
+    }
+}
+
 TEST_F(DialogTest, ShiftTabWrapsEscapeCancelsAndMnemonicsJump)
 {
     {
