@@ -9,6 +9,7 @@
 #include "ui/properties/RollingStockPage.h"
 
 #include <optional>
+#include <utility>
 
 namespace qvx::ui {
 
@@ -27,7 +28,18 @@ private:
     CPropertyPage& mPage;
 };
 
+GroupPageMaker& GroupPages()
+{
+    static GroupPageMaker maker;
+    return maker;
+}
+
 } // namespace
+
+void RegisterGroupPages(GroupPageMaker maker)
+{
+    GroupPages() = std::move(maker);
+}
 
 int RunSharedPages(CPropertySheet& sheet, WZObject& object)
 {
@@ -38,11 +50,17 @@ int RunSharedPages(CPropertySheet& sheet, WZObject& object)
     std::optional<SharedPage> groupShown;
     std::optional<CGroupRollingStockPage> rollingStock;
     std::optional<SharedPage> rollingStockShown;
+    std::vector<std::unique_ptr<CPropertyPage>> groupPages;
+    std::vector<std::unique_ptr<SharedPage>> groupPagesShown;
     if (auto* asGroup = dynamic_cast<WZGroup*>(&object)) {
         group.emplace(asGroup);
         groupShown.emplace(sheet, *group);
         rollingStock.emplace(asGroup);
         rollingStockShown.emplace(sheet, *rollingStock);
+        if (GroupPages())
+            groupPages = GroupPages()(*asGroup);
+        for (const auto& page : groupPages)
+            groupPagesShown.push_back(std::make_unique<SharedPage>(sheet, *page));
     }
     CElevationPage elevation(doc, &object);
     const SharedPage elevationShown(sheet, elevation);
