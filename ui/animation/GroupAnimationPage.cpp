@@ -9,6 +9,8 @@
 #include "platform/mfc/Menu.h"
 #include "platform/user/ImageList.h"
 #include "preferences/CWZPreferences.h"
+#include "animation/WZAnimationData.h"
+#include "ui/animation/AnimationRotatePage.h"
 #include "ui/animation/AnimationSetupPage.h"
 #include "ui/dialogs/SelectAnimationDlg.h"
 #include "ui/dialogs/TypedNumber.h"
@@ -19,7 +21,9 @@
 #include <memory>
 #include <vector>
 
-IMPLEMENT_DYNAMIC(CGroupAnimationPageNew, CPropertyPage)
+IMPLEMENT_DYNAMIC(CGroupPhasePage, CPropertyPage)
+IMPLEMENT_DYNAMIC(CGroupAnimationPageNew, CGroupPhasePage)
+IMPLEMENT_DYNAMIC(CGroupAnimationPage, CGroupPhasePage)
 
 namespace {
 
@@ -33,27 +37,33 @@ constexpr int kPhaseImage = 0;
 constexpr int kFirstPhaseImage = 1;
 constexpr int kRecordImage = 3; // + the record's kind
 
-void RegisterAnimationPageTemplate()
+void RegisterPhasePageTemplates()
 {
     static const bool registered = [] {
-        uikit::DialogTemplateBuilder page(CGroupAnimationPageNew::kTemplate, "Animation", 250, 215);
-        page.Page()
-            .Font(8, "MS Sans Serif")
-            .AutoCheckBox("Animation is running at start", kRunningCheck, {5, 5, 150, 10}, WS_TABSTOP)
-            .Control("", kTree, WC_TREEVIEW,
-                     WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
-                         TVS_SHOWSELALWAYS,
-                     {5, 18, 170, 172})
-            .PushButton("Add phase", kAddPhase, {180, 18, 65, 14}, WS_TABSTOP)
-            .PushButton("Remove phase", kRemovePhase, {180, 35, 65, 14}, WS_TABSTOP)
-            .PushButton("Rename phase", kRenamePhase, {180, 52, 65, 14}, WS_TABSTOP)
-            .Hidden()
-            .PushButton("Add entry", kAddEntry, {180, 69, 65, 14}, WS_TABSTOP)
-            .PushButton("Remove entry", kRemoveEntry, {180, 86, 65, 14}, WS_TABSTOP)
-            .PushButton("Move up", kMoveUp, {180, 110, 65, 14}, WS_TABSTOP)
-            .PushButton("Move down", kMoveDown, {180, 127, 65, 14}, WS_TABSTOP)
+        const auto common = [](UINT id, const char* running, const char* addEntry, const char* removeEntry) {
+            uikit::DialogTemplateBuilder page(id, "Animation", 250, 215);
+            page.Page()
+                .Font(8, "MS Sans Serif")
+                .AutoCheckBox(running, kRunningCheck, {5, 5, 150, 10}, WS_TABSTOP)
+                .Control("", kTree, WC_TREEVIEW,
+                         WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES |
+                             TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+                         {5, 18, 160, 172})
+                .PushButton("Add phase", kAddPhase, {170, 18, 75, 14}, WS_TABSTOP)
+                .PushButton("Remove phase", kRemovePhase, {170, 35, 75, 14}, WS_TABSTOP)
+                .PushButton("Rename phase", kRenamePhase, {170, 52, 75, 14}, WS_TABSTOP)
+                .Hidden()
+                .PushButton(addEntry, kAddEntry, {170, 69, 75, 14}, WS_TABSTOP | BS_MULTILINE)
+                .PushButton(removeEntry, kRemoveEntry, {170, 86, 75, 14}, WS_TABSTOP | BS_MULTILINE);
+            return page;
+        };
+        common(CGroupAnimationPageNew::kTemplate, "Animation is running at start", "Add entry", "Remove entry")
+            .PushButton("Move up", kMoveUp, {170, 110, 75, 14}, WS_TABSTOP)
+            .PushButton("Move down", kMoveDown, {170, 127, 75, 14}, WS_TABSTOP)
             .LText("Animation data", -1, {5, 197, 55, 8})
             .EditText(kDataEdit, {62, 195, 80, 12}, ES_AUTOHSCROLL | WS_TABSTOP)
+            .Register();
+        common(CGroupAnimationPage::kTemplate, "Animation is running", "Add animation entry", "Remove animation entry")
             .Register();
         return true;
     }();
@@ -84,83 +94,57 @@ HIMAGELIST MakeTreeImages()
 
 } // namespace
 
-BEGIN_MESSAGE_MAP(CGroupAnimationPageNew, CPropertyPage)
-    ON_BN_CLICKED(kRunningCheck, OnRunningAtStart)
+BEGIN_MESSAGE_MAP(CGroupPhasePage, CPropertyPage)
+    ON_BN_CLICKED(kRunningCheck, OnRunningSwitch)
     ON_BN_CLICKED(kAddPhase, OnAddPhase)
     ON_BN_CLICKED(kRemovePhase, OnRemovePhase)
     ON_BN_CLICKED(kRenamePhase, OnRenamePhase)
     ON_BN_CLICKED(kAddEntry, OnAddEntry)
     ON_BN_CLICKED(kRemoveEntry, OnRemoveEntry)
-    ON_BN_CLICKED(kMoveUp, OnMoveUp)
-    ON_BN_CLICKED(kMoveDown, OnMoveDown)
     ON_COMMAND(kSetFirstPhase, OnSetFirstPhase)
     ON_NOTIFY(NM_DBLCLK, kTree, OnTreeDoubleClick)
     ON_NOTIFY(NM_RCLICK, kTree, OnTreeRightClick)
     ON_NOTIFY(TVN_SELCHANGED, kTree, OnTreeSelChanged)
 END_MESSAGE_MAP()
 
-CGroupAnimationPageNew::CGroupAnimationPageNew(WZGroup* group)
-    : CPropertyPage(kTemplate), mGroup(group),
+CGroupPhasePage::CGroupPhasePage(UINT templateId, WZGroup* group)
+    : CPropertyPage(templateId), mGroup(group),
       mDoc(group != nullptr ? dynamic_cast<CDocInfo*>(group->GetDocument()) : nullptr)
 {
-    RegisterAnimationPageTemplate();
+    RegisterPhasePageTemplates();
 }
 
-BOOL CGroupAnimationPageNew::OnInitDialog()
+BOOL CGroupPhasePage::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
     mTree.SubclassDlgItem(kTree, this);
     mImages.Attach(MakeTreeImages());
     mTree.SetImageList(&mImages, TVSIL_NORMAL);
-    if (mGroup == nullptr)
-        return TRUE;
-    if (mGroup->HasAnimationList2Entries())
-        qvx::ConvertAnimationData(*mGroup);
-    CString value;
-    value.Format("%lg", mGroup->mStoredMotionValue);
-    SetDlgItemText(kDataEdit, value);
-    mRunningAtStart = mGroup->GetFlag3Bit0100() ? 1 : 0;
-    CheckDlgButton(kRunningCheck, mRunningAtStart != 0 ? BST_CHECKED : BST_UNCHECKED);
-    FillTree();
     return TRUE;
 }
 
-void CGroupAnimationPageNew::OnOK()
-{
-    if (mGroup == nullptr)
-        return;
-    mGroup->SetFlag3Bit0100(mRunningAtStart != 0);
-    CString text;
-    GetDlgItemText(kDataEdit, text);
-    text.Trim();
-    double value = 0.0;
-    // A text that is no number gives 0.
-    mGroup->mStoredMotionValue = qvx::ui::ParseTypedNumber(text.GetString(), value) ? value : 0.0;
-    CPropertyPage::OnOK();
-}
-
-void CGroupAnimationPageNew::FillTree()
+void CGroupPhasePage::FillTree()
 {
     mTree.DeleteAllItems();
     mTarget = nullptr;
     HTREEITEM expand = nullptr;
     HTREEITEM select = nullptr;
-    qvx::ForEachAnimation(*mGroup, [&](WZAnimation& record) {
+    for (const Step& step : Steps()) {
         HTREEITEM phase = mTree.GetRootItem();
-        while (phase != nullptr && mTree.GetItemText(phase) != record.mPhase)
+        while (phase != nullptr && mTree.GetItemText(phase) != step.phase)
             phase = mTree.GetNextSiblingItem(phase);
         if (phase == nullptr) {
-            const int image = record.mPhase == mGroup->mPhaseName ? kFirstPhaseImage : kPhaseImage;
-            phase = mTree.InsertItem(record.mPhase, image, image, TVI_ROOT, TVI_SORT);
-            if (record.mPhase == mPhase)
+            const int image = step.phase == mGroup->mPhaseName ? kFirstPhaseImage : kPhaseImage;
+            phase = mTree.InsertItem(step.phase, image, image, TVI_ROOT, TVI_SORT);
+            if (step.phase == mPhase)
                 expand = phase;
         }
-        const int image = kRecordImage + std::clamp(record.mKind, 0, 2);
-        HTREEITEM item = mTree.InsertItem(record.Describe(), image, image, phase, TVI_LAST);
-        mTree.SetItemData(item, reinterpret_cast<DWORD_PTR>(&record));
-        if (&record == mSelectAfterFill)
+        const int image = kRecordImage + std::clamp(step.kind, 0, 2);
+        HTREEITEM item = mTree.InsertItem(step.description, image, image, phase, TVI_LAST);
+        mTree.SetItemData(item, reinterpret_cast<DWORD_PTR>(step.record));
+        if (step.record == mSelectAfterFill)
             select = item;
-    });
+    }
     if (select != nullptr) {
         mTree.SelectItem(select);
         mTree.SelectDropTarget(select);
@@ -172,29 +156,24 @@ void CGroupAnimationPageNew::FillTree()
         mTree.Expand(expand, TVE_EXPAND);
 }
 
-WZAnimation* CGroupAnimationPageNew::RecordOf(HTREEITEM item) const
+CObject* CGroupPhasePage::RecordOf(HTREEITEM item) const
 {
-    return item != nullptr ? reinterpret_cast<WZAnimation*>(mTree.GetItemData(item)) : nullptr;
+    return item != nullptr ? reinterpret_cast<CObject*>(mTree.GetItemData(item)) : nullptr;
 }
 
-HTREEITEM CGroupAnimationPageNew::CommandItem()
+HTREEITEM CGroupPhasePage::CommandItem()
 {
     return mTarget != nullptr ? mTarget : mTree.GetSelectedItem();
 }
 
-bool CGroupAnimationPageNew::HasRecords() const
-{
-    return mGroup->HasAnimationList1Entries() != FALSE;
-}
-
-void CGroupAnimationPageNew::Refuse(const char* text)
+void CGroupPhasePage::Refuse(const char* text)
 {
     AfxMessageBox(text, MB_OK);
 }
 
-void CGroupAnimationPageNew::OnAddPhase()
+void CGroupPhasePage::OnAddPhase()
 {
-    CGetStringDataDlg prompt("Creating a new Animation Phase", HasRecords() ? CString() : CString("First phase"),
+    CGetStringDataDlg prompt("Creating a new Animation Phase", Steps().empty() ? CString("First phase") : CString(),
                              "Name for the new phase", this);
     if (prompt.DoModal() != IDOK || prompt.mValue.IsEmpty())
         return;
@@ -209,7 +188,7 @@ void CGroupAnimationPageNew::OnAddPhase()
     OnAddEntry();
 }
 
-void CGroupAnimationPageNew::OnAddEntry()
+void CGroupPhasePage::OnAddEntry()
 {
     HTREEITEM item = CommandItem();
     if (item == nullptr || RecordOf(item) != nullptr) {
@@ -217,23 +196,15 @@ void CGroupAnimationPageNew::OnAddEntry()
         return;
     }
     const CString phase = mTree.GetItemText(item);
-    CSelectAnimationDlg chooser(this);
-    if (chooser.DoModal() != IDOK) {
-        mTarget = nullptr;
-        return;
-    }
-    auto record = std::make_unique<WZAnimation>(mGroup);
-    record->mPhase = phase;
-    record->mKind = chooser.mKind;
-    if (ShowAnimationSetupSheet(*record, *mGroup, this)) {
-        qvx::AddAnimation(*mGroup, record.release());
+    mTarget = nullptr;
+    if (AddStep(phase)) {
         mPhase = phase;
         SetModified();
     }
     FillTree();
 }
 
-void CGroupAnimationPageNew::OnRemoveEntry()
+void CGroupPhasePage::OnRemoveEntry()
 {
     HTREEITEM item = CommandItem();
     mTarget = nullptr;
@@ -241,17 +212,18 @@ void CGroupAnimationPageNew::OnRemoveEntry()
         Refuse("Select an entry to remove");
         return;
     }
-    WZAnimation* record = RecordOf(item);
+    CObject* record = RecordOf(item);
     if (record == nullptr) {
-        Refuse("Please select an animation entry");
+        if (SelectsSteps())
+            Refuse("Please select an animation entry");
         return;
     }
-    qvx::RemoveAnimation(*mGroup, record);
+    RemoveStep(record);
     SetModified();
     FillTree();
 }
 
-void CGroupAnimationPageNew::OnRemovePhase()
+void CGroupPhasePage::OnRemovePhase()
 {
     HTREEITEM item = CommandItem();
     if (item == nullptr) {
@@ -268,7 +240,7 @@ void CGroupAnimationPageNew::OnRemovePhase()
     FillTree();
 }
 
-void CGroupAnimationPageNew::OnRenamePhase()
+void CGroupPhasePage::OnRenamePhase()
 {
     HTREEITEM item = CommandItem();
     if (item == nullptr) {
@@ -287,7 +259,7 @@ void CGroupAnimationPageNew::OnRenamePhase()
     FillTree();
 }
 
-void CGroupAnimationPageNew::OnSetFirstPhase()
+void CGroupPhasePage::OnSetFirstPhase()
 {
     HTREEITEM item = CommandItem();
     if (item == nullptr || RecordOf(item) != nullptr)
@@ -297,73 +269,43 @@ void CGroupAnimationPageNew::OnSetFirstPhase()
     FillTree();
 }
 
-void CGroupAnimationPageNew::OnMoveUp()
+void CGroupPhasePage::OnRunningSwitch()
 {
-    Move(true);
-}
-
-void CGroupAnimationPageNew::OnMoveDown()
-{
-    Move(false);
-}
-
-void CGroupAnimationPageNew::Move(bool up)
-{
-    HTREEITEM item = CommandItem();
-    if (item == nullptr) {
-        Refuse("Please select an animation entry");
-        return;
-    }
-    mSelectAfterFill = RecordOf(item);
-    if (mSelectAfterFill != nullptr && qvx::MoveAnimation(*mGroup, mSelectAfterFill, up))
-        SetModified();
-    FillTree();
-}
-
-void CGroupAnimationPageNew::OnRunningAtStart()
-{
-    mRunningAtStart = mRunningAtStart != 0 ? 0 : 1;
+    mRunning = mRunning != 0 ? 0 : 1;
     SetModified();
-    if (mRunningAtStart != 0 && !HasRecords())
+    if (mRunning != 0 && Steps().empty())
         OnAddPhase();
     FillTree();
 }
 
-HTREEITEM CGroupAnimationPageNew::ItemUnderCursor() const
+HTREEITEM CGroupPhasePage::ItemUnderCursor() const
 {
     CPoint point;
     GetCursorPos(&point);
     mTree.ScreenToClient(&point);
     UINT flags = 0;
     HTREEITEM item = mTree.HitTest(point, &flags);
-    return (flags & TVHT_ONITEM) != 0 ? item : nullptr;
+    // The newer page takes a double click on a step's icon too.
+    const UINT hits = SelectsSteps() ? (TVHT_ONITEMICON | TVHT_ONITEMLABEL) : TVHT_ONITEMLABEL;
+    return (flags & hits) != 0 ? item : nullptr;
 }
 
-void CGroupAnimationPageNew::OnTreeDoubleClick(NMHDR*, LRESULT* result)
+void CGroupPhasePage::OnTreeDoubleClick(NMHDR*, LRESULT* result)
 {
     *result = 1;
     HTREEITEM item = ItemUnderCursor();
     if (item == nullptr)
-        item = mTree.GetSelectedItem();
-    mTarget = item;
-    if (RecordOf(item) != nullptr)
-        EditRecord(item);
-}
-
-void CGroupAnimationPageNew::EditRecord(HTREEITEM item)
-{
-    WZAnimation* record = RecordOf(item);
-    // The step is edited on a copy: a cancelled sheet leaves it as it was.
-    WZAnimation copy(mGroup);
-    copy.CopyFrom(*record);
-    if (!ShowAnimationSetupSheet(copy, *mGroup, this))
         return;
-    record->CopyFrom(copy);
-    mTree.SetItemText(item, record->Describe());
+    mTarget = item;
+    CObject* record = RecordOf(item);
+    CString description;
+    if (record == nullptr || !EditStep(record, description))
+        return;
+    mTree.SetItemText(item, description);
     SetModified();
 }
 
-void CGroupAnimationPageNew::OnTreeRightClick(NMHDR*, LRESULT* result)
+void CGroupPhasePage::OnTreeRightClick(NMHDR*, LRESULT* result)
 {
     *result = 1;
     CPoint point;
@@ -388,20 +330,189 @@ void CGroupAnimationPageNew::OnTreeRightClick(NMHDR*, LRESULT* result)
     menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
 }
 
-void CGroupAnimationPageNew::OnTreeSelChanged(NMHDR*, LRESULT* result)
+void CGroupPhasePage::OnTreeSelChanged(NMHDR*, LRESULT* result)
 {
     *result = 0;
     HTREEITEM item = mTree.GetSelectedItem();
     if (item != nullptr && RecordOf(item) == nullptr)
         mPhase = mTree.GetItemText(item);
-    mTree.SelectDropTarget(item);
+    if (SelectsSteps())
+        mTree.SelectDropTarget(item);
+}
+
+// ---------------------------------------------------------------- the newer page
+
+BEGIN_MESSAGE_MAP(CGroupAnimationPageNew, CGroupPhasePage)
+    ON_BN_CLICKED(kMoveUp, OnMoveUp)
+    ON_BN_CLICKED(kMoveDown, OnMoveDown)
+END_MESSAGE_MAP()
+
+CGroupAnimationPageNew::CGroupAnimationPageNew(WZGroup* group) : CGroupPhasePage(kTemplate, group) {}
+
+BOOL CGroupAnimationPageNew::OnInitDialog()
+{
+    CGroupPhasePage::OnInitDialog();
+    if (mGroup == nullptr)
+        return TRUE;
+    if (mGroup->HasAnimationList2Entries())
+        qvx::ConvertAnimationData(*mGroup);
+    CString value;
+    value.Format("%lg", mGroup->mStoredMotionValue);
+    SetDlgItemText(kDataEdit, value);
+    mRunning = mGroup->GetFlag3Bit0100() ? 1 : 0;
+    CheckDlgButton(kRunningCheck, mRunning != 0 ? BST_CHECKED : BST_UNCHECKED);
+    FillTree();
+    return TRUE;
+}
+
+void CGroupAnimationPageNew::OnOK()
+{
+    if (mGroup == nullptr)
+        return;
+    mGroup->SetFlag3Bit0100(mRunning != 0);
+    CString text;
+    GetDlgItemText(kDataEdit, text);
+    text.Trim();
+    double value = 0.0;
+    // A text that is no number gives 0.
+    mGroup->mStoredMotionValue = qvx::ui::ParseTypedNumber(text.GetString(), value) ? value : 0.0;
+    CGroupPhasePage::OnOK();
+}
+
+std::vector<CGroupPhasePage::Step> CGroupAnimationPageNew::Steps() const
+{
+    std::vector<Step> steps;
+    qvx::ForEachAnimation(*mGroup, [&](WZAnimation& record) {
+        steps.push_back({&record, record.mPhase, record.Describe(), record.mKind});
+    });
+    return steps;
+}
+
+bool CGroupAnimationPageNew::AddStep(const CString& phase)
+{
+    CSelectAnimationDlg chooser(this);
+    if (chooser.DoModal() != IDOK)
+        return false;
+    auto record = std::make_unique<WZAnimation>(mGroup);
+    record->mPhase = phase;
+    record->mKind = chooser.mKind;
+    if (!ShowAnimationSetupSheet(*record, *mGroup, this))
+        return false;
+    qvx::AddAnimation(*mGroup, record.release());
+    return true;
+}
+
+void CGroupAnimationPageNew::RemoveStep(CObject* record)
+{
+    qvx::RemoveAnimation(*mGroup, static_cast<WZAnimation*>(record));
+}
+
+bool CGroupAnimationPageNew::EditStep(CObject* record, CString& description)
+{
+    auto* step = static_cast<WZAnimation*>(record);
+    WZAnimation copy(mGroup);
+    copy.CopyFrom(*step);
+    if (!ShowAnimationSetupSheet(copy, *mGroup, this))
+        return false;
+    step->CopyFrom(copy);
+    description = step->Describe();
+    return true;
+}
+
+void CGroupAnimationPageNew::OnMoveUp()
+{
+    Move(true);
+}
+
+void CGroupAnimationPageNew::OnMoveDown()
+{
+    Move(false);
+}
+
+void CGroupAnimationPageNew::Move(bool up)
+{
+    HTREEITEM item = CommandItem();
+    if (item == nullptr) {
+        Refuse("Please select an animation entry");
+        return;
+    }
+    auto* record = static_cast<WZAnimation*>(RecordOf(item));
+    mSelectAfterFill = record;
+    if (record != nullptr && qvx::MoveAnimation(*mGroup, record, up))
+        SetModified();
+    FillTree();
+}
+
+// ---------------------------------------------------------------- the older page
+
+CGroupAnimationPage::CGroupAnimationPage(WZGroup* group) : CGroupPhasePage(kTemplate, group) {}
+
+BOOL CGroupAnimationPage::OnInitDialog()
+{
+    CGroupPhasePage::OnInitDialog();
+    if (mGroup == nullptr)
+        return TRUE;
+    mRunning = qvx::IsAnimating(*mGroup, nullptr) ? 1 : 0;
+    CheckDlgButton(kRunningCheck, mRunning != 0 ? BST_CHECKED : BST_UNCHECKED);
+    FillTree();
+    return TRUE;
+}
+
+void CGroupAnimationPage::OnOK()
+{
+    if (mGroup != nullptr)
+        qvx::SetAnimationDataRunning(*mGroup, mRunning != 0);
+    CGroupPhasePage::OnOK();
+}
+
+std::vector<CGroupPhasePage::Step> CGroupAnimationPage::Steps() const
+{
+    std::vector<Step> steps;
+    qvx::ForEachAnimationData(*mGroup, [&](WZAnimationData& record) {
+        steps.push_back({&record, record.mPhase, record.Describe(mDoc), record.mKind});
+    });
+    return steps;
+}
+
+bool CGroupAnimationPage::AddStep(const CString& phase)
+{
+    CSelectAnimationDataDlg chooser(this);
+    if (chooser.DoModal() != IDOK)
+        return false;
+    auto record = std::make_unique<WZAnimationData>();
+    record->mPhase = phase;
+    record->mKind = chooser.mKind;
+    if (!ShowAnimationRotateSheet(*record, *mGroup, this))
+        return false;
+    qvx::AddAnimationData(*mGroup, record.release());
+    return true;
+}
+
+void CGroupAnimationPage::RemoveStep(CObject* record)
+{
+    qvx::RemoveAnimationData(*mGroup, static_cast<WZAnimationData*>(record));
+}
+
+bool CGroupAnimationPage::EditStep(CObject* record, CString& description)
+{
+    auto* step = static_cast<WZAnimationData*>(record);
+    WZAnimationData copy(*step);
+    if (!ShowAnimationRotateSheet(copy, *mGroup, this))
+        return false;
+    step->CopyFrom(copy);
+    description = step->Describe(mDoc);
+    return true;
 }
 
 std::vector<std::unique_ptr<CPropertyPage>> MakeGroupAnimationPages(WZGroup& group)
 {
     std::vector<std::unique_ptr<CPropertyPage>> pages;
     const CWZPreferences* prefs = CWZPreferences::Instance();
-    if (prefs != nullptr && prefs->mAnimationEditingNew != 0)
+    if (prefs == nullptr)
+        return pages;
+    if (prefs->mAnimationEditing != 0)
+        pages.push_back(std::make_unique<CGroupAnimationPage>(&group));
+    if (prefs->mAnimationEditingNew != 0)
         pages.push_back(std::make_unique<CGroupAnimationPageNew>(&group));
     return pages;
 }

@@ -177,4 +177,36 @@ TEST_F(GroupAnimationPageTest, ThePageOfACopyLeavesTheGroupAsItWas)
     EXPECT_EQ(static_cast<WZAnimation*>(original->NextInAnimationList1(pos))->mPeriod, 1);
 }
 
+TEST_F(GroupAnimationPageTest, TheOlderPageAddsAnOlderStepThroughItsOwnChooserAndSheet)
+{
+    auto older = std::make_unique<CGroupAnimationPage>(group.get());
+    CPropertySheet olderSheet("Group");
+    olderSheet.AddPage(older.get());
+    ASSERT_TRUE(olderSheet.Create());
+    user::PumpPending();
+    older->GotoDlgCtrl(older->GetDlgItem(kRunningCheck));
+    user::PumpPending();
+    // Space ticks "Animation is running": the name prompt (preset), the chooser's second kind (move),
+    // the step's sheet.
+    user::TypeKey(VK_SPACE);
+    user::TypeKey(VK_RETURN);
+    user::TypeKey(VK_END);
+    user::TypeKey(VK_RETURN);
+    user::TypeKey(VK_RETURN);
+    user::PumpPending();
+    ASSERT_TRUE(group->HasAnimationList2Entries());
+    EXPECT_FALSE(group->HasAnimationList1Entries());
+    POSITION pos = group->GetAnimationList2Head();
+    auto* record = static_cast<WZAnimationData*>(group->NextInAnimationList2(pos));
+    EXPECT_STREQ(record->mPhase.GetString(), "First phase");
+    EXPECT_EQ(record->mKind, WZAnimationData::kMove);
+    CTreeCtrl& tree = older->Tree();
+    tree.SelectItem(tree.GetRootItem());
+    older->OnRemoveEntry();
+    EXPECT_TRUE(boxes.empty()) << "the older page passes over a phase quietly";
+    EXPECT_TRUE(group->HasAnimationList2Entries());
+    olderSheet.PressButton(PSBTN_OK);
+    user::PumpPending();
+}
+
 } // namespace
