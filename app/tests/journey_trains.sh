@@ -266,8 +266,8 @@ wait_seconds 20 red_seen || fail "Undo did not bring the engine back"
 read -r ex3 _ <<<"$(red_middle)"
 [ "$ex3" -eq "$ex2" ] || fail "the engine came back elsewhere: $ex2 -> $ex3"
 
-# The engine's pop-up opens its sheet, which has an Animation page (the second-generation animation
-# setup is on in the settings): "Add phase" asks for a name ("Wave"), the kind chooser takes its first
+# The engine's pop-up opens its sheet: its Rolling stock page takes a braking factor, and it has an
+# Animation page (the second-generation animation setup is on in the settings): "Add phase" asks for a name ("Wave"), the kind chooser takes its first
 # kind (Rotate) and the step's Motion page a delta of 10 degrees; the page's tree shows the new step.
 # OK is one step to undo: undone and saved, the plan has no "Wave"; redone, the last save holds it.
 top_dialog() {  # the top dialog's caption (the first row of more than 250 pixels of the active caption's
@@ -296,6 +296,17 @@ xdotool key p
 wait_seconds 20 dialog_up || fail "the engine's Properties did not open"
 wait_seconds 10 top_dialog || fail "no caption of the engine's sheet"
 sheet_x=$dlg_x sheet_y=$dlg_y
+# Its Rolling stock page takes a braking factor of 25.
+braking_field="60x14+$((dlg_x + 172))+$((dlg_y + 315))"
+grab_region "$braking_field" "$work/menu-before.png"
+for _ in 1 2 3; do
+    xdotool mousemove $((dlg_x + 100)) $((dlg_y + 36)) click 1
+    wait_seconds 5 menu_shown "$braking_field" && break
+done
+menu_shown "$braking_field" || fail "no Rolling stock page on the engine's sheet"
+xdotool mousemove $((dlg_x + 198)) $((dlg_y + 322)) click 1
+xdotool key End shift+Home
+xdotool type --delay 20 25
 page_tree="250x80+$((dlg_x + 20))+$((dlg_y + 80))"
 grab_region "$page_tree" "$work/menu-before.png"
 for _ in 1 2 3; do
@@ -343,8 +354,8 @@ wait_exit "after Alt+F4" || fail "the program did not end"
 read -r _ name _ rolling _ loco _ px _ <"$work/after.txt"
 [ "$name $rolling $loco" = "Engine 1 1" ] || fail "the saved plan holds: $(cat "$work/after.txt")"
 awk -v x="$px" 'BEGIN { exit !(x > 0.45 && x < 3.0) }' || fail "the saved engine stands at x $px, not farther along"
-grep -q "steps First phase=1@[0-9.]*;Wave=0@-0.174533;" "$work/after.txt" ||
-    fail "the saved engine has not its new step: $(cat "$work/after.txt")"
+grep -q "steps First phase=1@[0-9.]*;Wave=0@-0.174533; braking 25$" "$work/after.txt" ||
+    fail "the saved engine has not its new step and braking factor: $(cat "$work/after.txt")"
 
 # The video: RIFF chunks that nest exactly, a main header with the frame count, as many frames
 # ('00db') as the index lists, each 16 bytes in 'idx1'.

@@ -5,7 +5,7 @@
 // A chunk given after the file becomes a script trigger on the middle of the track.
 // With --list it reads a plan instead and prints one line per top-level group: its name, whether it
 // is rolling stock and a locomotive, the middle of its point members in plan, and its animation steps
-// as "<phase>=<kind>@<delta>", separated by ";".
+// as "<phase>=<kind>@<delta>", separated by ";", then its braking factor.
 #include <cstdio>
 
 #include "animation/WZAnimation.h"
@@ -177,7 +177,8 @@ int List(const char* path)
             const auto* step = static_cast<const WZAnimation*>(group->NextInAnimationList1(a));
             std::printf("%s=%d@%.6f;", step->mPhase.GetString(), step->mKind, step->mDelta);
         }
-        std::printf("\n");
+        const auto* car = dynamic_cast<const WZRollingStockData*>(group->GetRollingStockData());
+        std::printf(" braking %g\n", car != nullptr ? car->mBrakingFactor : 0.0);
     }
     return 0;
 }
