@@ -30,8 +30,11 @@ public:
 
     // The group is kept by its number: it may be deleted while the window is open.
     CThrottleDlg(CDocInfo& doc, WZGroup& group, CWnd* view);
-    // Makes and shows the window beside the view; false when it could not be made.
+    // Makes and shows the window where it was left for this train of this plan (on the desktop), or
+    // first beside the view; false when it could not be made.
     bool Open(int index);
+    // The settings section of the window's place: "T:<plan path without extension>-<group number>".
+    CString PlacementSection() const;
 
     int GroupNumber() const { return mGroupNumber; }
     // The driven group, found again by its number; null (and the window closed) once it is gone.
@@ -53,6 +56,7 @@ protected:
     afx_msg void OnForward();
     afx_msg void OnReverse();
     afx_msg LRESULT OnThrottleAction(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnMove(int x, int y);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -65,4 +69,6 @@ private:
     int mGroupNumber;
     CString mTitle;
     qvx::ThrottleSpeedFilter mFilter;
+    // Moves are stored only once the window stands where it opens.
+    bool mPlaced = false;
 };
