@@ -5,9 +5,9 @@
 # follow it (Alt+1 turns following off and on again), which its phase then moves along its line while it keeps
 # its place in the picture; the bar lets it come to rest and stops it; End on the throttle's slider runs the
 # train (the 3D picture keeps changing), Record 3D writes a short video and, with the Options' picture series
-# chosen, numbered JPEG frames after those already in the folder, Brake stops the train (the picture
-# settles); in anaglyph stereo the Stereo > Adjust window's separation slider moves the eyes apart (the picture
-# changes), its "Rev" is stored at once and Escape closes it.
+# chosen, numbered JPEG frames after those already in the folder, the slider back to its start with Brake
+# held stops the train (the picture settles); in anaglyph stereo the Stereo > Adjust window's separation
+# slider moves the eyes apart (the picture changes), its "Rev" is stored at once and Escape closes it.
 # Back in the plan the red group stands farther east, and a click inside its plate picks it (Delete, then
 # Undo); its sheet's Animation page adds a phase "Wave" with a rotating step (Undo takes it away, Redo
 # brings it back); the saved file holds it there as a locomotive with the new step, and the video is a
@@ -213,9 +213,19 @@ wait_seconds 20 caption_active || fail "the frame recording did not end"
 [ "$(/usr/bin/identify -format %m "$frames/Frame00124.jpg" 2>/dev/null)" = JPEG ] || fail "frame 124 is no JPEG picture"
 [ "$(cat "$frames/Frame00000.jpg")" = old ] || fail "an old frame was overwritten"
 
-# Brake: the train slows to a stand and the picture settles.
-xdotool mousemove $((throttle_left + 259)) $((throttle_top + 63)) click 1
-wait_seconds 60 picture_still || fail "the train did not stop" "$work/pixels.log"
+# Stopping: the slider's thumb dragged back to its start, then Brake held down until the train stands
+# (the button brakes only while it is held: a click alone stops nothing).
+import -window root "$work/throttle.png" 2>/dev/null
+for _ in 1 2 3; do
+    drag $((throttle_left + 230)) $((throttle_top + 36)) $((throttle_left + 120)) $((throttle_top + 36)) \
+        $((throttle_left + 30)) $((throttle_top + 36))
+    wait_seconds 3 throttle_moved && break
+done
+throttle_moved || fail "the throttle's slider did not go back"
+xdotool mousemove $((throttle_left + 259)) $((throttle_top + 63)) mousedown 1
+wait_seconds 60 picture_still || { xdotool mouseup 1; fail "the train did not stop" "$work/pixels.log"; }
+grab_region "$throttle_geometry" "$work/braking.png"
+xdotool mouseup 1
 cp "$work/still.png" "$work/stopped.png"
 
 # View > Stereo > Anaglyphic, then Stereo > Adjust: the Adjust 3D window opens over the view's top left;

@@ -125,6 +125,8 @@ BOOL CThrottleDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetWindowText(mTitle);
+    mBrake.SubclassDlgItem(kBrake, this);
+    mBrake.SetThrottle(this);
     SendDlgItemMessage(kSpeedSlider, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
     SendDlgItemMessage(kSpeedSlider, TBM_SETPAGESIZE, 0, 10);
     SendDlgItemMessage(kSpeedSlider, TBM_SETPOS, TRUE, 0);
@@ -183,9 +185,23 @@ void CThrottleDlg::ShowSpeed(double fraction, double maxSpeed)
     SetDlgItemText(kSpeedText, qvx::ThrottleSpeedText(tenths, true));
 }
 
-void CThrottleDlg::OnHScroll(UINT, UINT, CScrollBar*)
+void CThrottleDlg::OnHScroll(UINT code, UINT, CScrollBar*)
 {
+    if (ThrottleLocked()) {
+        // A locked throttle follows a dragged thumb but never the train, and snaps back once let go.
+        if (code != TB_THUMBTRACK && code != TB_THUMBPOSITION)
+            SendDlgItemMessage(kSpeedSlider, TBM_SETPOS, TRUE, 0);
+        return;
+    }
     ApplySlider();
+}
+
+bool CThrottleDlg::ThrottleLocked()
+{
+    CInScopeLock lock(&mDoc.mDocumentMutex);
+    WZGroup* group = ValidateTrain();
+    const auto* record = group != nullptr ? dynamic_cast<const WZRollingStockData*>(group->GetRollingStockData()) : nullptr;
+    return record != nullptr && record->mThrottleLocked;
 }
 
 // The train takes the slider's throttle; the view's motion starts so that it runs.
@@ -229,10 +245,10 @@ void CThrottleDlg::RefreshSpeed()
     ShowSpeed(maxSpeed > 0.0 ? std::fabs(speed) / maxSpeed : 0.0, maxSpeed);
 }
 
+// The button itself brakes while held; the click gives the keys back to the window.
 void CThrottleDlg::OnBrake()
 {
-    SetThrottlePosition(0.0);
-    ApplySlider();
+    SetFocus();
 }
 
 void CThrottleDlg::OnForward()

@@ -1,9 +1,10 @@
 #pragma once
 // CThrottleDlg: the small modeless window that drives one locomotive in the 3D view: the speed
-// slider sets its throttle (starting the view's motion), F and R its direction, Brake takes the
-// throttle to 0, and the texts show the speed run and the speed asked for.
+// slider sets its throttle (starting the view's motion), F and R its direction, Brake brakes the
+// train while it is held, and the texts show the speed run and the speed asked for.
 
 #include "animation/ThrottleText.h"
+#include "ui/animation/ButtonBrake.h"
 #include "platform/mfc/Dialog.h"
 
 class CDocInfo;
@@ -37,6 +38,7 @@ public:
     CString PlacementSection() const;
 
     int GroupNumber() const { return mGroupNumber; }
+    CDocInfo& Document() const { return mDoc; }
     // The driven group, found again by its number; null (and the window closed) once it is gone.
     WZGroup* ValidateTrain();
     // Throttle position 0..1: the slider and the target text, not the train.
@@ -61,6 +63,7 @@ protected:
 
 private:
     void ApplySlider();
+    bool ThrottleLocked();
     void ShowTarget(double fraction);
     double MaxSpeedOf(WZGroup& group) const;
 
@@ -69,6 +72,7 @@ private:
     int mGroupNumber;
     CString mTitle;
     qvx::ThrottleSpeedFilter mFilter;
+    CButtonBrake mBrake;
     // Moves are stored only once the window stands where it opens.
     bool mPlaced = false;
 };

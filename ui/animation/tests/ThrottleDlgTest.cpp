@@ -1,6 +1,8 @@
 // A throttle window keeps its place per plan and train: a move stores where it stands, the next
-// opening puts it there, and a place off the desktop comes back onto it.
+// opening puts it there, and a place off the desktop comes back onto it. Its Brake brakes only while
+// held; a locked throttle snaps back to 0; a deleted train closes its throttle.
 
+#include "animation/AnimationOperations.h"
 #include "animation/WZRollingStockData.h"
 #include "document/tests/DesktopDocFixture.h"
 #include "objects/WZGroup.h"
@@ -24,6 +26,7 @@ protected:
     void SetUp() override
     {
         DesktopDocTest::SetUp();
+        qvx::RegisterAnimationParts();
         app.emplace();
         doc = NewDoc();
         doc->mPathName = "/plans/yard.qvx";
@@ -88,6 +91,73 @@ TEST_F(ThrottleDlgTest, AMovedThrottleOpensWhereItWasLeftAndNeverOffTheDesktop)
     const CRect rescued = OpenAndClose();
     EXPECT_GE(rescued.left, desktop.left);
     EXPECT_LE(rescued.bottom, desktop.bottom);
+}
+
+TEST_F(ThrottleDlgTest, BrakeHoldsTheTrainsBrakeOnlyWhilePressedAndLeavesTheThrottle)
+{
+    engine->SetThrottle(0.5);
+    const auto* record = dynamic_cast<const WZRollingStockData*>(engine->GetRollingStockData());
+    ASSERT_NE(record, nullptr);
+    const double target = record->mTargetSpeed;
+    OpenAndClose([&](CThrottleDlg& throttle) {
+        CWnd* brake = throttle.GetDlgItem(CThrottleDlg::kBrake);
+        ASSERT_NE(brake, nullptr);
+        brake->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+        EXPECT_TRUE(engine->GetFlag2Bit10());
+        brake->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+        user::PumpPending();
+        EXPECT_FALSE(engine->GetFlag2Bit10());
+        EXPECT_EQ(record->mTargetSpeed, target) << "a click is no stop";
+
+        // A window closed while the button is held lets the brake go.
+        brake->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+        EXPECT_TRUE(engine->GetFlag2Bit10());
+    });
+    EXPECT_FALSE(engine->GetFlag2Bit10());
+}
+
+TEST_F(ThrottleDlgTest, ALockedThrottleFollowsOnlyADraggedThumbAndNeverTheTrain)
+{
+    auto* record = dynamic_cast<WZRollingStockData*>(engine->GetRollingStockData());
+    ASSERT_NE(record, nullptr);
+    record->mMaxSpeed = 0.01;
+    struct Case {
+        bool locked;
+        UINT code;
+        int slider;     // where the slider stands after the scroll
+        bool drives;    // the train takes the slider's throttle
+    };
+    const Case cases[] = {
+        {false, TB_ENDTRACK, 60, true},      {true, TB_THUMBTRACK, 60, false}, {true, TB_THUMBPOSITION, 60, false},
+        {true, TB_ENDTRACK, 0, false},       {true, TB_PAGEUP, 0, false},
+    };
+    OpenAndClose([&](CThrottleDlg& throttle) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "locked " << c.locked << ", code " << c.code);
+            record->mThrottleLocked = c.locked;
+            record->mTargetSpeed = 0.0;
+            throttle.SendDlgItemMessage(CThrottleDlg::kSpeedSlider, TBM_SETPOS, TRUE, 60);
+            throttle.SendMessage(WM_HSCROLL, MAKEWPARAM(c.code, 60),
+                                 reinterpret_cast<LPARAM>(throttle.GetDlgItem(CThrottleDlg::kSpeedSlider)->m_hWnd));
+            EXPECT_EQ(throttle.SendDlgItemMessage(CThrottleDlg::kSpeedSlider, TBM_GETPOS, 0, 0), c.slider);
+            EXPECT_EQ(record->mTargetSpeed > 0.0, c.drives);
+        }
+    });
+}
+
+TEST_F(ThrottleDlgTest, DeletingTheDrivenTrainClosesItsThrottleAtTheNextMessage)
+{
+    auto* throttle = new CThrottleDlg(*doc, *engine, nullptr);
+    ASSERT_TRUE(throttle->Open(0));
+    user::PumpPending();
+    doc->RemoveObject(engine, TRUE, FALSE);
+    delete engine;
+    engine = nullptr;
+    EXPECT_EQ(throttle->ValidateTrain(), nullptr);
+    EXPECT_NE(throttle->m_hWnd, nullptr) << "the window stays until its next message";
+    user::PumpPending();
+    EXPECT_EQ(throttle->m_hWnd, nullptr);
+    delete throttle;
 }
 
 } // namespace
