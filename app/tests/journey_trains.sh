@@ -214,7 +214,9 @@ wait_seconds 20 caption_active || fail "the frame recording did not end"
 [ "$(cat "$frames/Frame00000.jpg")" = old ] || fail "an old frame was overwritten"
 
 # Stopping: the slider's thumb dragged back to its start, then Brake held down until the train stands
-# (the button brakes only while it is held: a click alone stops nothing).
+# (the button brakes only while it is held: a click alone stops nothing). The recording's dialogs left the
+# throttle in front of the main window.
+wait_seconds 10 find_throttle || fail "the throttle is no longer shown after recording"
 import -window root "$work/throttle.png" 2>/dev/null
 for _ in 1 2 3; do
     drag $((throttle_left + 230)) $((throttle_top + 36)) $((throttle_left + 120)) $((throttle_top + 36)) \
@@ -226,6 +228,8 @@ xdotool mousemove $((throttle_left + 259)) $((throttle_top + 63)) mousedown 1
 wait_seconds 60 picture_still || { xdotool mouseup 1; fail "the train did not stop" "$work/pixels.log"; }
 grab_region "$throttle_geometry" "$work/braking.png"
 xdotool mouseup 1
+# The throttle keeps the keyboard: a click in the view gives it back to the main window.
+xdotool mousemove $((cx + cw / 2)) $((throttle_top + 150)) click 1
 cp "$work/still.png" "$work/stopped.png"
 
 # View > Stereo > Anaglyphic, then Stereo > Adjust: the Adjust 3D window opens over the view's top left;

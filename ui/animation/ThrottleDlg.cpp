@@ -71,7 +71,8 @@ CThrottleDlg::CThrottleDlg(CDocInfo& doc, WZGroup& group, CWnd* view)
 
 bool CThrottleDlg::Open(int index)
 {
-    if (!Create(kTemplate, nullptr))
+    // Owned by the main window, so that the frame never covers it when a dialog gives it back the focus.
+    if (!Create(kTemplate, AfxGetMainWnd()))
         return false;
     CRect mine;
     GetWindowRect(&mine);
