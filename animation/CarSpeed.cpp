@@ -88,8 +88,10 @@ void SetDirection(WZGroup& car, bool reversed)
 {
     auto* record = dynamic_cast<WZRollingStockData*>(car.GetRollingStockData());
     const bool changes = (car.IsReversed() != 0) != reversed;
-    if (changes && record != nullptr)
+    if (changes && record != nullptr) {
         record->mHold = false;
+        record->mThrottleLocked = false;
+    }
     if (reversed)
         car.mGroupFlags |= 0x0100;
     else

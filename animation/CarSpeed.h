@@ -27,8 +27,8 @@ bool SetMaximumSpeed(WZRollingStockData& car, double scaleSpeed, double modelSca
 // The target speed as a fraction of the maximum; the car body's record follows.
 void SetThrottle(WZRollingStockData& car, double fraction);
 
-// The group's reversed bit set (reversed) or cleared; the hold byte clears when the bit changes, and
-// the running speed turns round, damped by 0.1 %, on every call.
+// The group's reversed bit set (reversed) or cleared; the hold byte and the throttle lock clear when
+// the bit changes, and the running speed turns round, damped by 0.1 %, on every call.
 void SetDirection(WZGroup& car, bool reversed);
 
 // Target and both current speeds to 0, also in the car body's record.

@@ -82,6 +82,11 @@ void StopAnimation(WZGroup& group)
     group.mPhaseState.dataRunning = false;
 }
 
+void SetAnimationDataRunning(WZGroup& group, bool running)
+{
+    group.mPhaseState.dataRunning = running;
+}
+
 void RequestPhaseChange(WZGroup& group, const CString& phase, double delta, bool maintainSpeed)
 {
     GroupPhaseState& state = group.mPhaseState;

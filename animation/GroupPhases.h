@@ -18,6 +18,8 @@ template <class Visit> void ForEachAnimationData(const WZGroup& group, Visit vis
 
 // The older records of the group stop playing.
 void StopAnimation(WZGroup& group);
+// The older records play (or stop) as the group's "Animation is running" switch says.
+void SetAnimationDataRunning(WZGroup& group, bool running);
 // The phase the next step starts, with the delta (or velocity) to start at and whether the running
 // speed carries over.
 void RequestPhaseChange(WZGroup& group, const CString& phase, double delta, bool maintainSpeed);

@@ -36,6 +36,42 @@ int AddAnimationData(WZGroup& group, WZAnimationData* record)
     return 1;
 }
 
+void RemoveAnimation(WZGroup& group, WZAnimation* record)
+{
+    POSITION pos = group.mAnimations != nullptr ? group.mAnimations->Find(record) : nullptr;
+    if (pos == nullptr)
+        return;
+    group.mAnimations->RemoveAt(pos);
+    delete record;
+}
+
+void RemoveAnimationData(WZGroup& group, WZAnimationData* record)
+{
+    POSITION pos = group.mAnimationData != nullptr ? group.mAnimationData->Find(record) : nullptr;
+    if (pos == nullptr)
+        return;
+    group.mAnimationData->RemoveAt(pos);
+    delete record;
+}
+
+bool MoveAnimation(WZGroup& group, WZAnimation* record, bool up)
+{
+    CObList* list = group.mAnimations;
+    POSITION pos = list != nullptr ? list->Find(record) : nullptr;
+    if (pos == nullptr)
+        return false;
+    POSITION other = pos;
+    if (up)
+        list->GetPrev(other);
+    else
+        list->GetNext(other);
+    if (other == nullptr)
+        return false;
+    list->SetAt(pos, list->GetAt(other));
+    list->SetAt(other, record);
+    return true;
+}
+
 namespace {
 
 // The groups among the objects of a list, in order.
@@ -104,6 +140,22 @@ void FillMotionLists(const WZAnimation& record, WZGroup& group, const WZGroup& r
         if (!is(*object, record.mAxisNumber) && !is(*object, record.mReferenceNumber))
             Offer(lists, MotionLists::kAlignTo, *object, text, is(*object, record.mAlignmentNumber));
     }
+}
+
+void ConvertAnimationData(WZGroup& group)
+{
+    const auto convertIn = [](WZGroup& member) { ConvertAnimationData(member); };
+    VisitGroupsOf(&group.Members(), convertIn);
+    VisitGroupsOf(group.mAttachedObjects, convertIn);
+    if (group.mAnimationData == nullptr)
+        return;
+    for (POSITION pos = group.mAnimationData->GetHeadPosition(); pos != nullptr;) {
+        auto* data = static_cast<WZAnimationData*>(group.mAnimationData->GetNext(pos));
+        AddAnimation(group, WZAnimation::FromAnimationData(*data, &group));
+        delete data;
+    }
+    delete group.mAnimationData;
+    group.mAnimationData = nullptr;
 }
 
 } // namespace qvx

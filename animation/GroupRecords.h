@@ -17,6 +17,15 @@ namespace qvx {
 // defaults and does nothing otherwise. Answers 1.
 int AddAnimation(WZGroup& group, WZAnimation* record);
 int AddAnimationData(WZGroup& group, WZAnimationData* record);
+// Takes the record out of the group's list and frees it; nothing for a record the group does not hold.
+void RemoveAnimation(WZGroup& group, WZAnimation* record);
+void RemoveAnimationData(WZGroup& group, WZAnimationData* record);
+// Swaps the record with its neighbour towards the head (up) or the end; false when it stands first
+// (up) or last, or is not the group's.
+bool MoveAnimation(WZGroup& group, WZAnimation* record, bool up);
+// Every older record of the group, its member groups and attached groups becomes an animation record
+// of the same phase; the older lists go.
+void ConvertAnimationData(WZGroup& group);
 
 struct MotionEntry {
     CString text;

@@ -26,6 +26,8 @@
 #include "platform/mfc/DocTemplate.h"
 #include "preferences/CWZPreferences.h"
 #include "track/TrackKinds.h"
+#include "ui/animation/GroupAnimationPage.h"
+#include "ui/properties/ObjectSheet.h"
 
 namespace {
 
@@ -181,6 +183,7 @@ BOOL CQvxApp::InitInstance()
     CWinApp::InitInstance();
     qvx::RegisterTrackKinds();
     qvx::RegisterAnimationParts();
+    qvx::ui::RegisterGroupPages(&MakeGroupAnimationPages);
     qvx::RegisterTerrainKinds();
     qvx::RegisterSceneryKinds();
     qvx::RegisterViewPointKind();

@@ -16,16 +16,13 @@ namespace qvx {
 
 namespace {
 
-// Where the counts patched at close lie.
-constexpr std::uint64_t kRiffSizeAt = 4;
-constexpr std::uint64_t kTotalFramesAt = 48;
-constexpr std::uint64_t kAvihBufferAt = 60;
-constexpr std::uint64_t kStreamLengthAt = 140;
-constexpr std::uint64_t kStrhBufferAt = 144;
-constexpr std::uint64_t kMoviSizeAt = 216;
-constexpr std::uint64_t kMoviTypeAt = 220;
 constexpr std::uint32_t kHasIndex = 0x10;
 constexpr std::uint32_t kKeyFrame = 0x10;
+// An index of indexes: its header, then one 16-byte entry a RIFF.
+constexpr std::uint32_t kIndxSize = 24 + 16 * AviWriter::kMaxRiffs;
+constexpr std::uint32_t kDmlhSize = 248;
+// A standard index: its header, then 8 bytes a frame.
+constexpr std::uint64_t kIx00Header = 8 + 24;
 
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v)
 {
@@ -37,6 +34,12 @@ void PutU16(std::vector<std::uint8_t>& out, std::uint16_t v)
 {
     out.push_back(static_cast<std::uint8_t>(v));
     out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void PutU64(std::vector<std::uint8_t>& out, std::uint64_t v)
+{
+    PutU32(out, static_cast<std::uint32_t>(v));
+    PutU32(out, static_cast<std::uint32_t>(v >> 32));
 }
 
 void PutTag(std::vector<std::uint8_t>& out, const char* tag)
@@ -120,7 +123,11 @@ bool AviWriter::Fail(std::string reason)
 bool AviWriter::Open(const AviSettings& settings)
 {
     mSettings = settings;
-    mIndex.clear();
+    mRiffFrames.clear();
+    mRiffs.clear();
+    mFrameCount = 0;
+    mFirstRiffFrames = 0;
+    mLargestFrame = 0;
     mError.clear();
     mOk = false;
     if (settings.width <= 0 || settings.height <= 0 || settings.width > kMaxSide || settings.height > kMaxSide)
@@ -136,7 +143,12 @@ bool AviWriter::Open(const AviSettings& settings)
     }
     mOk = true;
     mSize = 0;
-    return WriteHeaders();
+    if (!WriteHeaders())
+        return false;
+    // Even a video without frames must close within the limit.
+    if (mSize + kIx00Header + 8 > std::min<std::uint64_t>(settings.riffLimit, 0xFFFFFFF0ull))
+        return Fail("The video's size limit is too small");
+    return true;
 }
 
 bool AviWriter::WriteHeaders()
@@ -145,12 +157,14 @@ bool AviWriter::WriteHeaders()
     const auto height = static_cast<std::uint32_t>(mSettings.height);
     const bool jpeg = mSettings.codec == AviCodec::kMotionJpeg;
     const auto imageSize = static_cast<std::uint32_t>(RowBytes24(mSettings.width) * height);
+    constexpr std::uint32_t strlSize = 4 + (8 + 56) + (8 + 40) + (8 + kIndxSize);
+    constexpr std::uint32_t odmlSize = 4 + 8 + kDmlhSize;
     std::vector<std::uint8_t> h;
     PutTag(h, "RIFF");
     PutU32(h, 0);
     PutTag(h, "AVI ");
     PutTag(h, "LIST");
-    PutU32(h, 192);
+    PutU32(h, 4 + (8 + 56) + (8 + strlSize) + (8 + odmlSize));
     PutTag(h, "hdrl");
     PutTag(h, "avih");
     PutU32(h, 56);
@@ -158,16 +172,18 @@ bool AviWriter::WriteHeaders()
     PutU32(h, imageSize * static_cast<std::uint32_t>(mSettings.framesPerSecond));
     PutU32(h, 0);
     PutU32(h, kHasIndex);
-    PutU32(h, 0); // total frames, patched
+    mTotalFramesAt = h.size();
+    PutU32(h, 0); // frames of the first RIFF, patched
     PutU32(h, 0);
     PutU32(h, 1);
+    mAvihBufferAt = h.size();
     PutU32(h, 0); // suggested buffer, patched
     PutU32(h, width);
     PutU32(h, height);
     for (int i = 0; i < 4; ++i)
         PutU32(h, 0);
     PutTag(h, "LIST");
-    PutU32(h, 116);
+    PutU32(h, strlSize);
     PutTag(h, "strl");
     PutTag(h, "strh");
     PutU32(h, 56);
@@ -179,7 +195,9 @@ bool AviWriter::WriteHeaders()
     PutU32(h, 1);
     PutU32(h, static_cast<std::uint32_t>(mSettings.framesPerSecond));
     PutU32(h, 0);
+    mStreamLengthAt = h.size();
     PutU32(h, 0); // length, patched
+    mStrhBufferAt = h.size();
     PutU32(h, 0); // suggested buffer, patched
     PutU32(h, 0xFFFFFFFFu);
     PutU32(h, 0);
@@ -198,10 +216,22 @@ bool AviWriter::WriteHeaders()
     PutU32(h, imageSize);
     for (int i = 0; i < 4; ++i)
         PutU32(h, 0);
+    PutTag(h, "indx");
+    PutU32(h, kIndxSize);
+    mIndxAt = h.size();
+    h.resize(h.size() + kIndxSize, 0); // filled at close
+    PutTag(h, "LIST");
+    PutU32(h, odmlSize);
+    PutTag(h, "odml");
+    PutTag(h, "dmlh");
+    PutU32(h, kDmlhSize);
+    mDmlhAt = h.size();
+    h.resize(h.size() + kDmlhSize, 0); // the whole count, patched
     PutTag(h, "LIST");
     PutU32(h, 4); // movi size, patched
+    mMoviStart = h.size() - 4;
     PutTag(h, "movi");
-    mMoviStart = kMoviSizeAt;
+    mRiffStart = 0;
     return Append(h.data(), h.size());
 }
 
@@ -215,11 +245,20 @@ bool AviWriter::Append(const void* data, std::size_t size)
 
 bool AviWriter::PatchU32(std::uint64_t offset, std::uint32_t value)
 {
-    std::uint8_t bytes[4];
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
-    const ssize_t written = ::pwrite(mFile->mFile.Descriptor(), bytes, 4, static_cast<off_t>(offset));
-    return written == 4;
+    std::vector<std::uint8_t> bytes;
+    PutU32(bytes, value);
+    return PatchBytes(offset, bytes);
+}
+
+bool AviWriter::PatchBytes(std::uint64_t offset, const std::vector<std::uint8_t>& bytes)
+{
+    const ssize_t written = ::pwrite(mFile->mFile.Descriptor(), bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    return written == static_cast<ssize_t>(bytes.size());
+}
+
+const char* AviWriter::ChunkId() const
+{
+    return mSettings.codec == AviCodec::kMotionJpeg ? "00dc" : "00db";
 }
 
 // The frame, as it goes into its chunk, into mFrame.
@@ -263,24 +302,91 @@ bool AviWriter::AddFrame(const std::uint8_t* pixels, std::size_t size, AviFrameL
         return false;
     const auto chunkSize = static_cast<std::uint32_t>(mFrame.size());
     const std::uint64_t padded = chunkSize + (chunkSize & 1u);
-    // Room for this chunk, its index entry and the index of the frames before it.
-    const std::uint64_t after = mSize + 8 + padded + 8 + 16 * (mIndex.size() + 1);
-    if (after > mSettings.riffLimit || after > 0xFFFFFFF0ull)
-        return Fail("The video has reached its largest size");
+    // The current RIFF with this chunk, the entries indexing it and, in the first RIFF, 'idx1'.
+    const auto riffAfter = [&] {
+        const std::uint64_t n = mRiffFrames.size() + 1;
+        const std::uint64_t legacy = mRiffs.empty() ? 8 + 16 * n : 0;
+        return mSize - mRiffStart + 8 + padded + kIx00Header + 8 * n + legacy;
+    };
+    const std::uint64_t limit = std::min<std::uint64_t>(mSettings.riffLimit, 0xFFFFFFF0ull);
+    if (riffAfter() > limit) {
+        if (mRiffFrames.empty() || static_cast<int>(mRiffs.size()) + 1 >= kMaxRiffs)
+            return Fail("The video has reached its largest size");
+        if (!FinishRiff() || !StartExtension())
+            return false;
+        if (riffAfter() > limit)
+            return Fail("The video has reached its largest size");
+    }
     const std::uint64_t chunkAt = mSize;
     std::vector<std::uint8_t> head;
-    PutTag(head, mSettings.codec == AviCodec::kMotionJpeg ? "00dc" : "00db");
+    PutTag(head, ChunkId());
     PutU32(head, chunkSize);
-    if (!Append(head.data(), head.size()) || !Append(mFrame.data(), mFrame.size()))
+    const std::uint8_t pad = 0;
+    if (!Append(head.data(), head.size()) || !Append(mFrame.data(), mFrame.size()) ||
+        ((chunkSize & 1u) != 0 && !Append(&pad, 1))) {
+        // Close cuts the file back to the frames before this one.
+        mSize = chunkAt;
         return false;
-    if ((chunkSize & 1u) != 0) {
-        const std::uint8_t pad = 0;
-        if (!Append(&pad, 1))
-            return false;
     }
-    mIndex.push_back({static_cast<std::uint32_t>(chunkAt - kMoviTypeAt), chunkSize});
+    mRiffFrames.push_back({chunkAt + 8, chunkSize});
+    ++mFrameCount;
     mLargestFrame = std::max(mLargestFrame, chunkSize);
     return true;
+}
+
+bool AviWriter::FinishRiff()
+{
+    std::vector<std::uint8_t> ix;
+    const std::uint64_t base = mMoviStart - 8; // the 'movi' list's own header
+    PutTag(ix, "ix00");
+    PutU32(ix, static_cast<std::uint32_t>(kIx00Header - 8 + 8 * mRiffFrames.size()));
+    PutU16(ix, 2);
+    ix.push_back(0);
+    ix.push_back(1); // an index of chunks
+    PutU32(ix, static_cast<std::uint32_t>(mRiffFrames.size()));
+    PutTag(ix, ChunkId());
+    PutU64(ix, base);
+    PutU32(ix, 0);
+    for (const IndexEntry& frame : mRiffFrames) {
+        PutU32(ix, static_cast<std::uint32_t>(frame.offset - base));
+        PutU32(ix, frame.size);
+    }
+    const std::uint64_t ixAt = mSize;
+    if (!Append(ix.data(), ix.size()) || !PatchU32(mMoviStart, static_cast<std::uint32_t>(mSize - mMoviStart - 4)))
+        return false;
+    if (mRiffs.empty()) {
+        // Players without the extended index read the first RIFF's frames from 'idx1'.
+        const std::uint64_t moviType = mMoviStart + 4;
+        std::vector<std::uint8_t> index;
+        PutTag(index, "idx1");
+        PutU32(index, static_cast<std::uint32_t>(16 * mRiffFrames.size()));
+        for (const IndexEntry& frame : mRiffFrames) {
+            PutTag(index, ChunkId());
+            PutU32(index, kKeyFrame);
+            PutU32(index, static_cast<std::uint32_t>(frame.offset - 8 - moviType));
+            PutU32(index, frame.size);
+        }
+        if (!Append(index.data(), index.size()))
+            return false;
+        mFirstRiffFrames = static_cast<std::uint32_t>(mRiffFrames.size());
+    }
+    mRiffs.push_back({ixAt, static_cast<std::uint32_t>(ix.size()), static_cast<std::uint32_t>(mRiffFrames.size())});
+    mRiffFrames.clear();
+    return PatchU32(mRiffStart + 4, static_cast<std::uint32_t>(mSize - mRiffStart - 8));
+}
+
+bool AviWriter::StartExtension()
+{
+    std::vector<std::uint8_t> h;
+    PutTag(h, "RIFF");
+    PutU32(h, 0); // patched when the RIFF is finished
+    PutTag(h, "AVIX");
+    PutTag(h, "LIST");
+    PutU32(h, 4);
+    PutTag(h, "movi");
+    mRiffStart = mSize;
+    mMoviStart = mSize + 16;
+    return Append(h.data(), h.size());
 }
 
 bool AviWriter::Close()
@@ -295,23 +401,24 @@ bool AviWriter::Close()
         return Fail("The video could not be completed");
     }
     mOk = true;
-    const std::uint64_t moviEnd = mSize;
-    std::vector<std::uint8_t> index;
-    PutTag(index, "idx1");
-    PutU32(index, static_cast<std::uint32_t>(16 * mIndex.size()));
-    const char* id = mSettings.codec == AviCodec::kMotionJpeg ? "00dc" : "00db";
-    for (const IndexEntry& entry : mIndex) {
-        PutTag(index, id);
-        PutU32(index, kKeyFrame);
-        PutU32(index, entry.offset);
-        PutU32(index, entry.size);
+    bool done = FinishRiff();
+    std::vector<std::uint8_t> indx;
+    PutU16(indx, 4);
+    indx.push_back(0);
+    indx.push_back(0); // an index of indexes
+    PutU32(indx, static_cast<std::uint32_t>(mRiffs.size()));
+    PutTag(indx, ChunkId());
+    for (int i = 0; i < 3; ++i)
+        PutU32(indx, 0);
+    for (const RiffIndex& riff : mRiffs) {
+        PutU64(indx, riff.offset);
+        PutU32(indx, riff.size);
+        PutU32(indx, riff.frames);
     }
-    const auto frames = static_cast<std::uint32_t>(mIndex.size());
-    bool done = Append(index.data(), index.size());
-    done = done && PatchU32(kRiffSizeAt, static_cast<std::uint32_t>(mSize - 8));
-    done = done && PatchU32(kMoviSizeAt, static_cast<std::uint32_t>(moviEnd - kMoviTypeAt));
-    done = done && PatchU32(kTotalFramesAt, frames) && PatchU32(kStreamLengthAt, frames);
-    done = done && PatchU32(kAvihBufferAt, mLargestFrame) && PatchU32(kStrhBufferAt, mLargestFrame);
+    const auto frames = static_cast<std::uint32_t>(mFrameCount);
+    done = done && PatchBytes(mIndxAt, indx) && PatchU32(mDmlhAt, frames);
+    done = done && PatchU32(mTotalFramesAt, mFirstRiffFrames) && PatchU32(mStreamLengthAt, frames);
+    done = done && PatchU32(mAvihBufferAt, mLargestFrame) && PatchU32(mStrhBufferAt, mLargestFrame);
     done = done && mFile->mFile.Commit();
     if (!done && mError.empty())
         mError = mFile->mFile.Error().empty() ? "The video could not be completed" : mFile->mFile.Error();

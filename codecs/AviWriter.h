@@ -1,8 +1,10 @@
 #pragma once
 // A video file of one stream, written ourselves: RIFF 'AVI ' with 24-bit uncompressed frames
 // ('00db', bottom row first) or Motion JPEG frames ('00dc'), an 'idx1' index, and the counts
-// patched in when the file closes. The file is written beside the target and replaces it only once
-// it is complete, so a failed or abandoned recording leaves the old file as it was.
+// patched in when the file closes. Past the RIFF limit (1 GB) the frames go on in 'AVIX' RIFFs, each
+// with its own 'ix00' index that the stream's 'indx' lists ('odml' holds the whole count). The file is
+// written beside the target and replaces it only once it is complete, so a failed or abandoned
+// recording leaves the old file as it was.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,13 +25,15 @@ struct AviSettings {
     int framesPerSecond = 30;
     AviCodec codec = AviCodec::kUncompressed;
     int quality = 90; // Motion JPEG, 1..100
-    // The file stops taking frames before its RIFF would pass this size.
+    // A RIFF ends, and the next begins, before it would pass this size.
     std::uint64_t riffLimit = 1ull << 30;
 };
 
 class AviWriter {
 public:
     static constexpr int kMaxSide = 16384;
+    // RIFFs a file can hold: the entries of its stream's index of indexes.
+    static constexpr int kMaxRiffs = 64;
 
     explicit AviWriter(std::string path);
     ~AviWriter(); // an unclosed file is abandoned: the target stays as it was
@@ -45,7 +49,7 @@ public:
     bool Close();
 
     bool IsOk() const { return mOk; }
-    int FrameCount() const { return static_cast<int>(mIndex.size()); }
+    int FrameCount() const { return mFrameCount; }
     // Whole seconds of the frames written.
     int Seconds() const { return mSettings.framesPerSecond > 0 ? FrameCount() / mSettings.framesPerSecond : 0; }
     const std::string& Error() const { return mError; }
@@ -53,23 +57,44 @@ public:
 
 private:
     struct IndexEntry {
-        std::uint32_t offset; // from the 'movi' list type
+        std::uint64_t offset; // the chunk's data in the file
         std::uint32_t size;
+    };
+    // Where each RIFF's 'ix00' went, for the stream's 'indx'.
+    struct RiffIndex {
+        std::uint64_t offset;
+        std::uint32_t size;
+        std::uint32_t frames;
     };
     bool Fail(std::string reason);
     bool WriteHeaders();
     bool EncodeFrame(const std::uint8_t* pixels, AviFrameLayout layout);
     bool Append(const void* data, std::size_t size);
     bool PatchU32(std::uint64_t offset, std::uint32_t value);
+    bool PatchBytes(std::uint64_t offset, const std::vector<std::uint8_t>& bytes);
+    // The current RIFF's 'ix00', its sizes, and after the first RIFF's frames its 'idx1'.
+    bool FinishRiff();
+    bool StartExtension();
+    const char* ChunkId() const;
 
     class File;
     std::string mPath;
     std::unique_ptr<File> mFile;
     AviSettings mSettings;
-    std::vector<IndexEntry> mIndex;
+    std::vector<IndexEntry> mRiffFrames; // the frames of the current RIFF
+    std::vector<RiffIndex> mRiffs;       // the RIFFs finished
     std::vector<std::uint8_t> mFrame;
+    int mFrameCount = 0;
+    std::uint32_t mFirstRiffFrames = 0;
     std::uint64_t mSize = 0;      // bytes written so far
-    std::uint64_t mMoviStart = 0; // offset of the 'movi' list's size field
+    std::uint64_t mRiffStart = 0; // the current RIFF's 'RIFF'
+    std::uint64_t mMoviStart = 0; // the current 'movi' list's size field
+    std::uint64_t mTotalFramesAt = 0;
+    std::uint64_t mAvihBufferAt = 0;
+    std::uint64_t mStreamLengthAt = 0;
+    std::uint64_t mStrhBufferAt = 0;
+    std::uint64_t mIndxAt = 0; // the 'indx' chunk's data
+    std::uint64_t mDmlhAt = 0;
     std::uint32_t mLargestFrame = 0;
     bool mOk = false;
     std::string mError;

@@ -118,7 +118,7 @@ TEST(CarSpeedTest, MaximumSpeedFromScaleSpeed)
     EXPECT_NEAR(car.record.mMaxSpeed, 0.00513839, 1e-8);
 }
 
-TEST(CarSpeedTest, ReversingTwiceTurnsTheSpeedTwiceAndClearsTheHoldOnce)
+TEST(CarSpeedTest, ReversingTwiceTurnsTheSpeedTwiceAndClearsTheHoldAndLockOnce)
 {
     WZGroup group;
     auto* record = new WZRollingStockData();
@@ -126,13 +126,17 @@ TEST(CarSpeedTest, ReversingTwiceTurnsTheSpeedTwiceAndClearsTheHoldOnce)
     group.SetRollingStock(TRUE);
     record->mSpeed = 1.0;
     record->mHold = true;
+    record->mThrottleLocked = true;
     qvx::SetDirection(group, true);
     EXPECT_TRUE(group.IsReversed());
     EXPECT_FALSE(record->mHold);
+    EXPECT_FALSE(record->mThrottleLocked);
     EXPECT_DOUBLE_EQ(record->mSpeed, -0.999);
     record->mHold = true;
+    record->mThrottleLocked = true;
     qvx::SetDirection(group, true);
     EXPECT_TRUE(record->mHold);
+    EXPECT_TRUE(record->mThrottleLocked);
     EXPECT_DOUBLE_EQ(record->mSpeed, 0.999 * 0.999);
 }
 

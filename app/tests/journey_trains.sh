@@ -5,12 +5,13 @@
 # follow it (Alt+1 turns following off and on again), which its phase then moves along its line while it keeps
 # its place in the picture; the bar lets it come to rest and stops it; End on the throttle's slider runs the
 # train (the 3D picture keeps changing), Record 3D writes a short video and, with the Options' picture series
-# chosen, numbered JPEG frames after those already in the folder, Brake stops the train (the picture
-# settles); in anaglyph stereo the Stereo > Adjust window's separation slider moves the eyes apart (the picture
-# changes), its "Rev" is stored at once and Escape closes it.
+# chosen, numbered JPEG frames after those already in the folder, the slider back to its start with Brake
+# held stops the train (the picture settles); in anaglyph stereo the Stereo > Adjust window's separation
+# slider moves the eyes apart (the picture changes), its "Rev" is stored at once and Escape closes it.
 # Back in the plan the red group stands farther east, and a click inside its plate picks it (Delete, then
-# Undo); the saved file holds it there as a locomotive, and the video is a well-formed RIFF file with frames
-# and an index.
+# Undo); its sheet's Animation page adds a phase "Wave" with a rotating step (Undo takes it away, Redo
+# brings it back); the saved file holds it there as a locomotive with the new step, and the video is a
+# well-formed RIFF file with frames and an index.
 # Arguments: qvx and the train plan program.
 set -u
 qvx="$1"
@@ -67,6 +68,9 @@ find_throttle() {
 frames="$work/docs/Quorvantis/Recordings"
 mkdir -p "$frames"
 for n in $(seq 0 123); do printf -v frame '%s/Frame%05d.jpg' "$frames" "$n"; echo old >"$frame"; done
+# The settings of a user who turned on the second-generation animation setup.
+printf 'QVX-REGISTRY 1\nkey 0 "" "HKEY_CURRENT_USER" "Software" "Zeltor" "Quorvantis" "Preferences"\n%s\nend\n' \
+    'value "AnimationEditingNew" REG_DWORD dword 1' >"$work/registry"
 start_qvx "$plan"
 wait_seconds 60 caption_active || fail "the program did not come up" "$work/err.log"
 cascade_plan
@@ -209,9 +213,23 @@ wait_seconds 20 caption_active || fail "the frame recording did not end"
 [ "$(/usr/bin/identify -format %m "$frames/Frame00124.jpg" 2>/dev/null)" = JPEG ] || fail "frame 124 is no JPEG picture"
 [ "$(cat "$frames/Frame00000.jpg")" = old ] || fail "an old frame was overwritten"
 
-# Brake: the train slows to a stand and the picture settles.
-xdotool mousemove $((throttle_left + 259)) $((throttle_top + 63)) click 1
-wait_seconds 60 picture_still || fail "the train did not stop" "$work/pixels.log"
+# Stopping: the slider's thumb dragged back to its start, then Brake held down until the train stands
+# (the button brakes only while it is held: a click alone stops nothing). The recording's dialogs left the
+# throttle in front of the main window.
+wait_seconds 10 find_throttle || fail "the throttle is no longer shown after recording"
+import -window root "$work/throttle.png" 2>/dev/null
+for _ in 1 2 3; do
+    drag $((throttle_left + 230)) $((throttle_top + 36)) $((throttle_left + 120)) $((throttle_top + 36)) \
+        $((throttle_left + 30)) $((throttle_top + 36))
+    wait_seconds 3 throttle_moved && break
+done
+throttle_moved || fail "the throttle's slider did not go back"
+xdotool mousemove $((throttle_left + 259)) $((throttle_top + 63)) mousedown 1
+wait_seconds 60 picture_still || { xdotool mouseup 1; fail "the train did not stop" "$work/pixels.log"; }
+grab_region "$throttle_geometry" "$work/braking.png"
+xdotool mouseup 1
+# The throttle keeps the keyboard: a click in the view gives it back to the main window.
+xdotool mousemove $((cx + cw / 2)) $((throttle_top + 150)) click 1
 cp "$work/still.png" "$work/stopped.png"
 
 # View > Stereo > Anaglyphic, then Stereo > Adjust: the Adjust 3D window opens over the view's top left;
@@ -262,6 +280,85 @@ wait_seconds 20 red_seen || fail "Undo did not bring the engine back"
 read -r ex3 _ <<<"$(red_middle)"
 [ "$ex3" -eq "$ex2" ] || fail "the engine came back elsewhere: $ex2 -> $ex3"
 
+# The engine's pop-up opens its sheet: its Rolling stock page takes a braking factor, and it has an
+# Animation page (the second-generation animation setup is on in the settings): "Add phase" asks for a name ("Wave"), the kind chooser takes its first
+# kind (Rotate) and the step's Motion page a delta of 10 degrees; the page's tree shows the new step.
+# OK is one step to undo: undone and saved, the plan has no "Wave"; redone, the last save holds it.
+top_dialog() {  # the top dialog's caption (the first row of more than 250 pixels of the active caption's
+    # blue): its top left corner (dlg_x, dlg_y)
+    grab_region "${WIDTH}x${HEIGHT}+$X+$Y" "$work/dialogs.png" || return 1
+    local row left
+    row=$(/usr/bin/convert "$work/dialogs.png" -fill black +opaque "#0A246A" -fill white -opaque "#0A246A" \
+        -colorspace gray -scale "1x!" txt:- 2>/dev/null |
+        awk -F'[,:( ]+' -v w="$WIDTH" 'NR > 1 && $3 * w / 255 > 250 { print $2; exit }')
+    [ -n "$row" ] || return 1
+    left=$(/usr/bin/convert "$work/dialogs.png" -crop "${WIDTH}x1+0+$row" +repage txt:- 2>/dev/null |
+        awk -F'[,:]' '/#0A246A/ { print $1; exit }')
+    [ -n "$left" ] || return 1
+    dlg_x=$((X + left)) dlg_y=$((Y + row))
+}
+dialog_over() { top_dialog && { [ "$dlg_x" -ne "$over_x" ] || [ "$dlg_y" -ne "$over_y" ]; }; }
+next_dialog() {  # next_dialog <what>: waits for a dialog over the one at dlg_x, dlg_y
+    over_x=$dlg_x over_y=$dlg_y
+    wait_seconds 20 dialog_over || fail "no $1"
+}
+popup_region="300x200+$ex2+$(((etop2 + ey2) / 2))"
+grab_region "$popup_region" "$work/menu-before.png"
+xdotool mousemove "$ex2" $(((etop2 + ey2) / 2)) click 3
+wait_seconds 10 menu_shown "$popup_region" || fail "no pop-up on the engine"
+xdotool key p
+wait_seconds 20 dialog_up || fail "the engine's Properties did not open"
+wait_seconds 10 top_dialog || fail "no caption of the engine's sheet"
+sheet_x=$dlg_x sheet_y=$dlg_y
+# Its Rolling stock page takes a braking factor of 25.
+braking_field="60x14+$((dlg_x + 172))+$((dlg_y + 315))"
+grab_region "$braking_field" "$work/menu-before.png"
+for _ in 1 2 3; do
+    xdotool mousemove $((dlg_x + 100)) $((dlg_y + 36)) click 1
+    wait_seconds 5 menu_shown "$braking_field" && break
+done
+menu_shown "$braking_field" || fail "no Rolling stock page on the engine's sheet"
+xdotool mousemove $((dlg_x + 198)) $((dlg_y + 322)) click 1
+xdotool key End shift+Home
+xdotool type --delay 20 25
+page_tree="250x80+$((dlg_x + 20))+$((dlg_y + 80))"
+grab_region "$page_tree" "$work/menu-before.png"
+for _ in 1 2 3; do
+    xdotool mousemove $((dlg_x + 153)) $((dlg_y + 36)) click 1
+    wait_seconds 5 menu_shown "$page_tree" && break
+done
+menu_shown "$page_tree" || fail "no Animation page on the engine's sheet"
+grab_region "$page_tree" "$work/menu-before.png"
+xdotool mousemove $((dlg_x + 328)) $((dlg_y + 86)) click 1
+next_dialog "name prompt for the new phase"
+xdotool type --delay 20 Wave
+xdotool key Return
+next_dialog "kind chooser"
+xdotool key Home Return
+next_dialog "Motion page of the new step"
+grab_region "520x460+$dlg_x+$dlg_y" "$work/motion_page.png"
+xdotool mousemove $((dlg_x + 159)) $((dlg_y + 214)) click 1
+xdotool key End shift+Home
+xdotool type --delay 20 10
+xdotool key Return
+step_shown() { top_dialog && [ "$dlg_x" -eq "$sheet_x" ] && [ "$dlg_y" -eq "$sheet_y" ] && menu_shown "$page_tree"; }
+wait_seconds 10 step_shown || fail "the new step is not in the page's tree"
+grab_region "420x420+$sheet_x+$sheet_y" "$work/animation_page.png"
+xdotool key Return
+wait_seconds 20 caption_active || fail "the engine's sheet did not close"
+# Keys go to the plan again after a click in it.
+xdotool mousemove $((cx + cw / 2)) $((cy + 250)) click 1
+sleep 0.5
+cp "$plan" "$work/before.qvx"
+key ctrl+z
+sleep 0.5
+key ctrl+s
+wait_for 30 bash -c "! cmp -s '$plan' '$work/before.qvx'" || fail "Ctrl+S did not save the plan after Undo"
+"$train_plan" --list "$plan" >"$work/undone.txt" 2>&1 || fail "the undone plan cannot be read" "$work/undone.txt"
+grep -q "Wave" "$work/undone.txt" && fail "Undo left the new phase: $(cat "$work/undone.txt")"
+key ctrl+y
+sleep 0.5
+
 cp "$plan" "$work/before.qvx"
 key ctrl+s
 wait_for 30 bash -c "! cmp -s '$plan' '$work/before.qvx'" || fail "Ctrl+S did not save the plan"
@@ -271,6 +368,8 @@ wait_exit "after Alt+F4" || fail "the program did not end"
 read -r _ name _ rolling _ loco _ px _ <"$work/after.txt"
 [ "$name $rolling $loco" = "Engine 1 1" ] || fail "the saved plan holds: $(cat "$work/after.txt")"
 awk -v x="$px" 'BEGIN { exit !(x > 0.45 && x < 3.0) }' || fail "the saved engine stands at x $px, not farther along"
+grep -q "steps First phase=1@[0-9.]*;Wave=0@-0.174533; braking 25$" "$work/after.txt" ||
+    fail "the saved engine has not its new step and braking factor: $(cat "$work/after.txt")"
 
 # The video: RIFF chunks that nest exactly, a main header with the frame count, as many frames
 # ('00db') as the index lists, each 16 bytes in 'idx1'.

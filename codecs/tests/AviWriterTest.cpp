@@ -58,16 +58,27 @@ void WalkRiff(const std::string& b, std::size_t from, std::size_t end, std::vect
     ASSERT_EQ(at, end) << "a list ends where its last chunk does";
 }
 
+// Every RIFF of the file: the first 'AVI ', any after it 'AVIX' (listed as "RIFF AVIX"), each
+// exactly as long as its size says, one after another to the file's end.
 std::vector<AviChunk> WalkAvi(const std::string& b)
 {
     std::vector<AviChunk> chunks;
     EXPECT_GE(b.size(), 12u);
-    if (b.size() < 12)
-        return chunks;
-    EXPECT_EQ(b.substr(0, 4), "RIFF");
-    EXPECT_EQ(b.substr(8, 4), "AVI ");
-    EXPECT_EQ(U32(b, 4) + 8, b.size()) << "the RIFF size is patched";
-    WalkRiff(b, 12, b.size(), chunks);
+    std::size_t at = 0;
+    while (at + 12 <= b.size()) {
+        EXPECT_EQ(b.substr(at, 4), "RIFF");
+        const std::string type = b.substr(at + 8, 4);
+        EXPECT_EQ(type, at == 0 ? "AVI " : "AVIX");
+        const std::size_t end = at + 8 + U32(b, at + 4);
+        EXPECT_LE(end, b.size()) << "the RIFF size is patched";
+        if (end > b.size())
+            return chunks;
+        if (at != 0)
+            chunks.push_back({"RIFF " + type, at + 12, U32(b, at + 4) - 4});
+        WalkRiff(b, at + 12, end, chunks);
+        at = end + (end & 1u);
+    }
+    EXPECT_EQ(at, b.size()) << "RIFFs fill the file";
     return chunks;
 }
 
@@ -192,6 +203,13 @@ TEST_F(AviWriterTest, RefusedSizesAndFramesLeaveTheOldFile)
         EXPECT_FALSE(writer.Error().empty());
     }
     {
+        qvx::AviWriter writer(path);
+        qvx::AviSettings settings{4, 4, 30, qvx::AviCodec::kUncompressed, 90};
+        settings.riffLimit = 1000; // less than the headers
+        EXPECT_FALSE(writer.Open(settings));
+        EXPECT_FALSE(writer.Error().empty());
+    }
+    {
         // A frame of another size stops the video; never closed, the target stays as it was.
         qvx::AviWriter writer(path);
         ASSERT_TRUE(writer.Open({4, 4, 30, qvx::AviCodec::kUncompressed, 90}));
@@ -202,25 +220,88 @@ TEST_F(AviWriterTest, RefusedSizesAndFramesLeaveTheOldFile)
     EXPECT_EQ(ReadAll(path), "old");
 }
 
-TEST_F(AviWriterTest, SizeLimitKeepsTheFramesBeforeIt)
+std::uint64_t U64(const std::string& b, std::size_t at)
+{
+    return U32(b, at) | static_cast<std::uint64_t>(U32(b, at + 4)) << 32;
+}
+
+TEST_F(AviWriterTest, PastTheRiffLimitFramesGoOnInExtendedRiffsWithTheirOwnIndexes)
 {
     qvx::AviWriter writer(path);
     qvx::AviSettings settings{8, 8, 30, qvx::AviCodec::kUncompressed, 90};
-    settings.riffLimit = 2000; // room for a few 200-byte frames after the headers
+    settings.riffLimit = 4000; // after the headers, a few 200-byte frames a RIFF
+    ASSERT_TRUE(writer.Open(settings));
+    constexpr int kFrames = 60;
+    for (int i = 0; i < kFrames; ++i) {
+        const std::vector<std::uint8_t> frame = Pattern(8, 8, i);
+        ASSERT_TRUE(writer.AddFrame(frame.data(), frame.size(), qvx::AviFrameLayout::kBgraBottomUp)) << i;
+    }
+    ASSERT_TRUE(writer.Close());
+    const std::string b = ReadAll(path);
+    const std::vector<AviChunk> chunks = WalkAvi(b);
+    const int extensions = CountFrames(chunks, "RIFF AVIX");
+    ASSERT_GE(extensions, 2);
+    for (std::size_t at = 0; at < b.size(); at += 8 + U32(b, at + 4))
+        EXPECT_LE(8 + U32(b, at + 4), settings.riffLimit) << "no RIFF passes the limit";
+    EXPECT_EQ(CountFrames(chunks, "00db"), kFrames);
+
+    // The first RIFF's frames are in 'avih' and 'idx1'; the whole count in 'strh' and 'dmlh'.
+    const AviChunk* avih = Find(chunks, "avih");
+    const AviChunk* idx1 = Find(chunks, "idx1");
+    const AviChunk* dmlh = Find(chunks, "dmlh");
+    const AviChunk* strh = Find(chunks, "strh");
+    const AviChunk* indx = Find(chunks, "indx");
+    ASSERT_TRUE(avih && idx1 && dmlh && strh && indx);
+    const std::uint32_t first = U32(b, avih->at + 16);
+    EXPECT_EQ(idx1->size, 16 * first);
+    EXPECT_EQ(U32(b, dmlh->at), static_cast<std::uint32_t>(kFrames));
+    EXPECT_EQ(U32(b, strh->at + 32), static_cast<std::uint32_t>(kFrames));
+
+    // 'indx' lists each RIFF's 'ix00', whose entries lead to the frames in order.
+    EXPECT_EQ(U32(b, indx->at) & 0xFFFF, 4u);
+    ASSERT_EQ(U32(b, indx->at + 4), static_cast<std::uint32_t>(extensions + 1));
+    EXPECT_EQ(b.substr(indx->at + 8, 4), "00db");
+    int frame = 0;
+    for (int riff = 0; riff <= extensions; ++riff) {
+        SCOPED_TRACE(riff);
+        const std::size_t entry = indx->at + 24 + 16 * static_cast<std::size_t>(riff);
+        const std::size_t ix = static_cast<std::size_t>(U64(b, entry));
+        ASSERT_EQ(b.substr(ix, 4), "ix00");
+        EXPECT_EQ(U32(b, entry + 8), 8 + U32(b, ix + 4));
+        const std::uint32_t count = U32(b, ix + 12);
+        EXPECT_EQ(U32(b, entry + 12), count) << "the RIFF's duration is its frames";
+        if (riff == 0) {
+            EXPECT_EQ(count, first);
+        }
+        const std::uint64_t base = U64(b, ix + 20);
+        for (std::uint32_t i = 0; i < count; ++i, ++frame) {
+            const std::size_t data = static_cast<std::size_t>(base + U32(b, ix + 32 + 8 * i));
+            ASSERT_EQ(b.substr(data - 8, 4), "00db");
+            ASSERT_EQ(U32(b, ix + 36 + 8 * i), 192u);
+            const std::vector<std::uint8_t> expected = Pattern(8, 8, frame);
+            EXPECT_EQ(static_cast<std::uint8_t>(b[data]), expected[0]) << "frame " << frame;
+        }
+    }
+    EXPECT_EQ(frame, kFrames);
+}
+
+TEST_F(AviWriterTest, WhenTheIndexOfIndexesIsFullTheVideoStopsAndKeepsItsFrames)
+{
+    qvx::AviWriter writer(path);
+    qvx::AviSettings settings{8, 8, 30, qvx::AviCodec::kUncompressed, 90};
+    settings.riffLimit = 1900; // one frame beside the headers, eight in each later RIFF
     ASSERT_TRUE(writer.Open(settings));
     const std::vector<std::uint8_t> frame = Pattern(8, 8, 1);
     int added = 0;
-    while (writer.AddFrame(frame.data(), frame.size(), qvx::AviFrameLayout::kBgraBottomUp))
+    while (added < 1000 && writer.AddFrame(frame.data(), frame.size(), qvx::AviFrameLayout::kBgraBottomUp))
         ++added;
-    ASSERT_GT(added, 0);
+    EXPECT_GT(added, 100);
+    EXPECT_LT(added, 1000) << "the index of indexes has room for so many RIFFs only";
     EXPECT_FALSE(writer.Error().empty());
     ASSERT_TRUE(writer.Close()) << "the frames so far stay playable";
-    const std::string b = ReadAll(path);
-    EXPECT_LE(b.size(), 2000u);
-    const std::vector<AviChunk> chunks = WalkAvi(b);
+    const std::vector<AviChunk> chunks = WalkAvi(ReadAll(path));
     EXPECT_EQ(CountFrames(chunks, "00db"), added);
-    ASSERT_TRUE(Find(chunks, "avih"));
-    EXPECT_EQ(U32(b, Find(chunks, "avih")->at + 16), static_cast<std::uint32_t>(added));
+    EXPECT_EQ(CountFrames(chunks, "ix00"), CountFrames(chunks, "RIFF AVIX") + 1);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "objects/ObjectKinds.h"
 #include "objects/WZGroup.h"
 #include "platform/core/Clock.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/user/CommonControls.h"
 #include "render3d/OpenGLView.h"
 #include "uikit/templates/DialogTemplateBuilder.h"
@@ -59,6 +60,7 @@ BEGIN_MESSAGE_MAP(CThrottleDlg, CDialog)
     ON_BN_CLICKED(CThrottleDlg::kForward, OnForward)
     ON_BN_CLICKED(CThrottleDlg::kReverse, OnReverse)
     ON_MESSAGE(kMsgThrottleAction, OnThrottleAction)
+    ON_WM_MOVE()
 END_MESSAGE_MAP()
 
 CThrottleDlg::CThrottleDlg(CDocInfo& doc, WZGroup& group, CWnd* view)
@@ -69,25 +71,63 @@ CThrottleDlg::CThrottleDlg(CDocInfo& doc, WZGroup& group, CWnd* view)
 
 bool CThrottleDlg::Open(int index)
 {
-    if (!Create(kTemplate, nullptr))
+    // Owned by the main window, so that the frame never covers it when a dialog gives it back the focus.
+    if (!Create(kTemplate, AfxGetMainWnd()))
         return false;
     CRect mine;
     GetWindowRect(&mine);
     CRect view;
     if (mView != nullptr && mView->m_hWnd != nullptr)
         mView->GetWindowRect(&view);
-    // Down the view's right side, one under the other.
-    const int x = std::max(0, static_cast<int>(view.right) - mine.Width() - 8);
-    const int y = view.top + 8 + index * (mine.Height() + 4);
+    // First down the view's right side, one under the other; then where the user left it.
+    int x = std::max(0, static_cast<int>(view.right) - mine.Width() - 8);
+    int y = view.top + 8 + index * (mine.Height() + 4);
+    if (CWinApp* app = AfxGetApp()) {
+        const CString section = PlacementSection();
+        x = static_cast<int>(app->GetProfileInt(section, "DlgLeft", x));
+        y = static_cast<int>(app->GetProfileInt(section, "DlgTop", y));
+    }
+    // A place off the desktop (another screen, a damaged setting) comes back onto it.
+    CRect desktop;
+    ::GetWindowRect(::GetDesktopWindow(), &desktop);
+    x = std::clamp(x, static_cast<int>(desktop.left), std::max(static_cast<int>(desktop.left), static_cast<int>(desktop.right) - mine.Width()));
+    y = std::clamp(y, static_cast<int>(desktop.top), std::max(static_cast<int>(desktop.top), static_cast<int>(desktop.bottom) - mine.Height()));
     SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    mPlaced = true;
     ShowWindow(SW_SHOWNOACTIVATE);
     return true;
+}
+
+CString CThrottleDlg::PlacementSection() const
+{
+    CString path = mDoc.GetDocumentPath();
+    const int slash = path.ReverseFind('/');
+    const int dot = path.ReverseFind('.');
+    if (dot > slash)
+        path = path.Left(dot);
+    CString section;
+    section.Format("T:%s-%d", path.GetString(), mGroupNumber);
+    return section;
+}
+
+void CThrottleDlg::OnMove(int x, int y)
+{
+    CDialog::OnMove(x, y);
+    CWinApp* app = AfxGetApp();
+    if (!mPlaced || app == nullptr)
+        return;
+    // x and y are the client origin: the frame's border and caption lie before it.
+    const CString section = PlacementSection();
+    app->WriteProfileInt(section, "DlgLeft", x - 2);
+    app->WriteProfileInt(section, "DlgTop", y - 22);
 }
 
 BOOL CThrottleDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetWindowText(mTitle);
+    mBrake.SubclassDlgItem(kBrake, this);
+    mBrake.SetThrottle(this);
     SendDlgItemMessage(kSpeedSlider, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
     SendDlgItemMessage(kSpeedSlider, TBM_SETPAGESIZE, 0, 10);
     SendDlgItemMessage(kSpeedSlider, TBM_SETPOS, TRUE, 0);
@@ -146,9 +186,23 @@ void CThrottleDlg::ShowSpeed(double fraction, double maxSpeed)
     SetDlgItemText(kSpeedText, qvx::ThrottleSpeedText(tenths, true));
 }
 
-void CThrottleDlg::OnHScroll(UINT, UINT, CScrollBar*)
+void CThrottleDlg::OnHScroll(UINT code, UINT, CScrollBar*)
 {
+    if (ThrottleLocked()) {
+        // A locked throttle follows a dragged thumb but never the train, and snaps back once let go.
+        if (code != TB_THUMBTRACK && code != TB_THUMBPOSITION)
+            SendDlgItemMessage(kSpeedSlider, TBM_SETPOS, TRUE, 0);
+        return;
+    }
     ApplySlider();
+}
+
+bool CThrottleDlg::ThrottleLocked()
+{
+    CInScopeLock lock(&mDoc.mDocumentMutex);
+    WZGroup* group = ValidateTrain();
+    const auto* record = group != nullptr ? dynamic_cast<const WZRollingStockData*>(group->GetRollingStockData()) : nullptr;
+    return record != nullptr && record->mThrottleLocked;
 }
 
 // The train takes the slider's throttle; the view's motion starts so that it runs.
@@ -192,10 +246,10 @@ void CThrottleDlg::RefreshSpeed()
     ShowSpeed(maxSpeed > 0.0 ? std::fabs(speed) / maxSpeed : 0.0, maxSpeed);
 }
 
+// The button itself brakes while held; the click gives the keys back to the window.
 void CThrottleDlg::OnBrake()
 {
-    SetThrottlePosition(0.0);
-    ApplySlider();
+    SetFocus();
 }
 
 void CThrottleDlg::OnForward()

@@ -1,9 +1,10 @@
 #pragma once
 // CThrottleDlg: the small modeless window that drives one locomotive in the 3D view: the speed
-// slider sets its throttle (starting the view's motion), F and R its direction, Brake takes the
-// throttle to 0, and the texts show the speed run and the speed asked for.
+// slider sets its throttle (starting the view's motion), F and R its direction, Brake brakes the
+// train while it is held, and the texts show the speed run and the speed asked for.
 
 #include "animation/ThrottleText.h"
+#include "ui/animation/ButtonBrake.h"
 #include "platform/mfc/Dialog.h"
 
 class CDocInfo;
@@ -30,10 +31,14 @@ public:
 
     // The group is kept by its number: it may be deleted while the window is open.
     CThrottleDlg(CDocInfo& doc, WZGroup& group, CWnd* view);
-    // Makes and shows the window beside the view; false when it could not be made.
+    // Makes and shows the window where it was left for this train of this plan (on the desktop), or
+    // first beside the view; false when it could not be made.
     bool Open(int index);
+    // The settings section of the window's place: "T:<plan path without extension>-<group number>".
+    CString PlacementSection() const;
 
     int GroupNumber() const { return mGroupNumber; }
+    CDocInfo& Document() const { return mDoc; }
     // The driven group, found again by its number; null (and the window closed) once it is gone.
     WZGroup* ValidateTrain();
     // Throttle position 0..1: the slider and the target text, not the train.
@@ -53,10 +58,12 @@ protected:
     afx_msg void OnForward();
     afx_msg void OnReverse();
     afx_msg LRESULT OnThrottleAction(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnMove(int x, int y);
     DECLARE_MESSAGE_MAP()
 
 private:
     void ApplySlider();
+    bool ThrottleLocked();
     void ShowTarget(double fraction);
     double MaxSpeedOf(WZGroup& group) const;
 
@@ -65,4 +72,7 @@ private:
     int mGroupNumber;
     CString mTitle;
     qvx::ThrottleSpeedFilter mFilter;
+    CButtonBrake mBrake;
+    // Moves are stored only once the window stands where it opens.
+    bool mPlaced = false;
 };

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace qvx::ui {
 
@@ -58,7 +59,18 @@ bool HasLineStyles(const WZObject& object)
     }
 }
 
+GroupPageMaker& GroupPages()
+{
+    static GroupPageMaker maker;
+    return maker;
+}
+
 } // namespace
+
+void RegisterGroupPages(GroupPageMaker maker)
+{
+    GroupPages() = std::move(maker);
+}
 
 int RunSharedPages(CPropertySheet& sheet, WZObject& object)
 {
@@ -69,11 +81,17 @@ int RunSharedPages(CPropertySheet& sheet, WZObject& object)
     std::optional<SharedPage> groupShown;
     std::optional<CGroupRollingStockPage> rollingStock;
     std::optional<SharedPage> rollingStockShown;
+    std::vector<std::unique_ptr<CPropertyPage>> groupPages;
+    std::vector<std::unique_ptr<SharedPage>> groupPagesShown;
     if (auto* asGroup = dynamic_cast<WZGroup*>(&object)) {
         group.emplace(asGroup);
         groupShown.emplace(sheet, *group);
         rollingStock.emplace(asGroup);
         rollingStockShown.emplace(sheet, *rollingStock);
+        if (GroupPages())
+            groupPages = GroupPages()(*asGroup);
+        for (const auto& page : groupPages)
+            groupPagesShown.push_back(std::make_unique<SharedPage>(sheet, *page));
     }
     std::optional<CWZTexturePropertyPage> texture;
     std::optional<SharedPage> textureShown;

@@ -4,7 +4,12 @@
 
 #include "ui/properties/ExtPropertySheet.h"
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 class CDocInfo;
+class WZGroup;
 class WZObject;
 
 namespace qvx::ui {
@@ -13,6 +18,11 @@ namespace qvx::ui {
 constexpr const char* kObjectPropertiesName = "Object Properties";
 // A member opened from a group's page, and an object opened from the object list.
 constexpr const char* kMemberPropertiesName = "ObjectProperties";
+
+// Pages another folder puts on a group's sheet after its rolling-stock page (the animation pages,
+// as the preferences ask), made afresh for each run of the sheet.
+using GroupPageMaker = std::function<std::vector<std::unique_ptr<CPropertyPage>>(WZGroup&)>;
+void RegisterGroupPages(GroupPageMaker maker);
 
 // Adds the shared pages to a sheet that holds the object's own ones and runs it; the sheet's answer.
 int RunSharedPages(CPropertySheet& sheet, WZObject& object);

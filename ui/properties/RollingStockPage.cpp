@@ -4,7 +4,9 @@
 #include "animation/WZRollingStockData.h"
 #include "document/CDocInfo.h"
 #include "objects/ObjectKinds.h"
+#include "objects/ProgramServices.h"
 #include "objects/WZGroup.h"
+#include "preferences/CWZPreferences.h"
 #include "ui/properties/PropertyResources.h"
 
 #include <algorithm>
@@ -16,9 +18,16 @@ IMPLEMENT_DYNAMIC(CGroupRollingStockPage, CPropertyPage)
 namespace {
 
 enum : int {
-    kRollingStockCheck = 3376, kLeadingPivot = 3378, kTrailingPivot = 3380, kLocomotiveCheck = 3388,
-    kMaxSpeedEdit = 3391, kSpeedUnit = 3136,
+    kRollingStockCheck = 3376, kTruckCheck = 3400, kLeadingPivot = 3378, kLeadingLabel = 3404, kTrailingPivot = 3380,
+    kTrailingLabel = 3402, kLeadingHeightEdit = 3382, kTrailingHeightEdit = 3385, kSameLayerCheck = 3401,
+    kLocomotiveCheck = 3388, kPreferredCheck = 3410, kMaxSpeedEdit = 3391, kSpeedUnit = 3136,
+    kAccelerationEdit = 3397, kDecelerationEdit = 3399, kBrakingEdit = 3408, kOdometerLabel = 3693,
+    kOdometerText = 3611, kOdometerReset = 3612,
 };
+
+constexpr int kValueEdits[] = {kLeadingHeightEdit, kTrailingHeightEdit, kAccelerationEdit, kDecelerationEdit, kBrakingEdit};
+// Bit 14 of the group's second flag word: the car keeps to track of its own layer.
+constexpr unsigned short kSameLayerBit = 0x4000;
 
 constexpr double kKmhPerMph = 1.609344;
 constexpr double kMphPerKmhFactor = 0.621371192237334;
@@ -26,11 +35,6 @@ constexpr double kMphPerKmhFactor = 0.621371192237334;
 WZRollingStockData* CarRecord(const WZGroup& group)
 {
     return dynamic_cast<WZRollingStockData*>(group.GetRollingStockData());
-}
-
-bool IsPivotKind(const WZObject& object)
-{
-    return object.GetKind() == qvx::kKindLine || object.GetKind() == qvx::kKindPoint;
 }
 
 } // namespace
@@ -61,6 +65,10 @@ bool TypedMaximumSpeed(const CString& text, bool metric, double& scaleSpeed)
 BEGIN_MESSAGE_MAP(CGroupRollingStockPage, CPropertyPage)
     ON_BN_CLICKED(kRollingStockCheck, OnSwitchClicked)
     ON_BN_CLICKED(kLocomotiveCheck, OnSwitchClicked)
+    ON_BN_CLICKED(kTruckCheck, OnTruckClicked)
+    ON_BN_CLICKED(kSameLayerCheck, OnEdited)
+    ON_BN_CLICKED(kPreferredCheck, OnEdited)
+    ON_BN_CLICKED(kOdometerReset, OnResetOdometer)
     ON_CBN_SELCHANGE(kLeadingPivot, OnEdited)
     ON_CBN_SELCHANGE(kTrailingPivot, OnEdited)
     ON_EN_CHANGE(kMaxSpeedEdit, OnEdited)
@@ -82,8 +90,13 @@ void CGroupRollingStockPage::DoDataExchange(CDataExchange* pDX)
 {
     CPropertyPage::DoDataExchange(pDX);
     DDX_Check(pDX, kRollingStockCheck, mRollingStock);
+    DDX_Check(pDX, kTruckCheck, mTruck);
+    DDX_Check(pDX, kSameLayerCheck, mSameLayer);
     DDX_Check(pDX, kLocomotiveCheck, mLocomotive);
+    DDX_Check(pDX, kPreferredCheck, mPreferredMaster);
     DDX_Text(pDX, kMaxSpeedEdit, mMaxSpeed);
+    for (int value = 0; value < kValues; ++value)
+        DDX_Text(pDX, kValueEdits[value], mTexts[value]);
 }
 
 BOOL CGroupRollingStockPage::OnInitDialog()
@@ -91,29 +104,60 @@ BOOL CGroupRollingStockPage::OnInitDialog()
     CPropertyPage::OnInitDialog();
     if (mGroup == nullptr)
         return TRUE;
-    mRollingStock = mGroup->IsRollingStock() || mGroup->IsTruck() ? 1 : 0;
+    // A truck is always rolling stock too.
+    mTruck = mGroup->IsTruck() ? 1 : 0;
+    mRollingStock = mGroup->IsRollingStock() || mTruck != 0 ? 1 : 0;
     mLocomotive = mGroup->IsLocomotive() ? 1 : 0;
+    mSameLayer = (mGroup->mGroupFlags3 & kSameLayerBit) != 0 ? 1 : 0;
     const WZRollingStockData* record = CarRecord(*mGroup);
-    const double stored = record != nullptr ? record->mMaxSpeed : WZRollingStockData::kDefaultMaxSpeed;
+    const WZRollingStockData defaults;
+    const WZRollingStockData& shown = record != nullptr ? *record : defaults;
+    mPreferredMaster = shown.mPreferredMaster ? 1 : 0;
+    mOdometer = record != nullptr ? record->mOdometer : 0.0;
     const double scale = mDoc != nullptr ? mDoc->mModelScale : 87.0;
-    mMaxSpeed.Format("%d", static_cast<int>(std::lround(qvx::ui::ScaleSpeedOf(stored, scale, Metric()))));
+    mMaxSpeed.Format("%d", static_cast<int>(std::lround(qvx::ui::ScaleSpeedOf(shown.mMaxSpeed, scale, Metric()))));
+    mTexts[kLeadingHeight] = mDoc != nullptr ? mDoc->FormatLength(shown.mPivot1.mHeight) : CString();
+    mTexts[kTrailingHeight] = mDoc != nullptr ? mDoc->FormatLength(shown.mPivot2.mHeight) : CString();
+    mTexts[kAcceleration].Format("%d", static_cast<int>(std::lround(shown.mAccelerationFactor)));
+    mTexts[kDeceleration].Format("%d", static_cast<int>(std::lround(std::fabs(shown.mDecelerationFactor))));
+    mTexts[kBraking].Format("%lg", shown.mBrakingFactor);
+    for (int value = 0; value < kValues; ++value)
+        mShown[value] = mTexts[value];
     SetDlgItemText(kSpeedUnit, Metric() ? "KPH" : "MPH");
-    // A new car takes its first two points or lines as pivots until others are chosen.
-    FillPivotList(kLeadingPivot, record != nullptr ? record->mPivotNumber1 : 0, 0);
-    FillPivotList(kTrailingPivot, record != nullptr ? record->mPivotNumber2 : 0, 1);
     mShownSpeed = mMaxSpeed;
     UpdateData(FALSE);
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    if (prefs != nullptr && prefs->mShowOdometers != 0) {
+        for (int id : {kOdometerLabel, kOdometerText, kOdometerReset}) {
+            GetDlgItem(id)->ShowWindow(SW_SHOW);
+            GetDlgItem(id)->EnableWindow(TRUE);
+        }
+        ShowOdometer();
+    }
+    FillPivotLists();
     UpdateEnabling();
     return TRUE;
 }
 
-void CGroupRollingStockPage::FillPivotList(int id, int selectedNumber, int fallbackIndex)
+void CGroupRollingStockPage::FillPivotLists()
 {
+    const WZRollingStockData* record = CarRecord(*mGroup);
+    const bool truck = mTruck != 0;
+    // A new car takes its first two points or lines as pivots until others are chosen; a truck
+    // pivots on a point and aligns along a line.
+    FillPivotList(kLeadingPivot, record != nullptr ? record->mPivotNumber1 : 0, 0, !truck, true);
+    FillPivotList(kTrailingPivot, record != nullptr ? record->mPivotNumber2 : 0, truck ? 0 : 1, true, !truck);
+}
+
+void CGroupRollingStockPage::FillPivotList(int id, int selectedNumber, int fallbackIndex, bool lines, bool points)
+{
+    SendDlgItemMessage(id, CB_RESETCONTENT, 0, 0);
     int selected = -1;
     int index = 0;
     for (POSITION pos = mGroup->GetFirstMemberPosition(); pos != nullptr;) {
         auto* member = static_cast<WZObject*>(mGroup->mMembers.GetNext(pos));
-        if (!IsPivotKind(*member))
+        const bool wanted = (lines && member->GetKind() == qvx::kKindLine) || (points && member->GetKind() == qvx::kKindPoint);
+        if (!wanted)
             continue;
         CString name;
         member->GetDisplayName(name);
@@ -128,6 +172,30 @@ void CGroupRollingStockPage::FillPivotList(int id, int selectedNumber, int fallb
     SendDlgItemMessage(id, CB_SETCURSEL, selected, 0);
 }
 
+void CGroupRollingStockPage::ShowOdometer()
+{
+    if (CarRecord(*mGroup) == nullptr || mDoc == nullptr) {
+        SetDlgItemText(kOdometerText, "");
+        return;
+    }
+    // The distance on the model, then what it stands for at the model's scale.
+    const double scaled = mOdometer * mDoc->mModelScale;
+    CString text;
+    if (Metric())
+        text.Format("%s    (%.2f km)", mDoc->FormatLength(mOdometer).GetString(), scaled / 1000.0);
+    else
+        text.Format("%s    (%.2f mi)", mDoc->FormatLength(mOdometer).GetString(), scaled / 1609.344);
+    SetDlgItemText(kOdometerText, text);
+}
+
+void CGroupRollingStockPage::OnResetOdometer()
+{
+    mOdometer = 0.0;
+    ShowOdometer();
+    SetModified();
+    GotoDlgCtrl(GetDlgItem(kOdometerText));
+}
+
 int CGroupRollingStockPage::SelectedPivot(int id) const
 {
     const auto item = static_cast<int>(const_cast<CGroupRollingStockPage*>(this)->SendDlgItemMessage(id, CB_GETCURSEL, 0, 0));
@@ -139,9 +207,17 @@ int CGroupRollingStockPage::SelectedPivot(int id) const
 void CGroupRollingStockPage::UpdateEnabling()
 {
     const bool car = mRollingStock != 0;
-    for (int id : {kLeadingPivot, kTrailingPivot, kLocomotiveCheck})
+    const bool truck = mTruck != 0;
+    const bool engine = car && mLocomotive != 0;
+    GetDlgItem(kRollingStockCheck)->EnableWindow(!truck);
+    for (int id : {kTruckCheck, kLeadingPivot, kTrailingPivot})
         GetDlgItem(id)->EnableWindow(car);
-    GetDlgItem(kMaxSpeedEdit)->EnableWindow(car && mLocomotive != 0);
+    for (int id : {kLeadingHeightEdit, kTrailingHeightEdit, kLocomotiveCheck, kSameLayerCheck})
+        GetDlgItem(id)->EnableWindow(car && !truck);
+    for (int id : {kPreferredCheck, kMaxSpeedEdit, kAccelerationEdit, kDecelerationEdit, kBrakingEdit})
+        GetDlgItem(id)->EnableWindow(engine);
+    SetDlgItemText(kLeadingLabel, truck ? "Pivot point" : "Leading pivot object");
+    SetDlgItemText(kTrailingLabel, truck ? "Alignment line" : "Trailing pivot object");
 }
 
 void CGroupRollingStockPage::OnSwitchClicked()
@@ -151,18 +227,71 @@ void CGroupRollingStockPage::OnSwitchClicked()
     UpdateEnabling();
 }
 
+void CGroupRollingStockPage::OnTruckClicked()
+{
+    UpdateData(TRUE);
+    if (mTruck != 0) {
+        mRollingStock = 1;
+        CheckDlgButton(kRollingStockCheck, BST_CHECKED);
+    }
+    SetModified();
+    FillPivotLists();
+    UpdateEnabling();
+}
+
 void CGroupRollingStockPage::OnEdited()
 {
     SetModified();
+}
+
+bool CGroupRollingStockPage::ReadValues(double (&values)[kValues])
+{
+    for (int value = 0; value < kValues; ++value) {
+        values[value] = 0.0;
+        if (mTexts[value] == mShown[value])
+            continue;
+        bool read = false;
+        if (value == kLeadingHeight || value == kTrailingHeight) {
+            read = mDoc != nullptr && mDoc->ParseLength(mTexts[value], values[value]);
+        } else {
+            CString text = mTexts[value];
+            text.Trim();
+            char* end = nullptr;
+            values[value] = std::strtod(text.GetString(), &end);
+            read = !text.IsEmpty() && end != nullptr && *end == '\0' && std::isfinite(values[value]);
+        }
+        if (!read) {
+            if (mDoc != nullptr)
+                mDoc->Services().MessageBoxOf(5364u, MB_OK);
+            GotoDlgCtrl(GetDlgItem(kValueEdits[value]));
+            return false;
+        }
+    }
+    return true;
+}
+
+BOOL CGroupRollingStockPage::OnApply()
+{
+    if (mGroup == nullptr)
+        return CPropertyPage::OnApply();
+    double values[kValues];
+    if (!UpdateData(TRUE) || !ReadValues(values))
+        return FALSE;
+    return CPropertyPage::OnApply();
 }
 
 void CGroupRollingStockPage::OnOK()
 {
     if (mGroup == nullptr)
         return;
-    UpdateData(TRUE);
+    double values[kValues];
+    if (!UpdateData(TRUE) || !ReadValues(values))
+        return;
     mGroup->SetRollingStock(mRollingStock != 0);
     mGroup->SetLocomotive(mRollingStock != 0 && mLocomotive != 0);
+    mGroup->SetTruck(mRollingStock != 0 && mTruck != 0);
+    mGroup->mGroupFlags3 = static_cast<unsigned short>(mSameLayer != 0 ? mGroup->mGroupFlags3 | kSameLayerBit
+                                                                       : mGroup->mGroupFlags3 & ~kSameLayerBit);
     if (mRollingStock == 0) {
         CPropertyPage::OnOK();
         return;
@@ -172,6 +301,8 @@ void CGroupRollingStockPage::OnOK()
         mGroup->mRollingStock = new WZRollingStockData();
     }
     WZRollingStockData& record = *CarRecord(*mGroup);
+    record.mPreferredMaster = mPreferredMaster != 0;
+    record.mOdometer = mOdometer;
     // A list without a choice keeps the stored pivot.
     for (int which : {0, 1}) {
         const int number = SelectedPivot(which == 0 ? kLeadingPivot : kTrailingPivot);
@@ -180,6 +311,17 @@ void CGroupRollingStockPage::OnOK()
     }
     if (record.mFrontCoupler == nullptr && record.mRearCoupler == nullptr)
         mGroup->FindCouplers(nullptr);
+    const auto changed = [this](Value value) { return mTexts[value] != mShown[value]; };
+    if (changed(kLeadingHeight))
+        record.mPivot1.mHeight = values[kLeadingHeight];
+    if (changed(kTrailingHeight))
+        record.mPivot2.mHeight = values[kTrailingHeight];
+    if (changed(kAcceleration))
+        record.mAccelerationFactor = values[kAcceleration];
+    if (changed(kDeceleration))
+        record.mDecelerationFactor = std::fabs(values[kDeceleration]);
+    if (changed(kBraking))
+        record.mBrakingFactor = values[kBraking];
     double speed = 0.0;
     // Only a changed text is taken: the shown speed is rounded.
     if (mMaxSpeed != mShownSpeed && qvx::ui::TypedMaximumSpeed(mMaxSpeed, Metric(), speed))

@@ -4,7 +4,8 @@
 // phase" that moves the whole group along that line.
 // A chunk given after the file becomes a script trigger on the middle of the track.
 // With --list it reads a plan instead and prints one line per top-level group: its name, whether it
-// is rolling stock and a locomotive, and the middle of its point members in plan.
+// is rolling stock and a locomotive, the middle of its point members in plan, and its animation steps
+// as "<phase>=<kind>@<delta>", separated by ";", then its braking factor.
 #include <cstdio>
 
 #include "animation/WZAnimation.h"
@@ -170,8 +171,14 @@ int List(const char* path)
             }
         }
         const WZVector3 middle = points > 0 ? sum * (1.0 / points) : WZVector3();
-        std::printf("group %s rolling %d loco %d at %.4f %.4f\n", group->GetNameRef().GetString(),
+        std::printf("group %s rolling %d loco %d at %.4f %.4f steps ", group->GetNameRef().GetString(),
                     group->IsRollingStock() ? 1 : 0, group->IsLocomotive() ? 1 : 0, middle.x, middle.y);
+        for (POSITION a = group->GetAnimationList1Head(); a != nullptr;) {
+            const auto* step = static_cast<const WZAnimation*>(group->NextInAnimationList1(a));
+            std::printf("%s=%d@%.6f;", step->mPhase.GetString(), step->mKind, step->mDelta);
+        }
+        const auto* car = dynamic_cast<const WZRollingStockData*>(group->GetRollingStockData());
+        std::printf(" braking %g\n", car != nullptr ? car->mBrakingFactor : 0.0);
     }
     return 0;
 }

@@ -8,10 +8,13 @@
 #include "ui/properties/tests/SheetTestSupport.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
-enum : int { kRollingStockBox = 3376, kLocomotiveBox = 3388, kSpeedEdit = 3391 };
+enum : int { kRollingStockBox = 3376, kLocomotiveBox = 3388, kSpeedEdit = 3391, kTruckBox = 3400, kLeadingLabel = 3404,
+             kTrailingLabel = 3402, kLeadingHeight = 3382, kBrakingEdit = 3408, kOdometerText = 3611 };
 
 class RollingStockPageTest : public qvx::test::SheetTest {
 protected:
@@ -109,6 +112,74 @@ TEST_F(RollingStockPageTest, TypedMaximumSpeedIsCappedAndATypoChangesNothing)
         const double expected = c.stored > 0.0 ? c.stored / (doc->mModelScale * 216.0 * metric)
                                                : WZRollingStockData::kDefaultMaxSpeed;
         EXPECT_NEAR(record->mMaxSpeed, expected, expected * 1e-4);
+    }
+}
+
+TEST_F(RollingStockPageTest, ATruckIsRollingStockThatPivotsOnAPointAndAlignsAlongALine)
+{
+    std::unique_ptr<WZGroup> group = NewCarGroup();
+    CGroupRollingStockPage page(group.get());
+    RunRollingStockPage(page, [&](CPropertyPage& p) {
+        PressSpace(p, kRollingStockBox);
+        PressSpace(p, kTruckBox);
+        EXPECT_EQ(p.IsDlgButtonChecked(kRollingStockBox), static_cast<UINT>(BST_CHECKED));
+        EXPECT_FALSE(p.GetDlgItem(kRollingStockBox)->IsWindowEnabled()) << "a truck stays rolling stock";
+        EXPECT_FALSE(p.GetDlgItem(kLeadingHeight)->IsWindowEnabled());
+        CString label;
+        p.GetDlgItemText(kLeadingLabel, label);
+        EXPECT_STREQ(label.GetString(), "Pivot point");
+        p.GetDlgItemText(kTrailingLabel, label);
+        EXPECT_STREQ(label.GetString(), "Alignment line");
+    });
+    EXPECT_TRUE(group->IsTruck());
+    EXPECT_TRUE(group->IsRollingStock());
+}
+
+TEST_F(RollingStockPageTest, ATypedHeightOrFactorThatIsNoNumberKeepsThePageOpenAndTheCarAsItWas)
+{
+    std::unique_ptr<WZGroup> group = NewCarGroup();
+    group->SetRollingStock(TRUE);
+    group->SetLocomotive(TRUE);
+    group->mRollingStock = new WZRollingStockData();
+    auto* record = dynamic_cast<WZRollingStockData*>(group->GetRollingStockData());
+    record->mPivot1.mHeight = 0.01;
+    record->mBrakingFactor = 3.0;
+    for (int id : {kLeadingHeight, kBrakingEdit}) {
+        SCOPED_TRACE(id);
+        boxes.clear();
+        CGroupRollingStockPage page(group.get());
+        CPropertySheet sheet("Sheet");
+        sheet.AddPage(&page);
+        ASSERT_TRUE(sheet.Create());
+        user::PumpPending();
+        page.SetDlgItemText(id, "abc");
+        user::PumpPending();
+        sheet.PressButton(PSBTN_OK);
+        user::PumpPending();
+        EXPECT_NE(sheet.m_hWnd, nullptr) << "the page stays open";
+        EXPECT_EQ(boxes, (std::vector<std::string>{"The value in the field is not valid."}));
+        sheet.DestroyWindow();
+        EXPECT_DOUBLE_EQ(record->mPivot1.mHeight, 0.01);
+        EXPECT_DOUBLE_EQ(record->mBrakingFactor, 3.0);
+    }
+}
+
+TEST_F(RollingStockPageTest, TheOdometerShowsOnlyWhenThePreferencesAskForIt)
+{
+    std::unique_ptr<WZGroup> group = NewCarGroup();
+    group->SetRollingStock(TRUE);
+    group->mRollingStock = new WZRollingStockData();
+    dynamic_cast<WZRollingStockData*>(group->GetRollingStockData())->mOdometer = 2.0;
+    for (int shown : {0, 1}) {
+        SCOPED_TRACE(shown);
+        prefs->mShowOdometers = shown;
+        CGroupRollingStockPage page(group.get());
+        RunRollingStockPage(page, [&](CPropertyPage& p) {
+            EXPECT_EQ(p.GetDlgItem(kOdometerText)->IsWindowVisible() != FALSE, shown != 0);
+            CString text;
+            p.GetDlgItemText(kOdometerText, text);
+            EXPECT_EQ(text.IsEmpty(), shown == 0) << text.GetString();
+        });
     }
 }
 
