@@ -2,13 +2,13 @@
 
 #include "platform/mfc/WinApp.h"
 #include "platform/user/Resources.h"
+#include "preferences/CWZPreferences.h"
 #include "uikit/images/GifSize.h"
 
 namespace {
 
 // Room the page keeps around its picture, each way.
 constexpr int kPictureMargin = 38;
-constexpr const char* kSettings = "Settings";
 
 const char kDemoScript[] = R"script(
 7136 DIALOG 0, 0, 200, 150
@@ -53,8 +53,8 @@ BOOL CDemoDlg::OnInitDialog()
     int left = window.left;
     int top = window.top;
     if (CWinApp* app = AfxGetApp()) {
-        left = static_cast<int>(app->GetProfileInt(kSettings, "DemoDlgDlgLeft", left));
-        top = static_cast<int>(app->GetProfileInt(kSettings, "DemoDlgDlgTop", top));
+        left = static_cast<int>(app->GetProfileInt(CWZPreferences::kSettingsSection, "DemoDlgDlgLeft", left));
+        top = static_cast<int>(app->GetProfileInt(CWZPreferences::kSettingsSection, "DemoDlgDlgTop", top));
     }
     const int pageWidth = picture.cx + kPictureMargin;
     const int pageHeight = picture.cy + kPictureMargin;
@@ -77,7 +77,7 @@ void CDemoDlg::OnMove(int x, int y)
 {
     CDialog::OnMove(x, y);
     if (CWinApp* app = AfxGetApp()) {
-        app->WriteProfileInt(kSettings, "DemoDlgDlgLeft", x);
-        app->WriteProfileInt(kSettings, "DemoDlgDlgTop", y);
+        app->WriteProfileInt(CWZPreferences::kSettingsSection, "DemoDlgDlgLeft", x);
+        app->WriteProfileInt(CWZPreferences::kSettingsSection, "DemoDlgDlgTop", y);
     }
 }

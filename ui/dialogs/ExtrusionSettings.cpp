@@ -2,13 +2,13 @@
 
 #include "document/CDocInfo.h"
 #include "platform/mfc/WinApp.h"
+#include "preferences/CWZPreferences.h"
 #include "ui/dialogs/ValueEntryDialogs.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr const char* kSettings = "Settings";
 constexpr const char* kThicknessEntry = "3DSolidThickness";
 constexpr const char* kSmoothEntry = "3DSolidSmoothShade";
 constexpr double kOneFoot = 0.3048;
@@ -31,10 +31,10 @@ bool AskExtrusion(CDocInfo& doc, double& thickness, bool& smooth, CWnd* parent)
     CWinApp* app = AfxGetApp();
     double offered = kOneFoot;
     if (app != nullptr)
-        ReadThickness(doc, app->GetProfileString(kSettings, kThicknessEntry, "1'"), offered);
+        ReadThickness(doc, app->GetProfileString(CWZPreferences::kSettingsSection, kThicknessEntry, "1'"), offered);
     CGetExtrusionDataDlg dialog(parent);
     dialog.mThickness = doc.FormatLength(offered);
-    dialog.mSmooth = app == nullptr || app->GetProfileInt(kSettings, kSmoothEntry, 1) != 0 ? 1 : 0;
+    dialog.mSmooth = app == nullptr || app->GetProfileInt(CWZPreferences::kSettingsSection, kSmoothEntry, 1) != 0 ? 1 : 0;
     for (;;) {
         if (dialog.DoModal() != IDOK)
             return false;
@@ -44,8 +44,8 @@ bool AskExtrusion(CDocInfo& doc, double& thickness, bool& smooth, CWnd* parent)
     }
     smooth = dialog.mSmooth != 0;
     if (app != nullptr) {
-        app->WriteProfileString(kSettings, kThicknessEntry, doc.FormatLength(thickness));
-        app->WriteProfileInt(kSettings, kSmoothEntry, smooth ? 1 : 0);
+        app->WriteProfileString(CWZPreferences::kSettingsSection, kThicknessEntry, doc.FormatLength(thickness));
+        app->WriteProfileInt(CWZPreferences::kSettingsSection, kSmoothEntry, smooth ? 1 : 0);
     }
     return true;
 }
