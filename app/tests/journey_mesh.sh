@@ -83,6 +83,10 @@ page_turned() {
 }
 wait_seconds 20 page_turned || fail "Ctrl+Tab did not turn the mesh's sheet to its Texture page"
 shot texture-page
+# Back on the Mesh page before OK: sheets open on the page last closed, and the tunnel opening's sheet
+# later must open on its first page.
+xdotool key ctrl+shift+Tab
+wait_seconds 20 eval '! page_turned' || fail "Ctrl+Shift+Tab did not turn the sheet back to its Mesh page"
 xdotool key Return
 wait_seconds 20 caption_active || fail "the sheet did not close on OK"
 

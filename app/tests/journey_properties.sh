@@ -52,12 +52,13 @@ wait_seconds 10 dialog_up || fail "Properties opened no sheet"
 shot sheet
 
 # The Appearance page is the last: Ctrl+Shift+Tab reaches it. A drawn straight is track, drawn as
-# rails: from the layer list, Tab passes "Hide in 3D" to "Track object", which Space clears (the
-# tunnel and converging switches go grey), and two more reach the line's "Color".
+# rails: from the layer list, Tab passes the cut-and-fill record (list, New, Edit), "Hide in 3D" and
+# "Do not conform Terrain" to "Track object", which Space clears (the tunnel and converging switches
+# go grey), and two more reach the line's "Color".
 xdotool key ctrl+shift+Tab
 sleep 0.5
 shot appearance
-for _ in 1 2; do xdotool key Tab; sleep 0.1; done
+for _ in $(seq 1 6); do xdotool key Tab; sleep 0.1; done
 xdotool key space
 sleep 0.3
 for _ in 1 2; do xdotool key Tab; sleep 0.1; done

@@ -224,7 +224,7 @@ std::optional<SourcedBlit> sourcedBlit(HDC dst, int x, int y, int width, int hei
 {
     if (!validDC(dst) || !validDC(src) || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0)
         return std::nullopt;
-    const Surface* s = src->surfaceForQuery();
+    const Surface* s = src->surface();
     if (!s)
         return std::nullopt;
     const BlitRects rects = blitRects(dst, x, y, width, height, src, xSrc, ySrc, srcWidth, srcHeight);
@@ -598,7 +598,7 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
         return PatBlt(dst, x, y, width, height, rop);
     if (!validDC(src))
         return FALSE;
-    const Surface* s = src->surfaceForQuery();
+    const Surface* s = src->surface();
     if (!s)
         return FALSE;
     const auto [dx, dy, dw, dh, sx, sy, sw, sh] =

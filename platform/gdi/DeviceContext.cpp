@@ -14,13 +14,6 @@ HDC__::~HDC__() = default;
 
 gdi::Surface* HDC__::surface()
 {
-    if (kind == gdi::DCKind::Window)
-        drawnOn = true;
-    return const_cast<gdi::Surface*>(surfaceForQuery());
-}
-
-const gdi::Surface* HDC__::surfaceForQuery() const
-{
     if (kind == gdi::DCKind::Memory) {
         // Selected objects stay alive while selected: no table lookup needed.
         auto* bm = st.bitmap;
@@ -100,7 +93,7 @@ void fixIsotropic(DCState& s)
 // The whole device area of a DC, used when a clip operation starts from no clip.
 Region deviceArea(HDC dc)
 {
-    if (const Surface* s = dc->surfaceForQuery())
+    if (Surface* s = dc->surface())
         return Region::fromRect(-dc->origin.x, -dc->origin.y, s->width - dc->origin.x, s->height - dc->origin.y);
     if (dc->printer)
         return Region::fromRect(0, 0, dc->printer->widthPx, dc->printer->heightPx);
@@ -299,13 +292,6 @@ HDC CreateCompatibleDC(HDC ref)
 
 HDC CreateScreenIC() { return newDC(DCKind::Info); }
 
-BOOL GdiTakeSurfaceDCDrawn(HDC dc)
-{
-    if (!validDC(dc) || dc->kind != DCKind::Window)
-        return TRUE;
-    return std::exchange(dc->drawnOn, false) ? TRUE : FALSE;
-}
-
 HDC GdiCreateSurfaceDC(const GdiPixelBuffer& buffer, POINT origin, HRGN visible)
 {
     HDC dc = newDC(DCKind::Window);
@@ -395,7 +381,7 @@ int GetDeviceCaps(HDC dc, int index)
     if (printer) {
         w = dc->printer->widthPx;
         h = dc->printer->heightPx;
-    } else if (const Surface* s = dc->surfaceForQuery(); s && dc->kind == DCKind::Memory) {
+    } else if (Surface* s = dc->surface(); s && dc->kind == DCKind::Memory) {
         w = s->width;
         h = s->height;
     }
@@ -411,7 +397,7 @@ int GetDeviceCaps(HDC dc, int index)
     case PHYSICALHEIGHT:
     case DESKTOPVERTRES: return h;
     case BITSPIXEL: {
-        const Surface* s = dc->surfaceForQuery();
+        Surface* s = dc->surface();
         return (s && s->mono) ? 1 : 32;
     }
     case PLANES: return 1;
@@ -505,7 +491,7 @@ COLORREF GetNearestColor(HDC dc, COLORREF color)
 {
     if (!validDC(dc))
         return CLR_INVALID;
-    const Surface* s = dc->surfaceForQuery();
+    Surface* s = dc->surface();
     return s ? toColor(s->devicePixel(color)) : plainColor(color);
 }
 

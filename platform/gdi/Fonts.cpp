@@ -384,7 +384,7 @@ FontInstance& fontFor(HDC dc)
         em = cell / it->second;
     }
     em = std::clamp(em, 1.0, 4000.0);
-    const bool mono = lf.lfQuality == NONANTIALIASED_QUALITY || (dc->surfaceForQuery() && dc->surfaceForQuery()->mono);
+    const bool mono = lf.lfQuality == NONANTIALIASED_QUALITY || (dc->surface() && dc->surface()->mono);
     const int esc = ((lf.lfEscapement % 3600) + 3600) % 3600;
     char key[512];
     std::snprintf(key, sizeof key, "%s|%d|%d|%d|%d|%lld|%d|%d", face.file.c_str(), face.index, face.syntheticBold,

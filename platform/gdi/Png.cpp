@@ -72,5 +72,5 @@ BOOL GdiSaveDCPng(HDC dc, LPCSTR path)
 {
     if (!gdi::validDC(dc))
         return FALSE;
-    return saveSurface(dc->surfaceForQuery(), path);
+    return saveSurface(dc->surface(), path);
 }

@@ -14,8 +14,6 @@ struct GdiPixelBuffer {
 // A DC drawing into a window's retained buffer: device (0, 0) is buffer pixel origin, and drawing
 // stays inside visible (device coordinates; NULL for the whole buffer). The buffer stays the caller's.
 HDC GdiCreateSurfaceDC(const GdiPixelBuffer& buffer, POINT origin, HRGN visible);
-// Whether a surface DC was drawn on since the last call (TRUE for other DCs); clears the mark.
-BOOL GdiTakeSurfaceDCDrawn(HDC dc);
 // Moves a surface DC to another buffer, origin or visible region (after a resize or a move).
 BOOL GdiSetSurfaceDCTarget(HDC dc, const GdiPixelBuffer& buffer, POINT origin, HRGN visible);
 // The pixels of a 32-bit bitmap (compatible bitmaps and 32-bit DIB sections) as a buffer.

@@ -151,12 +151,13 @@ HDC makeDC(Window* w, bool client, bool clipChildren, const RECT* limit)
     return dc;
 }
 
-// What a live DC drew since the screen was last composed is composed again; a DC only measured
-// with (the plan asks one for its client size many times a second) costs nothing.
-void markDrawnArea(HDC dc, const LiveDC& l)
+void releaseLive(HDC dc)
 {
-    if (!GdiTakeSurfaceDCDrawn(dc))
+    auto it = ps().live.find(dc);
+    if (it == ps().live.end())
         return;
+    LiveDC l = it->second;
+    ps().live.erase(it);
     if (!l.hwnd && !l.top) {
         markDirty(state().desktop);
     } else if (Window* top = find(l.top)) {
@@ -165,16 +166,6 @@ void markDrawnArea(HDC dc, const LiveDC& l)
         OffsetRect(&r, tr.left, tr.top);
         markDirty(r);
     }
-}
-
-void releaseLive(HDC dc)
-{
-    auto it = ps().live.find(dc);
-    if (it == ps().live.end())
-        return;
-    LiveDC l = it->second;
-    ps().live.erase(it);
-    markDrawnArea(dc, l);
     DeleteDC(dc);
 }
 
@@ -660,8 +651,16 @@ void ComposeAndPresent()
     } guard(composing);
     auto& p = ps();
     auto& s = state();
-    for (auto& [dc, l] : p.live)
-        markDrawnArea(dc, l);
+    for (auto& [dc, l] : p.live) {
+        if (!l.hwnd && !l.top) {
+            markDirty(s.desktop);
+        } else if (Window* top = find(l.top)) {
+            RECT r = l.area;
+            RECT tr = screenRect(top);
+            OffsetRect(&r, tr.left, tr.top);
+            markDirty(r);
+        }
+    }
     Buffer& out = p.desktop;
     if (out.width != s.desktop.right || out.height != s.desktop.bottom) {
         out.resize(s.desktop.right, s.desktop.bottom, 0);

@@ -106,38 +106,6 @@ TEST_F(BackendTest, HeadlessSavesPicturesAnswersBoxesAndKeepsTheClipboard)
     EXPECT_EQ(headless.LastSound(), "/sounds/done.wav");
 }
 
-TEST_F(BackendTest, OnlyWhatIsDrawnIsPresentedAgain)
-{
-    backend::HeadlessBackend headless;
-    user::SetBackend(&headless);
-    HWND w = CreateWindowEx(0, "BackendProbe", "Probe", WS_POPUP | WS_VISIBLE, 10, 10, 64, 48, nullptr, nullptr, nullptr, nullptr);
-    user::PumpPending();
-    const int shown = headless.PresentCount();
-    // A DC taken only to measure, as the plan takes one many times a second, leaves the screen alone.
-    HDC dc = GetDC(w);
-    SIZE extent{};
-    GetTextExtentPoint32(dc, "ruler", 5, &extent);
-    EXPECT_GT(GetDeviceCaps(dc, BITSPIXEL), 0);
-    ReleaseDC(w, dc);
-    user::PumpPending();
-    EXPECT_EQ(headless.PresentCount(), shown);
-    // Drawing is shown, on a DC held open across the compose and again after it is released.
-    dc = GetDC(w);
-    SetPixel(dc, 3, 3, RGB(200, 0, 0));
-    user::PumpPending();
-    EXPECT_EQ(headless.PresentCount(), shown + 1);
-    user::PumpPending();
-    EXPECT_EQ(headless.PresentCount(), shown + 1);
-    SetPixel(dc, 4, 4, RGB(0, 0, 200));
-    ReleaseDC(w, dc);
-    user::PumpPending();
-    EXPECT_EQ(headless.PresentCount(), shown + 2);
-    int width = 0, height = 0;
-    const uint32_t* px = user::DesktopPixels(&width, &height);
-    EXPECT_EQ(px[static_cast<size_t>(13) * static_cast<size_t>(width) + 13] & 0xFFFFFF, 0xC80000u);
-    EXPECT_EQ(px[static_cast<size_t>(14) * static_cast<size_t>(width) + 14] & 0xFFFFFF, 0x0000C8u);
-}
-
 TEST_F(BackendTest, AProgramThatNeverEmptiesItsQueueStillShowsItsScreen)
 {
     backend::HeadlessBackend headless;

@@ -214,17 +214,11 @@ struct HDC__ {
     std::optional<gdi::Region> clipCache;
     std::optional<gdi::Region> surfaceClipCache; // the same in surface pixels
     RECT clipBox{0, 0, 0, 0};
-    // A window DC's pixels were reached for drawing since the window system last asked: a DC only
-    // measured or released unused leaves the screen as it was.
-    bool drawnOn = false;
 
     HDC__();
     ~HDC__();
 
-    // The pixels to draw on (marks a window DC as drawn on).
     gdi::Surface* surface();
-    // The same, only to read sizes and formats.
-    const gdi::Surface* surfaceForQuery() const;
 };
 
 namespace gdi {
