@@ -465,6 +465,10 @@ BOOL GetMessage(LPMSG msg, HWND hwnd, UINT first, UINT last)
     if (!msg)
         return -1;
     for (;;) {
+        // Input waiting at the desktop comes before due timers and paints: a program whose timer is
+        // always due (a menu's loop under load) would otherwise never see the next key.
+        if (state().backend)
+            state().backend->WaitForEvents(0);
         MSG m{};
         if (peekOnce(m, hwnd, first, last, true)) {
             composeIfStale();
