@@ -20,19 +20,7 @@ protected:
     template <class Act>
     bool RunPage(CPropertyPage& page, Act act)
     {
-        CPropertySheet sheet("Sheet");
-        sheet.AddPage(&page);
-        if (!sheet.Create())
-            return false;
-        user::PumpPending();
-        act(page);
-        user::PumpPending();
-        sheet.PressButton(PSBTN_OK);
-        user::PumpPending();
-        const bool closed = sheet.m_hWnd == nullptr;
-        if (!closed)
-            sheet.PressButton(PSBTN_CANCEL);
-        return closed;
+        return qvx::test::RunPageOnSheet(page, act);
     }
     static void TypeInto(CPropertyPage& page, int id, const char* text)
     {

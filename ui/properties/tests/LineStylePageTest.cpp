@@ -22,19 +22,7 @@ protected:
     bool RunPage(WZObject& object, Act act)
     {
         CLineStylePage page(doc.get(), &object);
-        CPropertySheet sheet("Line styles");
-        sheet.AddPage(&page);
-        if (!sheet.Create())
-            return false;
-        user::PumpPending();
-        act(page);
-        user::PumpPending();
-        sheet.PressButton(PSBTN_OK);
-        user::PumpPending();
-        const bool closed = sheet.m_hWnd == nullptr;
-        if (!closed)
-            sheet.PressButton(PSBTN_CANCEL);
-        return closed;
+        return qvx::test::RunPageOnSheet(page, act);
     }
     static void Focus(CPropertyPage& page, int id)
     {

@@ -29,6 +29,26 @@ inline DialogTemplate SmallPageTemplate(const char* caption)
     return t;
 }
 
+// Shows page alone on a modeless sheet, lets act work on it, then presses OK; true when the sheet closed
+// (a sheet that stayed open is cancelled).
+template <class Page, class Act>
+bool RunPageOnSheet(Page& page, Act act)
+{
+    CPropertySheet sheet("Sheet");
+    sheet.AddPage(&page);
+    if (!sheet.Create())
+        return false;
+    user::PumpPending();
+    act(page);
+    user::PumpPending();
+    sheet.PressButton(PSBTN_OK);
+    user::PumpPending();
+    const bool closed = sheet.m_hWnd == nullptr;
+    if (!closed)
+        sheet.PressButton(PSBTN_CANCEL);
+    return closed;
+}
+
 // A page whose step runs in the sheet's modal loop once the sheet has shown it and placed itself.
 class StepPage : public CPropertyPage {
 public:

@@ -81,19 +81,7 @@ protected:
     bool RunPage(Act act)
     {
         CWZTexturePropertyPage page(doc.get(), polygon.get(), &polygon->mTextureRef);
-        CPropertySheet sheet("Sheet");
-        sheet.AddPage(&page);
-        if (!sheet.Create())
-            return false;
-        user::PumpPending();
-        act(page);
-        user::PumpPending();
-        sheet.PressButton(PSBTN_OK);
-        user::PumpPending();
-        const bool closed = sheet.m_hWnd == nullptr;
-        if (!closed)
-            sheet.PressButton(PSBTN_CANCEL);
-        return closed;
+        return qvx::test::RunPageOnSheet(page, act);
     }
     static void Check(CWZTexturePropertyPage& page, int id, bool on)
     {
