@@ -2,13 +2,12 @@
 // DWG and as DXF, and loads again with the same entities in the same blocks; what R12 cannot hold is
 // left out with a warning for each. Two outside readers find our layers and entities in the DWG files.
 #include "DwgKitTestSupport.h"
+#include "ScriptServer.h"
 
 #include "dwgkit/core/DwgKitUtil.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
-#include <sys/wait.h>
 
 namespace {
 
@@ -126,27 +125,6 @@ std::set<std::string> LayerNames(DwgKitDrawing* d)
 }
 
 // Runs an outside reader's script on a file; its output lines, none when it did not exit cleanly.
-std::vector<std::string> RunFixtureReader(const std::string& script, const std::string& path)
-{
-    const std::string cmd =
-        NodeCommand(FixtureReaderDir() + "/" + script) + " '" + path + "' counts";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    std::vector<std::string> lines;
-    if (!p)
-        return lines;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, p)) {
-        std::string line = buf;
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
-        lines.push_back(line);
-    }
-    const int status = ::pclose(p);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        lines.clear();
-    return lines;
-}
-
 // The outside readers' type names as our kinds.
 std::string KindOfTypeName(const std::string& name)
 {
@@ -176,7 +154,7 @@ protected:
     // LibreDWG's reader: our layers, and per block the entities of every kind it names.
     void CheckWithLibreDwg(const std::string& path, DwgKitDrawing* ours)
     {
-        std::vector<std::string> lines = RunFixtureReader("read_dwg.mjs", path);
+        std::vector<std::string> lines = RunDwgReader("read_dwg.mjs", path, "counts");
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines[0], "error 0");
         std::set<std::string> layers, kinds;
@@ -202,7 +180,7 @@ protected:
     // of model and paper space. Other kinds it places in other blocks than we and LibreDWG do.
     void CheckWithDxfrw(const std::string& path, DwgKitDrawing* ours)
     {
-        std::vector<std::string> lines = RunFixtureReader("read_dxfrw.mjs", path);
+        std::vector<std::string> lines = RunDwgReader("read_dxfrw.mjs", path, "counts");
         ASSERT_NE(std::find(lines.begin(), lines.end(), "ok"), lines.end());
         const std::set<std::string> kinds = {"1", "2", "7", "14", "23"};
         std::set<std::string> layers;

@@ -1,9 +1,10 @@
 #include "DwgKitEzdxf.h"
 
+#include "ScriptServer.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/wait.h>
 
 namespace {
 
@@ -23,21 +24,8 @@ bool EzdxfAvailable()
 
 int RunEzdxfScript(const std::string& args, std::vector<std::string>* lines)
 {
-    std::string cmd = std::string(kPython) + " " + DWGKIT_TEST_DIR + "/ezdxf_check.py " + args;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p)
-        return -1;
-    char buf[4096];
-    std::string line;
-    while (std::fgets(buf, sizeof buf, p)) {
-        line = buf;
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
-        if (lines)
-            lines->push_back(line);
-    }
-    int status = ::pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    static ScriptServer server({kPython, std::string(DWGKIT_TEST_DIR) + "/ezdxf_check.py", "serve"});
+    return server.Run(args, lines);
 }
 
 std::string EzdxfNumber(double v)

@@ -3,6 +3,7 @@
 #include "DwgKitDrawingBuilder.h"
 #include "DwgKitEzdxf.h"
 #include "DwgKitTestSupport.h"
+#include "ScriptServer.h"
 
 #include "dwgkit/core/DwgKitUtil.h"
 
@@ -45,15 +46,16 @@ std::vector<std::string> RunCommand(const std::string& cmd)
 
 std::vector<std::string> RunHelper(const std::string& path, bool flat)
 {
-    return RunCommand(NodeCommand(HelperDir() + "/read_dwg.mjs") + " '" + path + "'" + (flat ? " flat" : ""));
+    return RunDwgReader("read_dwg.mjs", path, flat ? "flat" : "");
 }
 
 // What strict ezdxf reads from a DXF file ("read": the model-space entities, "layers": the layer
 // names), sorted; nothing when it fails.
 std::vector<std::string> Ezdxf(const std::string& what, const std::string& path)
 {
-    std::vector<std::string> lines =
-        RunCommand("/usr/bin/python3 " + std::string(DWGKIT_TEST_DIR) + "/ezdxf_check.py " + what + " '" + path + "'");
+    std::vector<std::string> lines;
+    if (RunEzdxfScript(what + " '" + path + "'", &lines) != 0)
+        lines.clear();
     std::sort(lines.begin(), lines.end());
     return lines;
 }
@@ -204,7 +206,7 @@ TEST_P(DwgKitSecondReader, ReadsOurFileWithOurLayersAndLines)
     for (DwgKitListNode* n = d->layers->first; n; n = n->next)
         layers.insert(std::string("LAYER ") + DwgKitNodeRecord<DwgKitLayerRecord>(n).name);
 
-    std::vector<std::string> lines = RunCommand(NodeCommand(HelperDir() + "/read_dxfrw.mjs") + " '" + path + "'");
+    std::vector<std::string> lines = RunDwgReader("read_dxfrw.mjs", path, "");
     EXPECT_NE(std::find(lines.begin(), lines.end(), "ok"), lines.end());
     std::set<std::string> theirLines, theirLayers;
     for (const std::string& l : lines) {

@@ -8,10 +8,13 @@
                                    one that fails
   ezdxf_check.py fixes FILE         strict read and audit; prints "FIX <message>" for each thing the audit
                                    had to mend
+  ezdxf_check.py serve              the calls above, one a line on standard input (see serve)
 Exit code 0 on success; 1 when reading fails or the audit reports errors.
 """
 import math
+import shlex
 import sys
+import traceback
 
 import ezdxf
 
@@ -168,14 +171,40 @@ def read_all(paths):
     return 1 if failed else 0
 
 
+def run(args):
+    global FLAT
+    FLAT = False
+    if args[0] == "readall":
+        return read_all(args[1:])
+    if args[0] == "fixes":
+        return fixes(args[1])
+    if args[0] == "layers":
+        return layers(args[1])
+    if args[0] == "read":
+        FLAT = len(args) > 2 and args[2] == "flat"
+        return read(args[1])
+    return write(args[1], args[2], args[3])
+
+
+def serve():
+    """One request a line on standard input, its words the arguments of one call; after each
+    call's output a line "\x1eEXIT <code>". Loading ezdxf takes about a second: the tests load it
+    once."""
+    for request in sys.stdin:
+        args = shlex.split(request)
+        if not args:
+            continue
+        try:
+            code = run(args)
+        except Exception:  # a call that fails is reported as a failed call, the server goes on
+            traceback.print_exc()
+            code = 1
+        sys.stderr.flush()
+        print("\x1eEXIT %d" % code, flush=True)
+
+
 if __name__ == "__main__":
-    if sys.argv[1] == "readall":
-        sys.exit(read_all(sys.argv[2:]))
-    if sys.argv[1] == "fixes":
-        sys.exit(fixes(sys.argv[2]))
-    if sys.argv[1] == "layers":
-        sys.exit(layers(sys.argv[2]))
-    if sys.argv[1] == "read":
-        FLAT = len(sys.argv) > 3 and sys.argv[3] == "flat"
-        sys.exit(read(sys.argv[2]))
-    sys.exit(write(sys.argv[2], sys.argv[3], sys.argv[4]))
+    if sys.argv[1] == "serve":
+        serve()
+        sys.exit(0)
+    sys.exit(run(sys.argv[1:]))
