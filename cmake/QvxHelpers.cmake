@@ -137,7 +137,7 @@ function(qvx_test name)
   if(NOT QVX_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "COST" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
     return()
   endif()
@@ -152,26 +152,20 @@ function(qvx_test name)
   set_target_properties(${name} PROPERTIES QVX_TEST_CODE ON)
   qvx_precompile(${name} <gtest/gtest.h>)
   qvx_layer_target(${name} test)
-  qvx_add_gtest_run(${name} ${ARG_COST})
+  qvx_add_gtest_run(${name})
 endfunction()
 
 # qvx_add_gtest_run(<target>): one ctest entry per test program instead of one process per test: each
 # process loads a large sanitizer binary, and listing the tests ran every program once more. A program
 # of many sources runs as a few shards (<target>.shard<i>), so that no single entry holds up the end of
 # a run on two cores. A failing entry's output (ctest --output-on-failure) shows only the failed tests.
-# An optional cost (seconds a run takes) starts long programs first when no timings of an earlier run
-# exist, as in a fresh clone, so that none of them ends the run alone.
 function(qvx_add_gtest_run name)
-  set(cost ${ARGN})
   get_target_property(sources ${name} SOURCES)
   list(LENGTH sources count)
   math(EXPR shards "1 + ${count} / 16")
   if(shards EQUAL 1)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QVX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
-    if(cost)
-      set_tests_properties(${name} PROPERTIES COST ${cost})
-    endif()
     return()
   endif()
   math(EXPR last "${shards} - 1")
@@ -179,9 +173,6 @@ function(qvx_add_gtest_run name)
     add_test(NAME ${name}.shard${shard} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${name}.shard${shard} PROPERTIES ENVIRONMENT
       "QVX_SOURCE_DIR=${PROJECT_SOURCE_DIR};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
-    if(cost)
-      set_tests_properties(${name}.shard${shard} PROPERTIES COST ${cost})
-    endif()
   endforeach()
 endfunction()
 
