@@ -5,7 +5,9 @@
 #include "objects/WZMath.h"
 #include "objects/tools/WZSelectTool.h"
 #include "preferences/CWZPreferences.h"
+#include "scenery/text/WZText.h"
 #include "track/circle/WZCircle.h"
+#include "track/curve/WZCurve.h"
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
 
@@ -480,6 +482,36 @@ TEST_F(SelectionEditTest, TiltUpAndItsRepeatTurnAPolygonAboutTheClickedEdge)
     EXPECT_EQ(Listed().back(), up);
     ASSERT_TRUE(Run(cmd::kUndo));
     EXPECT_EQ(Listed().back(), square);
+}
+
+// A spiral length chosen with a curve and a text selected gives the curve the length's ratio at both
+// ends, on a copy; the text is passed over and left unselected.
+TEST_F(SelectionEditTest, SpiralLengthSetsTheRatiosOfTheSelectedCurvesOnly)
+{
+    constexpr int kSpiralMedium = 34270;
+    Info().mSpiralLengths[1] = 60;
+    auto* curve = new WZCurve(&Info());
+    curve->Define({0, 0, 0}, {4, 4, 0}, {1, 0, 0}, {0, 1, 0}, 4.0);
+    curve->SetLayer(Info().mCurrentLayer, FALSE);
+    Info().AssignObjectNumber(curve, TRUE, nullptr);
+    Info().AddObject(curve, TRUE, TRUE);
+    Info().SelectObject(curve, TRUE, TRUE, FALSE);
+    auto* text = new WZText(&Info());
+    text->SetLayer(Info().mCurrentLayer, FALSE);
+    Info().AssignObjectNumber(text, TRUE, nullptr);
+    Info().AddObject(text, TRUE, TRUE);
+    Info().SelectObject(text, TRUE, TRUE, FALSE);
+
+    ASSERT_TRUE(Run(kSpiralMedium));
+    ASSERT_EQ(Selected().size(), 1u);
+    const auto* copy = dynamic_cast<const WZCurve*>(Selected()[0]);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, curve);
+    EXPECT_DOUBLE_EQ(copy->GetEntryEasementFactor(), 0.6);
+    EXPECT_DOUBLE_EQ(copy->GetExitEasementFactor(), 0.6);
+    EXPECT_EQ(Listed().back(), text);
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(Listed().front(), curve);
 }
 
 TEST_F(SelectionEditTest, NumbersThatWouldBreakTheDrawingAreRefused)
