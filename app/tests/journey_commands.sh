@@ -10,7 +10,8 @@
 # Randomize height moves its middle; Edit > Transform > Make 3D solid raises it into walls 6" high, and
 # Ctrl+Z brings it back. Made again, the path is cut 20" from its start by Edit > Slice > Station/Slice
 # at distance, and the pieces made a path once more are spliced again by Edit > Change > Simplify
-# objects in Path; the Properties bar's Change Cut and Fill button then shows the Cut and Fill dialog.
+# objects in Path; the Properties bar's Change Cut and Fill button then shows the Cut and Fill dialog,
+# and Slice here on the straight's menu cuts it where it was right-clicked.
 # Arguments: qvx, the object-listing program.
 set -u
 qvx="$1"
@@ -232,6 +233,28 @@ shoot now
 shot cut_and_fill
 xdotool key Escape
 wait_seconds 20 caption_active || fail "the Cut and Fill dialog did not close"
+
+# A right click on the spliced straight, 90 of the path's 240 pixels from its start, opens the object's
+# menu; Slice here (h) cuts the straight where the click met it: the piece ending there keeps the
+# straight's start, the new one runs on to the far end.
+region="240x300+$((px + 90))+$py"
+grab_region "$region" "$work/menu-before.png" || fail "no picture under the straight"
+xdotool mousemove $((px + 90)) $py click 3
+wait_seconds 30 menu_shown "$region" || fail "the right click showed no menu on the straight"
+shoot now
+shot slice_menu
+key h
+save_as "$work/slice-here.qvx"
+objects_of "$work/slice-here.qvx" "$work/slice-here.txt"
+grab_region "300x60+$((px - 30))+$((py - 30))" "$work/now.png" && shot slice_here
+echo "sliced here: $(tr '\n' '|' <"$work/slice-here.txt")"
+start=$(sed -n 3p "$work/track.txt" | awk '{ print $3 }')
+awk -v s="$start" -v e="$far" -v j="$joint" 'BEGIN { want = s + (e - s) * 90 / 240; tol = (e - s) / 48 }
+     FNR == NR { if ($2 == "WZLine") before++; next }
+     $2 == "WZLine" { lines++; if ($3 < j - 0.01 && ($5 - want) ^ 2 < tol ^ 2) { cut = $5; firsts++ } }
+     $2 == "WZLine" && $5 == e { last = $3 }
+     END { exit !(lines == before + 1 && firsts == 1 && last == cut) }' "$work/simple.txt" "$work/slice-here.txt" ||
+    fail "after Slice here the plan holds: $(cat "$work/slice-here.txt"); before: $(cat "$work/simple.txt")"
 
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null
