@@ -193,6 +193,8 @@ BEGIN
             MENUITEM "Change to r&ounded spline", 35279
             MENUITEM "Change to c&ubic spline", 35280
             MENUITEM "&Simplify objects in Path\tAlt+Shift+S", 35235
+            MENUITEM "O&pen polygon", 34513
+            MENUITEM "Clos&e polygon", 34514
             MENUITEM SEPARATOR
             MENUITEM "&Line color...\tAlt+Shift+L", 34215
             MENUITEM "&Fill color...\tAlt+Shift+J", 34497

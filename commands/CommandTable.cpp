@@ -278,6 +278,8 @@ constexpr CommandRow kRows[] = {
     {34505, nullptr, 0, ColorModeIs, 5, A, &D::OnQuestionableTrack},
     {34509, Always, 0, nullptr, 0, A, kNone},
     {34512, MeshFirst, 0, nullptr, 0, Q, &D::OnMeshOutlineContour},
+    {34513, FirstKind, qvx::kKindPolygon, nullptr, 0, Q, &D::OnOpenOrClosePolygon},
+    {34514, FirstKind, qvx::kKindPolygon, nullptr, 0, Q, &D::OnOpenOrClosePolygon},
     {34515, OneOfKind, qvx::kKindPolygon, nullptr, 0, Q, &D::OnSliceAtClick},
     {34516, MeshFirst, 0, nullptr, 0, Q, &D::OnConformMesh},
     {34517, PolygonOrPath, 0, nullptr, 0, A, &D::OnChangeToMesh},

@@ -166,6 +166,9 @@ public:
     // a point beyond its end refuses the whole command.
     void OnSliceAtDistance(int id);
     void OnSimplifyPolygon(int id);
+    // Open polygon opens the selected closed polygons (one alone where the plan was last clicked),
+    // Close polygon closes the open ones; copies, one undo step.
+    void OnOpenOrClosePolygon(int id);
     void OnInterpolateVertices(int id);
     void OnRandomizeHeight(int id);
     void OnAlignVerticesInGroup(int id);

@@ -514,6 +514,34 @@ TEST_F(SelectionEditTest, SpiralLengthSetsTheRatiosOfTheSelectedCurvesOnly)
     EXPECT_EQ(Listed().front(), curve);
 }
 
+// Open polygon opens one closed polygon alone at its edge nearest the last click; Close polygon closes
+// it again. Each is one step on a copy; an already open polygon is left alone by Open.
+TEST_F(SelectionEditTest, OpenPolygonOpensAtTheClickAndCloseClosesIt)
+{
+    constexpr int kOpenPolygon = 34513;
+    constexpr int kClosePolygon = 34514;
+    auto* tool = dynamic_cast<WZSelectTool*>(doc->Tools().ToolOfKind(qvx::kToolSelect));
+    ASSERT_NE(tool, nullptr);
+    WZPolygon* square = AddPolyline({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
+    square->SetOpen(FALSE);
+    square->Close();
+    ASSERT_TRUE(square->IsClosedOutline());
+    tool->SetClickPoint({2, 1, 0});
+    ASSERT_TRUE(Run(kOpenPolygon));
+    ASSERT_EQ(Selected().size(), 1u);
+    auto* open = static_cast<WZPolygon*>(Selected()[0]);
+    EXPECT_FALSE(open->IsClosedOutline());
+    ExpectPoint(open->GetVertices().front().pos, 2, 2, 0);
+    ExpectPoint(open->GetVertices().back().pos, 2, 0, 0);
+
+    Run(kOpenPolygon);
+    EXPECT_EQ(Selected()[0], open) << "nothing to open";
+    ASSERT_TRUE(Run(kClosePolygon));
+    EXPECT_TRUE(static_cast<WZPolygon*>(Selected()[0])->IsClosedOutline());
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(Listed().back(), open);
+}
+
 TEST_F(SelectionEditTest, NumbersThatWouldBreakTheDrawingAreRefused)
 {
     WZLine* line = AddLine({0, 0, 0}, {0.1, 0, 0});
