@@ -170,6 +170,10 @@ BEGIN
         BEGIN
             MENUITEM "&Prompt and tilt...", 34479
             MENUITEM "&Repeat last tilt", 34480
+            MENUITEM SEPARATOR
+            MENUITEM "T&ilt around selected line\tCtrl+T", 34246
+            MENUITEM "Tilt &up\tCtrl+U", 34247
+            MENUITEM "Tilt &down\tCtrl+I", 34359
         END
         POPUP "R&oll"
         BEGIN
@@ -189,6 +193,8 @@ BEGIN
             MENUITEM "Change to r&ounded spline", 35279
             MENUITEM "Change to c&ubic spline", 35280
             MENUITEM "&Simplify objects in Path\tAlt+Shift+S", 35235
+            MENUITEM "O&pen polygon", 34513
+            MENUITEM "Clos&e polygon", 34514
             MENUITEM SEPARATOR
             MENUITEM "&Line color...\tAlt+Shift+L", 34215
             MENUITEM "&Fill color...\tAlt+Shift+J", 34497
@@ -232,9 +238,11 @@ BEGIN
         END
         POPUP "&Slice"
         BEGIN
+            MENUITEM "Slice &here\tAlt+F5", 34206
             MENUITEM "Slice at &intersection...\tF5", 34207
             MENUITEM "Slice at &end...\tShift+F5", 34208
             MENUITEM "Slice into &segments...\tCtrl+F5", 34209
+            MENUITEM "Slice at nearest &vertex\tCtrl+Shift+F5", 34515
             MENUITEM "Station/Slice at &distance...\tAlt+Shift+F5", 35191
         END
         POPUP "Terrai&n mesh"
@@ -259,6 +267,8 @@ BEGIN
             MENUITEM "Remove &Tunnels from Mesh\tCtrl+Shift+H", 34532
             MENUITEM "Cut Mesh &below Tunnel Opening\tCtrl+Shift+B", 34531
             MENUITEM "Repair Mesh &under Tunnel Opening\tCtrl+Shift+U", 34533
+            MENUITEM SEPARATOR
+            MENUITEM "Align &Plants to Mesh or Terrain\tCtrl+Shift+P", 34528
         END
         MENUITEM "Resi&ze by factor...\tCtrl+R", 34212
         POPUP "Dra&w from coordinates"
@@ -451,6 +461,10 @@ BEGIN
     "S", 34227, VIRTKEY, ALT
     "S", 35235, VIRTKEY, ALT, SHIFT
     "P", 57607, VIRTKEY, CONTROL
+    "P", 34528, VIRTKEY, CONTROL, SHIFT
+    "T", 34246, VIRTKEY, CONTROL
+    "U", 34247, VIRTKEY, CONTROL
+    "I", 34359, VIRTKEY, CONTROL
     "U", 43043, VIRTKEY, CONTROL, ALT
     VK_F3, 33014, VIRTKEY
     VK_F4, 33015, VIRTKEY
@@ -476,6 +490,8 @@ BEGIN
     VK_F5, 34207, VIRTKEY
     VK_F5, 34208, VIRTKEY, SHIFT
     VK_F5, 35191, VIRTKEY, ALT, SHIFT
+    VK_F5, 34206, VIRTKEY, ALT
+    VK_F5, 34515, VIRTKEY, CONTROL, SHIFT
     "R", 34212, VIRTKEY, CONTROL
     "C", 34512, VIRTKEY, CONTROL, SHIFT
     "J", 34516, VIRTKEY, CONTROL, SHIFT

@@ -39,6 +39,15 @@ bool OneOfKind(const DocState& s, int kind) { return s.count == 1 && s.firstKind
 bool MeshFirst(const DocState& s, int) { return !s.in3D && !s.editing && s.firstKind == qvx::kKindMesh; }
 bool OneMesh(const DocState& s, int) { return MeshFirst(s, 0) && s.count == 1; }
 bool MeshOriginalsKept(const DocState& s, int) { return MeshFirst(s, 0) && !s.savedMeshesFrozen; }
+bool TiltAtClickRule(const DocState& s, int)
+{
+    const int k = s.firstKind;
+    return s.count == 1 && (k == qvx::kKindGroup || k == qvx::kKindPolygon || k == qvx::kKindSpline);
+}
+bool AlignPlantsRule(const DocState& s, int)
+{
+    return !s.in3D && (s.firstKind == qvx::kKindMesh || s.firstHoldsPlants);
+}
 bool SmoothMoreRule(const DocState& s, int) { return OneMesh(s, 0) && s.meshSmoothed; }
 // Offered for a mesh or a group alone too, where the command tells what else to select.
 bool TopographyRule(const DocState& s, int)
@@ -164,6 +173,7 @@ constexpr CommandRow kRows[] = {
     {33032, Not3DNoEditMode, 0, nullptr, 0, A, &D::OnZoomCommand},
     {34200, nullptr, 0, OriginShown, 0, A, &D::OnShowOriginAndCamera},
     {34203, PathSet, 0, nullptr, 0, A, &D::OnProfileView},
+    {34206, SliceAtEndRule, 0, nullptr, 0, A, &D::OnSliceAtClick},
     {34207, SliceAtIntersectionRule, 0, nullptr, 0, A, &D::OnSliceWithTool},
     {34208, SliceAtEndRule, 0, nullptr, 0, A, &D::OnSliceWithTool},
     {34209, SliceableFirst, 0, nullptr, 0, A, &D::OnSliceIntoSegments},
@@ -186,9 +196,12 @@ constexpr CommandRow kRows[] = {
     {34235, HasObjects, 0, nullptr, 0, Q, &D::OnSelectAll},
     {34236, In3D, 0, nullptr, 0, A, kNone},
     {34244, Not3DNoEditMode, 0, nullptr, 0, A, kNone},
+    {34246, TiltAtClickRule, 0, nullptr, 0, Q, &D::OnTiltAtClick},
+    {34247, TiltAtClickRule, 0, nullptr, 0, Q, &D::OnTiltAtClick},
     {34248, CountAtLeast, 1, nullptr, 0, Q, &D::OnConvertToLines},
     {34249, nullptr, 0, ShowTrackOn, 0, A, &D::OnToggleShowTrack},
     {34250, nullptr, 0, MapOpen, 0, A, &D::OnDocumentMap},
+    {34253, SliceAtEndRule, 0, nullptr, 0, A, &D::OnSliceAtRememberedPoint},
     {34256, nullptr, 0, ReferencePointsOpen, 0, A, &D::OnReferencePointList},
     {34258, nullptr, 0, GridModeIs, 1, A, &D::OnToggleGridSquares},
     {34263, nullptr, 0, SnapOn, 0, A, &D::OnToggleSnap},
@@ -213,6 +226,7 @@ constexpr CommandRow kRows[] = {
     {34284, NotEditing, 0, nullptr, 0, A, &D::OnDrawByCoordinates},
     {34301, nullptr, 0, nullptr, 0, A, &D::OnRunConverter},
     {34358, Always, 0, nullptr, 0, A, &D::OnConvertTurnoutLibrary},
+    {34359, TiltAtClickRule, 0, nullptr, 0, Q, &D::OnTiltAtClick},
     {34363, CountAtLeast, 1, nullptr, 0, Q, &D::OnAddToLibrary},
     {34367, nullptr, 0, nullptr, 0, A, &D::OnChangeLibrary},
     {34376, SolidRule, 0, nullptr, 0, Q, &D::OnMakeSolid},
@@ -221,6 +235,7 @@ constexpr CommandRow kRows[] = {
     {34380, In3D, 0, nullptr, 0, A, kNone},
     {34381, nullptr, 0, EngineerOn, 0, A, &D::OnEngineersView},
     {34382, Always, 0, nullptr, 0, A, &D::OnSetCabHeight},
+    {34384, TiltAtClickRule, 0, nullptr, 0, Q, &D::OnTiltAtClick},
     {34385, FirstKind, 5, nullptr, 0, Q, &D::OnSortInZOrder},
     {34386, MovingObjectSet, 0, FollowOn, 0, A, &D::OnMovingObjectCamera},
     {34387, CountIsOne, 0, nullptr, 0, A, &D::OnSelectMovingObject},
@@ -263,6 +278,9 @@ constexpr CommandRow kRows[] = {
     {34505, nullptr, 0, ColorModeIs, 5, A, &D::OnQuestionableTrack},
     {34509, Always, 0, nullptr, 0, A, kNone},
     {34512, MeshFirst, 0, nullptr, 0, Q, &D::OnMeshOutlineContour},
+    {34513, FirstKind, qvx::kKindPolygon, nullptr, 0, Q, &D::OnOpenOrClosePolygon},
+    {34514, FirstKind, qvx::kKindPolygon, nullptr, 0, Q, &D::OnOpenOrClosePolygon},
+    {34515, OneOfKind, qvx::kKindPolygon, nullptr, 0, Q, &D::OnSliceAtClick},
     {34516, MeshFirst, 0, nullptr, 0, Q, &D::OnConformMesh},
     {34517, PolygonOrPath, 0, nullptr, 0, A, &D::OnChangeToMesh},
     {34519, MeshOriginalsKept, 0, nullptr, 0, Q, &D::OnRevertToOriginalMesh},
@@ -270,6 +288,7 @@ constexpr CommandRow kRows[] = {
     {34522, MeshFirst, 0, nullptr, 0, Q, &D::OnConformMesh},
     {34523, MeshFirst, 0, nullptr, 0, Q, &D::OnConformMesh},
     {34524, CutAndFillRule, 0, nullptr, 0, Q, &D::OnChangeCutAndFill},
+    {34528, AlignPlantsRule, 0, nullptr, 0, Q, &D::OnAlignPlants},
     {34531, FirstKind, 42, nullptr, 0, Q, &D::OnCutMeshBelowTunnel},
     {34532, MeshFirst, 0, nullptr, 0, Q, &D::OnRemoveMeshTunnels},
     {34533, FirstKind, 42, nullptr, 0, Q, &D::OnRepairMeshUnderTunnel},

@@ -20,6 +20,7 @@ class WZObject;
 class WZLine;
 class WZMath;
 class WZPolygon;
+class WZSelectTool;
 class WZTrackPath;
 class WZTunnelOpening;
 
@@ -145,17 +146,29 @@ public:
     void OnFlip(int id);
     void OnPromptAndTurn(int id);
     void OnRepeatTurn(int id);
+    // Tilt up and down stand the one selected polygon or group up about its edge at the last click
+    // (-pi/2 and pi/2, kept as the tilt angle); the repeat uses the kept angle, and Tilt around
+    // selected line asks for it.
+    void OnTiltAtClick(int id);
     void OnResizeByFactor(int id);
     void OnConvertToLines(int id);
     void OnConvertToPolygons(int id);
     void OnChangeFrontSurface(int id);
     void OnSliceIntoSegments(int id);
+    // Slice here cuts the one selected object at the plan's last click, Slice at nearest vertex a
+    // polygon at its vertex nearest that click (one undo step; nothing when it cannot be cut).
+    void OnSliceAtClick(int id);
+    // Slice here at the select tool's last press instead of the last click.
+    void OnSliceAtRememberedPoint(int id);
     // The current tool slices the first selected object at the object picked next.
     void OnSliceWithTool(int id);
     // The path cut, or marked with station lines across it, at equal distances along it (one undo step);
     // a point beyond its end refuses the whole command.
     void OnSliceAtDistance(int id);
     void OnSimplifyPolygon(int id);
+    // Open polygon opens the selected closed polygons (one alone where the plan was last clicked),
+    // Close polygon closes the open ones; copies, one undo step.
+    void OnOpenOrClosePolygon(int id);
     void OnInterpolateVertices(int id);
     void OnRandomizeHeight(int id);
     void OnAlignVerticesInGroup(int id);
@@ -200,6 +213,9 @@ public:
     void OnRepairMeshUnderTunnel(int id);
     // A contour line round each selected mesh's outline, added and selected.
     void OnMeshOutlineContour(int id);
+    // The plants and sprites stand on the ground under them: with meshes selected every plant of the
+    // plan over them, and the plants in the selected groups on any mesh below; moved copies, one step.
+    void OnAlignPlants(int id);
     // The path's outline as a polygon or contour line in the path's place, or ballast contours beside
     // it (the track-sides dialog gives their distances), as one undo step.
     void OnPolygonFromPath(int id);
@@ -313,6 +329,11 @@ private:
     void FlipSelection(int mode);
     // Turns the selection by the stored angle of the axis (0 rotate, 1 tilt, 2 roll).
     void TurnSelection(int axis);
+    // The select tool, which keeps the plan's last click; null without one.
+    WZSelectTool* SelectTool() const;
+    // Tilts a polygon or group about its line or edge at the point, as one undo step; false when
+    // there is none there or the user declined to make the group's pieces lines.
+    bool TiltObject(WZObject& object, const WZVector3& point, double angle);
     // Asks for a positive finite number (a length in the units of lengthsOf when given); false on
     // Cancel, and on a value that is not one after the message.
     bool AskPositive(const char* label, IDocumentModel* lengthsOf, double& value);

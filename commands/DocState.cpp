@@ -2,11 +2,27 @@
 
 #include "commands/CommandHost.h"
 #include "document/QvxDoc.h"
+#include "objects/ObjectKinds.h"
+#include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 #include "objects/tools/WZToolSet.h"
 #include "objects/tools/WZZoomTool.h"
 #include "preferences/CWZPreferences.h"
+
+bool HoldsPlants(const WZObject& object)
+{
+    const int kind = object.GetKind();
+    if (kind == qvx::kKindFractalPlant || kind == qvx::kKindSprite)
+        return true;
+    const auto* group = dynamic_cast<const WZGroup*>(&object);
+    if (group == nullptr)
+        return false;
+    for (POSITION pos = group->GetFirstMemberPosition(); pos != nullptr;)
+        if (const WZObject* member = group->GetNextMember(pos); member != nullptr && HoldsPlants(*member))
+            return true;
+    return false;
+}
 
 DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host)
 {
@@ -26,6 +42,8 @@ DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host)
         s.firstKind >= 0 && static_cast<const WZObject*>(info.mSelection.GetHead())->HasCutAndFill();
     s.firstWoodLine = s.firstKind == qvx::kKindLine &&
                       static_cast<const WZObject*>(info.mSelection.GetHead())->GetStyleIndex() >= 10;
+    s.firstHoldsPlants = s.firstKind == qvx::kKindGroup &&
+                         HoldsPlants(*static_cast<const WZObject*>(info.mSelection.GetHead()));
     s.firstTransformable = s.firstKind >= 0 && s.firstKind != qvx::kKindGrid && s.firstKind != qvx::kKindImage;
     s.oneTurnout = s.count == 1 && s.firstKind == qvx::kKindTurnout;
     s.spiralMode = static_cast<int>(info.mSpiralLength);

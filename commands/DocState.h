@@ -3,6 +3,7 @@
 
 class CQvxDoc;
 class ICommandHost;
+class WZObject;
 
 struct DocState {
     // The contents were deleted (the document is closing or re-read).
@@ -25,6 +26,8 @@ struct DocState {
     bool firstHasCutAndFill = false;
     // The first selected object is a line drawn as lumber (its style 10 or more).
     bool firstWoodLine = false;
+    // The first selected object is a group holding a plant or sprite.
+    bool firstHoldsPlants = false;
     // Exactly one turnout is selected (Flip reads "Flip entry/exit").
     bool oneTurnout = false;
     // The spiral length mode (0 short, 1 medium, 2 long, 3 fixed).
@@ -86,3 +89,6 @@ struct DocState {
 };
 
 DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host);
+
+// A fractal plant or sprite, or a group holding one at any depth.
+bool HoldsPlants(const WZObject& object);

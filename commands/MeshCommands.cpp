@@ -3,6 +3,7 @@
 
 #include "commands/CommandHost.h"
 #include "commands/DocCommands.h"
+#include "commands/DocState.h"
 
 #include "document/QvxDoc.h"
 #include "foundation/Locks.h"
@@ -16,6 +17,7 @@
 #include "terrain/mesh/WZMesh.h"
 #include "track/polygon/WZPolygon.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -63,6 +65,34 @@ bool AskStartFromOriginal(CDocInfo& info, const WZObject& mesh)
     if (info.mSavedMeshesFrozen || info.FindSavedMesh(&mesh) == nullptr)
         return false;
     return info.Services().AskRevertToSavedOriginal(info) == IDYES;
+}
+
+// Stands the plants and sprites of the object (itself, or members of a group at any depth) on the
+// first mesh covering each; false when none moved. Plants on hidden or locked layers stay.
+bool PlacePlants(WZObject& object, const std::vector<WZMesh*>& grounds)
+{
+    if (auto* group = dynamic_cast<WZGroup*>(&object)) {
+        bool moved = false;
+        for (POSITION pos = group->GetFirstMemberPosition(); pos != nullptr;)
+            if (WZObject* member = group->GetNextMember(pos))
+                moved = PlacePlants(*member, grounds) || moved;
+        return moved;
+    }
+    const int kind = object.GetKind();
+    const WZLayer* layer = object.GetLayer();
+    if ((kind != qvx::kKindFractalPlant && kind != qvx::kKindSprite) ||
+        (layer != nullptr && (layer->mVisible == 0 || layer->IsEditLocked())))
+        return false;
+    WZVector3 mid;
+    object.GetMidPoint(mid);
+    for (WZMesh* mesh : grounds) {
+        if (mesh->FindMeshCovering(mid) == nullptr)
+            continue;
+        const double before = object.GetMinElevation();
+        mesh->PlaceOnSurface(&object);
+        return object.GetMinElevation() != before;
+    }
+    return false;
 }
 
 }  // namespace
@@ -290,6 +320,33 @@ void DocCommands::OnMeshOutlineContour(int)
     info.SelectObjectList(made);
     mDoc.SetModifiedFlag(TRUE);
     mDoc.UpdateAllViews(nullptr);
+}
+
+void DocCommands::OnAlignPlants(int)
+{
+    if (!MayRunMeshCommand())
+        return;
+    CDocInfo& info = mDoc.mDocInfo;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    std::vector<WZMesh*> grounds;
+    std::vector<WZObject*> holders;
+    for (WZObject* object : mDoc.SelectedObjects()) {
+        if (auto* mesh = dynamic_cast<WZMesh*>(object))
+            grounds.push_back(mesh);
+        else if (object->GetKind() == qvx::kKindGroup && HoldsPlants(*object))
+            holders.push_back(object);
+    }
+    const bool meshesChosen = !grounds.empty();
+    for (POSITION pos = info.mCurrentList->GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(info.mCurrentList->GetNext(pos));
+        if (meshesChosen && HoldsPlants(*object) && std::ranges::find(holders, object) == holders.end())
+            holders.push_back(object);
+        // Selected groups alone stand their plants on whichever mesh lies below.
+        if (auto* mesh = dynamic_cast<WZMesh*>(object); mesh != nullptr && !meshesChosen)
+            grounds.push_back(mesh);
+    }
+    mDoc.ReplaceByCopies(holders, [&](const WZObject&, WZObject& copy) { return PlacePlants(copy, grounds); });
+    info.DeselectAll(TRUE, nullptr, nullptr, TRUE);
 }
 
 WZMesh* DocCommands::MeshOfTunnel(const WZTunnelOpening& opening) const

@@ -11,6 +11,8 @@
 #include "objects/GroupVertexAlign.h"
 #include "objects/WZGroup.h"
 #include "objects/WZObject.h"
+#include "objects/tools/WZSelectTool.h"
+#include "track/polygon/WZPolygon.h"
 
 #include <cmath>
 #include <vector>
@@ -21,6 +23,8 @@ constexpr UINT kInterpolationLabel = 5132;
 constexpr UINT kInterpolationCaption = 5133;
 // Vertices one command may add: beyond this a short distance over a large outline would fill memory.
 constexpr long long kMostAddedVertices = 1000000;
+
+constexpr int kOpenPolygon = 34513;
 
 bool IsPolygonOrGroup(const WZObject& object)
 {
@@ -170,6 +174,35 @@ void DocCommands::OnTessellate(int)
     mDoc.mDocInfo.DeselectAll(TRUE, nullptr, nullptr, TRUE);
     mDoc.ReplaceByCopies(groups, [](const WZObject&, WZObject& copy) {
         static_cast<WZGroup&>(copy).Tessellate(0);
+        return true;
+    });
+}
+
+void DocCommands::OnOpenOrClosePolygon(int id)
+{
+    if (!mDoc.MayEditSelection())
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    std::vector<WZObject*> polygons;
+    for (WZObject* object : mDoc.SelectedObjects()) {
+        if (object->GetKind() == qvx::kKindPolygon && dynamic_cast<WZPolygon*>(object) != nullptr)
+            polygons.push_back(object);
+    }
+    const bool opening = id == kOpenPolygon;
+    // One polygon alone opens where it was clicked; several open at their own closing edge.
+    const WZSelectTool* tool = SelectTool();
+    const bool atClick = opening && mDoc.SelectedObjects().size() == 1 && tool != nullptr;
+    const WZVector3 click = tool != nullptr ? tool->ClickPoint() : WZVector3();
+    mDoc.ReplaceByCopies(polygons, [opening, atClick, click](const WZObject&, WZObject& copy) {
+        auto& polygon = static_cast<WZPolygon&>(copy);
+        if ((polygon.IsClosedOutline() != FALSE) != opening)
+            return false;
+        if (!opening)
+            polygon.Close();
+        else if (atClick)
+            polygon.OpenAt(click);
+        else
+            polygon.Open();
         return true;
     });
 }

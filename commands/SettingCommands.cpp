@@ -7,8 +7,11 @@
 #include "document/QvxDoc.h"
 #include "foundation/BlackBody.h"
 #include "foundation/Locks.h"
+#include "objects/ObjectKinds.h"
 #include "objects/WZObject.h"
 #include "preferences/CWZPreferences.h"
+#include "track/curve/WZCurve.h"
+#include "track/spline/WZSpline.h"
 
 #include <cmath>
 #include <vector>
@@ -40,6 +43,26 @@ void DocCommands::OnSetSpiralLength(int id)
     if (CWZPreferences* prefs = CWZPreferences::Instance())
         prefs->SetSpiralLength(mode);
     mDoc.mDocInfo.mDataBarRefresh = true;
+    // Selected curves and splines take the length's ratio at both ends; other objects are passed over.
+    std::vector<WZObject*> bends;
+    for (WZObject* object : mDoc.SelectedObjects()) {
+        if (object->GetKind() == qvx::kKindCurve || object->GetKind() == qvx::kKindSpline)
+            bends.push_back(object);
+    }
+    const double ratio = mDoc.mDocInfo.mCurveAngle * 0.01;
+    mDoc.ReplaceByCopies(bends, [ratio](const WZObject&, WZObject& copy) {
+        if (auto* curve = dynamic_cast<WZCurve*>(&copy)) {
+            curve->SetEntryEasementFactor(ratio);
+            curve->SetExitEasementFactor(ratio);
+            return true;
+        }
+        auto* spline = dynamic_cast<WZSpline*>(&copy);
+        if (spline == nullptr)
+            return false;
+        spline->mEntryEasementFactor = ratio;
+        spline->mExitEasementFactor = ratio;
+        return true;
+    });
 }
 
 void DocCommands::OnCustomSpiralLengths(int)

@@ -1,5 +1,5 @@
-// Slice into segments of equal length; slicing at the end or the crossing of the object picked next;
-// slicing the path, or marking stations on it, at equal distances.
+// Slicing at the plan's last click; slice into segments of equal length; slicing at the end or the
+// crossing of the object picked next; slicing the path, or marking stations on it, at equal distances.
 
 #include "commands/CommandHost.h"
 #include "commands/DocCommands.h"
@@ -8,6 +8,7 @@
 #include "foundation/Locks.h"
 #include "objects/WZObject.h"
 #include "objects/tools/WZPrototypeObject.h"
+#include "objects/tools/WZSelectTool.h"
 #include "objects/tools/WZTool.h"
 #include "objects/tools/WZToolSet.h"
 #include "objects/WZLayer.h"
@@ -25,7 +26,11 @@ namespace {
 constexpr UINT kSegmentsPrompt = 5134;
 constexpr int kFewestSegments = 2;
 constexpr int kMostSegments = 16383;
+constexpr int kSliceHere = 34206;
 constexpr int kSliceAtIntersection = 34207;
+constexpr int kSliceAtNearestVertex = 34515;
+// The mark left where a slice cut.
+constexpr COLORREF kCutMarkColour = 0xFFFF00;
 
 // Points one slice or station command may place: the path is walked once per point.
 constexpr int kMostPathPoints = 100000;
@@ -61,7 +66,79 @@ WZObject* CutNextSegment(WZObject& rest, int piecesLeft)
     return rest.SplitAt(at);
 }
 
+bool SlicesAtClick(const WZObject& object, int id)
+{
+    const int kind = object.GetKind();
+    if (id == kSliceAtNearestVertex)
+        return kind == qvx::kKindPolygon;
+    return kind == qvx::kKindLine || kind == qvx::kKindCircle || kind == qvx::kKindSpline ||
+           kind == qvx::kKindPolygon || kind == qvx::kKindSpiral || kind == qvx::kKindClothoid;
+}
+
 } // namespace
+
+WZSelectTool* DocCommands::SelectTool() const
+{
+    return dynamic_cast<WZSelectTool*>(mDoc.Tools().ToolOfKind(qvx::kToolSelect));
+}
+
+void DocCommands::OnSliceAtClick(int id)
+{
+    if (!mDoc.MayEditSelection())
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    CDocInfo& info = mDoc.mDocInfo;
+    const std::vector<WZObject*> selected = mDoc.SelectedObjects();
+    const WZSelectTool* tool = SelectTool();
+    if (selected.size() != 1 || tool == nullptr || !SlicesAtClick(*selected.front(), id))
+        return;
+    WZObject* object = selected.front();
+    const WZLayer* layer = object->GetLayer();
+    if (layer != nullptr && layer->IsEditLocked())
+        return;
+    WZVector3 at;
+    if (id == kSliceAtNearestVertex)
+        at = object->NearestVertex(tool->ClickPoint());
+    else
+        object->NearestPointOnObject(at, tool->ClickPoint());
+    // A straight answers the nearest point of its whole line: a click beyond an end cuts nothing.
+    if (!LiesOn(*object, at))
+        return;
+    std::unique_ptr<WZObject> first(object->CreateSame());
+    WZObject* second = first != nullptr ? first->SplitAt(at) : nullptr;
+    if (second == nullptr)
+        return;
+    for (WZObject* part : {first.get(), second}) {
+        part->RefreshPlanBounds();
+        part->SetSelectionMark(FALSE, FALSE, FALSE);
+    }
+    info.DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    WZObject* kept = first.release();
+    info.ReplaceObject(kept, object, TRUE);
+    info.AddObject(second, TRUE, TRUE);
+    info.RecordChange(object, kept, TRUE);
+    info.RecordChange(nullptr, second, FALSE);
+    info.FixDuplicateObjectNumbers();
+    info.SelectObject(kept, TRUE, FALSE, TRUE);
+    info.SetCurrentObject(nullptr, 70);
+    mDoc.SetModifiedFlag(TRUE);
+    mDoc.UpdateAllViews(nullptr);
+    info.Services().ShowShrinkingCircle(at, kCutMarkColour);
+}
+
+void DocCommands::OnSliceAtRememberedPoint(int)
+{
+    WZSelectTool* tool = SelectTool();
+    if (tool == nullptr || mDoc.mDocInfo.mIn3DMode || mDoc.SelectedObjects().size() != 1)
+        return;
+    // The point goes through the plan's whole pixels, as a click would.
+    const double zoom = mDoc.mDocInfo.mZoom;
+    const WZVector3& pressed = mDoc.Tools().mInput.selectPressPoint;
+    if (!(zoom > 0.0))
+        return;
+    tool->SetClickPoint(WZVector3(std::trunc(pressed.x * zoom) / zoom, std::trunc(pressed.y * zoom) / zoom, pressed.z));
+    OnSliceAtClick(kSliceHere);
+}
 
 void DocCommands::OnSliceWithTool(int id)
 {

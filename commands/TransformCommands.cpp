@@ -4,11 +4,16 @@
 
 #include "document/QvxDoc.h"
 #include "foundation/Locks.h"
+#include "objects/ObjectKinds.h"
+#include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
+#include "objects/tools/WZSelectTool.h"
 #include "preferences/CWZPreferences.h"
 
 #include <cmath>
+#include <memory>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -17,6 +22,18 @@ constexpr UINT kTiltCaption = 5163;
 constexpr UINT kRollCaption = 5514;
 const char* const kCannotTilt = "Only lines, polygons and points may be tilted or rolled.\nPlease change any other "
                                 "objects to lines using\nEdit / Transform / Convert to Lines.";
+
+const char* const kGroupToLines =
+    "This group contains objects which are not lines.\nDo you wish to convert all embedded objects to lines?";
+constexpr int kTiltAroundLine = 34246;
+constexpr int kTiltUp = 34247;
+constexpr int kTiltDown = 34359;
+
+bool TiltsAboutEdge(const WZObject& object)
+{
+    const int kind = object.GetKind();
+    return kind == qvx::kKindGroup || kind == qvx::kKindPolygon || kind == qvx::kKindSpline;
+}
 
 bool OnUnlockedLayer(const WZObject& object)
 {
@@ -235,5 +252,76 @@ bool DocCommands::AskPositive(const char* label, IDocumentModel* lengthsOf, doub
         return false;
     }
     value = entered;
+    return true;
+}
+
+void DocCommands::OnTiltAtClick(int id)
+{
+    if (!mDoc.MayEditSelection())
+        return;
+    const std::vector<WZObject*> selected = mDoc.SelectedObjects();
+    const WZSelectTool* tool = SelectTool();
+    if (selected.size() != 1 || tool == nullptr || !TiltsAboutEdge(*selected.front()))
+        return;
+    CDocInfo& info = mDoc.mDocInfo;
+    double angle = info.mTurnAngles[1];
+    if (id == kTiltUp)
+        angle = -std::numbers::pi / 2;
+    else if (id == kTiltDown)
+        angle = std::numbers::pi / 2;
+    else if (id == kTiltAroundLine &&
+             (!info.Services().PromptAngle(info, kTiltCaption, angle) || !std::isfinite(angle)))
+        return;
+    info.mTurnAngles[1] = angle;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    TiltObject(*selected.front(), tool->ClickPoint(), angle);
+}
+
+bool DocCommands::TiltObject(WZObject& object, const WZVector3& point, double angle)
+{
+    CDocInfo& info = mDoc.mDocInfo;
+    std::unique_ptr<WZObject> tilted;
+    if (object.GetKind() == qvx::kKindPolygon) {
+        // A polygon alone tilts as the only member of a group made for the turn.
+        WZGroup holder(&info);
+        WZObject* copy = object.CreateSame();
+        holder.AddMember(copy);
+        const int result = holder.TiltAboutPickedLine(angle, point, nullptr, nullptr, nullptr);
+        holder.RemoveMember(copy);
+        tilted.reset(copy);
+        if (result != 0)
+            return false;
+    } else if (auto* group = dynamic_cast<WZGroup*>(&object)) {
+        if (group->CanTilt()) {
+            tilted.reset(group->CreateSame());
+        } else {
+            if (info.Services().MessageBox(kGroupToLines, MB_OKCANCEL, 0) != IDOK)
+                return false;
+            CObList pieces;
+            group->CollectPieces(pieces);
+            for (POSITION pos = pieces.GetHeadPosition(); pos != nullptr;) {
+                auto* piece = static_cast<WZObject*>(pieces.GetNext(pos));
+                if (tilted == nullptr)
+                    tilted.reset(piece);
+                else
+                    delete piece;
+            }
+        }
+        auto* tiltedGroup = dynamic_cast<WZGroup*>(tilted.get());
+        if (tiltedGroup == nullptr || tiltedGroup->TiltAboutPickedLine(angle, point, nullptr, nullptr, nullptr) != 0)
+            return false;
+    } else {
+        return false;
+    }
+    tilted->RefreshPlanBounds();
+    tilted->SetSelectionMark(FALSE, FALSE, FALSE);
+    info.DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    WZObject* copy = tilted.release();
+    info.ReplaceObject(copy, &object, TRUE);
+    info.RecordChange(&object, copy, FALSE);
+    info.SelectObject(copy, TRUE, FALSE, TRUE);
+    info.SetCurrentObject(nullptr, 70);
+    mDoc.SetModifiedFlag(TRUE);
+    mDoc.UpdateAllViews(nullptr);
     return true;
 }

@@ -296,14 +296,6 @@ void CDocInfo::GetWorkingExtents(WZVector3& upper, WZVector3& lower, WZVector3& 
 
 void CDocInfo::SetCurrentObject(WZObject* object, int kindCode)
 {
-    // A path search shows its method once it has selected the pieces it found, in travel order:
-    // they are the document's path.
-    constexpr int kPathMethod = 18;
-    constexpr int kCrookedPathMethod = 19;
-    if (object == nullptr && (kindCode == kPathMethod || kindCode == kCrookedPathMethod)) {
-        mPath.RemoveAll();
-        mPath.AddTail(&mSelection);
-    }
     if (kindCode == 72 || object == nullptr || object != mCurrentObject) {
         mDataBarChanged = true;
         if (object != nullptr) {

@@ -307,6 +307,8 @@ void CQvxView::OnRButtonDown(UINT nFlags, CPoint point)
         inner = member;
     }
     inner->NearestPointOnObject(mRightClickNearest, nearest);
+    if (auto* select = dynamic_cast<WZSelectTool*>(doc.Tools().ToolOfKind(qvx::kToolSelect)))
+        select->SetClickPoint(mRightClickNearest);
     if (!hit->IsSelected()) {
         info.DeselectAll(TRUE, &Context(), DeviceContext(), TRUE);
         doc.SelectToolFamily(qvx::kToolSelect, true);
@@ -380,7 +382,7 @@ void CQvxView::ShowEditPopup(CPoint point)
         edited->NearestPointOnObject(mRightClickNearest, model);
     }
     if (auto* select = dynamic_cast<WZSelectTool*>(doc.Tools().ToolOfKind(qvx::kToolSelect)))
-        select->SetEditPickPoint(mRightClickNearest);
+        select->SetClickPoint(mRightClickNearest);
     CPoint screen = point;
     ClientToScreen(&screen);
     TrackPopup(kEditPopupMenu, 0, screen);

@@ -10,7 +10,9 @@
 # Randomize height moves its middle; Edit > Transform > Make 3D solid raises it into walls 6" high, and
 # Ctrl+Z brings it back. Made again, the path is cut 20" from its start by Edit > Slice > Station/Slice
 # at distance, and the pieces made a path once more are spliced again by Edit > Change > Simplify
-# objects in Path; the Properties bar's Change Cut and Fill button then shows the Cut and Fill dialog.
+# objects in Path; the Properties bar's Change Cut and Fill button then shows the Cut and Fill dialog,
+# and Slice here on the straight's menu cuts it where it was right-clicked. A polyline drawn last
+# stands up about its right-clicked edge with Tilt up.
 # Arguments: qvx, the object-listing program.
 set -u
 qvx="$1"
@@ -232,6 +234,68 @@ shoot now
 shot cut_and_fill
 xdotool key Escape
 wait_seconds 20 caption_active || fail "the Cut and Fill dialog did not close"
+
+# A right click on the spliced straight, 90 of the path's 240 pixels from its start, opens the object's
+# menu; Slice here (h) cuts the straight where the click met it: the piece ending there keeps the
+# straight's start, the new one runs on to the far end.
+region="240x300+$((px + 90))+$py"
+grab_region "$region" "$work/menu-before.png" || fail "no picture under the straight"
+xdotool mousemove $((px + 90)) $py click 3
+wait_seconds 30 menu_shown "$region" || fail "the right click showed no menu on the straight"
+shoot now
+shot slice_menu
+key h
+save_as "$work/slice-here.qvx"
+objects_of "$work/slice-here.qvx" "$work/slice-here.txt"
+grab_region "300x60+$((px - 30))+$((py - 30))" "$work/now.png" && shot slice_here
+echo "sliced here: $(tr '\n' '|' <"$work/slice-here.txt")"
+start=$(sed -n 3p "$work/track.txt" | awk '{ print $3 }')
+awk -v s="$start" -v e="$far" -v j="$joint" 'BEGIN { want = s + (e - s) * 90 / 240; tol = (e - s) / 48 }
+     FNR == NR { if ($2 == "WZLine") before++; next }
+     $2 == "WZLine" { lines++; if ($3 < j - 0.01 && ($5 - want) ^ 2 < tol ^ 2) { cut = $5; firsts++ } }
+     $2 == "WZLine" && $5 == e { last = $3 }
+     END { exit !(lines == before + 1 && firsts == 1 && last == cut) }' "$work/simple.txt" "$work/slice-here.txt" ||
+    fail "after Slice here the plan holds: $(cat "$work/slice-here.txt"); before: $(cat "$work/simple.txt")"
+
+# A polyline A-B-C clicked above the straights (the polygon entry's fourteenth method, the last corner
+# double-clicked); a right click on its edge A-B selects it there and Escape closes the menu. Tilt up
+# (Ctrl+U) stands it up about that edge: two corners stay on the ground, C rises (or sinks) by its
+# distance from the edge.
+kit_click 1 1 "$(kit_shape)" 2>/dev/null
+wait_seconds 20 kit_shape_is "4 13 9" || fail "no draw tools on the Tool Kit: \"$(kit_shape)\""
+kit_click 2 7 "4 13 9" || fail "no polygon entry on the Tool Kit"
+wait_seconds 20 kit_shape_is "4 13 15" || fail "the polygon entry shows no methods: \"$(kit_shape)\""
+kit_click 3 14 "4 13 15" || fail "no polyline method"
+wait_seconds 10 kit_checked 3 14 || fail "the polyline method was not picked"
+wait_seconds 20 plan_settled || fail "the plan window went away"
+ax=$((cx + 300)) ay=$((cy + 70))
+for corner in "$ax $ay" "$((ax + 100)) $ay"; do
+    # shellcheck disable=SC2086
+    xdotool mousemove $corner
+    sleep 0.25
+    xdotool click 1
+    sleep 0.25
+done
+xdotool mousemove $((ax + 50)) $((ay + 50))
+sleep 0.25
+xdotool click --repeat 2 --delay 80 1
+save_as "$work/polyline.qvx"
+"$list_objects" --elevations "$work/polyline.qvx" >"$work/polyline.txt" 2>&1 || fail "the saved plan cannot be read"
+[ "$(awk 'NF == 4' "$work/polyline.txt" | wc -l)" = 1 ] || fail "no polyline of three corners: $(cat "$work/polyline.txt")"
+region="240x300+$((ax + 30))+$ay"
+grab_region "$region" "$work/menu-before.png" || fail "no picture under the polyline"
+xdotool mousemove $((ax + 30)) "$ay" click 3
+wait_seconds 30 menu_shown "$region" || fail "the right click showed no menu on the polyline"
+key Escape
+key ctrl+u
+save_as "$work/tilted.qvx"
+"$list_objects" --elevations "$work/tilted.qvx" >"$work/tilted.txt" 2>&1 || fail "the saved plan cannot be read"
+grab_region "300x160+$((ax - 100))+$((ay - 60))" "$work/now.png" && shot tilted
+# The list gives the ends' heights before the inner corner's, whichever corner a polygon calls its start.
+awk 'NF == 4 { n++; for (i = 2; i <= 4; i++) if ($i == "0.0000") flat++; else if ($i > 0.1 || $i < -0.1) up++ }
+     END { exit !(n == 1 && flat == 2 && up == 1) }' "$work/tilted.txt" ||
+    fail "after Tilt up the heights are: $(cat "$work/tilted.txt")"
+echo "tilted: $(awk 'NF == 4' "$work/tilted.txt")"
 
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null

@@ -3,8 +3,9 @@
 # typed into the dialog): the mesh must show in the plan in its face colour, and the plan saved again
 # through Save As must still hold it where it was, with the contour line Ctrl+Shift+C drew round it
 # first. Ctrl+Shift+Y with the mesh and that line selected asks for a mesh and a group of heights
-# instead; with the line undone, Ctrl+Shift+K on the mesh alone adds its elevation contours as a group. The 3D View button then shows the mesh's surface shaded in its colour with its fascia
-# hanging below the near edge.
+# instead; with the line undone, Ctrl+Shift+K on the mesh alone adds its elevation contours as a group.
+# An oak planted on the mesh is stood on its surface by Align Plants to Mesh or Terrain. The 3D View
+# button then shows the mesh's surface shaded in its colour with its fascia hanging below the near edge.
 # Arguments: qvx, the mesh-plan writer, the object-listing program.
 set -u
 qvx="$1"
@@ -107,6 +108,42 @@ save_as "$work/contours.qvx"
 "$list_objects" "$work/contours.qvx" >"$work/contours.txt" 2>&1 || fail "the plan with contours cannot be read" "$work/contours.txt"
 grep -q '^5 WZGroup ' "$work/contours.txt" || fail "the plan holds no contour lines: $(cat "$work/contours.txt")"
 grep -q '^41 WZMesh ' "$work/contours.txt" || fail "the mesh went with its contours: $(cat "$work/contours.txt")"
+
+# An oak planted on the mesh's east half (the fractal plant entry, its first species, a click) stands
+# at the plan's height; with the mesh selected from its west edge, Edit > Terrain mesh > Align Plants
+# to Mesh or Terrain (Ctrl+Shift+P) stands it on the rising surface.
+grab_region "${WIDTH}x${HEIGHT}+$X+$Y" "$work/frame.png" || fail "no picture of the frame"
+read -r mw mh mx my < <(/usr/bin/convert "$work/frame.png" -fill black +opaque "rgb(200,60,160)" -trim \
+    -format "%w %h %X %Y" info: 2>/dev/null | tr -d '+')
+[ "${mw:-0}" -ge 40 ] || fail "the mesh is not on the screen to plant on"
+mx=$((X + mx)) my=$((Y + my))
+kit_click 2 9 "4 13 9" || fail "no fractal plant entry on the Tool Kit: \"$(kit_shape)\""
+wait_seconds 10 kit_shape_is "4 13 13" || fail "the plant entry shows no species: \"$(kit_shape)\""
+kit_click 3 1 "4 13 13" || fail "no oak among the species"
+wait_seconds 10 kit_checked 3 1 || fail "the oak was not picked"
+grab_region "${WIDTH}x${HEIGHT}+$X+$Y" "$work/frame.png"
+read -r mw mh mx my < <(/usr/bin/convert "$work/frame.png" -fill black +opaque "rgb(200,60,160)" -trim \
+    -format "%w %h %X %Y" info: 2>/dev/null | tr -d '+')
+mx=$((X + mx)) my=$((Y + my))
+xdotool mousemove $((mx + mw * 3 / 4)) $((my + mh / 2)) click 1
+save_as "$work/planted.qvx"
+"$list_objects" --elevations "$work/planted.qvx" >"$work/planted.txt" 2>&1 || fail "the planted plan cannot be read"
+"$list_objects" "$work/planted.qvx" >"$work/planted-kinds.txt" 2>&1
+plant=$(awk '$1 == 39 { print $7 }' "$work/planted-kinds.txt")
+[ -n "$plant" ] || fail "no plant in the plan: $(cat "$work/planted-kinds.txt")"
+region="240x300+$((mx + 1))+$((my + mh / 2))"
+grab_region "$region" "$work/menu-before.png" || fail "no picture beside the mesh"
+xdotool mousemove $((mx + 1)) $((my + mh / 2)) click 3
+wait_seconds 30 menu_shown "$region" || fail "the right click showed no menu on the mesh's edge"
+key Escape
+key ctrl+shift+p
+save_as "$work/aligned.qvx"
+"$list_objects" --elevations "$work/aligned.qvx" >"$work/aligned.txt" 2>&1 || fail "the aligned plan cannot be read"
+echo "plant before: $(awk -v n="$plant" '$1 == n' "$work/planted.txt"), after: $(awk -v n="$plant" '$1 == n' "$work/aligned.txt")"
+awk -v n="$plant" 'FNR == NR { if ($1 == n) before = $2; next } $1 == n { after = $2 }
+     END { exit !(after - before > 0.01) }' "$work/planted.txt" "$work/aligned.txt" ||
+    fail "Align Plants did not raise the oak: $(cat "$work/aligned.txt")"
+shot plants
 
 # In 3D the surface is lit: its magenta keeps red and blue well above green. The fascia's brown keeps
 # red and green above blue.

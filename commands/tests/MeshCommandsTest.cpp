@@ -14,6 +14,7 @@
 #include "platform/user/CommonControls.h"
 #include "platform/user/Desktop.h"
 #include "render3d/OpenGLView.h"
+#include "scenery/plant/WZRuleFractal.h"
 #include "scenery/tunnel/WZTunnelOpening.h"
 #include "terrain/testsupport/TerrainProgramKinds.h"
 #include "terrain/mesh/WZMesh.h"
@@ -42,6 +43,7 @@ constexpr int kMinimizeArea = 35309;
 constexpr int kRemoveTunnels = 34532;
 constexpr int kConformToTopography = 34559;
 constexpr int kCreateContours = 34561;
+constexpr int kAlignPlants = 34528;
 
 class MeshCommandsTest : public CommandFixture {
 protected:
@@ -224,6 +226,56 @@ TEST_F(MeshCommandsTest, SmoothingReplacesEachMeshAndMeshItemsWaitForAMesh)
     ASSERT_TRUE(Run(kSmoothMesh));
     ASSERT_NE(FirstMesh(), mesh);
     EXPECT_LT(HighestZ(*FirstMesh()), 1.0);
+}
+
+// With the mesh selected every plant over it stands on its surface, alone or in a group; a plant
+// beside the mesh stays; one Undo lifts them back. A group selected alone finds the mesh below itself.
+TEST_F(MeshCommandsTest, AlignPlantsStandsThePlantsOverTheMeshOnItAsOneStep)
+{
+    WZMesh* mesh = AddMesh(0);
+    mesh->SetAllElevations(1.5);
+    auto plantAt = [&](const WZVector3& base) {
+        auto* plant = new WZRuleFractal(&Info());
+        plant->PlaceAt(base, 44, 50.0);
+        plant->SetLayer(Info().mCurrentLayer, FALSE);
+        Info().AssignObjectNumber(plant, FALSE, nullptr);
+        return plant;
+    };
+    WZRuleFractal* over = plantAt({3, 3, 4});
+    Info().AddObject(over, TRUE, TRUE);
+    WZRuleFractal* beside = plantAt({30, 3, 4});
+    Info().AddObject(beside, TRUE, TRUE);
+    auto* group = new WZGroup(&Info());
+    group->AddMember(plantAt({6, 6, -2}));
+    group->SetLayer(Info().mCurrentLayer, FALSE);
+    group->RefreshPlanBounds();
+    Info().AssignObjectNumber(group, FALSE, nullptr);
+    Info().AddObject(group, TRUE, TRUE);
+
+    AddTrack(0);
+    Select(FirstOf<WZLine>());
+    EXPECT_EQ(Query(kAlignPlants).enabled, 0);
+    Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    Select(mesh);
+    ASSERT_EQ(Query(kAlignPlants).enabled, 1);
+    ASSERT_TRUE(Run(kAlignPlants));
+    auto baseOf = [&](int index) {
+        auto* object = static_cast<WZObject*>(Info().mObjects.GetAt(Info().mObjects.FindIndex(index)));
+        return object->GetMinElevation();
+    };
+    EXPECT_NEAR(baseOf(1), 1.5, 1e-9);
+    EXPECT_EQ(Info().mObjects.GetAt(Info().mObjects.FindIndex(2)), beside);
+    EXPECT_NEAR(baseOf(3), 1.5, 1e-9) << "the plant in the group";
+    EXPECT_TRUE(Info().mSelection.IsEmpty());
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_NEAR(over->GetMinElevation(), 4.0, 1e-9);
+    EXPECT_EQ(Info().mObjects.GetAt(Info().mObjects.FindIndex(3)), group);
+
+    Select(group);
+    ASSERT_EQ(Query(kAlignPlants).enabled, 1);
+    ASSERT_TRUE(Run(kAlignPlants));
+    EXPECT_NEAR(baseOf(3), 1.5, 1e-9);
+    EXPECT_EQ(Info().mObjects.GetAt(Info().mObjects.FindIndex(1)), over) << "only the selected group";
 }
 
 TEST_F(MeshCommandsTest, SmoothMeshMoreGoesOnATenthLighterFromTheLastAmount)

@@ -290,9 +290,9 @@ TEST_F(PathPolygons, APathSearchMakesItsSelectionThePathUntilAPieceLeaves)
 {
     WZLine* first = AddPathLine({0, 0, 0}, {4, 0, 0});
     WZLine* second = AddPathLine({4, 0, 0}, {8, 0, 0});
+    // The connect tool's path search makes the pieces it selected the path.
     Info().mPath.RemoveAll();
-    // The search shows its method on the data bar once the pieces are selected.
-    Info().SetCurrentObject(nullptr, 18);
+    Info().mPath.AddTail(&Info().mSelection);
     ASSERT_EQ(Info().mPath.GetCount(), 2);
     EXPECT_EQ(Info().mPath.GetHead(), first);
     EXPECT_EQ(Info().mPath.GetTail(), second);

@@ -5,7 +5,9 @@
 #include "objects/WZMath.h"
 #include "objects/tools/WZSelectTool.h"
 #include "preferences/CWZPreferences.h"
+#include "scenery/text/WZText.h"
 #include "track/circle/WZCircle.h"
+#include "track/curve/WZCurve.h"
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
 
@@ -39,7 +41,12 @@ constexpr int kEditRepeatRotate = 34229;
 constexpr int kEditRepeatTilt = 34480;
 constexpr int kEditConvertToLines = 34248;
 constexpr int kEditConvertCurvesToLines = 34555;
+constexpr int kEditSliceHere = 34206;
+constexpr int kEditSliceAtRememberedPoint = 34253;
+constexpr int kEditSliceAtNearestVertex = 34515;
 constexpr int kEditSliceIntoSegments = 34209;
+constexpr int kEditTiltUp = 34247;
+constexpr int kEditRepeatTiltAtClick = 34384;
 constexpr int kEditResizeByFactor = 34212;
 constexpr int kEditScaleFromMeasurement = 35303;
 constexpr int kEditColorFromTemperature = 35237;
@@ -383,6 +390,158 @@ TEST_F(SelectionEditTest, SliceIntoSegmentsGivesEqualRisingPiecesAsOneStep)
     }
 }
 
+// Slice here cuts at the point on the object nearest the click: the copy keeps the first part in
+// the object's place and is selected, the rest follows it; one Undo gives the object back.
+TEST_F(SelectionEditTest, SliceHereCutsAtTheClickAsOneStep)
+{
+    auto* tool = dynamic_cast<WZSelectTool*>(doc->Tools().ToolOfKind(qvx::kToolSelect));
+    ASSERT_NE(tool, nullptr);
+    WZLine* line = AddLine({0, 0, 0}, {3, 0, 0.3});
+    EXPECT_EQ(Query(kEditSliceHere).enabled, 1);
+    tool->SetClickPoint({1, 0.2, 0});
+    ASSERT_TRUE(Run(kEditSliceHere));
+    const std::vector<WZObject*> pieces = Listed();
+    ASSERT_EQ(pieces.size(), 2u);
+    ExpectPoint(pieces[0]->GetStartPoint(), 0, 0, 0);
+    ExpectPoint(pieces[0]->GetEndPoint(), 1, 0, 0.1);
+    ExpectPoint(pieces[1]->GetStartPoint(), 1, 0, 0.1);
+    ExpectPoint(pieces[1]->GetEndPoint(), 3, 0, 0.3);
+    EXPECT_NE(pieces[1]->GetNumber(), pieces[0]->GetNumber());
+    EXPECT_EQ(Selected(), std::vector<WZObject*>{pieces[0]});
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(Listed(), std::vector<WZObject*>{line});
+    EXPECT_EQ(Query(cmd::kUndo).enabled, 0) << "the cut was one step";
+
+    // A click at an end leaves nothing to cut off: no change and no step.
+    Info().SelectObject(line, TRUE, TRUE, FALSE);
+    tool->SetClickPoint({-1, 0, 0});
+    Run(kEditSliceHere);
+    EXPECT_EQ(Listed(), std::vector<WZObject*>{line});
+    EXPECT_EQ(Query(cmd::kUndo).enabled, 0);
+
+    // The remembered press goes through the plan's whole pixels first.
+    Info().mZoom = 100.0;
+    doc->Tools().mInput.selectPressPoint = WZVector3(2.0049, 0.3, 0);
+    ASSERT_TRUE(Run(kEditSliceAtRememberedPoint));
+    ASSERT_EQ(Listed().size(), 2u);
+    ExpectPoint(Listed()[0]->GetEndPoint(), 2, 0, 0.2);
+}
+
+TEST_F(SelectionEditTest, SliceAtNearestVertexSplitsAPolygonThere)
+{
+    auto* tool = dynamic_cast<WZSelectTool*>(doc->Tools().ToolOfKind(qvx::kToolSelect));
+    ASSERT_NE(tool, nullptr);
+    AddLine({0, 5, 0}, {1, 5, 0});
+    EXPECT_EQ(Query(kEditSliceAtNearestVertex).enabled, 0) << "a polygon only";
+    Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    AddPolyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}});
+    EXPECT_EQ(Query(kEditSliceAtNearestVertex).enabled, 1);
+    tool->SetClickPoint({1.3, 0.1, 0});
+    ASSERT_TRUE(Run(kEditSliceAtNearestVertex));
+    const std::vector<WZObject*> listed = Listed();
+    ASSERT_EQ(listed.size(), 3u);
+    const auto* first = static_cast<WZPolygon*>(listed[1]);
+    const auto* second = static_cast<WZPolygon*>(listed[2]);
+    ASSERT_EQ(first->GetVertexCount(), 2);
+    ASSERT_EQ(second->GetVertexCount(), 3);
+    ExpectPoint(first->GetEndPoint(), 1, 0, 0);
+    ExpectPoint(second->GetStartPoint(), 1, 0, 0);
+    EXPECT_EQ(Selected(), std::vector<WZObject*>{listed[1]});
+}
+
+// Tilt up stands a polygon up about its edge at the last click, and the repeat turns it on by the
+// same -pi/2, so that it lies flat again beyond that edge; each is one undo step. A line does not tilt.
+TEST_F(SelectionEditTest, TiltUpAndItsRepeatTurnAPolygonAboutTheClickedEdge)
+{
+    auto* tool = dynamic_cast<WZSelectTool*>(doc->Tools().ToolOfKind(qvx::kToolSelect));
+    ASSERT_NE(tool, nullptr);
+    AddLine({0, 5, 0}, {1, 5, 0});
+    EXPECT_EQ(Query(kEditTiltUp).enabled, 0);
+    Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    WZPolygon* square = AddPolyline({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
+    square->SetOpen(FALSE);
+    // Room in the undo ring for both turns.
+    CWZPreferences::Instance()->mUndoSize = 1 << 24;
+    tool->SetClickPoint({1, 0, 0});
+    ASSERT_EQ(Query(kEditTiltUp).enabled, 1);
+    ASSERT_TRUE(Run(kEditTiltUp));
+    EXPECT_DOUBLE_EQ(Info().mTurnAngles[1], -std::numbers::pi / 2);
+    ASSERT_EQ(Selected().size(), 1u);
+    const auto* up = static_cast<WZPolygon*>(Selected()[0]);
+    for (const WZColorVertex& v : up->GetVertices())
+        EXPECT_NEAR(v.pos.y, 0.0, 1e-9) << "standing on the edge";
+    EXPECT_NEAR(up->GetMaxElevation() - up->GetMinElevation(), 2.0, 1e-9);
+
+    ASSERT_TRUE(Run(kEditRepeatTiltAtClick));
+    const auto* over = static_cast<WZPolygon*>(Selected()[0]);
+    for (const WZColorVertex& v : over->GetVertices()) {
+        EXPECT_NEAR(v.pos.z, 0.0, 1e-9) << "flat again";
+        EXPECT_LT(v.pos.y, 1e-9) << "beyond the edge";
+    }
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(Listed().back(), up);
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(Listed().back(), square);
+}
+
+// A spiral length chosen with a curve and a text selected gives the curve the length's ratio at both
+// ends, on a copy; the text is passed over and left unselected.
+TEST_F(SelectionEditTest, SpiralLengthSetsTheRatiosOfTheSelectedCurvesOnly)
+{
+    constexpr int kSpiralMedium = 34270;
+    Info().mSpiralLengths[1] = 60;
+    auto* curve = new WZCurve(&Info());
+    curve->Define({0, 0, 0}, {4, 4, 0}, {1, 0, 0}, {0, 1, 0}, 4.0);
+    curve->SetLayer(Info().mCurrentLayer, FALSE);
+    Info().AssignObjectNumber(curve, TRUE, nullptr);
+    Info().AddObject(curve, TRUE, TRUE);
+    Info().SelectObject(curve, TRUE, TRUE, FALSE);
+    auto* text = new WZText(&Info());
+    text->SetLayer(Info().mCurrentLayer, FALSE);
+    Info().AssignObjectNumber(text, TRUE, nullptr);
+    Info().AddObject(text, TRUE, TRUE);
+    Info().SelectObject(text, TRUE, TRUE, FALSE);
+
+    ASSERT_TRUE(Run(kSpiralMedium));
+    ASSERT_EQ(Selected().size(), 1u);
+    const auto* copy = dynamic_cast<const WZCurve*>(Selected()[0]);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, curve);
+    EXPECT_DOUBLE_EQ(copy->GetEntryEasementFactor(), 0.6);
+    EXPECT_DOUBLE_EQ(copy->GetExitEasementFactor(), 0.6);
+    EXPECT_EQ(Listed().back(), text);
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(Listed().front(), curve);
+}
+
+// Open polygon opens one closed polygon alone at its edge nearest the last click; Close polygon closes
+// it again. Each is one step on a copy; an already open polygon is left alone by Open.
+TEST_F(SelectionEditTest, OpenPolygonOpensAtTheClickAndCloseClosesIt)
+{
+    constexpr int kOpenPolygon = 34513;
+    constexpr int kClosePolygon = 34514;
+    auto* tool = dynamic_cast<WZSelectTool*>(doc->Tools().ToolOfKind(qvx::kToolSelect));
+    ASSERT_NE(tool, nullptr);
+    WZPolygon* square = AddPolyline({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
+    square->SetOpen(FALSE);
+    square->Close();
+    ASSERT_TRUE(square->IsClosedOutline());
+    tool->SetClickPoint({2, 1, 0});
+    ASSERT_TRUE(Run(kOpenPolygon));
+    ASSERT_EQ(Selected().size(), 1u);
+    auto* open = static_cast<WZPolygon*>(Selected()[0]);
+    EXPECT_FALSE(open->IsClosedOutline());
+    ExpectPoint(open->GetVertices().front().pos, 2, 2, 0);
+    ExpectPoint(open->GetVertices().back().pos, 2, 0, 0);
+
+    Run(kOpenPolygon);
+    EXPECT_EQ(Selected()[0], open) << "nothing to open";
+    ASSERT_TRUE(Run(kClosePolygon));
+    EXPECT_TRUE(static_cast<WZPolygon*>(Selected()[0])->IsClosedOutline());
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(Listed().back(), open);
+}
+
 TEST_F(SelectionEditTest, NumbersThatWouldBreakTheDrawingAreRefused)
 {
     WZLine* line = AddLine({0, 0, 0}, {0.1, 0, 0});
@@ -636,7 +795,7 @@ TEST_F(SelectionEditTest, VerticesDeletedAndAddedInAnEditAreKeptAsOneUndoStep)
     EXPECT_TRUE(doc->IsEditingHandles()) << "the edit goes on";
 
     ASSERT_TRUE(Query(cmd::kAddVertex).enabled);
-    tool->SetEditPickPoint(WZVector3(2, 0.5, 0));
+    tool->SetClickPoint(WZVector3(2, 0.5, 0));
     ASSERT_TRUE(Run(cmd::kAddVertex));
     ASSERT_EQ(copy->GetVertexCount(), 4);
     ExpectVertexAt(*copy->GetVertexAt(2), {2, 0.5, 0}, "on the nearest segment");

@@ -147,7 +147,7 @@ bool WZSelectTool::RunOnEditedCopy(const std::function<bool(WZObject& copy, cons
     // The copy frees the handles it puts anew: they leave the document's list first. A handle that
     // stays selected meanwhile is what Delete reads.
     UnlistOwnHandles();
-    const bool done = edit(*mEditedCopy, mEditPickPoint);
+    const bool done = edit(*mEditedCopy, mClickPoint);
     mTools.Host().DeselectAll();
     mEditedCopy->GetBounds(ctx);
     ListOwnHandles(ctx);

@@ -178,6 +178,7 @@ int WZSelectTool::OnLButtonDown(IToolView& view, UINT flags, int x, int y)
     const WZVector3 model = ModelOf(view, logical);
     mPressLogical = logical;
     mPressModel = model;
+    mClickPoint = model;
     mTools.mInput.anchorPoint = model;
     mTools.mInput.cursorPoint = model;
     mTools.mInput.anchorFactor = 1.0;

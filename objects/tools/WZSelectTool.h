@@ -57,15 +57,17 @@ public:
     // The handles the edit has put into the document.
     const std::vector<WZObject*>& Handles() const { return mHandles; }
     WZObject* RegisterHandle(WZObject* handle) override;
-    // Add vertex at the edit pick point or Delete of the selected vertices on the edited copy
+    // Add vertex at the click point or Delete of the selected vertices on the edited copy
     // (IVertexCommands); its handles are put anew and the plan drawn again. False when no copy takes
     // the command.
     bool RunVertexCommand(int code);
-    // Runs an edit on the edited copy at the edit pick point, then the same as above; false when
+    // Runs an edit on the edited copy at the click point, then the same as above; false when
     // there is no copy or the edit does not take it.
     bool RunOnEditedCopy(const std::function<bool(WZObject& copy, const WZVector3& at)>& edit);
-    // Where the last right click in a handle edit met the edited object: Add vertex puts it there.
-    void SetEditPickPoint(const WZVector3& p) { mEditPickPoint = p; }
+    // The plan's last click: this tool's press, or where a right click met an object (the view
+    // tells). Add vertex puts a vertex there and Slice here cuts there.
+    void SetClickPoint(const WZVector3& p) { mClickPoint = p; }
+    const WZVector3& ClickPoint() const { return mClickPoint; }
     // Erases the handles and takes them out of the document.
     void RemoveTemporaryObjects(const CDrawContext& ctx, CDC* dc);
 
@@ -186,7 +188,7 @@ private:
     std::vector<WZObject*> mHandles;
     std::vector<WZObject*> mOwnHandles;
     WZVector3 mHandleOffset;
-    WZVector3 mEditPickPoint;
+    WZVector3 mClickPoint;
     // Each hint of an empty document is shown once.
     mutable int mHintCounts[3] = {0, 0, 0};
 };

@@ -3,6 +3,7 @@
 
 #include "track/connect/WZConnectTool.h"
 
+#include "document/CDocInfo.h"
 #include "foundation/Clothoid.h"
 #include "objects/DocumentModel.h"
 #include "objects/ObjectKinds.h"
@@ -92,6 +93,11 @@ int WZConnectTool::MakePath(IToolView& view)
         for (WZObject* piece : path) {
             doc.mPathLength += piece->Length2D();
             doc.SelectObject(piece, TRUE, TRUE, FALSE);
+        }
+        // The pieces found, in travel order, are the document's path for the path commands.
+        if (auto* info = dynamic_cast<CDocInfo*>(&doc)) {
+            info->mPath.RemoveAll();
+            info->mPath.AddTail(&info->mSelection);
         }
         doc.SetCurrentObject(nullptr, Method());
         Services().PostToMainFrame(qvx::kMsgCurrentObjectChanged, 0, 0, 0.0);

@@ -486,6 +486,10 @@ TEST_F(ConnectToolTest, MakePathFromATurnoutsMainLineTakesItsLeadLineOntoTheDive
     for (POSITION pos = doc->mDocInfo.mSelection.GetHeadPosition(); pos != nullptr;)
         selected.push_back(static_cast<WZObject*>(doc->mDocInfo.mSelection.GetNext(pos)));
     EXPECT_EQ(selected, (std::vector<WZObject*>{lead, closure, leg, onward}));
+    std::vector<WZObject*> path;
+    for (POSITION pos = doc->mDocInfo.mPath.GetHeadPosition(); pos != nullptr;)
+        path.push_back(static_cast<WZObject*>(doc->mDocInfo.mPath.GetNext(pos)));
+    EXPECT_EQ(path, selected) << "the pieces found are the document's path";
     EXPECT_NEAR(doc->mDocInfo.mPathLength, lead->Length2D() + closure->Length2D() + leg->Length2D() + 1.0, 1e-9);
     EXPECT_TRUE(services.boxes.empty());
 }

@@ -339,7 +339,7 @@ TEST_F(DrawToolShapesTest, ASplinesVerticesAreDeletedAndAddedInItsEdit)
 
     WZVector3 onCurve;
     copy->NearestPointOnObject(onCurve, World(CPoint(240, 230)));
-    tool->SetEditPickPoint(onCurve);
+    tool->SetClickPoint(onCurve);
     ASSERT_TRUE(tool->RunVertexCommand(qvx::IVertexCommands::kAddVertex));
     ASSERT_EQ(copy->GetVertexCount(), 3);
     ExpectAt(*copy->GetVertexAt(1), onCurve, "between the two");
