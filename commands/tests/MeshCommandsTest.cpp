@@ -318,6 +318,18 @@ TEST_F(MeshCommandsTest, MeshEditorAsksToStartFromTheSavedOriginal)
     Select(AddMesh(x0));
     ASSERT_TRUE(Run(kMeshEditor));
     EXPECT_TRUE(services.boxes.empty());
+    Info().mIn3DMode = false;
+
+    // Once the document keeps no originals, one saved before is neither asked about nor taken.
+    WZMesh* kept = static_cast<WZMesh*>(Info().mSelection.GetHead());
+    ASSERT_TRUE(Run(kSaveOriginalMesh));
+    kept->mSurface.Vertices().front()->pos.z = 5.0;
+    Info().mSavedMeshesFrozen = true;
+    services.boxAnswer = IDYES;
+    ASSERT_TRUE(Run(kMeshEditor));
+    EXPECT_TRUE(services.boxes.empty());
+    EXPECT_EQ(HighestZ(*static_cast<WZMesh*>(Info().mSelection.GetHead())), 5.0);
+    EXPECT_EQ(Info().mSavedMeshes.GetCount(), 2) << "the original stays kept";
 }
 
 TEST_F(MeshCommandsTest, TopographyConformsTheMeshToTheGroupInEitherOrderAsOneStep)
