@@ -1,5 +1,6 @@
 #include "commands/MeshEditTarget.h"
 
+#include "terrain/mesh/MeshPickRegions.h"
 #include "terrain/mesh/WZMesh.h"
 
 bool MeshEditTarget::VertexPosition(std::uint32_t name, WZVector3& out) const
@@ -9,6 +10,17 @@ bool MeshEditTarget::VertexPosition(std::uint32_t name, WZVector3& out) const
         return false;
     out = node->pos;
     return true;
+}
+
+void MeshEditTarget::ForEachPickRegion(int attempt, const WZVector3& around,
+                                       const qvx::view3d::PickQuadVisitor& visit) const
+{
+    qvx::mesh::ForEachEditPickRegion(mMesh, attempt, around, visit);
+}
+
+bool MeshEditTarget::CullsUnderside() const
+{
+    return qvx::mesh::CullsUnderside(mMesh);
 }
 
 double MeshEditTarget::EditSize() const

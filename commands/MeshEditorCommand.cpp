@@ -30,9 +30,10 @@ COpenGLView* ViewIn3D(const CQvxDoc& doc)
 }
 
 // With a saved original the user may start from it: Yes takes it out of the document's keeping.
+// A document that keeps no originals asks nothing.
 std::unique_ptr<WZObject> TakeOriginalToEdit(CDocInfo& info, const WZObject& mesh)
 {
-    WZObject* saved = info.FindSavedMesh(&mesh);
+    WZObject* saved = info.mSavedMeshesFrozen ? nullptr : info.FindSavedMesh(&mesh);
     if (saved == nullptr)
         return nullptr;
     if (info.Services().MessageBox("An original copy of this mesh is saved.\n\nDo you wish to revert to the original "

@@ -6,6 +6,8 @@
 
 #include "foundation/WZVector3.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -20,12 +22,20 @@ constexpr int kMeshConformBothCommand = 34748;
 // The edit shape whose smoothing strength comes from the terrain editor's slider.
 constexpr int kSmoothShape = 4;
 
+// A quadrilateral of the hover's pick regions, and what walks them.
+using PickQuad = std::array<WZVector3, 4>;
+using PickQuadVisitor = std::function<void(std::uint32_t name, const PickQuad& quad)>;
+
 // The mesh open in the editor, as the editor uses it.
 class IMeshEditTarget {
 public:
     virtual ~IMeshEditTarget() = default;
     // The vertex a pick name stands for; false when the mesh has no such vertex.
     virtual bool VertexPosition(std::uint32_t name, WZVector3& out) const = 0;
+    // The pick regions the mesh draws in a selection pass (1 near around, 2 wider, 0 every vertex),
+    // in drawing order, and whether its faces turned away are culled then.
+    virtual void ForEachPickRegion(int attempt, const WZVector3& around, const PickQuadVisitor& visit) const = 0;
+    virtual bool CullsUnderside() const = 0;
     // How much a pixel of drag moves the terrain (times 0.1), and the size of the pick window (times
     // 10 pixels) and of the light's height above the cone (over 20).
     virtual double EditSize() const = 0;
@@ -87,5 +97,23 @@ PickWindow HoverPickWindow(double size, int cursorX, int cursorY, int clientWidt
 bool NearestVertex(const std::vector<std::uint32_t>& names, const WZVector3& eye,
                    const std::function<bool(std::uint32_t, WZVector3&)>& position, std::uint32_t& name,
                    WZVector3& where);
+
+// Selection mode's answer worked out on the CPU: the names of the quadrilaterals of which a pick
+// projection keeps any part, in the order offered, as many as a selection buffer of words holds
+// (one name a record), faces turned away (clockwise on the screen) left out when culling. The
+// matrices are GL's, column-major.
+class QuadSelector {
+public:
+    QuadSelector(const std::array<double, 16>& modelView, const std::array<double, 16>& projection, bool cullBack,
+                 std::size_t words);
+    void Offer(std::uint32_t name, const PickQuad& quad);
+    const std::vector<std::uint32_t>& Names() const { return mNames; }
+
+private:
+    std::array<double, 16> mMatrix{};
+    bool mCullBack = false;
+    std::size_t mMaxNames = 0;
+    std::vector<std::uint32_t> mNames;
+};
 
 } // namespace qvx::view3d

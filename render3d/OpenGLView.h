@@ -178,6 +178,10 @@ public:
     // A drag of dy pixels (negative is up) at the current vertex.
     void DragMesh(UINT flags, int dy);
     void EndMeshDrag();
+    // Every name the edited mesh gives in the pick window in a selection pass (1 near the cone, 2
+    // wider, 0 every vertex): by GL selection, and worked out from the same regions and matrices.
+    std::vector<std::uint32_t> PickMeshNames(const qvx::view3d::PickWindow& window, int attempt);
+    std::vector<std::uint32_t> SelectMeshNames(const qvx::view3d::PickWindow& window, int attempt);
     const WZVector3& MeshEditPoint() const { return mDraw.mEditPoint; }
     std::uint32_t CurrentMeshVertex() const { return mMeshEditor.vertex; }
     // The editor's whole-mesh commands (smooth, conform to objects, to contours, both).
@@ -299,9 +303,8 @@ private:
                        double pickSize = 1.0);
     // The edited mesh while it is still the document's; the editor closes when it is gone.
     WZObject* EditedMesh();
-    // Every name the edited mesh gives in the pick window, in the selection pass (1 near the cone,
-    // 2 wider, 0 every vertex).
-    std::vector<std::uint32_t> PickMeshNames(const qvx::view3d::PickWindow& window, int attempt);
+    // The pick projection and camera of the mesh editor's hover; false without a mesh or context.
+    bool BeginMeshPick(const qvx::view3d::PickWindow& window);
     // The right button's menu while the mesh editor is open.
     void ShowMeshEditorMenu(CPoint point);
     // The mesh editor's own light above the cone.

@@ -5,17 +5,135 @@
 
 #include "foundation/HiResClock.h"
 #include "platform/user/Cursor.h"
+#include "platform/user/Resources.h"
 
 #include <vector>
 
 namespace {
 
-// The scene's cursors: in flyover one that shows on the background, otherwise the plain one. The
-// program has no pictures for them; the standard arrow stands in.
+// The scene's cursors: in flyover four arrows that show on the background (white edged in black on
+// a dark one, black edged in white otherwise), elsewhere a sight, black edged in white.
 constexpr int kDarkSceneCursor = 3502;
 constexpr int kLightSceneCursor = 474;
 constexpr int kSceneCursor = 275;
 constexpr int kBlankCursorSize = 16;
+
+const char* const kCursorScript = R"rc(
+275 CURSOR 32, 32, 15, 15
+BEGIN
+    "................................"
+    "..............ooo..............."
+    "..............o#o..............."
+    "..............o#o..............."
+    "..............o#o..............."
+    "..............o#o..............."
+    "...........oooo#oooo............"
+    ".........ooo#######ooo.........."
+    "........oo###oo#oo###oo........."
+    ".......oo##oooo#oooo##oo........"
+    ".......o##oo..o#o..oo##o........"
+    "......oo#oo...o#o...oo#oo......."
+    "......o##o....o#o....o##o......."
+    "......o#oo....ooo....oo#o......."
+    ".oooooo#ooooooooooooooo#oooooo.."
+    ".o###########oo#oo###########o.."
+    ".oooooo#ooooooooooooooo#oooooo.."
+    "......o#oo....ooo....oo#o......."
+    "......o##o....o#o....o##o......."
+    "......oo#oo...o#o...oo#oo......."
+    ".......o##oo..o#o..oo##o........"
+    ".......oo##oooo#oooo##oo........"
+    "........oo###oo#oo###oo........."
+    ".........ooo#######ooo.........."
+    "...........oooo#oooo............"
+    "..............o#o..............."
+    "..............o#o..............."
+    "..............o#o..............."
+    "..............o#o..............."
+    "..............ooo..............."
+    "................................"
+    "................................"
+END
+
+474 CURSOR 32, 32, 15, 15
+BEGIN
+    "................................"
+    "................................"
+    "..............ooo..............."
+    ".............oo#oo.............."
+    "............oo###oo............."
+    "...........oo#####oo............"
+    "..........oo#######oo..........."
+    "..........o#########o..........."
+    "..........ooooo#ooooo..........."
+    "..............o#o..............."
+    "......ooo.....o#o.....ooo......."
+    ".....oo#o.....o#o.....o#oo......"
+    "....oo##o.....o#o.....o##oo....."
+    "...oo###o....oo#oo....o###oo...."
+    "..oo####oooooo###oooooo####oo..."
+    "..o#########################o..."
+    "..oo####oooooo###oooooo####oo..."
+    "...oo###o....oo#oo....o###oo...."
+    "....oo##o.....o#o.....o##oo....."
+    ".....oo#o.....o#o.....o#oo......"
+    "......ooo.....o#o.....ooo......."
+    "..............o#o..............."
+    "..........ooooo#ooooo..........."
+    "..........o#########o..........."
+    "..........oo#######oo..........."
+    "...........oo#####oo............"
+    "............oo###oo............."
+    ".............oo#oo.............."
+    "..............ooo..............."
+    "................................"
+    "................................"
+    "................................"
+END
+
+3502 CURSOR 32, 32, 15, 15
+BEGIN
+    "................................"
+    "................................"
+    "..............###..............."
+    ".............##o##.............."
+    "............##ooo##............."
+    "...........##ooooo##............"
+    "..........##ooooooo##..........."
+    "..........#ooooooooo#..........."
+    "..........#####o#####..........."
+    "..............#o#..............."
+    "......###.....#o#.....###......."
+    ".....##o#.....#o#.....#o##......"
+    "....##oo#.....#o#.....#oo##....."
+    "...##ooo#....##o##....#ooo##...."
+    "..##oooo######ooo######oooo##..."
+    "..#ooooooooooooooooooooooooo#..."
+    "..##oooo######ooo######oooo##..."
+    "...##ooo#....##o##....#ooo##...."
+    "....##oo#.....#o#.....#oo##....."
+    ".....##o#.....#o#.....#o##......"
+    "......###.....#o#.....###......."
+    "..............#o#..............."
+    "..........#####o#####..........."
+    "..........#ooooooooo#..........."
+    "..........##ooooooo##..........."
+    "...........##ooooo##............"
+    "............##ooo##............."
+    ".............##o##.............."
+    "..............###..............."
+    "................................"
+    "................................"
+    "................................"
+END
+)rc";
+
+HCURSOR LoadSceneCursor(int id)
+{
+    static const bool loaded = user::LoadResourceScript(kCursorScript);
+    HCURSOR cursor = loaded ? ::LoadCursor(nullptr, MAKEINTRESOURCE(id)) : nullptr;
+    return cursor != nullptr ? cursor : ::LoadCursor(nullptr, IDC_ARROW);
+}
 
 } // namespace
 
@@ -31,8 +149,7 @@ HCURSOR COpenGLView::SceneCursor() const
 {
     const bool dark = mBackground[0] + mBackground[1] + mBackground[2] < 0.5f;
     const int id = mFlyover ? (dark ? kDarkSceneCursor : kLightSceneCursor) : kSceneCursor;
-    HCURSOR cursor = ::LoadCursor(nullptr, MAKEINTRESOURCE(id));
-    return cursor != nullptr ? cursor : ::LoadCursor(nullptr, IDC_ARROW);
+    return LoadSceneCursor(id);
 }
 
 void COpenGLView::UpdateCursor(int delayMs, const CPoint* screenPoint)

@@ -102,15 +102,10 @@ void COpenGLView::EditedMeshChanged()
     Invalidate(FALSE);
 }
 
-std::vector<std::uint32_t> COpenGLView::PickMeshNames(const qvx::view3d::PickWindow& window, int attempt)
+bool COpenGLView::BeginMeshPick(const qvx::view3d::PickWindow& window)
 {
-    WZObject* mesh = EditedMesh();
-    if (mesh == nullptr || !mReady || !mContext.IsValid() || mLayout.width <= 0 || !mContext.MakeCurrent())
-        return {};
-    std::array<GLuint, qvx::view3d::kPickBufferWords> buffer{};
-    glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());
-    glRenderMode(GL_SELECT);
-    glInitNames();
+    if (EditedMesh() == nullptr || !mReady || !mContext.IsValid() || mLayout.width <= 0 || !mContext.MakeCurrent())
+        return false;
     const int viewport[4] = {mLayout.x, 0, mLayout.width, mLayout.height};
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     const double centreX = window.x + window.width / 2.0;
@@ -119,14 +114,45 @@ std::vector<std::uint32_t> COpenGLView::PickMeshNames(const qvx::view3d::PickWin
     WZVector3 eye, target;
     WorkingCamera(eye, target);
     SetModelView(eye, target);
+    // The mesh culls its underside by its own switch alone.
+    glDisable(GL_CULL_FACE);
+    return true;
+}
+
+std::vector<std::uint32_t> COpenGLView::PickMeshNames(const qvx::view3d::PickWindow& window, int attempt)
+{
+    if (!BeginMeshPick(window))
+        return {};
+    std::array<GLuint, qvx::view3d::kPickBufferWords> buffer{};
+    glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());
+    glRenderMode(GL_SELECT);
+    glInitNames();
     const bool wasPicking = mDraw.mPicking;
     mDraw.mPicking = true;
     mDraw.mEditPickAttempt = attempt;
-    mesh->Draw3D(mDraw, k3DViewMarker, mesh->mColor);
+    mMeshEditor.mesh->Draw3D(mDraw, k3DViewMarker, mMeshEditor.mesh->mColor);
     mDraw.mPicking = wasPicking;
     glFlush();
     const int hits = glRenderMode(GL_RENDER);
     return qvx::view3d::NamesOfHits(buffer.data(), buffer.size(), hits);
+}
+
+std::vector<std::uint32_t> COpenGLView::SelectMeshNames(const qvx::view3d::PickWindow& window, int attempt)
+{
+    if (!BeginMeshPick(window))
+        return {};
+    std::array<double, 16> modelView{};
+    std::array<double, 16> projection{};
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView.data());
+    glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
+    const qvx::view3d::IMeshEditTarget& target = *mMeshEditor.target;
+    qvx::view3d::QuadSelector selector(modelView, projection, target.CullsUnderside(),
+                                       qvx::view3d::kPickBufferWords);
+    target.ForEachPickRegion(attempt, mDraw.mEditPoint,
+                             [&selector](std::uint32_t name, const qvx::view3d::PickQuad& quad) {
+                                 selector.Offer(name, quad);
+                             });
+    return selector.Names();
 }
 
 bool COpenGLView::HoverMeshAt(int x, int y)
@@ -148,7 +174,11 @@ bool COpenGLView::HoverMeshAt(int x, int y)
     WZVector3 where;
     bool found = false;
     for (int attempt : kPickAttempts) {
-        found = qvx::view3d::NearestVertex(PickMeshNames(window, attempt), eye, position, vertex, where);
+        // Selection mode in the software renderer takes far too long to name every vertex: the
+        // last pass works the same answer out here.
+        const std::vector<std::uint32_t> names =
+            attempt == 0 ? SelectMeshNames(window, attempt) : PickMeshNames(window, attempt);
+        found = qvx::view3d::NearestVertex(names, eye, position, vertex, where);
         if (found)
             break;
     }

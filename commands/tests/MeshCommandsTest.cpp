@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <utility>
 #include <vector>
@@ -369,6 +370,18 @@ TEST_F(MeshCommandsTest, MeshEditorAsksToStartFromTheSavedOriginal)
     Select(AddMesh(x0));
     ASSERT_TRUE(Run(kMeshEditor));
     EXPECT_TRUE(services.boxes.empty());
+    Info().mIn3DMode = false;
+
+    // Once the document keeps no originals, one saved before is neither asked about nor taken.
+    WZMesh* kept = static_cast<WZMesh*>(Info().mSelection.GetHead());
+    ASSERT_TRUE(Run(kSaveOriginalMesh));
+    kept->mSurface.Vertices().front()->pos.z = 5.0;
+    Info().mSavedMeshesFrozen = true;
+    services.boxAnswer = IDYES;
+    ASSERT_TRUE(Run(kMeshEditor));
+    EXPECT_TRUE(services.boxes.empty());
+    EXPECT_EQ(HighestZ(*static_cast<WZMesh*>(Info().mSelection.GetHead())), 5.0);
+    EXPECT_EQ(Info().mSavedMeshes.GetCount(), 2) << "the original stays kept";
 }
 
 TEST_F(MeshCommandsTest, TopographyConformsTheMeshToTheGroupInEitherOrderAsOneStep)
@@ -779,6 +792,39 @@ TEST_F(MeshEditorWindowTest, EitherSideMayGoFirst)
     view->RequestRedraw();
     EXPECT_TRUE(view->RenderFrame());
     Info().AddObject(edited, FALSE, FALSE);
+}
+
+TEST_F(MeshEditorWindowTest, TheEditorsOwnSelectionNamesWhatGLSelectionNames)
+{
+    if (OpenEditor() == nullptr)
+        GTEST_SKIP() << "no GL context on this machine";
+    // Hills steep enough that some faces turn away from the camera.
+    WZMesh* mesh = FirstMesh();
+    for (WZMeshNode* n : mesh->mSurface.Vertices())
+        n->pos.z = 2.5 * std::sin(1.3 * n->pos.x) * std::cos(0.9 * n->pos.y);
+    int windows = 0;
+    int named = 0;
+    for (const bool hideUnderside : {true, false}) {
+        mesh->SetFlagA(WZMesh::kHideUnderside, hideUnderside);
+        for (int size : {4, 40})
+            for (int y = 0; y < view->ClientHeight(); y += 30)
+                for (int x = 0; x < view->ClientWidth(); x += 30)
+                    for (int attempt : {2, 0}) {
+                        const qvx::view3d::PickWindow window = qvx::view3d::HoverPickWindow(
+                            size, x, y, view->ClientWidth(), view->ClientHeight());
+                        const std::vector<std::uint32_t> byGL = view->PickMeshNames(window, attempt);
+                        ASSERT_EQ(view->SelectMeshNames(window, attempt), byGL)
+                            << "culling " << hideUnderside << " size " << size << " at " << x << "," << y
+                            << " pass " << attempt;
+                        if (attempt == 0) {
+                            ++windows;
+                            named += byGL.empty() ? 0 : 1;
+                        }
+                    }
+    }
+    // Most windows see the mesh, some see only sky.
+    EXPECT_GT(named, windows / 2);
+    EXPECT_LT(named, windows);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -98,6 +99,62 @@ TEST(MeshEditing, NearestVertexOfEveryNameByPlanDistanceFromTheEye)
     EXPECT_EQ(NamesOfHits(buffer, 13, 1), (std::vector<std::uint32_t>{11}));
 }
 
+TEST(MeshEditing, QuadSelectorKeepsWhatThePickVolumeClipsToSomething)
+{
+    // Identity matrices: the pick volume is the cube -1..1.
+    std::array<double, 16> identity{};
+    identity[0] = identity[5] = identity[10] = identity[15] = 1.0;
+    const auto square = [](double x0, double y0, double side, double z) {
+        return PickQuad{WZVector3(x0, y0, z), WZVector3(x0 + side, y0, z), WZVector3(x0 + side, y0 + side, z),
+                        WZVector3(x0, y0 + side, z)};
+    };
+    const auto reversed = [](const PickQuad& q) { return PickQuad{q[3], q[2], q[1], q[0]}; };
+    struct Case {
+        const char* what;
+        PickQuad quad;
+        bool cullBack, kept;
+    };
+    const Case cases[] = {
+        {"inside", square(-0.5, -0.5, 0.2, 0.0), false, true},
+        {"across an edge", square(0.9, 0.0, 0.5, 0.0), false, true},
+        {"right of the volume", square(1.1, 0.0, 0.5, 0.0), false, false},
+        // Culled as a whole face before it is clipped to the line it shares with the volume.
+        {"touching an edge, culled", square(1.0, 0.0, 0.5, 0.0), true, true},
+        {"beyond the far plane", square(-0.5, -0.5, 0.2, 1.5), false, false},
+        // Every corner outside, each by another plane, the middle covering the volume.
+        {"around the volume", square(-5.0, -5.0, 10.0, 0.0), false, true},
+        // Corners outside by two planes each, the quad passing the volume's corner.
+        {"past a corner", PickQuad{WZVector3(0.5, 1.6, 0), WZVector3(1.6, 0.5, 0), WZVector3(2.5, 1.5, 0),
+                                   WZVector3(1.5, 2.5, 0)},
+         false, false},
+        {"counter-clockwise, culled", square(-0.5, -0.5, 0.2, 0.0), true, true},
+        {"clockwise, culled", reversed(square(-0.5, -0.5, 0.2, 0.0)), true, false},
+        {"clockwise, not culled", reversed(square(-0.5, -0.5, 0.2, 0.0)), false, true},
+    };
+    for (const Case& c : cases) {
+        QuadSelector selector(identity, identity, c.cullBack, kPickBufferWords);
+        selector.Offer(9, c.quad);
+        EXPECT_EQ(selector.Names().size(), c.kept ? 1u : 0u) << c.what;
+    }
+    // A perspective projection: the eye at the origin looking down -z, near 1, far 10.
+    std::array<double, 16> perspective{};
+    perspective[0] = perspective[5] = 1.0;
+    perspective[10] = -11.0 / 9.0;
+    perspective[11] = -1.0;
+    perspective[14] = -20.0 / 9.0;
+    QuadSelector seen(identity, perspective, false, kPickBufferWords);
+    seen.Offer(1, square(-0.5, -0.5, 1.0, -5.0));
+    seen.Offer(2, square(-0.5, -0.5, 1.0, 5.0)); // behind the eye
+    seen.Offer(3, PickQuad{WZVector3(-0.1, -0.1, 3.0), WZVector3(0.1, -0.1, 3.0), WZVector3(0.1, 0.5, -3.0),
+                           WZVector3(-0.1, 0.5, -3.0)}); // from behind the eye into the view
+    EXPECT_EQ(seen.Names(), (std::vector<std::uint32_t>{1, 3}));
+    // Names past the buffer are lost, as records past a full selection buffer are.
+    QuadSelector full(identity, identity, false, 10);
+    for (std::uint32_t name = 1; name <= 5; ++name)
+        full.Offer(name, square(-0.5, -0.5, 0.2, 0.0));
+    EXPECT_EQ(full.Names(), (std::vector<std::uint32_t>{1, 2}));
+}
+
 // A flat 5 x 5 patch of vertices 0.25 apart over (0..1, 0..1). Open in the editor and picking, it
 // names a square around each vertex by the rule the real mesh keeps (pass 1 within 1 m in plan of
 // the editing point, pass 2 within sqrt(10) m, pass 0 all); otherwise it draws grey.
@@ -113,24 +170,36 @@ public:
     }
     void Draw3D(CDrawContext& view, int, COLORREF) override
     {
-        const bool picking = view.mPicking && view.mEditedMesh == this;
-        if (picking)
-            attempts.push_back(view.mEditPickAttempt);
-        const double reachSq = view.mEditPickAttempt == 1 ? 1.0 : view.mEditPickAttempt == 2 ? 10.0 : -1.0;
-        for (const auto& [name, p] : vertices) {
-            if (picking && reachSq >= 0.0 && WZVector3::PlanDistanceSq(p, view.mEditPoint) > reachSq)
-                continue;
-            if (picking)
+        if (view.mPicking && view.mEditedMesh == this) {
+            ForEachRegion(view.mEditPickAttempt, view.mEditPoint, [](std::uint32_t name, const PickQuad& quad) {
                 glPushName(name);
-            glBegin(GL_QUADS);
-            glVertex3d(p.x - 0.12, p.y - 0.12, p.z);
-            glVertex3d(p.x + 0.12, p.y - 0.12, p.z);
-            glVertex3d(p.x + 0.12, p.y + 0.12, p.z);
-            glVertex3d(p.x - 0.12, p.y + 0.12, p.z);
-            glEnd();
-            if (picking)
+                glBegin(GL_QUADS);
+                for (const WZVector3& p : quad)
+                    glVertex3d(p.x, p.y, p.z);
+                glEnd();
                 glPopName();
+            });
+            return;
         }
+        for (const auto& [name, p] : vertices) {
+            glBegin(GL_QUADS);
+            for (const WZVector3& corner : Square(p))
+                glVertex3d(corner.x, corner.y, corner.z);
+            glEnd();
+        }
+    }
+    void ForEachRegion(int attempt, const WZVector3& around, const PickQuadVisitor& visit)
+    {
+        attempts.push_back(attempt);
+        const double reachSq = attempt == 1 ? 1.0 : attempt == 2 ? 10.0 : -1.0;
+        for (const auto& [name, p] : vertices)
+            if (reachSq < 0.0 || WZVector3::PlanDistanceSq(p, around) <= reachSq)
+                visit(name, Square(p));
+    }
+    static PickQuad Square(const WZVector3& p)
+    {
+        return {WZVector3(p.x - 0.12, p.y - 0.12, p.z), WZVector3(p.x + 0.12, p.y - 0.12, p.z),
+                WZVector3(p.x + 0.12, p.y + 0.12, p.z), WZVector3(p.x - 0.12, p.y + 0.12, p.z)};
     }
     std::map<std::uint32_t, WZVector3> vertices;
     std::vector<int> attempts;
@@ -154,6 +223,11 @@ public:
         out = found->second;
         return true;
     }
+    void ForEachPickRegion(int attempt, const WZVector3& around, const PickQuadVisitor& visit) const override
+    {
+        mPatch.ForEachRegion(attempt, around, visit);
+    }
+    bool CullsUnderside() const override { return false; }
     double EditSize() const override { return 0.05; }
     double BrushSize() const override { return 1.0; }
     WZVector3 StartPoint() const override { return mPatch.mStart; }

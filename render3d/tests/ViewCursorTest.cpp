@@ -2,11 +2,14 @@
 // area, wherever the view sits on the screen, and the first frame after its delay hides it, except
 // in the mesh editor.
 
+#include "platform/user/Cursor.h"
 #include "preferences/CWZPreferences.h"
 #include "render3d/tests/TestViewWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -51,6 +54,49 @@ TEST(ViewCursor, ShowsOverTheSceneAndHidesOnceTheMouseRests)
     view->RequestRedraw();
     ASSERT_TRUE(view->RenderFrame());
     EXPECT_FALSE(view->IsCursorHidden());
+}
+
+TEST(ViewCursor, PicturesFollowTheModeAndTheBackground)
+{
+    setenv("QVX_REGISTRY", "/tmp/qvx-render3d-cursor-registry", 1);
+    const auto prefs = std::make_unique<CWZPreferences>();
+    qvx::test::TestViewWindow window;
+    ASSERT_TRUE(window.Doc().OnNewDocument());
+    COpenGLView* view = window.Open();
+    if (view == nullptr)
+        GTEST_SKIP() << "no GL context on this machine";
+    CPoint client(10, 10);
+    view->ClientToScreen(&client);
+    // The left arm of the flyover arrows on the middle row, and the sight's ring there.
+    constexpr std::size_t kArm = 15 * 32 + 6;
+    constexpr std::uint32_t kBlack = 0xFF000000u;
+    constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+    struct Case {
+        bool flyover;
+        COLORREF background;
+        int id;
+        std::uint32_t arm;
+    };
+    const Case cases[] = {
+        {false, RGB(0, 0, 0), 275, kBlack},
+        {true, RGB(20, 30, 60), 3502, kWhite},
+        {true, RGB(200, 220, 255), 474, kBlack},
+    };
+    for (const Case& c : cases) {
+        window.Doc().mDocInfo.mBackground3D = c.background;
+        view->mFlyover = c.flyover;
+        view->RequestRedraw();
+        ASSERT_TRUE(view->RenderFrame());
+        view->UpdateCursor(2000, &client);
+        const user::CursorShape* shape = user::GetCursorShape(::GetCursor());
+        ASSERT_NE(shape, nullptr) << c.id;
+        EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, MAKEINTRESOURCE(c.id)));
+        EXPECT_EQ(shape->width, 32);
+        EXPECT_EQ(shape->hotspot.x, 15);
+        EXPECT_EQ(shape->hotspot.y, 15);
+        EXPECT_EQ(shape->argb[kArm], c.arm) << c.id;
+        EXPECT_EQ(shape->argb[0], 0u) << "clear around the picture";
+    }
 }
 
 } // namespace

@@ -369,7 +369,6 @@ private:
     void DrawFascia(CDrawContext& view, bool edited);
     void DrawEditMarker(const CDrawContext& view) const;
     void DrawEditPickRegions(const CDrawContext& view) const;
-    static void DrawFacePickRegions(const MeshFace& face);
     // Face culling and normal rescaling around the surface and the fascia: culling follows the
     // mesh's own switch, also inside a group that culls otherwise; the end puts back what was on.
     bool BeginSurfaceState() const;

@@ -6,6 +6,7 @@
 #include "objects/ViewCone.h"
 #include "objects/WZGroup.h"
 #include "preferences/CWZPreferences.h"
+#include "terrain/mesh/MeshPickRegions.h"
 #include "terrain/mesh/WZMesh.h"
 #include "track/GlCalls.h"
 
@@ -26,8 +27,6 @@ namespace {
 
 constexpr int kFlatBatchFaces = 250;
 constexpr int kFasciaBatchVertices = 1000;
-constexpr double kFirstAttemptSq = 1.0;
-constexpr double kSecondAttemptSq = 10.0;
 constexpr double kTinySq = 1e-16;
 constexpr BYTE kFillTransparent = 4;
 constexpr int kMarkerPoints = 12;
@@ -539,47 +538,16 @@ void WZMesh::DrawEditMarker(const CDrawContext& view) const
     glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, none);
 }
 
-// The faces of the vertices near the editing point, each split into its corners' regions; the
-// editor widens the reach over its attempts.
+// The regions of the faces near the editing point, each named by its corner; the editor widens the
+// reach over its attempts.
 void WZMesh::DrawEditPickRegions(const CDrawContext& view) const
 {
-    const double reachSq = view.mEditPickAttempt == 1   ? kFirstAttemptSq
-                           : view.mEditPickAttempt == 2 ? kSecondAttemptSq
-                                                        : -1.0;
-    for (const WZMeshNode* node : mSurface.Vertices()) {
-        if (reachSq >= 0.0 && WZVector3::PlanDistanceSq(node->pos, view.mEditPoint) > reachSq)
-            continue;
-        for (const MeshFace* f : node->mOwnedFaces) {
-            if (f == nullptr)
-                break;
-            if (f->corners[0] != nullptr && f->corners[1] != nullptr && f->corners[2] != nullptr)
-                DrawFacePickRegions(*f);
-        }
-    }
-}
-
-// Three quadrilaterals named by their corners' identities: the hit nearest the cursor names the
-// face's vertex nearest to it.
-void WZMesh::DrawFacePickRegions(const MeshFace& face)
-{
-    const WZVector3 a = face.Corner(0);
-    const WZVector3 b = face.Corner(1);
-    const WZVector3 c = face.Corner(2);
-    const WZVector3 g = (a + b + c) * (1.0 / 3.0);
-    const WZVector3 ab = (a + b) * 0.5;
-    const WZVector3 ac = (a + c) * 0.5;
-    const WZVector3 bc = (b + c) * 0.5;
-    glPushName(face.corners[0]->mIdentity);
-    glBegin(GL_QUADS);
-    Quad(ab, g, ac, a);
-    glEnd();
-    glLoadName(face.corners[1]->mIdentity);
-    glBegin(GL_QUADS);
-    Quad(bc, g, ab, b);
-    glEnd();
-    glLoadName(face.corners[2]->mIdentity);
-    glBegin(GL_QUADS);
-    Quad(ac, g, bc, c);
-    glEnd();
-    glPopName();
+    qvx::mesh::ForEachEditPickRegion(*this, view.mEditPickAttempt, view.mEditPoint,
+                                     [](std::uint32_t name, const qvx::mesh::PickRegion& region) {
+                                         glPushName(name);
+                                         glBegin(GL_QUADS);
+                                         Quad(region[0], region[1], region[2], region[3]);
+                                         glEnd();
+                                         glPopName();
+                                     });
 }

@@ -3,6 +3,8 @@
 #include "document/CDocInfo.h"
 #include "objects/WZGroup.h"
 #include "objects/WZObject.h"
+#include "objects/WZTextureRef.h"
+#include "scenery/grid/WZGrid.h"
 #include "scenery/water/WZWater.h"
 #include "terrain/mesh/WZMesh.h"
 #include "track/polygon/WZPolygon.h"
@@ -45,6 +47,41 @@ std::unique_ptr<WZTextureRef>* TextureSlotOf(WZObject& object)
         return &water->mTexture;
     return nullptr;
 }
+
+// Groups and grids keep their reference their own way: the page edits a copy, which goes back to
+// the object when the sheet closes with OK.
+class TextureCopy {
+public:
+    explicit TextureCopy(WZObject& object)
+    {
+        const WZTextureRef* own = nullptr;
+        if (auto* group = dynamic_cast<WZGroup*>(&object)) {
+            mGroup = group;
+            own = group->mTexture;
+        } else if (auto* grid = dynamic_cast<WZGrid*>(&object)) {
+            mGrid = grid;
+            own = grid->Texture();
+        }
+        if (own != nullptr)
+            mCopy = std::make_unique<WZTextureRef>(*own);
+    }
+    bool Applies() const { return mGroup != nullptr || mGrid != nullptr; }
+    std::unique_ptr<WZTextureRef>* Slot() { return &mCopy; }
+    void GiveBack()
+    {
+        if (mGroup != nullptr) {
+            delete mGroup->mTexture;
+            mGroup->mTexture = mCopy.release();
+        } else if (mGrid != nullptr) {
+            mGrid->SetTexture(std::move(mCopy));
+        }
+    }
+
+private:
+    WZGroup* mGroup = nullptr;
+    WZGrid* mGrid = nullptr;
+    std::unique_ptr<WZTextureRef> mCopy;
+};
 
 // Straights (unless a coupler's), arcs, helices, clothoids and spirals choose how their line is drawn.
 bool HasLineStyles(const WZObject& object)
@@ -93,9 +130,10 @@ int RunSharedPages(CPropertySheet& sheet, WZObject& object)
         for (const auto& page : groupPages)
             groupPagesShown.push_back(std::make_unique<SharedPage>(sheet, *page));
     }
+    TextureCopy textureCopy(object);
     std::optional<CWZTexturePropertyPage> texture;
     std::optional<SharedPage> textureShown;
-    if (std::unique_ptr<WZTextureRef>* slot = TextureSlotOf(object)) {
+    if (std::unique_ptr<WZTextureRef>* slot = textureCopy.Applies() ? textureCopy.Slot() : TextureSlotOf(object)) {
         texture.emplace(doc, &object, slot);
         textureShown.emplace(sheet, *texture);
     }
@@ -109,7 +147,10 @@ int RunSharedPages(CPropertySheet& sheet, WZObject& object)
     const SharedPage elevationShown(sheet, elevation);
     CWZObjectPropertyPage appearance(doc, &object);
     const SharedPage last(sheet, appearance);
-    return static_cast<int>(sheet.DoModal());
+    const int result = static_cast<int>(sheet.DoModal());
+    if (result == IDOK)
+        textureCopy.GiveBack();
+    return result;
 }
 
 int ShowObjectSheet(WZObject& object, const char* name, CWnd* parent)

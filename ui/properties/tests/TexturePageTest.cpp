@@ -1,13 +1,19 @@
 // The Texture page: the scale slider and the automatic scales worked out alone, and the page on a
-// sheet of the headless desktop making, keeping and removing a polygon's texture reference.
+// sheet of the headless desktop making, keeping and removing a polygon's texture reference, and a
+// group's and a grid's through their whole sheet.
 
+#include "objects/WZGroup.h"
 #include "render3d/WZTexture.h"
+#include "scenery/grid/WZGrid.h"
 #include "track/polygon/WZPolygon.h"
+#include "ui/properties/ObjectSheet.h"
 #include "ui/properties/TexturePropertyPage.h"
 #include "ui/properties/tests/SheetTestSupport.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <utility>
 
 using namespace qvx::ui;
 
@@ -143,6 +149,81 @@ TEST_F(TexturePageTest, UncheckingRemovesTheReferenceAndOversizedMaximaKeepThePa
         Check(page, CWZTexturePropertyPage::kUseTexture, false);
     }));
     EXPECT_EQ(polygon->mTextureRef, nullptr);
+}
+
+// An object's whole sheet shown modeless: act works on its Texture page, then OK or Cancel closes it
+// and the sheet answers as a modal one would.
+class TextureSheet : public CPropertySheet {
+public:
+    TextureSheet(std::function<void(CWZTexturePropertyPage&)> act, bool ok)
+        : CPropertySheet("Sheet"), mAct(std::move(act)), mOk(ok)
+    {
+    }
+    INT_PTR DoModal() override
+    {
+        CWZTexturePropertyPage* texture = nullptr;
+        for (int i = 0; i < GetPageCount(); ++i)
+            if (auto* page = dynamic_cast<CWZTexturePropertyPage*>(GetPage(i)))
+                texture = page;
+        if (texture == nullptr || !Create())
+            return IDCANCEL;
+        user::PumpPending();
+        SetActivePage(texture);
+        user::PumpPending();
+        mAct(*texture);
+        PressButton(mOk ? PSBTN_OK : PSBTN_CANCEL);
+        user::PumpPending();
+        return m_hWnd == nullptr && mOk ? IDOK : IDCANCEL;
+    }
+
+private:
+    std::function<void(CWZTexturePropertyPage&)> mAct;
+    bool mOk;
+};
+
+TEST_F(TexturePageTest, GroupsAndGridsTakeTheirTextureOnOkOnly)
+{
+    WZGroup group(doc.get());
+    for (const WZVector3& v : {WZVector3(1, 1, 0), WZVector3(3, 2, 0)}) {
+        auto* member = new WZPolygon(doc.get());
+        member->AppendPoint(v);
+        member->AppendPoint(v + WZVector3(1, 0, 0));
+        group.AddMember(member);
+    }
+    group.RefreshPlanBounds();
+    WZGrid grid(doc.get());
+    struct Case {
+        WZObject* object;
+        std::function<const WZTextureRef*()> ref;
+    };
+    const Case cases[] = {{&group, [&] { return group.mTexture; }}, {&grid, [&] { return grid.Texture(); }}};
+    for (const Case& c : cases) {
+        const auto choose = [&](CWZTexturePropertyPage& page) {
+            Check(page, CWZTexturePropertyPage::kUseTexture, true);
+            page.ChooseTexture(texture.get());
+        };
+        TextureSheet cancelled(choose, false);
+        EXPECT_EQ(RunSharedPages(cancelled, *c.object), IDCANCEL);
+        EXPECT_EQ(c.ref(), nullptr) << c.object->GetKind();
+
+        TextureSheet chosen(choose, true);
+        ASSERT_EQ(RunSharedPages(chosen, *c.object), IDOK);
+        ASSERT_NE(c.ref(), nullptr) << c.object->GetKind();
+        EXPECT_EQ(c.ref()->mTexture, texture.get());
+        WZVector3 corner;
+        c.object->GetMinCorner(corner);
+        EXPECT_EQ(c.ref()->mOrigin[0], corner.x) << "a new reference starts at the lower corner";
+
+        // Reopened, the page shows the texture; unchecked and OK takes it away.
+        TextureSheet cleared(
+            [&](CWZTexturePropertyPage& page) {
+                EXPECT_TRUE(page.IsDlgButtonChecked(CWZTexturePropertyPage::kUseTexture));
+                Check(page, CWZTexturePropertyPage::kUseTexture, false);
+            },
+            true);
+        ASSERT_EQ(RunSharedPages(cleared, *c.object), IDOK);
+        EXPECT_EQ(c.ref(), nullptr) << c.object->GetKind();
+    }
 }
 
 } // namespace
