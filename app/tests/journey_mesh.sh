@@ -14,7 +14,8 @@
 # A tunnel opening drawn across the octagon cuts a notch into it with Ctrl+Shift+B; Delete of the
 # opening closes the notch and Ctrl+Z opens it again: the saved octagon keeps the notch's faces aside.
 # With the octagon raised and the opening covered, the cut hangs an upright face below the terrain;
-# ticking "Do not save original Meshes" in the saved-original question stops the question.
+# ticking "Do not save original Meshes" in the saved-original question stops the question, and the
+# saved plan keeps the choice and no originals.
 # The triangle opened in the 3D mesh editor rises where the mouse drags it up; the Mesh Editor window
 # beside the view undoes the drag, and a second drag is kept in the saved plan.
 # Arguments: qvx, the mesh-plan tool (its --list reads what was saved).
@@ -483,6 +484,7 @@ wait_exit "after Alt+F4" || exit 1
 cat "$work/meshes.txt"
 [ "$(grep -c '^mesh ' "$work/meshes.txt")" = 3 ] || fail "the plan does not hold three meshes"
 grep -q ' broken$' "$work/meshes.txt" && fail "a saved mesh has faces its corners do not list"
+grep -qx 'originals 0 not kept' "$work/meshes.txt" || fail "the plan does not keep \"Do not save original Meshes\""
 # Rectangle: trimmed to the triangle. Freehand triangle: half of its extent's area.
 awk '$1 == "mesh" {
          w = $5 - $2; h = $6 - $3; area = $15; n++
