@@ -174,16 +174,23 @@ key ctrl+y
 wait_seconds 30 conformed_shows || fail "Ctrl+Y did not conform the mesh again"
 # Smooth Mesh (Ctrl+Shift+N) spreads the raised band over more of the mesh, Smooth Mesh more
 # (Ctrl+Alt+Shift+N) further; two Ctrl+Z bring the conformed mesh back.
+# The wait dialog ("Smoothing terrain...") overlaps the rectangle's right edge while it runs: the pixels
+# are counted, and keys typed, once its caption in the middle of the screen has gone.
 conformed=$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)
 fewer_than() { [ "$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)" -lt $(($1 - $2)) ]; }
+no_wait_dialog() { ! grab_txt "1x1+520+368" | grep -qi '#0a246a'; }
+smoothed_by() {  # smoothed_by <pixels before> <fewer by> <what>
+    wait_seconds 60 fewer_than "$1" "$2" || fail "$3 left $(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116) of $1 flat pixels"
+    wait_seconds 60 no_wait_dialog || fail "$3 did not end"
+    settle
+    fewer_than "$1" "$2" || fail "$3 left $(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116) of $1 flat pixels"
+}
 key ctrl+shift+n
-wait_seconds 60 fewer_than "$conformed" 100 ||
-    fail "Smooth Mesh left $(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116) of $conformed flat pixels"
+smoothed_by "$conformed" 100 "Smooth Mesh"
 smoothed=$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)
 shot smoothed
 key ctrl+alt+shift+n
-wait_seconds 60 fewer_than "$smoothed" 20 ||
-    fail "Smooth Mesh more left $(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116) of $smoothed flat pixels"
+smoothed_by "$smoothed" 20 "Smooth Mesh more"
 shot smoothed-more
 at_least() { [ "$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)" -ge $(($1 - 10)) ]; }
 key ctrl+z
