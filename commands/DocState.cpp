@@ -48,7 +48,7 @@ DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host)
     s.oneTurnout = s.count == 1 && s.firstKind == qvx::kKindTurnout;
     s.spiralMode = static_cast<int>(info.mSpiralLength);
     s.pathCount = static_cast<int>(info.mPath.GetCount());
-    s.savedMeshesFrozen = info.mSavedMeshesFrozen;
+    s.savedMeshesFrozen = info.SavedMeshesNotWritten();
     s.saveable = !info.IsLocked() || info.mUnlocked;
     s.clipboard = host.ClipboardHasObjects();
     s.layerLocked = info.mCurrentLayer != nullptr && info.mCurrentLayer->IsEditLocked();

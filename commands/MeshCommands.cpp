@@ -62,7 +62,7 @@ void CollectTopography(WZObject& object, std::vector<WZVector3>& points)
 // A document that keeps no originals asks nothing.
 bool AskStartFromOriginal(CDocInfo& info, const WZObject& mesh)
 {
-    if (info.mSavedMeshesFrozen || info.FindSavedMesh(&mesh) == nullptr)
+    if (info.SavedMeshesNotWritten() || info.FindSavedMesh(&mesh) == nullptr)
         return false;
     return info.Services().AskRevertToSavedOriginal(info) == IDYES;
 }
@@ -252,7 +252,7 @@ void DocCommands::OnRecomputeSmoothShading(int)
 
 void DocCommands::OnRevertToOriginalMesh(int)
 {
-    if (!MayRunMeshCommand() || mDoc.mDocInfo.mSavedMeshesFrozen)
+    if (!MayRunMeshCommand() || mDoc.mDocInfo.SavedMeshesNotWritten())
         return;
     CDocInfo& info = mDoc.mDocInfo;
     CInScopeLock lock(&mDoc.DocumentMutex());
@@ -288,7 +288,7 @@ void DocCommands::OnRemoveMeshTunnels(int)
 
 void DocCommands::OnSaveOriginalMesh(int)
 {
-    if (!MayRunMeshCommand() || mDoc.mDocInfo.mSavedMeshesFrozen)
+    if (!MayRunMeshCommand() || mDoc.mDocInfo.SavedMeshesNotWritten())
         return;
     CInScopeLock lock(&mDoc.DocumentMutex());
     const std::vector<WZObject*> meshes = SelectedMeshes(mDoc);

@@ -151,7 +151,7 @@ PopupFacts GatherPopupFacts(CDocInfo& doc)
     f.movingObject = group != nullptr && (group->IsRollingStock() || group->HasAnimation());
     f.meshGroup = group != nullptr && group->ContainsMesh();
     f.meshRevertible = f.firstKind == qvx::kKindMesh && doc.FindSavedMesh(first) != nullptr;
-    f.originalsFrozen = doc.mSavedMeshesFrozen;
+    f.originalsFrozen = doc.SavedMeshesNotWritten();
     return f;
 }
 

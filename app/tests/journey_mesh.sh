@@ -15,7 +15,7 @@
 # opening closes the notch and Ctrl+Z opens it again: the saved octagon keeps the notch's faces aside.
 # With the octagon raised and the opening covered, the cut hangs an upright face below the terrain;
 # ticking "Do not save original Meshes" in the saved-original question stops the question, also in the
-# mesh editor, which opens the octagon asking nothing.
+# mesh editor, which opens the octagon asking nothing; the saved plan keeps the choice and no originals.
 # The triangle opened in the 3D mesh editor rises where the mouse drags it up; the Mesh Editor window
 # beside the view undoes the drag, and a second drag is kept in the saved plan.
 # Arguments: qvx, the mesh-plan tool (its --list reads what was saved).
@@ -174,18 +174,23 @@ key ctrl+y
 wait_seconds 30 conformed_shows || fail "Ctrl+Y did not conform the mesh again"
 # Smooth Mesh (Ctrl+Shift+N) spreads the raised band over more of the mesh, Smooth Mesh more
 # (Ctrl+Alt+Shift+N) further; two Ctrl+Z bring the conformed mesh back.
+# The wait dialog ("Smoothing terrain...") overlaps the rectangle's right edge while it runs: the pixels
+# are counted, and keys typed, once its caption in the middle of the screen has gone.
 conformed=$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)
 fewer_than() { [ "$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)" -lt $(($1 - $2)) ]; }
-# Each smoothing shows a wait window over the plan: the plan is read, and keys typed, once it is gone.
-smoothed_below() { caption_active && fewer_than "$@"; }
+no_wait_dialog() { ! grab_txt "1x1+520+368" | grep -qi '#0a246a'; }
+smoothed_by() {  # smoothed_by <pixels before> <fewer by> <what>
+    wait_seconds 60 fewer_than "$1" "$2" || fail "$3 left $(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116) of $1 flat pixels"
+    wait_seconds 60 no_wait_dialog || fail "$3 did not end"
+    settle
+    fewer_than "$1" "$2" || fail "$3 left $(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116) of $1 flat pixels"
+}
 key ctrl+shift+n
-wait_seconds 60 smoothed_below "$conformed" 100 ||
-    fail "Smooth Mesh left $(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116) of $conformed flat pixels"
+smoothed_by "$conformed" 100 "Smooth Mesh"
 smoothed=$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)
 shot smoothed
 key ctrl+alt+shift+n
-wait_seconds 60 smoothed_below "$smoothed" 20 ||
-    fail "Smooth Mesh more left $(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116) of $smoothed flat pixels"
+smoothed_by "$smoothed" 20 "Smooth Mesh more"
 shot smoothed-more
 at_least() { [ "$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)" -ge $(($1 - 10)) ]; }
 key ctrl+z
@@ -502,6 +507,7 @@ wait_exit "after Alt+F4" || exit 1
 cat "$work/meshes.txt"
 [ "$(grep -c '^mesh ' "$work/meshes.txt")" = 3 ] || fail "the plan does not hold three meshes"
 grep -q ' broken$' "$work/meshes.txt" && fail "a saved mesh has faces its corners do not list"
+grep -qx 'originals 0 not kept' "$work/meshes.txt" || fail "the plan does not keep \"Do not save original Meshes\""
 # Rectangle: trimmed to the triangle. Freehand triangle: half of its extent's area.
 awk '$1 == "mesh" {
          w = $5 - $2; h = $6 - $3; area = $15; n++

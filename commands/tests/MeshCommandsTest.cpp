@@ -162,7 +162,7 @@ TEST_F(MeshCommandsTest, ADocumentKeepingNoOriginalsAsksNothingAndSavesNone)
     const WZObject* original = Info().FindSavedMesh(kept);
     WZMesh* fresh = AddMesh(20);
     AddTrack(2.0);
-    Info().mSavedMeshesFrozen = true;
+    Info().SetSwitch(2, 1, true);
     EXPECT_EQ(Query(kSaveOriginalMesh).enabled, 0);
     EXPECT_EQ(Query(kRevertMesh).enabled, 0);
     Run(kSaveOriginalMesh);

@@ -6,10 +6,9 @@
 #include "document/CDocInfo.h"
 #include "objects/ObjectKinds.h"
 #include "objects/WZGroup.h"
-#include "terrain/mesh/MeshElevationIndex.h"
 #include "terrain/mesh/WZMesh.h"
+#include "terrain/mesh/WaterCells.h"
 
-#include <limits>
 #include <vector>
 
 WZMesh* WZWater::FindTerrain()
@@ -42,20 +41,14 @@ void WZWater::MarkShore()
     CFluidSurface* surface = mSimulation.Surface();
     if (surface == nullptr)
         return;
-    const WZMesh* mesh = FindTerrain();
+    WZMesh* mesh = FindTerrain();
     if (mesh == nullptr) {
         surface->ClearShore();
         return;
     }
-    const MeshElevationIndex ground(mesh->mSurface);
-    constexpr double kNoGround = -std::numeric_limits<double>::infinity();
-    std::vector<double> open(static_cast<size_t>(surface->mCellCount), 1.0);
-    for (int r = 0; r < surface->mRows; ++r) {
-        for (int c = 0; c < surface->mCols; ++c) {
-            const WZVector3 p(mStart.x + c * surface->mVertexSpacing, mStart.y + r * surface->mVertexSpacing, mStart.z);
-            if (ground.ElevationAt(p, kNoGround) >= mStart.z)
-                open[static_cast<size_t>(r) * surface->mCols + c] = 0.0;
-        }
-    }
-    surface->SetShore(open);
+    // Open water wherever the terrain does not say otherwise.
+    qvx::WaterCells cells{mStart, mEnd, surface->mVertexSpacing, surface->mRows, surface->mCols,
+                          std::vector<double>(static_cast<size_t>(surface->mCellCount), 1.0)};
+    mesh->MarkWaterCells(cells);
+    surface->SetShore(cells.mask);
 }

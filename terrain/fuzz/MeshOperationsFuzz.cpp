@@ -7,6 +7,7 @@
 #include "objects/WZGroup.h"
 #include "terrain/mesh/MeshPools.h"
 #include "terrain/mesh/TunnelOpeningCut.h"
+#include "terrain/mesh/WaterCells.h"
 #include "terrain/mesh/WZMesh.h"
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
@@ -165,6 +166,21 @@ void RunOperation(WZMesh& mesh, IDocumentModel& doc, FuzzBytes& in, std::vector<
     }
 }
 
+// A water over the terrain after the operations: its mask keeps its size and holds only 0 and 1.
+void MarkWater(WZMesh& mesh, FuzzBytes& in)
+{
+    const int rows = in.Byte() % 40, columns = in.Byte() % 40;
+    qvx::WaterCells water{in.Point(), in.Point(), in.Coordinate() / 8.0, rows, columns,
+                          std::vector<double>(static_cast<std::size_t>(rows) * columns, 1.0)};
+    mesh.MarkWaterCells(water);
+    if (water.mask.size() != static_cast<std::size_t>(rows) * columns)
+        std::abort();
+    for (double cell : water.mask) {
+        if (cell != 0.0 && cell != 1.0)
+            std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -192,5 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         RunOperation(mesh, doc, in, openings);
         CheckSurface(mesh);
     }
+    if (!in.Empty())
+        MarkWater(mesh, in);
     return 0;
 }

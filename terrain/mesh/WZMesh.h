@@ -23,6 +23,7 @@ namespace qvx {
 struct TriangulationOutput;
 class ITunnelOpening;
 class TunnelNotch;
+struct WaterCells;
 }
 
 class WZMesh : public WZObject, public IMultiClickObject, public qvx::IMeshContents {
@@ -217,6 +218,11 @@ public:
     // Takes one opening's cut out again: its nodes go and the faces it took out come back. False when
     // the mesh held no cut of it.
     bool RemoveTunnelOpening(const qvx::ITunnelOpening& opening);
+    // The water's grid points over the surface become dry (0.0) where the ground stands at or
+    // above the water's level and wet (1.0) where it lies below; points off the surface or outside the
+    // water's rectangle keep their cell. A grid without a usable spacing, or whose mask does not match
+    // its rows and columns, is left alone. The number of cells marked; the normals are brought up to date.
+    int MarkWaterCells(qvx::WaterCells& water);
     // Nodes the opening's cut made lie on its notch.
     bool HoldsTunnelCut(const qvx::ITunnelOpening& opening) const;
     // Face and vertex normals, unless they are current.

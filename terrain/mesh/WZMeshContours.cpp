@@ -20,7 +20,7 @@ constexpr COLORREF kMinorLine = RGB(0, 0, 0);
 void WZMesh::SaveOriginal()
 {
     auto* info = dynamic_cast<CDocInfo*>(mDoc);
-    if (info != nullptr && !info->mSavedMeshesFrozen && info->FindSavedMesh(this) == nullptr)
+    if (info != nullptr && !info->SavedMeshesNotWritten() && info->FindSavedMesh(this) == nullptr)
         info->SaveOriginalMesh(this);
 }
 

@@ -92,7 +92,7 @@ bool MeshFasciaModel::Apply()
     }
     ApplyTo(mMesh, true, typical, minimum, base);
     auto* info = dynamic_cast<CDocInfo*>(mDoc);
-    const bool keepsOriginals = info != nullptr && !info->mSavedMeshesFrozen;
+    const bool keepsOriginals = info != nullptr && !info->SavedMeshesNotWritten();
     if (auto* saved = keepsOriginals ? dynamic_cast<WZMesh*>(info->FindSavedMesh(&mMesh)) : nullptr)
         ApplyTo(*saved, false, typical, minimum, base);
     return true;

@@ -139,7 +139,7 @@ BOOL CSavedOriginalDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetDlgItemText(kSavedOriginalText, kSavedOriginalQuestion);
-    CheckDlgButton(kDoNotSaveOriginals, mDoc != nullptr && mDoc->mSavedMeshesFrozen ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(kDoNotSaveOriginals, mDoc != nullptr && mDoc->SavedMeshesNotWritten() ? BST_CHECKED : BST_UNCHECKED);
     GotoDlgCtrl(GetDlgItem(IDNO));
     return FALSE;
 }
@@ -149,7 +149,7 @@ BOOL CSavedOriginalDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     const int id = LOWORD(wParam);
     if (id == kDoNotSaveOriginals && HIWORD(wParam) == BN_CLICKED) {
         if (mDoc != nullptr)
-            mDoc->mSavedMeshesFrozen = IsDlgButtonChecked(kDoNotSaveOriginals) == BST_CHECKED;
+            mDoc->SetSwitch(2, 1, IsDlgButtonChecked(kDoNotSaveOriginals) == BST_CHECKED);
         return TRUE;
     }
     if (id == IDYES || id == IDNO || id == IDCANCEL) {

@@ -4,7 +4,8 @@
 // With --list it reads a plan instead and prints one line per mesh: its extent in metres (x, y and z
 // low, then high), its node, face and boundary node counts, its summed plan area, its spacing and
 // its fascia height, the faces kept aside and the upright ones, and whether every face is owned once
-// with its corners listing it.
+// with its corners listing it; then a line with the count of saved original meshes and whether the
+// plan keeps them.
 
 #include <algorithm>
 #include <cmath>
@@ -125,6 +126,8 @@ int List(const char* path)
         if (const auto* mesh = dynamic_cast<const WZMesh*>(static_cast<const CObject*>(objects.GetNext(pos))))
             ListMesh(*mesh);
     }
+    std::printf("originals %d %s\n", static_cast<int>(doc.Info().mSavedMeshes.GetCount()),
+                doc.Info().SavedMeshesNotWritten() ? "not kept" : "kept");
     return 0;
 }
 

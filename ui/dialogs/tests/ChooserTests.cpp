@@ -102,7 +102,7 @@ TEST_F(ChooserTest, SavedOriginalQuestionStoresItsBoxAtOnceAndAnswersNoUnlessYes
     user::TypeKey(VK_SPACE);
     user::TypeKey(VK_ESCAPE);
     EXPECT_EQ(ticked.DoModal(), IDNO);
-    EXPECT_TRUE(doc->mSavedMeshesFrozen) << "the box counts although the question was not answered";
+    EXPECT_TRUE(doc->SavedMeshesNotWritten()) << "the box counts although the question was not answered";
 
     CSavedOriginalDlg yes(doc.get());
     user::TypeKey(VK_TAB);
@@ -110,7 +110,7 @@ TEST_F(ChooserTest, SavedOriginalQuestionStoresItsBoxAtOnceAndAnswersNoUnlessYes
     user::TypeKey(VK_TAB);
     user::TypeKey(VK_RETURN);
     EXPECT_EQ(yes.DoModal(), IDYES);
-    EXPECT_FALSE(doc->mSavedMeshesFrozen);
+    EXPECT_FALSE(doc->SavedMeshesNotWritten());
 
     CSavedOriginalDlg plain(doc.get());
     user::TypeKey(VK_RETURN);
