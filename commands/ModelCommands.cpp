@@ -204,6 +204,8 @@ void DocCommands::OnImportSharableObj(int)
         info.Services().MessageBox(text, MB_OK | MB_ICONERROR, 0);
         return;
     }
+    // Named after its file, also when the model was listed already.
+    object->SetName(WZObj::NameOfPath(path));
     WZObj* added = object.release();
     added->RefreshPlanBounds();
     info.AssignObjectNumber(added, FALSE, nullptr);
