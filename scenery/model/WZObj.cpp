@@ -329,6 +329,8 @@ void WZObj::ScaleAxis(int axis, double factor, const WZVector3* center)
         double& value = axis == 0 ? p->x : axis == 1 ? p->y : p->z;
         value = at + (value - at) * factor;
     }
+    // A negative factor mirrors: the list is made again with the faces' new winding.
+    MarkDisplayListStale();
 }
 
 void WZObj::ScaleAbout(double factor, const WZVector3* center)
@@ -346,6 +348,7 @@ void WZObj::ScaleAbout(double factor, const WZVector3* center)
         p->x = c.x + (p->x - c.x) * factor;
         p->y = c.y + (p->y - c.y) * factor;
     }
+    MarkDisplayListStale();
 }
 
 void WZObj::ScaleByRectRatio(const RECT& newRect, const RECT& oldRect, const WZVector3* center)
