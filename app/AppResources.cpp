@@ -69,6 +69,7 @@ BEGIN
         BEGIN
             MENUITEM "&DXF/DWG...", 34483
             MENUITEM "&3D model (3ds, obj)...", 34759
+            MENUITEM "OBJ as &Sharable Object\tShift+F2", 35284
             MENUITEM "&Cadrail...", 34266
             MENUITEM "CSV file as Group of &Points...", 34560
             MENUITEM "CSV file as Group of Contour &Lines...", 34473
@@ -430,6 +431,7 @@ END
 
 7063 ACCELERATORS
 BEGIN
+    VK_F2, 35284, VIRTKEY, SHIFT
     "E", 35274, VIRTKEY, CONTROL, ALT, SHIFT
     "E", 34218, VIRTKEY, CONTROL
     "T", 32785, VIRTKEY, CONTROL, ALT

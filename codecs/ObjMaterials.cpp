@@ -1,5 +1,5 @@
 // Material libraries and their raw PPM pictures. Names read from a file are looked up only inside
-// the model's own folder.
+// the model's own folder, also after links.
 
 #include "codecs/ModelFile.h"
 #include "codecs/ObjModel.h"
@@ -8,6 +8,7 @@
 #include "foundation/LogFile.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace qvx {
 
@@ -30,7 +31,22 @@ std::string PathBeside(const ObjModel& model, std::string name)
                   model.path.c_str());
         return {};
     }
-    return FolderOf(model.path) + name;
+    const std::string own = FolderOf(model.path);
+    const std::string path = own + name;
+    // A link may lead out of the folder: the file it reaches must still lie inside.
+    std::error_code error;
+    const std::filesystem::path reached = std::filesystem::canonical(path, error);
+    if (error)
+        return path;
+    std::string folder = std::filesystem::canonical(own.empty() ? std::string(".") : own, error).string();
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    if (error || reached.string().compare(0, folder.size(), folder) != 0) {
+        LogPrintf("glm: \"%s\" named by \"%s\" leads outside its folder; not read.\n", name.c_str(),
+                  model.path.c_str());
+        return {};
+    }
+    return path;
 }
 
 void ReadThree(std::string_view rest, float* out)

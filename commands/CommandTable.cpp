@@ -409,6 +409,7 @@ constexpr CommandRow kRows[] = {
     {35279, FirstKind, 11, nullptr, 0, A, &D::OnPolygonsToSplines},
     {35280, FirstKind, 11, nullptr, 0, A, &D::OnPolygonsToSplines},
     {35281, FirstKind, 54, nullptr, 0, A, kNone},
+    {35284, nullptr, 0, nullptr, 0, A, &D::OnImportSharableObj},
     {35288, DeleteRule, 0, nullptr, 0, Q, &D::OnEditDelete},
     {35291, nullptr, 0, SplineEndsShown, 0, A, &D::OnStepSplineEnds},
     {35298, Always, 0, nullptr, 0, A, &D::OnSelectByKind},

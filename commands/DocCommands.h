@@ -125,6 +125,7 @@ public:
     void OnZoomCommand(int id);
     // File > Import of a 3D model (.3ds or .obj) as a group of faces.
     void OnImportModel(int id);
+    void OnImportSharableObj(int id);
     // File > Import of comma-separated points or contour lines (by the id) as a group, scaled.
     void OnImportCsv(int id);
     // File > Import of a GPS track log as a polyline and a ribbon.

@@ -1,4 +1,5 @@
-// File > Import of 3D models, comma-separated points and contour lines, GPS track logs and CadRail drawings, and
+// File > Import of 3D models (as a group of faces, or as a model object sharing its file),
+// comma-separated points and contour lines, GPS track logs and CadRail drawings, and
 // File > Export of terrain faces as STL.
 
 #include "commands/DocCommands.h"
@@ -16,6 +17,11 @@
 #include "objects/tools/WZToolSet.h"
 #include "objects/tools/WZZoomTool.h"
 #include "platform/core/MessageBox.h"
+#include "scenery/model/ModelPath.h"
+#include "scenery/model/WZObj.h"
+
+#include <filesystem>
+#include <memory>
 
 #include <vector>
 
@@ -168,5 +174,45 @@ void DocCommands::OnImportCadrail(int)
     if (auto* zoom = dynamic_cast<WZZoomTool*>(mDoc.Tools().ToolOfKind(qvx::kToolZoom)))
         zoom->ZoomToAllObjects();
     info.UpdateAllViews(0, nullptr);
+    mDoc.SetModifiedFlag(TRUE);
+}
+
+void DocCommands::OnImportSharableObj(int)
+{
+    CDocInfo& info = mDoc.mDocInfo;
+    if (mModelTransfer || mDoc.IsEditInProgress() || info.mLoading || mDoc.IsTransferBusy())
+        return;
+    FileChoice choice;
+    choice.title = "Select file to import";
+    choice.filter = "OBJ files (*.obj)|*.obj|*.*|*.*||";
+    CString path;
+    if (!mHost->ChooseFile(mDoc, choice, path))
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    TransferMark mark(mModelTransfer);
+    info.DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    mDoc.BeginWaitCursor();
+    LogPrintf("Importing OBJ file %s as sharable object\n", path.GetString());
+    const std::string documentPath = info.GetDocumentPath().str();
+    // The user picked this file: its folder becomes one that documents may name models in.
+    qvx::AllowModelFolder(std::filesystem::path(path.str()).parent_path().string(), documentPath);
+    auto object = std::make_unique<WZObj>(&info);
+    if (!object->SetSharedModel(path, documentPath)) {
+        mDoc.EndWaitCursor();
+        CString text;
+        text.Format("Could not read the model %s", path.GetString());
+        info.Services().MessageBox(text, MB_OK | MB_ICONERROR, 0);
+        return;
+    }
+    // Named after its file, also when the model was listed already.
+    object->SetName(WZObj::NameOfPath(path));
+    WZObj* added = object.release();
+    added->RefreshPlanBounds();
+    info.AssignObjectNumber(added, FALSE, nullptr);
+    info.AddObject(added, TRUE, TRUE);
+    info.RecordChange(nullptr, added, FALSE);
+    info.UpdateAllViews(1, added);
+    mDoc.EndWaitCursor();
+    info.SetCurrentObject(nullptr, 70);
     mDoc.SetModifiedFlag(TRUE);
 }

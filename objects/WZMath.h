@@ -98,6 +98,9 @@ public:
     void GetBounds(const CDrawContext& view) override;
     int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;
     void Draw3D(CDrawContext& view, int mode, COLORREF colour) override;
+    // One point entity where the body is placed, in the colour index nearest to the body's colour, on
+    // its layer.
+    int ExportToDwg(void* context, void* record, void* entity, void* common, double scale) override;
 
     void Translate(const WZVector3& v) override;
     void Translate2D(double dx, double dy) override { Translate(WZVector3(dx, dy, 0.0)); }

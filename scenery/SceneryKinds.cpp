@@ -5,6 +5,7 @@
 #include "scenery/grid/WZGrid.h"
 #include "scenery/image/WZImage.h"
 #include "scenery/light/WZLight.h"
+#include "scenery/model/WZObj.h"
 #include "scenery/plant/WZRuleFractal.h"
 #include "scenery/text/WZText.h"
 #include "scenery/tunnel/WZTunnelOpening.h"
@@ -21,6 +22,7 @@ void RegisterSceneryKinds()
     RegisterObjectFactory(kKindTunnelOpening, [](IDocumentModel* d) -> WZObject* { return new WZTunnelOpening(d); });
     RegisterObjectFactory(kKindLight, [](IDocumentModel* d) -> WZObject* { return new WZLight(d); });
     RegisterObjectFactory(kKindImage, [](IDocumentModel* d) -> WZObject* { return new WZImage(d); });
+    RegisterObjectFactory(kKindObj, [](IDocumentModel* d) -> WZObject* { return new WZObj(d); });
     RegisterObjectFactory(kKindGrid, [](IDocumentModel* d) -> WZObject* { return new WZGrid(d); });
     // The archive finds classes by name; registering them here keeps their code in every program.
     CRuntimeClass::Register(RUNTIME_CLASS(WZRuleFractal));
@@ -30,6 +32,7 @@ void RegisterSceneryKinds()
     CRuntimeClass::Register(RUNTIME_CLASS(WZLight));
     CRuntimeClass::Register(RUNTIME_CLASS(WZImage));
     CRuntimeClass::Register(RUNTIME_CLASS(WZGrid));
+    CRuntimeClass::Register(RUNTIME_CLASS(WZObj));
     RegisterFloatingWater();
 }
 

@@ -7,7 +7,10 @@
 # follows fills the rectangle. The plan saved through Save As holds the text as typed, the marker
 # referring to the straight, the lamp and the picture's file; opened again, the plan shows the words,
 # the lamp and the picture. In 3D, Show test spheres puts a green body round every object; they show
-# in the plan as discs, are saved in the plan and come back with it.
+# in the plan as discs, are saved in the plan and come back with it. An OBJ model imported twice with
+# File > Import > OBJ as Sharable Object (Shift+F2) gives two model objects sharing one loaded model:
+# their box shows in the reopened plan at the origin, and the plan saved again holds both with the
+# file's name.
 # Arguments: qvx and the object-listing program.
 set -u
 qvx="$1"
@@ -194,6 +197,33 @@ wait_seconds 20 at_least 30 "lamp" "$lamp" $box || fail "the reopened plan shows
 # shellcheck disable=SC2086
 wait_seconds 20 at_least 200 "plan spheres" "$green" $box || fail "the reopened plan shows no spheres" "$work/pixels.log"
 cp "$work/shot.png" "$work/reopened.png"
+
+# In the reopened plan a model, twice by Shift+F2: a barn with red walls and an orange roof (the file's
+# second axis is up). The model is 2 m across about the origin, so its box shows at the plan's lower
+# left. Saved, the plan holds both.
+model="$work/barn.obj"
+printf 'mtllib barn.mtl\nv 0 0 0\nv 2 0 0\nv 2 0 3\nv 0 0 3\nv 0 1 0\nv 2 1 0\nv 2 1 3\nv 0 1 3\nv 1 2 0\nv 1 2 3\nusemtl red\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\nf 5 6 9\nf 7 8 10\nusemtl roof\nf 6 7 10 9\nf 8 5 9 10\n' >"$model"
+printf 'newmtl red\nKd 0.8 0.1 0.1\nnewmtl roof\nKd 0.9 0.55 0.05\n' >"$work/barn.mtl"
+corner="40x42+$((cx + 22))+$((cy + 270))"
+grab_region "$corner" "$work/menu-before.png" || fail "no picture of the plan's corner"
+for _ in 1 2; do
+    key shift+F2
+    wait_seconds 20 dialog_up || fail "Shift+F2 opened no file dialog"
+    xdotool type --delay 20 "$model"
+    xdotool key Return
+    wait_seconds 20 caption_active || fail "the model's file dialog did not close"
+done
+# The box, filled white, covers the corner's grid and discs.
+wait_seconds 10 menu_shown "$corner" || fail "the model's box does not show"
+import -window root "$work/model.png" 2>/dev/null
+
+plan="$work/models.qvx"
+save_as "$plan"
+"$list_objects" "$plan" >"$work/objects.txt" 2>&1 || fail "the plan with models cannot be read" "$work/objects.txt"
+# Both models, named after the file, share the one model read.
+[ "$(grep -cF "WZObj" "$work/objects.txt")" -eq 2 ] &&
+    [ "$(grep -cF " \"barn\" \"$model\" 2" "$work/objects.txt")" -eq 2 ] ||
+    fail "the saved plan lacks the two models sharing one: $(cat "$work/objects.txt")"
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null
 wait_exit "after Alt+F4" || exit 1

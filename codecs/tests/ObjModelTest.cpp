@@ -168,6 +168,11 @@ TEST(ObjModel, MaterialsTexturesAndTheirFolder)
 
     WriteText(folder.File("model/escape.obj"), "mtllib /etc/passwd\nv 0 0 0\n");
     EXPECT_TRUE(qvx::glmReadOBJ(folder.File("model/escape.obj"))->materials.empty());
+    // A link inside the folder that leads out of it is not followed.
+    WriteText(folder.File("outside.mtl"), "newmtl stolen\nKd 1 1 1\n");
+    std::filesystem::create_symlink(folder.File("outside.mtl"), folder.File("model/linked.mtl"));
+    WriteText(folder.File("model/linked.obj"), "mtllib linked.mtl\nv 0 0 0\n");
+    EXPECT_TRUE(qvx::glmReadOBJ(folder.File("model/linked.obj"))->materials.empty());
     EXPECT_EQ(qvx::glmReadOBJ(folder.File("model")), nullptr);
 }
 

@@ -11,7 +11,7 @@
 #include "objects/ProgramServices.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
-#include "track/DrawingPalette.h"
+#include "objects/DrawingPalette.h"
 
 #include <cmath>
 #include <cstring>

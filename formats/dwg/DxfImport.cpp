@@ -15,7 +15,7 @@
 #include "objects/WZPoint.h"
 #include "objects/tools/WZToolSet.h"
 #include "objects/tools/WZZoomTool.h"
-#include "track/DrawingPalette.h"
+#include "objects/DrawingPalette.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"

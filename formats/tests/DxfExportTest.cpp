@@ -5,6 +5,7 @@
 
 #include "formats/dwg/DxfChoices.h"
 #include "formats/dwg/DxfExport.h"
+#include "objects/WZMath.h"
 #include "scenery/plant/WZRuleFractal.h"
 #include "track/line/WZLine.h"
 
@@ -231,6 +232,41 @@ TEST_F(DxfExportTest, FilesAreR10AndEzdxfReadsTheDxfBack)
         "LINE Yard 2 500 500 250 750",
     };
     EXPECT_EQ(seen, expected);
+}
+
+// A body is one point where it stands (a sphere's centre, a cylinder's base), in the colour index
+// nearest to its own colour, on its layer.
+TEST_F(DxfExportTest, BodiesArePointsWhereTheyStand)
+{
+    WZLayer* scenery = AddLayer("Scenery", RGB(0, 0, 255));
+    const auto addBody = [&](int kind, WZVector3 at, COLORREF colour) {
+        auto* body = new WZMath(doc.get());
+        body->SetLayer(scenery, FALSE);
+        body->SetBodyKind(kind);
+        body->SetRadius(0.5);
+        body->SetCentre(at);
+        body->SetColor(colour);
+        doc->AssignObjectNumber(body, TRUE, nullptr);
+        doc->AddObject(body, TRUE, FALSE);
+        return body;
+    };
+    addBody(WZMath::kSphere, {1.0, 2.0, 0.25}, RGB(250, 0, 0));
+    WZMath* cylinder = addBody(WZMath::kCylinder, {3.0, 1.0, 0.2}, RGB(0, 250, 0));
+    cylinder->mStart = WZVector3(3.0, 1.0, 0.0);
+    cylinder->mEnd = WZVector3(3.0, 1.0, 0.4);
+    qvx::FixedDxfChoices millimetres(kMillimetres);
+    const std::string dxf = folder.File("bodies.dxf");
+    ASSERT_TRUE(qvx::WriteDxfDwgFile(dxf.c_str(), *doc, true, millimetres).saved);
+
+    if (!qvx::test::HasEzdxf())
+        GTEST_SKIP() << "no ezdxf";
+    const std::vector<std::string> seen = qvx::test::RunEzdxf(
+        "import sys, ezdxf\n"
+        "doc = ezdxf.readfile(sys.argv[1])\n"
+        "for e in doc.modelspace():\n"
+        "    print(e.dxftype(), e.dxf.layer, e.dxf.color, \"%g %g %g\" % tuple(e.dxf.location))\n",
+        dxf);
+    EXPECT_EQ(seen, (std::vector<std::string>{"POINT Scenery 1 1000 2000 250", "POINT Scenery 3 3000 1000 0"}));
 }
 
 TEST_F(DxfExportTest, LibreDwgReadsTheDwgBack)

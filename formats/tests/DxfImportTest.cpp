@@ -8,7 +8,7 @@
 #include "formats/dwg/DxfImport.h"
 #include "foundation/Progress.h"
 #include "objects/WZPoint.h"
-#include "track/DrawingPalette.h"
+#include "objects/DrawingPalette.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"

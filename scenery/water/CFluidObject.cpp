@@ -20,11 +20,11 @@ namespace {
 // Set by the 3D view on the user-interface thread, read by the step on the calculation thread.
 std::atomic<int> gVideoFrameMultiple{1};
 
-constexpr double kNoExtent = 99999999999.0;
+constexpr double kNoFaceExtent = 99999999999.0;
 
 double LowestZ(const WZPolygon& polygon)
 {
-    double lowest = kNoExtent;
+    double lowest = kNoFaceExtent;
     for (const WZColorVertex& v : polygon.GetVertices())
         lowest = std::min(lowest, v.pos.z);
     return lowest;
@@ -52,7 +52,7 @@ struct FaceBox {
 
 FaceBox PlanBox(const WZPolygon& polygon)
 {
-    FaceBox box{kNoExtent, kNoExtent, -kNoExtent, -kNoExtent};
+    FaceBox box{kNoFaceExtent, kNoFaceExtent, -kNoFaceExtent, -kNoFaceExtent};
     for (const WZColorVertex& v : polygon.GetVertices()) {
         box.x0 = std::min(box.x0, v.pos.x);
         box.y0 = std::min(box.y0, v.pos.y);
@@ -179,7 +179,7 @@ int CFluidObject::CellsFor(WZGroup& group, double cellSize, double level)
         return 0;
     CObList list;
     group.CollectPolygonsIf(list, FALSE);
-    double x0 = kNoExtent, y0 = kNoExtent, x1 = -kNoExtent, y1 = -kNoExtent;
+    double x0 = kNoFaceExtent, y0 = kNoFaceExtent, x1 = -kNoFaceExtent, y1 = -kNoFaceExtent;
     for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
         const auto* polygon = dynamic_cast<const WZPolygon*>(static_cast<CObject*>(list.GetNext(pos)));
         if (polygon == nullptr || !(LowestZ(*polygon) < level))
@@ -200,7 +200,7 @@ int CFluidObject::CellsFor(WZGroup& group, double cellSize, double level)
     const double reach = std::max(std::hypot(a.x, a.y), std::hypot(b.x, b.y));
     const WZVector3 span = PlanUnit(b) * reach - PlanUnit(a) * reach;
     const double extent = std::hypot(span.x, span.y);
-    if (!std::isfinite(extent) || extent >= kNoExtent)
+    if (!std::isfinite(extent) || extent >= kNoFaceExtent)
         return 0;
     int n = static_cast<int>(std::min(extent / cellSize + 2.0, static_cast<double>(kMaxCells)));
     n += n % 2;

@@ -8,7 +8,7 @@
 #include "dwgkit/core/DwgKitRecords.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
-#include "track/DrawingPalette.h"
+#include "objects/DrawingPalette.h"
 #include "track/TrackDisplayList.h"
 #include "track/circle/WZCircle.h"
 #include "track/TrackCodes.h"

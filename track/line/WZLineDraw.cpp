@@ -10,7 +10,7 @@
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
-#include "track/DrawingPalette.h"
+#include "objects/DrawingPalette.h"
 #include "track/TrackDisplayList.h"
 
 #include <GL/gl.h>

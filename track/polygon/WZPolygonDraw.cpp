@@ -11,7 +11,7 @@
 #include "objects/WZLayer.h"
 #include "objects/WZTextureRef.h"
 #include "preferences/CWZPreferences.h"
-#include "track/DrawingPalette.h"
+#include "objects/DrawingPalette.h"
 #include "track/GlCalls.h"
 
 #include <GL/gl.h>

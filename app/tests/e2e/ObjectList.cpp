@@ -2,8 +2,9 @@
 // and end point in metres, object number, the numbers of the neighbours at its start and end, and the
 // line colour as six hexadecimal digits (blue, green, red). Texts add their size in metres, 1 when
 // shown in 3D (else 0), and their words in quotes, line feeds as "|"; images their file in quotes;
-// plants their name in quotes, depth, most leaves per branch and trunk width basis; waters their rows,
-// columns and boundary; tunnel openings their height in metres; groups their member count, lowest and
+// models their name and path in quotes and how many objects share their loaded model; plants their
+// name in quotes, depth, most leaves per branch and trunk width basis; waters their rows, columns and
+// boundary; tunnel openings their height in metres; groups their member count, lowest and
 // highest elevation and whether they reflect water. With --elevations it lists instead each object's
 // number, start and end height, and the heights of a polygon's further vertices; with --styles each
 // object's number, line style, width in metres (17 digits), number of parallel lines and start and end
@@ -22,6 +23,8 @@
 #include "objects/WZMath.h"
 #include "objects/WZObject.h"
 #include "scenery/image/WZImage.h"
+#include "scenery/model/SharedModels.h"
+#include "scenery/model/WZObj.h"
 #include "scenery/plant/WZRuleFractal.h"
 #include "scenery/testsupport/SceneryProgramKinds.h"
 #include "scenery/text/WZText.h"
@@ -44,6 +47,10 @@ void PrintImagePart(const WZObject& object)
 {
     if (const auto* image = dynamic_cast<const WZImage*>(&object))
         std::printf(" \"%s\"", image->GetFileName().GetString());
+    // A model: its name, path and how many objects share its loaded model (0: none loaded).
+    if (const auto* model = dynamic_cast<const WZObj*>(&object))
+        std::printf(" \"%s\" \"%s\" %d", model->GetName().GetString(), model->GetPath().GetString(),
+                    qvx::SharedModels::Instance().References(model->GetModel()));
 }
 
 void PrintScenePart(const WZObject& object)

@@ -1,4 +1,4 @@
-#include "track/DrawingPalette.h"
+#include "objects/DrawingPalette.h"
 
 #include <array>
 
