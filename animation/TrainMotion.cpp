@@ -371,6 +371,9 @@ void Trains::EmergencyStop(WZGroup& car, WZGroup* other)
     if (CarRun* run = RunOf(car))
         run->blocked = true;
     qvx::StopMotion(*r);
+    // The throttle stays at 0 until the driver reverses: pushing on would only run the train into the
+    // same end of track or coupler gap again.
+    r->mThrottleLocked = true;
     Report(*r, ThrottleReport::kStopped, 0.0, 0.0);
     if (other != nullptr)
         Uncouple(car, other);
@@ -491,7 +494,7 @@ bool Trains::StepTrain(WZGroup& car, double steps)
     SpeedStepSettings settings;
     settings.momentum = mDoc.mThrottleMomentum;
     settings.frameInterval = mFrameInterval;
-    settings.braking = car.GetFlag2Bit10() != 0;
+    settings.braking = IsBraking(car);
     if (CarRun* run = RunOf(car); run != nullptr && run->blocked && std::fabs(r->mSpeed) < 1e-11)
         run->blocked = false;
     StepCarSpeed(*r, settings);
