@@ -370,10 +370,13 @@ void Trains::EmergencyStop(WZGroup& car, WZGroup* other)
         return;
     if (CarRun* run = RunOf(car))
         run->blocked = true;
+    const bool running = r->mSpeed != 0.0 || r->mTargetSpeed != 0.0;
     qvx::StopMotion(*r);
-    // The throttle stays at 0 until the driver reverses: pushing on would only run the train into the
-    // same end of track or coupler gap again.
-    r->mThrottleLocked = true;
+    // A running train stopped keeps its throttle at 0 until the driver reverses: pushing on would only
+    // run it into the same end of track or coupler gap again. A standing car not yet on its track is
+    // tried again at the next step.
+    if (running)
+        r->mThrottleLocked = true;
     Report(*r, ThrottleReport::kStopped, 0.0, 0.0);
     if (other != nullptr)
         Uncouple(car, other);

@@ -671,6 +671,11 @@ TEST_F(TrainMotionTest, AtTheEndOfTheTrackMovesShortenThenTheTrainStopsAndReport
     EXPECT_TRUE(Record(car).mThrottleLocked);
     qvx::SetDirection(*car, true);
     EXPECT_FALSE(Record(car).mThrottleLocked);
+
+    // A standing car stopped (one not yet placed on its track) keeps its throttle free.
+    Record(car).mSpeed = Record(car).mTargetSpeed = 0.0;
+    trains.EmergencyStop(*car, nullptr);
+    EXPECT_FALSE(Record(car).mThrottleLocked);
 }
 
 TEST_F(TrainMotionTest, ACoupledConsistFollowsItsLocomotiveAndARingOfCouplingsEnds)
