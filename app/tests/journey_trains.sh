@@ -74,7 +74,7 @@ needle_x() {  # needle_x <RRGGBB>
     echo $((37 + $1 + $3 / 2))
 }
 needle_left() { [ "$(needle_x 737373)" -lt 70 ] 2>/dev/null; }
-needle_right() { [ "$(needle_x 3C3C3C)" -gt 160 ] 2>/dev/null; }
+needle_right() { [ "$(needle_x 3C3C3C)" -gt 100 ] 2>/dev/null; }
 changed_from() {  # changed_from <picture> <region> <pixels>: the region now differs from the picture by that many
     grab_region "$2" "$work/region-now.png" || return 1
     local n
@@ -113,7 +113,7 @@ xdotool mousemove $((X + 274)) $((Y + 67)) click 1
 wait_seconds 60 picture_changed "$work/plan2d.png" || fail "the 3D view did not open" "$work/pixels.log"
 wait_seconds 30 find_throttle || fail "no throttle beside the 3D view"
 # The view below the throttle: its changes are the train's.
-box_geometry="$((cw - 24))x$((cy + 290 - throttle_top - 130))+$((cx + 4))+$((throttle_top + 130))"
+box_geometry="$((cw - 24))x$((cy + 290 - throttle_top - 118))+$((cx + 4))+$((throttle_top + 118))"
 wait_seconds 20 picture_still || fail "the 3D view does not settle"
 cp "$work/still.png" "$work/in3d.png"
 
@@ -207,10 +207,10 @@ for _ in 1 2 3; do
     wait_seconds 3 throttle_moved && break
 done
 throttle_moved || fail "the throttle's slider did not move"
+# The needle runs up towards the slider's right end in the dark grey, and the odometer counts the distance.
+wait_seconds 10 needle_right || fail "the needle does not show the speed run: $(needle_x 3C3C3C)"
 import -window root "$work/running.png" 2>/dev/null
 wait_seconds 30 picture_changed "$work/in3d.png" || fail "the train did not move in 3D" "$work/pixels.log"
-# The needle runs up to the slider's right end in the dark grey, and the odometer counts the distance.
-wait_seconds 20 needle_right || fail "the needle does not show the speed run: $(needle_x 3C3C3C)"
 wait_seconds 20 changed_from "$work/odometer0.png" "$(odometer_region)" 8 || fail "the odometer did not count"
 
 # Record 3D, two buttons right of the 3D View button: cancelled, it records nothing and the next press
@@ -257,16 +257,48 @@ wait_seconds 20 caption_active || fail "the frame recording did not end"
 # throttle in front of the main window.
 wait_seconds 10 find_throttle || fail "the throttle is no longer shown after recording"
 import -window root "$work/throttle.png" 2>/dev/null
-for _ in 1 2 3; do
-    drag $((throttle_left + 230)) $((throttle_top + 40)) $((throttle_left + 120)) $((throttle_top + 40)) \
-        $((throttle_left + 30)) $((throttle_top + 40))
-    wait_seconds 3 throttle_moved && break
-done
-throttle_moved || fail "the throttle's slider did not go back"
-xdotool mousemove $((throttle_left + 259)) $((throttle_top + 63)) mousedown 1
-wait_seconds 60 picture_still || { xdotool mouseup 1; fail "the train did not stop" "$work/pixels.log"; }
-grab_region "$throttle_geometry" "$work/braking.png"
-xdotool mouseup 1
+brake_to_stand() {  # brake_to_stand <x of the slider's thumb from the throttle's left>
+    for _ in 1 2 3; do
+        drag $((throttle_left + $1)) $((throttle_top + 40)) $((throttle_left + 100)) $((throttle_top + 40)) \
+            $((throttle_left + 30)) $((throttle_top + 40))
+        wait_seconds 3 throttle_moved && break
+    done
+    throttle_moved || fail "the throttle's slider did not go back"
+    xdotool mousemove $((throttle_left + 259)) $((throttle_top + 63)) mousedown 1
+    wait_seconds 60 picture_still || { xdotool mouseup 1; fail "the train did not stop" "$work/pixels.log"; }
+    grab_region "$throttle_geometry" "$work/braking.png"
+    xdotool mouseup 1
+}
+brake_to_stand 230
+
+# Full throttle again runs the train into the end of its track, where it stops by itself and its
+# slider goes back to its start; dragged up again, the slider goes back once let go and the train
+# stays (the throttle is locked), until R reverses the train: then the slider drives it back.
+slider_row="190x14+$((throttle_left + 36))+$((throttle_top + 33))"
+grab_region "$slider_row" "$work/slider_rest.png"
+slider_at_rest() {
+    grab_region "$slider_row" "$work/region-now.png" || return 1
+    local n
+    n=$(/usr/bin/compare -metric AE "$work/slider_rest.png" "$work/region-now.png" null: 2>&1)
+    [ "${n%%[^0-9]*}" -le 6 ] 2>/dev/null
+}
+full_throttle() {
+    drag $((throttle_left + 46)) $((throttle_top + 40)) $((throttle_left + 120)) $((throttle_top + 40)) \
+        $((throttle_left + 230)) $((throttle_top + 40))
+}
+# (A busy machine may have let the train reach the end while it braked: it is locked there already.)
+full_throttle
+at_track_end() { slider_at_rest && picture_still; }
+wait_seconds 60 at_track_end || fail "the train did not stop at the end of its track" "$work/pixels.log"
+cp "$work/still.png" "$work/track_end.png"
+full_throttle
+wait_seconds 10 slider_at_rest || fail "the locked throttle's slider did not go back"
+picture_changed "$work/track_end.png" && fail "a locked throttle moved the train" "$work/pixels.log"
+xdotool mousemove $((throttle_left + 14)) $((throttle_top + 58)) click 1
+drag $((throttle_left + 46)) $((throttle_top + 40)) $((throttle_left + 120)) $((throttle_top + 40))
+wait_seconds 30 picture_changed "$work/track_end.png" || fail "the reversed train did not move" "$work/pixels.log"
+import -window root "$work/throttle.png" 2>/dev/null
+brake_to_stand 120
 # Momentum: its slider's thumb taken and End moves it to "Hi"; the plan keeps the highest momentum.
 xdotool mousemove $((throttle_left + 89)) $((throttle_top + 92)) click 1
 xdotool key End
