@@ -8,7 +8,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace qvx {
 
@@ -214,6 +216,46 @@ WZGroup* BuildCarBody(WZGroup& car)
         }
     }
     return body;
+}
+
+namespace {
+
+double CarLength(const WZGroup& car)
+{
+    const auto* r = dynamic_cast<const WZRollingStockData*>(car.GetRollingStockData());
+    if (r == nullptr)
+        return 0.0;
+    if (r->mTruck1 != nullptr && r->mTruck2 != nullptr) {
+        auto own = [](const WZObject& truck) { return WZVector3::Distance(truck.GetStartPoint(), truck.GetEndPoint()); };
+        return WZVector3::Distance(r->mTruck1->GetStartPoint(), r->mTruck2->GetStartPoint()) + own(*r->mTruck1) +
+               own(*r->mTruck2);
+    }
+    if (r->mCompanion != nullptr)
+        return std::fabs(r->mCompanion->GetEndPoint().x - r->mCompanion->GetStartPoint().x);
+    if (r->mFrontCoupler != nullptr && r->mRearCoupler != nullptr)
+        return WZVector3::Distance(r->mFrontCoupler->GetStartPoint(), r->mRearCoupler->GetStartPoint());
+    return 0.0;
+}
+
+} // namespace
+
+double TrainLength(const WZGroup& loco, const std::function<const WZGroup*(int)>& carByNumber)
+{
+    // The cars coupled to it, each once (a ring of couplings ends where it began).
+    std::vector<const WZGroup*> train{&loco};
+    double length = 0.0;
+    for (std::size_t i = 0; i < train.size(); ++i) {
+        length += CarLength(*train[i]);
+        const auto* r = dynamic_cast<const WZRollingStockData*>(train[i]->GetRollingStockData());
+        if (r == nullptr)
+            continue;
+        for (int number : {r->mFrontNeighbour, r->mRearNeighbour}) {
+            const WZGroup* next = number != 0 ? carByNumber(number) : nullptr;
+            if (next != nullptr && std::find(train.begin(), train.end(), next) == train.end())
+                train.push_back(next);
+        }
+    }
+    return std::isfinite(length) ? length : 0.0;
 }
 
 } // namespace qvx

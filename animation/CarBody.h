@@ -7,6 +7,7 @@
 #include "foundation/WZVector3.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class WZGroup;
@@ -42,5 +43,10 @@ std::optional<std::array<CarPickHalf, 2>> CarPickBoxes(WZGroup& car);
 // Draws those boxes under the car's and each coupler's pick names; false when the car has no
 // record or no body (the car is then drawn as any group).
 bool DrawCarPickBoxes(WZGroup& car);
+
+// The length of the car's train (model metres): per car, its trucks' starts apart plus both trucks'
+// lengths, else its body's length, else its coupler starts apart; summed over the cars coupled to it
+// (neighbours by number, found by the caller).
+double TrainLength(const WZGroup& loco, const std::function<const WZGroup*(int)>& carByNumber);
 
 } // namespace qvx

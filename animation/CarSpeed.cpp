@@ -100,6 +100,16 @@ void SetDirection(WZGroup& car, bool reversed)
         record->mSpeed = -(record->mSpeed - 0.001 * record->mSpeed);
 }
 
+void SetBrake(WZGroup& car, bool on)
+{
+    car.SetFlag2Bit10(on ? TRUE : FALSE);
+}
+
+bool IsBraking(const WZGroup& car)
+{
+    return car.GetFlag2Bit10() != 0;
+}
+
 void StopMotion(WZRollingStockData& car)
 {
     car.mTargetSpeed = 0.0;

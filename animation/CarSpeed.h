@@ -31,6 +31,11 @@ void SetThrottle(WZRollingStockData& car, double fraction);
 // the bit changes, and the running speed turns round, damped by 0.1 %, on every call.
 void SetDirection(WZGroup& car, bool reversed);
 
+// The train's brake, applied or released: while it is on the speed step slows the train by the
+// braking factor. The group keeps it in its flags, as the file stores them.
+void SetBrake(WZGroup& car, bool on);
+bool IsBraking(const WZGroup& car);
+
 // Target and both current speeds to 0, also in the car body's record.
 void StopMotion(WZRollingStockData& car);
 

@@ -8,7 +8,43 @@ namespace {
 
 constexpr double kMphPerKmhShown = 0.621371192237334;
 
+constexpr double kFeetPerMetre = 3.2808398950131235;
+constexpr int kMilesUnitMode = 5;
+constexpr int kKilometresUnitMode = 10;
+constexpr int kFirstMetricUnitMode = 6;
+
 } // namespace
+
+CString OdometerText(double odometer, double modelScale, bool metric)
+{
+    const double tenths = odometer * modelScale * 10.0 * (metric ? 0.001 : kMphPerKmhShown * 0.001);
+    CString text;
+    if (!std::isfinite(tenths) || std::fabs(tenths) >= 1e8)
+        return text;
+    text.Format("%08.01lf", static_cast<double>(std::lround(tenths)) / 10.0);
+    return text;
+}
+
+CString TrainLengthText(double length, double modelScale, bool prototype, int unitMode)
+{
+    double value = length * (prototype ? modelScale : 1.0);
+    const char* unit = "m";
+    if (unitMode == kMilesUnitMode) {
+        value *= kFeetPerMetre / 5280.0;
+        unit = "mi";
+    } else if (unitMode == kKilometresUnitMode) {
+        value *= 0.001;
+        unit = "km";
+    } else if (unitMode < kFirstMetricUnitMode) {
+        value *= kFeetPerMetre;
+        unit = "'";
+    }
+    CString text;
+    if (!std::isfinite(value) || std::fabs(value) >= 1e12)
+        return text;
+    text.Format("%.01lf %s", value, unit);
+    return text;
+}
 
 int ThrottleSpeedTenths(double fraction, double maxSpeed, double modelScale, bool metric)
 {

@@ -13,6 +13,14 @@ int ThrottleSpeedTenths(double fraction, double maxSpeed, double modelScale, boo
 // digit; plainZero shows 0 tenths as "0" (the running speed) rather than "0.0" (the target).
 CString ThrottleSpeedText(int tenths, bool plainZero);
 
+// The distance a car has run (model metres) in scale km (metric) or miles with one decimal, eight wide
+// with leading zeros ("00012.3"); empty for a value no odometer can show.
+CString OdometerText(double odometer, double modelScale, bool metric);
+
+// A train's length (model metres) in the document's units: prototype lengths times the scale, metres
+// or feet, miles (unit mode 5) or kilometres (unit mode 10), to a tenth.
+CString TrainLengthText(double length, double modelScale, bool prototype, int unitMode);
+
 // The running speed a throttle last drew: a report close to it within the hold time draws nothing.
 class ThrottleSpeedFilter {
 public:

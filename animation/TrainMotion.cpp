@@ -370,7 +370,13 @@ void Trains::EmergencyStop(WZGroup& car, WZGroup* other)
         return;
     if (CarRun* run = RunOf(car))
         run->blocked = true;
+    const bool running = r->mSpeed != 0.0 || r->mTargetSpeed != 0.0;
     qvx::StopMotion(*r);
+    // A running train stopped keeps its throttle at 0 until the driver reverses: pushing on would only
+    // run it into the same end of track or coupler gap again. A standing car not yet on its track is
+    // tried again at the next step.
+    if (running)
+        r->mThrottleLocked = true;
     Report(*r, ThrottleReport::kStopped, 0.0, 0.0);
     if (other != nullptr)
         Uncouple(car, other);
@@ -491,7 +497,7 @@ bool Trains::StepTrain(WZGroup& car, double steps)
     SpeedStepSettings settings;
     settings.momentum = mDoc.mThrottleMomentum;
     settings.frameInterval = mFrameInterval;
-    settings.braking = car.GetFlag2Bit10() != 0;
+    settings.braking = IsBraking(car);
     if (CarRun* run = RunOf(car); run != nullptr && run->blocked && std::fabs(r->mSpeed) < 1e-11)
         run->blocked = false;
     StepCarSpeed(*r, settings);

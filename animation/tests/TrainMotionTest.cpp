@@ -1,4 +1,5 @@
 #include "animation/CarBody.h"
+#include "animation/CarSpeed.h"
 #include "animation/DocumentAnimation.h"
 #include "animation/TrainMotion.h"
 #include "animation/WZRollingStockData.h"
@@ -664,6 +665,17 @@ TEST_F(TrainMotionTest, AtTheEndOfTheTrackMovesShortenThenTheTrainStopsAndReport
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back().kind, qvx::ThrottleReport::kStopped);
     EXPECT_EQ(reports.back().throttle, &throttle);
+    // The throttle is locked until the train is reversed; running on the same way keeps it locked.
+    EXPECT_TRUE(Record(car).mThrottleLocked);
+    qvx::SetDirection(*car, false);
+    EXPECT_TRUE(Record(car).mThrottleLocked);
+    qvx::SetDirection(*car, true);
+    EXPECT_FALSE(Record(car).mThrottleLocked);
+
+    // A standing car stopped (one not yet placed on its track) keeps its throttle free.
+    Record(car).mSpeed = Record(car).mTargetSpeed = 0.0;
+    trains.EmergencyStop(*car, nullptr);
+    EXPECT_FALSE(Record(car).mThrottleLocked);
 }
 
 TEST_F(TrainMotionTest, ACoupledConsistFollowsItsLocomotiveAndARingOfCouplingsEnds)
@@ -675,6 +687,15 @@ TEST_F(TrainMotionTest, ACoupledConsistFollowsItsLocomotiveAndARingOfCouplingsEn
     WZGroup* third = AddCar(WZVector3(-3.2, 0, 0));
     Couple(loco, second);
     Couple(second, third);
+    // A train's length: each car's coupler starts are 1.4 apart.
+    const auto carByNumber = [&](int number) -> const WZGroup* {
+        for (WZGroup* car : {loco, second, third})
+            if (car->GetNumber() == number)
+                return car;
+        return nullptr;
+    };
+    EXPECT_NEAR(qvx::TrainLength(*loco, carByNumber), 4.2, 1e-9);
+    EXPECT_NEAR(qvx::TrainLength(*third, carByNumber), 4.2, 1e-9);
     trains.Reset();
     Record(loco).mTargetSpeed = Record(loco).mSpeed = 0.02;
     for (int i = 0; i < 10; ++i) {
@@ -694,6 +715,7 @@ TEST_F(TrainMotionTest, ACoupledConsistFollowsItsLocomotiveAndARingOfCouplingsEn
     trains.BeginFrame();
     ASSERT_TRUE(trains.StepTrain(*loco, 1.0));
     EXPECT_EQ(trains.Moved().size(), 3u);
+    EXPECT_NEAR(qvx::TrainLength(*loco, carByNumber), 4.2, 1e-9) << "a ring counts each car once";
 }
 
 TEST_F(TrainMotionTest, HeadOnCarsCoupleFrontToFrontOnceAndAPassedCarDoesNot)

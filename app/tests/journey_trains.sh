@@ -3,15 +3,17 @@
 # the command line; its pop-up chooses it as the moving object. The 3D View button shows it in 3D with a
 # throttle beside the view and its phase in the Animations bar; a right click on the engine makes the camera
 # follow it (Alt+1 turns following off and on again), which its phase then moves along its line while it keeps
-# its place in the picture; the bar lets it come to rest and stops it; End on the throttle's slider runs the
-# train (the 3D picture keeps changing), Record 3D writes a short video and, with the Options' picture series
-# chosen, numbered JPEG frames after those already in the folder, the slider back to its start with Brake
-# held stops the train (the picture settles); in anaglyph stereo the Stereo > Adjust window's separation
+# its place in the picture; the bar lets it come to rest and stops it; the throttle's Follow box, ticked,
+# stops and starts following it again; the slider dragged to its end runs the train (the 3D picture keeps
+# changing, the needle runs to the right, the odometer counts), Record 3D writes a short video and, with the
+# Options' picture series chosen, numbered JPEG frames after those already in the folder, the slider back to
+# its start with Brake held stops the train (the picture settles), and End on the momentum slider sets the
+# plan's momentum to its highest; in anaglyph stereo the Stereo > Adjust window's separation
 # slider moves the eyes apart (the picture changes), its "Rev" is stored at once and Escape closes it.
 # Back in the plan the red group stands farther east, and a click inside its plate picks it (Delete, then
 # Undo); its sheet's Animation page adds a phase "Wave" with a rotating step (Undo takes it away, Redo
-# brings it back); the saved file holds it there as a locomotive with the new step, and the video is a
-# well-formed RIFF file with frames and an index.
+# brings it back); the saved file holds it there as a locomotive with the new step and the plan's momentum,
+# and the video is a well-formed RIFF file with frames and an index.
 # Arguments: qvx and the train plan program.
 set -u
 qvx="$1"
@@ -63,14 +65,32 @@ find_throttle() {
     [ "${3:-0}" -ge 150 ] && [ "${4:-0}" -ge 30 ] || return 1
     throttle_left=$((cx + ${1#+})) throttle_top=$((cy + 20 + ${2#+}))
 }
+# The x of the throttle's needle over its slider, from the throttle's left, in the grey given (115 at a
+# standstill, 60 while the train runs); fails when there is none.
+needle_x() {  # needle_x <RRGGBB>
+    local box
+    box=$(colour_box "$1" "200x12+$((throttle_left + 37))+$((throttle_top + 22))") || return 1
+    set -- $box
+    echo $((37 + $1 + $3 / 2))
+}
+needle_left() { [ "$(needle_x 737373)" -lt 70 ] 2>/dev/null; }
+needle_right() { [ "$(needle_x 3C3C3C)" -gt 100 ] 2>/dev/null; }
+changed_from() {  # changed_from <picture> <region> <pixels>: the region now differs from the picture by that many
+    grab_region "$2" "$work/region-now.png" || return 1
+    local n
+    n=$(/usr/bin/compare -metric AE "$1" "$work/region-now.png" null: 2>&1)
+    [ "${n%%[^0-9]*}" -ge "$3" ] 2>/dev/null
+}
+odometer_region() { echo "60x16+$((throttle_left + 106))+$((throttle_top + 60))"; }
+follow_region() { echo "14x14+$((throttle_left + 250))+$((throttle_top + 88))"; }
 
 "$train_plan" "$plan" >"$work/make.log" 2>&1 || fail "the plan could not be made" "$work/make.log"
 frames="$work/docs/Quorvantis/Recordings"
 mkdir -p "$frames"
 for n in $(seq 0 123); do printf -v frame '%s/Frame%05d.jpg' "$frames" "$n"; echo old >"$frame"; done
-# The settings of a user who turned on the second-generation animation setup.
-printf 'QVX-REGISTRY 1\nkey 0 "" "HKEY_CURRENT_USER" "Software" "Zeltor" "Quorvantis" "Preferences"\n%s\nend\n' \
-    'value "AnimationEditingNew" REG_DWORD dword 1' >"$work/registry"
+# The settings of a user who turned on the second-generation animation setup and the odometers.
+printf 'QVX-REGISTRY 1\nkey 0 "" "HKEY_CURRENT_USER" "Software" "Zeltor" "Quorvantis" "Preferences"\n%s\n%s\nend\n' \
+    'value "AnimationEditingNew" REG_DWORD dword 1' 'value "ShowOdometers" REG_DWORD dword 1' >"$work/registry"
 start_qvx "$plan"
 wait_seconds 60 caption_active || fail "the program did not come up" "$work/err.log"
 cascade_plan
@@ -93,7 +113,7 @@ xdotool mousemove $((X + 274)) $((Y + 67)) click 1
 wait_seconds 60 picture_changed "$work/plan2d.png" || fail "the 3D view did not open" "$work/pixels.log"
 wait_seconds 30 find_throttle || fail "no throttle beside the 3D view"
 # The view below the throttle: its changes are the train's.
-box_geometry="$((cw - 24))x$((cy + 290 - throttle_top - 100))+$((cx + 4))+$((throttle_top + 100))"
+box_geometry="$((cw - 24))x$((cy + 290 - throttle_top - 118))+$((cx + 4))+$((throttle_top + 118))"
 wait_seconds 20 picture_still || fail "the 3D view does not settle"
 cp "$work/still.png" "$work/in3d.png"
 
@@ -153,6 +173,22 @@ wait_seconds 10 find_state "#5070A0" || fail "the phase did not stop"
 wait_seconds 30 picture_still || fail "the engine did not stand after its phase" "$work/pixels.log"
 cp "$work/still.png" "$work/in3d.png"
 
+# The engine stands: the throttle's needle rests at the slider's left end in the light grey, and its
+# odometer (Show Odometers is on) reads what the engine has run. The engine is followed (right click,
+# Alt+1), so the throttle's Follow box is ticked: a click stops following (the box clears: it shows
+# what the view answers), a second click follows the engine again.
+wait_seconds 10 needle_left || fail "no resting needle at the throttle's left: $(needle_x 737373)"
+grab_region "$(odometer_region)" "$work/odometer0.png"
+grab_region "$(follow_region)" "$work/follow_on.png"
+xdotool mousemove $((throttle_left + 257)) $((throttle_top + 92)) click 1
+wait_seconds 10 changed_from "$work/follow_on.png" "$(follow_region)" 8 || fail "the Follow box did not clear"
+grab_region "$(follow_region)" "$work/follow_off.png"
+xdotool mousemove $((throttle_left + 257)) $((throttle_top + 92)) click 1
+wait_seconds 10 changed_from "$work/follow_off.png" "$(follow_region)" 8 || fail "the Follow box was not ticked again"
+grab_region "$(follow_region)" "$work/follow_again.png"
+ticks_apart=$(/usr/bin/compare -metric AE "$work/follow_on.png" "$work/follow_again.png" null: 2>&1)
+[ "${ticks_apart%%[^0-9]*}" -le 4 ] 2>/dev/null || fail "the engine is not followed again ($ticks_apart pixels)"
+
 # Full throttle: a click on "F" (forward, as it stands), then the slider's thumb dragged to its end.
 xdotool mousemove $((throttle_left + 14)) $((throttle_top + 34)) click 1
 sleep 1
@@ -166,13 +202,16 @@ throttle_moved() {
     [ "$(/usr/bin/compare -metric AE "$work/t0.png" "$work/t1.png" null: 2>&1 | awk '{ print int($1) }')" -ge 20 ]
 }
 for _ in 1 2 3; do
-    drag $((throttle_left + 46)) $((throttle_top + 36)) $((throttle_left + 120)) $((throttle_top + 36)) \
-        $((throttle_left + 230)) $((throttle_top + 36))
+    drag $((throttle_left + 46)) $((throttle_top + 40)) $((throttle_left + 120)) $((throttle_top + 40)) \
+        $((throttle_left + 230)) $((throttle_top + 40))
     wait_seconds 3 throttle_moved && break
 done
 throttle_moved || fail "the throttle's slider did not move"
+# The needle runs up towards the slider's right end in the dark grey, and the odometer counts the distance.
+wait_seconds 10 needle_right || fail "the needle does not show the speed run: $(needle_x 3C3C3C)"
 import -window root "$work/running.png" 2>/dev/null
 wait_seconds 30 picture_changed "$work/in3d.png" || fail "the train did not move in 3D" "$work/pixels.log"
+wait_seconds 20 changed_from "$work/odometer0.png" "$(odometer_region)" 8 || fail "the odometer did not count"
 
 # Record 3D, two buttons right of the 3D View button: cancelled, it records nothing and the next press
 # asks again; then a file name, the codec choice's OK (frames uncompressed), two seconds of running,
@@ -218,16 +257,51 @@ wait_seconds 20 caption_active || fail "the frame recording did not end"
 # throttle in front of the main window.
 wait_seconds 10 find_throttle || fail "the throttle is no longer shown after recording"
 import -window root "$work/throttle.png" 2>/dev/null
-for _ in 1 2 3; do
-    drag $((throttle_left + 230)) $((throttle_top + 36)) $((throttle_left + 120)) $((throttle_top + 36)) \
-        $((throttle_left + 30)) $((throttle_top + 36))
-    wait_seconds 3 throttle_moved && break
-done
-throttle_moved || fail "the throttle's slider did not go back"
-xdotool mousemove $((throttle_left + 259)) $((throttle_top + 63)) mousedown 1
-wait_seconds 60 picture_still || { xdotool mouseup 1; fail "the train did not stop" "$work/pixels.log"; }
-grab_region "$throttle_geometry" "$work/braking.png"
-xdotool mouseup 1
+brake_to_stand() {  # brake_to_stand <x of the slider's thumb from the throttle's left>
+    for _ in 1 2 3; do
+        drag $((throttle_left + $1)) $((throttle_top + 40)) $((throttle_left + 100)) $((throttle_top + 40)) \
+            $((throttle_left + 30)) $((throttle_top + 40))
+        wait_seconds 3 throttle_moved && break
+    done
+    throttle_moved || fail "the throttle's slider did not go back"
+    xdotool mousemove $((throttle_left + 259)) $((throttle_top + 63)) mousedown 1
+    wait_seconds 60 picture_still || { xdotool mouseup 1; fail "the train did not stop" "$work/pixels.log"; }
+    grab_region "$throttle_geometry" "$work/braking.png"
+    xdotool mouseup 1
+}
+brake_to_stand 230
+
+# Full throttle again runs the train into the end of its track, where it stops by itself and its
+# slider goes back to its start; dragged up again, the slider goes back once let go and the train
+# stays (the throttle is locked), until R reverses the train: then the slider drives it back.
+slider_row="190x14+$((throttle_left + 36))+$((throttle_top + 33))"
+grab_region "$slider_row" "$work/slider_rest.png"
+slider_at_rest() {
+    grab_region "$slider_row" "$work/region-now.png" || return 1
+    local n
+    n=$(/usr/bin/compare -metric AE "$work/slider_rest.png" "$work/region-now.png" null: 2>&1)
+    [ "${n%%[^0-9]*}" -le 6 ] 2>/dev/null
+}
+full_throttle() {
+    drag $((throttle_left + 46)) $((throttle_top + 40)) $((throttle_left + 120)) $((throttle_top + 40)) \
+        $((throttle_left + 230)) $((throttle_top + 40))
+}
+# (A busy machine may have let the train reach the end while it braked: it is locked there already.)
+full_throttle
+at_track_end() { slider_at_rest && picture_still; }
+wait_seconds 60 at_track_end || fail "the train did not stop at the end of its track" "$work/pixels.log"
+cp "$work/still.png" "$work/track_end.png"
+full_throttle
+wait_seconds 10 slider_at_rest || fail "the locked throttle's slider did not go back"
+picture_changed "$work/track_end.png" && fail "a locked throttle moved the train" "$work/pixels.log"
+xdotool mousemove $((throttle_left + 14)) $((throttle_top + 58)) click 1
+drag $((throttle_left + 46)) $((throttle_top + 40)) $((throttle_left + 120)) $((throttle_top + 40))
+wait_seconds 30 picture_changed "$work/track_end.png" || fail "the reversed train did not move" "$work/pixels.log"
+import -window root "$work/throttle.png" 2>/dev/null
+brake_to_stand 120
+# Momentum: its slider's thumb taken and End moves it to "Hi"; the plan keeps the highest momentum.
+xdotool mousemove $((throttle_left + 89)) $((throttle_top + 92)) click 1
+xdotool key End
 # The throttle keeps the keyboard: a click in the view gives it back to the main window.
 xdotool mousemove $((cx + cw / 2)) $((throttle_top + 150)) click 1
 cp "$work/still.png" "$work/stopped.png"
@@ -368,8 +442,8 @@ wait_exit "after Alt+F4" || fail "the program did not end"
 read -r _ name _ rolling _ loco _ px _ <"$work/after.txt"
 [ "$name $rolling $loco" = "Engine 1 1" ] || fail "the saved plan holds: $(cat "$work/after.txt")"
 awk -v x="$px" 'BEGIN { exit !(x > 0.45 && x < 3.0) }' || fail "the saved engine stands at x $px, not farther along"
-grep -q "steps First phase=1@[0-9.]*;Wave=0@-0.174533; braking 25$" "$work/after.txt" ||
-    fail "the saved engine has not its new step and braking factor: $(cat "$work/after.txt")"
+grep -q "steps First phase=1@[0-9.]*;Wave=0@-0.174533; braking 25 momentum 109$" "$work/after.txt" ||
+    fail "the saved engine has not its new step and braking factor, or the plan its momentum: $(cat "$work/after.txt")"
 
 # The video: RIFF chunks that nest exactly, a main header with the frame count, as many frames
 # ('00db') as the index lists, each 16 bytes in 'idx1'.

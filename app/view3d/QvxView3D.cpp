@@ -20,6 +20,7 @@
 #include "preferences/CWZPreferences.h"
 #include "render3d/FrameSeries.h"
 #include "render3d/ScreenPicture.h"
+#include "render3d/ViewStatus.h"
 #include "scenery/water/CFluidObject.h"
 #include "ui/animation/AnimationBar.h"
 #include "ui/animation/C3DAdjustDlg.h"
@@ -37,6 +38,7 @@ BEGIN_MESSAGE_MAP(CQvxView3D, COpenGLView)
     ON_COMMAND(CQvxView3D::kRecord3DCommand, OnRecord3D)
     ON_UPDATE_COMMAND_UI(CQvxView3D::kRecord3DCommand, OnUpdateRecord3D)
     ON_MESSAGE(kMsgThrottleAction, OnThrottleAction)
+    ON_MESSAGE(kMsgThrottleFollow, OnThrottleFollow)
 END_MESSAGE_MAP()
 
 namespace {
@@ -147,6 +149,29 @@ LRESULT CQvxView3D::OnThrottleAction(WPARAM wParam, LPARAM lParam)
     if (CThrottleDlg* throttle = OpenThrottle(report->throttle))
         throttle->SendMessage(kMsgThrottleAction, wParam, lParam);
     return 0;
+}
+
+LRESULT CQvxView3D::OnThrottleFollow(WPARAM wParam, LPARAM lParam)
+{
+    CDocInfo* info = DocInfo();
+    CQvxDoc* doc = info != nullptr ? info->mDocument : nullptr;
+    auto* commands = doc != nullptr ? dynamic_cast<DocCommands*>(doc->CommandTarget()) : nullptr;
+    if (commands == nullptr)
+        return 0;
+    const int number = static_cast<int>(wParam);
+    const qvx::view3d::MovingObjectCamera& camera = commands->MovingCamera();
+    const bool following = camera.follow && camera.number == number;
+    if (lParam == kFollowOn && !following) {
+        if (const WZObject* train = info->FindObjectByNumber(number)) {
+            FollowPicked(*train);
+            UpdateCameraModeText();
+            Invalidate(FALSE);
+        }
+    } else if (lParam == kFollowOff && following) {
+        commands->OnMovingObjectCamera(qvx::view3d::kCommandFollowMovingObject);
+        UpdateCameraModeText();
+    }
+    return camera.follow && camera.number == number ? 1 : 0;
 }
 
 // The reports the train motion left since the last frame reach their throttles; a busy ring waits

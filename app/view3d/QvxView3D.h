@@ -59,6 +59,8 @@ protected:
     afx_msg void OnUpdateRecord3D(CCmdUI* cmdUI);
     // A throttle report (lParam) passed on to the throttle it names, when that is still open.
     afx_msg LRESULT OnThrottleAction(WPARAM wParam, LPARAM lParam);
+    // A throttle's Follow box: follows its train, stops following it, or asks whether it is followed.
+    afx_msg LRESULT OnThrottleFollow(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -5,6 +5,7 @@
 #include "platform/user/CommonControls.h"
 #include "platform/user/ControlImpl.h"
 #include "platform/user/ScrollBar.h"
+#include "platform/user/TrackBarRects.h"
 
 namespace user::detail {
 
@@ -35,6 +36,14 @@ int thumbCentre(HWND h, TrackState* st)
     long long range = std::max(1LL, static_cast<long long>(st->max) - st->min);
     int off = static_cast<int>(len * (static_cast<long long>(st->pos) - st->min) / range);
     return (vertical(h) ? c.top : c.left) + off;
+}
+
+RECT thumbRect(HWND h, TrackState* st)
+{
+    RECT r;
+    GetClientRect(h, &r);
+    const int t = thumbCentre(h, st);
+    return vertical(h) ? RECT{r.left + 2, t - 5, r.right - 2, t + 5} : RECT{t - 5, r.top + 2, t + 5, r.bottom - 2};
 }
 
 int posAt(HWND h, TrackState* st, POINT p)
@@ -78,8 +87,7 @@ LRESULT TrackBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             FillRect(dc, &r, controlColours(h, dc, WM_CTLCOLORSTATIC));
             RECT c = channel(h);
             DrawEdge(dc, &c, EDGE_SUNKEN, BF_RECT);
-            int t = thumbCentre(h, st);
-            RECT thumb = vertical(h) ? RECT{r.left + 2, t - 5, r.right - 2, t + 5} : RECT{t - 5, r.top + 2, t + 5, r.bottom - 2};
+            RECT thumb = thumbRect(h, st);
             DrawFrameControl(dc, &thumb, DFC_BUTTON, DFCS_BUTTONPUSH);
             if (st->focus)
                 DrawFocusRect(dc, &r);
@@ -137,6 +145,11 @@ LRESULT TrackBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     }
     case TBM_GETPOS: return st->pos;
+    case TBM_GETTHUMBRECT:
+    case TBM_GETCHANNELRECT:
+        if (auto* out = reinterpret_cast<RECT*>(lp))
+            *out = msg == TBM_GETTHUMBRECT ? thumbRect(h, st) : channel(h);
+        return 0;
     case TBM_GETRANGEMIN: return st->min;
     case TBM_GETRANGEMAX: return st->max;
     case TBM_SETPOS:

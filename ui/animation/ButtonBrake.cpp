@@ -1,5 +1,6 @@
 #include "ui/animation/ButtonBrake.h"
 
+#include "animation/CarSpeed.h"
 #include "document/CDocInfo.h"
 #include "foundation/Locks.h"
 #include "objects/WZGroup.h"
@@ -37,5 +38,5 @@ void CButtonBrake::Brake(bool on)
         return;
     CInScopeLock lock(&mThrottle->Document().mDocumentMutex);
     if (WZGroup* group = mThrottle->ValidateTrain())
-        group->SetFlag2Bit10(on ? TRUE : FALSE); // the brake bit the speed step reads
+        qvx::SetBrake(*group, on);
 }

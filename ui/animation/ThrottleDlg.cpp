@@ -1,5 +1,6 @@
 #include "ui/animation/ThrottleDlg.h"
 
+#include "animation/CarBody.h"
 #include "animation/ThrottleReportRing.h"
 #include "animation/WZRollingStockData.h"
 #include "document/CDocInfo.h"
@@ -7,18 +8,27 @@
 #include "objects/ObjectKinds.h"
 #include "objects/WZGroup.h"
 #include "platform/core/Clock.h"
+#include "platform/mfc/DC.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/user/CommonControls.h"
+#include "platform/user/TrackBarRects.h"
+#include "preferences/CWZPreferences.h"
 #include "render3d/OpenGLView.h"
 #include "uikit/templates/DialogTemplateBuilder.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
 constexpr UINT_PTR kSpeedTimer = 1;
 constexpr UINT kSpeedTimerMs = 100;
+constexpr int kLowText = 3693;
+constexpr int kHighText = 3692;
+// Needle greys: at a standstill and while running.
+constexpr COLORREF kNeedleIdle = RGB(115, 115, 115);
+constexpr COLORREF kNeedleRunning = RGB(60, 60, 60);
 
 void RegisterThrottleTemplate()
 {
@@ -27,16 +37,25 @@ void RegisterThrottleTemplate()
         return;
     registered = true;
     // The slider comes first: the window's focus is on it.
-    uikit::DialogTemplateBuilder dlg(CThrottleDlg::kTemplate, "", 199, 43);
+    // The speed slider leaves a band above it for the needle.
+    uikit::DialogTemplateBuilder dlg(CThrottleDlg::kTemplate, "", 199, 54);
     dlg.Style(WS_POPUP | WS_CAPTION | WS_SYSMENU)
         .Control("", CThrottleDlg::kSpeedSlider, TRACKBAR_CLASS, WS_CHILD | WS_TABSTOP | TBS_HORZ | TBS_NOTICKS,
-                 {24, 4, 130, 14})
+                 {24, 7, 130, 12})
         .AutoRadioButton("F", CThrottleDlg::kForward, {4, 4, 18, 10}, WS_GROUP | WS_TABSTOP)
         .AutoRadioButton("R", CThrottleDlg::kReverse, {4, 17, 18, 10})
-        .LText("0", CThrottleDlg::kTargetText, {158, 7, 36, 8})
+        .LText("0", CThrottleDlg::kTargetText, {158, 9, 36, 8})
         .LText("Spd", -1, {24, 24, 16, 8})
-        .LText("0", CThrottleDlg::kSpeedText, {42, 24, 40, 8})
+        .LText("0", CThrottleDlg::kSpeedText, {42, 24, 26, 8})
+        .LText("", CThrottleDlg::kOdometerText, {70, 24, 38, 8})
+        .LText("", CThrottleDlg::kLengthText, {110, 24, 38, 8})
         .PushButton("Brake", CThrottleDlg::kBrake, {150, 22, 44, 14})
+        .LText("Momentum", -1, {4, 41, 36, 8})
+        .LText("Lo", kLowText, {42, 41, 10, 8})
+        .Control("", CThrottleDlg::kMomentumSlider, TRACKBAR_CLASS, WS_CHILD | WS_TABSTOP | TBS_HORZ | TBS_NOTICKS,
+                 {52, 39, 100, 12})
+        .LText("Hi", kHighText, {154, 41, 10, 8})
+        .AutoCheckBox("Follow", CThrottleDlg::kFollow, {166, 40, 32, 10}, WS_TABSTOP)
         .Register();
 }
 
@@ -59,8 +78,10 @@ BEGIN_MESSAGE_MAP(CThrottleDlg, CDialog)
     ON_BN_CLICKED(CThrottleDlg::kBrake, OnBrake)
     ON_BN_CLICKED(CThrottleDlg::kForward, OnForward)
     ON_BN_CLICKED(CThrottleDlg::kReverse, OnReverse)
+    ON_BN_CLICKED(CThrottleDlg::kFollow, OnFollow)
     ON_MESSAGE(kMsgThrottleAction, OnThrottleAction)
     ON_WM_MOVE()
+    ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CThrottleDlg::CThrottleDlg(CDocInfo& doc, WZGroup& group, CWnd* view)
@@ -122,6 +143,57 @@ void CThrottleDlg::OnMove(int x, int y)
     app->WriteProfileInt(section, "DlgTop", y - 22);
 }
 
+// The speed slider's channel and thumb in the window's client, and the band above it.
+void CThrottleDlg::LayOutNeedle()
+{
+    CWnd* slider = GetDlgItem(kSpeedSlider);
+    if (slider == nullptr)
+        return;
+    CRect channel;
+    CRect thumb;
+    slider->SendMessage(TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(static_cast<RECT*>(&channel)));
+    slider->SendMessage(TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(static_cast<RECT*>(&thumb)));
+    slider->MapWindowPoints(this, &channel);
+    CRect bar;
+    slider->GetWindowRect(&bar);
+    ScreenToClient(&bar);
+    mChannel = channel;
+    mThumbWidth = thumb.Width();
+    mNeedleTop = bar.top - 9;
+    mNeedleBottom = bar.top - 2;
+}
+
+// The thumb's middle travels the channel; the needle stands over where the thumb would be at the
+// speed run.
+int CThrottleDlg::NeedleX() const
+{
+    const int travel = mChannel.Width();
+    return mChannel.left + static_cast<int>(travel * mNeedleFraction);
+}
+
+void CThrottleDlg::InvalidateNeedle()
+{
+    if (m_hWnd == nullptr)
+        return;
+    CRect band(mChannel.left - mThumbWidth, mNeedleTop, mChannel.right + mThumbWidth, mNeedleBottom + 1);
+    InvalidateRect(&band, TRUE);
+}
+
+void CThrottleDlg::OnPaint()
+{
+    CPaintDC dc(this);
+    const int x = NeedleX();
+    CPen pen(PS_SOLID, 1, mNeedleFraction > 0.0 ? kNeedleRunning : kNeedleIdle);
+    CPen* old = dc.SelectObject(&pen);
+    // A wedge pointing down at the slider: its middle line the longest.
+    for (int dx = -3; dx <= 3; ++dx) {
+        const int shorter = std::abs(dx) == 3 ? 5 : 2 * std::abs(dx);
+        dc.MoveTo(x + dx, mNeedleTop);
+        dc.LineTo(x + dx, mNeedleBottom - shorter + 1);
+    }
+    dc.SelectObject(old);
+}
+
 BOOL CThrottleDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
@@ -131,9 +203,25 @@ BOOL CThrottleDlg::OnInitDialog()
     SendDlgItemMessage(kSpeedSlider, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
     SendDlgItemMessage(kSpeedSlider, TBM_SETPAGESIZE, 0, 10);
     SendDlgItemMessage(kSpeedSlider, TBM_SETPOS, TRUE, 0);
+    SendDlgItemMessage(kMomentumSlider, TBM_SETRANGE, TRUE, MAKELPARAM(1, 99));
+    const double momentum = std::isfinite(mDoc.mThrottleMomentum) ? mDoc.mThrottleMomentum : kLowestMomentum;
+    SendDlgItemMessage(kMomentumSlider, TBM_SETPOS, TRUE,
+                       static_cast<LPARAM>(std::clamp(std::lround(momentum - kLowestMomentum), 1L, 99L)));
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    if (prefs == nullptr || prefs->mShowOdometers == 0) {
+        if (CWnd* odometer = GetDlgItem(kOdometerText))
+            odometer->ShowWindow(SW_HIDE);
+    }
+    LayOutNeedle();
     WZGroup* group = ValidateTrain();
     CheckRadioButton(kForward, kReverse, group != nullptr && group->IsReversed() ? kReverse : kForward);
+    if (group != nullptr) {
+        CInScopeLock lock(&mDoc.mDocumentMutex);
+        ShowOdometer(*group);
+        ShowTrainLength(*group);
+    }
     ShowTarget(0.0);
+    ShowFollow(kFollowAsk);
     SetTimer(kSpeedTimer, kSpeedTimerMs, nullptr);
     return TRUE;
 }
@@ -184,10 +272,40 @@ void CThrottleDlg::ShowSpeed(double fraction, double maxSpeed)
         return;
     const int tenths = qvx::ThrottleSpeedTenths(f, maxSpeed, mDoc.mModelScale, mDoc.mUnitMode > 5);
     SetDlgItemText(kSpeedText, qvx::ThrottleSpeedText(tenths, true));
+    InvalidateNeedle();
+    mNeedleFraction = f;
+    InvalidateNeedle();
 }
 
-void CThrottleDlg::OnHScroll(UINT code, UINT, CScrollBar*)
+void CThrottleDlg::ShowOdometer(const WZGroup& group)
 {
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    const auto* record = dynamic_cast<const WZRollingStockData*>(group.GetRollingStockData());
+    if (prefs == nullptr || prefs->mShowOdometers == 0 || record == nullptr)
+        return;
+    const CString text = qvx::OdometerText(record->mOdometer, mDoc.mModelScale, mDoc.mUnitMode > 5);
+    CString shown;
+    GetDlgItemText(kOdometerText, shown);
+    if (shown != text)
+        SetDlgItemText(kOdometerText, text);
+}
+
+void CThrottleDlg::ShowTrainLength(const WZGroup& group)
+{
+    const double length = qvx::TrainLength(group, [this](int number) -> const WZGroup* {
+        WZObject* object = mDoc.FindObjectByNumber(number);
+        auto* car = object != nullptr && object->GetKind() == qvx::kKindGroup ? dynamic_cast<WZGroup*>(object) : nullptr;
+        return car != nullptr && car->IsRollingStock() ? car : nullptr;
+    });
+    SetDlgItemText(kLengthText, qvx::TrainLengthText(length, mDoc.mModelScale, mDoc.mPrototypeUnits, mDoc.mUnitMode));
+}
+
+void CThrottleDlg::OnHScroll(UINT code, UINT, CScrollBar* bar)
+{
+    if (bar != nullptr && ::GetDlgCtrlID(bar->m_hWnd) == kMomentumSlider) {
+        ApplyMomentum();
+        return;
+    }
     if (ThrottleLocked()) {
         // A locked throttle follows a dragged thumb but never the train, and snaps back once let go.
         if (code != TB_THUMBTRACK && code != TB_THUMBPOSITION)
@@ -195,6 +313,14 @@ void CThrottleDlg::OnHScroll(UINT code, UINT, CScrollBar*)
         return;
     }
     ApplySlider();
+}
+
+// Momentum is the document's: every train takes up and sheds speed by it.
+void CThrottleDlg::ApplyMomentum()
+{
+    const auto position = static_cast<int>(SendDlgItemMessage(kMomentumSlider, TBM_GETPOS, 0, 0));
+    CInScopeLock lock(&mDoc.mDocumentMutex);
+    mDoc.mThrottleMomentum = std::clamp(position + kLowestMomentum, kLowestMomentum, kHighestMomentum);
 }
 
 bool CThrottleDlg::ThrottleLocked()
@@ -224,8 +350,11 @@ void CThrottleDlg::ApplySlider()
 
 void CThrottleDlg::OnTimer(UINT_PTR id)
 {
-    if (id == kSpeedTimer)
-        RefreshSpeed();
+    if (id != kSpeedTimer)
+        return;
+    RefreshSpeed();
+    // Following may have changed in the view (Alt+1, a right click on another train).
+    ShowFollow(kFollowAsk);
 }
 
 void CThrottleDlg::RefreshSpeed()
@@ -242,6 +371,7 @@ void CThrottleDlg::RefreshSpeed()
             return;
         speed = record->mSpeed;
         maxSpeed = record->mMaxSpeed;
+        ShowOdometer(*group);
     }
     ShowSpeed(maxSpeed > 0.0 ? std::fabs(speed) / maxSpeed : 0.0, maxSpeed);
 }
@@ -250,6 +380,20 @@ void CThrottleDlg::RefreshSpeed()
 void CThrottleDlg::OnBrake()
 {
     SetFocus();
+}
+
+void CThrottleDlg::OnFollow()
+{
+    ShowFollow(IsDlgButtonChecked(kFollow) != 0 ? kFollowOn : kFollowOff);
+    SetFocus();
+}
+
+void CThrottleDlg::ShowFollow(ThrottleFollow change)
+{
+    const bool follows = mView != nullptr && mView->m_hWnd != nullptr &&
+                         mView->SendMessage(kMsgThrottleFollow, static_cast<WPARAM>(mGroupNumber), change) != 0;
+    if ((IsDlgButtonChecked(kFollow) != 0) != follows)
+        CheckDlgButton(kFollow, follows ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void CThrottleDlg::OnForward()

@@ -1,7 +1,8 @@
 #pragma once
 // CThrottleDlg: the small modeless window that drives one locomotive in the 3D view: the speed
-// slider sets its throttle (starting the view's motion), F and R its direction, Brake brakes the
-// train while it is held, and the texts show the speed run and the speed asked for.
+// slider sets its throttle (starting the view's motion), a needle above it shows the speed run, F and
+// R set its direction, Brake brakes the train while it is held, the momentum slider sets how slowly
+// trains take up speed, and the texts show the speeds, the odometer and the train's length.
 
 #include "animation/ThrottleText.h"
 #include "ui/animation/ButtonBrake.h"
@@ -18,6 +19,10 @@ struct ThrottleReport;
 // valid during the call; a null one answers kNoThrottleReport).
 constexpr UINT kMsgThrottleAction = 0x8867;
 constexpr LRESULT kNoThrottleReport = 5007;
+// What a throttle asks its view about following its train (wParam: the train's group number, lParam:
+// one of ThrottleFollow); the view answers 1 when it follows that train afterwards.
+constexpr UINT kMsgThrottleFollow = 0x8878;
+enum ThrottleFollow : LPARAM { kFollowAsk = 0, kFollowOn = 1, kFollowOff = 2 };
 
 class CThrottleDlg : public CDialog {
 public:
@@ -28,6 +33,13 @@ public:
     static constexpr int kReverse = 3390;
     static constexpr int kTargetText = 3625;
     static constexpr int kSpeedText = 3329;
+    static constexpr int kMomentumSlider = 3095;
+    static constexpr int kFollow = 3094;
+    static constexpr int kOdometerText = 3611;
+    static constexpr int kLengthText = 3612;
+    // The document's momentum at the slider's ends.
+    static constexpr double kLowestMomentum = 10.0;
+    static constexpr double kHighestMomentum = 110.0;
 
     // The group is kept by its number: it may be deleted while the window is open.
     CThrottleDlg(CDocInfo& doc, WZGroup& group, CWnd* view);
@@ -48,6 +60,8 @@ public:
     void RefreshSpeed();
     // A report of the train motion: its speed (1), that it stopped (2), its brake lamp (3).
     void ApplyReport(const qvx::ThrottleReport& report);
+    // The needle's x in the window's client (the speed fraction along the slider's travel).
+    int NeedleX() const;
 
 protected:
     BOOL OnInitDialog() override;
@@ -57,8 +71,10 @@ protected:
     afx_msg void OnBrake();
     afx_msg void OnForward();
     afx_msg void OnReverse();
+    afx_msg void OnFollow();
     afx_msg LRESULT OnThrottleAction(WPARAM wParam, LPARAM lParam);
     afx_msg void OnMove(int x, int y);
+    afx_msg void OnPaint();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -66,6 +82,13 @@ private:
     bool ThrottleLocked();
     void ShowTarget(double fraction);
     double MaxSpeedOf(WZGroup& group) const;
+    void ApplyMomentum();
+    void LayOutNeedle();
+    void InvalidateNeedle();
+    void ShowOdometer(const WZGroup& group);
+    void ShowTrainLength(const WZGroup& group);
+    // The Follow box as the view's camera has it.
+    void ShowFollow(ThrottleFollow change);
 
     CDocInfo& mDoc;
     CWnd* mView;
@@ -75,4 +98,11 @@ private:
     CButtonBrake mBrake;
     // Moves are stored only once the window stands where it opens.
     bool mPlaced = false;
+    // The needle: the speed fraction it shows, the speed slider's channel and thumb in client
+    // coordinates, and the band above the slider it is drawn in.
+    double mNeedleFraction = 0.0;
+    CRect mChannel;
+    int mThumbWidth = 0;
+    int mNeedleTop = 0;
+    int mNeedleBottom = 0;
 };

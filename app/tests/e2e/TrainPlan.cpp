@@ -5,7 +5,7 @@
 // A chunk given after the file becomes a script trigger on the middle of the track.
 // With --list it reads a plan instead and prints one line per top-level group: its name, whether it
 // is rolling stock and a locomotive, the middle of its point members in plan, and its animation steps
-// as "<phase>=<kind>@<delta>", separated by ";", then its braking factor.
+// as "<phase>=<kind>@<delta>", separated by ";", then its braking factor and the plan's momentum.
 #include <cstdio>
 
 #include "animation/WZAnimation.h"
@@ -178,7 +178,8 @@ int List(const char* path)
             std::printf("%s=%d@%.6f;", step->mPhase.GetString(), step->mKind, step->mDelta);
         }
         const auto* car = dynamic_cast<const WZRollingStockData*>(group->GetRollingStockData());
-        std::printf(" braking %g\n", car != nullptr ? car->mBrakingFactor : 0.0);
+        std::printf(" braking %g momentum %g\n", car != nullptr ? car->mBrakingFactor : 0.0,
+                    doc.Info().mThrottleMomentum);
     }
     return 0;
 }

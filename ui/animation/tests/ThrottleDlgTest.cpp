@@ -3,22 +3,45 @@
 // held; a locked throttle snaps back to 0; a deleted train closes its throttle.
 
 #include "animation/AnimationOperations.h"
+#include "animation/CarSpeed.h"
 #include "animation/WZRollingStockData.h"
 #include "document/tests/DesktopDocFixture.h"
 #include "objects/WZGroup.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/user/Desktop.h"
+#include "platform/user/TrackBarRects.h"
 #include "ui/animation/ThrottleDlg.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
 class ThrottleTestApp : public CWinApp {
 public:
     ThrottleTestApp() : CWinApp("QvxThrottleTest") {}
+};
+
+// The 3D view as a throttle sees it: it follows the train a throttle asks for, and answers.
+class FollowingView : public CWnd {
+public:
+    int followed = 0;
+    std::vector<LPARAM> asked;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != kMsgThrottleFollow)
+            return CWnd::WindowProc(message, wParam, lParam);
+        asked.push_back(lParam);
+        if (lParam == kFollowOn)
+            followed = static_cast<int>(wParam);
+        else if (lParam == kFollowOff && followed == static_cast<int>(wParam))
+            followed = 0;
+        return followed == static_cast<int>(wParam) ? 1 : 0;
+    }
 };
 
 class ThrottleDlgTest : public DesktopDocTest {
@@ -103,17 +126,17 @@ TEST_F(ThrottleDlgTest, BrakeHoldsTheTrainsBrakeOnlyWhilePressedAndLeavesTheThro
         CWnd* brake = throttle.GetDlgItem(CThrottleDlg::kBrake);
         ASSERT_NE(brake, nullptr);
         brake->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
-        EXPECT_TRUE(engine->GetFlag2Bit10());
+        EXPECT_TRUE(qvx::IsBraking(*engine));
         brake->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
         user::PumpPending();
-        EXPECT_FALSE(engine->GetFlag2Bit10());
+        EXPECT_FALSE(qvx::IsBraking(*engine));
         EXPECT_EQ(record->mTargetSpeed, target) << "a click is no stop";
 
         // A window closed while the button is held lets the brake go.
         brake->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
-        EXPECT_TRUE(engine->GetFlag2Bit10());
+        EXPECT_TRUE(qvx::IsBraking(*engine));
     });
-    EXPECT_FALSE(engine->GetFlag2Bit10());
+    EXPECT_FALSE(qvx::IsBraking(*engine));
 }
 
 TEST_F(ThrottleDlgTest, ALockedThrottleFollowsOnlyADraggedThumbAndNeverTheTrain)
@@ -143,6 +166,93 @@ TEST_F(ThrottleDlgTest, ALockedThrottleFollowsOnlyADraggedThumbAndNeverTheTrain)
             EXPECT_EQ(record->mTargetSpeed > 0.0, c.drives);
         }
     });
+}
+
+TEST_F(ThrottleDlgTest, TheNeedleStandsOverTheThumbAtTheSpeedRunAndMomentumIsTheDocuments)
+{
+    auto* record = dynamic_cast<WZRollingStockData*>(engine->GetRollingStockData());
+    ASSERT_NE(record, nullptr);
+    doc->mThrottleMomentum = 12.0;
+    // The thumb's middle in the window's client: where the needle points at the same fraction.
+    const auto thumbMiddle = [](CThrottleDlg& throttle) {
+        CWnd* slider = throttle.GetDlgItem(CThrottleDlg::kSpeedSlider);
+        CRect thumb;
+        slider->SendMessage(TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(static_cast<RECT*>(&thumb)));
+        slider->MapWindowPoints(&throttle, &thumb);
+        return (thumb.left + thumb.right) / 2;
+    };
+    OpenAndClose([&](CThrottleDlg& throttle) {
+        CWnd* momentum = throttle.GetDlgItem(CThrottleDlg::kMomentumSlider);
+        ASSERT_NE(momentum, nullptr);
+        EXPECT_EQ(momentum->SendMessage(TBM_GETPOS, 0, 0), 2) << "the document's momentum less 10";
+        for (double fraction : {0.0, 0.37, 1.0}) {
+            SCOPED_TRACE(fraction);
+            throttle.SetThrottlePosition(fraction);
+            throttle.ShowSpeed(fraction, record->mMaxSpeed);
+            EXPECT_NEAR(throttle.NeedleX(), thumbMiddle(throttle), 1.0);
+        }
+        // The right end and Home on the momentum slider: the slowest and the quickest trains.
+        momentum->SendMessage(WM_KEYDOWN, VK_END, 0);
+        EXPECT_EQ(doc->mThrottleMomentum, 109.0);
+        momentum->SendMessage(WM_KEYDOWN, VK_HOME, 0);
+        EXPECT_EQ(doc->mThrottleMomentum, 11.0);
+        EXPECT_EQ(record->mTargetSpeed, 0.0) << "momentum drives no train";
+    });
+}
+
+TEST_F(ThrottleDlgTest, TheOdometerShowsOnlyWhenThePreferencesAskForItAndTheLengthAlways)
+{
+    auto* record = dynamic_cast<WZRollingStockData*>(engine->GetRollingStockData());
+    ASSERT_NE(record, nullptr);
+    record->mOdometer = 2.0;
+    doc->mModelScale = 87.0;
+    doc->SetUnitMode(7);
+    for (int shown : {0, 1}) {
+        SCOPED_TRACE(shown);
+        prefs->mShowOdometers = shown;
+        OpenAndClose([&](CThrottleDlg& throttle) {
+            CString text;
+            throttle.GetDlgItemText(CThrottleDlg::kOdometerText, text);
+            EXPECT_EQ(throttle.GetDlgItem(CThrottleDlg::kOdometerText)->IsWindowVisible() != FALSE, shown != 0);
+            EXPECT_STREQ(text.GetString(), shown != 0 ? "000000.2" : "");
+            // The odometer runs on while the window is open.
+            record->mOdometer = 20.0;
+            throttle.RefreshSpeed();
+            throttle.GetDlgItemText(CThrottleDlg::kOdometerText, text);
+            EXPECT_STREQ(text.GetString(), shown != 0 ? "000001.7" : "");
+            record->mOdometer = 2.0;
+            throttle.GetDlgItemText(CThrottleDlg::kLengthText, text);
+            EXPECT_STREQ(text.GetString(), "0.0 m") << "a car with no couplers, trucks or body";
+        });
+    }
+}
+
+TEST_F(ThrottleDlgTest, FollowAsksTheViewAndShowsWhatItFollows)
+{
+    FollowingView view;
+    ASSERT_TRUE(view.CreateEx(0, nullptr, "View", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+    view.followed = engine->GetNumber();
+    auto* throttle = new CThrottleDlg(*doc, *engine, &view);
+    ASSERT_TRUE(throttle->Open(0));
+    user::PumpPending();
+    EXPECT_EQ(throttle->IsDlgButtonChecked(CThrottleDlg::kFollow), BST_CHECKED) << "the view already follows it";
+    CWnd* follow = throttle->GetDlgItem(CThrottleDlg::kFollow);
+    ASSERT_NE(follow, nullptr);
+    follow->SendMessage(BM_CLICK, 0, 0);
+    EXPECT_EQ(view.followed, 0);
+    EXPECT_EQ(throttle->IsDlgButtonChecked(CThrottleDlg::kFollow), BST_UNCHECKED);
+    follow->SendMessage(BM_CLICK, 0, 0);
+    EXPECT_EQ(view.followed, engine->GetNumber());
+    EXPECT_EQ(throttle->IsDlgButtonChecked(CThrottleDlg::kFollow), BST_CHECKED);
+    // Another train followed from the view (a right click on it): the box clears at the next tick.
+    view.followed = engine->GetNumber() + 100;
+    throttle->SendMessage(WM_TIMER, 1, 0);
+    EXPECT_EQ(throttle->IsDlgButtonChecked(CThrottleDlg::kFollow), BST_UNCHECKED);
+    EXPECT_EQ(view.asked.front(), kFollowAsk);
+    throttle->DestroyWindow();
+    user::PumpPending();
+    delete throttle;
+    view.DestroyWindow();
 }
 
 TEST_F(ThrottleDlgTest, DeletingTheDrivenTrainClosesItsThrottleAtTheNextMessage)
