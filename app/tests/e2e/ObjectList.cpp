@@ -21,6 +21,7 @@
 #include "objects/WZGroup.h"
 #include "objects/WZMath.h"
 #include "objects/WZObject.h"
+#include "objects/WZSymbol.h"
 #include "scenery/image/WZImage.h"
 #include "scenery/plant/WZRuleFractal.h"
 #include "scenery/testsupport/SceneryProgramKinds.h"
@@ -89,6 +90,12 @@ void PrintSettings(const CDocInfo& info)
     std::printf("frozen %d %s\n", info.mOwnerFlags & 0x01, info.mTextD12.GetString());
     std::printf("stars %d %g\n", info.ShowsStarChart() ? 1 : 0, info.mStarMagnitudeLimit);
     std::printf("textures %d %s\n", info.UseTextureFiles() ? 1 : 0, info.mExportFolder.GetString());
+    const auto* dimensions = dynamic_cast<const WZSymbol*>(info.DefaultSymbol());
+    std::printf("dimensions %d\n", dimensions != nullptr && !dimensions->mHidden ? 1 : 0);
+    std::printf("custom colours");
+    for (DWORD colour : info.mKeptT16)
+        std::printf(" %06lx", static_cast<unsigned long>(colour));
+    std::printf("\n");
     std::printf("spiral %d %d %d %lu %.17g %.17g\n", info.mSpiralLengths[0], info.mSpiralLengths[1],
                 info.mSpiralLengths[2], static_cast<unsigned long>(info.mSpiralLength), info.mCurveLength,
                 info.mCurveAngleLimit);
