@@ -28,6 +28,7 @@
 #include "scenery/text/WZText.h"
 #include "scenery/tunnel/WZTunnelOpening.h"
 #include "scenery/water/WZWater.h"
+#include "track/turnout/WZTurnoutData.h"
 
 namespace {
 
@@ -95,6 +96,13 @@ void PrintSettings(const CDocInfo& info)
     std::printf("custom colours");
     for (DWORD colour : info.mKeptT16)
         std::printf(" %06lx", static_cast<unsigned long>(colour));
+    std::printf("\n");
+    // The remembered turnout design of each type by name, "-" for an unnamed one.
+    std::printf("turnouts");
+    for (const auto& record : info.mTurnoutSettings) {
+        const auto* data = dynamic_cast<const WZTurnoutData*>(record.get());
+        std::printf(" %s", data != nullptr && !data->name.IsEmpty() ? data->name.GetString() : "-");
+    }
     std::printf("\n");
     std::printf("spiral %d %d %d %lu %.17g %.17g\n", info.mSpiralLengths[0], info.mSpiralLengths[1],
                 info.mSpiralLengths[2], static_cast<unsigned long>(info.mSpiralLength), info.mCurveLength,
