@@ -10,6 +10,7 @@
 #include "app/planview/PlanWindows.h"
 #include "app/view3d/QvxView3D.h"
 #include "commands/ClipboardCommands.h"
+#include "document/CustomColors.h"
 #include "document/DocBars.h"
 #include "document/QvxDoc.h"
 #include "document/TestObjects.h"
@@ -452,9 +453,10 @@ bool AppCommandHost::ChooseFile(CQvxDoc&, const FileChoice& choice, CString& pat
     return true;
 }
 
-bool AppCommandHost::ChooseColour(CQvxDoc&, COLORREF& colour)
+bool AppCommandHost::ChooseColour(CQvxDoc& doc, COLORREF& colour)
 {
     CColorDialog dialog(colour, CC_FULLOPEN, AfxGetMainWnd());
+    UseDocumentCustomColors(dialog, &doc.Info());
     if (dialog.DoModal() != IDOK)
         return false;
     colour = dialog.GetColor();

@@ -5,9 +5,10 @@
 # File > Import > Convert BDF file asks which turnout pairs with "X Left" (the first is taken), then
 # converts the file into track.qvx at H0 with its index beside it: A, B, the merged turnout X and the
 # unpaired one. The library bar lists "track", a click opens it, a click on its first part ("A", a
-# straight section) puts the part into the plan, selected; the right button on "B" removes it from the
-# library file; the right button on "track" opens Change library (the library page alone); the plan
-# saved holds one group.
+# straight section) puts the part into the plan, selected; the right button on the turnout "X" makes
+# it the plan's remembered turnout ("Use with Draw Turnout Tool"); the right button on "B" removes it
+# from the library file; the right button on "track" opens Change library (the library page alone); the plan
+# saved holds one group and remembers "X".
 # Arguments: qvx, qvx_object_list.
 set -u
 qvx="$1"
@@ -113,6 +114,13 @@ xdotool mousemove $((tx + 30)) $((ty + 5 + 13)) click 1  # "A"
 wait_seconds 20 part_placed || fail "no part came into the plan ($(plan_ink) dark pixels, $before before)"
 cp "$work/plan.png" "$work/placed.png"
 
+# The right button on the merged turnout "X" offers "Use with Draw Turnout Tool": it becomes the
+# plan's remembered turnout of its type, which the saved plan keeps.
+xdotool mousemove $((tx + 30)) $((ty + 5 + 39)) click 3
+sleep 1
+import -window root "$work/turnout_menu.png" 2>/dev/null
+xdotool key Down Down Down Return
+
 # The right button on "B" offers its menu; Remove from library, confirmed, rewrites the library.
 xdotool mousemove $((tx + 30)) $((ty + 5 + 26)) click 3
 sleep 1
@@ -137,6 +145,8 @@ save_as "$work/plan.qvx"
 "$object_list" "$work/plan.qvx" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
 [ "$(wc -l <"$work/objects.txt")" -eq 1 ] && grep -q '^5 WZGroup' "$work/objects.txt" ||
     fail "the saved plan holds: $(cat "$work/objects.txt")"
+"$object_list" --settings "$work/plan.qvx" | grep -q '^turnouts.* X\( \|$\)' ||
+    fail "the saved plan does not remember X: $("$object_list" --settings "$work/plan.qvx" | grep turnouts)"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/ 2>/dev/null
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key alt+F4

@@ -1,10 +1,13 @@
 #!/bin/bash
 # A user changes the settings of one plan in the real qvx, sees the plan change and finds them in the
 # saved file and after a restart: File Settings (Alt+S) opens on the Turnouts page; on the Comments
-# page a note is typed and on the Grid page "Enable grid" is cleared; OK takes the grid off the plan.
-# Opened again, the dialog is on the Grid page; ticking the box and pressing Escape changes nothing.
-# On the Track page "Names..." renames the first gauge. On the Owner page "Freeze owner information" asks a password twice and, after OK, greys the author
-# fields. The plan saved holds the grid off, the note and the freeze with its Argon2id password;
+# page a note is typed; on the 2D Display page "Show dimensions of lines" is cleared; on the 3D
+# Display page a colour defined in the Background well's colour dialog joins the plan's custom
+# colours and becomes the well's colour. On the Track page "Names..." renames the first gauge. On the
+# Owner page "Freeze owner information" asks a password twice and, after OK, greys the author fields.
+# On the Grid page "Enable grid" is cleared; OK takes the grid off the plan. Opened again, the dialog
+# is on the Grid page; ticking the box and pressing Escape changes nothing. The plan saved holds the
+# grid off, the note, no dimensions, the custom colour and the freeze with its Argon2id password;
 # started with the file, the plan shows no grid, the Grid page opens with its box clear and the Owner
 # page's author fields are greyed; on the Layout page the textures go beside the plan, saved with Ctrl+S.
 # A right click on the Tool Kit's Draw Line button plays its demonstration from the picture folder.
@@ -104,6 +107,53 @@ xdotool type --delay 30 "Club layout"
 sleep 0.5
 find_dialog
 cp "$work/dialog.png" "$work/comments-page.png"
+# 2D Display page: "Show dimensions of lines" is ticked in a new plan; a click clears it.
+dimensions_box_dark() {
+    find_dialog || return 1
+    /usr/bin/convert "$work/dialog.png" -crop 9x9+$((bx + 137))+$((by + 145)) +repage -threshold 30% -negate \
+        -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
+}
+pick_page 0
+sleep 1
+ticked=$(dimensions_box_dark)
+[ "${ticked:-0}" -ge 6 ] || fail "\"Show dimensions of lines\" is not ticked in a new plan ($ticked dark pixels)"
+xdotool mousemove $((bx + 142)) $((by + 149)) click 1
+sleep 1
+left=$(dimensions_box_dark)
+[ "${left:-99}" -le 2 ] || fail "\"Show dimensions of lines\" did not clear ($left dark pixels)"
+cp "$work/dialog.png" "$work/display2d-page.png"
+# 3D Display page: the Background well's "Other..." opens the colour dialog with the plan's custom
+# colours; a colour typed there and added to them becomes the well's colour.
+pick_page 1
+sleep 1
+xdotool mousemove $((bx + 393)) $((by + 302)) click 1
+sleep 1
+xdotool mousemove $((bx + 400)) $((by + 414)) click 1
+colour_dialog() {
+    local box
+    box=$(colour_box 0A246A "1280x1024+0+0") || return 1
+    set -- $box
+    cx=$1
+    cy=$2
+    [ "$3" -gt 300 ] && [ "$3" -lt 600 ]
+}
+wait_seconds 20 colour_dialog || fail "\"Other...\" opened no colour dialog"
+sleep 0.5
+import -window root "$work/colour-dialog.png"
+for field in "0 12" "24 200" "48 34"; do
+    set -- $field
+    xdotool mousemove $((cx + 329)) $((cy + 129 + $1)) click 1
+    xdotool key ctrl+a
+    xdotool type --delay 30 "$2"
+done
+xdotool mousemove $((cx + 340)) $((cy + 253)) click 1
+sleep 0.5
+import -window root "$work/colour-added.png"
+xdotool mousemove $((cx + 43)) $((cy + 287)) click 1
+wait_seconds 20 find_dialog || fail "the colour dialog did not close"
+well_shows() { colour_box 0CC822 "60x20+$((bx + 365))+$((by + 292))" >/dev/null; }
+wait_seconds 10 well_shows || fail "the Background well does not show the colour chosen"
+cp "$work/dialog.png" "$work/display3d-page.png"
 # A dialog or prompt over File Settings greys the dialog's caption.
 prompt_up() {
     case "$(screen_pixel $((bx + 300)) $((by + 8)))" in *128,128,128* | *808080*) return 0 ;; esac
@@ -166,6 +216,9 @@ save_as "$plan"
 grep -q '^grid 0 ' "$work/saved.txt" || fail "the saved plan keeps its grid: $(cat "$work/saved.txt")"
 grep -q '^comments Club layout$' "$work/saved.txt" || fail "the saved plan lacks the note: $(cat "$work/saved.txt")"
 grep -q '^gauge Narrow gauge$' "$work/saved.txt" || fail "the saved plan lacks the gauge name: $(cat "$work/saved.txt")"
+grep -q '^dimensions 0$' "$work/saved.txt" || fail "the saved plan shows dimensions: $(cat "$work/saved.txt")"
+grep -q '^custom colours 22c80c ' "$work/saved.txt" ||
+    fail "the saved plan lacks the custom colour: $(grep custom "$work/saved.txt")"
 hash=$(sed -n 's/^frozen 1 //p' "$work/saved.txt")
 [ -n "$hash" ] || fail "the saved plan is not frozen: $(cat "$work/saved.txt")"
 /usr/bin/python3 -c 'import nacl.pwhash, sys; nacl.pwhash.verify(sys.argv[1].encode(), b"Ice")' "$hash" ||

@@ -1,6 +1,7 @@
 // JPEG decode and encode of a full-HD picture through SECJpeg against libjpeg alone with the same
-// settings, and GIF encode of a full-HD 8-bit picture.
+// settings, GIF encode of a full-HD 8-bit picture, and the frames of a 100-frame 400 x 300 animation.
 
+#include "uikit/images/GifFrames.h"
 #include "uikit/images/SECDib.h"
 #include "uikit/images/SECGif.h"
 #include "uikit/images/SECJpeg.h"
@@ -17,17 +18,17 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
 // A picture with smooth areas and detail, built through the BMP reader.
-void MakePicture(SECImage& image, int bitCount)
+void MakePicture(SECImage& image, int bitCount, int width = kWidth, int height = kHeight)
 {
-    const std::size_t rowBytes = dib::PaddedRowBytes(kWidth, bitCount);
+    const std::size_t rowBytes = dib::PaddedRowBytes(width, bitCount);
     const int colours = bitCount == 8 ? 256 : 0;
-    std::vector<BYTE> file(54 + 4 * colours + rowBytes * kHeight, 0);
+    std::vector<BYTE> file(54 + 4 * colours + rowBytes * height, 0);
     file[0] = 'B';
     file[1] = 'M';
     dib::PutU32(&file[10], static_cast<DWORD>(54 + 4 * colours));
     dib::PutU32(&file[14], 40);
-    dib::PutU32(&file[18], kWidth);
-    dib::PutU32(&file[22], kHeight);
+    dib::PutU32(&file[18], width);
+    dib::PutU32(&file[22], height);
     dib::PutU16(&file[26], 1);
     dib::PutU16(&file[28], static_cast<unsigned>(bitCount));
     for (int i = 0; i < colours; ++i) {
@@ -37,9 +38,9 @@ void MakePicture(SECImage& image, int bitCount)
     }
     BYTE* bits = file.data() + 54 + 4 * colours;
     unsigned noise = 1;
-    for (int y = 0; y < kHeight; ++y) {
+    for (int y = 0; y < height; ++y) {
         BYTE* row = bits + rowBytes * y;
-        for (int x = 0; x < kWidth; ++x) {
+        for (int x = 0; x < width; ++x) {
             noise = noise * 1103515245u + 12345u;
             const unsigned base = static_cast<unsigned>((x * x + y * y) / 4000 + (x / 64) * 9);
             if (bitCount == 8) {
@@ -172,5 +173,49 @@ void BM_GifDecode8Bit(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GifDecode8Bit)->Unit(benchmark::kMillisecond);
+
+// Skips a GIF extension's sub-blocks from pos; the position after its terminator.
+std::size_t SkipSubBlocks(const std::vector<BYTE>& file, std::size_t pos)
+{
+    while (pos < file.size() && file[pos] != 0)
+        pos += file[pos] + 1u;
+    return pos + 1;
+}
+
+// 100 frames of 400 x 300, each the program's own encoding of one picture, each kept 4 centiseconds
+// and left in place for the next.
+std::vector<BYTE> AnimationFile()
+{
+    SECGif source;
+    MakePicture(source, 8, 400, 300);
+    std::vector<BYTE> single;
+    source.SaveToMemory(single);
+    std::size_t pos = 13;
+    if (single[10] & 0x80)
+        pos += 3u << ((single[10] & 7) + 1);
+    std::vector<BYTE> out(single.begin(), single.begin() + static_cast<std::ptrdiff_t>(pos));
+    while (pos < single.size() && single[pos] == 0x21)
+        pos = SkipSubBlocks(single, pos + 2);
+    const std::vector<BYTE> image(single.begin() + static_cast<std::ptrdiff_t>(pos), single.end() - 1);
+    for (int frame = 0; frame < 100; ++frame) {
+        out.insert(out.end(), {0x21, 0xF9, 4, 1 << 2, 4, 0, 0, 0});
+        out.insert(out.end(), image.begin(), image.end());
+    }
+    out.push_back(0x3B);
+    return out;
+}
+
+void BM_GifAnimationFrames(benchmark::State& state)
+{
+    const std::vector<BYTE> file = AnimationFile();
+    std::size_t frames = 0;
+    for (auto _ : state) {
+        gif::Animation animation;
+        benchmark::DoNotOptimize(gif::ReadFrames(file.data(), file.size(), animation));
+        frames = animation.frames.size();
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+}
+BENCHMARK(BM_GifAnimationFrames)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -133,6 +133,13 @@ bool tabStop(HWND h)
 }
 
 // Tabbing into a radio group lands on its checked button, when one is checked and enabled.
+// A control that had the focus when the dialog lost it gets it back only while the user can reach it:
+// one on a page hidden since would take Enter and Space unseen.
+bool canTakeFocusAgain(HWND control)
+{
+    return control != nullptr && IsWindow(control) && IsWindowVisible(control) && IsWindowEnabled(control);
+}
+
 HWND checkedRadioOf(HWND dlg, HWND ctl)
 {
     if (!ctl || !(dlgCode(ctl) & DLGC_RADIOBUTTON) || SendMessage(ctl, BM_GETCHECK, 0, 0) == BST_CHECKED)
@@ -473,7 +480,7 @@ LRESULT DefDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             if (f && IsChild(dlg, f))
                 d->savedFocus = f;
         } else {
-            HWND f = d->savedFocus && IsWindow(d->savedFocus) ? d->savedFocus : GetNextDlgTabItem(dlg, nullptr, FALSE);
+            HWND f = canTakeFocusAgain(d->savedFocus) ? d->savedFocus : GetNextDlgTabItem(dlg, nullptr, FALSE);
             if (f)
                 setDlgFocus(dlg, f);
             else
@@ -482,7 +489,7 @@ LRESULT DefDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     case WM_SETFOCUS:
         if (d) {
-            HWND f = d->savedFocus && IsWindow(d->savedFocus) ? d->savedFocus : GetNextDlgTabItem(dlg, nullptr, FALSE);
+            HWND f = canTakeFocusAgain(d->savedFocus) ? d->savedFocus : GetNextDlgTabItem(dlg, nullptr, FALSE);
             if (f)
                 setDlgFocus(dlg, f);
         }

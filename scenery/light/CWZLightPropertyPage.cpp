@@ -1,5 +1,6 @@
 #include "scenery/light/CWZLightPropertyPage.h"
 
+#include "document/CustomColors.h"
 #include "objects/DocumentModel.h"
 #include "platform/mfc/ColorDialog.h"
 #include "platform/user/CommonControls.h"
@@ -131,7 +132,8 @@ void CWZLightPropertyPage::DoDataExchange(CDataExchange* pDX)
 
 void CWZLightPropertyPage::ChooseColour(COLORREF& colour)
 {
-    CColorDialog dialog(colour, CC_FULLOPEN, this);
+    CColorDialog dialog(colour, CC_FULLOPEN | CC_RGBINIT, this);
+    UseDocumentCustomColors(dialog, mDoc);
     if (dialog.DoModal() == IDOK)
         colour = dialog.GetColor();
 }

@@ -1,5 +1,6 @@
 #include "scenery/plant/CWZRuleFractalPages.h"
 
+#include "document/CustomColors.h"
 #include "objects/DocumentModel.h"
 #include "platform/core/StringTable.h"
 #include "platform/mfc/ColorDialog.h"
@@ -203,6 +204,7 @@ BOOL PlantPageWindow::OnCommand(WPARAM wParam, LPARAM lParam)
             if (id != static_cast<int>(LOWORD(wParam)))
                 continue;
             CColorDialog dialog(*colour, CC_FULLOPEN, this);
+            UseDocumentCustomColors(dialog, mDoc);
             if (dialog.DoModal() == IDOK)
                 *colour = dialog.GetColor();
             return TRUE;

@@ -1,5 +1,6 @@
 #include "scenery/tunnel/WZTunnelOpeningPropertyPage.h"
 
+#include "document/CustomColors.h"
 #include "objects/DocumentModel.h"
 #include "platform/mfc/ColorDialog.h"
 #include "platform/user/CommonControls.h"
@@ -123,6 +124,7 @@ void WZTunnelOpeningPropertyPage::OnFaceColour()
     if (mLogic == nullptr)
         return;
     CColorDialog dialog(mLogic->face, CC_FULLOPEN, this);
+    UseDocumentCustomColors(dialog, mDoc);
     if (dialog.DoModal() == IDOK)
         mLogic->face = dialog.GetColor();
 }

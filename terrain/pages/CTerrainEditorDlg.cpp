@@ -1,6 +1,7 @@
 #include "terrain/pages/CTerrainEditorDlg.h"
 
 #include "document/CDocInfo.h"
+#include "document/CustomColors.h"
 #include "platform/mfc/ColorDialog.h"
 #include "platform/mfc/DC.h"
 #include "platform/mfc/Menu.h"
@@ -345,6 +346,7 @@ void CTerrainEditorDlg::OnLButtonDblClk(UINT flags, CPoint point)
 {
     if (mModel.Selected() >= 0) {
         CColorDialog chooser(mModel.SelectedColour(), CC_RGBINIT, this);
+        UseDocumentCustomColors(chooser, &mModel.Doc());
         if (chooser.DoModal() == IDOK)
             mModel.SetSelectedColour(chooser.GetColor());
     } else if (point.y > mModel.Height() - kMarkerBase) {

@@ -32,6 +32,7 @@ public:
     static constexpr int kSpreadHighest = 90;
 
     TerrainEditorModel(CDocInfo& doc, WZMesh* mesh);
+    CDocInfo& Doc() const { return mDoc; }
 
     WZMesh* Mesh() const { return mMesh; }
     void SetClientSize(int width, int height);

@@ -1,4 +1,5 @@
 #include "terrain/pages/WZMeshFasciaPage.h"
+#include "document/CustomColors.h"
 
 #include "uikit/templates/DialogTemplateBuilder.h"
 
@@ -78,6 +79,7 @@ WZMeshFasciaPage::WZMeshFasciaPage() : CPropertyPage(kTemplate)
 WZMeshFasciaPage::WZMeshFasciaPage(WZMesh& mesh, IDocumentModel* doc) : WZMeshFasciaPage()
 {
     mModel.emplace(mesh, doc);
+    mWell.SetOwnerColors(DocumentCustomColors(doc));
 }
 
 void WZMeshFasciaPage::DoDataExchange(CDataExchange* pDX)

@@ -5,7 +5,7 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/PropertySheet.h"
 #include "terrain/pages/MeshFasciaModel.h"
-#include "uikit/controls/SECWellButton.h"
+#include "uikit/controls/WZWellButton.h"
 
 #include <optional>
 
@@ -32,7 +32,7 @@ private:
     void EnableSmoothing();
 
     CSliderCtrl mSlider;
-    SECWellButton mWell;
+    WZWellButton mWell;
     std::optional<MeshFasciaModel> mModel;
     bool mApplied = false;
 };

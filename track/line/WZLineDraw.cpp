@@ -9,6 +9,7 @@
 #include "dwgkit/core/DwgKitDrawing.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
+#include "objects/WZSymbol.h"
 #include "preferences/CWZPreferences.h"
 #include "objects/DrawingPalette.h"
 #include "track/TrackDisplayList.h"
@@ -273,6 +274,9 @@ int WZLine::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
 void WZLine::DrawLengthLabel2D(const CDrawContext& view, CDC* dc, double length) const
 {
     if (mDoc == nullptr)
+        return;
+    // The document's dimension style can hide every dimension of the drawing at once.
+    if (const auto* style = dynamic_cast<const WZSymbol*>(mDoc->DefaultSymbol()); style != nullptr && style->mHidden)
         return;
     const CString text = mDoc->FormatLength(length);
     const POINT at = view.WorldToPlan((mStart + mEnd) * 0.5);

@@ -4,6 +4,7 @@
 #include "document/tests/DocFixture.h"
 #include "track/TrackBody.h"
 #include "objects/TrackDrawState.h"
+#include "objects/WZSymbol.h"
 #include "objects/tests/WhiteSurface.h"
 #include "platform/gl/OffscreenGLContext.h"
 #include "track/line/TurnoutPlacement.h"
@@ -240,6 +241,11 @@ TEST_F(LineDrawTest, ShownLengthIsWrittenAboveTheMiddle)
     qvx::test::WhiteSurface labelled;
     line->Draw2D(view, &pen, &labelled.dc);
     EXPECT_GT(darkAbove(labelled), 10);
+    // The document's dimension style hides every shown length.
+    static_cast<WZSymbol*>(doc->mDefaultSymbol.get())->mHidden = true;
+    qvx::test::WhiteSurface hidden;
+    line->Draw2D(view, &pen, &hidden.dc);
+    EXPECT_EQ(darkAbove(hidden), 0);
 }
 
 TEST_F(LineDrawTest, EndHandleSlidesAlongTheLineUnlessFree)

@@ -1,5 +1,6 @@
 #include "track/turnout/CWZTurnoutSymbolPage.h"
 
+#include "document/CustomColors.h"
 #include "objects/DocumentModel.h"
 #include "objects/WZObject.h"
 #include "platform/core/StringTable.h"
@@ -64,6 +65,7 @@ CWZTurnoutSymbolPage::~CWZTurnoutSymbolPage() = default;
 void CWZTurnoutSymbolPage::Bind(WZSymbol& symbol, IDocumentModel& doc)
 {
     mDoc = &doc;
+    mColour.SetOwnerColors(DocumentCustomColors(&doc));
     mLogic = std::make_unique<SymbolPage>(symbol, doc, dynamic_cast<WZSymbol*>(doc.DefaultSymbolToEdit()));
 }
 

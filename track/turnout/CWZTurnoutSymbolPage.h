@@ -5,7 +5,7 @@
 #include "objects/SymbolPage.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/PropertySheet.h"
-#include "uikit/controls/SECWellButton.h"
+#include "uikit/controls/WZWellButton.h"
 
 #include <memory>
 
@@ -40,7 +40,7 @@ private:
 
     std::unique_ptr<SymbolPage> mLogic;
     IDocumentModel* mDoc = nullptr;
-    SECWellButton mColour;
+    WZWellButton mColour;
     CComboBox mFonts;
     // The set-up's own text changes are not edits.
     bool mReady = false;

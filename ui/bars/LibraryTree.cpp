@@ -1,6 +1,8 @@
 #include "ui/bars/LibraryTree.h"
 
 #include "document/CDocInfo.h"
+#include "track/turnout/TurnoutMemory.h"
+#include "track/turnout/WZTurnoutData.h"
 #include "ui/bars/PartPlacement.h"
 
 #include <algorithm>
@@ -101,13 +103,57 @@ int WZTreeCtrl::AddSelectedPartToDrawing(HTREEITEM item, int count)
     {
         CInScopeLock lock(&doc->mDocumentMutex);
         // Cancel on the scale question ends the adding.
-        for (int i = 0; i < count && AddPartToDocument(*doc, mLibrary, entry->mObjectNumber, at) != nullptr; ++i)
+        for (int i = 0; i < count; ++i) {
+            const WZObject* copy = AddPartToDocument(*doc, mLibrary, entry->mObjectNumber, at);
+            if (copy == nullptr)
+                break;
+            RememberTurnoutSettings(*doc, false, 1.0, copy);
             ++added;
+        }
     }
     mLibrary.Close();
     if (added > 0)
         mHost->PartAdded(*doc);
     return added;
+}
+
+bool WZTreeCtrl::UseWithConnectAndDrawTools(HTREEITEM item, bool connect)
+{
+    const LibraryIndexEntry* entry = EntryOf(item);
+    CDocInfo* doc = mHost != nullptr ? mHost->ActiveDocument() : nullptr;
+    if (entry == nullptr || entry->mObjectNumber == 0 || doc == nullptr || !mLibrary.EnsureOpen(entry->mLibraryPath))
+        return false;
+    bool remembered = false;
+    if (const WZObject* part = mLibrary.FindObjectById(entry->mObjectNumber)) {
+        CInScopeLock lock(&doc->mDocumentMutex);
+        remembered = RememberTurnoutSettings(*doc, connect, 1.0, part);
+    }
+    mLibrary.Close();
+    if (!remembered)
+        return false;
+    doc->MarkModified();
+    UpdateItemImages();
+    return true;
+}
+
+void WZTreeCtrl::UpdateItemImages()
+{
+    if (const CDocInfo* doc = mHost != nullptr ? mHost->ActiveDocument() : nullptr)
+        MarkItems(GetChildItem(nullptr), *doc);
+}
+
+void WZTreeCtrl::MarkItems(HTREEITEM first, const CDocInfo& doc)
+{
+    for (HTREEITEM item = first; item != nullptr; item = GetNextSiblingItem(item)) {
+        MarkItems(GetChildItem(item), doc);
+        const LibraryIndexEntry* entry = EntryOf(item);
+        if (entry == nullptr || entry->mTurnoutType < 0 || entry->mTurnoutType > 8)
+            continue;
+        const auto* remembered = dynamic_cast<const WZTurnoutData*>(doc.mTurnoutSettings[entry->mTurnoutType].get());
+        const bool marked = remembered != nullptr && remembered->name == entry->mName;
+        const int image = entry->mTurnoutType + (marked ? qvx::partlib::kIconMarkedTurnout : 0);
+        SetItemImage(item, image, image);
+    }
 }
 
 bool WZTreeCtrl::RemoveSelectedPart(HTREEITEM item)
@@ -140,7 +186,15 @@ bool WZTreeCtrl::RemoveSelectedPart(HTREEITEM item)
 
 void WZTreeCtrl::ShowItemMenu(HTREEITEM item, CPoint screen)
 {
-    enum : UINT { kAdd = 34364, kRemove = 34365, kRefresh = 34366, kChangeLibrary = 34367, kSectional = 34527 };
+    enum : UINT {
+        kAdd = 34364,
+        kRemove = 34365,
+        kRefresh = 34366,
+        kChangeLibrary = 34367,
+        kUseWithTurnoutTool = 34368,
+        kSectional = 34527,
+        kUseWithConnectTools = 34562,
+    };
     CMenu menu;
     if (!menu.CreatePopupMenu())
         return;
@@ -148,6 +202,10 @@ void WZTreeCtrl::ShowItemMenu(HTREEITEM item, CPoint screen)
     if (part) {
         menu.AppendMenu(MF_STRING, kAdd, "Add to drawing");
         menu.AppendMenu(MF_STRING, kRemove, "Remove from library");
+        if (EntryOf(item)->mTurnoutType < 9) {
+            menu.AppendMenu(MF_STRING, kUseWithTurnoutTool, "Use with Draw Turnout Tool");
+            menu.AppendMenu(MF_STRING, kUseWithConnectTools, "Use with Connect and Draw Tools");
+        }
         menu.AppendMenu(MF_SEPARATOR, 0, static_cast<LPCTSTR>(nullptr));
     }
     const CString library = LibraryOfItem(item);
@@ -165,6 +223,10 @@ void WZTreeCtrl::ShowItemMenu(HTREEITEM item, CPoint screen)
         return;
     case kRemove:
         RemoveSelectedPart(item);
+        return;
+    case kUseWithTurnoutTool:
+    case kUseWithConnectTools:
+        UseWithConnectAndDrawTools(item, chosen == kUseWithConnectTools);
         return;
     case kRefresh:
         if (mHost != nullptr)

@@ -47,6 +47,13 @@ public:
     const qvx::partlib::LibraryIndexEntry* EntryOf(HTREEITEM item) const;
     // Copies the item's part into the active document count times; the copies added.
     int AddSelectedPartToDrawing(HTREEITEM item, int count);
+    // Makes the item's turnout the active document's remembered turnout of its type, which the turnout
+    // tool draws; with connect, types 0 and 1 also become the connect tool's choice. The document's
+    // remembered turnouts are marked again. False for anything but a turnout found in its library.
+    bool UseWithConnectAndDrawTools(HTREEITEM item, bool connect);
+    // Every turnout item shows the marked picture of its type while it is the active document's
+    // remembered turnout of that type, else its plain one.
+    void UpdateItemImages();
     // Asks, then removes the item's part from its library file (rewritten whole, atomically); the
     // panes are listed again. False when nothing was removed.
     bool RemoveSelectedPart(HTREEITEM item);
@@ -64,6 +71,7 @@ public:
 private:
     void AddFolderAt(HTREEITEM parent, const std::string& folder, int depth);
     void InsertEntries(HTREEITEM parent, const std::vector<qvx::partlib::LibraryIndexEntry>& entries);
+    void MarkItems(HTREEITEM first, const CDocInfo& doc);
 
     ILibraryHost* mHost = nullptr;
     bool mJustActivated = false;

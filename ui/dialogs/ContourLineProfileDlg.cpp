@@ -1,6 +1,7 @@
 #include "ui/dialogs/ContourLineProfileDlg.h"
 
 #include "document/CDocInfo.h"
+#include "document/CustomColors.h"
 #include "platform/core/MessageBox.h"
 #include "platform/mfc/DC.h"
 #include "platform/mfc/WinApp.h"
@@ -131,6 +132,7 @@ BOOL CContourLineProfileDlg::OnInitDialog()
         return TRUE;
     }
     mWell.SubclassDlgItem(kColourWell, this);
+    mWell.SetOwnerColors(DocumentCustomColors(mDoc));
     mWell.SetPopupOption(TRUE);
     mWell.SetUsePalette(FALSE);
     LoadRange();

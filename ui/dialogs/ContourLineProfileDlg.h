@@ -6,7 +6,7 @@
 
 #include "platform/mfc/Dialog.h"
 #include "ui/dialogs/ContourProfileGraph.h"
-#include "uikit/controls/SECWellButton.h"
+#include "uikit/controls/WZWellButton.h"
 
 #include <vector>
 
@@ -65,7 +65,7 @@ private:
 
     WZPolygon* mPolygon;
     CDocInfo* mDoc;
-    SECWellButton mWell;
+    WZWellButton mWell;
     int mSelected = 0;
     std::vector<POINT> mMarkers;
     bool mHover = false;

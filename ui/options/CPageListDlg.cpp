@@ -84,10 +84,15 @@ void CPageListDlg::SelectPage(int position)
     CDialog* target = PageWindow(position);
     if (target == nullptr || position == mCurrent)
         return;
+    // A control of the page going away keeps no focus: Enter or Space would still reach it hidden.
+    bool focusLeaves = false;
     if (CDialog* current = PageWindow(mCurrent); current != nullptr && current->m_hWnd != nullptr) {
+        focusLeaves = current->IsChild(CWnd::GetFocus());
         current->EnableWindow(FALSE);
         current->ShowWindow(SW_HIDE);
     }
+    if (focusLeaves && mPageList.m_hWnd != nullptr)
+        mPageList.SetFocus();
     if (target->m_hWnd != nullptr) {
         target->EnableWindow(TRUE);
         target->ShowWindow(SW_SHOW);

@@ -1,8 +1,10 @@
 // The twelve pages of File Settings, each a table of its controls and the document values they show.
 
 #include "document/CDocInfo.h"
+#include "document/CustomColors.h"
 #include "document/OwnerPasswords.h"
 #include "objects/WZLayer.h"
+#include "objects/WZSymbol.h"
 #include "platform/mfc/WinApp.h"
 #include "preferences/CWZPreferences.h"
 #include "track/turnout/WZTurnoutData.h"
@@ -12,7 +14,7 @@
 #include "ui/options/CSettingsDlg.h"
 #include "ui/options/OptionResources.h"
 #include "ui/options/SettingsPage.h"
-#include "uikit/controls/SECWellButton.h"
+#include "uikit/controls/WZWellButton.h"
 
 #include <algorithm>
 #include <array>
@@ -90,6 +92,7 @@ constexpr int kQuestionable = 5;
 constexpr int kHighlightEnds = 2545;
 constexpr int kShowStartEnd = 2580;
 constexpr int kCircleCentres = 2548;
+constexpr int kShowDimensions = 2582;
 constexpr int kStyle2D = 2558;
 constexpr OptionRow kDisplay2DRows[] = {
     Check(2551, "Native line widths"),
@@ -98,6 +101,7 @@ constexpr OptionRow kDisplay2DRows[] = {
     Check(kShowStartEnd, "Show start/end when selected"),
     Check(2550, "Show ballast over roadbed"),
     Check(kCircleCentres, "Show circle centers"),
+    Check(kShowDimensions, "Show dimensions of lines"),
     Radio(kStyle2D, "Display style", kStyleItems, {2559, 2561, 2563, 2576, 2577, 2578}),
     Number(2595, "Minimum line width (in pixels)", 0, 100),
 };
@@ -113,6 +117,9 @@ protected:
         Bind(2556, &doc.mSortByLayer);
         Bind(2550, SwitchBit{2, 3}, true);
         Bind(kCircleCentres, SwitchBit{1, 6});
+        // Lengths of lines are dimensions of the document's dimension style, which can hide them all.
+        if (auto* style = dynamic_cast<WZSymbol*>(doc.mDefaultSymbol.get()))
+            Bind(kShowDimensions, &style->mHidden, true);
         Bind(kStyle2D, &doc.mColorMode);
         Bind(2595, &doc.mMinLineWidth2D);
         if (const CWZPreferences* prefs = CWZPreferences::Instance()) {
@@ -183,8 +190,10 @@ protected:
         CDocInfo& doc = Doc();
         mAmbient.SubclassDlgItem(kAmbientWell, this);
         mAmbient.SetColor(doc.mAmbientLightColor);
+        mAmbient.SetOwnerColors(DocumentCustomColors(&doc));
         mBackground.SubclassDlgItem(kBackgroundWell, this);
         mBackground.SetColor(doc.mBackground3D);
+        mBackground.SetOwnerColors(DocumentCustomColors(&doc));
     }
     // A clip distance below a millimetre is refused and nothing more of the page is stored.
     bool StoreClip(int id, double& saved, double& used, UINT refusal)
@@ -212,8 +221,8 @@ protected:
     void AfterStore(CDocInfo& doc, bool) override { doc.mColorModeOfMode[1] = doc.mRenderMode; }
 
 private:
-    SECWellButton mAmbient;
-    SECWellButton mBackground;
+    WZWellButton mAmbient;
+    WZWellButton mBackground;
 };
 
 // ------------------------------------------------------------------------------------------ comments
@@ -483,8 +492,10 @@ protected:
         CDocInfo& doc = Doc();
         mMajorColour.SubclassDlgItem(kMajorColour, this);
         mMajorColour.SetColor(doc.mGridMajorColor);
+        mMajorColour.SetOwnerColors(DocumentCustomColors(&doc));
         mMinorColour.SubclassDlgItem(kMinorColour, this);
         mMinorColour.SetColor(doc.mGridMinorColor);
+        mMinorColour.SetOwnerColors(DocumentCustomColors(&doc));
         ShowMode();
     }
     bool StoreSpecial(CDocInfo& doc) override
@@ -526,8 +537,8 @@ private:
             EnableItem(id, brennick);
     }
 
-    SECWellButton mMajorColour;
-    SECWellButton mMinorColour;
+    WZWellButton mMajorColour;
+    WZWellButton mMinorColour;
 };
 
 BEGIN_MESSAGE_MAP(CFormSetGrid, CSettingsPage)

@@ -1,6 +1,7 @@
 #include "ui/properties/AppearancePage.h"
 
 #include "document/CDocInfo.h"
+#include "document/CustomColors.h"
 #include "objects/ObjectKinds.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
@@ -278,6 +279,7 @@ void CWZObjectPropertyPage::OnModifyCutAndFill()
 void CWZObjectPropertyPage::ChooseColour(COLORREF& colour)
 {
     CColorDialog dialog(colour, CC_RGBINIT, this);
+    UseDocumentCustomColors(dialog, mDoc);
     if (dialog.DoModal() != IDOK)
         return;
     colour = dialog.GetColor();

@@ -125,21 +125,33 @@ bool ReadFrames(const BYTE* data, std::size_t size, Animation& animation, std::s
         const bool interlace = (desc[8] & 0x40) != 0;
         if (control.disposal == 3)
             saved = canvas;
-        std::vector<unsigned> rows = interlace ? InterlacedRows(static_cast<unsigned>(r.height)) : std::vector<unsigned>();
-        unsigned long long produced = 0;
-        const auto emit = [&](BYTE index) {
-            const auto column = static_cast<int>(produced % static_cast<unsigned>(r.width));
-            const auto stored = static_cast<unsigned>(produced / static_cast<unsigned>(r.width));
-            ++produced;
-            const int x = r.left + column;
+        const std::vector<unsigned> rows =
+            interlace ? InterlacedRows(static_cast<unsigned>(r.height)) : std::vector<unsigned>();
+        // Pixels come row by row; those beyond the screen, transparent ones and any without a colour
+        // table are not drawn.
+        const int visibleWidth = palette.empty() ? 0 : std::clamp(animation.width - r.left, 0, r.width);
+        int column = 0;
+        unsigned stored = 0;
+        std::uint32_t* row = nullptr;
+        const auto startRow = [&] {
             const int y = r.top + static_cast<int>(interlace ? rows[stored] : stored);
-            if (x >= animation.width || y >= animation.height || (control.transparent && index == control.transparentIndex)
-                || palette.empty())
+            row = y < animation.height && visibleWidth > 0
+                      ? canvas.data() + static_cast<std::size_t>(y) * animation.width + r.left
+                      : nullptr;
+        };
+        if (r.height > 0)
+            startRow();
+        const auto emit = [&](BYTE index) {
+            if (row != nullptr && column < visibleWidth && !(control.transparent && index == control.transparentIndex))
+                row[column] = palette[index];
+            if (++column < r.width)
                 return;
-            canvas[static_cast<std::size_t>(y) * animation.width + x] = palette[index];
+            column = 0;
+            if (++stored < static_cast<unsigned>(r.height))
+                startRow();
         };
         const unsigned long long total = static_cast<unsigned long long>(r.width) * r.height;
-        if (DecodeLzw(in, total, emit) == LzwResult::BadCodeSize)
+        if (DecodeLzwWith(in, total, emit) == LzwResult::BadCodeSize)
             return stop("GIF code size is invalid");
         animation.frames.push_back(Frame{canvas, control.delay});
         if (control.disposal == 2)

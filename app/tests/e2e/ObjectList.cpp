@@ -22,6 +22,7 @@
 #include "objects/WZGroup.h"
 #include "objects/WZMath.h"
 #include "objects/WZObject.h"
+#include "objects/WZSymbol.h"
 #include "scenery/image/WZImage.h"
 #include "scenery/model/SharedModels.h"
 #include "scenery/model/WZObj.h"
@@ -30,6 +31,7 @@
 #include "scenery/text/WZText.h"
 #include "scenery/tunnel/WZTunnelOpening.h"
 #include "scenery/water/WZWater.h"
+#include "track/turnout/WZTurnoutData.h"
 
 namespace {
 
@@ -96,6 +98,19 @@ void PrintSettings(const CDocInfo& info)
     std::printf("frozen %d %s\n", info.mOwnerFlags & 0x01, info.mTextD12.GetString());
     std::printf("stars %d %g\n", info.ShowsStarChart() ? 1 : 0, info.mStarMagnitudeLimit);
     std::printf("textures %d %s\n", info.UseTextureFiles() ? 1 : 0, info.mExportFolder.GetString());
+    const auto* dimensions = dynamic_cast<const WZSymbol*>(info.DefaultSymbol());
+    std::printf("dimensions %d\n", dimensions != nullptr && !dimensions->mHidden ? 1 : 0);
+    std::printf("custom colours");
+    for (DWORD colour : info.mKeptT16)
+        std::printf(" %06lx", static_cast<unsigned long>(colour));
+    std::printf("\n");
+    // The remembered turnout design of each type by name, "-" for an unnamed one.
+    std::printf("turnouts");
+    for (const auto& record : info.mTurnoutSettings) {
+        const auto* data = dynamic_cast<const WZTurnoutData*>(record.get());
+        std::printf(" %s", data != nullptr && !data->name.IsEmpty() ? data->name.GetString() : "-");
+    }
+    std::printf("\n");
     std::printf("spiral %d %d %d %lu %.17g %.17g\n", info.mSpiralLengths[0], info.mSpiralLengths[1],
                 info.mSpiralLengths[2], static_cast<unsigned long>(info.mSpiralLength), info.mCurveLength,
                 info.mCurveAngleLimit);

@@ -11,6 +11,7 @@
 #include "platform/user/tests/HeadlessDesktop.h"
 #include "testsupport/TempFolder.h"
 #include "track/line/WZLine.h"
+#include "track/turnout/WZTurnoutData.h"
 #include "ui/bars/LibraryTree.h"
 #include "ui/bars/PartPlacement.h"
 
@@ -233,4 +234,45 @@ TEST_F(LibraryTreeTest, PartsOfAnotherScaleAreResizedUnlessFixedOrDeclined)
             EXPECT_NEAR(length, c.length, 1e-9);
         }
     }
+}
+
+// Two turnouts of one type: the one chosen for the turnout tool is the document's remembered design of
+// that type and the only one marked; placing the other from the library makes it the remembered one.
+TEST_F(LibraryTreeTest, AChosenTurnoutIsRememberedAndMarkedForItsType)
+{
+    Convert(folder.File("turnouts.bdf"), "Curvedturnout_Right 5 \"P\"\n600 15\n800 12\nEndTurnout\n"
+                                         "Curvedturnout_Right 6 \"Q\"\n500 15\n700 12\nEndTurnout\n"
+                                         "Straight 1 \"A\" 100\nEndStraight\n");
+    const HTREEITEM library = tree.InsertItem("turnouts");
+    tree.AddLibraryFile(library, folder.File("turnouts.qvx").c_str());
+    ASSERT_EQ(Children(library), (std::vector<std::string>{"A", "P", "Q"}));
+    const HTREEITEM straight = Child(library, 0);
+    const HTREEITEM p = Child(library, 1);
+    const HTREEITEM q = Child(library, 2);
+    const int type = tree.EntryOf(p)->mTurnoutType;
+    ASSERT_GE(type, 0);
+    ASSERT_LT(type, 9);
+    auto image = [&](HTREEITEM item) {
+        int normal = -1;
+        int selected = -1;
+        tree.GetItemImage(item, normal, selected);
+        return normal;
+    };
+    auto remembered = [&] { return CString(static_cast<const WZTurnoutData*>(doc->mTurnoutSettings[type].get())->name); };
+
+    EXPECT_FALSE(tree.UseWithConnectAndDrawTools(straight, false)) << "not a turnout";
+    EXPECT_FALSE(doc->mModified);
+    const bool snapBefore = doc->Switch(1, 7);
+    ASSERT_TRUE(tree.UseWithConnectAndDrawTools(p, true));
+    EXPECT_STREQ(remembered(), "P");
+    EXPECT_TRUE(doc->mModified);
+    EXPECT_EQ(image(p), type + 13);
+    EXPECT_EQ(image(q), type);
+    EXPECT_EQ(doc->Switch(1, 7), snapBefore) << "only the straight and snap types set the connect tool's choice";
+
+    ASSERT_EQ(tree.AddSelectedPartToDrawing(q, 1), 1);
+    EXPECT_STREQ(remembered(), "Q");
+    tree.UpdateItemImages();
+    EXPECT_EQ(image(p), type);
+    EXPECT_EQ(image(q), type + 13);
 }

@@ -11,9 +11,13 @@
 #include "ui/options/CommentsPage.h"
 #include "ui/options/OptionResources.h"
 #include "ui/options/SettingsPage.h"
+#include "objects/WZSymbol.h"
 #include "track/turnout/WZTurnoutData.h"
 #include "platform/user/Paint.h"
 #include "uikit/controls/SECColorWell.h"
+#include "platform/user/ColorDialog.h"
+#include <algorithm>
+#include <functional>
 
 #include <cstring>
 #include <filesystem>
@@ -199,12 +203,15 @@ TEST_F(SettingsTest, DisplayStylesAndARefusedWidth)
     Open();
     CSettingsPage& page = Show(kDisplay2D);
     EXPECT_EQ(page.IsDlgButtonChecked(2559), BST_CHECKED);
+    EXPECT_EQ(page.IsDlgButtonChecked(2582), BST_CHECKED) << "dimensions are shown in a new document";
     page.CheckRadioButton(2558, 2578, 2578);
     page.CheckDlgButton(2551, BST_CHECKED);
+    page.CheckDlgButton(2582, BST_UNCHECKED);
     page.SetDlgItemText(2595, "101");
     Close(true);
     EXPECT_EQ(doc->mColorMode, 5) << "the strict position is stored as style 5";
     EXPECT_TRUE(doc->mNativeLineWidths2D);
+    EXPECT_TRUE(static_cast<const WZSymbol*>(doc->DefaultSymbol())->mHidden) << "the box shows the inverse";
     EXPECT_EQ(doc->mMinLineWidth2D, 3u);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("between 0 and 100"), std::string::npos) << boxes[0];
@@ -235,6 +242,64 @@ TEST_F(SettingsTest, ColourWellsShowAndStoreTheDocumentsColours)
     Close(true);
     EXPECT_EQ(doc->mGridMajorColor, RGB(200, 0, 0));
     EXPECT_EQ(doc->mGridMinorColor, RGB(7, 7, 7));
+}
+
+namespace {
+
+// The colour dialog behind a well's "Other..." runs its steps once inside its own loop.
+struct ColourDialogSteps {
+    static LRESULT Run(int code, WPARAM, LPARAM)
+    {
+        if (code == MSGF_DIALOGBOX && steps) {
+            auto run = std::move(steps);
+            steps = nullptr;
+            run(GetActiveWindow());
+        }
+        return 0;
+    }
+    static inline std::function<void(HWND)> steps;
+};
+
+void PressColourButton(HWND dialog, int id)
+{
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+        reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+} // namespace
+
+TEST_F(SettingsTest, AWellsOtherColoursAreTheDocumentsCustomColours)
+{
+    doc->mBackground3D = RGB(10, 120, 200);
+    std::fill(std::begin(doc->mKeptT16), std::end(doc->mKeptT16), RGB(255, 255, 255));
+    doc->mKeptT16[3] = RGB(4, 5, 6);
+    Open();
+    CWnd* well = Show(kDisplay3D).GetDlgItem(3663);
+    ASSERT_NE(well, nullptr);
+    HHOOK hook = SetWindowsHookEx(WH_MSGFILTER, ColourDialogSteps::Run, nullptr, 0);
+    UINT shownGreen = 0;
+    ColourDialogSteps::steps = [&](HWND colours) {
+        shownGreen = GetDlgItemInt(colours, COLOR_GREEN, nullptr, FALSE);
+        SetDlgItemText(colours, COLOR_RED, "1");
+        SetDlgItemText(colours, COLOR_GREEN, "2");
+        SetDlgItemText(colours, COLOR_BLUE, "3");
+        PressColourButton(colours, COLOR_ADD);
+        PressColourButton(colours, IDOK);
+    };
+    user::InjectMouseMove(1, 1); // something for the dialog's loop to take
+    well->SendMessage(SECWM_OTHERCOLOR, 0, 0);
+    UnhookWindowsHookEx(hook);
+    ColourDialogSteps::steps = nullptr;
+    EXPECT_EQ(shownGreen, 120u) << "the dialog opens on the well's colour";
+    EXPECT_EQ(doc->mKeptT16[0], RGB(1, 2, 3)) << "a colour added there is the document's";
+    EXPECT_EQ(doc->mKeptT16[3], RGB(4, 5, 6));
+    // Another page: the well, hidden with its page, must not keep the keyboard (Enter would open it).
+    well->SetFocus();
+    CSettingsPage& display3D = *dialog->Page(kDisplay3D);
+    Show(kTrackPage);
+    EXPECT_FALSE(display3D.IsChild(CWnd::GetFocus()));
+    Close(true);
+    EXPECT_EQ(doc->mBackground3D, RGB(1, 2, 3)) << "the colour chosen there is the well's";
 }
 
 TEST_F(SettingsTest, ANearDistanceBelowAMillimetreStoresNothingOfThePage)
