@@ -24,7 +24,7 @@ void LoadAlphaTemplate()
     std::call_once(once, [] {
         uikit::DialogTemplateBuilder(CAlphaSetupDlg::kTemplate, "Alpha setup", 230, 100)
             .LText("Transparency method", -1, {104, 8, 118, 8})
-            .ComboBox(CAlphaSetupDlg::kMethod, {104, 18, 118, 80}, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
+            .ComboBox(CAlphaSetupDlg::kMethod, {104, 18, 118, 80}, CBS_DROPDOWNLIST | WS_TABSTOP)
             .LText("Target color", CAlphaSetupDlg::kColourLabel, {104, 40, 118, 8})
             .PushButton("", CAlphaSetupDlg::kColour, {104, 50, 50, 14}, BS_OWNERDRAW)
             .DefPushButton("OK", IDOK, {118, 80, 50, 14})
