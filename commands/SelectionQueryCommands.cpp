@@ -12,6 +12,7 @@
 #include "objects/WZObject.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -138,6 +139,7 @@ void DocCommands::CheckClearancesAgain()
     CObList pieces;
     for (POSITION pos = info.mObjects.GetHeadPosition(); pos != nullptr;)
         static_cast<WZObject*>(info.mObjects.GetNext(pos))->CollectIfTrack(pieces);
+    const std::unique_ptr<CWnd> shown = mHost->ShowProgressText(mDoc, "Checking clearances...");
     qvx::CheckClearances(pieces, nullptr);
     info.InvalidateDisplayLists();
 }

@@ -220,6 +220,20 @@ public:
     void TakeStereoSeparation();
     // The present stereo kind's separation as the adjust window's slider shows it (0..1000).
     double StereoSeparation() const;
+    // The document's stereo switches, one bit per set: "Blk" in byte 3 from bit 6, "Follow" in byte
+    // 4 from bit 1.
+    static constexpr int kStereoBlackByte = 3;
+    static constexpr int kStereoBlackBit = 6;
+    static constexpr int kStereoFollowByte = 4;
+    static constexpr int kStereoFollowBit = 1;
+    // The stereo set in use as the frame draws it: the eyes' separation, the focal setting, the
+    // document's "Follow" switch and the reverse preference of the set.
+    qvx::view3d::StereoSettings StereoSetInUse() const;
+    // While the stereo set is being adjusted the frames mark the point where the two eyes converge,
+    // until the end time (clock milliseconds; 0 ends it at once).
+    static constexpr double kStereoOverlayMs = 1500.0;
+    void ShowStereoOverlay(double endMs);
+    bool StereoOverlayShown() const { return mStereoOverlayDrawn; }
 
     qvx::view3d::StereoMode mStereo = qvx::view3d::StereoMode::kOff;
     // The document's stereo settings come in two sets: 0 for anaglyph, 1 for side by side.
@@ -230,6 +244,8 @@ public:
     bool mRedGreen = false;
     // Separation of the two eyes in metres.
     double mEyeSeparation = 0.0065;
+    double mStereoOverlayEndMs = 0.0;
+    bool mStereoOverlayDrawn = false;  // the last frame showed it: one more frame takes it away
     // Aspect correction (AspectRatioCorrection), and the preferences a frame follows.
     double mAspectCorrection = 1.0;
     bool mMultiThreaded = false;
@@ -316,6 +332,7 @@ private:
     void RenderScene();
     // The document's grid in 3D, under the scene.
     void DrawGrid();
+    void DrawConvergenceMark(const WZVector3& eye, const WZVector3& focus);
     void DrawVisibleObjects();
     // The night sky of the star catalogue, when the document shows it.
     void LoadStarsIfShown();

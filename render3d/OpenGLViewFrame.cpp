@@ -299,15 +299,22 @@ bool COpenGLView::RenderFrame()
         ReloadTextures();
         WZVector3 eye, target;
         WorkingCamera(eye, target);
+        mStereoOverlayDrawn = false;
         if (!mLayout.twoPass) {
             RenderEye(mLayout.x, eye, target, 0);
         } else {
             // The displaced eye first, then the camera itself.
-            const WZVector3 side = qvx::view3d::StereoEyeOffset(eye, target, mEyeSeparation);
-            RenderEye(mLayout.x, eye + side, target + side, 1);
+            const qvx::view3d::StereoCameras pair = qvx::view3d::StereoPair(eye, target, StereoSetInUse());
+            mStereoOverlayDrawn = TheClock().NowMs() < mStereoOverlayEndMs;
+            RenderEye(mLayout.x, pair.firstEye, pair.firstTarget, 1);
+            if (mStereoOverlayDrawn)
+                DrawConvergenceMark(pair.firstEye, pair.secondTarget);
             if (mStereo == StereoMode::kAnaglyph)
                 glClear(GL_DEPTH_BUFFER_BIT);
-            RenderEye(mStereo == StereoMode::kAnaglyph ? mLayout.x : mLayout.secondX, eye, target, 2);
+            RenderEye(mStereo == StereoMode::kAnaglyph ? mLayout.x : mLayout.secondX, pair.secondEye, pair.secondTarget,
+                      2);
+            if (mStereoOverlayDrawn)
+                DrawConvergenceMark(pair.secondEye, pair.secondTarget);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         }
     }
@@ -500,6 +507,26 @@ void COpenGLView::RenderEye(int viewportX, const WZVector3& eye, const WZVector3
     DrawStarSky();
     DrawGrid();
     RenderScene();
+}
+
+// A cross of three lines through the point both eyes look at, over the scene.
+void COpenGLView::DrawConvergenceMark(const WZVector3& eye, const WZVector3& focus)
+{
+    const double size = 0.03 * std::sqrt((focus - eye).LengthSq());
+    const WZVector3 ends[] = {focus + WZVector3(-size, 0.0, 0.0), focus + WZVector3(size, 0.0, 0.0),
+                              focus + WZVector3(0.0, -size, 0.0), focus + WZVector3(0.0, size, 0.0),
+                              focus + WZVector3(0.0, 0.0, -size), focus + WZVector3(0.0, 0.0, size)};
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glLineWidth(2.0f);
+    glColor3ub(255, 255, 0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_DOUBLE, sizeof(WZVector3), &ends[0].x);
+    glDrawArrays(GL_LINES, 0, 6);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glPopAttrib();
 }
 
 void COpenGLView::DrawGrid()

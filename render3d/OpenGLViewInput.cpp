@@ -99,7 +99,8 @@ bool COpenGLView::WantsFrame() const
     if (!mReady)
         return false;
     const bool cameraRestored = mDoc != nullptr && mDoc->m3DViewNeedsUpdate;
-    return mRedraw || mMotion || mNavigating || HasPendingInput() || cameraRestored || !mDoc->mFieldOfViewEasing.Settled();
+    return mRedraw || mMotion || mNavigating || HasPendingInput() || cameraRestored || mStereoOverlayDrawn ||
+           !mDoc->mFieldOfViewEasing.Settled();
 }
 
 void COpenGLView::ApplyPendingInput()
@@ -618,6 +619,24 @@ void COpenGLView::TakeStereoSeparation()
     const double stored = mDoc != nullptr ? mDoc->mStereoSeparation[anaglyph ? 0 : 1] : 0.0;
     if (stored > 0.0)
         mEyeSeparation = qvx::view3d::EyeSeparationOf(anaglyph, stored);
+}
+
+qvx::view3d::StereoSettings COpenGLView::StereoSetInUse() const
+{
+    const int set = StereoSet();
+    qvx::view3d::StereoSettings settings;
+    settings.separation = mEyeSeparation;
+    settings.focal = mStereoFocal[set];
+    settings.follow = mDoc != nullptr && mDoc->Switch(kStereoFollowByte, kStereoFollowBit + set);
+    if (const CWZPreferences* prefs = CWZPreferences::Instance())
+        settings.reverse = (set == 0 ? prefs->mReverse3Da : prefs->mReverse3Ds) != 0;
+    return settings;
+}
+
+void COpenGLView::ShowStereoOverlay(double endMs)
+{
+    mStereoOverlayEndMs = endMs;
+    mRedraw = true;
 }
 
 double COpenGLView::StereoSeparation() const

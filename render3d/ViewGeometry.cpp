@@ -91,6 +91,28 @@ WZVector3 StereoEyeOffset(const WZVector3& eye, const WZVector3& target, double 
     return length > 0.0 ? side * (separation / length) : WZVector3(separation, 0.0, 0.0);
 }
 
+double FocalDistance(double focal)
+{
+    const double f = std::isfinite(focal) ? std::clamp(focal, 0.0, 100.0) : 0.0;
+    return 0.1 * (1.0 + (f / 10.0) * (f / 10.0) + 0.5);
+}
+
+StereoCameras StereoPair(const WZVector3& eye, const WZVector3& target, const StereoSettings& settings)
+{
+    const WZVector3 sight = target - eye;
+    const double length = std::sqrt(sight.LengthSq());
+    const WZVector3 ahead = length > 0.0 ? sight * (1.0 / length) : WZVector3(0.0, 1.0, 0.0);
+    const WZVector3 side = StereoEyeOffset(eye, eye + ahead, settings.separation) * (settings.reverse ? -1.0 : 1.0);
+    const double focal = std::isfinite(settings.focal) ? std::clamp(settings.focal, 0.0, 100.0) : 0.0;
+    StereoCameras cameras;
+    cameras.secondEye = eye;
+    cameras.secondTarget = settings.follow ? target : eye + ahead * FocalDistance(focal);
+    const WZVector3 aimShift = settings.follow ? side * (focal / 100.0) : WZVector3(0.0, 0.0, 0.0);
+    cameras.firstEye = eye + side;
+    cameras.firstTarget = cameras.secondTarget + aimShift;
+    return cameras;
+}
+
 bool SeparateTargetFromEye(const WZVector3& eye, WZVector3& target)
 {
     if (WZVector3::PlanDistanceSq(eye, target) >= 1e-9)

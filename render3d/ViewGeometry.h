@@ -59,6 +59,24 @@ void PlaceCone(const Matrix4& view, const WZVector3& eye, double nearClip, doubl
 // How far the second eye of a stereo pair stands beside the camera: separation metres to the side,
 // level, at right angles to the line of sight (along x when looking straight up or down).
 WZVector3 StereoEyeOffset(const WZVector3& eye, const WZVector3& target, double separation);
+// The stereo set in use: how far apart the eyes stand, where they converge, which side is which.
+struct StereoSettings {
+    double separation = 0.0;  // metres between the two eyes
+    double focal = 0.0;       // 0..100, the focal setting of the adjust window
+    bool follow = false;      // the eyes converge on the target, else at the focal distance
+    bool reverse = false;     // the displaced eye stands on the other side
+};
+// The cameras of the two passes: the displaced eye first, then the camera itself.
+struct StereoCameras {
+    WZVector3 firstEye, firstTarget;
+    WZVector3 secondEye, secondTarget;
+};
+// Following, the displaced eye aims beside the target by focal percent of its offset (at 0 both
+// eyes look at the target); otherwise both look at the point on the line of sight
+// 0.1 x (1 + (focal / 10)^2 + 0.5) metres ahead.
+StereoCameras StereoPair(const WZVector3& eye, const WZVector3& target, const StereoSettings& settings);
+// The distance ahead at which the eyes converge for a focal setting when not following.
+double FocalDistance(double focal);
 // A target straight above or below the eye moves 1 along x; true when it moved.
 bool SeparateTargetFromEye(const WZVector3& eye, WZVector3& target);
 

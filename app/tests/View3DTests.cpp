@@ -25,6 +25,7 @@
 #include "objects/WZGroup.h"
 #include "platform/user/Controls.h"
 #include "platform/user/Desktop.h"
+#include "platform/user/System.h"
 #include "render3d/OpenGLView.h"
 #include "render3d/PickRecords.h"
 #include "render3d/WZSnapshot.h"
@@ -33,6 +34,7 @@
 #include "scripting/lua/LuaScriptManager.h"
 #include "track/line/WZLine.h"
 #include "track/turnout/WZTurnout.h"
+#include "ui/animation/C3DAdjustDlg.h"
 #include "ui/animation/ThrottleDlg.h"
 
 #include <GL/gl.h>
@@ -765,4 +767,72 @@ TEST_F(View3DTest, ThrottleReportsSetTheBrakeButtonAndAVideoTakesOneFrameInOvers
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:swrast_dri.so\n";
+}
+
+TEST_F(View3DTest, TheStereoAdjustWindowOpensWhereItWasLeftAndStaysOnTheDesktop)
+{
+    COpenGLView* view = nullptr;
+    StraightIn3D(view);
+    if (view == nullptr)
+        return;
+    CRect desktop;
+    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &desktop, 0);
+    {
+        C3DAdjustDlg adjust(*view);
+        ASSERT_TRUE(adjust.Open());
+        CRect first;
+        adjust.GetWindowRect(&first);
+        EXPECT_TRUE(desktop.PtInRect(first.TopLeft())) << "at first over the view";
+        adjust.SetWindowPos(nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        Pump();
+    }
+    EXPECT_EQ(app.GetProfileInt(C3DAdjustDlg::kSection, "DlgLeft", 0), 300u);
+    EXPECT_EQ(app.GetProfileInt(C3DAdjustDlg::kSection, "DlgTop", 0), 200u);
+    {
+        C3DAdjustDlg adjust(*view);
+        ASSERT_TRUE(adjust.Open());
+        CRect placed;
+        adjust.GetWindowRect(&placed);
+        EXPECT_EQ(placed.TopLeft(), CPoint(300, 200));
+    }
+    // A place off the desktop (another screen, a damaged value) opens on it.
+    app.WriteProfileInt(C3DAdjustDlg::kSection, "DlgLeft", -99999);
+    app.WriteProfileInt(C3DAdjustDlg::kSection, "DlgTop", 99999);
+    C3DAdjustDlg adjust(*view);
+    ASSERT_TRUE(adjust.Open());
+    CRect placed;
+    adjust.GetWindowRect(&placed);
+    EXPECT_EQ(placed.left, desktop.left);
+    EXPECT_EQ(placed.bottom, desktop.bottom);
+}
+
+TEST_F(View3DTest, AdjustingStereoMarksWhereTheEyesConvergeForAMoment)
+{
+    COpenGLView* view = nullptr;
+    StraightIn3D(view);
+    if (view == nullptr)
+        return;
+    Doc().Info().mAnaglyphic = true;
+    Doc().UpdateAllViews(nullptr);
+    ASSERT_TRUE(view->RenderFrame());
+    const std::vector<std::uint32_t> plain = view->CapturedPixels();
+
+    view->ShowStereoOverlay(TheClock().NowMs() + COpenGLView::kStereoOverlayMs);
+    ASSERT_TRUE(view->RenderFrame());
+    EXPECT_TRUE(view->StereoOverlayShown());
+    EXPECT_TRUE(view->WantsFrame()) << "frames keep coming until the mark is gone";
+    EXPECT_NE(view->CapturedPixels(), plain);
+
+    // Ended (the window closed or left for another program): the next frame is as before and the last.
+    view->ShowStereoOverlay(0.0);
+    ASSERT_TRUE(view->RenderFrame());
+    EXPECT_FALSE(view->StereoOverlayShown());
+    EXPECT_EQ(view->CapturedPixels(), plain);
+
+    // Without stereo nothing is marked.
+    Doc().Info().mAnaglyphic = false;
+    Doc().UpdateAllViews(nullptr);
+    view->ShowStereoOverlay(TheClock().NowMs() + COpenGLView::kStereoOverlayMs);
+    ASSERT_TRUE(view->RenderFrame());
+    EXPECT_FALSE(view->StereoOverlayShown());
 }

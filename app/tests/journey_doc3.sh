@@ -169,10 +169,12 @@ dark=$(/usr/bin/convert "$work/plan.bmp" -colorspace gray -threshold 50% -negate
 [ "${dark:-0}" -ge 200 ] || fail "the picture shows $dark dark pixels, not the straights"
 
 # View > Display style > Questionable track (Alt+Q): the plan is drawn in the status colours, where
-# the straights, which are not track, fade.
+# the straights, which are not track, fade. "Checking clearances..." stands over the plan while the
+# check runs and is gone after it: the main window has the keys again.
 shoot before_questionable || fail "no picture of the plan"
 key alt+q
 wait_seconds 10 differs_much_from before_questionable 10 || fail "Alt+Q left the plan as it was"
+wait_seconds 10 caption_active || fail "the main window did not get the keys back after the check"
 cp "$work/now.png" "$work/questionable.png"
 
 # Three turnouts, converted into a part library.

@@ -6,7 +6,8 @@
 # elevation and the width double lines filled in; Ctrl+E then raises its start on the Elevation page
 # alone. Keys reach the plan with no click after each sheet closes, on OK and on Escape: Enter opens
 # the chosen straight's sheet, Delete and Ctrl+Z take it away and bring it back. The custom spiral
-# lengths take a new short preset from the keyboard. (The
+# lengths take a new short preset from the keyboard. A texture added from the library with "Compute
+# alpha" goes through "Alpha setup", which previews it. (The
 # plan draws by layer colour; the display styles that show objects' own colours are on no menu yet.)
 # Arguments: qvx, the object-listing program.
 set -u
@@ -28,6 +29,7 @@ has_colour() { [ "$(count_colour "$@")" -ge 20 ]; }
 # opened over it moves it.
 active_caption_top() { grab_txt "1x1024+640+0" | grep -i -m1 "#0A246A" | sed 's/^0,\([0-9]*\):.*/\1/'; }
 caption_moved() { local t; t=$(active_caption_top); [ -n "$t" ] && [ "$t" != "$1" ]; }
+caption_top_is() { [ "$(active_caption_top)" = "$1" ]; }
 
 start_new_plan
 cascade_plan
@@ -158,6 +160,35 @@ xdotool type --delay 20 "$work/green.bmp"
 xdotool key Return
 wait_seconds 10 has_colour "#00FF00" 0 0 1280 1024 || fail "the imported texture does not show in the list"
 shot textures
+
+# Alt+A opens the texture browser on the library folder (one collection, one folder, one picture,
+# white above black); Tab takes the keys to "Compute alpha", Space turns it on, Enter is OK and opens
+# "Alpha setup" with the picture's preview. Escape there goes back to the browser; Enter twice then
+# keeps the default method (the selected colour, black) and hands the texture to the list.
+library="$work/docs/Quorvantis/Textures/Bricks/Plain"
+mkdir -p "$library"
+/usr/bin/convert -size 64x32 xc:white -fill black -draw "rectangle 0,16 63,31" "BMP3:$library/halves.bmp" ||
+    fail "no picture for the texture library"
+xdotool key alt+a
+wait_seconds 10 caption_moved "$texture_list_top" || fail "Add opened no texture browser"
+browser_top=$(active_caption_top)
+shot texture_browser
+xdotool key Tab Tab Tab space
+sleep 0.3
+xdotool key Return
+wait_seconds 10 caption_moved "$browser_top" || fail "OK with Compute alpha opened no Alpha setup"
+shot alpha_setup
+# The preview under the caption: the picture's black half, 128 x 32 pixels (the colour well's swatch
+# beside it is far smaller).
+alpha_top=$(active_caption_top)
+[ "$(count_colour "#000000" 0 $((alpha_top + 20)) 1280 $((alpha_top + 100)))" -ge 3000 ] ||
+    fail "Alpha setup shows no preview of the picture"
+xdotool key Escape
+wait_seconds 10 caption_top_is "$browser_top" || fail "Escape in Alpha setup did not go back to the browser"
+xdotool key Return
+wait_seconds 10 caption_moved "$browser_top" || fail "OK opened no Alpha setup the second time"
+xdotool key Return
+wait_seconds 10 caption_top_is "$texture_list_top" || fail "the texture did not come back to the Texture List"
 xdotool key Return
 wait_seconds 10 caption_active || fail "the Texture List did not close on OK"
 

@@ -9,7 +9,8 @@
 # Options' picture series chosen, numbered JPEG frames after those already in the folder, the slider back to
 # its start with Brake held stops the train (the picture settles), and End on the momentum slider sets the
 # plan's momentum to its highest; in anaglyph stereo the Stereo > Adjust window's separation
-# slider moves the eyes apart (the picture changes), its "Rev" is stored at once and Escape closes it.
+# slider moves the eyes apart (the picture changes), its "Rev" is stored at once, each change marks for a
+# moment where the eyes converge, and Escape closes it; dragged elsewhere it opens there again.
 # Back in the plan the red group stands farther east, and a click inside its plate picks it (Delete, then
 # Undo); its sheet's Animation page adds a phase "Wave" with a rotating step (Undo takes it away, Redo
 # brings it back); the saved file holds it there as a locomotive with the new step and the plan's momentum,
@@ -323,9 +324,31 @@ cp "$work/now.png" "$work/separated.png"
 xdotool mousemove $((cx + 75)) $((cy + 127)) click 1
 reverse_stored() { grep -q '"Reverse3Da" REG_DWORD dword 1' "$work/registry"; }
 wait_seconds 10 reverse_stored || fail "Rev was not stored: $(grep -i reverse3d "$work/registry")"
+# "Blk" clicked on and off: each time the view marks in yellow, for a moment, where the two eyes
+# converge, and the mark goes again.
+mark_shown() { colour_box FFFF00 "$((cw - 10))x300+$((cx + 5))+$((cy + 20))" >/dev/null; }
+mark_gone() { ! mark_shown; }
+for _ in on off; do
+    xdotool mousemove $((cx + 75)) $((cy + 103)) click 1
+    wait_seconds 5 mark_shown || fail "no mark where the eyes converge after a change"
+    wait_seconds 10 mark_gone || fail "the convergence mark stayed"
+done
+# Dragged by its caption and closed, the window opens again where it was left.
+drag $((cx + 120)) $((cy + 38)) $((cx + 220)) $((cy + 120)) $((cx + 320)) $((cy + 200))
+adjust_moved() { colour_box D4D0C8 "90x30+$((cx + 220))+$((cy + 212))" >/dev/null; }
+wait_seconds 10 adjust_moved || fail "the stereo adjustment window did not follow its caption"
 xdotool key Escape
-adjust_gone() { ! adjust_shown; }
+adjust_gone() { ! adjust_shown && ! adjust_moved; }
 wait_seconds 10 adjust_gone || fail "Escape did not close the stereo adjustment window"
+grep -q '"DlgLeft" REG_DWORD' "$work/registry" || fail "the adjustment window's place was not kept"
+xdotool mousemove $((cx + cw / 2)) $((throttle_top + 150)) click 1
+menu_keys alt+v e d || fail "View > Stereo did not open for Adjust again"
+wait_seconds 10 adjust_moved || fail "the stereo adjustment window did not open where it was left"
+xdotool mousemove $((cx + 320)) $((cy + 200)) click 1
+adjust_active() { colour_box 0A246A "200x8+$((cx + 220))+$((cy + 197))" >/dev/null; }
+wait_seconds 10 adjust_active || fail "a click on its caption did not activate the adjustment window"
+xdotool key Escape
+wait_seconds 10 adjust_gone || fail "Escape did not close the moved stereo adjustment window"
 # A click gives the view the keyboard again.
 xdotool mousemove $((cx + cw / 2)) $((throttle_top + 150)) click 1
 menu_keys alt+v e a || fail "View > Stereo did not open a third time"

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 using namespace qvx::view3d;
 
@@ -107,6 +108,36 @@ TEST(LookAtTest, TargetOverTheEyeMovesOneAlongX)
     EXPECT_DOUBLE_EQ(target.x, 3.0);
     EXPECT_DOUBLE_EQ(target.y, 3.0);
     EXPECT_FALSE(SeparateTargetFromEye({2.0, 3.0, 1.0}, target));
+}
+
+TEST(StereoPairTest, FollowFocalAndReverseAimTheDisplacedEye)
+{
+    // Looking north from the origin: the displaced eye stands west, or east when reversed.
+    const WZVector3 eye(0.0, 0.0, 0.0);
+    const WZVector3 target(0.0, 10.0, 0.0);
+    struct Case {
+        const char* what;
+        StereoSettings settings;
+        WZVector3 firstEye, firstTarget, secondTarget;
+    };
+    const Case cases[] = {
+        {"following at 0: both eyes on the target", {0.1, 0.0, true, false}, {-0.1, 0, 0}, {0, 10, 0}, {0, 10, 0}},
+        {"following at 100: parallel eyes", {0.1, 100.0, true, false}, {-0.1, 0, 0}, {-0.1, 10, 0}, {0, 10, 0}},
+        {"reversed", {0.1, 100.0, true, true}, {0.1, 0, 0}, {0.1, 10, 0}, {0, 10, 0}},
+        {"not following: the focal distance", {0.1, 50.0, false, false}, {-0.1, 0, 0}, {0, 2.65, 0}, {0, 2.65, 0}},
+        {"focal beyond 100 is 100", {0.1, 400.0, false, false}, {-0.1, 0, 0}, {0, 10.15, 0}, {0, 10.15, 0}},
+        {"a damaged focal is 0", {0.1, std::nan(""), false, false}, {-0.1, 0, 0}, {0, 0.15, 0}, {0, 0.15, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const StereoCameras pair = StereoPair(eye, target, c.settings);
+        for (const auto& [got, want] : {std::pair{pair.firstEye, c.firstEye}, std::pair{pair.firstTarget, c.firstTarget},
+                                        std::pair{pair.secondEye, eye}, std::pair{pair.secondTarget, c.secondTarget}}) {
+            EXPECT_NEAR(got.x, want.x, 1e-9);
+            EXPECT_NEAR(got.y, want.y, 1e-9);
+            EXPECT_NEAR(got.z, want.z, 1e-9);
+        }
+    }
 }
 
 TEST(SphereCullTest, InsideTouchingBehindAndHoldingTheEye)

@@ -1,7 +1,10 @@
 #include "ui/animation/C3DAdjustDlg.h"
 
 #include "document/CDocInfo.h"
+#include "foundation/HiResClock.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/user/CommonControls.h"
+#include "platform/user/System.h"
 #include "preferences/CWZPreferences.h"
 #include "render3d/OpenGLView.h"
 #include "ui/dialogs/ViewSetupRules.h"
@@ -13,12 +16,10 @@
 namespace {
 
 constexpr int kSeparationSteps = 1000;
-// Switch bytes of the document: "Blk" in byte 3 from bit 6, "Follow" in byte 4 from bit 1, one
-// bit per stereo set.
-constexpr int kBlackByte = 3;
-constexpr int kBlackBit = 6;
-constexpr int kFollowByte = 4;
-constexpr int kFollowBit = 1;
+constexpr int kBlackByte = COpenGLView::kStereoBlackByte;
+constexpr int kBlackBit = COpenGLView::kStereoBlackBit;
+constexpr int kFollowByte = COpenGLView::kStereoFollowByte;
+constexpr int kFollowBit = COpenGLView::kStereoFollowBit;
 
 void RegisterAdjustTemplate()
 {
@@ -45,6 +46,20 @@ void RegisterAdjustTemplate()
         .Register();
 }
 
+// The stored corner, the fallback standing in for a missing value; the window stays on the desktop.
+CPoint StoredCorner(CPoint fallback, CSize size)
+{
+    CWinApp* app = AfxGetApp();
+    if (app != nullptr) {
+        fallback.x = static_cast<int>(app->GetProfileInt(C3DAdjustDlg::kSection, "DlgLeft", fallback.x));
+        fallback.y = static_cast<int>(app->GetProfileInt(C3DAdjustDlg::kSection, "DlgTop", fallback.y));
+    }
+    CRect desktop;
+    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &desktop, 0);
+    return CPoint(std::clamp(fallback.x, desktop.left, std::max(desktop.left, desktop.right - size.cx)),
+                  std::clamp(fallback.y, desktop.top, std::max(desktop.top, desktop.bottom - size.cy)));
+}
+
 bool IsKeyOrWheel(UINT message)
 {
     return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || message == WM_MOUSEWHEEL;
@@ -58,6 +73,8 @@ BEGIN_MESSAGE_MAP(C3DAdjustDlg, CDialog)
     ON_BN_CLICKED(kFollow, OnFollow)
     ON_BN_CLICKED(kBlack, OnBlack)
     ON_BN_CLICKED(kReverse, OnReverse)
+    ON_WM_MOVE()
+    ON_WM_ACTIVATE()
 END_MESSAGE_MAP()
 
 C3DAdjustDlg::C3DAdjustDlg(COpenGLView& view) : mView(view)
@@ -72,9 +89,26 @@ bool C3DAdjustDlg::Open()
     CRect view;
     if (mView.m_hWnd != nullptr)
         mView.GetWindowRect(&view);
-    SetWindowPos(nullptr, view.left + 8, view.top + 8, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect window;
+    GetWindowRect(&window);
+    const CPoint corner = StoredCorner(CPoint(view.left + 8, view.top + 8), window.Size());
+    SetWindowPos(nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    mPlaced = true;
     ShowWindow(SW_SHOWNOACTIVATE);
     return true;
+}
+
+// The window's own corner is kept, whatever its frame measures.
+void C3DAdjustDlg::OnMove(int x, int y)
+{
+    CDialog::OnMove(x, y);
+    CWinApp* app = AfxGetApp();
+    if (!mPlaced || app == nullptr)
+        return;
+    CRect window;
+    GetWindowRect(&window);
+    app->WriteProfileInt(kSection, "DlgLeft", window.left);
+    app->WriteProfileInt(kSection, "DlgTop", window.top);
 }
 
 BOOL C3DAdjustDlg::OnInitDialog()
@@ -123,7 +157,22 @@ BOOL C3DAdjustDlg::PreTranslateMessage(MSG* msg)
 
 void C3DAdjustDlg::OnCancel()
 {
+    mView.ShowStereoOverlay(0.0);
     DestroyWindow();
+}
+
+// Going to another window than the main window or the view ends the mark.
+void C3DAdjustDlg::OnActivate(UINT state, CWnd* other, BOOL minimized)
+{
+    CDialog::OnActivate(state, other, minimized);
+    if (state != WA_INACTIVE) {
+        ShowOverlay();
+        return;
+    }
+    const HWND to = other != nullptr ? other->m_hWnd : nullptr;
+    const CWnd* main = AfxGetMainWnd();
+    if (to == nullptr || (to != mView.m_hWnd && (main == nullptr || to != main->m_hWnd)))
+        mView.ShowStereoOverlay(0.0);
 }
 
 void C3DAdjustDlg::OnHScroll(UINT, UINT, CScrollBar*)
@@ -192,7 +241,12 @@ bool C3DAdjustDlg::Checked(int id) const
 
 void C3DAdjustDlg::Changed()
 {
-    mView.RequestRedraw();
+    ShowOverlay();
+}
+
+void C3DAdjustDlg::ShowOverlay()
+{
+    mView.ShowStereoOverlay(TheClock().NowMs() + COpenGLView::kStereoOverlayMs);
 }
 
 void C3DAdjustDlg::ShowValue(int value)

@@ -19,8 +19,12 @@ public:
     static constexpr int kSeparationSlider = 3394;
     static constexpr int kSeparationText = 3395;
 
+    // Where the window was last left, in screen pixels.
+    static constexpr char kSection[] = "Adjust3D";
+
     explicit C3DAdjustDlg(COpenGLView& view);
-    // Makes and shows the window over the view's top left; false when it could not be made.
+    // Makes and shows the window where it was last left (at first over the view's top left); false
+    // when it could not be made.
     bool Open();
     // Every control from the view's present stereo kind.
     void UpdateControls();
@@ -35,12 +39,17 @@ protected:
     afx_msg void OnFollow();
     afx_msg void OnBlack();
     afx_msg void OnReverse();
+    afx_msg void OnMove(int x, int y);
+    afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
     DECLARE_MESSAGE_MAP()
 
 private:
     void ShowValue(int value);
     bool Checked(int id) const;
     void Changed();
+    // The view marks where the eyes converge for a moment after each change.
+    void ShowOverlay();
 
     COpenGLView& mView;
+    bool mPlaced = false;  // moves are kept only once the window stands where it was left
 };

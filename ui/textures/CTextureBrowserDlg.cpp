@@ -4,6 +4,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
 #include "render3d/WZTexture.h"
+#include "ui/textures/CAlphaSetupDlg.h"
 #include "uikit/templates/DialogTemplateBuilder.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ void LoadBrowserTemplate()
             .ListBox(CTextureBrowserDlg::kThumbnails, {7, 122, 406, 110},
                      LBS_NOTIFY | LBS_SORT | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS | LBS_MULTICOLUMN | WS_HSCROLL |
                          WS_BORDER | WS_TABSTOP)
-            .AutoCheckBox("Compute alpha", CTextureBrowserDlg::kComputeAlpha, {7, 240, 70, 10}, WS_DISABLED)
+            .AutoCheckBox("Compute alpha", CTextureBrowserDlg::kComputeAlpha, {7, 240, 70, 10})
             .AutoCheckBox("Small images", CTextureBrowserDlg::kSmallImages, {82, 240, 70, 10})
             .DefPushButton("OK", IDOK, {308, 239, 50, 14})
             .PushButton("Cancel", IDCANCEL, {363, 239, 50, 14})
@@ -221,7 +222,13 @@ void CTextureBrowserDlg::OnOK()
         AfxMessageBox(kBrowserSelectATexture);
         return;
     }
-    // The transparency set-up comes with its own dialog; until then "Compute alpha" stays off.
+    if (IsDlgButtonChecked(kComputeAlpha) == BST_CHECKED) {
+        // Cancelled, the browser stays open with the texture as it was.
+        CAlphaSetupDlg alpha(*selected, mProfile, this);
+        if (alpha.DoModal() != IDOK)
+            return;
+        selected->MakeAlpha(alpha.GetMode(), alpha.GetColour());
+    }
     for (std::unique_ptr<WZTexture>& texture : mLoaded) {
         if (texture.get() == selected)
             mReleased = std::move(texture);

@@ -1,7 +1,9 @@
-// The wait dialog's estimate and bar, and the dialog itself on the headless desktop with keys.
+// The wait dialog's estimate and bar, the dialog itself and the progress text window on the headless
+// desktop with keys.
 
 #include "platform/user/Desktop.h"
 #include "platform/user/tests/HeadlessDesktop.h"
+#include "ui/system/CProgressTextDlg.h"
 #include "ui/system/CWaitDialog.h"
 #include "ui/system/WaitProgress.h"
 
@@ -162,4 +164,31 @@ TEST_F(WaitDialogTest, AWindowDisabledBeforeStaysDisabled)
     }
     EXPECT_FALSE(other.IsWindowEnabled());
     EXPECT_TRUE(main.IsWindowEnabled());
+}
+
+TEST_F(WaitDialogTest, ProgressTextShowsItsTextAndTellsThePlanViewItHasGone)
+{
+    const CString text = "Checking clearances...";
+    HWND shown = nullptr;
+    {
+        CProgressTextDlg window(&text, &main, other.m_hWnd);
+        ASSERT_TRUE(window.Open());
+        shown = window.m_hWnd;
+        EXPECT_TRUE(window.IsWindowVisible());
+        CString seen;
+        window.GetDlgItemText(CProgressTextDlg::kText, seen);
+        EXPECT_STREQ(seen.GetString(), text.GetString());
+        user::TypeKey(VK_ESCAPE);
+        EXPECT_TRUE(::IsWindow(shown)) << "only the computation ends it";
+    }
+    EXPECT_FALSE(::IsWindow(shown));
+    MSG msg{};
+    EXPECT_TRUE(::PeekMessage(&msg, other.m_hWnd, CProgressTextDlg::kMsgEnded, CProgressTextDlg::kMsgEnded, PM_REMOVE));
+
+    // Without a text or a view to tell, it stands empty and ends quietly.
+    CProgressTextDlg empty(nullptr, &main, nullptr);
+    ASSERT_TRUE(empty.Open());
+    CString seen = "x";
+    empty.GetDlgItemText(CProgressTextDlg::kText, seen);
+    EXPECT_TRUE(seen.IsEmpty());
 }

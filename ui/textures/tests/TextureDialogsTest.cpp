@@ -1,11 +1,13 @@
-// The texture list and the texture browser on the headless desktop: choosing, the thumbnail size,
-// an equal texture added again, the library folder's collections and folders.
+// The texture list, the texture browser and its alpha set-up on the headless desktop: choosing, the
+// thumbnail size, an equal texture added again, the library folder's collections and folders.
 
+#include "ui/textures/CAlphaSetupDlg.h"
 #include "ui/textures/CTextureBrowserDlg.h"
 #include "ui/textures/CTextureLibraryDlg.h"
 
 #include "document/tests/DocFixture.h"
 #include "platform/core/Profile.h"
+#include "platform/user/Controls.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/tests/HeadlessDesktop.h"
 #include "render3d/WZTexture.h"
@@ -203,4 +205,106 @@ TEST_F(TextureDialogsTest, AnEmptyLibraryOrAStoredIndexBeyondItShowsNothingAndOk
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(boxes.size(), 1u) << "Please select a texture";
     EXPECT_EQ(dialog.ReleaseTexture(), nullptr);
+}
+
+namespace {
+
+// An uncompressed 24-bit TGA picture stored bottom row first: the lower half of one colour, the upper
+// half of another (blue, green, red).
+std::vector<BYTE> TwoToneTga(int width, int height, const BYTE lower[3], const BYTE upper[3])
+{
+    std::vector<BYTE> bytes(WZTexture::kTgaHeaderSize, 0);
+    bytes[2] = 2;
+    bytes[12] = static_cast<BYTE>(width & 0xFF);
+    bytes[13] = static_cast<BYTE>(width >> 8);
+    bytes[14] = static_cast<BYTE>(height & 0xFF);
+    bytes[15] = static_cast<BYTE>(height >> 8);
+    bytes[16] = 24;
+    for (int row = 0; row < height; ++row) {
+        const BYTE* colour = row < height / 2 ? lower : upper;
+        for (int column = 0; column < width; ++column)
+            bytes.insert(bytes.end(), colour, colour + 3);
+    }
+    return bytes;
+}
+
+constexpr BYTE kLowerBgr[3] = {10, 20, 30};
+constexpr BYTE kUpperBgr[3] = {200, 150, 100};
+
+void ChooseMethod(CWnd& dialog, int index)
+{
+    CWnd* combo = dialog.GetDlgItem(CAlphaSetupDlg::kMethod);
+    combo->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CAlphaSetupDlg::kMethod, CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(combo->m_hWnd));
+}
+
+bool ColourEnabled(CWnd& dialog)
+{
+    const bool well = dialog.GetDlgItem(CAlphaSetupDlg::kColour)->IsWindowEnabled() != FALSE;
+    EXPECT_EQ(well, dialog.GetDlgItem(CAlphaSetupDlg::kColourLabel)->IsWindowEnabled() != FALSE)
+        << "the label follows the well";
+    return well;
+}
+
+} // namespace
+
+TEST_F(TextureDialogsTest, AlphaSetupEnablesTheColourForColourMethodsAndPicksItFromThePreview)
+{
+    WZTexture picture;
+    const std::vector<BYTE> tga = TwoToneTga(256, 128, kLowerBgr, kUpperBgr);
+    ASSERT_EQ(picture.ReadTga(tga.data(), tga.size(), 0), 0);
+    profile.WriteProfileInt("Settings", "AlphaMode", 9);  // damaged: the default method
+    Stepped<CAlphaSetupDlg> dialog(
+        [&](auto& dlg) {
+            EXPECT_EQ(dlg.GetDlgItem(CAlphaSetupDlg::kMethod)->SendMessage(CB_GETCURSEL, 0, 0), 2) << "Selected color";
+            EXPECT_TRUE(ColourEnabled(dlg));
+            EXPECT_EQ(dlg.PreviewRect(), CRect(10, 10, 138, 74));
+            ChooseMethod(dlg, 0);
+            EXPECT_FALSE(ColourEnabled(dlg)) << "Brightest is clear";
+            ChooseMethod(dlg, 1);
+            EXPECT_FALSE(ColourEnabled(dlg));
+            ChooseMethod(dlg, 3);
+            EXPECT_TRUE(ColourEnabled(dlg));
+            // A click in the upper half of the preview takes the upper colour, stored at once.
+            CPoint upper(20, 20);
+            dlg.ClientToScreen(&upper);
+            user::Click(upper.x, upper.y);
+            user::PumpPending();
+            EXPECT_EQ(profile.GetProfileInt("Settings", "AlphaColor", 0), RGB(100, 150, 200));
+            user::TypeKey(VK_RETURN);
+        },
+        picture, &profile);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.GetMode(), 4) << "the index plus one";
+    EXPECT_EQ(dialog.GetColour(), RGB(100, 150, 200));
+    EXPECT_EQ(profile.GetProfileInt("Settings", "AlphaMode", 0), 4u);
+}
+
+TEST_F(TextureDialogsTest, TheBrowserRunsAlphaSetupOnOkAndStaysOpenWhenItIsCancelled)
+{
+    const std::filesystem::path root(library.File("lib"));
+    WritePicture(root / "Bricks" / "Red" / "one.tga", 40);
+    profile.WriteProfileInt("Settings", "TextureUseAlpha", 1);
+    profile.WriteProfileInt("Settings", "AlphaMode", 3);
+    profile.WriteProfileInt("Settings", "AlphaColor", static_cast<int>(RGB(40, 40, 40)));
+    Stepped<CTextureBrowserDlg> dialog(
+        [&](auto& dlg) {
+            ASSERT_EQ(dlg.Thumbnails().GetCount(), 1);
+            EXPECT_TRUE(dlg.GetDlgItem(CTextureBrowserDlg::kComputeAlpha)->IsWindowEnabled());
+            // OK opens the set-up, Escape leaves it: the browser stays, its picture untouched.
+            user::TypeKey(VK_RETURN);
+            user::TypeKey(VK_ESCAPE);
+            user::PumpPending();
+            EXPECT_NE(dlg.m_hWnd, nullptr);
+            EXPECT_EQ(dlg.Thumbnails().TextureAt(0)->GetPixel(0, 0) >> 24, 255u) << "still opaque";
+            // OK again and OK in the set-up: the picture's colour becomes clear.
+            user::TypeKey(VK_RETURN);
+            user::TypeKey(VK_RETURN);
+        },
+        CString((root.string() + "\\").c_str()), &profile);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    std::unique_ptr<WZTexture> chosen(dialog.ReleaseTexture());
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->GetPixel(0, 0) >> 24, 0u) << "the selected colour is made clear";
 }
