@@ -133,13 +133,16 @@ void CMathPropertyPage::DoDataExchange(CDataExchange* pDX)
     CString temperature;
     GetDlgItemText(kTemperatureEdit, temperature);
     const double kelvin = PlainNumber(temperature);
-    // Colours computed from a temperature of 0 K or below are not numbers.
-    if (kelvin <= 0.0 || kelvin > 1e30) {
+    // Colours computed from a temperature of 0 K or below are not numbers. A hidden temperature
+    // cannot be corrected: it is kept as it was.
+    const bool valid = kelvin > 0.0 && kelvin <= 1e30;
+    if (!valid && mTemperatureColour != 0) {
         pDX->PrepareEditCtrl(kTemperatureEdit);
         AfxMessageBox("Please enter a temperature above 0 \xC2\xB0K.", MB_OK | MB_ICONEXCLAMATION);
         pDX->Fail();
     }
-    mTemperature = static_cast<float>(kelvin);
+    if (valid)
+        mTemperature = static_cast<float>(kelvin);
 }
 
 // The brightness belongs to rings, the second radius to all but spheres, the closed ends to

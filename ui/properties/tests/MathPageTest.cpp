@@ -157,15 +157,18 @@ TEST_F(MathPageTest, RangeEdgesAreTaken)
     EXPECT_EQ(body.mBrightness, 100.0f);
 }
 
-// A shape the list does not offer stays; a radius of nothing is not taken.
-TEST_F(MathPageTest, UnlistedShapeAndEmptyRadiusStay)
+// A shape the list does not offer stays; a radius of nothing is not taken; a temperature of 0 K from a
+// file does not keep the sheet open while it is hidden, and stays.
+TEST_F(MathPageTest, UnlistedShapeAndUnusableValuesStay)
 {
     WZMath body(doc.get());
     Fill(body);
     body.SetKind(7);
+    body.mTemperature = 0.0f;
     EXPECT_TRUE(RunPage(body, [&](CPropertyPage& page) { Type(page, kRadiusEdit, "0"); }));
     EXPECT_EQ(body.GetBodyKind(), 7);
     EXPECT_EQ(body.mBodyRadius, 0.123456789);
+    EXPECT_EQ(body.mTemperature, 0.0f);
 }
 
 TEST(MathPageName, IsTheDisplayNameBeforeItsBracket)
