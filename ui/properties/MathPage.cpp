@@ -161,6 +161,8 @@ void CMathPropertyPage::ShowDependent()
     show(kSecondRadiusEdit, mShape != WZMath::kSphere);
     show(kCloseStart, mShape == WZMath::kCylinder);
     show(kCloseEnd, mShape == WZMath::kCylinder);
+    // Hiding clears the page behind the hidden controls, over their neighbours too: all are drawn again.
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 BOOL CMathPropertyPage::OnCommand(WPARAM wParam, LPARAM lParam)
