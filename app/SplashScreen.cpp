@@ -2,7 +2,7 @@
 
 #include "app/AppIds.h"
 #include "app/QvxApp.h"
-#include "app/SplashPicture.h"
+#include "app/SplashArt.h"
 #include "foundation/HiResClock.h"
 #include "foundation/RandomMT.h"
 #include "platform/mfc/DC.h"
@@ -10,16 +10,13 @@
 #include "preferences/CWZPreferences.h"
 #include "uikit/images/CDib.h"
 #include "uikit/images/SECJpeg.h"
+#include "ui/textures/SplashPicture.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 namespace {
-
-// Brightness below which a byte triple counts as dark, for the folder's pictures and the program's own.
-constexpr int kJpegDarkness = 100;
-constexpr int kBuiltInDarkness = 128;
 
 // Pictures larger than this are not the folder's: the program's own is shown instead.
 constexpr std::uintmax_t kLargestPictureFile = 16u << 20;
@@ -48,10 +45,10 @@ BOOL CSplashScreen::OnInitDialog()
 {
     CDialog::OnInitDialog();
     std::srand(static_cast<unsigned>(static_cast<long long>(TheClock().NowMs() * 1000.0)));
-    mIndex = qvx::splash::PictureIndex(qvx::splash::ScaledDraw(CRandomMT::Next()));
+    mIndex = qvx::ui::SplashPictureIndex(CRandomMT::Next());
     CRect client;
     GetClientRect(&client);
-    mStatusRect = qvx::splash::StatusRect(client, mIndex);
+    mStatusRect = qvx::ui::SplashStatusRect(client, mIndex);
     if (mIndex != 0 && LoadJpeg(mIndex))
         PlaceOverMainWindow(CSize(mJpeg->GetWidth(), mJpeg->GetHeight()));
     else if (LoadBuiltIn())
@@ -65,7 +62,7 @@ bool CSplashScreen::LoadJpeg(int index)
     if (preferences == nullptr)
         return false;
     const std::filesystem::path path =
-        std::filesystem::path(preferences->mInstallPath.GetString()) / "Splash" / qvx::splash::PictureFile(index);
+        std::filesystem::path(preferences->mInstallPath.GetString()) / "Splash" / qvx::ui::SplashPictureFile(index);
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error || size > kLargestPictureFile)
@@ -74,7 +71,8 @@ bool CSplashScreen::LoadJpeg(int index)
     if (!jpeg->LoadFromPath(path.string().c_str()) || !jpeg->HasPicture())
         return false;
     mJpeg = std::move(jpeg);
-    mDark = qvx::splash::IsDark(mJpeg->mBits, mJpeg->GetWidth(), mJpeg->GetHeight(), kJpegDarkness);
+    mDark = qvx::ui::IsDarkPicture(mJpeg->mBits.data(), mJpeg->mBits.size(), mJpeg->GetWidth(), mJpeg->GetHeight(),
+                                   true);
     return true;
 }
 
@@ -94,7 +92,7 @@ bool CSplashScreen::LoadBuiltIn()
         bytes[4 * i + 1] = static_cast<BYTE>(pixels[i] >> 8);
         bytes[4 * i + 2] = static_cast<BYTE>(pixels[i] >> 16);
     }
-    mDark = qvx::splash::IsDark(bytes, kBuiltInWidth, kBuiltInHeight, kBuiltInDarkness);
+    mDark = qvx::ui::IsDarkPicture(bytes.data(), bytes.size(), kBuiltInWidth, kBuiltInHeight, false);
     return true;
 }
 

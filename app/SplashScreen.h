@@ -20,9 +20,7 @@ public:
     // Stores the text and repaints the status rectangle; a closed splash ignores it.
     void SetMessage(const CString& text);
 
-    // The picture index drawn, its status rectangle and whether it is dark (set when opened).
-    int PictureIndex() const { return mIndex; }
-    const CRect& StatusRect() const { return mStatusRect; }
+    // Whether the picture shown is dark (set when opened), and the status text.
     bool IsDark() const { return mDark; }
     const CString& Message() const { return mMessage; }
 

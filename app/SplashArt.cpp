@@ -1,4 +1,4 @@
-#include "app/SplashPicture.h"
+#include "app/SplashArt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,12 +6,6 @@
 namespace qvx::splash {
 
 namespace {
-
-constexpr int kWeights[kPictureCount] = {60, 3, 3, 3, 4, 3, 3, 3, 3, 5, 3, 3};
-constexpr const char* kFiles[kPictureCount] = {nullptr, "SplashBridge1.jpg", "SplashCliff1.jpg",
-    "SplashHouse4.jpg", "SplashPlane1.jpg", "SplashPlanets1.jpg", "SplashGray1.jpg", "SplashHelix1.jpg",
-    "SplashPlan1.jpg", "SplashPlan2.jpg", "SplashRH.jpg", "SplashLoco1.jpg"};
-constexpr int kDarkSteps = 120000;
 
 std::uint32_t Mix(std::uint32_t a, std::uint32_t b, double t)
 {
@@ -23,49 +17,6 @@ std::uint32_t Mix(std::uint32_t a, std::uint32_t b, double t)
 }
 
 } // namespace
-
-const char* PictureFile(int index)
-{
-    return index > 0 && index < kPictureCount ? kFiles[index] : nullptr;
-}
-
-int ScaledDraw(std::uint32_t number)
-{
-    return static_cast<int>(std::lround(number / 4294967295.0 * kWeightTotal));
-}
-
-int PictureIndex(int draw)
-{
-    int sum = 0;
-    for (int i = 0; i < kPictureCount; ++i) {
-        sum += kWeights[i];
-        if (sum > draw)
-            return i;
-    }
-    return 0;
-}
-
-CRect StatusRect(const CRect& client, int index)
-{
-    CRect rect(client.left + (index == 0 || index == 9 ? 32 : 16), client.bottom - 64, client.right - 100,
-               client.bottom - 8);
-    rect.NormalizeRect();
-    return rect;
-}
-
-bool IsDark(const std::vector<BYTE>& bytes, int width, int height, int threshold)
-{
-    if (width <= 0 || height <= 0)
-        return false;
-    const std::size_t span = std::min(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), bytes.size());
-    int dark = 0;
-    for (std::size_t at = 0; at + 3 <= span; at += 4) {
-        const double a = bytes[at], b = bytes[at + 1], c = bytes[at + 2];
-        if (std::sqrt(a * a + b * b + c * c) < threshold)
-            ++dark;
-    }
-    return dark > kDarkSteps;
-}
 
 // An evening sky over a green layout, with a track running across it on its sleepers; the lower
 // part, where the status text goes, stays light.
