@@ -278,10 +278,10 @@ void AddDialogTemplates()
         .DefPushButton("OK", 1, {85, 128, 50, 14})
         .Register();
 
-    uikit::DialogTemplateBuilder(appid::kSplashDialog, "", 200, 60)
-        .Style(WS_POPUP | WS_BORDER | DS_CENTER)
-        .CText("Quorvantis", -1, {10, 10, 180, 12})
-        .CText("", 3950, {10, 34, 180, 8})
+    // The splash takes its picture's size when it has one; the frame covers the window until then.
+    uikit::DialogTemplateBuilder(appid::kSplashDialog, "", 445, 319)
+        .Style(WS_POPUP | DS_CENTER)
+        .Control("", 3706, WC_STATIC, SS_BLACKFRAME, {0, 0, 445, 319})
         .Register();
 }
 

@@ -39,7 +39,6 @@ constexpr int kVisitBeta = 217;
 
 // Splash screen
 constexpr UINT kSplashDialog = 7032;
-constexpr int kSplashMessage = 3950;
 
 // Texts
 constexpr UINT kViewAreaLimited = 3606;

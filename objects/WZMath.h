@@ -87,6 +87,8 @@ public:
     void ReplaceTexture(WZTextureBase* oldTexture, WZTextureBase* newTexture) override;
     const WZTextureRef* GetTextureRef() const { return mTexture.get(); }
     void SetTextureRef(std::unique_ptr<WZTextureRef> texture);
+    // Where the texture page puts the body's texture.
+    std::unique_ptr<WZTextureRef>* TextureSlot() { return &mTexture; }
     BOOL GetGroupSwitchB() const override { return mSmoothShade; }
     void SetGroupSwitchB(BOOL on) override { mSmoothShade = on ? 1 : 0; }
     BOOL GetGroupSwitchD() const override { return mCullBackFaces; }

@@ -215,6 +215,9 @@ void CMainFrame::SetStatusText(const CString& text)
 {
     if (mCreated && mStatusBar && mStatusBar->m_hWnd)
         mStatusBar->SetPaneText(0, text);
+    // While the program starts, the splash shows the text too.
+    if (auto* splash = dynamic_cast<CSplashScreen*>(mSplash); splash != nullptr && splash->m_hWnd != nullptr)
+        splash->SetMessage(text);
 }
 
 CString CMainFrame::GetStatusText() const

@@ -7,7 +7,9 @@
 # alone. Keys reach the plan with no click after each sheet closes, on OK and on Escape: Enter opens
 # the chosen straight's sheet, Delete and Ctrl+Z take it away and bring it back. The custom spiral
 # lengths take a new short preset from the keyboard. A texture added from the library with "Compute
-# alpha" goes through "Alpha setup", which previews it. (The
+# alpha" goes through "Alpha setup", which previews it. The Dimensioning page has the straight show its
+# length 3" off the centreline; a second straight made a board and then a body is named, made a sphere
+# and given its facets on the body's "Object data" page. (The
 # plan draws by layer colour; the display styles that show objects' own colours are on no menu yet.)
 # Arguments: qvx, the object-listing program.
 set -u
@@ -98,6 +100,22 @@ sleep 0.2
 xdotool key Down
 sleep 0.5
 shot line_styles
+# The Dimensioning page comes before it: Alt+S has the straight show its length, Alt+W puts the
+# plan's dimensions below their objects, which opens the distance from the centerline to the keys:
+# Alt+D reaches it and 3" is typed over it.
+xdotool key ctrl+shift+Tab
+sleep 0.5
+xdotool key alt+s
+sleep 0.2
+xdotool key alt+w
+sleep 0.2
+xdotool key alt+d
+sleep 0.2
+xdotool key End
+for _ in $(seq 1 8); do xdotool key BackSpace; sleep 0.05; done
+xdotool type --delay 50 '3"'
+sleep 0.5
+shot dimensioning
 xdotool key Return
 wait_seconds 10 caption_active || fail "the sheet did not close on OK"
 
@@ -192,6 +210,61 @@ wait_seconds 10 caption_top_is "$texture_list_top" || fail "the texture did not 
 xdotool key Return
 wait_seconds 10 caption_active || fail "the Texture List did not close on OK"
 
+# A second straight, drawn below the first, becomes a board and then a body of its own. Its sheet
+# opens on the Dimensioning page, where the last one closed; Ctrl+Tab turns to Line styles, where
+# Alt+S, Home and 16 Downs choose "2 x 4", and Edit > Transform > Make 3D solid makes the board a
+# body. Enter opens the body's sheet on its Elevation page (the third again); two pages back, on its
+# "Object data", Alt+N names it "Pillar", Alt+S and Home make it a sphere and Alt+F gives it 12 facets.
+by=$((cy + 300))
+# The Tool Kit shows the selection tool's buttons since the sheets: its first brings the draw tools back.
+if ! kit_shape_is "4 13 9"; then
+    kit_click 1 1 "4 8" || fail "no draw tools on the Tool Kit of the selection tool"
+    wait_seconds 10 kit_shape_is "4 13 9" || fail "the draw tools did not come back: \"$(kit_shape)\""
+fi
+pick_freehand_lines
+drag $ax $by $((ax + 60)) $by $((ax + 140)) $by $((ax + 200)) $by
+xdotool mousemove $mid_x $((cy + 240)) click 1
+sleep 0.5
+xdotool mousemove $mid_x $by click 3
+sleep 1
+xdotool key p
+wait_seconds 10 dialog_up || fail "Properties opened no sheet for the second straight"
+sleep 0.5
+xdotool key ctrl+Tab
+sleep 0.5
+xdotool key alt+s
+sleep 0.2
+xdotool key Home
+for _ in $(seq 1 16); do xdotool key Down; sleep 0.05; done
+sleep 0.3
+shot board
+xdotool key Return
+wait_seconds 10 caption_active || fail "the second straight's sheet did not close on OK"
+menu_keys alt+e f 3 || fail "Edit > Transform did not open"
+sleep 1
+xdotool key Return
+wait_seconds 10 dialog_up || fail "Enter opened no sheet for the body"
+sleep 0.5
+for _ in 1 2; do xdotool key ctrl+shift+Tab; sleep 0.5; done
+xdotool key alt+n
+sleep 0.2
+xdotool key End
+for _ in $(seq 1 30); do xdotool key BackSpace; done
+xdotool type --delay 50 'Pillar'
+xdotool key alt+s
+sleep 0.2
+xdotool key Home
+sleep 0.3
+xdotool key alt+f
+sleep 0.2
+xdotool key End
+for _ in $(seq 1 6); do xdotool key BackSpace; done
+xdotool type --delay 50 '12'
+sleep 0.5
+shot object_data
+xdotool key Return
+wait_seconds 10 caption_active || fail "the body's sheet did not close on OK"
+
 save_as "$plan"
 "$list_objects" "$plan" >"$work/list.txt" 2>&1 || fail "the saved plan cannot be read" "$work/list.txt"
 xdotool key --window "$win" alt+F4 2>/dev/null
@@ -210,4 +283,13 @@ grep -q "^spiral 100 " "$work/settings.txt" || fail "the spiral presets were not
 "$list_objects" --styles "$plan" >"$work/styles.txt" 2>&1 || fail "the saved plan cannot be read" "$work/styles.txt"
 awk '$1 == 1 && $5 > 0.0083333 && $5 < 0.0083334 { found = 1 } END { exit !found }' "$work/styles.txt" ||
     fail "Double lines did not give the straight its width: $(cat "$work/styles.txt")"
+# The first straight shows its length; the plan's dimensions stand 3" from the centreline.
+awk '$1 == 1 && $11 == "length" && $12 == 1 { found = 1 } END { exit !found }' "$work/styles.txt" ||
+    fail "the straight does not show its length: $(cat "$work/styles.txt")"
+awk '$1 == "dimensions" && $2 > 0.07619 && $2 < 0.07621 { found = 1 } END { exit !found }' "$work/settings.txt" ||
+    fail "the dimensions' distance was not kept: $(grep dimensions "$work/settings.txt")"
+# The board is a body now: named, a sphere of 12 facets.
+"$list_objects" --bodies "$plan" >"$work/bodies.txt" 2>&1 || fail "the saved plan cannot be read" "$work/bodies.txt"
+grep -q '^body "Pillar" 0 .* facets 12$' "$work/bodies.txt" ||
+    fail "the body's Object data page did not reach the file: $(cat "$work/bodies.txt")"
 echo "ok"

@@ -97,6 +97,10 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         InvalidateRect(hwnd, nullptr, TRUE);
         return r;
     }
+    case WM_ENABLE:
+        // A label greys and ungreys with its control: it is drawn again.
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
     case STM_SETIMAGE:
     case STM_SETICON: {
         HANDLE old = GetProp(hwnd, "qvx.image");

@@ -2,6 +2,7 @@
 
 #include "document/CDocInfo.h"
 #include "objects/WZGroup.h"
+#include "objects/WZMath.h"
 #include "objects/WZObject.h"
 #include "objects/WZTextureRef.h"
 #include "scenery/grid/WZGrid.h"
@@ -9,9 +10,11 @@
 #include "terrain/mesh/WZMesh.h"
 #include "track/polygon/WZPolygon.h"
 #include "ui/properties/AppearancePage.h"
+#include "ui/properties/DimensionPage.h"
 #include "ui/properties/ElevationPage.h"
 #include "ui/properties/GroupPage.h"
 #include "ui/properties/LineStylePage.h"
+#include "ui/properties/MathPage.h"
 #include "ui/properties/RollingStockPage.h"
 #include "ui/properties/TexturePropertyPage.h"
 
@@ -45,6 +48,8 @@ std::unique_ptr<WZTextureRef>* TextureSlotOf(WZObject& object)
         return &mesh->mTextureRef;
     if (auto* water = dynamic_cast<WZWater*>(&object))
         return &water->mTexture;
+    if (auto* body = dynamic_cast<WZMath*>(&object))
+        return body->TextureSlot();
     return nullptr;
 }
 
@@ -131,11 +136,24 @@ int RunSharedPages(CPropertySheet& sheet, WZObject& object)
             groupPagesShown.push_back(std::make_unique<SharedPage>(sheet, *page));
     }
     TextureCopy textureCopy(object);
+    std::optional<CMathPropertyPage> math;
+    std::optional<SharedPage> mathShown;
+    if (auto* body = dynamic_cast<WZMath*>(&object)) {
+        math.emplace(body, doc);
+        mathShown.emplace(sheet, *math);
+    }
     std::optional<CWZTexturePropertyPage> texture;
     std::optional<SharedPage> textureShown;
     if (std::unique_ptr<WZTextureRef>* slot = textureCopy.Applies() ? textureCopy.Slot() : TextureSlotOf(object)) {
         texture.emplace(doc, &object, slot);
         textureShown.emplace(sheet, *texture);
+    }
+    // A straight that is not a coupler shows its length and the document's dimension style.
+    std::optional<CDimensionPage> dimensions;
+    std::optional<SharedPage> dimensionsShown;
+    if (object.GetKind() == qvx::kKindLine && !object.IsCoupler()) {
+        dimensions.emplace(doc, &object);
+        dimensionsShown.emplace(sheet, *dimensions);
     }
     std::optional<CLineStylePage> lineStyles;
     std::optional<SharedPage> lineStylesShown;

@@ -238,8 +238,73 @@ void AddLineStylePage()
         .Register();
 }
 
+// Each edit has a second one beside it for the body's second radius or flattening.
+void AddMathPage()
+{
+    DialogTemplateBuilder page(kMathPageTemplate, "Object data", 250, 215);
+    page.Page()
+        .LText("Position", -1, {5, 6, 40, 8})
+        .LText("", 3195, {50, 6, 60, 8})
+        .LText("", 3196, {115, 6, 60, 8})
+        .LText("", 3663, {180, 6, 60, 8})
+        .LText("&Shape", -1, {5, 22, 40, 8})
+        .ComboBox(3668, {50, 20, 80, 80}, kDropList)
+        .LText("&Name", -1, {5, 38, 40, 8})
+        .EditText(3174, {50, 36, 150, 12}, ES_AUTOHSCROLL)
+        .LText("&Radius", -1, {5, 54, 40, 8})
+        .EditText(2676, {50, 52, 70, 12}, ES_AUTOHSCROLL)
+        .EditText(2679, {125, 52, 70, 12}, ES_AUTOHSCROLL)
+        .LText("&Ellipticity", -1, {5, 70, 40, 8})
+        .EditText(2678, {50, 68, 70, 12}, ES_AUTOHSCROLL)
+        .EditText(2680, {125, 68, 70, 12}, ES_AUTOHSCROLL)
+        .LText("&Facets", -1, {5, 86, 40, 8})
+        .EditText(2677, {50, 84, 40, 12}, ES_AUTOHSCROLL)
+        .LText("&Brightness", 3759, {100, 86, 40, 8})
+        .EditText(2681, {145, 84, 50, 12}, ES_AUTOHSCROLL)
+        .AutoCheckBox("Designed for &viewing from the inside", 3664, {5, 102, 200, 10})
+        .AutoCheckBox("Designed for &lighting from the inside", 3665, {5, 114, 200, 10})
+        .AutoCheckBox("C&ull the back faces of the object", 2807, {5, 126, 200, 10})
+        .AutoCheckBox("S&mooth shade", 3630, {5, 138, 90, 10})
+        .AutoCheckBox("Follow c&amera", 3666, {100, 138, 90, 10})
+        .AutoCheckBox("Show &grid", 3667, {5, 150, 90, 10})
+        .AutoCheckBox("Close s&tart", 3631, {100, 150, 60, 10})
+        .AutoCheckBox("Close en&d", 3632, {165, 150, 60, 10})
+        .AutoCheckBox("Compute &color from temperature", 2808, {5, 166, 140, 10})
+        .EditText(2682, {150, 165, 50, 12}, ES_AUTOHSCROLL)
+        .LText("\xC2\xB0K", 3717, {203, 167, 15, 8})
+        .Register();
+}
+
+// The group box frames the document's settings, which everything but the first box edits.
+void AddDimensionPage()
+{
+    DialogTemplateBuilder page(kDimensionPageTemplate, "Dimensioning", 250, 175);
+    page.Page()
+        .AutoCheckBox("&Show length of this object", 3036, {5, 6, 200, 10})
+        .AutoRadioButton("Cen&tered over object", 2894, {12, 34, 100, 10}, WS_GROUP | WS_TABSTOP)
+        .AutoRadioButton("&Above object", 2897, {12, 46, 100, 10})
+        .AutoRadioButton("Belo&w object", 2900, {12, 58, 100, 10})
+        .AutoCheckBox("Al&ign to object", 3034, {130, 34, 100, 10}, WS_GROUP)
+        .LText("&Distance from centerline", 3035, {12, 76, 90, 8})
+        .EditText(3300, {105, 74, 70, 12}, ES_AUTOHSCROLL)
+        .LText("&Font", -1, {12, 94, 30, 8})
+        .ComboBox(3213, {45, 92, 130, 120}, kDropList | CBS_SORT)
+        .LText("Color", -1, {182, 94, 22, 8})
+        .Control("", 2903, WC_BUTTON, BS_OWNERDRAW | WS_TABSTOP, {205, 91, 35, 14})
+        .AutoCheckBox("&Bold", 3214, {12, 112, 50, 10})
+        .AutoCheckBox("Itali&c", 3215, {65, 112, 50, 10})
+        .AutoCheckBox("&Opaque", 3217, {118, 112, 50, 10})
+        .LText("Si&ze", -1, {12, 130, 30, 8})
+        .EditText(3032, {45, 128, 70, 12}, ES_AUTOHSCROLL)
+        .AutoCheckBox("&Hide all dimensions in drawing", 3037, {12, 146, 150, 10})
+        .GroupBox("Document-wide settings for dimensions", -1, {5, 20, 240, 142})
+        .Register();
+}
+
 void AddTemplates()
 {
+    AddDimensionPage();
+    AddMathPage();
     AddTexturePage();
     AddLineStylePage();
     AddElevationPage();

@@ -12,6 +12,8 @@ constexpr UINT kCutAndFillPageTemplate = 3392;
 constexpr UINT kRollingStockPageTemplate = 3358;
 constexpr UINT kElevationPageTemplate = 323;
 constexpr UINT kTexturePageTemplate = 3411;
+constexpr UINT kMathPageTemplate = 7038;
+constexpr UINT kDimensionPageTemplate = 3398;
 
 void LoadPropertyResources();
 

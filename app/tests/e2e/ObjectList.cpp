@@ -8,7 +8,8 @@
 // highest elevation and whether they reflect water. With --elevations it lists instead each object's
 // number, start and end height, and the heights of a polygon's further vertices; with --styles each
 // object's number, line style, width in metres (17 digits), number of parallel lines and start and end
-// markers; with --bodies every math body's name, kind, radius and centre.
+// markers, and whether it shows its length; with --bodies every math body's name, kind, radius, centre
+// and facets.
 // The Xvfb runs check with it what the program saved through its dialog. With --settings first it
 // lists instead a few of the settings the File Settings and spiral length dialogs edit, one "name
 // values" line each.
@@ -114,6 +115,7 @@ void PrintSettings(const CDocInfo& info)
     std::printf("spiral %d %d %d %lu %.17g %.17g\n", info.mSpiralLengths[0], info.mSpiralLengths[1],
                 info.mSpiralLengths[2], static_cast<unsigned long>(info.mSpiralLength), info.mCurveLength,
                 info.mCurveAngleLimit);
+    std::printf("dimensions %.17g %.17g\n", info.mSettingLength4, info.mSymbolTextSize);
 }
 
 // Every math body of the list and of the groups in it: name, kind code, radius and centre.
@@ -124,8 +126,9 @@ void PrintBodies(const CObList& objects)
         if (const auto* group = dynamic_cast<const WZGroup*>(object))
             PrintBodies(group->Members());
         if (const auto* body = dynamic_cast<const WZMath*>(object))
-            std::printf("body \"%s\" %d %.4f %.3f %.3f %.3f\n", body->GetBodyName().GetString(), body->GetBodyKind(),
-                        body->GetRadius(), body->mBodyCentre.x, body->mBodyCentre.y, body->mBodyCentre.z);
+            std::printf("body \"%s\" %d %.4f %.3f %.3f %.3f facets %d\n", body->GetBodyName().GetString(),
+                        body->GetBodyKind(), body->GetRadius(), body->mBodyCentre.x, body->mBodyCentre.y,
+                        body->mBodyCentre.z, body->mFacets);
     }
 }
 
@@ -164,8 +167,9 @@ int main(int argc, char** argv)
         const WZVector3& start = object->GetStartPoint();
         const WZVector3& end = object->GetEndPoint();
         if (styles) {
-            std::printf("%d style %d width %.17g lines %d markers %d %d\n", object->GetNumber(), object->GetStyleIndex(),
-                        object->GetWidth(), object->mTrackDrawMode + 1, object->GetStartMarker(), object->GetEndMarker());
+            std::printf("%d style %d width %.17g lines %d markers %d %d length %d\n", object->GetNumber(),
+                        object->GetStyleIndex(), object->GetWidth(), object->mTrackDrawMode + 1,
+                        object->GetStartMarker(), object->GetEndMarker(), object->GetShowLength() ? 1 : 0);
             continue;
         }
         if (elevations) {

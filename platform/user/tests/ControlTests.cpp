@@ -305,6 +305,20 @@ TEST_F(ControlTest, ButtonsCheckThreeStateAndGroups)
     EXPECT_TRUE(notes.empty());  // a disabled button takes no clicks
 }
 
+// A label enabled or disabled again is drawn again, greyed or not.
+TEST_F(ControlTest, LabelsAreRedrawnWhenEnabledOrDisabled)
+{
+    HWND label = control(WC_STATIC, SS_LEFT, 5, 10, 10, 100, 12);
+    for (BOOL enable : {FALSE, TRUE}) {
+        Pump();
+        ValidateRect(label, nullptr);
+        EnableWindow(label, enable);
+        RECT update{};
+        EXPECT_TRUE(GetUpdateRect(label, &update, FALSE)) << enable;
+        EXPECT_FALSE(IsRectEmpty(&update)) << enable;
+    }
+}
+
 namespace {
 
 std::vector<DRAWITEMSTRUCT> drawn;

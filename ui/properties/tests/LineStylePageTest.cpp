@@ -1,6 +1,7 @@
 // The "Line styles" page on a sheet of the headless desktop, driven with keys and clicks, and the
 // objects whose sheets carry it.
 
+#include "objects/WZMath.h"
 #include "objects/WZObject.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
@@ -96,20 +97,27 @@ public:
     std::vector<std::string> pages;
 };
 
-// Straights, arcs and the like carry the page before the shared ones; a coupler's straight does not.
-TEST_F(LineStylePageTest, LineLikeObjectsCarryThePage)
+// Straights, arcs and the like carry the page before the shared ones, a straight its dimensioning
+// before it; a coupler's straight carries neither. A math body's data page comes first.
+TEST_F(LineStylePageTest, ObjectsCarryTheirPages)
 {
     WZLine line(WZVector3(0, 0, 0), WZVector3(1, 0, 0), doc.get());
     WZLine coupler(WZVector3(0, 0, 0), WZVector3(1, 0, 0), doc.get());
     coupler.mFlags |= qvx::kFlagCoupler;
     WZCircle arc(doc.get());
+    WZMath body(doc.get());
+    const std::vector<std::string> straight = {"CDimensionPage", "CLineStylePage", "CElevationPage",
+                                               "CWZObjectPropertyPage"};
     const std::vector<std::string> withStyles = {"CLineStylePage", "CElevationPage", "CWZObjectPropertyPage"};
     const std::vector<std::string> without = {"CElevationPage", "CWZObjectPropertyPage"};
+    const std::vector<std::string> math = {"CMathPropertyPage", "CWZTexturePropertyPage", "CElevationPage",
+                                           "CWZObjectPropertyPage"};
     struct Case {
         WZObject* object;
         const std::vector<std::string>& pages;
     };
-    for (const Case& c : {Case{&line, withStyles}, Case{&arc, withStyles}, Case{&coupler, without}}) {
+    for (const Case& c :
+         {Case{&line, straight}, Case{&arc, withStyles}, Case{&coupler, without}, Case{&body, math}}) {
         NotingSheet sheet;
         EXPECT_EQ(qvx::ui::RunSharedPages(sheet, *c.object), IDCANCEL);
         EXPECT_EQ(sheet.pages, c.pages);
