@@ -332,7 +332,7 @@ TEST_F(SelectionEditTest, RotateTurnsAboutTheSetCentreAndIsKeptForRepeat)
     EXPECT_EQ(Listed(), before) << "in 3D no object turns";
 }
 
-TEST_F(SelectionEditTest, TiltRefusesCurvesWithTheMessageAndChangesNothing)
+TEST_F(SelectionEditTest, TiltRefusesCurvesWithTheMessageAndTiltsATextAsALine)
 {
     AddLine({0, 0, 0}, {1, 0, 0});
     AddQuarterCircle();
@@ -342,6 +342,18 @@ TEST_F(SelectionEditTest, TiltRefusesCurvesWithTheMessageAndChangesNothing)
     ASSERT_EQ(scripted.boxes.size(), 1u);
     EXPECT_NE(scripted.boxes[0].Find("Only lines, polygons and points"), -1);
     EXPECT_EQ(Query(cmd::kUndo).enabled, 0);
+
+    // A text tilts as a line does.
+    Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    auto* text = new WZText(&Info());
+    text->SetLayer(Info().mCurrentLayer, FALSE);
+    Info().AssignObjectNumber(text, TRUE, nullptr);
+    Info().AddObject(text, TRUE, TRUE);
+    Info().SelectObject(text, TRUE, TRUE, FALSE);
+    ASSERT_TRUE(Run(kEditRepeatTilt));
+    EXPECT_EQ(scripted.boxes.size(), 1u) << "no second message";
+    ASSERT_EQ(Selected().size(), 1u);
+    EXPECT_NE(Selected()[0], text) << "replaced by a tilted copy";
 }
 
 TEST_F(SelectionEditTest, ConvertToLinesBreaksOnlyCurvesAndKeepsBothSelected)
