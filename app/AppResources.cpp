@@ -191,6 +191,8 @@ BEGIN
             MENUITEM "&Height and color...\tCtrl+H", 34281
             MENUITEM "&Interpolate vertices\tAlt+Shift+I", 34379
             MENUITEM "&Randomize height...\tShift+H", 34378
+            MENUITEM "Smooth polygon", 35277
+            MENUITEM "Smooth polygon tight", 35278
             MENUITEM "Change to r&ounded spline", 35279
             MENUITEM "Change to c&ubic spline", 35280
             MENUITEM "&Simplify objects in Path\tAlt+Shift+S", 35235

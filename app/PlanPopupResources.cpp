@@ -42,6 +42,8 @@ BEGIN
         MENUITEM SEPARATOR
         MENUITEM "&Open polygon", 34513
         MENUITEM "&Close polygon", 34514
+        MENUITEM "Smooth polygon cubic", 35278
+        MENUITEM "Change to polygon", 35281
         MENUITEM "Make &3D solid  (Extrude)\tAlt+3", 34376
         MENUITEM "&Change to Mesh\tCtrl+Shift+M", 34517
         MENUITEM "Flip &top/bottom\tF11", 34213

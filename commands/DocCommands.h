@@ -170,6 +170,10 @@ public:
     // Open polygon opens the selected closed polygons (one alone where the plan was last clicked),
     // Close polygon closes the open ones; copies, one undo step.
     void OnOpenOrClosePolygon(int id);
+    // Each selected spline becomes a polygon along its curve, closed when the spline is; one undo step.
+    void OnChangeToPolygon(int id);
+    // Each selected polygon is replaced by a smooth one along a spline through its vertices.
+    void OnSmoothPolygon(int id);
     void OnInterpolateVertices(int id);
     void OnRandomizeHeight(int id);
     void OnAlignVerticesInGroup(int id);
@@ -288,6 +292,8 @@ public:
 
 private:
     DocState State() const;
+    // Each selected object that make answers for is replaced by its answer, selected; one undo step.
+    void ReplaceEachSelected(const std::function<WZObject*(const WZObject&)>& make);
     bool MayRunMeshCommand() const;
     // Each selected mesh with a smoothing amount, smoothed on a copy as one undo step: at its own amount,
     // or (more) at the document's amount, which above the mesh's own drops to nine tenths of it. A cancel drops the

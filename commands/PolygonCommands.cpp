@@ -13,8 +13,10 @@
 #include "objects/WZObject.h"
 #include "objects/tools/WZSelectTool.h"
 #include "track/polygon/WZPolygon.h"
+#include "track/spline/WZSpline.h"
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -25,6 +27,7 @@ constexpr UINT kInterpolationCaption = 5133;
 constexpr long long kMostAddedVertices = 1000000;
 
 constexpr int kOpenPolygon = 34513;
+constexpr int kSmoothPolygonTight = 35278;
 
 bool IsPolygonOrGroup(const WZObject& object)
 {
@@ -205,4 +208,68 @@ void DocCommands::OnOpenOrClosePolygon(int id)
             polygon.Open();
         return true;
     });
+}
+
+void DocCommands::OnChangeToPolygon(int)
+{
+    ReplaceEachSelected([](const WZObject& object) -> WZObject* {
+        const auto* spline = dynamic_cast<const WZSpline*>(&object);
+        if (object.GetKind() != qvx::kKindSpline || spline == nullptr)
+            return nullptr;
+        auto* polygon = new WZPolygon(object.GetDocument());
+        // The look and the number carry over; links and the spline's own state do not.
+        polygon->CopyStyleFrom(spline);
+        polygon->SetNumber(spline->GetNumber());
+        spline->ConvertToPolygon(*polygon);
+        polygon->RemoveDuplicateVertices();
+        if (spline->IsClosedOutline() != FALSE) {
+            polygon->SetOpen(FALSE);
+            polygon->Close();
+        } else {
+            polygon->SetOpen(TRUE);
+        }
+        return polygon;
+    });
+}
+
+void DocCommands::OnSmoothPolygon(int id)
+{
+    const int mode = id == kSmoothPolygonTight ? 1 : 0;
+    ReplaceEachSelected([mode](const WZObject& object) -> WZObject* {
+        const auto* polygon = dynamic_cast<const WZPolygon*>(&object);
+        if (object.GetKind() != qvx::kKindPolygon || polygon == nullptr)
+            return nullptr;
+        return polygon->FitSpline(mode);
+    });
+}
+
+void DocCommands::ReplaceEachSelected(const std::function<WZObject*(const WZObject&)>& make)
+{
+    if (!mDoc.MayEditSelection())
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    CDocInfo& info = mDoc.mDocInfo;
+    const std::vector<WZObject*> selected = mDoc.SelectedObjects();
+    info.DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    bool replaced = false;
+    for (WZObject* object : selected) {
+        WZObject* made = make(*object);
+        if (made == nullptr)
+            continue;
+        if (info.ReplaceObject(made, object, TRUE) == nullptr) {
+            delete made;
+            continue;
+        }
+        info.SelectObject(made, TRUE, FALSE, TRUE);
+        made->RefreshPlanBounds();
+        info.RecordChange(object, made, TRUE);
+        replaced = true;
+    }
+    if (replaced) {
+        info.RecordChange(nullptr, nullptr, FALSE);
+        info.FixDuplicateObjectNumbers();
+        mDoc.SetModifiedFlag(TRUE);
+    }
+    info.SetCurrentObject(nullptr, 70);
+    mDoc.UpdateAllViews(nullptr);
 }

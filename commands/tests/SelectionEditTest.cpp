@@ -10,9 +10,11 @@
 #include "track/curve/WZCurve.h"
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
+#include "track/spline/WZSpline.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -332,7 +334,7 @@ TEST_F(SelectionEditTest, RotateTurnsAboutTheSetCentreAndIsKeptForRepeat)
     EXPECT_EQ(Listed(), before) << "in 3D no object turns";
 }
 
-TEST_F(SelectionEditTest, TiltRefusesCurvesWithTheMessageAndChangesNothing)
+TEST_F(SelectionEditTest, TiltRefusesCurvesWithTheMessageAndTiltsATextAsALine)
 {
     AddLine({0, 0, 0}, {1, 0, 0});
     AddQuarterCircle();
@@ -342,6 +344,18 @@ TEST_F(SelectionEditTest, TiltRefusesCurvesWithTheMessageAndChangesNothing)
     ASSERT_EQ(scripted.boxes.size(), 1u);
     EXPECT_NE(scripted.boxes[0].Find("Only lines, polygons and points"), -1);
     EXPECT_EQ(Query(cmd::kUndo).enabled, 0);
+
+    // A text tilts as a line does.
+    Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    auto* text = new WZText(&Info());
+    text->SetLayer(Info().mCurrentLayer, FALSE);
+    Info().AssignObjectNumber(text, TRUE, nullptr);
+    Info().AddObject(text, TRUE, TRUE);
+    Info().SelectObject(text, TRUE, TRUE, FALSE);
+    ASSERT_TRUE(Run(kEditRepeatTilt));
+    EXPECT_EQ(scripted.boxes.size(), 1u) << "no second message";
+    ASSERT_EQ(Selected().size(), 1u);
+    EXPECT_NE(Selected()[0], text) << "replaced by a tilted copy";
 }
 
 TEST_F(SelectionEditTest, ConvertToLinesBreaksOnlyCurvesAndKeepsBothSelected)
@@ -540,6 +554,81 @@ TEST_F(SelectionEditTest, OpenPolygonOpensAtTheClickAndCloseClosesIt)
     EXPECT_TRUE(static_cast<WZPolygon*>(Selected()[0])->IsClosedOutline());
     ASSERT_TRUE(Run(cmd::kUndo));
     EXPECT_EQ(Listed().back(), open);
+}
+
+// Change to polygon: a closed spline gives a closed polygon along its curve, an open one an open polygon;
+// the line is left alone, only the polygons come back selected, and one Undo brings both splines back.
+TEST_F(SelectionEditTest, ChangeToPolygonFollowsTheSplineAndKeepsItClosedOrOpen)
+{
+    constexpr int kChangeToPolygon = 35281;
+    const auto addSpline = [this](std::vector<WZVector3> points, bool closed) {
+        auto* spline = new WZSpline(&Info(), qvx::spline::kRounded);
+        spline->SetControlPoints(points);
+        spline->SetClosedOutline(closed ? TRUE : FALSE);
+        spline->Rebuild();
+        spline->mLayer = Info().mCurrentLayer;
+        Info().AssignObjectNumber(spline, TRUE, nullptr);
+        spline->RefreshPlanBounds();
+        Info().AddObject(spline, TRUE, TRUE);
+        Info().SelectObject(spline, TRUE, TRUE, FALSE);
+        return spline;
+    };
+    WZSpline* ring = addSpline({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, true);
+    WZSpline* arc = addSpline({{10, 0, 0}, {12, 2, 0}, {14, 0, 0}}, false);
+    WZLine* line = AddLine({0, 10, 0}, {1, 10, 0});
+    ASSERT_TRUE(Run(kChangeToPolygon));
+
+    ASSERT_EQ(Selected().size(), 2u);
+    for (WZObject* object : Selected()) {
+        ASSERT_EQ(object->GetKind(), qvx::kKindPolygon);
+        auto* polygon = static_cast<WZPolygon*>(object);
+        EXPECT_GT(polygon->GetVertexCount(), 4);
+        const bool closed = polygon->IsClosedOutline() != FALSE;
+        EXPECT_EQ(polygon->IsOpen() == FALSE, closed);
+        const WZVector3 first = polygon->GetVertices().front().pos;
+        if (closed) {
+            ExpectPoint(first, 0, 0, 0);
+            EXPECT_FALSE(WZVector3::Coincide(polygon->GetVertices().back().pos, first)) << "no repeated vertex";
+        } else {
+            ExpectPoint(first, 10, 0, 0);
+            ExpectPoint(polygon->GetVertices().back().pos, 14, 0, 0);
+        }
+    }
+    EXPECT_NE(Selected()[0]->IsClosedOutline(), Selected()[1]->IsClosedOutline());
+    const std::vector<WZObject*> listed = Listed();
+    EXPECT_NE(std::find(listed.begin(), listed.end(), line), listed.end());
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), ring), listed.end());
+
+    ASSERT_TRUE(Run(cmd::kUndo));
+    const std::vector<WZObject*> restored = Listed();
+    EXPECT_NE(std::find(restored.begin(), restored.end(), ring), restored.end());
+    EXPECT_NE(std::find(restored.begin(), restored.end(), arc), restored.end());
+}
+
+// Smooth polygon: a polyline becomes a finely sampled one through its corners; a two-vertex polygon
+// smooths too, the line does not, and Undo brings the corners back.
+TEST_F(SelectionEditTest, SmoothPolygonReplacesPolygonsByFinerOnesThroughTheirCorners)
+{
+    constexpr int kSmoothPolygon = 35277;
+    constexpr int kSmoothPolygonTight = 35278;
+    for (int id : {kSmoothPolygon, kSmoothPolygonTight}) {
+        SCOPED_TRACE(id);
+        Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+        WZPolygon* bend = AddPolyline({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}});
+        AddLine({0, 10, 0}, {1, 10, 0});
+        ASSERT_TRUE(Run(id));
+        ASSERT_EQ(Selected().size(), 1u);
+        auto* smooth = static_cast<WZPolygon*>(Selected()[0]);
+        EXPECT_GT(smooth->GetVertexCount(), 20);
+        ExpectPoint(smooth->GetVertices().front().pos, 0, 0, 0);
+        ExpectPoint(smooth->GetVertices().back().pos, 4, 4, 0);
+        WZVector3 nearest;
+        smooth->NearestPointOnObject(nearest, {4, 0, 0});
+        EXPECT_LT(WZVector3::PlanDistanceSq(nearest, {4, 0, 0}), 0.01) << "passes its corner";
+        ASSERT_TRUE(Run(cmd::kUndo));
+        const std::vector<WZObject*> listed = Listed();
+        EXPECT_NE(std::find(listed.begin(), listed.end(), bend), listed.end());
+    }
 }
 
 TEST_F(SelectionEditTest, NumbersThatWouldBreakTheDrawingAreRefused)
