@@ -14,7 +14,8 @@
 # A tunnel opening drawn across the octagon cuts a notch into it with Ctrl+Shift+B; Delete of the
 # opening closes the notch and Ctrl+Z opens it again: the saved octagon keeps the notch's faces aside.
 # With the octagon raised and the opening covered, the cut hangs an upright face below the terrain;
-# ticking "Do not save original Meshes" in the saved-original question stops the question.
+# ticking "Do not save original Meshes" in the saved-original question stops the question, also in the
+# mesh editor, which opens the octagon asking nothing.
 # The triangle opened in the 3D mesh editor rises where the mouse drags it up; the Mesh Editor window
 # beside the view undoes the drag, and a second drag is kept in the saved plan.
 # Arguments: qvx, the mesh-plan tool (its --list reads what was saved).
@@ -175,13 +176,18 @@ wait_seconds 30 conformed_shows || fail "Ctrl+Y did not conform the mesh again"
 # (Ctrl+Alt+Shift+N) further; two Ctrl+Z bring the conformed mesh back.
 conformed=$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)
 fewer_than() { [ "$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)" -lt $(($1 - $2)) ]; }
+# Each smoothing shows a wait window over the plan, which may come up a moment after the plan first
+# shows the change: the plan is read, and keys typed, once the change has shown with no window over it
+# twice, a second and a half apart.
+smoothed_once() { caption_active && fewer_than "$@"; }
+smoothed_below() { smoothed_once "$@" && sleep 1.5 && smoothed_once "$@"; }
 key ctrl+shift+n
-wait_seconds 60 fewer_than "$conformed" 100 ||
+wait_seconds 60 smoothed_below "$conformed" 100 ||
     fail "Smooth Mesh left $(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116) of $conformed flat pixels"
 smoothed=$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)
 shot smoothed
 key ctrl+alt+shift+n
-wait_seconds 60 fewer_than "$smoothed" 20 ||
+wait_seconds 60 smoothed_below "$smoothed" 20 ||
     fail "Smooth Mesh more left $(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116) of $smoothed flat pixels"
 shot smoothed-more
 at_least() { [ "$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)" -ge $(($1 - 10)) ]; }
@@ -387,24 +393,23 @@ view_still() {
 }
 settle
 click_at $((ex + 220)) $((ey + 60))
-xdotool mousemove $((tx + 75)) "$ty" click 3
-sleep 1
-xdotool key Escape
-sleep 0.5
 plan_white=$(white_in_view)
 in_3d() { [ "$(white_in_view)" -lt $((plan_white / 4)) ]; }
 in_plan() { [ "$(white_in_view)" -ge $((plan_white / 2)) ]; }
 # "n" also names the greyed Ungroup, which the menu takes first: Terrain mesh is eight up from the end.
 # The menu's foot lies below the part of the screen menu_keys watches, so the moves are typed unwatched;
 # the 3D view showing is the check.
-menu_keys alt+e Up || fail "Edit did not open"
-for _ in 1 2 3 4 5 6 7; do xdotool key Up; sleep 0.1; done
-xdotool key Right
-sleep 0.5
-xdotool key e
-# The plan's white paper gives way to the 3D picture.
-wait_seconds 60 in_3d || fail "Mesh Editor did not open the 3D view: $(white_in_view) of $plan_white white pixels"
-vx=$((cx + cw / 2)) vy=$((cy + 150))
+open_mesh_editor() {  # open_mesh_editor <x> <y>: the mesh under the point chosen by its menu, then Mesh Editor
+    xdotool mousemove "$1" "$2" click 3
+    sleep 1
+    xdotool key Escape
+    sleep 0.5
+    menu_keys alt+e Up || fail "Edit did not open"
+    for _ in 1 2 3 4 5 6 7; do xdotool key Up; sleep 0.1; done
+    xdotool key Right
+    sleep 0.5
+    xdotool key e
+}
 # The terrain editor window ("Mesh Editor") comes up in the middle of the screen, its Undo greyed until
 # a drag changes the terrain; the view is looked at once the window shows.
 undo_x=750 undo_y=518
@@ -418,6 +423,23 @@ undo_darkest() {  # the darkest red of the button's caption; 255 where no button
 }
 undo_greyed() { local d; d=$(undo_darkest); [ "$d" -ge 96 ] && [ "$d" -le 192 ]; }
 undo_enabled() { [ "$(undo_darkest)" -lt 64 ]; }
+# The octagon keeps a saved original, but "Do not save original Meshes" was ticked: the mesh editor
+# opens it straight away (a question would come before the 3D view); a click on the view and Tab leave
+# it again.
+open_mesh_editor "$ex" $((ey + 40))
+wait_seconds 60 in_3d || fail "the mesh editor asked about the octagon's saved original: $(white_in_view) of $plan_white white pixels"
+wait_seconds 30 undo_greyed || fail "the octagon's mesh editor opened no Mesh Editor window: $(undo_darkest)"
+shot octagon_editor
+xdotool mousemove $((cx + cw / 2)) $((cy + 150)) click 1
+sleep 0.5
+xdotool key Tab
+wait_seconds 60 in_plan || fail "Tab did not bring the plan back from the octagon's mesh editor"
+settle
+click_at $((ex + 220)) $((ey + 60))
+open_mesh_editor $((tx + 75)) "$ty"
+# The plan's white paper gives way to the 3D picture.
+wait_seconds 60 in_3d || fail "Mesh Editor did not open the 3D view: $(white_in_view) of $plan_white white pixels"
+vx=$((cx + cw / 2)) vy=$((cy + 150))
 wait_seconds 30 undo_greyed || fail "no Mesh Editor window with a greyed Undo: $(undo_darkest)"
 xdotool mousemove $((vx - 6)) $((vy + 6))
 sleep 0.3
