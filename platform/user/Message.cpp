@@ -588,10 +588,8 @@ LRESULT DispatchMessage(const MSG* msg)
     if (!msg->hwnd)
         return 0;
     if (msg->message == WM_PAINT) {
-        if (Window* w = find(msg->hwnd)) {
+        if (Window* w = find(msg->hwnd))
             w->invalidatedInPaint = false;
-            w->paintWaitSince = 0;  // asked again from now on, it waits behind the others
-        }
         LRESULT r = callProc(msg->hwnd, WM_PAINT, 0, 0);
         // A handler that did not validate would be asked again at once: take it as painted, unless
         // it asked for another paint itself (a view drawing frame after frame).

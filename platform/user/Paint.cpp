@@ -230,34 +230,10 @@ namespace user::detail {
 
 bool findPaintWindow(HWND filter, HWND& out)
 {
-    // The window waiting longest goes first, parents before their children: a window asking for a
-    // paint after every timer, with a timer always due, would otherwise keep the later ones from ever
-    // being painted.
-    static unsigned long long seen = 0;
-    Window* oldest = nullptr;
-    const auto visit = [&](auto& self, Window* w) -> void {
-        if (!(w->style & WS_VISIBLE) || w->redrawOff)
-            return;
-        const bool waiting = !IsRectEmpty(&w->invalid) || w->needNcPaint;
-        if (!waiting)
-            w->paintWaitSince = 0;
-        else if (w->paintWaitSince == 0)
-            w->paintWaitSince = ++seen;
-        const bool match = !filter || filter == w->hwnd || IsChild(filter, w->hwnd);
-        if (waiting && match) {
-            if (oldest == nullptr || w->paintWaitSince < oldest->paintWaitSince)
-                oldest = w;
-            return;
-        }
-        for (Window* c : w->children)
-            self(self, c);
-    };
     for (Window* t : state().topLevels)
-        visit(visit, t);
-    if (oldest == nullptr)
-        return false;
-    out = oldest->hwnd;
-    return true;
+        if (findIn(t, filter, out))
+            return true;
+    return false;
 }
 
 void invalidateWindowFull(Window* w, bool erase)

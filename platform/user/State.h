@@ -63,7 +63,6 @@ struct Window {
     bool needErase = false;
     bool needNcPaint = false;
     bool invalidatedInPaint = false;  // asked for the next paint while painting: that request stands
-    unsigned long long paintWaitSince = 0;  // order in which waiting windows were first seen; 0: not waiting
     bool redrawOff = false;
     // The text caret, when this window owns it.
     HWND lastActivePopup = nullptr;

@@ -339,53 +339,6 @@ TEST_F(UserTest, DueTimersFireBetweenFramesOfAWindowThatRepaintsItselfForever)
     KillTimer(w, 3);
 }
 
-namespace {
-
-HWND slowBar = nullptr;
-int viewPaints = 0;
-
-// A bar that a due timer marks for painting each time, and whose paint takes longer than the timer's
-// period, so a timer is always due again; and a view that only counts its paints.
-LRESULT CALLBACK slowBarOrViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
-{
-    if (msg == WM_TIMER && h == slowBar) {
-        InvalidateRect(h, nullptr, FALSE);
-        return 0;
-    }
-    if (msg != WM_PAINT)
-        return DefWindowProc(h, msg, wp, lp);
-    PAINTSTRUCT ps;
-    BeginPaint(h, &ps);
-    EndPaint(h, &ps);
-    if (h == slowBar)
-        user::AdvanceClock(40);
-    else
-        ++viewPaints;
-    return 0;
-}
-
-}  // namespace
-
-TEST_F(UserTest, AWindowAskingForPaintsOnEveryTimerDoesNotHoldBackTheOthers)
-{
-    HWND host = MakeOwnWindow(slowBarOrViewProc, "SlowBarHost", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
-    slowBar = CreateWindowEx(0, "SlowBarHost", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 20, host, nullptr, nullptr, nullptr);
-    HWND view = CreateWindowEx(0, "SlowBarHost", "", WS_CHILD | WS_VISIBLE, 0, 20, 200, 180, host, nullptr, nullptr,
-                               nullptr);
-    Pump();
-    SetTimer(slowBar, 1, 30, nullptr);
-    MSG m;
-    for (int i = 0; i < 6 && GetMessage(&m, nullptr, 0, 0); ++i)
-        DispatchMessage(&m);
-    viewPaints = 0;
-    InvalidateRect(view, nullptr, FALSE);
-    for (int i = 0; i < 20 && viewPaints == 0 && GetMessage(&m, nullptr, 0, 0); ++i)
-        DispatchMessage(&m);
-    EXPECT_EQ(viewPaints, 1);
-    KillTimer(slowBar, 1);
-    slowBar = nullptr;
-}
-
 TEST_F(UserTest, HugePlacesAndDialogUnitsAreHeldToSixteenBits)
 {
     HWND top = Make(WS_POPUP, 0, 0, 200, 100);
