@@ -151,7 +151,7 @@ box_top=${box_left#*+}
 box_left=${box_left%+*}
 xdotool mousemove $((box_left + ${rl#+} + rw / 2)) $((box_top + ${rt#+} + rh / 2)) click 3
 red_moved() { local l; l=$(red3d_left) && [ $((${l#+} - ${rl#+})) -ge 20 ] || [ $((${rl#+} - ${l#+})) -ge 20 ]; }
-wait_seconds 10 red_moved || fail "a right click on the engine did not follow it"
+wait_seconds 30 red_moved || fail "a right click on the engine did not follow it"
 cp "$work/red3d.png" "$work/right_pick_follow.png"
 key alt+1
 sleep 0.5

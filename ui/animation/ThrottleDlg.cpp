@@ -315,12 +315,16 @@ void CThrottleDlg::OnHScroll(UINT code, UINT, CScrollBar* bar)
     ApplySlider();
 }
 
-// Momentum is the document's: every train takes up and sheds speed by it.
+// Momentum is the plan's, saved with it: every train takes up and sheds speed by it.
 void CThrottleDlg::ApplyMomentum()
 {
     const auto position = static_cast<int>(SendDlgItemMessage(kMomentumSlider, TBM_GETPOS, 0, 0));
+    const double momentum = std::clamp(position + kLowestMomentum, kLowestMomentum, kHighestMomentum);
     CInScopeLock lock(&mDoc.mDocumentMutex);
-    mDoc.mThrottleMomentum = std::clamp(position + kLowestMomentum, kLowestMomentum, kHighestMomentum);
+    if (momentum == mDoc.mThrottleMomentum)
+        return;
+    mDoc.mThrottleMomentum = momentum;
+    mDoc.MarkModified();
 }
 
 bool CThrottleDlg::ThrottleLocked()

@@ -192,8 +192,10 @@ TEST_F(ThrottleDlgTest, TheNeedleStandsOverTheThumbAtTheSpeedRunAndMomentumIsThe
             EXPECT_NEAR(throttle.NeedleX(), thumbMiddle(throttle), 1.0);
         }
         // The right end and Home on the momentum slider: the slowest and the quickest trains.
+        doc->mModified = false;
         momentum->SendMessage(WM_KEYDOWN, VK_END, 0);
         EXPECT_EQ(doc->mThrottleMomentum, 109.0);
+        EXPECT_TRUE(doc->mModified) << "the plan keeps its momentum";
         momentum->SendMessage(WM_KEYDOWN, VK_HOME, 0);
         EXPECT_EQ(doc->mThrottleMomentum, 11.0);
         EXPECT_EQ(record->mTargetSpeed, 0.0) << "momentum drives no train";
