@@ -170,7 +170,8 @@ void WZSymbol::Draw2D(const CDrawContext& view, CDC* dc, const WZVector3& anchor
     double dx = 0.0;
     double dy = 0.0;
     LabelOffset(true, false, nullptr, &halfWidth, turn, dx, dy);
-    const POINT at = view.WorldToPlan(WZVector3(anchor.x + dx, anchor.y + dy, anchor.z));
+    POINT at = view.WorldToPlan(WZVector3(anchor.x + dx, anchor.y + dy, anchor.z));
+    view.LogicalToScrolledPoints(&at, 1);
     dc->TextOut(at.x, at.y, mText);
     dc->SetTextAlign(previousAlign);
     dc->SetBkMode(previousMode);

@@ -102,7 +102,7 @@ sleep 0.5
 shot line_styles
 # The Dimensioning page comes before it: Alt+S has the straight show its length, Alt+W puts the
 # plan's dimensions below their objects, which opens the distance from the centerline to the keys:
-# Alt+D reaches it and 3" is typed over it.
+# Alt+D reaches it and 3" is typed over it; Alt+Z gives the dimensions' text 4".
 xdotool key ctrl+shift+Tab
 sleep 0.5
 xdotool key alt+s
@@ -114,10 +114,19 @@ sleep 0.2
 xdotool key End
 for _ in $(seq 1 8); do xdotool key BackSpace; sleep 0.05; done
 xdotool type --delay 50 '3"'
+xdotool key alt+z
+sleep 0.2
+xdotool key End
+for _ in $(seq 1 8); do xdotool key BackSpace; sleep 0.05; done
+xdotool type --delay 50 '4"'
 sleep 0.5
 shot dimensioning
 xdotool key Return
 wait_seconds 10 caption_active || fail "the sheet did not close on OK"
+# The straight's length is written beside its middle, below it (black, the dimensions' colour).
+length_label_shown() { has_colour "#000000" $((ax + 40)) $((ay + 8)) $((ax + 160)) $((ay + 90)); }
+wait_seconds 10 length_label_shown || fail "the straight's length is not shown beside it"
+shot length_label
 
 # Ctrl+E, typed with no click after the sheet closed (the plan has the keys back), opens the still
 # chosen straight's Elevation page alone, the focus on the worked-out grade's choice; Tab reaches the
@@ -145,10 +154,25 @@ delete_and_undo() {  # delete_and_undo <after what>
     wait_seconds 10 handles_shown || fail "Ctrl+Z did not bring the straight back after $1"
 }
 delete_and_undo "OK"
+# Enter opens the straight's sheet again on the Dimensioning page, where it closed: Alt+S clears
+# "Show length of this object" and the length goes from the plan; the next sheet ticks it again.
 xdotool key Return
 wait_seconds 10 dialog_up || fail "Enter in the plan opened no sheet"
+sleep 0.5
+xdotool key alt+s
+sleep 0.2
 xdotool key Return
 wait_seconds 10 caption_active || fail "the sheet did not close on OK"
+length_label_gone() { ! length_label_shown; }
+wait_seconds 10 length_label_gone || fail "the straight's length stays after its box was cleared"
+xdotool key Return
+wait_seconds 10 dialog_up || fail "Enter in the plan opened no sheet"
+sleep 0.5
+xdotool key alt+s
+sleep 0.2
+xdotool key Return
+wait_seconds 10 caption_active || fail "the sheet did not close on OK"
+wait_seconds 10 length_label_shown || fail "the straight's length did not come back"
 delete_and_undo "Enter"
 xdotool key ctrl+e
 wait_seconds 10 dialog_up || fail "Ctrl+E opened no Elevation sheet again"

@@ -6,6 +6,7 @@
 #include "track/TrackBody.h"
 #include "track/TrackDocument.h"
 #include "track/TrackTies.h"
+#include "document/CDocInfo.h"
 #include "dwgkit/core/DwgKitDrawing.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -38,6 +40,55 @@ RECT Grown(const RECT& r, LONG by)
 int PenWidthOfStyle(int style)
 {
     return style >= 1 && style <= 4 ? style + 1 : 0;
+}
+
+// The length label in the document's dimension style: its size, distance from the centreline, font,
+// colour and side; null while the document hides its dimensions.
+std::optional<WZSymbol> LengthLabel(const IDocumentModel* model, double length)
+{
+    const auto* doc = dynamic_cast<const CDocInfo*>(model);
+    if (doc == nullptr || doc->mDimensionStyle.hideAll)
+        return std::nullopt;
+    const qvx::DimensionStyle& style = doc->mDimensionStyle;
+    WZSymbol label;
+    label.mText = doc->FormatLength(length);
+    label.mFontName = style.fontName;
+    label.mColor = style.colour;
+    label.mHeight = doc->mSymbolTextSize;
+    label.mOffset = doc->mSettingLength4;
+    label.mAbove = style.above != 0;
+    label.mBelow = style.below != 0;
+    label.mBold = style.bold != 0;
+    label.mItalic = style.italic != 0;
+    label.mOpaque = style.opaque != 0;
+    label.mAlignToObject = style.align != 0;
+    label.mHidden = false;
+    return label;
+}
+
+// The plan points a length label may reach, beside both ends on its side (both sides while centred),
+// so that the label is repainted with its line.
+void GrowByLengthLabel(const CDrawContext& view, const WZSymbol& label, const WZVector3& s, const WZVector3& e,
+                       RECT& rect)
+{
+    const double heading = std::atan2(e.y - s.y, e.x - s.x);
+    const double q = label.mOffset;
+    const double side = label.mBelow && !label.mAbove ? -1.0 : 1.0;
+    const WZVector3 w(side * q * -std::sin(heading) + q / 2.0 * std::cos(heading),
+                      side * q * std::cos(heading) + q / 2.0 * std::sin(heading), 0.0);
+    const auto grow = [&](const WZVector3& p) {
+        const POINT plan = view.WorldToPlan(p);
+        rect.left = std::min<LONG>(rect.left, plan.x - 1);
+        rect.top = std::min<LONG>(rect.top, plan.y - 1);
+        rect.right = std::max<LONG>(rect.right, plan.x + 1);
+        rect.bottom = std::max<LONG>(rect.bottom, plan.y + 1);
+    };
+    grow(s + w * 2.0);
+    grow(e + w * 2.0);
+    if (!label.mAbove && !label.mBelow) {
+        grow(s - w);
+        grow(e - w);
+    }
 }
 
 void GrowSphere(WZSphere& s, const WZVector3& x)
@@ -130,6 +181,10 @@ void WZLine::GetBounds(const CDrawContext& view)
         mSolid->GetBounds(view);
         mScreenRect = mSolid->GetScreenRect();
         mPaintRect = mSolid->GetPaintRect();
+    }
+    if (GetShowLength()) {
+        if (const std::optional<WZSymbol> label = LengthLabel(mDoc, Length3D()))
+            GrowByLengthLabel(view, *label, mStart, drawn, mPaintRect);
     }
     if (mDoc != nullptr && mDoc->mIn3DMode)
         mFlags |= qvx::kFlagPrepared3D;
@@ -270,21 +325,15 @@ int WZLine::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
     return 1;
 }
 
-// The length as the document formats it, centred above the middle of the line.
+// The length as the document formats it, beside the middle of the line in the document's dimension style.
 void WZLine::DrawLengthLabel2D(const CDrawContext& view, CDC* dc, double length) const
 {
-    if (mDoc == nullptr)
+    const std::optional<WZSymbol> label = LengthLabel(mDoc, length);
+    if (!label)
         return;
-    // The document's dimension style can hide every dimension of the drawing at once.
-    if (const auto* style = dynamic_cast<const WZSymbol*>(mDoc->DefaultSymbol()); style != nullptr && style->mHidden)
-        return;
-    const CString text = mDoc->FormatLength(length);
-    const POINT at = view.WorldToPlan((mStart + mEnd) * 0.5);
-    const int oldMode = dc->SetBkMode(TRANSPARENT);
-    const UINT oldAlign = dc->SetTextAlign(TA_CENTER | TA_BOTTOM);
-    dc->TextOut(at.x - view.mScrollOrigin.x, at.y - view.mScrollOrigin.y, text);
-    dc->SetTextAlign(oldAlign);
-    dc->SetBkMode(oldMode);
+    WZVector3 at;
+    GetCenter(at);
+    label->Draw2D(view, dc, at, GetHeading());
 }
 
 void WZLine::Draw3D(CDrawContext& view, int mode, COLORREF colour)

@@ -222,30 +222,70 @@ TEST_F(LineDrawTest, ThreeDShowsTheSolidOfALumberStyle)
     plain.DeleteDisplayList();
 }
 
-TEST_F(LineDrawTest, ShownLengthIsWrittenAboveTheMiddle)
+// The length label takes the document's dimension style: its size, its side at its distance from
+// the centreline, hidden with all dimensions, and it scrolls with the plan. Plan y grows with the
+// model's y on this surface, so the label above the line lies in the surface's lower half.
+TEST_F(LineDrawTest, ShownLengthFollowsTheDocumentsDimensionStyle)
 {
-    auto darkAbove = [](qvx::test::WhiteSurface& surface) {
+    struct Case {
+        const char* name;
+        bool above, below, hideAll;
+        LONG scrollY;
+        bool upperHalf, lowerHalf;
+    };
+    const Case cases[] = {
+        {"above", true, false, false, 0, false, true},
+        {"below", false, true, false, 0, true, false},
+        {"hidden with all dimensions", true, false, true, 0, false, false},
+        {"scrolled", true, false, false, 40, true, false},
+    };
+    auto darkIn = [](qvx::test::WhiteSurface& surface, int top, int bottom) {
         int dark = 0;
-        for (int x = 20; x < 80; ++x)
-            for (int y = 55; y < 78; ++y)
+        for (int x = 0; x < 100; ++x)
+            for (int y = top; y < bottom; ++y)
                 dark += surface.Dark(x, y) ? 1 : 0;
         return dark;
     };
-    WZLine* line = Track({0.1, 0.8, 0}, {0.9, 0.8, 0});
+    WZLine* line = Track({0.1, 0.5, 0}, {0.9, 0.5, 0});
     line->SetTrack(FALSE, FALSE);
-    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    line->SetShowLength(TRUE);
+    doc->mSymbolTextSize = 0.12;
+    doc->mSettingLength4 = 0.2;
+    CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
+    for (const Case& c : cases) {
+        doc->mDimensionStyle.above = c.above;
+        doc->mDimensionStyle.below = c.below;
+        doc->mDimensionStyle.hideAll = c.hideAll;
+        view.mScrollOrigin = POINT{0, c.scrollY};
+        qvx::test::WhiteSurface surface;
+        line->Draw2D(view, &pen, &surface.dc);
+        EXPECT_EQ(darkIn(surface, 0, 48) > 20, c.upperHalf) << c.name;
+        EXPECT_EQ(darkIn(surface, 52, 100) > 20, c.lowerHalf) << c.name;
+    }
+    view.mScrollOrigin = POINT{0, 0};
+    line->SetShowLength(FALSE);
     qvx::test::WhiteSurface plain;
     line->Draw2D(view, &pen, &plain.dc);
-    EXPECT_EQ(darkAbove(plain), 0);
+    EXPECT_EQ(darkIn(plain, 0, 100), 0);
+}
+
+// The label is repainted with its line: the paint rectangle reaches past the label's side.
+TEST_F(LineDrawTest, ShownLengthWidensThePaintRectangleOnItsSide)
+{
+    WZLine* line = Track({0.1, 0.5, 0}, {0.9, 0.5, 0});
+    line->SetTrack(FALSE, FALSE);
+    doc->mSettingLength4 = 0.5;
+    doc->mDimensionStyle.above = 1;
+    line->GetBounds(view);
+    const RECT bare = line->GetPaintRect();
     line->SetShowLength(TRUE);
-    qvx::test::WhiteSurface labelled;
-    line->Draw2D(view, &pen, &labelled.dc);
-    EXPECT_GT(darkAbove(labelled), 10);
-    // The document's dimension style hides every shown length.
-    static_cast<WZSymbol*>(doc->mDefaultSymbol.get())->mHidden = true;
-    qvx::test::WhiteSurface hidden;
-    line->Draw2D(view, &pen, &hidden.dc);
-    EXPECT_EQ(darkAbove(hidden), 0);
+    line->GetBounds(view);
+    const RECT shown = line->GetPaintRect();
+    EXPECT_GE(shown.bottom, view.WorldToPlan({0.5, 1.5, 0}).y);
+    EXPECT_EQ(shown.top, bare.top) << "only the label's side grows";
+    doc->mDimensionStyle.hideAll = 1;
+    line->GetBounds(view);
+    EXPECT_EQ(line->GetPaintRect().bottom, bare.bottom);
 }
 
 TEST_F(LineDrawTest, EndHandleSlidesAlongTheLineUnlessFree)
