@@ -4,6 +4,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Gdi.h"
 
+#include <span>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -134,7 +135,8 @@ void CHtmlCtrl::OnPaint()
         return;
     }
     // Undrawn pixels show the page behind the picture.
-    std::vector<std::uint32_t> pixels = mPicture.frames[static_cast<std::size_t>(mFrame)].pixels;
+    const std::span<const std::uint32_t> shown = mPicture.frames[static_cast<std::size_t>(mFrame)].pixels;
+    std::vector<std::uint32_t> pixels(shown.begin(), shown.end());
     for (std::uint32_t& p : pixels)
         if ((p >> 24) == 0)
             p = 0xFFFFFFu;

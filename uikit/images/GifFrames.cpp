@@ -2,7 +2,10 @@
 
 #include "uikit/images/GifLzw.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace gif {
@@ -64,6 +67,25 @@ void Clear(std::vector<std::uint32_t>& canvas, int canvasWidth, int canvasHeight
             canvas[static_cast<std::size_t>(y) * canvasWidth + x] = 0;
 }
 
+// Room for `count` frames of `pixels` each, unfilled. Large blocks ask for huge pages, which are
+// faulted in a few hundred times fewer steps than small ones.
+std::uint32_t* TakeStore(std::size_t count, std::size_t pixels)
+{
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    const std::size_t bytes = std::max<std::size_t>(count * pixels * sizeof(std::uint32_t), 1);
+    if (bytes >= kHuge) {
+        const std::size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+        if (void* mem = std::aligned_alloc(kHuge, rounded)) {
+            madvise(mem, rounded, MADV_HUGEPAGE);
+            return static_cast<std::uint32_t*>(mem);
+        }
+    }
+    return static_cast<std::uint32_t*>(std::malloc(bytes));
+}
+
+// The fewest bytes an image takes in a file: separator, descriptor, code size and terminator.
+constexpr std::size_t kSmallestImageBytes = 12;
+
 } // namespace
 
 bool ReadFrames(const BYTE* data, std::size_t size, Animation& animation, std::size_t maxBytes)
@@ -88,7 +110,12 @@ bool ReadFrames(const BYTE* data, std::size_t size, Animation& animation, std::s
         animation.error = "GIF colour table is truncated";
         return false;
     }
-    const std::size_t frameLimit = maxBytes / (framePixels * 4);
+    const std::size_t frameLimit = std::min(maxBytes / (framePixels * 4), size / kSmallestImageBytes + 1);
+    animation.store.reset(TakeStore(frameLimit, framePixels));
+    if (animation.store == nullptr) {
+        animation.error = "GIF frames exceed the memory kept for them";
+        return false;
+    }
     std::vector<std::uint32_t> canvas(framePixels, 0);
     std::vector<std::uint32_t> saved;
     Control control;
@@ -153,7 +180,9 @@ bool ReadFrames(const BYTE* data, std::size_t size, Animation& animation, std::s
         const unsigned long long total = static_cast<unsigned long long>(r.width) * r.height;
         if (DecodeLzwWith(in, total, emit) == LzwResult::BadCodeSize)
             return stop("GIF code size is invalid");
-        animation.frames.push_back(Frame{canvas, control.delay});
+        std::uint32_t* kept = animation.store.get() + animation.frames.size() * framePixels;
+        std::copy(canvas.begin(), canvas.end(), kept);
+        animation.frames.push_back(Frame{std::span<const std::uint32_t>(kept, framePixels), control.delay});
         if (control.disposal == 2)
             Clear(canvas, animation.width, animation.height, r);
         else if (control.disposal == 3 && saved.size() == canvas.size())

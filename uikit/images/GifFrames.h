@@ -5,6 +5,9 @@
 #include "platform/core/Afx.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,8 +17,9 @@ namespace gif {
 inline constexpr std::size_t kMaxFrameBytes = 64u << 20;
 
 struct Frame {
-    // Width x height pixels, rows top down, 0xAARRGGBB; alpha 0 where nothing was drawn.
-    std::vector<std::uint32_t> pixels;
+    // Width x height pixels, rows top down, 0xAARRGGBB; alpha 0 where nothing was drawn. They live in
+    // the animation's pixel store and stay valid while the animation does, moved or not.
+    std::span<const std::uint32_t> pixels;
     // Centiseconds, as stored.
     int delay = 0;
 };
@@ -26,6 +30,12 @@ struct Animation {
     std::vector<Frame> frames;
     // Why reading stopped early or failed; empty when the file was read to its trailer.
     std::string error;
+
+    struct FreePixels {
+        void operator()(std::uint32_t* p) const { std::free(p); }
+    };
+    // Every frame's pixels in one block, taken once: fresh memory page by page cost more than decoding.
+    std::unique_ptr<std::uint32_t[], FreePixels> store;
 };
 
 // False, with the reason in error, when the data is not a GIF or holds no frame; a damaged file

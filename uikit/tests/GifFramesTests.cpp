@@ -89,6 +89,11 @@ private:
     std::vector<std::uint8_t> mData;
 };
 
+std::vector<std::uint32_t> FramePixels(const gif::Frame& frame)
+{
+    return {frame.pixels.begin(), frame.pixels.end()};
+}
+
 gif::Animation Read(const std::vector<std::uint8_t>& data, bool expected = true,
                     std::size_t maxBytes = gif::kMaxFrameBytes)
 {
@@ -112,9 +117,9 @@ TEST(GifFrames, LaterFramesDrawOverWhatTheirDisposalLeaves)
                                         .Frame(0, 0, 1, {2}, 0, 1)
                                         .End());
         ASSERT_EQ(animation.frames.size(), 3u);
-        EXPECT_EQ(animation.frames[0].pixels, (std::vector<std::uint32_t>{kRed, kGreen, kBlue}));
-        EXPECT_EQ(animation.frames[1].pixels, (std::vector<std::uint32_t>{kRed, kWhite, kBlue}));
-        EXPECT_EQ(animation.frames[2].pixels, c.third);
+        EXPECT_EQ(FramePixels(animation.frames[0]), (std::vector<std::uint32_t>{kRed, kGreen, kBlue}));
+        EXPECT_EQ(FramePixels(animation.frames[1]), (std::vector<std::uint32_t>{kRed, kWhite, kBlue}));
+        EXPECT_EQ(FramePixels(animation.frames[2]), c.third);
         EXPECT_EQ(animation.frames[0].delay, 10);
         EXPECT_EQ(animation.frames[1].delay, 20);
         EXPECT_TRUE(animation.error.empty()) << animation.error;
@@ -127,7 +132,7 @@ TEST(GifFrames, TransparentPixelsKeepWhatLiesBelowAndFramesAreClippedToTheScreen
         Read(GifBuilder(2, 2).Frame(0, 0, 2, {0, 0, 0, 0}, 5, 1).Frame(1, 1, 2, {1, 3, 2, 2}, 5, 1, 1).End());
     ASSERT_EQ(animation.frames.size(), 2u);
     EXPECT_EQ(animation.width, 2);
-    EXPECT_EQ(animation.frames[1].pixels, (std::vector<std::uint32_t>{kRed, kRed, kRed, kRed}))
+    EXPECT_EQ(FramePixels(animation.frames[1]), (std::vector<std::uint32_t>{kRed, kRed, kRed, kRed}))
         << "the transparent pixel lands on the screen, the rest outside it";
 }
 
