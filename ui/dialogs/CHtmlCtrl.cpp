@@ -3,6 +3,7 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/mfc/DC.h"
 
 #include <span>
 #include <string>

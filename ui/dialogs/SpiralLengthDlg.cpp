@@ -1,6 +1,7 @@
 #include "ui/dialogs/SpiralLengthDlg.h"
 
 #include "document/CDocInfo.h"
+#include "platform/mfc/Controls.h"
 #include "platform/user/CommonControls.h"
 #include "uikit/templates/DialogTemplateBuilder.h"
 

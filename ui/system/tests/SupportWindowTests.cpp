@@ -3,14 +3,18 @@
 
 #include "document/tests/DocFixture.h"
 #include "foundation/LogFile.h"
+#include "foundation/RecordPool.h"
 #include "platform/user/Controls.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/tests/HeadlessDesktop.h"
+#include "render3d/StarCatalogue.h"
+#include "testsupport/TempFolder.h"
 #include "track/line/WZLine.h"
 #include "ui/system/CDiagnosticsDlg.h"
 #include "ui/system/CReferencePointDlg.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -179,6 +183,38 @@ TEST_F(SupportWindowTest, StarSkyMagnitudeAndScriptGoToTheDocument)
     ASSERT_EQ(off.DoModal(), IDOK);
     EXPECT_FALSE(doc->ShowsStarChart());
     EXPECT_DOUBLE_EQ(doc->mStarMagnitudeLimit, 4.5);
+}
+
+TEST_F(SupportWindowTest, OkWithTheStarSkyOnReloadsTheCatalogueWithTheNewLimit)
+{
+    const qvx::test::TempFolder folder("qvx-diag-stars-");
+    std::ofstream(folder / "stars.csv", std::ios::binary) << "RA,Dec,HR,Mag,B-V\n6,0,1,2.0,0\n12,0,2,5.0,0\n";
+    FreeStarCatalogue();
+    ASSERT_EQ(qvx::LoadStarCatalogue(folder.Path().string(), 6.0), 0);
+    ASSERT_EQ(StarCatalogue().size(), 2u);
+
+    auto closeWith = [&](bool toggleSky, const char* magnitude) {
+        DrivenDiagnostics dialog(doc.get(), [&](DrivenDiagnostics& d) {
+            if (toggleSky)
+                d.Click(kStarChart);
+            d.SetDlgItemText(kStarMagnitude, magnitude);
+            d.Close();
+        });
+        dialog.mStarFolder = folder.Path().string().c_str();
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+    };
+    // The sky off: the loaded table stays as it is.
+    closeWith(false, "3");
+    EXPECT_EQ(StarCatalogue().size(), 2u);
+    // Switched on with a brighter limit: the table is read again from the folder, the faint star gone.
+    closeWith(true, "3");
+    ASSERT_EQ(StarCatalogue().size(), 1u);
+    EXPECT_FLOAT_EQ(StarCatalogue()[0].magnitude, 2.0f);
+    // A changed file is picked up on the next OK, not only a changed limit.
+    std::ofstream(folder / "stars.csv", std::ios::binary) << "1,0,1,1.0,0\n2,0,1,1.5,0\n3,0,1,2.5,0\n";
+    closeWith(false, "3");
+    EXPECT_EQ(StarCatalogue().size(), 3u);
+    FreeStarCatalogue();
 }
 
 TEST_F(SupportWindowTest, ANewLogFolderIsMadeAndKept)
