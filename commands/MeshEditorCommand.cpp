@@ -33,7 +33,7 @@ COpenGLView* ViewIn3D(const CQvxDoc& doc)
 // A document that keeps no originals asks nothing.
 std::unique_ptr<WZObject> TakeOriginalToEdit(CDocInfo& info, const WZObject& mesh)
 {
-    WZObject* saved = info.mSavedMeshesFrozen ? nullptr : info.FindSavedMesh(&mesh);
+    WZObject* saved = info.SavedMeshesNotWritten() ? nullptr : info.FindSavedMesh(&mesh);
     if (saved == nullptr)
         return nullptr;
     if (info.Services().MessageBox("An original copy of this mesh is saved.\n\nDo you wish to revert to the original "

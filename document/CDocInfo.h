@@ -4,7 +4,6 @@
 // disabled print pages.
 
 #include "document/CameraRecord.h"
-#include "document/DimensionStyle.h"
 #include "document/Housekeeping.h"
 #include "document/NavigationSample.h"
 #include "document/PlanRectIndex.h"
@@ -480,8 +479,6 @@ public:
     double mFieldOfView = 40.0;
     double mCabHeight = 0.025;
     double mSymbolTextSize = 0.025;
-    // The dimensions' size and distance are mSymbolTextSize and mSettingLength4.
-    qvx::DimensionStyle mDimensionStyle;
     int mDetailThresholds[3] = {20, 40, 60};
     WZVector3 mDrawingSize{5.0, 5.0, 5.0};
     WZVector3 mStepVector{0.01, 0.0, 0.0};

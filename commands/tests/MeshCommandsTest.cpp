@@ -376,7 +376,7 @@ TEST_F(MeshCommandsTest, MeshEditorAsksToStartFromTheSavedOriginal)
     WZMesh* kept = static_cast<WZMesh*>(Info().mSelection.GetHead());
     ASSERT_TRUE(Run(kSaveOriginalMesh));
     kept->mSurface.Vertices().front()->pos.z = 5.0;
-    Info().mSavedMeshesFrozen = true;
+    Info().SetSwitch(2, 1, true);
     services.boxAnswer = IDYES;
     ASSERT_TRUE(Run(kMeshEditor));
     EXPECT_TRUE(services.boxes.empty());

@@ -42,26 +42,19 @@ int PenWidthOfStyle(int style)
     return style >= 1 && style <= 4 ? style + 1 : 0;
 }
 
-// The length label in the document's dimension style: its size, distance from the centreline, font,
+// The length label in the document's dimension style (its default label, kept with the plan): its size, distance from the centreline, font,
 // colour and side; null while the document hides its dimensions.
 std::optional<WZSymbol> LengthLabel(const IDocumentModel* model, double length)
 {
     const auto* doc = dynamic_cast<const CDocInfo*>(model);
-    if (doc == nullptr || doc->mDimensionStyle.hideAll)
+    const auto* style = doc != nullptr ? dynamic_cast<const WZSymbol*>(doc->DefaultSymbol()) : nullptr;
+    if (style == nullptr || style->mHidden)
         return std::nullopt;
-    const qvx::DimensionStyle& style = doc->mDimensionStyle;
     WZSymbol label;
+    label.TakeStyleFrom(*style);
     label.mText = doc->FormatLength(length);
-    label.mFontName = style.fontName;
-    label.mColor = style.colour;
     label.mHeight = doc->mSymbolTextSize;
     label.mOffset = doc->mSettingLength4;
-    label.mAbove = style.above != 0;
-    label.mBelow = style.below != 0;
-    label.mBold = style.bold != 0;
-    label.mItalic = style.italic != 0;
-    label.mOpaque = style.opaque != 0;
-    label.mAlignToObject = style.align != 0;
     label.mHidden = false;
     return label;
 }

@@ -251,11 +251,12 @@ TEST_F(LineDrawTest, ShownLengthFollowsTheDocumentsDimensionStyle)
     line->SetShowLength(TRUE);
     doc->mSymbolTextSize = 0.12;
     doc->mSettingLength4 = 0.2;
+    WZSymbol& style = *static_cast<WZSymbol*>(doc->mDefaultSymbol.get());
     CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
     for (const Case& c : cases) {
-        doc->mDimensionStyle.above = c.above;
-        doc->mDimensionStyle.below = c.below;
-        doc->mDimensionStyle.hideAll = c.hideAll;
+        style.mAbove = c.above;
+        style.mBelow = c.below;
+        style.mHidden = c.hideAll;
         view.mScrollOrigin = POINT{0, c.scrollY};
         qvx::test::WhiteSurface surface;
         line->Draw2D(view, &pen, &surface.dc);
@@ -275,7 +276,8 @@ TEST_F(LineDrawTest, ShownLengthWidensThePaintRectangleOnItsSide)
     WZLine* line = Track({0.1, 0.5, 0}, {0.9, 0.5, 0});
     line->SetTrack(FALSE, FALSE);
     doc->mSettingLength4 = 0.5;
-    doc->mDimensionStyle.above = 1;
+    WZSymbol& style = *static_cast<WZSymbol*>(doc->mDefaultSymbol.get());
+    style.mAbove = true;
     line->GetBounds(view);
     const RECT bare = line->GetPaintRect();
     line->SetShowLength(TRUE);
@@ -283,7 +285,7 @@ TEST_F(LineDrawTest, ShownLengthWidensThePaintRectangleOnItsSide)
     const RECT shown = line->GetPaintRect();
     EXPECT_GE(shown.bottom, view.WorldToPlan({0.5, 1.5, 0}).y);
     EXPECT_EQ(shown.top, bare.top) << "only the label's side grows";
-    doc->mDimensionStyle.hideAll = 1;
+    style.mHidden = true;
     line->GetBounds(view);
     EXPECT_EQ(line->GetPaintRect().bottom, bare.bottom);
 }

@@ -2,6 +2,7 @@
 
 #include "document/CDocInfo.h"
 #include "objects/WZObject.h"
+#include "objects/WZSymbol.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/DC.h"
 #include "ui/properties/PropertyResources.h"
@@ -44,17 +45,20 @@ BOOL CDimensionPage::OnInitDialog()
     CPropertyPage::OnInitDialog();
     if (mDoc == nullptr || mLine == nullptr)
         return TRUE;
-    const qvx::DimensionStyle& style = mDoc->mDimensionStyle;
+    // The document's default label is its dimension style.
+    const auto* stored = dynamic_cast<const WZSymbol*>(mDoc->DefaultSymbol());
+    const WZSymbol blank;
+    const WZSymbol& style = stored != nullptr ? *stored : blank;
     mColour.SubclassDlgItem(kColour, this);
-    mColour.SetColor(style.colour);
+    mColour.SetColor(style.mColor);
     mColour.SetPopupOption(TRUE);
     mColour.SetUsePalette(FALSE);
-    CheckDlgButton(kBold, Checked(style.bold));
-    CheckDlgButton(kItalic, Checked(style.italic));
-    CheckDlgButton(kOpaque, Checked(style.opaque));
-    CheckDlgButton(kHideAll, Checked(style.hideAll));
-    CheckDlgButton(style.above != 0 ? kAbove : style.below != 0 ? kBelow : kCentered, BST_CHECKED);
-    CheckDlgButton(kAlign, Checked(style.align));
+    CheckDlgButton(kBold, Checked(style.mBold));
+    CheckDlgButton(kItalic, Checked(style.mItalic));
+    CheckDlgButton(kOpaque, Checked(style.mOpaque));
+    CheckDlgButton(kHideAll, Checked(style.mHidden));
+    CheckDlgButton(style.mAbove ? kAbove : style.mBelow ? kBelow : kCentered, BST_CHECKED);
+    CheckDlgButton(kAlign, Checked(style.mAlignToObject));
     SetDlgItemText(kDistance, mDoc->FormatLength(mDoc->mSettingLength4));
     SetDlgItemText(kSize, mDoc->FormatLength(mDoc->mSymbolTextSize));
     CheckDlgButton(kShowLength, mLine->GetShowLength() ? BST_CHECKED : BST_UNCHECKED);
@@ -64,7 +68,7 @@ BOOL CDimensionPage::OnInitDialog()
         CClientDC screen(nullptr);
         ::EnumFontFamilies(screen.GetSafeHdc(), nullptr, AddDimensionFont, reinterpret_cast<LPARAM>(&mFonts));
     }
-    mFonts.SetCurSel(style.fontName.IsEmpty() ? -1 : mFonts.FindString(-1, style.fontName));
+    mFonts.SetCurSel(style.mFontName.IsEmpty() ? -1 : mFonts.FindString(-1, style.mFontName));
     mSizeEdited = mDistanceEdited = false;
     mReady = true;
     return TRUE;
@@ -118,25 +122,25 @@ void CDimensionPage::StoreLength(int id, double& metres)
 
 void CDimensionPage::OnOK()
 {
-    if (mDoc != nullptr && mLine != nullptr) {
-        qvx::DimensionStyle& style = mDoc->mDimensionStyle;
+    auto* style = mDoc != nullptr ? dynamic_cast<WZSymbol*>(mDoc->DefaultSymbolToEdit()) : nullptr;
+    if (style != nullptr && mLine != nullptr) {
         mLine->SetShowLength(IsDlgButtonChecked(kShowLength) == BST_CHECKED);
-        style.bold = IsDlgButtonChecked(kBold) == BST_CHECKED ? 1 : 0;
-        style.italic = IsDlgButtonChecked(kItalic) == BST_CHECKED ? 1 : 0;
-        style.opaque = IsDlgButtonChecked(kOpaque) == BST_CHECKED ? 1 : 0;
-        style.hideAll = IsDlgButtonChecked(kHideAll) == BST_CHECKED ? 1 : 0;
-        style.colour = mColour.GetColor();
+        style->mBold = IsDlgButtonChecked(kBold) == BST_CHECKED;
+        style->mItalic = IsDlgButtonChecked(kItalic) == BST_CHECKED;
+        style->mOpaque = IsDlgButtonChecked(kOpaque) == BST_CHECKED;
+        style->mHidden = IsDlgButtonChecked(kHideAll) == BST_CHECKED;
+        style->mColor = mColour.GetColor();
         // A font this computer lacks shows no choice; the style keeps it until another is chosen.
         if (mFonts.GetCurSel() >= 0)
-            mFonts.GetLBText(mFonts.GetCurSel(), style.fontName);
-        style.align = IsDlgButtonChecked(kAlign) == BST_CHECKED ? 1 : 0;
+            mFonts.GetLBText(mFonts.GetCurSel(), style->mFontName);
+        style->mAlignToObject = IsDlgButtonChecked(kAlign) == BST_CHECKED;
         if (mSizeEdited)
             StoreLength(kSize, mDoc->mSymbolTextSize);
         if (mDistanceEdited)
             StoreLength(kDistance, mDoc->mSettingLength4);
         const int position = Position();
-        style.above = position == 1 ? 1 : 0;
-        style.below = position == 2 ? 1 : 0;
+        style->mAbove = position == 1;
+        style->mBelow = position == 2;
     }
     CPropertyPage::OnOK();
 }

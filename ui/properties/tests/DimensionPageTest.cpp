@@ -1,6 +1,7 @@
 // The straight's "Dimensioning" page on a sheet of the headless desktop, driven with keys and clicks,
 // and the sheets that carry it.
 
+#include "objects/WZSymbol.h"
 #include "track/line/WZLine.h"
 #include "ui/properties/DimensionPage.h"
 #include "ui/properties/tests/SheetTestSupport.h"
@@ -30,12 +31,22 @@ protected:
         user::PumpPending();
     }
     static bool Enabled(CPropertyPage& page, int id) { return page.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+    // The document's default label, its dimension style.
+    WZSymbol& Style()
+    {
+        auto* style = dynamic_cast<WZSymbol*>(doc->DefaultSymbolToEdit());
+        EXPECT_NE(style, nullptr);
+        return style != nullptr ? *style : mNoStyle;
+    }
     double Parsed(const char* text) const
     {
         double metres = 0.0;
         doc->ParseLength(text, metres);
         return metres;
     }
+
+private:
+    WZSymbol mNoStyle;
 };
 
 // Opening and closing the page keeps the stored distance and size exactly, though their texts read
@@ -46,7 +57,7 @@ TEST_F(DimensionPageTest, UntouchedPageKeepsTheStyle)
     WZLine line(WZVector3(0, 0, 0), WZVector3(1, 0, 0), doc.get());
     doc->mSettingLength4 = 0.0123456789;
     doc->mSymbolTextSize = 0.0234567891;
-    doc->mDimensionStyle.fontName = "No Such Font Family";
+    Style().mFontName = "No Such Font Family";
     bool distanceEnabled = true;
     int fontChoice = 0;
     EXPECT_TRUE(RunPage(line, [&](CPropertyPage& page) {
@@ -57,9 +68,9 @@ TEST_F(DimensionPageTest, UntouchedPageKeepsTheStyle)
     EXPECT_EQ(fontChoice, CB_ERR);
     EXPECT_EQ(doc->mSettingLength4, 0.0123456789);
     EXPECT_EQ(doc->mSymbolTextSize, 0.0234567891);
-    EXPECT_EQ(doc->mDimensionStyle.fontName, "No Such Font Family");
+    EXPECT_EQ(Style().mFontName, "No Such Font Family");
     EXPECT_FALSE(line.GetShowLength());
-    EXPECT_EQ(doc->mDimensionStyle.above + doc->mDimensionStyle.below, 0);
+    EXPECT_EQ(Style().mAbove || Style().mBelow, false);
 }
 
 // Keys and clicks: the straight shows its length, the dimensions go below it at a typed distance
@@ -82,18 +93,18 @@ TEST_F(DimensionPageTest, EditsReachTheLineAndTheDocument)
     }));
     EXPECT_TRUE(distanceEnabled);
     EXPECT_TRUE(line.GetShowLength());
-    EXPECT_EQ(doc->mDimensionStyle.above, 0);
-    EXPECT_EQ(doc->mDimensionStyle.below, 1);
+    EXPECT_FALSE(Style().mAbove);
+    EXPECT_TRUE(Style().mBelow);
     EXPECT_DOUBLE_EQ(doc->mSettingLength4, Parsed("0.05"));
     EXPECT_DOUBLE_EQ(doc->mSymbolTextSize, Parsed("0.01"));
-    EXPECT_EQ(doc->mDimensionStyle.bold, 1);
-    EXPECT_EQ(doc->mDimensionStyle.hideAll, 1);
+    EXPECT_TRUE(Style().mBold);
+    EXPECT_TRUE(Style().mHidden);
 
     // Above, then back to centred: the position follows the last radio.
-    for (const auto& [radio, above, below] : {std::tuple{kAbove, 1, 0}, std::tuple{kCentered, 0, 0}}) {
+    for (const auto& [radio, above, below] : {std::tuple{kAbove, true, false}, std::tuple{kCentered, false, false}}) {
         EXPECT_TRUE(RunPage(line, [&](CPropertyPage& page) { page.SendDlgItemMessage(radio, BM_CLICK); }));
-        EXPECT_EQ(doc->mDimensionStyle.above, above);
-        EXPECT_EQ(doc->mDimensionStyle.below, below);
+        EXPECT_EQ(Style().mAbove, above);
+        EXPECT_EQ(Style().mBelow, below);
     }
 }
 
