@@ -242,8 +242,7 @@ double WZObj::GetEndAngle(BOOL) const
     return std::atan2(mEnd.y - mid.y, mEnd.x - mid.x);
 }
 
-template <class Visit>
-void WZObj::ForEachWorldVertex(Visit&& visit) const
+void WZObj::ForEachWorldVertex(const std::function<void(const WZVector3&)>& visit) const
 {
     if (mModel == nullptr)
         return;

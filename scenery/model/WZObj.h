@@ -7,6 +7,7 @@
 #include "objects/FieldTable.h"
 #include "objects/WZObject.h"
 
+#include <functional>
 #include <string>
 
 namespace qvx {
@@ -135,8 +136,7 @@ private:
     void MirrorAxis(int axis, const WZVector3& p);
     void RotateAbout(const WZMatrix& rotation, const WZVector3& pivot);
     // Every model vertex in world coordinates passes through visit.
-    template <class Visit>
-    void ForEachWorldVertex(Visit&& visit) const;
+    void ForEachWorldVertex(const std::function<void(const WZVector3&)>& visit) const;
     // The foot nearest to p over the model's triangles (plan or 3D measure); false without one.
     bool NearestFoot(const WZVector3& p, bool plan, WZVector3& foot) const;
     void DrawModel() const;
