@@ -275,12 +275,16 @@ void CPropertySheet::SetWizardButtons(DWORD flags)
     ::EnableWindow(::GetDlgItem(m_hWnd, static_cast<int>(ID_WIZBACK)), (flags & PSWIZB_BACK) != 0);
     HWND next = ::GetDlgItem(m_hWnd, static_cast<int>(ID_WIZNEXT));
     HWND done = ::GetDlgItem(m_hWnd, static_cast<int>(ID_WIZFINISH));
+    const bool focusGoes = ::GetFocus() != nullptr && ::GetFocus() == (finish ? next : done);
     ::EnableWindow(next, (flags & PSWIZB_NEXT) != 0);
     ::ShowWindow(next, finish ? SW_HIDE : SW_SHOW);
     ::EnableWindow(done, (flags & PSWIZB_FINISH) != 0);
     ::ShowWindow(done, finish ? SW_SHOW : SW_HIDE);
     // Enter presses whichever of the two is showing.
     ::SendMessage(m_hWnd, DM_SETDEFID, finish ? ID_WIZFINISH : ID_WIZNEXT, 0);
+    // The focus leaves the button that goes for the one in its place.
+    if (focusGoes)
+        ::SendMessage(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(finish ? done : next), TRUE);
     // Hiding one of the two stacked buttons repaints the row beneath: its neighbours come back too.
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
@@ -297,8 +301,10 @@ BOOL CPropertySheet::wizardStep(bool forward)
     if (target < 0 || target >= GetPageCount())
         return TRUE;
     // The page has read its controls in its own handler; leaving checks nothing more.
-    if (activate(target, FALSE))
+    if (activate(target, FALSE)) {
         SetWizardButtons(PSWIZB_NEXT | (target > 0 ? PSWIZB_BACK : 0));
+        focusPage();
+    }
     return TRUE;
 }
 
@@ -341,11 +347,17 @@ BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD, DWORD)
 
 void CPropertySheet::focusPage()
 {
-    // The sheet opens with the focus on the active page's first control, not on the tabs.
+    // The sheet opens with the focus on the active page's first control, not on the tabs; a page
+    // without one leaves it on the default button (a wizard's Next or Finish), never on a page gone.
     CPropertyPage* page = GetActivePage();
-    if (page && page->m_hWnd)
-        if (HWND first = ::GetNextDlgTabItem(page->m_hWnd, nullptr, FALSE))
-            ::SendMessage(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+    HWND first = page && page->m_hWnd ? ::GetNextDlgTabItem(page->m_hWnd, nullptr, FALSE) : nullptr;
+    if (first == nullptr) {
+        const LRESULT def = ::SendMessage(m_hWnd, DM_GETDEFID, 0, 0);
+        if (HIWORD(def) == DC_HASDEFID)
+            first = ::GetDlgItem(m_hWnd, LOWORD(def));
+    }
+    if (first && ::IsWindowVisible(first) && ::IsWindowEnabled(first))
+        ::SendMessage(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
 }
 
 void CPropertySheet::EndDialog(int nEndID)

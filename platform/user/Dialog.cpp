@@ -132,7 +132,6 @@ bool tabStop(HWND h)
     return (style & WS_TABSTOP) && !(style & WS_DISABLED);
 }
 
-// Tabbing into a radio group lands on its checked button, when one is checked and enabled.
 // A control that had the focus when the dialog lost it gets it back only while the user can reach it:
 // one on a page hidden since would take Enter and Space unseen.
 bool canTakeFocusAgain(HWND control)
@@ -140,6 +139,7 @@ bool canTakeFocusAgain(HWND control)
     return control != nullptr && IsWindow(control) && IsWindowVisible(control) && IsWindowEnabled(control);
 }
 
+// Tabbing into a radio group lands on its checked button, when one is checked and enabled.
 HWND checkedRadioOf(HWND dlg, HWND ctl)
 {
     if (!ctl || !(dlgCode(ctl) & DLGC_RADIOBUTTON) || SendMessage(ctl, BM_GETCHECK, 0, 0) == BST_CHECKED)

@@ -231,6 +231,35 @@ TEST_F(PropertySheetTest, AWizardWalksThePagesItsPagesName)
     sheet.DestroyWindow();
 }
 
+// Next to a last page with nothing to focus, which shows Finish in Next's place: the focus goes to
+// Finish, not to a control of the page left or to Back, so that Enter finishes.
+TEST_F(PropertySheetTest, AWizardsLastPageWithoutControlsKeepsTheFocusOnFinish)
+{
+    class CLastPage : public CStepPage {
+    public:
+        using CStepPage::CStepPage;
+        BOOL OnSetActive() override
+        {
+            GetParent()->PostMessage(PSM_SETWIZBUTTONS, 0, PSWIZB_BACK | PSWIZB_FINISH);
+            return CStepPage::OnSetActive();
+        }
+    };
+    DialogTemplate summaryT = pageTemplate("Summary", WC_STATIC, SS_LEFT, 300);
+    summaryT.items.front().style &= ~WS_TABSTOP;
+    CStepPage first(&numberT, 10, 0, 0);
+    CLastPage last(&summaryT, 20, 0, 0);
+    CPropertySheet sheet("Wizard");
+    sheet.SetWizardMode();
+    sheet.AddPage(&first);
+    sheet.AddPage(&last);
+    ASSERT_TRUE(sheet.Create());
+    sheet.PressButton(PSBTN_NEXT);
+    user::PumpPending();
+    ASSERT_EQ(sheet.GetActivePage(), &last);
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(sheet.m_hWnd, static_cast<int>(ID_WIZFINISH)));
+    sheet.DestroyWindow();
+}
+
 TEST_F(PropertySheetTest, AModalWizardAnswersFinishOrCancel)
 {
     CStepPage only(&numberT, 10, 0, 0);
