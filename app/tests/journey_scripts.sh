@@ -184,12 +184,12 @@ import -window root "$work/train2d.png" 2>/dev/null
 xdotool mousemove $((X + 274)) $((Y + 67)) click 1
 wait_seconds 60 picture_changed "$work/train2d.png" || fail "the 3D view did not open"
 wait_seconds 30 find_throttle || fail "no throttle beside the 3D view"
-box_geometry="$((cw - 24))x$((cy + 290 - throttle_top - 100))+$((cx + 4))+$((throttle_top + 100))"
+box_geometry="$((cw - 24))x$((cy + 290 - throttle_top - 118))+$((cx + 4))+$((throttle_top + 118))"
 xdotool mousemove $((throttle_left + 14)) $((throttle_top + 34)) click 1
 sleep 1
 for _ in 1 2 3; do
-    drag $((throttle_left + 46)) $((throttle_top + 36)) $((throttle_left + 120)) $((throttle_top + 36)) \
-        $((throttle_left + 230)) $((throttle_top + 36))
+    drag $((throttle_left + 46)) $((throttle_top + 40)) $((throttle_left + 120)) $((throttle_top + 40)) \
+        $((throttle_left + 230)) $((throttle_top + 40))
     wait_seconds 20 trigger_logged && break
 done
 trigger_logged || fail "the train passed no trigger (no log line)" "$work/err.log"
