@@ -5,7 +5,7 @@
 #include "foundation/ErrorCodes.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZLayer.h"
-#include "preferences/CWZPreferences.h"
+#include "scenery/SceneryResize.h"
 
 #include <cmath>
 
@@ -27,12 +27,6 @@ constexpr ImageRowInfo kImageRowInfo[kImageRowCount] = {
 
 constexpr double kImageSmallestExtent = 1e-8;
 constexpr unsigned int kImageNotValid = 5364;
-
-bool ImagePref(int CWZPreferences::*member, bool fallback)
-{
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    return prefs != nullptr ? prefs->*member != 0 : fallback;
-}
 
 } // namespace
 
@@ -86,18 +80,8 @@ int WZImage::ApplyPropertyEdit(int row, const CString& text)
         return 0;
     }
     if (row == kImageRowWidth || row == kImageRowLength) {
-        const bool width = row == kImageRowWidth;
-        const double old = width ? std::fabs(mEnd.x - mStart.x) : std::fabs(mEnd.y - mStart.y);
-        if (old < kImageSmallestExtent)
+        if (!qvx::scenery::ScaleToTypedSide(*this, mStart, mEnd, row == kImageRowWidth, v, kImageSmallestExtent))
             return 1;
-        const double factor = v / old;
-        const WZVector3 fixed = ImagePref(&CWZPreferences::mFixedStart, true) ? mStart : mEnd;
-        if (!ImagePref(&CWZPreferences::mNonproportionalResizing, false))
-            ScaleAbout(factor, &fixed);
-        else if (width)
-            ScaleX(factor, &fixed);
-        else
-            ScaleY(factor, &fixed);
     } else {
         const WZVector3 shift = mDoc->mGridOrigin + mDoc->mDisplayOffset;
         WZVector3& corner = row >= kImageRowEndX ? mEnd : mStart;

@@ -7,7 +7,7 @@
 #include "foundation/ErrorCodes.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZLayer.h"
-#include "preferences/CWZPreferences.h"
+#include "scenery/SceneryResize.h"
 
 #include <cmath>
 
@@ -48,12 +48,6 @@ constexpr ObjRowInfo kObjRowInfo[kObjRowCount] = {
     {"End Y", 12},
     {"End Z", 13},
 };
-
-bool ObjPref(int CWZPreferences::*member, bool fallback)
-{
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    return prefs != nullptr ? prefs->*member != 0 : fallback;
-}
 
 struct ModelPoint3f {
     float x, y, z;
@@ -265,18 +259,8 @@ int WZObj::ApplyPropertyEdit(int row, const CString& text)
     }
     const WZVector3 shift = mDoc->mGridOrigin + mDoc->mDisplayOffset;
     if (row == kObjRowWidth || row == kObjRowLength) {
-        const bool width = row == kObjRowWidth;
-        const double old = width ? std::fabs(mEnd.x - mStart.x) : std::fabs(mEnd.y - mStart.y);
-        if (old < kSmallestModelExtent)
+        if (!qvx::scenery::ScaleToTypedSide(*this, mStart, mEnd, row == kObjRowWidth, v, kSmallestModelExtent))
             return 0;
-        const double factor = v / old;
-        const WZVector3 fixed = ObjPref(&CWZPreferences::mFixedStart, true) ? mStart : mEnd;
-        if (!ObjPref(&CWZPreferences::mNonproportionalResizing, false))
-            ScaleAbout(factor, &fixed);
-        else if (width)
-            ScaleX(factor, &fixed);
-        else
-            ScaleY(factor, &fixed);
     } else {
         // A typed corner moves the model with it: the bounds are taken from the model again.
         const int axis = (row - kObjRowStartX) % 3;
