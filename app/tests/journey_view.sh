@@ -27,6 +27,9 @@ ballast_pixels() {  # the ballast band's tinted pixels: the grid, the rails and 
     /usr/bin/convert "$work/band.png" -colorspace HSL -channel G -separate +channel -threshold 4% \
         -format "%[fx:round(mean*w*h)]" info: 2>/dev/null
 }
+# Each try grabs the screen anew: a count taken once before waiting would never see the redraw.
+ballast_below() { local n; n=$(ballast_pixels) || return 1; [ "$n" -lt "$1" ]; }
+ballast_at_least() { local n; n=$(ballast_pixels) || return 1; [ "$n" -ge "$1" ]; }
 width_between() {  # width_between <least> <most>
     local w
     w=$(dark_columns) || return 1
@@ -67,9 +70,9 @@ wait_seconds 30 width_between $((drawn - 6)) $((drawn + 6)) || fail "F did not z
 # View > Show > Ballast: the grey band under the rails goes, and comes back.
 with=$(ballast_pixels)
 menu_keys alt+v s b || fail "View > Show did not open"
-wait_seconds 30 test "$(ballast_pixels)" -lt $((with / 3)) || fail "Show Ballast did not take the band off ($with tinted pixels)"
+wait_seconds 30 ballast_below $((with / 3)) || fail "Show Ballast did not take the band off ($with tinted pixels)"
 menu_keys alt+v s b || fail "View > Show did not open again"
-wait_seconds 30 test "$(ballast_pixels)" -ge $((with * 2 / 3)) || fail "Show Ballast did not bring the band back"
+wait_seconds 30 ballast_at_least $((with * 2 / 3)) || fail "Show Ballast did not bring the band back"
 
 key ctrl+s
 sleep 2

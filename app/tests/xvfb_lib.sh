@@ -94,6 +94,7 @@ wait_for() {  # wait_for <seconds> <command...>
 
 # Half a second between tries: a look at the screen costs a fair part of a CPU-second, which a
 # two-core machine would otherwise take from the program being watched.
+# The command runs anew on each try; a "$(...)" among its arguments is counted once, before waiting.
 wait_seconds() {  # wait_seconds <seconds> <command...>: by the clock, for slow commands
     local until=$((SECONDS + $1)); shift
     while [ $SECONDS -lt $until ]; do "$@" && return 0; sleep 0.5; done
