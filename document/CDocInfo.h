@@ -535,8 +535,6 @@ public:
     CObList mTextures;
     // Copies of meshes saved before terrain changes (owned).
     CObList mSavedMeshes{10};
-    // "Do not save original Meshes": terrain changes keep no copy, and the copies there are left alone.
-    bool mSavedMeshesFrozen = false;
     CString mPasteLayerName;
     bool mPasteSeveralLayers = false;
     bool mCreateMissingLayers = false;
