@@ -49,8 +49,17 @@ tree_text() {
     ty=$(( ${ty#+} + Y + 386 ))
     [ "${tw:-0}" -gt 5 ] && [ "${th:-0}" -gt 5 ] && [ "${th:-0}" -lt 190 ]
 }
-tree_rows_at_least() {  # rows of 13 pixels
-    tree_text && echo "tree text $tw x $th at $tx,$ty" >>"$work/pixels.log" && [ $(( (th + 6) / 13 )) -ge "$1" ]
+rows() { echo $(( (th + 8) / 16 )); }  # rows of 16 pixels, the height of the tree's pictures
+tree_rows_at_least() {
+    tree_text && echo "tree text $tw x $th at $tx,$ty" >>"$work/pixels.log" && [ "$(rows)" -ge "$1" ]
+}
+# The marked picture (red track on a yellow tile) of the plan's remembered turnout, in row n.
+turnout_marked_in_row() {  # turnout_marked_in_row <n>
+    local box
+    box=$(colour_box FFDC00 "175x195+$((X + 800))+$((Y + 386))") || return 1
+    read -r mx my mw mh <<<"$box"
+    echo "mark $mw x $mh at $mx,$my" >>"$work/pixels.log"
+    [ "$mw" -ge 12 ] && [ "$mh" -ge 12 ] && [ $(( (Y + 386 + my - ty + 8) / 16 )) -eq "$1" ]
 }
 # Selection handles (black squares) in the plan's middle.
 plan_ink() {
@@ -106,23 +115,26 @@ xdotool key Return
 wait_seconds 20 caption_active || fail "the report did not close"
 
 wait_seconds 20 tree_rows_at_least 1 || fail "the library bar lists nothing" "$work/pixels.log"
-[ $(( (th + 6) / 13 )) -eq 1 ] || fail "the library bar lists more than the library"
-xdotool mousemove $((tx + 10)) $((ty + 5)) click 1  # "track" opens
+[ "$(rows)" -eq 1 ] || fail "the library bar lists more than the library"
+xdotool mousemove $((tx + 10)) $((ty + 8)) click 1  # "track" opens
 wait_seconds 20 tree_rows_at_least 5 || fail "the library did not open to its four parts"
 cp "$work/tree.png" "$work/opened.png"
-xdotool mousemove $((tx + 30)) $((ty + 5 + 13)) click 1  # "A"
+xdotool mousemove $((tx + 30)) $((ty + 8 + 16)) click 1  # "A"
 wait_seconds 20 part_placed || fail "no part came into the plan ($(plan_ink) dark pixels, $before before)"
 cp "$work/plan.png" "$work/placed.png"
 
 # The right button on the merged turnout "X" offers "Use with Draw Turnout Tool": it becomes the
-# plan's remembered turnout of its type, which the saved plan keeps.
-xdotool mousemove $((tx + 30)) $((ty + 5 + 39)) click 3
+# plan's remembered turnout of its type, which the saved plan keeps, and its row shows the mark.
+! turnout_marked_in_row 3 || fail "a turnout was marked before one was chosen"
+xdotool mousemove $((tx + 30)) $((ty + 8 + 48)) click 3
 sleep 1
 import -window root "$work/turnout_menu.png" 2>/dev/null
 xdotool key Down Down Down Return
+wait_seconds 20 turnout_marked_in_row 3 || fail "the chosen turnout's row shows no mark" "$work/pixels.log"
+grab_region "175x195+$((X + 800))+$((Y + 386))" "$work/marked.png"
 
 # The right button on "B" offers its menu; Remove from library, confirmed, rewrites the library.
-xdotool mousemove $((tx + 30)) $((ty + 5 + 26)) click 3
+xdotool mousemove $((tx + 30)) $((ty + 8 + 32)) click 3
 sleep 1
 xdotool key Down Down Return
 wait_seconds 20 dialog_up || fail "Remove from library asked nothing"
@@ -133,7 +145,7 @@ wait_seconds 20 caption_active || fail "the question did not close"
 
 # The right button on the library "track" offers Change library: the Options dialog's library page
 # alone, titled "Change Object Library"; Cancel leaves it.
-xdotool mousemove $((tx + 10)) $((ty + 5)) click 3
+xdotool mousemove $((tx + 10)) $((ty + 8)) click 3
 sleep 1
 xdotool key Down Down Return
 wait_seconds 20 dialog_up || fail "Change library opened no dialog"

@@ -23,9 +23,11 @@ int CLibraryBar::OnCreate(LPCREATESTRUCT create)
         return -1;
     CRect inside;
     GetInsideRect(inside);
-    return mTree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, inside, this, kTreeId)
-               ? 0
-               : -1;
+    if (!mTree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, inside, this, kTreeId))
+        return -1;
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    mTree.CreateImages(prefs != nullptr ? prefs->mBmpPath : CString());
+    return 0;
 }
 
 void CLibraryBar::OnSize(UINT type, int cx, int cy)

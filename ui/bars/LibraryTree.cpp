@@ -3,6 +3,7 @@
 #include "document/CDocInfo.h"
 #include "track/turnout/TurnoutMemory.h"
 #include "track/turnout/WZTurnoutData.h"
+#include "ui/bars/LibraryIcons.h"
 #include "ui/bars/PartPlacement.h"
 
 #include <algorithm>
@@ -48,6 +49,15 @@ FolderEntries ListFolder(const std::string& folder)
 
 WZTreeCtrl::~WZTreeCtrl() = default;
 
+void WZTreeCtrl::CreateImages(const CString& folder)
+{
+    const int offset = qvx::ui::LoadLibraryIcons(mImages, folder, *this);
+    if (offset < 0)
+        return;
+    mFolderIconOffset = offset;
+    SetImageList(&mImages, TVSIL_NORMAL);
+}
+
 void WZTreeCtrl::InsertEntries(HTREEITEM parent, const std::vector<LibraryIndexEntry>& entries)
 {
     for (const LibraryIndexEntry& entry : entries) {
@@ -68,12 +78,14 @@ void WZTreeCtrl::AddFolderAt(HTREEITEM parent, const std::string& folder, int de
     for (const std::string& name : entries.folders) {
         if (depth >= kMaxDepth)
             break;
-        const HTREEITEM item = InsertItem(name.c_str(), parent);
+        const HTREEITEM item = InsertItem(name.c_str(), qvx::ui::kClosedFolderIcon + mFolderIconOffset,
+                                          qvx::ui::kOpenFolderIcon + mFolderIconOffset, parent);
         AddFolderAt(item, folder + "/" + name, depth + 1);
     }
     for (const std::string& name : entries.libraries) {
         const std::string title = std::filesystem::path(name).stem().string();
-        const HTREEITEM item = InsertItem(title.c_str(), parent);
+        const HTREEITEM item =
+            InsertItem(title.c_str(), qvx::ui::kLibraryItemIcon, qvx::ui::kLibraryItemIcon, parent);
         AddLibraryFile(item, CString((folder + "/" + name).c_str()));
     }
 }

@@ -5,6 +5,7 @@
 
 #include "document/Library.h"
 #include "partlib/LibraryIndex.h"
+#include "platform/mfc/ImageList.h"
 #include "uikit/treelist/SECTreeBase.h"
 
 #include <memory>
@@ -37,6 +38,8 @@ public:
     ~WZTreeCtrl() override;
 
     void SetHost(ILibraryHost* host) { mHost = host; }
+    // Gives the window its pictures: the user's "LibIcons.bmp" in the folder, else the drawn ones.
+    void CreateImages(const CString& folder);
     // Lists the folder under the item: its sub-folders (names beginning with a period are skipped, links
     // to folders are not followed) and then its "*.qvx" libraries, each with its parts, in name order.
     void AddFolder(HTREEITEM parent, const std::string& folder);
@@ -74,6 +77,9 @@ private:
     void MarkItems(HTREEITEM first, const CDocInfo& doc);
 
     ILibraryHost* mHost = nullptr;
+    CImageList mImages;
+    // Where the folder pictures lie beyond their numbers in the strip in use.
+    int mFolderIconOffset = 0;
     bool mJustActivated = false;
     CLibrary mLibrary;
     std::vector<std::unique_ptr<qvx::partlib::LibraryIndexEntry>> mEntries;

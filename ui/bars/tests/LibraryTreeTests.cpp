@@ -238,6 +238,64 @@ TEST_F(LibraryTreeTest, PartsOfAnotherScaleAreResizedUnlessFixedOrDeclined)
 
 // Two turnouts of one type: the one chosen for the turnout tool is the document's remembered design of
 // that type and the only one marked; placing the other from the library makes it the remembered one.
+// A 24-bit picture of `count` 16 x 16 cells, all grey.
+void WriteIconStrip(const std::string& path, int count)
+{
+    const int width = 16 * count;
+    const int rowBytes = (width * 3 + 3) / 4 * 4;
+    const int pixelBytes = rowBytes * 16;
+    auto put = [](std::string& out, unsigned value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    std::string bmp = "BM";
+    put(bmp, static_cast<unsigned>(54 + pixelBytes), 4);
+    put(bmp, 0, 4);
+    put(bmp, 54, 4);
+    put(bmp, 40, 4);
+    put(bmp, static_cast<unsigned>(width), 4);
+    put(bmp, 16, 4);
+    put(bmp, 1, 2);
+    put(bmp, 24, 2);
+    put(bmp, 0, 4);
+    put(bmp, static_cast<unsigned>(pixelBytes), 4);
+    put(bmp, 2835, 4);
+    put(bmp, 2835, 4);
+    put(bmp, 0, 8);
+    bmp.append(static_cast<std::size_t>(pixelBytes), static_cast<char>(0x80));
+    std::ofstream(path, std::ios::binary) << bmp;
+}
+
+TEST_F(LibraryTreeTest, FoldersAndLibrariesShowTheirPicturesFromEitherStrip)
+{
+    Convert(folder.File("parts/Track/flex.bdf"), kTrack);
+    const std::string own = folder.File("bmp/LibIcons.bmp");
+    std::filesystem::create_directories(folder / "bmp");
+    struct Case {
+        bool userStrip;
+        int images;
+        int folderImage;
+    };
+    // The program's own strip has the folder pictures four places further on.
+    for (const Case& c : {Case{false, 46, 44}, Case{true, 48, 40}}) {
+        if (c.userStrip)
+            WriteIconStrip(own, 48);
+        tree.RemoveAll();
+        tree.CreateImages((folder / "bmp").c_str());
+        tree.AddFolder(TVI_ROOT, folder.File("parts"));
+        ASSERT_NE(tree.GetImageList(TVSIL_NORMAL), nullptr);
+        EXPECT_EQ(tree.GetImageList(TVSIL_NORMAL)->GetImageCount(), c.images);
+        int normal = -1;
+        int selected = -1;
+        const HTREEITEM track = Child(nullptr, 0);
+        tree.GetItemImage(track, normal, selected);
+        EXPECT_EQ(normal, c.folderImage);
+        EXPECT_EQ(selected, c.folderImage + 1);
+        tree.GetItemImage(Child(track, 0), normal, selected);
+        EXPECT_EQ(normal, 28) << "a library";
+    }
+}
+
 TEST_F(LibraryTreeTest, AChosenTurnoutIsRememberedAndMarkedForItsType)
 {
     Convert(folder.File("turnouts.bdf"), "Curvedturnout_Right 5 \"P\"\n600 15\n800 12\nEndTurnout\n"
