@@ -5,10 +5,11 @@
 # File > Import > Convert BDF file asks which turnout pairs with "X Left" (the first is taken), then
 # converts the file into track.qvx at H0 with its index beside it: A, B, the merged turnout X and the
 # unpaired one. The library bar lists "track", a click opens it, a click on its first part ("A", a
-# straight section) puts the part into the plan, selected; the right button on the turnout "X" makes
-# it the plan's remembered turnout ("Use with Draw Turnout Tool"); the right button on "B" removes it
-# from the library file; the right button on "track" opens Change library (the library page alone); the plan
-# saved holds one group and remembers "X".
+# straight section) puts the part into the plan, selected, and its "Add multiple to drawing" adds two
+# more (the count is kept); the right button on the turnout "X" makes it the plan's remembered turnout
+# ("Use with Draw Turnout Tool", its row marked); the right button on "B" removes it from the library
+# file; the right button on "track" opens Change library (the library page alone); the plan saved holds
+# three groups and remembers "X".
 # Arguments: qvx, qvx_object_list.
 set -u
 qvx="$1"
@@ -123,20 +124,32 @@ xdotool mousemove $((tx + 30)) $((ty + 8 + 16)) click 1  # "A"
 wait_seconds 20 part_placed || fail "no part came into the plan ($(plan_ink) dark pixels, $before before)"
 cp "$work/plan.png" "$work/placed.png"
 
+# The right button on "A" offers "Add multiple to drawing": it asks how many (5 at first) and adds
+# that many copies.
+xdotool mousemove $((tx + 30)) $((ty + 8 + 16)) click 3
+sleep 1
+xdotool key Down Down Return
+wait_seconds 20 dialog_up || fail "Add multiple to drawing asked nothing"
+grab_region "500x300+$((X + 250))+$((Y + 150))" "$work/count.png"
+xdotool key ctrl+a
+xdotool type --delay 20 "2"
+xdotool key Return
+wait_seconds 20 caption_active || fail "the count question did not close"
+
 # The right button on the merged turnout "X" offers "Use with Draw Turnout Tool": it becomes the
 # plan's remembered turnout of its type, which the saved plan keeps, and its row shows the mark.
 ! turnout_marked_in_row 3 || fail "a turnout was marked before one was chosen"
 xdotool mousemove $((tx + 30)) $((ty + 8 + 48)) click 3
 sleep 1
 import -window root "$work/turnout_menu.png" 2>/dev/null
-xdotool key Down Down Down Return
+xdotool key Down Down Down Down Return
 wait_seconds 20 turnout_marked_in_row 3 || fail "the chosen turnout's row shows no mark" "$work/pixels.log"
 grab_region "175x195+$((X + 800))+$((Y + 386))" "$work/marked.png"
 
 # The right button on "B" offers its menu; Remove from library, confirmed, rewrites the library.
 xdotool mousemove $((tx + 30)) $((ty + 8 + 32)) click 3
 sleep 1
-xdotool key Down Down Return
+xdotool key Down Down Down Return
 wait_seconds 20 dialog_up || fail "Remove from library asked nothing"
 xdotool key Return
 wait_for 30 bash -c "[ \"\$('$object_list' '$lib/track.qvx' 2>/dev/null | wc -l)\" -eq 3 ]" ||
@@ -155,7 +168,7 @@ wait_seconds 20 caption_active || fail "the Change library dialog did not close"
 
 save_as "$work/plan.qvx"
 "$object_list" "$work/plan.qvx" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
-[ "$(wc -l <"$work/objects.txt")" -eq 1 ] && grep -q '^5 WZGroup' "$work/objects.txt" ||
+[ "$(wc -l <"$work/objects.txt")" -eq 3 ] && [ "$(grep -c '^5 WZGroup' "$work/objects.txt")" -eq 3 ] ||
     fail "the saved plan holds: $(cat "$work/objects.txt")"
 "$object_list" --settings "$work/plan.qvx" | grep -q '^turnouts.* X\( \|$\)' ||
     fail "the saved plan does not remember X: $("$object_list" --settings "$work/plan.qvx" | grep turnouts)"
@@ -163,4 +176,6 @@ save_as "$work/plan.qvx"
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key alt+F4
 wait_exit "after Alt+F4" || fail "the program did not end"
+grep MultipleObjectCount "$work/registry" | grep -q ' 2$' ||
+    fail "the count was not kept: $(grep MultipleObjectCount "$work/registry")"
 echo "ok"

@@ -1,6 +1,7 @@
 #include "ui/bars/LibraryTree.h"
 
 #include "document/CDocInfo.h"
+#include "preferences/CWZPreferences.h"
 #include "track/turnout/TurnoutMemory.h"
 #include "track/turnout/WZTurnoutData.h"
 #include "ui/bars/LibraryIcons.h"
@@ -21,6 +22,7 @@ struct FolderEntries {
 };
 
 constexpr std::size_t kMaxEntriesPerFolder = 5000;
+constexpr UINT kTextCopiesToAdd = 5291;
 constexpr int kMaxDepth = 16;
 
 FolderEntries ListFolder(const std::string& folder)
@@ -129,6 +131,20 @@ int WZTreeCtrl::AddSelectedPartToDrawing(HTREEITEM item, int count)
     return added;
 }
 
+int WZTreeCtrl::AddMultiplePartsToDrawing(HTREEITEM item)
+{
+    CDocInfo* doc = mHost != nullptr ? mHost->ActiveDocument() : nullptr;
+    if (EntryOf(item) == nullptr || doc == nullptr)
+        return 0;
+    CWZPreferences* prefs = CWZPreferences::Instance();
+    int count = prefs != nullptr ? prefs->mMultipleObjectCount : 1;
+    if (!doc->Services().PromptInteger(kTextCopiesToAdd, count))
+        return 0;
+    if (prefs != nullptr)
+        prefs->SetMultipleObjectCount(count);
+    return AddSelectedPartToDrawing(item, count);
+}
+
 bool WZTreeCtrl::UseWithConnectAndDrawTools(HTREEITEM item, bool connect)
 {
     const LibraryIndexEntry* entry = EntryOf(item);
@@ -200,6 +216,7 @@ void WZTreeCtrl::ShowItemMenu(HTREEITEM item, CPoint screen)
 {
     enum : UINT {
         kAdd = 34364,
+        kAddMultiple = 35236,
         kRemove = 34365,
         kRefresh = 34366,
         kChangeLibrary = 34367,
@@ -213,6 +230,7 @@ void WZTreeCtrl::ShowItemMenu(HTREEITEM item, CPoint screen)
     const bool part = EntryOf(item) != nullptr;
     if (part) {
         menu.AppendMenu(MF_STRING, kAdd, "Add to drawing");
+        menu.AppendMenu(MF_STRING, kAddMultiple, "Add multiple to drawing");
         menu.AppendMenu(MF_STRING, kRemove, "Remove from library");
         if (EntryOf(item)->mTurnoutType < 9) {
             menu.AppendMenu(MF_STRING, kUseWithTurnoutTool, "Use with Draw Turnout Tool");
@@ -232,6 +250,9 @@ void WZTreeCtrl::ShowItemMenu(HTREEITEM item, CPoint screen)
     switch (chosen) {
     case kAdd:
         AddSelectedPartToDrawing(item, 1);
+        return;
+    case kAddMultiple:
+        AddMultiplePartsToDrawing(item);
         return;
     case kRemove:
         RemoveSelectedPart(item);

@@ -50,6 +50,8 @@ public:
     const qvx::partlib::LibraryIndexEntry* EntryOf(HTREEITEM item) const;
     // Copies the item's part into the active document count times; the copies added.
     int AddSelectedPartToDrawing(HTREEITEM item, int count);
+    // Asks how many copies (starting from the last count asked, which is kept), then adds them.
+    int AddMultiplePartsToDrawing(HTREEITEM item);
     // Makes the item's turnout the active document's remembered turnout of its type, which the turnout
     // tool draws; with connect, types 0 and 1 also become the connect tool's choice. The document's
     // remembered turnouts are marked again. False for anything but a turnout found in its library.

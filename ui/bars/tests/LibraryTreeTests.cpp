@@ -7,6 +7,7 @@
 #include "objects/WZObject.h"
 #include "partlib/BdfImport.h"
 #include "platform/core/MessageBox.h"
+#include "preferences/CWZPreferences.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/tests/HeadlessDesktop.h"
 #include "testsupport/TempFolder.h"
@@ -29,6 +30,20 @@ public:
     void PartAdded(CDocInfo&) override { ++added; }
     CDocInfo* doc = nullptr;
     int added = 0;
+};
+
+// Answers the count question: offered is the count it was asked with.
+class CountServices : public NullProgramServices {
+public:
+    bool PromptInteger(UINT, int& value) override
+    {
+        offered = value;
+        value = answer;
+        return accept;
+    }
+    int offered = -1;
+    int answer = 1;
+    bool accept = true;
 };
 
 class LibraryTreeTest : public DocTest {
@@ -136,6 +151,22 @@ TEST_F(LibraryTreeTest, ClicksAddPartsButNotTheActivatingClickOrALibraryItem)
     EXPECT_EQ(tree.AddSelectedPartToDrawing(partA, 0), 0);
     EXPECT_EQ(tree.AddSelectedPartToDrawing(partA, 3), 3);
     EXPECT_EQ(ObjectCount(), 4);
+
+    // "Add multiple to drawing" asks from the last count; Cancel adds nothing and keeps the count.
+    CountServices counts;
+    IProgramServices& before = doc->Services();
+    doc->SetServices(&counts);
+    CWZPreferences::Instance()->mMultipleObjectCount = 5;
+    counts.answer = 2;
+    EXPECT_EQ(tree.AddMultiplePartsToDrawing(partA), 2);
+    EXPECT_EQ(counts.offered, 5);
+    EXPECT_EQ(CWZPreferences::Instance()->mMultipleObjectCount, 2);
+    counts.accept = false;
+    EXPECT_EQ(tree.AddMultiplePartsToDrawing(partA), 0);
+    EXPECT_EQ(counts.offered, 2);
+    EXPECT_EQ(CWZPreferences::Instance()->mMultipleObjectCount, 2);
+    EXPECT_EQ(ObjectCount(), 6);
+    doc->SetServices(&before);
     std::filesystem::remove(folder.File("track.qvx"));
     EXPECT_EQ(tree.AddSelectedPartToDrawing(partA, 1), 0) << "the library is gone";
 }
