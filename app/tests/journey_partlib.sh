@@ -106,6 +106,16 @@ wait_for 20 test -s "$lib/track.qvl" || fail "no index was written beside the li
 [ "$(grep -c $'\r$' "$lib/track.qvl")" -eq 12 ] ||
     fail "the index does not hold three CR LF lines for each of 4 parts"
 grep -qx $'X\r' "$lib/track.qvl" || fail "the merged turnout is not listed as X: $(tr -d '\r' <"$lib/track.qvl")"
+# Read as another program would: per part "icon,number,kind,type", this library's path and the name.
+/usr/bin/python3 - "$lib/track.qvl" "$lib/track.qvx" <<'PY' || fail "the index is not three lines a part: $(tr -d '\r' <"$lib/track.qvl")"
+import re, sys
+lines = open(sys.argv[1], newline="").read().split("\r\n")
+assert lines[-1] == "" and len(lines) == 13, lines
+for i in range(0, 12, 3):
+    assert re.fullmatch(r"\d+,\d+,\d+,\d+", lines[i]), lines[i]
+    assert lines[i + 1] == sys.argv[2], lines[i + 1]
+assert [lines[i] for i in range(2, 12, 3)] == ["A", "B", "X", "X rechts"], lines
+PY
 "$object_list" "$lib/track.qvx" >"$work/library.txt" 2>&1 || fail "the library cannot be read" "$work/library.txt"
 [ "$(grep -c '^5 WZGroup' "$work/library.txt")" -eq 2 ] && [ "$(grep -c '^33 ' "$work/library.txt")" -eq 2 ] ||
     fail "the library holds: $(cat "$work/library.txt")"

@@ -22,7 +22,7 @@ struct FolderEntries {
 };
 
 constexpr std::size_t kMaxEntriesPerFolder = 5000;
-constexpr UINT kTextCopiesToAdd = 5291;
+constexpr UINT kTextCopiesToAdd = 3619;
 constexpr int kMaxDepth = 16;
 
 FolderEntries ListFolder(const std::string& folder)
