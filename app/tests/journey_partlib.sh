@@ -8,8 +8,9 @@
 # straight section) puts the part into the plan, selected, and its "Add multiple to drawing" adds two
 # more (the count is kept); the right button on the turnout "X" makes it the plan's remembered turnout
 # ("Use with Draw Turnout Tool", its row marked); the right button on "B" removes it from the library
-# file; the right button on "track" opens Change library (the library page alone); the plan saved holds
-# three groups and remembers "X".
+# file; the right button on "track" opens Change library (the library page alone) and groups the bar by
+# category (a pane for the library, X still marked, a click on A adds it); the plan saved holds four
+# groups and remembers "X".
 # Arguments: qvx, qvx_object_list.
 set -u
 qvx="$1"
@@ -176,9 +177,27 @@ import -window root "$work/change_library.png" 2>/dev/null
 xdotool key Escape
 wait_seconds 20 caption_active || fail "the Change library dialog did not close"
 
+# The same menu's "Group by category" shows each library of the folder as a pane of its own, headed by
+# its name, with the library's parts at the top of the pane's tree.
+xdotool mousemove $((tx + 10)) $((ty + 8)) click 3
+sleep 1
+xdotool key Down Down Down Down Down Return
+pane_headed() {  # the pane's heading: a button as wide as the bar at its top
+    local box
+    box=$(colour_box D4D0C8 "175x30+$((X + 800))+$((Y + 386))") || return 1
+    read -r hx hy hw hh <<<"$box"
+    [ "$hw" -ge 150 ] && [ "$hh" -ge 10 ]
+}
+wait_seconds 20 pane_headed || fail "Group by category showed no pane"
+grab_region "175x195+$((X + 800))+$((Y + 386))" "$work/grouped.png"
+# Listed again, X keeps its mark: the pane's second row (below the heading) after A.
+wait_seconds 10 colour_box FFDC00 "175x195+$((X + 800))+$((Y + 386))" >/dev/null ||
+    fail "the remembered turnout lost its mark when listed again"
+xdotool mousemove $((X + 800 + 38)) $((Y + 386 + hh + 8)) click 1  # "A" in the pane
+
 save_as "$work/plan.qvx"
 "$object_list" "$work/plan.qvx" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
-[ "$(wc -l <"$work/objects.txt")" -eq 3 ] && [ "$(grep -c '^5 WZGroup' "$work/objects.txt")" -eq 3 ] ||
+[ "$(wc -l <"$work/objects.txt")" -eq 4 ] && [ "$(grep -c '^5 WZGroup' "$work/objects.txt")" -eq 4 ] ||
     fail "the saved plan holds: $(cat "$work/objects.txt")"
 "$object_list" --settings "$work/plan.qvx" | grep -q '^turnouts.* X\( \|$\)' ||
     fail "the saved plan does not remember X: $("$object_list" --settings "$work/plan.qvx" | grep turnouts)"

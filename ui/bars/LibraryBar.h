@@ -1,31 +1,50 @@
 #pragma once
-// The library bar: the object library folder as one tree of folders, libraries and parts.
+// The library bar: the object library folder as one tree of folders, libraries and parts, or, grouped
+// by category, as one pane of a shortcut bar for each of its sub-folders and libraries.
 
 #include "ui/bars/LibraryTree.h"
+#include "uikit/controls/SECShortcutBar.h"
 #include "uikit/docking/SECControlBar.h"
+
+#include <memory>
+#include <vector>
+
+// The shortcut bar of the category panes: the click that opens a pane adds nothing to the plan.
+class CLibraryView : public SECShortcutBar {
+public:
+    void SelectBar(int index) override;
+    // The trees of the panes, in pane order.
+    std::vector<std::unique_ptr<WZTreeCtrl>> mPanes;
+};
 
 class CLibraryBar : public SECControlBar {
     DECLARE_DYNCREATE(CLibraryBar)
 public:
     static constexpr UINT kBarId = 59407;
     static constexpr UINT kTreeId = 34594;
+    static constexpr UINT kShortcutBarId = 197;
+    static constexpr int kMaxPanes = 100;
 
     void SetHost(ILibraryHost* host);
-    // Lists the folder named by the object library preference again; false when the bar has no window.
+    // Lists the folder named by the object library preference again, as one tree or as one pane per
+    // category as that preference says; false when the bar has no window.
     bool RebuildTrees();
     WZTreeCtrl& Tree() { return mTree; }
+    CLibraryView& Panes() { return mView; }
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnDestroy();
-    afx_msg void OnTreeClick(NMHDR* header, LRESULT* result);
-    afx_msg void OnTreeRightClick(NMHDR* header, LRESULT* result);
     DECLARE_MESSAGE_MAP()
 
 private:
-    // The tree item under the pointer of the message being handled, and that point on the screen.
-    HTREEITEM ItemAtMessage(CPoint& screen);
+    void RemoveAllPanes();
+    // A new pane's tree, or null when no more panes fit or its window cannot be made.
+    WZTreeCtrl* AddPane(const std::string& title);
+    void FillPanes(const std::string& folder);
 
     WZTreeCtrl mTree;
+    CLibraryView mView;
+    ILibraryHost* mHost = nullptr;
 };

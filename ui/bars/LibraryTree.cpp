@@ -15,17 +15,15 @@ using qvx::partlib::LibraryIndexEntry;
 
 namespace {
 
-// Folders and libraries of a folder in name order; hidden entries (a leading period) are skipped.
-struct FolderEntries {
-    std::vector<std::string> folders;
-    std::vector<std::string> libraries;
-};
-
 constexpr std::size_t kMaxEntriesPerFolder = 5000;
 constexpr UINT kTextCopiesToAdd = 3619;
 constexpr int kMaxDepth = 16;
 
-FolderEntries ListFolder(const std::string& folder)
+} // namespace
+
+namespace qvx::ui {
+
+FolderEntries ListLibraryFolder(const std::string& folder)
 {
     FolderEntries out;
     std::error_code failed;
@@ -47,7 +45,7 @@ FolderEntries ListFolder(const std::string& folder)
     return out;
 }
 
-} // namespace
+} // namespace qvx::ui
 
 WZTreeCtrl::~WZTreeCtrl() = default;
 
@@ -76,7 +74,7 @@ void WZTreeCtrl::AddFolder(HTREEITEM parent, const std::string& folder)
 
 void WZTreeCtrl::AddFolderAt(HTREEITEM parent, const std::string& folder, int depth)
 {
-    const FolderEntries entries = ListFolder(folder);
+    const qvx::ui::FolderEntries entries = qvx::ui::ListLibraryFolder(folder);
     for (const std::string& name : entries.folders) {
         if (depth >= kMaxDepth)
             break;
@@ -223,6 +221,8 @@ void WZTreeCtrl::ShowItemMenu(HTREEITEM item, CPoint screen)
         kUseWithTurnoutTool = 34368,
         kSectional = 34527,
         kUseWithConnectTools = 34562,
+        kSingleTree = 34369,
+        kGroupByCategory = 34370,
     };
     CMenu menu;
     if (!menu.CreatePopupMenu())
@@ -245,6 +245,11 @@ void WZTreeCtrl::ShowItemMenu(HTREEITEM item, CPoint screen)
     }
     menu.AppendMenu(MF_STRING, kChangeLibrary, "Change library");
     menu.AppendMenu(MF_STRING, kRefresh, "Refresh libraries");
+    menu.AppendMenu(MF_SEPARATOR, 0, static_cast<LPCTSTR>(nullptr));
+    CWZPreferences* prefs = CWZPreferences::Instance();
+    const bool single = prefs == nullptr || prefs->mSingleTreeLibrary != 0;
+    menu.AppendMenu(MF_STRING | (single ? MF_CHECKED : 0), kSingleTree, "Single tree");
+    menu.AppendMenu(MF_STRING | (single ? 0 : MF_CHECKED), kGroupByCategory, "Group by category");
     const UINT chosen = static_cast<UINT>(
         menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x, screen.y, this));
     switch (chosen) {
@@ -262,6 +267,13 @@ void WZTreeCtrl::ShowItemMenu(HTREEITEM item, CPoint screen)
         UseWithConnectAndDrawTools(item, chosen == kUseWithConnectTools);
         return;
     case kRefresh:
+        if (mHost != nullptr)
+            mHost->RebuildLibraries();
+        return;
+    case kSingleTree:
+    case kGroupByCategory:
+        if (prefs != nullptr)
+            prefs->SetSingleTreeLibrary(chosen == kSingleTree ? 1 : 0);
         if (mHost != nullptr)
             mHost->RebuildLibraries();
         return;
@@ -299,6 +311,32 @@ void WZTreeCtrl::ClickItem(HTREEITEM item)
         return;
     }
     Expand(item, TVE_TOGGLE);
+}
+
+HTREEITEM WZTreeCtrl::ItemAtMessage(CPoint& screen)
+{
+    const DWORD where = ::GetMessagePos();
+    screen = CPoint(static_cast<short>(LOWORD(where)), static_cast<short>(HIWORD(where)));
+    CPoint point = screen;
+    ScreenToClient(&point);
+    UINT flags = 0;
+    return HitTest(point, &flags);
+}
+
+BOOL WZTreeCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (message != WM_NOTIFY || header == nullptr || (header->code != NM_CLICK && header->code != NM_RCLICK))
+        return SECTreeCtrl::OnChildNotify(message, wParam, lParam, result);
+    if (result != nullptr)
+        *result = 0;
+    CPoint screen;
+    const HTREEITEM item = ItemAtMessage(screen);
+    if (header->code == NM_CLICK)
+        ClickItem(item);
+    else
+        ShowItemMenu(item, screen);
+    return TRUE;
 }
 
 void WZTreeCtrl::RemoveAll()

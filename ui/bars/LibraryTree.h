@@ -32,6 +32,18 @@ public:
     virtual void ChangeLibrary() {}
 };
 
+namespace qvx::ui {
+
+// A library folder's entries as the trees list them: sub-folders, then "*.qvx" libraries, each in
+// name order; names beginning with a period and links to folders are left out.
+struct FolderEntries {
+    std::vector<std::string> folders;
+    std::vector<std::string> libraries;
+};
+FolderEntries ListLibraryFolder(const std::string& folder);
+
+} // namespace qvx::ui
+
 class WZTreeCtrl : public SECTreeCtrl {
 public:
     WZTreeCtrl() = default;
@@ -73,7 +85,13 @@ public:
     // What a click on the item does: add its part, or open or close it.
     void ClickItem(HTREEITEM item);
 
+protected:
+    // The tree answers its own clicks, wherever it is placed.
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
 private:
+    // The item under the pointer of the message being handled, and that point on the screen.
+    HTREEITEM ItemAtMessage(CPoint& screen);
     void AddFolderAt(HTREEITEM parent, const std::string& folder, int depth);
     void InsertEntries(HTREEITEM parent, const std::vector<qvx::partlib::LibraryIndexEntry>& entries);
     void MarkItems(HTREEITEM first, const CDocInfo& doc);

@@ -13,7 +13,9 @@
 #include "testsupport/TempFolder.h"
 #include "track/line/WZLine.h"
 #include "track/turnout/WZTurnoutData.h"
+#include "ui/bars/LibraryBar.h"
 #include "ui/bars/LibraryTree.h"
+#include "uikit/docking/SECFrameWnd.h"
 #include "ui/bars/PartPlacement.h"
 
 #include <chrono>
@@ -269,6 +271,50 @@ TEST_F(LibraryTreeTest, PartsOfAnotherScaleAreResizedUnlessFixedOrDeclined)
 
 // Two turnouts of one type: the one chosen for the turnout tool is the document's remembered design of
 // that type and the only one marked; placing the other from the library makes it the remembered one.
+// Grouped by category, each sub-folder and each library of the library folder is a pane of its own;
+// the click that opens a pane adds nothing; a single tree comes back when the preference says so.
+TEST_F(LibraryTreeTest, GroupedByCategoryEachFolderAndLibraryIsAPane)
+{
+    Convert(folder.File("lib/Track/flex.bdf"), kTrack);
+    Convert(folder.File("lib/zeta.bdf"), kTrack);
+    std::filesystem::create_directories(folder / "lib/.hidden");
+    auto* frame = new SECFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Frame", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 600, 500)));
+    CLibraryBar bar;
+    ASSERT_TRUE(bar.Create(frame, "Library", WS_CHILD | WS_VISIBLE | CBRS_RIGHT, 0, CLibraryBar::kBarId));
+    bar.SetHost(&host);
+    CWZPreferences* prefs = CWZPreferences::Instance();
+    prefs->mObjectLibraryPath = folder.File("lib/").c_str();
+    prefs->mSingleTreeLibrary = 0;
+
+    ASSERT_TRUE(bar.RebuildTrees());
+    CLibraryView& view = bar.Panes();
+    ASSERT_EQ(view.GetBarCount(), 2);
+    EXPECT_STREQ(view.GetBar(0)->GetLabel(), "Track");
+    EXPECT_STREQ(view.GetBar(1)->GetLabel(), "zeta");
+    EXPECT_FALSE(bar.Tree().IsWindowVisible());
+    WZTreeCtrl& track = *view.mPanes[0];
+    WZTreeCtrl& zeta = *view.mPanes[1];
+    EXPECT_STREQ(track.GetItemText(track.GetChildItem(nullptr), 0), "flex");
+    const HTREEITEM a = zeta.GetChildItem(nullptr);
+    ASSERT_NE(zeta.EntryOf(a), nullptr);
+    view.SelectBar(1);
+    zeta.ClickItem(a);
+    EXPECT_EQ(ObjectCount(), 0) << "the click that opened the pane";
+    zeta.ClickItem(a);
+    EXPECT_EQ(ObjectCount(), 1);
+
+    prefs->mSingleTreeLibrary = 1;
+    ASSERT_TRUE(bar.RebuildTrees());
+    EXPECT_EQ(view.GetBarCount(), 0);
+    EXPECT_TRUE(view.mPanes.empty());
+    EXPECT_TRUE(bar.Tree().IsWindowVisible());
+    WZTreeCtrl& tree = bar.Tree();
+    EXPECT_STREQ(tree.GetItemText(tree.GetChildItem(nullptr), 0), "Track");
+    bar.DestroyWindow();
+    frame->DestroyWindow();
+}
+
 // A 24-bit picture of `count` 16 x 16 cells, all grey.
 void WriteIconStrip(const std::string& path, int count)
 {
