@@ -7,17 +7,19 @@
 #include "objects/WZObject.h"
 #include "partlib/BdfImport.h"
 #include "platform/core/MessageBox.h"
-#include "preferences/CWZPreferences.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/tests/HeadlessDesktop.h"
+#include "preferences/CWZPreferences.h"
 #include "testsupport/TempFolder.h"
 #include "track/line/WZLine.h"
+#include "track/turnout/WZTurnout.h"
 #include "track/turnout/WZTurnoutData.h"
 #include "ui/bars/LibraryBar.h"
 #include "ui/bars/LibraryTree.h"
-#include "uikit/docking/SECFrameWnd.h"
 #include "ui/bars/PartPlacement.h"
+#include "uikit/docking/SECFrameWnd.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -218,7 +220,7 @@ TEST_F(LibraryTreeTest, RemovingAPartAsksAndRewritesOnlyItsOwnLibrary)
 // track piece as it is; with the library's warning on, No keeps the size and Cancel adds nothing.
 TEST_F(LibraryTreeTest, PartsOfAnotherScaleAreResizedUnlessFixedOrDeclined)
 {
-    Convert(folder.File("track.bdf"), kTrack);
+    Convert(folder.File("track.bdf"), std::string(kTrack) + "Curvedturnout_Right 5 \"P\"\n600 15\n800 12\nEndTurnout\n");
     const CString path(folder.File("track.qvx").c_str());
     int lineNumber = 0;
     {
@@ -231,7 +233,26 @@ TEST_F(LibraryTreeTest, PartsOfAnotherScaleAreResizedUnlessFixedOrDeclined)
         library.Doc().mModelScale = doc->mModelScale * 2.0;
         ASSERT_TRUE(library.Save());
     }
-    const int pieceNumber = qvx::partlib::IndexedLibraryParts(path).front().mObjectNumber;
+    const auto parts = qvx::partlib::IndexedLibraryParts(path);
+    const int pieceNumber = parts.front().mObjectNumber;
+    const auto turnoutEntry = std::find_if(parts.begin(), parts.end(), [](const auto& e) { return e.mTurnoutType < 9; });
+    ASSERT_NE(turnoutEntry, parts.end());
+    // A part's size: a line's length, a turnout's straight route, a section's length.
+    auto size = [](const WZObject& part) {
+        if (part.GetKind() == qvx::kKindLine)
+            return part.Length2D();
+        if (const auto* turnout = dynamic_cast<const WZTurnout*>(&part))
+            return turnout->GetData().normalLength;
+        return part.GetPartLength();
+    };
+    double turnoutSize = 0.0;
+    {
+        CLibrary library;
+        ASSERT_TRUE(library.Open(path));
+        ASSERT_NE(library.FindObjectById(turnoutEntry->mObjectNumber), nullptr);
+        turnoutSize = size(*library.FindObjectById(turnoutEntry->mObjectNumber));
+        ASSERT_GT(turnoutSize, 0.0);
+    }
     struct Case {
         const char* what;
         int number;
@@ -240,6 +261,8 @@ TEST_F(LibraryTreeTest, PartsOfAnotherScaleAreResizedUnlessFixedOrDeclined)
         bool added;
         double length;
     } cases[] = {
+        {"a turnout of a library not titled NMRA keeps its size", turnoutEntry->mObjectNumber, true, IDCANCEL, true,
+         turnoutSize},
         {"a plain line is resized", lineNumber, false, IDOK, true, 2.0},
         {"asked, Yes resizes", lineNumber, true, IDYES, true, 2.0},
         {"asked, No keeps the size", lineNumber, true, IDNO, true, 1.0},
@@ -263,8 +286,7 @@ TEST_F(LibraryTreeTest, PartsOfAnotherScaleAreResizedUnlessFixedOrDeclined)
         EXPECT_EQ(ObjectCount(), before + (c.added ? 1 : 0));
         EXPECT_EQ(asked, c.warn && c.number == lineNumber ? 1 : 0);
         if (added != nullptr) {
-            const double length = added->GetKind() == qvx::kKindLine ? added->Length2D() : added->GetPartLength();
-            EXPECT_NEAR(length, c.length, 1e-9);
+            EXPECT_NEAR(size(*added), c.length, 1e-9);
         }
     }
 }
