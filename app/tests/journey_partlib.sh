@@ -9,8 +9,8 @@
 # more (the count is kept); the right button on the turnout "X" makes it the plan's remembered turnout
 # ("Use with Draw Turnout Tool", its row marked); the right button on "B" removes it from the library
 # file; the right button on "track" opens Change library (the library page alone) and groups the bar by
-# category (a pane for the library, X still marked, a click on A adds it); the plan saved holds four
-# groups and remembers "X".
+# category (a pane for the library, X still marked, clicks on A and X add them, silently); the plan
+# saved holds four groups and the turnout, and remembers "X".
 # Arguments: qvx, qvx_object_list.
 set -u
 qvx="$1"
@@ -194,10 +194,15 @@ grab_region "175x195+$((X + 800))+$((Y + 386))" "$work/grouped.png"
 wait_seconds 10 colour_box FFDC00 "175x195+$((X + 800))+$((Y + 386))" >/dev/null ||
     fail "the remembered turnout lost its mark when listed again"
 xdotool mousemove $((X + 800 + 38)) $((Y + 386 + hh + 8)) click 1  # "A" in the pane
+# The turnout X, placed into a plan that holds parts, reports nothing (its parts take fresh numbers):
+# a message box would take the keys of the Save As below.
+xdotool mousemove $((X + 800 + 38)) $((Y + 386 + hh + 8 + 16)) click 1
+wait_for 20 test "$(plan_ink)" -ge 40 || fail "the plan lost its parts"
 
 save_as "$work/plan.qvx"
 "$object_list" "$work/plan.qvx" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
-[ "$(wc -l <"$work/objects.txt")" -eq 4 ] && [ "$(grep -c '^5 WZGroup' "$work/objects.txt")" -eq 4 ] ||
+[ "$(wc -l <"$work/objects.txt")" -eq 5 ] && [ "$(grep -c '^5 WZGroup' "$work/objects.txt")" -eq 4 ] &&
+    [ "$(grep -c '^33 ' "$work/objects.txt")" -eq 1 ] ||
     fail "the saved plan holds: $(cat "$work/objects.txt")"
 "$object_list" --settings "$work/plan.qvx" | grep -q '^turnouts.* X\( \|$\)' ||
     fail "the saved plan does not remember X: $("$object_list" --settings "$work/plan.qvx" | grep turnouts)"

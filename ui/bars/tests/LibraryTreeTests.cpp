@@ -261,13 +261,14 @@ TEST_F(LibraryTreeTest, PartsOfAnotherScaleAreResizedUnlessFixedOrDeclined)
         bool added;
         double length;
     } cases[] = {
-        {"a turnout of a library not titled NMRA keeps its size", turnoutEntry->mObjectNumber, true, IDCANCEL, true,
-         turnoutSize},
         {"a plain line is resized", lineNumber, false, IDOK, true, 2.0},
         {"asked, Yes resizes", lineNumber, true, IDYES, true, 2.0},
         {"asked, No keeps the size", lineNumber, true, IDNO, true, 1.0},
         {"asked, Cancel adds nothing", lineNumber, true, IDCANCEL, false, 0.0},
         {"a sectional piece keeps its size", pieceNumber, true, IDCANCEL, true, 0.1},
+        // Placed into a plan that holds objects, its parts' numbers clash with none (nothing is reported).
+        {"a turnout of a library not titled NMRA keeps its size", turnoutEntry->mObjectNumber, true, IDCANCEL, true,
+         turnoutSize},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
