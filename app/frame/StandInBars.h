@@ -14,6 +14,7 @@ class CDockingWnd : public CLibraryBar {
     DECLARE_DYNCREATE(CDockingWnd)
 public:
     static constexpr UINT kBarId = 59402;
+    CDockingWnd() : CLibraryBar(true) {}
     void CreateFonts() {}
     CDataTree mDataPane;
 };

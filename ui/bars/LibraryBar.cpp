@@ -1,11 +1,18 @@
 #include "ui/bars/LibraryBar.h"
 
 #include "preferences/CWZPreferences.h"
+#include "ui/bars/BarResources.h"
 
 #include <algorithm>
 #include <filesystem>
 
 IMPLEMENT_DYNCREATE(CLibraryBar, SECControlBar)
+
+namespace {
+
+constexpr UINT kTextReady = 3618;
+
+} // namespace
 
 BEGIN_MESSAGE_MAP(CLibraryBar, SECControlBar)
     ON_WM_CREATE()
@@ -39,6 +46,7 @@ int CLibraryBar::OnCreate(LPCREATESTRUCT create)
     if (!mView.Create(this, WS_CHILD, kShortcutBarId))
         return -1;
     mView.MoveWindow(&inside);
+    mTree.SetInDockingWindow(mInDockingWindow);
     const CWZPreferences* prefs = CWZPreferences::Instance();
     mTree.CreateImages(prefs != nullptr ? prefs->mBmpPath : CString());
     return 0;
@@ -87,36 +95,44 @@ WZTreeCtrl* CLibraryBar::AddPane(const std::string& title)
     const CWZPreferences* prefs = CWZPreferences::Instance();
     pane->CreateImages(prefs != nullptr ? prefs->mBmpPath : CString());
     pane->SetHost(mHost);
+    pane->SetInDockingWindow(mInDockingWindow);
     WZTreeCtrl* added = pane.get();
     mView.mPanes.push_back(std::move(pane));
     mView.AddBar(added, title.c_str(), FALSE);
     return added;
 }
 
-void CLibraryBar::FillPanes(const std::string& folder)
+bool CLibraryBar::FillPanes(const std::string& folder)
 {
     const qvx::ui::FolderEntries entries = qvx::ui::ListLibraryFolder(folder);
     for (const std::string& name : entries.folders) {
+        if (Stopped())
+            return false;
         WZTreeCtrl* pane = AddPane(name);
         if (pane == nullptr)
-            return;
+            return true;
         pane->AddFolder(TVI_ROOT, folder + "/" + name);
     }
     for (const std::string& name : entries.libraries) {
+        if (Stopped())
+            return false;
         WZTreeCtrl* pane = AddPane(std::filesystem::path(name).stem().string());
         if (pane == nullptr)
-            return;
-        pane->AddLibraryFile(TVI_ROOT, CString((folder + "/" + name).c_str()));
+            return true;
+        pane->AddLibrary(TVI_ROOT, folder, name);
     }
+    return !Stopped();
 }
 
 bool CLibraryBar::RebuildTrees()
 {
     if (m_hWnd == nullptr || mTree.m_hWnd == nullptr || mView.m_hWnd == nullptr)
         return false;
+    if (Stopped())
+        return false;
     mTree.RemoveAll();
     RemoveAllPanes();
-    const CWZPreferences* prefs = CWZPreferences::Instance();
+    CWZPreferences* prefs = CWZPreferences::Instance();
     const bool single = prefs == nullptr || prefs->mSingleTreeLibrary != 0;
     mTree.ShowWindow(single ? SW_SHOW : SW_HIDE);
     mView.ShowWindow(single ? SW_HIDE : SW_SHOW);
@@ -130,15 +146,26 @@ bool CLibraryBar::RebuildTrees()
     if (single) {
         mTree.AddFolder(TVI_ROOT, folder);
         mTree.UpdateItemImages();
+        if (Stopped())
+            return false;
+        prefs->SetFastLibraryUpdate(0);
         return true;
     }
-    FillPanes(folder);
+    if (!FillPanes(folder))
+        return false;
     for (const auto& pane : mView.mPanes)
         pane->UpdateItemImages();
+    prefs->SetFastLibraryUpdate(0);
     if (mView.GetBarCount() > 0) {
         mView.RecalcLayout();
         // Opened by the program, not by a click: the user's first click in it counts.
         mView.SECShortcutBar::SelectBar(0);
+    }
+    if (mHost != nullptr) {
+        qvx::bars::LoadBarResources();
+        CString ready;
+        ready.LoadString(kTextReady);
+        mHost->ShowStatus(ready, -3000);
     }
     return true;
 }

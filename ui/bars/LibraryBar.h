@@ -25,9 +25,13 @@ public:
     static constexpr UINT kShortcutBarId = 197;
     static constexpr int kMaxPanes = 100;
 
+    // The tabbed bar lists with its own rules for indexes and sorting.
+    explicit CLibraryBar(bool inDockingWindow = false) : mInDockingWindow(inDockingWindow) {}
+
     void SetHost(ILibraryHost* host);
     // Lists the folder named by the object library preference again, as one tree or as one pane per
-    // category as that preference says; false when the bar has no window.
+    // category as that preference says; a refresh asked of the libraries is then done. False when the
+    // bar has no window or the listing was stopped.
     bool RebuildTrees();
     WZTreeCtrl& Tree() { return mTree; }
     CLibraryView& Panes() { return mView; }
@@ -42,9 +46,12 @@ private:
     void RemoveAllPanes();
     // A new pane's tree, or null when no more panes fit or its window cannot be made.
     WZTreeCtrl* AddPane(const std::string& title);
-    void FillPanes(const std::string& folder);
+    // False when the listing was stopped.
+    bool FillPanes(const std::string& folder);
+    bool Stopped() const { return mHost != nullptr && mHost->ListingStopped(); }
 
     WZTreeCtrl mTree;
     CLibraryView mView;
     ILibraryHost* mHost = nullptr;
+    bool mInDockingWindow = false;
 };

@@ -1,6 +1,8 @@
 #include "ui/bars/LibraryTree.h"
 
 #include "document/CDocInfo.h"
+#include "document/QvxFileState.h"
+#include "platform/mfc/WinApp.h"
 #include "preferences/CWZPreferences.h"
 #include "track/turnout/TurnoutMemory.h"
 #include "track/turnout/WZTurnoutData.h"
@@ -17,6 +19,7 @@ namespace {
 
 constexpr std::size_t kMaxEntriesPerFolder = 5000;
 constexpr UINT kTextCopiesToAdd = 3619;
+constexpr UINT kTextLoading = 5460;
 constexpr int kMaxDepth = 16;
 
 } // namespace
@@ -76,23 +79,54 @@ void WZTreeCtrl::AddFolderAt(HTREEITEM parent, const std::string& folder, int de
 {
     const qvx::ui::FolderEntries entries = qvx::ui::ListLibraryFolder(folder);
     for (const std::string& name : entries.folders) {
-        if (depth >= kMaxDepth)
-            break;
+        if (depth >= kMaxDepth || (mHost != nullptr && mHost->ListingStopped()))
+            return;
         const HTREEITEM item = InsertItem(name.c_str(), qvx::ui::kClosedFolderIcon + mFolderIconOffset,
                                           qvx::ui::kOpenFolderIcon + mFolderIconOffset, parent);
         AddFolderAt(item, folder + "/" + name, depth + 1);
     }
     for (const std::string& name : entries.libraries) {
+        if (mHost != nullptr && mHost->ListingStopped())
+            return;
         const std::string title = std::filesystem::path(name).stem().string();
-        const HTREEITEM item =
-            InsertItem(title.c_str(), qvx::ui::kLibraryItemIcon, qvx::ui::kLibraryItemIcon, parent);
-        AddLibraryFile(item, CString((folder + "/" + name).c_str()));
+        AddLibrary(InsertItem(title.c_str(), qvx::ui::kLibraryItemIcon, qvx::ui::kLibraryItemIcon, parent), folder,
+                   name);
     }
+    SortAsUserAsks(parent, std::filesystem::path(folder).filename().string());
+}
+
+void WZTreeCtrl::AddLibrary(HTREEITEM parent, const std::string& folder, const std::string& fileName)
+{
+    if (mHost != nullptr) {
+        qvx::EnsureDocumentFileStrings();
+        CString format;
+        format.LoadString(kTextLoading);
+        CString text;
+        text.Format(format, fileName.c_str());
+        mHost->ShowStatus(text, -2000);
+    }
+    AddLibraryFile(parent, CString((folder + "/" + fileName).c_str()));
+    SortAsUserAsks(parent, fileName);
 }
 
 void WZTreeCtrl::AddLibraryFile(HTREEITEM parent, const CString& libraryPath)
 {
-    InsertEntries(parent, qvx::partlib::IndexedLibraryParts(libraryPath));
+    using qvx::partlib::IndexUse;
+    IndexUse use = IndexUse::NotOlder;
+    if (mInDockingWindow) {
+        const CWZPreferences* prefs = CWZPreferences::Instance();
+        use = prefs != nullptr && prefs->mFastLibraryUpdate != 0 ? IndexUse::Never : IndexUse::StrictlyNewer;
+    }
+    InsertEntries(parent, qvx::partlib::IndexedLibraryParts(libraryPath, use));
+}
+
+void WZTreeCtrl::SortAsUserAsks(HTREEITEM item, const std::string& name)
+{
+    CWinApp* app = AfxGetApp();
+    if (mInDockingWindow || app == nullptr || name.empty())
+        return;
+    if (app->GetProfileInt("LibrarySort", name.c_str(), 0) != 0)
+        SortChildren(item, true);
 }
 
 const LibraryIndexEntry* WZTreeCtrl::EntryOf(HTREEITEM item) const
@@ -267,6 +301,8 @@ void WZTreeCtrl::ShowItemMenu(HTREEITEM item, CPoint screen)
         UseWithConnectAndDrawTools(item, chosen == kUseWithConnectTools);
         return;
     case kRefresh:
+        if (prefs != nullptr)
+            prefs->SetFastLibraryUpdate(1);
         if (mHost != nullptr)
             mHost->RebuildLibraries();
         return;

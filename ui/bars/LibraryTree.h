@@ -30,6 +30,10 @@ public:
     virtual void OpenSectionalBuilder(const CString&) {}
     // The active document's Change library command: the library folder chosen in its Options page.
     virtual void ChangeLibrary() {}
+    // A status line text kept for a while against ordinary ones (a negative duration in milliseconds).
+    virtual void ShowStatus(const CString&, int) {}
+    // The program is closing or the session ending: a listing stops between libraries.
+    virtual bool ListingStopped() { return false; }
 };
 
 namespace qvx::ui {
@@ -58,6 +62,12 @@ public:
     // Lists a library's parts under the item: from its index while that is current, else by reading
     // the library and writing a new index.
     void AddLibraryFile(HTREEITEM parent, const CString& libraryPath);
+    // Says which library is loading, lists its parts under the item and sorts them when the user's
+    // library sort value for the file name asks for it.
+    void AddLibrary(HTREEITEM parent, const std::string& folder, const std::string& fileName);
+    // In the tabbed bar: indexes must be newer than their libraries, none is used while a refresh of
+    // the libraries was asked for, and the user's sort values are not read.
+    void SetInDockingWindow(bool docking) { mInDockingWindow = docking; }
     // The entry a part item owns, or null.
     const qvx::partlib::LibraryIndexEntry* EntryOf(HTREEITEM item) const;
     // Copies the item's part into the active document count times; the copies added.
@@ -95,12 +105,15 @@ private:
     void AddFolderAt(HTREEITEM parent, const std::string& folder, int depth);
     void InsertEntries(HTREEITEM parent, const std::vector<qvx::partlib::LibraryIndexEntry>& entries);
     void MarkItems(HTREEITEM first, const CDocInfo& doc);
+    // Sorts the item's children by text, all levels down, when the sort value of the name is set.
+    void SortAsUserAsks(HTREEITEM item, const std::string& name);
 
     ILibraryHost* mHost = nullptr;
     CImageList mImages;
     // Where the folder pictures lie beyond their numbers in the strip in use.
     int mFolderIconOffset = 0;
     bool mJustActivated = false;
+    bool mInDockingWindow = false;
     CLibrary mLibrary;
     std::vector<std::unique_ptr<qvx::partlib::LibraryIndexEntry>> mEntries;
 };

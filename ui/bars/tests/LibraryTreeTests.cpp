@@ -7,6 +7,8 @@
 #include "objects/WZObject.h"
 #include "partlib/BdfImport.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Registry.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/tests/HeadlessDesktop.h"
 #include "preferences/CWZPreferences.h"
@@ -32,8 +34,15 @@ public:
     CDocInfo* ActiveDocument() override { return doc; }
     WZVector3 PlacementPoint(CDocInfo&) override { return WZVector3(1.0, 2.0, 0.0); }
     void PartAdded(CDocInfo&) override { ++added; }
+    void ShowStatus(const CString& text, int durationMs) override
+    {
+        statuses.emplace_back(text.GetString(), durationMs);
+    }
+    bool ListingStopped() override { return stopped; }
     CDocInfo* doc = nullptr;
     int added = 0;
+    std::vector<std::pair<std::string, int>> statuses;
+    bool stopped = false;
 };
 
 // Answers the count question: offered is the count it was asked with.
@@ -55,6 +64,8 @@ protected:
     void SetUp() override
     {
         DocTest::SetUp();
+        ::setenv("QVX_REGISTRY", folder.File("registry").c_str(), 1);
+        qvx::TakeRegistryProblem();
         desktop.emplace();
         doc = NewDoc();
         host.doc = doc.get();
@@ -69,6 +80,7 @@ protected:
         owner.DestroyWindow();
         desktop.reset();
         CWnd::DeleteTempMap();
+        ::unsetenv("QVX_REGISTRY");
         DocTest::TearDown();
     }
     void Convert(const std::string& bdfPath, const std::string& text)
@@ -334,6 +346,99 @@ TEST_F(LibraryTreeTest, GroupedByCategoryEachFolderAndLibraryIsAPane)
     EXPECT_TRUE(bar.Tree().IsWindowVisible());
     WZTreeCtrl& tree = bar.Tree();
     EXPECT_STREQ(tree.GetItemText(tree.GetChildItem(nullptr), 0), "Track");
+    bar.DestroyWindow();
+    frame->DestroyWindow();
+}
+
+// The library bar lists a library from an index as new as the library even when a refresh was asked;
+// the tabbed bar wants an index written after the library, and reads every library on a refresh.
+TEST_F(LibraryTreeTest, IndexesStandInForLibrariesByEachBarsRules)
+{
+    Convert(folder.File("zeta.bdf"), kTrack);
+    const CString library = folder.File("zeta.qvx").c_str();
+    const CString index = qvx::partlib::IndexPathFor(library);
+    const auto libraryTime = std::filesystem::last_write_time(library.GetString());
+    CWZPreferences* prefs = CWZPreferences::Instance();
+    struct Case {
+        int indexSecondsLater;
+        bool docking;
+        int refresh;
+        const char* firstPart;
+    } const cases[] = {
+        {0, false, 1, "FromIndex"},
+        {-2, false, 0, "A"},
+        {0, true, 0, "A"},
+        {2, true, 0, "FromIndex"},
+        {2, true, 1, "A"},
+    };
+    for (const Case& c : cases) {
+        auto parts = qvx::partlib::IndexedLibraryParts(library);
+        ASSERT_EQ(parts.size(), 2u);
+        parts.front().mName = "FromIndex";
+        ASSERT_TRUE(qvx::partlib::WriteIndexFile(index, parts));
+        std::filesystem::last_write_time(index.GetString(), libraryTime + std::chrono::seconds(c.indexSecondsLater));
+        prefs->mFastLibraryUpdate = c.refresh;
+        tree.RemoveAll();
+        tree.SetInDockingWindow(c.docking);
+        tree.AddLibrary(TVI_ROOT, folder.Path().string(), "zeta.qvx");
+        EXPECT_EQ(Children(nullptr).front(), c.firstPart)
+            << "index " << c.indexSecondsLater << " s, docking " << c.docking << ", refresh " << c.refresh;
+    }
+    prefs->mFastLibraryUpdate = 1;
+}
+
+// A user's sort value for a folder or library file name sorts what it lists by text, all levels
+// down; the tabbed bar does not read them.
+TEST_F(LibraryTreeTest, LibrarySortValuesSortFoldersAndLibraries)
+{
+    const char reversed[] = "Straight 1 \"Zed\" 100\nEndStraight\nStraight 2 \"Alpha\" 50\nEndStraight\n";
+    Convert(folder.File("lib/Track/flex.bdf"), kTrack);
+    Convert(folder.File("lib/alpha.bdf"), reversed);
+    CWinApp app("QvxLibrarySortTest");
+    const std::string lib = folder.File("lib");
+    tree.AddFolder(TVI_ROOT, lib);
+    EXPECT_EQ(Children(nullptr), (std::vector<std::string>{"Track", "alpha"}));
+    EXPECT_EQ(Children(Child(nullptr, 1)), (std::vector<std::string>{"Zed", "Alpha"}));
+
+    app.WriteProfileInt("LibrarySort", "lib", 1);
+    app.WriteProfileInt("LibrarySort", "alpha.qvx", 1);
+    for (const bool docking : {false, true}) {
+        tree.RemoveAll();
+        tree.SetInDockingWindow(docking);
+        tree.AddFolder(TVI_ROOT, lib);
+        const auto top = docking ? std::vector<std::string>{"Track", "alpha"} : std::vector<std::string>{"alpha", "Track"};
+        EXPECT_EQ(Children(nullptr), top) << docking;
+        const auto parts = docking ? std::vector<std::string>{"Zed", "Alpha"} : std::vector<std::string>{"Alpha", "Zed"};
+        EXPECT_EQ(Children(Child(nullptr, docking ? 1 : 0)), parts) << docking;
+    }
+}
+
+// A listing says which library loads and "Ready" at its end, and a refresh asked for is then done; a
+// listing stopped by the program's end says nothing more and leaves the refresh asked for.
+TEST_F(LibraryTreeTest, RebuildSaysWhatLoadsAndStopsWhenTheProgramEnds)
+{
+    Convert(folder.File("lib/zeta.bdf"), kTrack);
+    auto* frame = new SECFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Frame", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 600, 500)));
+    CLibraryBar bar;
+    ASSERT_TRUE(bar.Create(frame, "Library", WS_CHILD | WS_VISIBLE | CBRS_RIGHT, 0, CLibraryBar::kBarId));
+    bar.SetHost(&host);
+    CWZPreferences* prefs = CWZPreferences::Instance();
+    prefs->mObjectLibraryPath = folder.File("lib/").c_str();
+    prefs->mSingleTreeLibrary = 0;
+    prefs->mFastLibraryUpdate = 1;
+
+    ASSERT_TRUE(bar.RebuildTrees());
+    using Status = std::pair<std::string, int>;
+    EXPECT_EQ(host.statuses, (std::vector<Status>{{"Loading \"zeta.qvx\"...", -2000}, {"Ready", -3000}}));
+    EXPECT_EQ(prefs->mFastLibraryUpdate, 0);
+
+    host.statuses.clear();
+    host.stopped = true;
+    prefs->mFastLibraryUpdate = 1;
+    EXPECT_FALSE(bar.RebuildTrees());
+    EXPECT_TRUE(host.statuses.empty());
+    EXPECT_EQ(prefs->mFastLibraryUpdate, 1);
     bar.DestroyWindow();
     frame->DestroyWindow();
 }
