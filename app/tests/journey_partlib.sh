@@ -9,7 +9,8 @@
 # more (the count is kept); the right button on the turnout "X" makes it the plan's remembered turnout
 # ("Use with Draw Turnout Tool", its row marked); the right button on "B" removes it from the library
 # file; the right button on "track" opens Change library (the library page alone) and groups the bar by
-# category (a pane for the library, X still marked, clicks on A and X add them, silently); the plan
+# category (a pane for the library, X still marked, clicks on A and X add them, silently); a library
+# copied into the folder comes in with Tools > Refresh libraries; the plan
 # saved holds four groups and the turnout, and remembers "X".
 # Arguments: qvx, qvx_object_list.
 set -u
@@ -198,6 +199,13 @@ xdotool mousemove $((X + 800 + 38)) $((Y + 386 + hh + 8)) click 1  # "A" in the 
 # a message box would take the keys of the Save As below.
 xdotool mousemove $((X + 800 + 38)) $((Y + 386 + hh + 8 + 16)) click 1
 wait_for 20 test "$(plan_ink)" -ge 40 || fail "the plan lost its parts"
+
+# A library copied into the folder outside the program comes in with Tools > Refresh libraries: read,
+# its index written beside it, and the status line says "Ready".
+cp "$lib/track.qvx" "$lib/yard.qvx"
+menu_keys alt+t r || fail "the Tools menu did not open"
+wait_for 20 test -s "$lib/yard.qvl" || fail "Refresh libraries did not list the new library"
+grab_region "${WIDTH}x$((HEIGHT - 380))+$X+$((Y + 380))" "$work/refreshed.png"
 
 save_as "$work/plan.qvx"
 "$object_list" "$work/plan.qvx" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
