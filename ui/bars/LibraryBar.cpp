@@ -41,15 +41,28 @@ int CLibraryBar::OnCreate(LPCREATESTRUCT create)
         return -1;
     CRect inside;
     GetInsideRect(inside);
-    if (!mTree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, inside, this, kTreeId))
-        return -1;
-    if (!mView.Create(this, WS_CHILD, kShortcutBarId))
-        return -1;
-    mView.MoveWindow(&inside);
+    return CreateLibraryWindows(*this, inside) ? 0 : -1;
+}
+
+bool CLibraryBar::CreateLibraryWindows(CWnd& parent, const CRect& rect)
+{
+    if (!mTree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, rect, &parent, kTreeId))
+        return false;
+    if (!mView.Create(&parent, WS_CHILD, kShortcutBarId))
+        return false;
+    mView.MoveWindow(&rect);
     mTree.SetInDockingWindow(mInDockingWindow);
     const CWZPreferences* prefs = CWZPreferences::Instance();
     mTree.CreateImages(prefs != nullptr ? prefs->mBmpPath : CString());
-    return 0;
+    return true;
+}
+
+void CLibraryBar::PlaceLibraryWindows(const CRect& rect)
+{
+    if (mTree.m_hWnd != nullptr)
+        mTree.MoveWindow(&rect);
+    if (mView.m_hWnd != nullptr)
+        mView.MoveWindow(&rect);
 }
 
 void CLibraryBar::OnSize(UINT type, int cx, int cy)
@@ -59,9 +72,7 @@ void CLibraryBar::OnSize(UINT type, int cx, int cy)
         return;
     CRect inside;
     GetInsideRect(inside);
-    mTree.MoveWindow(&inside);
-    if (mView.m_hWnd != nullptr)
-        mView.MoveWindow(&inside);
+    PlaceLibraryWindows(inside);
 }
 
 void CLibraryBar::OnDestroy()

@@ -37,6 +37,12 @@ public:
     CLibraryView& Panes() { return mView; }
 
 protected:
+    // The single tree and the category panes, children of the parent over the rectangle; false when
+    // either window cannot be made.
+    bool CreateLibraryWindows(CWnd& parent, const CRect& rect);
+    // Both fill the rectangle; the one the preference names is shown.
+    void PlaceLibraryWindows(const CRect& rect);
+
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnDestroy();

@@ -16,6 +16,7 @@
 #include "track/line/WZLine.h"
 #include "track/turnout/WZTurnout.h"
 #include "track/turnout/WZTurnoutData.h"
+#include "ui/bars/DockingWnd.h"
 #include "ui/bars/LibraryBar.h"
 #include "ui/bars/LibraryTree.h"
 #include "ui/bars/PartPlacement.h"
@@ -439,6 +440,64 @@ TEST_F(LibraryTreeTest, RebuildSaysWhatLoadsAndStopsWhenTheProgramEnds)
     EXPECT_FALSE(bar.RebuildTrees());
     EXPECT_TRUE(host.statuses.empty());
     EXPECT_EQ(prefs->mFastLibraryUpdate, 1);
+    bar.DestroyWindow();
+    frame->DestroyWindow();
+}
+
+// The tabbed bar opens on its Data tab; its Library tab lists the folder with the tabbed bar's rules
+// (an index only as new as its library is not used) and its trees fill the tab's page.
+TEST_F(LibraryTreeTest, TabbedBarHasDataAndLibraryTabs)
+{
+    Convert(folder.File("lib/zeta.bdf"), kTrack);
+    const CString library = folder.File("lib/zeta.qvx").c_str();
+    auto parts = qvx::partlib::IndexedLibraryParts(library);
+    ASSERT_FALSE(parts.empty());
+    parts.front().mName = "FromIndex";
+    ASSERT_TRUE(qvx::partlib::WriteIndexFile(qvx::partlib::IndexPathFor(library), parts));
+    std::filesystem::last_write_time(qvx::partlib::IndexPathFor(library).GetString(),
+                                     std::filesystem::last_write_time(library.GetString()));
+    auto* frame = new SECFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Frame", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 600, 500)));
+    CDockingWnd bar;
+    ASSERT_TRUE(bar.Create(frame, "Info Bar", WS_CHILD | WS_VISIBLE | CBRS_RIGHT, 0, CDockingWnd::kBarId));
+    bar.SetHost(&host);
+    bar.MoveWindow(0, 0, 236, 400);
+    CWZPreferences* prefs = CWZPreferences::Instance();
+    prefs->mObjectLibraryPath = folder.File("lib/").c_str();
+    prefs->mSingleTreeLibrary = 1;
+    prefs->mFastLibraryUpdate = 0;
+
+    SEC3DTabWnd& tabs = bar.Tabs();
+    ASSERT_EQ(tabs.GetTabCount(), 2);
+    const char* const labels[] = {"Data", "Library"};
+    CWnd* const pages[] = {&bar.mDataPane, &bar.LibraryPage()};
+    for (int i = 0; i < 2; ++i) {
+        CString label;
+        BOOL selected = FALSE;
+        CWnd* page = nullptr;
+        INT_PTR extra1 = 0;
+        INT_PTR extra2 = 0;
+        ASSERT_TRUE(tabs.GetTabInfo(i, label, selected, page, extra1, extra2));
+        EXPECT_STREQ(label, labels[i]);
+        EXPECT_EQ(page, pages[i]);
+        EXPECT_EQ(selected != FALSE, i == CDockingWnd::kDataTab);
+    }
+    EXPECT_TRUE(bar.mDataPane.IsWindowVisible());
+
+    ASSERT_TRUE(bar.RebuildTrees());
+    tabs.ActivateTab(CDockingWnd::kLibraryTab);
+    EXPECT_FALSE(bar.mDataPane.IsWindowVisible());
+    WZTreeCtrl& tree = bar.Tree();
+    EXPECT_TRUE(tree.IsWindowVisible());
+    EXPECT_EQ(tree.GetParent(), &bar.LibraryPage());
+    CRect page;
+    CRect shown;
+    bar.LibraryPage().GetClientRect(&page);
+    tree.GetWindowRect(&shown);
+    EXPECT_EQ(shown.Size(), page.Size());
+    const HTREEITEM zeta = tree.GetChildItem(nullptr);
+    ASSERT_NE(zeta, nullptr);
+    EXPECT_STREQ(tree.GetItemText(tree.GetChildItem(zeta), 0), "A") << "the index is not newer than its library";
     bar.DestroyWindow();
     frame->DestroyWindow();
 }
