@@ -26,6 +26,7 @@ constexpr UINT kOptions = 34217;
 constexpr UINT kFileSettings = 34227;
 constexpr UINT kRevertToSaved = 34234;
 constexpr UINT kTipOfDay = 34525;
+constexpr UINT kRefreshLibraries = 34526;
 constexpr UINT kCheckForUpdates = 34588;
 constexpr UINT kSystemInformation = 34592;
 constexpr UINT kViewRecentUpdates = 34593;

@@ -42,6 +42,7 @@ BEGIN
     BEGIN
         MENUITEM "&View tools", 34974
         MENUITEM "&User Tools...\tCtrl+Alt+U", 43043
+        MENUITEM "&Refresh libraries", 34526
         MENUITEM SEPARATOR
         MENUITEM "&Options...", 34217
     END
@@ -390,6 +391,7 @@ BEGIN
         MENUITEM "&Macros...", 35201
         MENUITEM SEPARATOR
         MENUITEM "&Texture Library...\tCtrl+Alt+Y", 34545
+        MENUITEM "&Refresh libraries", 34526
         POPUP "S&piral length"
         BEGIN
             MENUITEM "&Short", 34269

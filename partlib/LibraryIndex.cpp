@@ -195,21 +195,25 @@ bool ReadIndexFile(const CString& indexPath, std::vector<LibraryIndexEntry>& ent
     return ParseIndex(text.str(), entries);
 }
 
-bool IndexIsCurrent(const CString& libraryPath, const CString& indexPath)
+bool IndexIsCurrent(const CString& libraryPath, const CString& indexPath, IndexUse use)
 {
+    if (use == IndexUse::Never)
+        return false;
     std::error_code failed;
     const auto library = std::filesystem::last_write_time(libraryPath.GetString(), failed);
     if (failed)
         return false;
     const auto index = std::filesystem::last_write_time(indexPath.GetString(), failed);
-    return !failed && index >= library;
+    if (failed)
+        return false;
+    return use == IndexUse::StrictlyNewer ? index > library : index >= library;
 }
 
-std::vector<LibraryIndexEntry> IndexedLibraryParts(const CString& libraryPath)
+std::vector<LibraryIndexEntry> IndexedLibraryParts(const CString& libraryPath, IndexUse use)
 {
     const CString indexPath = IndexPathFor(libraryPath);
     std::vector<LibraryIndexEntry> entries;
-    if (IndexIsCurrent(libraryPath, indexPath) && ReadIndexFile(indexPath, entries)) {
+    if (IndexIsCurrent(libraryPath, indexPath, use) && ReadIndexFile(indexPath, entries)) {
         for (LibraryIndexEntry& entry : entries)
             entry.mLibraryPath = libraryPath;
         return entries;

@@ -45,12 +45,18 @@ bool ParseIndex(const std::string& text, std::vector<LibraryIndexEntry>& entries
 // Writes the index atomically; false when it cannot be written.
 bool WriteIndexFile(const CString& indexPath, const std::vector<LibraryIndexEntry>& entries);
 bool ReadIndexFile(const CString& indexPath, std::vector<LibraryIndexEntry>& entries);
-// The index exists and is not older than its library.
-bool IndexIsCurrent(const CString& libraryPath, const CString& indexPath);
+// When a library's index may stand in for reading the library.
+enum class IndexUse {
+    NotOlder,      // the index is as new as the library or newer
+    StrictlyNewer, // the index was written after the library
+    Never,         // every library is read again
+};
+// The index exists and is not older (or, strictly, is newer) than its library.
+bool IndexIsCurrent(const CString& libraryPath, const CString& indexPath, IndexUse use = IndexUse::NotOlder);
 // The parts of the library at the path: from its index while that is current and whole, else by
 // reading the library and writing a new index. Every entry names this library, whatever path an
 // index holds, so a copied or crafted index cannot point the library's commands at another file.
 // Empty for a library that cannot be read.
-std::vector<LibraryIndexEntry> IndexedLibraryParts(const CString& libraryPath);
+std::vector<LibraryIndexEntry> IndexedLibraryParts(const CString& libraryPath, IndexUse use = IndexUse::NotOlder);
 
 } // namespace qvx::partlib

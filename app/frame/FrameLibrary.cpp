@@ -2,11 +2,13 @@
 
 #include "app/AppMessages.h"
 #include "app/QvxApp.h"
+#include "app/SplashScreen.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/StandInBars.h"
 #include "app/planview/QvxView.h"
 #include "document/CDocInfo.h"
 #include "document/QvxDoc.h"
+#include "foundation/ZelThread.h"
 
 namespace {
 
@@ -53,6 +55,21 @@ public:
     // Posted: the tree that asks is still handling its own message.
     void RebuildLibraries() override { mFrame.PostMessage(appmsg::kReloadLibraryBar); }
 
+    // While the splash is up, it says which library is loading too.
+    void ShowStatus(const CString& text, int durationMs) override
+    {
+        if (auto* splash = dynamic_cast<CSplashScreen*>(mFrame.mSplash))
+            splash->SetMessage(text);
+        if (CQvxApp* app = QvxApp())
+            app->ShowStatusMessage(text, durationMs);
+    }
+
+    bool ListingStopped() override
+    {
+        const CQvxApp* app = QvxApp();
+        return IsShuttingDown() || (app != nullptr && app->mSessionEnding != 0);
+    }
+
 private:
     CMainFrame& mFrame;
 };
@@ -68,5 +85,18 @@ void CMainFrame::RefreshLibraryBar()
     if (!mLibraryHost)
         mLibraryHost = std::make_unique<FrameLibraryHost>(*this);
     bar->SetHost(mLibraryHost.get());
+    CQvxApp* app = QvxApp();
+    if (app != nullptr)
+        app->mLibraryLoading = true;
     bar->RebuildTrees();
+    if (app != nullptr)
+        app->mLibraryLoading = false;
+}
+
+// Every library is read again in the tabbed bar; the library bar reads those whose index is not current.
+void CMainFrame::OnRefreshLibraries()
+{
+    if (CQvxApp* app = QvxApp(); app != nullptr && app->Preferences() != nullptr)
+        app->Preferences()->SetFastLibraryUpdate(1);
+    RefreshLibraryBar();
 }

@@ -70,6 +70,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, SECWorkbookWnd)
     ON_COMMAND(appcmd::kCheckForUpdates, OnCheckForUpdates)
     ON_COMMAND(appcmd::kViewRecentUpdates, OnViewRecentUpdates)
     ON_COMMAND(appcmd::kTipOfDay, OnTipOfDay)
+    ON_COMMAND(appcmd::kRefreshLibraries, OnRefreshLibraries)
     ON_COMMAND(appcmd::kTutorial, OnTutorial)
     ON_COMMAND(appcmd::kOptions, OnOptions)
     ON_UPDATE_COMMAND_UI(appcmd::kOptions, OnUpdateOptions)
@@ -272,8 +273,6 @@ int CMainFrame::TimerInterval(bool in3D)
 LRESULT CMainFrame::OnReloadLibraryBar(WPARAM, LPARAM)
 {
     RefreshLibraryBar();
-    if (CQvxApp* app = QvxApp())
-        app->mLibraryLoading = false;
     return 0;
 }
 

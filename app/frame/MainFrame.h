@@ -255,6 +255,7 @@ protected:
     afx_msg void OnUpdateCustomWindowSize(CCmdUI* pCmdUI);
     afx_msg void OnViewRecentUpdates();
     afx_msg void OnTipOfDay();
+    afx_msg void OnRefreshLibraries();
     afx_msg void OnTutorial();
     afx_msg void OnOptions();
     afx_msg void OnUpdateOptions(CCmdUI* pCmdUI);

@@ -5,10 +5,13 @@
 # File > Import > Convert BDF file asks which turnout pairs with "X Left" (the first is taken), then
 # converts the file into track.qvx at H0 with its index beside it: A, B, the merged turnout X and the
 # unpaired one. The library bar lists "track", a click opens it, a click on its first part ("A", a
-# straight section) puts the part into the plan, selected; the right button on the turnout "X" makes
-# it the plan's remembered turnout ("Use with Draw Turnout Tool"); the right button on "B" removes it
-# from the library file; the right button on "track" opens Change library (the library page alone); the plan
-# saved holds one group and remembers "X".
+# straight section) puts the part into the plan, selected, and its "Add multiple to drawing" adds two
+# more (the count is kept); the right button on the turnout "X" makes it the plan's remembered turnout
+# ("Use with Draw Turnout Tool", its row marked); the right button on "B" removes it from the library
+# file; the right button on "track" opens Change library (the library page alone) and groups the bar by
+# category (a pane for the library, X still marked, clicks on A and X add them, silently); a library
+# copied into the folder comes in with Tools > Refresh libraries; the plan
+# saved holds four groups and the turnout, and remembers "X".
 # Arguments: qvx, qvx_object_list.
 set -u
 qvx="$1"
@@ -49,8 +52,17 @@ tree_text() {
     ty=$(( ${ty#+} + Y + 386 ))
     [ "${tw:-0}" -gt 5 ] && [ "${th:-0}" -gt 5 ] && [ "${th:-0}" -lt 190 ]
 }
-tree_rows_at_least() {  # rows of 13 pixels
-    tree_text && echo "tree text $tw x $th at $tx,$ty" >>"$work/pixels.log" && [ $(( (th + 6) / 13 )) -ge "$1" ]
+rows() { echo $(( (th + 8) / 16 )); }  # rows of 16 pixels, the height of the tree's pictures
+tree_rows_at_least() {
+    tree_text && echo "tree text $tw x $th at $tx,$ty" >>"$work/pixels.log" && [ "$(rows)" -ge "$1" ]
+}
+# The marked picture (red track on a yellow tile) of the plan's remembered turnout, in row n.
+turnout_marked_in_row() {  # turnout_marked_in_row <n>
+    local box
+    box=$(colour_box FFDC00 "175x195+$((X + 800))+$((Y + 386))") || return 1
+    read -r mx my mw mh <<<"$box"
+    echo "mark $mw x $mh at $mx,$my" >>"$work/pixels.log"
+    [ "$mw" -ge 12 ] && [ "$mh" -ge 12 ] && [ $(( (Y + 386 + my - ty + 8) / 16 )) -eq "$1" ]
 }
 # Selection handles (black squares) in the plan's middle.
 plan_ink() {
@@ -96,6 +108,16 @@ wait_for 20 test -s "$lib/track.qvl" || fail "no index was written beside the li
 [ "$(grep -c $'\r$' "$lib/track.qvl")" -eq 12 ] ||
     fail "the index does not hold three CR LF lines for each of 4 parts"
 grep -qx $'X\r' "$lib/track.qvl" || fail "the merged turnout is not listed as X: $(tr -d '\r' <"$lib/track.qvl")"
+# Read as another program would: per part "icon,number,kind,type", this library's path and the name.
+/usr/bin/python3 - "$lib/track.qvl" "$lib/track.qvx" <<'PY' || fail "the index is not three lines a part: $(tr -d '\r' <"$lib/track.qvl")"
+import re, sys
+lines = open(sys.argv[1], newline="").read().split("\r\n")
+assert lines[-1] == "" and len(lines) == 13, lines
+for i in range(0, 12, 3):
+    assert re.fullmatch(r"\d+,\d+,\d+,\d+", lines[i]), lines[i]
+    assert lines[i + 1] == sys.argv[2], lines[i + 1]
+assert [lines[i] for i in range(2, 12, 3)] == ["A", "B", "X", "X rechts"], lines
+PY
 "$object_list" "$lib/track.qvx" >"$work/library.txt" 2>&1 || fail "the library cannot be read" "$work/library.txt"
 [ "$(grep -c '^5 WZGroup' "$work/library.txt")" -eq 2 ] && [ "$(grep -c '^33 ' "$work/library.txt")" -eq 2 ] ||
     fail "the library holds: $(cat "$work/library.txt")"
@@ -106,25 +128,40 @@ xdotool key Return
 wait_seconds 20 caption_active || fail "the report did not close"
 
 wait_seconds 20 tree_rows_at_least 1 || fail "the library bar lists nothing" "$work/pixels.log"
-[ $(( (th + 6) / 13 )) -eq 1 ] || fail "the library bar lists more than the library"
-xdotool mousemove $((tx + 10)) $((ty + 5)) click 1  # "track" opens
+[ "$(rows)" -eq 1 ] || fail "the library bar lists more than the library"
+xdotool mousemove $((tx + 10)) $((ty + 8)) click 1  # "track" opens
 wait_seconds 20 tree_rows_at_least 5 || fail "the library did not open to its four parts"
 cp "$work/tree.png" "$work/opened.png"
-xdotool mousemove $((tx + 30)) $((ty + 5 + 13)) click 1  # "A"
+xdotool mousemove $((tx + 30)) $((ty + 8 + 16)) click 1  # "A"
 wait_seconds 20 part_placed || fail "no part came into the plan ($(plan_ink) dark pixels, $before before)"
 cp "$work/plan.png" "$work/placed.png"
 
-# The right button on the merged turnout "X" offers "Use with Draw Turnout Tool": it becomes the
-# plan's remembered turnout of its type, which the saved plan keeps.
-xdotool mousemove $((tx + 30)) $((ty + 5 + 39)) click 3
-sleep 1
-import -window root "$work/turnout_menu.png" 2>/dev/null
-xdotool key Down Down Down Return
-
-# The right button on "B" offers its menu; Remove from library, confirmed, rewrites the library.
-xdotool mousemove $((tx + 30)) $((ty + 5 + 26)) click 3
+# The right button on "A" offers "Add multiple to drawing": it asks how many (5 at first) and adds
+# that many copies.
+xdotool mousemove $((tx + 30)) $((ty + 8 + 16)) click 3
 sleep 1
 xdotool key Down Down Return
+wait_seconds 20 dialog_up || fail "Add multiple to drawing asked nothing"
+grab_region "500x300+$((X + 250))+$((Y + 150))" "$work/count.png"
+xdotool key ctrl+a
+xdotool type --delay 20 "2"
+xdotool key Return
+wait_seconds 20 caption_active || fail "the count question did not close"
+
+# The right button on the merged turnout "X" offers "Use with Draw Turnout Tool": it becomes the
+# plan's remembered turnout of its type, which the saved plan keeps, and its row shows the mark.
+! turnout_marked_in_row 3 || fail "a turnout was marked before one was chosen"
+xdotool mousemove $((tx + 30)) $((ty + 8 + 48)) click 3
+sleep 1
+import -window root "$work/turnout_menu.png" 2>/dev/null
+xdotool key Down Down Down Down Return
+wait_seconds 20 turnout_marked_in_row 3 || fail "the chosen turnout's row shows no mark" "$work/pixels.log"
+grab_region "175x195+$((X + 800))+$((Y + 386))" "$work/marked.png"
+
+# The right button on "B" offers its menu; Remove from library, confirmed, rewrites the library.
+xdotool mousemove $((tx + 30)) $((ty + 8 + 32)) click 3
+sleep 1
+xdotool key Down Down Down Return
 wait_seconds 20 dialog_up || fail "Remove from library asked nothing"
 xdotool key Return
 wait_for 30 bash -c "[ \"\$('$object_list' '$lib/track.qvx' 2>/dev/null | wc -l)\" -eq 3 ]" ||
@@ -133,7 +170,7 @@ wait_seconds 20 caption_active || fail "the question did not close"
 
 # The right button on the library "track" offers Change library: the Options dialog's library page
 # alone, titled "Change Object Library"; Cancel leaves it.
-xdotool mousemove $((tx + 10)) $((ty + 5)) click 3
+xdotool mousemove $((tx + 10)) $((ty + 8)) click 3
 sleep 1
 xdotool key Down Down Return
 wait_seconds 20 dialog_up || fail "Change library opened no dialog"
@@ -141,9 +178,39 @@ import -window root "$work/change_library.png" 2>/dev/null
 xdotool key Escape
 wait_seconds 20 caption_active || fail "the Change library dialog did not close"
 
+# The same menu's "Group by category" shows each library of the folder as a pane of its own, headed by
+# its name, with the library's parts at the top of the pane's tree.
+xdotool mousemove $((tx + 10)) $((ty + 8)) click 3
+sleep 1
+xdotool key Down Down Down Down Down Return
+pane_headed() {  # the pane's heading: a button as wide as the bar at its top
+    local box
+    box=$(colour_box D4D0C8 "175x30+$((X + 800))+$((Y + 386))") || return 1
+    read -r hx hy hw hh <<<"$box"
+    [ "$hw" -ge 150 ] && [ "$hh" -ge 10 ]
+}
+wait_seconds 20 pane_headed || fail "Group by category showed no pane"
+grab_region "175x195+$((X + 800))+$((Y + 386))" "$work/grouped.png"
+# Listed again, X keeps its mark: the pane's second row (below the heading) after A.
+wait_seconds 10 colour_box FFDC00 "175x195+$((X + 800))+$((Y + 386))" >/dev/null ||
+    fail "the remembered turnout lost its mark when listed again"
+xdotool mousemove $((X + 800 + 38)) $((Y + 386 + hh + 8)) click 1  # "A" in the pane
+# The turnout X, placed into a plan that holds parts, reports nothing (its parts take fresh numbers):
+# a message box would take the keys of the Save As below.
+xdotool mousemove $((X + 800 + 38)) $((Y + 386 + hh + 8 + 16)) click 1
+wait_for 20 test "$(plan_ink)" -ge 40 || fail "the plan lost its parts"
+
+# A library copied into the folder outside the program comes in with Tools > Refresh libraries: read,
+# its index written beside it, and the status line says "Ready".
+cp "$lib/track.qvx" "$lib/yard.qvx"
+menu_keys alt+t r || fail "the Tools menu did not open"
+wait_for 20 test -s "$lib/yard.qvl" || fail "Refresh libraries did not list the new library"
+grab_region "${WIDTH}x$((HEIGHT - 380))+$X+$((Y + 380))" "$work/refreshed.png"
+
 save_as "$work/plan.qvx"
 "$object_list" "$work/plan.qvx" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
-[ "$(wc -l <"$work/objects.txt")" -eq 1 ] && grep -q '^5 WZGroup' "$work/objects.txt" ||
+[ "$(wc -l <"$work/objects.txt")" -eq 5 ] && [ "$(grep -c '^5 WZGroup' "$work/objects.txt")" -eq 4 ] &&
+    [ "$(grep -c '^33 ' "$work/objects.txt")" -eq 1 ] ||
     fail "the saved plan holds: $(cat "$work/objects.txt")"
 "$object_list" --settings "$work/plan.qvx" | grep -q '^turnouts.* X\( \|$\)' ||
     fail "the saved plan does not remember X: $("$object_list" --settings "$work/plan.qvx" | grep turnouts)"
@@ -151,4 +218,6 @@ save_as "$work/plan.qvx"
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key alt+F4
 wait_exit "after Alt+F4" || fail "the program did not end"
+grep MultipleObjectCount "$work/registry" | grep -q ' 2$' ||
+    fail "the count was not kept: $(grep MultipleObjectCount "$work/registry")"
 echo "ok"

@@ -5,6 +5,7 @@
 #include "DocFixture.h"
 #include "HousekeepingObjects.h"
 
+#include "document/ForgetEverywhere.h"
 #include "document/Housekeeping.h"
 #include "objects/ByteBuffer.h"
 #include "objects/WZGroup.h"
@@ -281,6 +282,40 @@ TEST_F(DocumentServicesTest, EqualCutAndFillRecordsAreMergedIntoTheLaterOne)
     EXPECT_EQ(doc->RemoveCutAndFill(different), 0);
     EXPECT_EQ(other->cutAndFill, nullptr);
     doc->mCurrentList = &doc->mObjects;
+}
+
+// An object that goes away: the group holding it (also one held by an undo level) lets it go, and
+// the undo level that owned it no longer frees it. The cut-and-fill form forgets the record.
+TEST_F(DocumentServicesTest, ForgettingAnObjectEverywhere)
+{
+    auto doc = NewDoc();
+    auto* outer = new WZGroup(doc.get());
+    auto* inner = new WZGroup(doc.get());
+    auto* goner = new CountingObject(doc.get(), qvx::kKindPoint);
+    inner->AddMember(goner);
+    inner->AddMember(new CountingObject(doc.get(), qvx::kKindPoint));
+    outer->AddMember(inner);
+    Add(*doc, outer);
+    auto* held = new CountingObject(doc.get(), qvx::kKindPoint);
+    Add(*doc, held);
+    doc->RemoveObject(held, TRUE, TRUE);
+    doc->RecordChange(held, nullptr, FALSE);
+    doc->mCurrentList = &inner->Members(); // an open group does not hide the rest of the drawing
+
+    qvx::ForgetObjectEverywhere(*doc, goner);
+    EXPECT_EQ(inner->Members().GetCount(), 1);
+    EXPECT_EQ(inner->Members().Find(goner), nullptr);
+    delete goner;
+    qvx::ForgetObjectEverywhere(*doc, held);
+    delete held; // ASan reports a double free if the ring still owned it
+    doc->mCurrentList = &doc->mObjects;
+
+    auto* record = static_cast<WZCutAndFill*>(doc->mCutAndFills.GetHead());
+    auto* user = Add(*doc, new CountingObject(doc.get(), qvx::kKindPoint));
+    user->cutAndFill = record;
+    qvx::ForgetObjectEverywhere(*doc, record);
+    EXPECT_EQ(user->cutAndFill, nullptr);
+    qvx::ForgetObjectEverywhere(*doc, static_cast<WZObject*>(nullptr));
 }
 
 TEST_F(DocumentServicesTest, TheVisibleRectangleFollowsTheViewDirection)

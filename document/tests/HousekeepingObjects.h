@@ -49,6 +49,11 @@ public:
     void UpdateLinkedValues() override { ++linkedUpdates; }
     void GetBounds(const CDrawContext&) override { ++bounds; }
     BOOL UsesTexture(const WZTextureBase* t) const override { return t != nullptr && t == texture; }
+    void ReplaceTexture(WZTextureBase* from, WZTextureBase* to) override
+    {
+        if (texture == from)
+            texture = to;
+    }
     WZCutAndFill* GetCutAndFill() const override { return cutAndFill; }
     void SetCutAndFill(WZCutAndFill* record) override { cutAndFill = record; }
     void ForgetCutAndFill(WZCutAndFill* record) override

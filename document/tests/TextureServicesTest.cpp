@@ -5,6 +5,7 @@
 #include "document/tests/HousekeepingObjects.h"
 #include "document/tests/QvxFileTestRecords.h"
 
+#include "document/ForgetEverywhere.h"
 #include "document/QvxFileRecords.h"
 #include "objects/WZGroup.h"
 #include "objects/WZTextureBase.h"
@@ -109,6 +110,43 @@ TEST_F(TextureServicesTest, ATextureUsedOutsideAnOpenGroupStaysInUse)
     EXPECT_EQ(doc->RemoveTexture(texture), 0);
     EXPECT_EQ(doc->mTextures.GetCount(), 1);
     doc->mCurrentList = &doc->mObjects;
+}
+
+// A texture that goes away is dropped by objects inside groups and by layers; while an undo level
+// still holds a user it must stay, and once that level is gone it can be removed.
+TEST_F(TextureServicesTest, ForgettingATextureEverywhere)
+{
+    auto doc = NewDoc();
+    WZTextureBase* texture = doc->AddTexture(NewTexture("4 slate.bmp"));
+    WZTextureBase* other = doc->AddTexture(NewTexture("6 tile.bmp"));
+    auto* group = new WZGroup(doc.get());
+    auto* member = new CountingObject(doc.get(), qvx::kKindPoint);
+    member->texture = texture;
+    auto* keeps = new CountingObject(doc.get(), qvx::kKindPoint);
+    keeps->texture = other;
+    group->AddMember(member);
+    group->AddMember(keeps);
+    doc->AssignObjectNumber(group, TRUE, nullptr);
+    doc->AddObject(group, TRUE, TRUE);
+    auto* layer = static_cast<WZLayer*>(doc->mLayers.GetHead());
+    layer->mLowerBallastTexture = std::make_unique<WZTextureRef>();
+    layer->mLowerBallastTexture->mTexture = texture;
+    auto* deleted = new CountingObject(doc.get(), qvx::kKindPoint);
+    deleted->texture = texture;
+    doc->AssignObjectNumber(deleted, TRUE, nullptr);
+    doc->AddObject(deleted, TRUE, TRUE);
+    doc->RemoveObject(deleted, TRUE, TRUE);
+    doc->RecordChange(deleted, nullptr, FALSE);
+
+    EXPECT_FALSE(qvx::ForgetObjectEverywhere(*doc, texture)) << "the deleted object in the undo ring uses it";
+    EXPECT_EQ(member->texture, nullptr);
+    EXPECT_EQ(keeps->texture, other);
+    EXPECT_EQ(layer->mLowerBallastTexture->mTexture, nullptr);
+    doc->ClearUndo();
+    EXPECT_TRUE(qvx::ForgetObjectEverywhere(*doc, texture));
+    EXPECT_EQ(doc->RemoveTexture(texture), 0);
+    EXPECT_EQ(doc->mTextures.GetCount(), 1);
+    EXPECT_TRUE(qvx::ForgetObjectEverywhere(*doc, static_cast<WZTextureBase*>(nullptr)));
 }
 
 TEST_F(TextureServicesTest, RemovingATextureThatIsNotListed)

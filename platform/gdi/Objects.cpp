@@ -1,5 +1,6 @@
 // Handle table, stock objects, creation and deletion of pens, brushes, fonts, palettes and regions.
 
+#include "platform/core/LargeBlock.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/internal/Objects.h"
 #include "platform/gdi/internal/Raster.h"
@@ -10,7 +11,6 @@
 #include <cstring>
 #include <iterator>
 #include <new>
-#include <sys/mman.h>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -162,18 +162,9 @@ std::unique_ptr<Surface> Surface::create(int width, int height, int bpp, bool mo
     const std::ptrdiff_t rowBytes = ((static_cast<std::ptrdiff_t>(s->width) * bpp + 31) / 32) * 4;
     const size_t bytes = static_cast<size_t>(rowBytes) * static_cast<size_t>(std::max(s->height, 1));
     // Large surfaces ask for huge pages: lines that walk down a full-screen surface touch a page per row.
-    constexpr size_t kHuge = size_t(2) << 20;
-    BYTE* mem = nullptr;
-    if (bytes >= kHuge) {
-        const size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
-        mem = static_cast<BYTE*>(std::aligned_alloc(kHuge, rounded));
-        if (mem) {
-            madvise(mem, rounded, MADV_HUGEPAGE);
-            std::memset(mem, 0, bytes);
-        }
-    }
-    if (!mem)
-        mem = static_cast<BYTE*>(std::calloc(bytes, 1));
+    auto* mem = static_cast<BYTE*>(qvx::AllocateLargeBlock(bytes));
+    if (mem)
+        std::memset(mem, 0, bytes);
     if (!mem)
         throw std::bad_alloc();
     s->storage.reset(mem);

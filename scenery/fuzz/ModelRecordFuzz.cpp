@@ -2,10 +2,7 @@
 // as a model path stored in a document: reading must fail only through the archive or a refused
 // state, and a path must resolve to nothing or to a regular file inside the allowed folders.
 
-#include "objects/TransferContext.h"
-#include "platform/core/CArchive.h"
-#include "platform/core/CException.h"
-#include "platform/core/CMemFile.h"
+#include "scenery/fuzz/RecordReading.h"
 #include "scenery/model/ModelPath.h"
 #include "scenery/model/WZObj.h"
 
@@ -13,26 +10,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kModelVersions[] = {70, 119, 191, 225, 231, 231, 231, 231};
-
-void ReadFile(const std::uint8_t* data, std::size_t size, int version)
-{
-    WZObj record;
-    qvx::TransferContext transfer;
-    transfer.mFileVersion = version;
-    std::string copy(reinterpret_cast<const char*>(data), size);
-    CMemFile memory(reinterpret_cast<BYTE*>(copy.data()), static_cast<UINT>(copy.size()));
-    CArchive ar(&memory, CArchive::load);
-    ar.SetContext(&transfer);
-    try {
-        record.Serialize(ar);
-    } catch (CException* e) {
-        e->Delete();
-    }
-}
 
 void Resolve(const std::uint8_t* data, std::size_t size)
 {
@@ -62,13 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++data;
     --size;
     switch (what % 3) {
-    case 0: {
-        WZObj record;
-        const BYTE* begin = reinterpret_cast<const BYTE*>(data);
-        record.ReadState(begin, begin + size);
-        break;
-    }
-    case 1: ReadFile(data, size, kModelVersions[(what >> 2) % 8]); break;
+    case 0: qvx::fuzz::ReadRecord<WZObj>(data, size, true, 0); break;
+    case 1: qvx::fuzz::ReadRecord<WZObj>(data, size, false, kModelVersions[(what >> 2) % 8]); break;
     default: Resolve(data, size); break;
     }
     return 0;

@@ -3,10 +3,7 @@
 // text laid out in 3D lines: a failure must be the archive's or a refused state, and growth and layout
 // must end within their limits.
 
-#include "objects/TransferContext.h"
-#include "platform/core/CArchive.h"
-#include "platform/core/CException.h"
-#include "platform/core/CMemFile.h"
+#include "scenery/fuzz/RecordReading.h"
 #include "scenery/grid/WZGrid.h"
 #include "scenery/image/WZImage.h"
 #include "scenery/light/WZLight.h"
@@ -22,36 +19,11 @@
 
 namespace {
 
+using qvx::fuzz::ReadRecord;
+
 constexpr int kVersions[] = {70, 78, 79, 86, 87, 119, 191, 200, 210, 211, 214, 215, 225, 229, 231, 231};
 // Lights changed their settings' form at 136.
 constexpr int kLightVersions[] = {36, 119, 135, 136, 191, 231};
-
-void ReadFile(CObject& record, const std::uint8_t* data, std::size_t size, int version)
-{
-    qvx::TransferContext transfer;
-    transfer.mFileVersion = version;
-    std::string copy(reinterpret_cast<const char*>(data), size);
-    CMemFile memory(reinterpret_cast<BYTE*>(copy.data()), static_cast<UINT>(copy.size()));
-    CArchive ar(&memory, CArchive::load);
-    ar.SetContext(&transfer);
-    try {
-        record.Serialize(ar);
-    } catch (CException* e) {
-        e->Delete();
-    }
-}
-
-template <class R>
-void ReadRecord(const std::uint8_t* data, std::size_t size, bool state, int version)
-{
-    R record;
-    if (state) {
-        const BYTE* begin = reinterpret_cast<const BYTE*>(data);
-        record.ReadState(begin, begin + size);
-        return;
-    }
-    ReadFile(record, data, size, version);
-}
 
 // The rule is the bytes themselves; small limits keep each run short.
 void GrowRule(const std::uint8_t* data, std::size_t size, int depth)

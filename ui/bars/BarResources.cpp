@@ -29,6 +29,8 @@ BEGIN
     5289 "Adding this piece would create an S-curve,\nwhich could cause derailments.\nA section of straight track should be added first.\n\nDo you want to add the curve anyhow?"
     5240 "Rename"
     5290 "Select a Track Library for the Sectional Builder"
+    3618 "Ready"
+    3619 "How many copies of this object are to be added?"
     5314 "Take a snapshot"
     5396 "straight"
 END

@@ -1,21 +1,39 @@
 #include "ui/bars/LibraryBar.h"
 
 #include "preferences/CWZPreferences.h"
+#include "ui/bars/BarResources.h"
 
 #include <algorithm>
+#include <filesystem>
 
 IMPLEMENT_DYNCREATE(CLibraryBar, SECControlBar)
+
+namespace {
+
+constexpr UINT kTextReady = 3618;
+
+} // namespace
 
 BEGIN_MESSAGE_MAP(CLibraryBar, SECControlBar)
     ON_WM_CREATE()
     ON_WM_SIZE()
     ON_WM_DESTROY()
-    ON_NOTIFY(NM_CLICK, CLibraryBar::kTreeId, OnTreeClick)
-    ON_NOTIFY(NM_RCLICK, CLibraryBar::kTreeId, OnTreeRightClick)
 END_MESSAGE_MAP()
 
+void CLibraryView::SelectBar(int index)
+{
+    SECShortcutBar::SelectBar(index);
+    if (index >= 0 && index < static_cast<int>(mPanes.size()))
+        mPanes[static_cast<std::size_t>(index)]->SetJustActivated();
+}
 
-void CLibraryBar::SetHost(ILibraryHost* host) { mTree.SetHost(host); }
+void CLibraryBar::SetHost(ILibraryHost* host)
+{
+    mHost = host;
+    mTree.SetHost(host);
+    for (const auto& pane : mView.mPanes)
+        pane->SetHost(host);
+}
 
 int CLibraryBar::OnCreate(LPCREATESTRUCT create)
 {
@@ -23,9 +41,28 @@ int CLibraryBar::OnCreate(LPCREATESTRUCT create)
         return -1;
     CRect inside;
     GetInsideRect(inside);
-    return mTree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, inside, this, kTreeId)
-               ? 0
-               : -1;
+    return CreateLibraryWindows(*this, inside) ? 0 : -1;
+}
+
+bool CLibraryBar::CreateLibraryWindows(CWnd& parent, const CRect& rect)
+{
+    if (!mTree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, rect, &parent, kTreeId))
+        return false;
+    if (!mView.Create(&parent, WS_CHILD, kShortcutBarId))
+        return false;
+    mView.MoveWindow(&rect);
+    mTree.SetInDockingWindow(mInDockingWindow);
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    mTree.CreateImages(prefs != nullptr ? prefs->mBmpPath : CString());
+    return true;
+}
+
+void CLibraryBar::PlaceLibraryWindows(const CRect& rect)
+{
+    if (mTree.m_hWnd != nullptr)
+        mTree.MoveWindow(&rect);
+    if (mView.m_hWnd != nullptr)
+        mView.MoveWindow(&rect);
 }
 
 void CLibraryBar::OnSize(UINT type, int cx, int cy)
@@ -35,52 +72,111 @@ void CLibraryBar::OnSize(UINT type, int cx, int cy)
         return;
     CRect inside;
     GetInsideRect(inside);
-    mTree.MoveWindow(&inside);
+    PlaceLibraryWindows(inside);
 }
 
 void CLibraryBar::OnDestroy()
 {
     mTree.RemoveAll();
+    RemoveAllPanes();
     SECControlBar::OnDestroy();
 }
 
-HTREEITEM CLibraryBar::ItemAtMessage(CPoint& screen)
+// The trees forget their entries first; removing a pane from the shortcut bar destroys its window.
+void CLibraryBar::RemoveAllPanes()
 {
-    const DWORD where = ::GetMessagePos();
-    screen = CPoint(static_cast<short>(LOWORD(where)), static_cast<short>(HIWORD(where)));
-    CPoint point = screen;
-    mTree.ScreenToClient(&point);
-    UINT flags = 0;
-    return mTree.HitTest(point, &flags);
+    for (const auto& pane : mView.mPanes)
+        pane->RemoveAll();
+    while (mView.m_hWnd != nullptr && mView.GetBarCount() > 0)
+        mView.RemoveBar(mView.GetBarCount() - 1);
+    for (const auto& pane : mView.mPanes)
+        pane->DestroyWindow();
+    mView.mPanes.clear();
 }
 
-void CLibraryBar::OnTreeClick(NMHDR*, LRESULT* result)
+WZTreeCtrl* CLibraryBar::AddPane(const std::string& title)
 {
-    *result = 0;
-    CPoint screen;
-    mTree.ClickItem(ItemAtMessage(screen));
+    if (static_cast<int>(mView.mPanes.size()) >= kMaxPanes)
+        return nullptr;
+    auto pane = std::make_unique<WZTreeCtrl>();
+    const UINT id = kTreeId + 1 + static_cast<UINT>(mView.mPanes.size());
+    if (!pane->Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, CRect(0, 0, 0, 0),
+                      &mView, id))
+        return nullptr;
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    pane->CreateImages(prefs != nullptr ? prefs->mBmpPath : CString());
+    pane->SetHost(mHost);
+    pane->SetInDockingWindow(mInDockingWindow);
+    WZTreeCtrl* added = pane.get();
+    mView.mPanes.push_back(std::move(pane));
+    mView.AddBar(added, title.c_str(), FALSE);
+    return added;
 }
 
-void CLibraryBar::OnTreeRightClick(NMHDR*, LRESULT* result)
+bool CLibraryBar::FillPanes(const std::string& folder)
 {
-    *result = 0;
-    CPoint screen;
-    const HTREEITEM item = ItemAtMessage(screen);
-    mTree.ShowItemMenu(item, screen);
+    const qvx::ui::FolderEntries entries = qvx::ui::ListLibraryFolder(folder);
+    for (const std::string& name : entries.folders) {
+        if (Stopped())
+            return false;
+        WZTreeCtrl* pane = AddPane(name);
+        if (pane == nullptr)
+            return true;
+        pane->AddFolder(TVI_ROOT, folder + "/" + name);
+    }
+    for (const std::string& name : entries.libraries) {
+        if (Stopped())
+            return false;
+        WZTreeCtrl* pane = AddPane(std::filesystem::path(name).stem().string());
+        if (pane == nullptr)
+            return true;
+        pane->AddLibrary(TVI_ROOT, folder, name);
+    }
+    return !Stopped();
 }
 
 bool CLibraryBar::RebuildTrees()
 {
-    if (m_hWnd == nullptr || mTree.m_hWnd == nullptr)
+    if (m_hWnd == nullptr || mTree.m_hWnd == nullptr || mView.m_hWnd == nullptr)
+        return false;
+    if (Stopped())
         return false;
     mTree.RemoveAll();
-    const CWZPreferences* prefs = CWZPreferences::Instance();
+    RemoveAllPanes();
+    CWZPreferences* prefs = CWZPreferences::Instance();
+    const bool single = prefs == nullptr || prefs->mSingleTreeLibrary != 0;
+    mTree.ShowWindow(single ? SW_SHOW : SW_HIDE);
+    mView.ShowWindow(single ? SW_HIDE : SW_SHOW);
     if (prefs == nullptr || prefs->mObjectLibraryPath.IsEmpty())
         return true;
     std::string folder = prefs->mObjectLibraryPath.GetString();
     std::replace(folder.begin(), folder.end(), '\\', '/');
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
-    mTree.AddFolder(TVI_ROOT, folder);
+    // Listed again, the active plan's remembered turnouts keep their marks.
+    if (single) {
+        mTree.AddFolder(TVI_ROOT, folder);
+        mTree.UpdateItemImages();
+        if (Stopped())
+            return false;
+        prefs->SetFastLibraryUpdate(0);
+        return true;
+    }
+    if (!FillPanes(folder))
+        return false;
+    for (const auto& pane : mView.mPanes)
+        pane->UpdateItemImages();
+    prefs->SetFastLibraryUpdate(0);
+    if (mView.GetBarCount() > 0) {
+        mView.RecalcLayout();
+        // Opened by the program, not by a click: the user's first click in it counts.
+        mView.SECShortcutBar::SelectBar(0);
+    }
+    if (mHost != nullptr) {
+        qvx::bars::LoadBarResources();
+        CString ready;
+        ready.LoadString(kTextReady);
+        mHost->ShowStatus(ready, -3000);
+    }
     return true;
 }

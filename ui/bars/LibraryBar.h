@@ -1,31 +1,63 @@
 #pragma once
-// The library bar: the object library folder as one tree of folders, libraries and parts.
+// The library bar: the object library folder as one tree of folders, libraries and parts, or, grouped
+// by category, as one pane of a shortcut bar for each of its sub-folders and libraries.
 
 #include "ui/bars/LibraryTree.h"
+#include "uikit/controls/SECShortcutBar.h"
 #include "uikit/docking/SECControlBar.h"
+
+#include <memory>
+#include <vector>
+
+// The shortcut bar of the category panes: the click that opens a pane adds nothing to the plan.
+class CLibraryView : public SECShortcutBar {
+public:
+    void SelectBar(int index) override;
+    // The trees of the panes, in pane order.
+    std::vector<std::unique_ptr<WZTreeCtrl>> mPanes;
+};
 
 class CLibraryBar : public SECControlBar {
     DECLARE_DYNCREATE(CLibraryBar)
 public:
     static constexpr UINT kBarId = 59407;
     static constexpr UINT kTreeId = 34594;
+    static constexpr UINT kShortcutBarId = 197;
+    static constexpr int kMaxPanes = 100;
+
+    // The tabbed bar lists with its own rules for indexes and sorting.
+    explicit CLibraryBar(bool inDockingWindow = false) : mInDockingWindow(inDockingWindow) {}
 
     void SetHost(ILibraryHost* host);
-    // Lists the folder named by the object library preference again; false when the bar has no window.
+    // Lists the folder named by the object library preference again, as one tree or as one pane per
+    // category as that preference says; a refresh asked of the libraries is then done. False when the
+    // bar has no window or the listing was stopped.
     bool RebuildTrees();
     WZTreeCtrl& Tree() { return mTree; }
+    CLibraryView& Panes() { return mView; }
 
 protected:
+    // The single tree and the category panes, children of the parent over the rectangle; false when
+    // either window cannot be made.
+    bool CreateLibraryWindows(CWnd& parent, const CRect& rect);
+    // Both fill the rectangle; the one the preference names is shown.
+    void PlaceLibraryWindows(const CRect& rect);
+
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnDestroy();
-    afx_msg void OnTreeClick(NMHDR* header, LRESULT* result);
-    afx_msg void OnTreeRightClick(NMHDR* header, LRESULT* result);
     DECLARE_MESSAGE_MAP()
 
 private:
-    // The tree item under the pointer of the message being handled, and that point on the screen.
-    HTREEITEM ItemAtMessage(CPoint& screen);
+    void RemoveAllPanes();
+    // A new pane's tree, or null when no more panes fit or its window cannot be made.
+    WZTreeCtrl* AddPane(const std::string& title);
+    // False when the listing was stopped.
+    bool FillPanes(const std::string& folder);
+    bool Stopped() const { return mHost != nullptr && mHost->ListingStopped(); }
 
     WZTreeCtrl mTree;
+    CLibraryView mView;
+    ILibraryHost* mHost = nullptr;
+    bool mInDockingWindow = false;
 };

@@ -1,8 +1,12 @@
 #include "ui/bars/LibraryTree.h"
 
 #include "document/CDocInfo.h"
+#include "document/QvxFileState.h"
+#include "platform/mfc/WinApp.h"
+#include "preferences/CWZPreferences.h"
 #include "track/turnout/TurnoutMemory.h"
 #include "track/turnout/WZTurnoutData.h"
+#include "ui/bars/LibraryIcons.h"
 #include "ui/bars/PartPlacement.h"
 
 #include <algorithm>
@@ -13,16 +17,16 @@ using qvx::partlib::LibraryIndexEntry;
 
 namespace {
 
-// Folders and libraries of a folder in name order; hidden entries (a leading period) are skipped.
-struct FolderEntries {
-    std::vector<std::string> folders;
-    std::vector<std::string> libraries;
-};
-
 constexpr std::size_t kMaxEntriesPerFolder = 5000;
+constexpr UINT kTextCopiesToAdd = 3619;
+constexpr UINT kTextLoading = 5460;
 constexpr int kMaxDepth = 16;
 
-FolderEntries ListFolder(const std::string& folder)
+} // namespace
+
+namespace qvx::ui {
+
+FolderEntries ListLibraryFolder(const std::string& folder)
 {
     FolderEntries out;
     std::error_code failed;
@@ -44,9 +48,18 @@ FolderEntries ListFolder(const std::string& folder)
     return out;
 }
 
-} // namespace
+} // namespace qvx::ui
 
 WZTreeCtrl::~WZTreeCtrl() = default;
+
+void WZTreeCtrl::CreateImages(const CString& folder)
+{
+    const int offset = qvx::ui::LoadLibraryIcons(mImages, folder, *this);
+    if (offset < 0)
+        return;
+    mFolderIconOffset = offset;
+    SetImageList(&mImages, TVSIL_NORMAL);
+}
 
 void WZTreeCtrl::InsertEntries(HTREEITEM parent, const std::vector<LibraryIndexEntry>& entries)
 {
@@ -64,23 +77,56 @@ void WZTreeCtrl::AddFolder(HTREEITEM parent, const std::string& folder)
 
 void WZTreeCtrl::AddFolderAt(HTREEITEM parent, const std::string& folder, int depth)
 {
-    const FolderEntries entries = ListFolder(folder);
+    const qvx::ui::FolderEntries entries = qvx::ui::ListLibraryFolder(folder);
     for (const std::string& name : entries.folders) {
-        if (depth >= kMaxDepth)
-            break;
-        const HTREEITEM item = InsertItem(name.c_str(), parent);
+        if (depth >= kMaxDepth || (mHost != nullptr && mHost->ListingStopped()))
+            return;
+        const HTREEITEM item = InsertItem(name.c_str(), qvx::ui::kClosedFolderIcon + mFolderIconOffset,
+                                          qvx::ui::kOpenFolderIcon + mFolderIconOffset, parent);
         AddFolderAt(item, folder + "/" + name, depth + 1);
     }
     for (const std::string& name : entries.libraries) {
+        if (mHost != nullptr && mHost->ListingStopped())
+            return;
         const std::string title = std::filesystem::path(name).stem().string();
-        const HTREEITEM item = InsertItem(title.c_str(), parent);
-        AddLibraryFile(item, CString((folder + "/" + name).c_str()));
+        AddLibrary(InsertItem(title.c_str(), qvx::ui::kLibraryItemIcon, qvx::ui::kLibraryItemIcon, parent), folder,
+                   name);
     }
+    SortAsUserAsks(parent, std::filesystem::path(folder).filename().string());
+}
+
+void WZTreeCtrl::AddLibrary(HTREEITEM parent, const std::string& folder, const std::string& fileName)
+{
+    if (mHost != nullptr) {
+        qvx::EnsureDocumentFileStrings();
+        CString format;
+        format.LoadString(kTextLoading);
+        CString text;
+        text.Format(format, fileName.c_str());
+        mHost->ShowStatus(text, -2000);
+    }
+    AddLibraryFile(parent, CString((folder + "/" + fileName).c_str()));
+    SortAsUserAsks(parent, fileName);
 }
 
 void WZTreeCtrl::AddLibraryFile(HTREEITEM parent, const CString& libraryPath)
 {
-    InsertEntries(parent, qvx::partlib::IndexedLibraryParts(libraryPath));
+    using qvx::partlib::IndexUse;
+    IndexUse use = IndexUse::NotOlder;
+    if (mInDockingWindow) {
+        const CWZPreferences* prefs = CWZPreferences::Instance();
+        use = prefs != nullptr && prefs->mFastLibraryUpdate != 0 ? IndexUse::Never : IndexUse::StrictlyNewer;
+    }
+    InsertEntries(parent, qvx::partlib::IndexedLibraryParts(libraryPath, use));
+}
+
+void WZTreeCtrl::SortAsUserAsks(HTREEITEM item, const std::string& name)
+{
+    CWinApp* app = AfxGetApp();
+    if (mInDockingWindow || app == nullptr || name.empty())
+        return;
+    if (app->GetProfileInt("LibrarySort", name.c_str(), 0) != 0)
+        SortChildren(item, true);
 }
 
 const LibraryIndexEntry* WZTreeCtrl::EntryOf(HTREEITEM item) const
@@ -115,6 +161,20 @@ int WZTreeCtrl::AddSelectedPartToDrawing(HTREEITEM item, int count)
     if (added > 0)
         mHost->PartAdded(*doc);
     return added;
+}
+
+int WZTreeCtrl::AddMultiplePartsToDrawing(HTREEITEM item)
+{
+    CDocInfo* doc = mHost != nullptr ? mHost->ActiveDocument() : nullptr;
+    if (EntryOf(item) == nullptr || doc == nullptr)
+        return 0;
+    CWZPreferences* prefs = CWZPreferences::Instance();
+    int count = prefs != nullptr ? prefs->mMultipleObjectCount : 1;
+    if (!doc->Services().PromptInteger(kTextCopiesToAdd, count))
+        return 0;
+    if (prefs != nullptr)
+        prefs->SetMultipleObjectCount(count);
+    return AddSelectedPartToDrawing(item, count);
 }
 
 bool WZTreeCtrl::UseWithConnectAndDrawTools(HTREEITEM item, bool connect)
@@ -188,12 +248,15 @@ void WZTreeCtrl::ShowItemMenu(HTREEITEM item, CPoint screen)
 {
     enum : UINT {
         kAdd = 34364,
+        kAddMultiple = 35236,
         kRemove = 34365,
         kRefresh = 34366,
         kChangeLibrary = 34367,
         kUseWithTurnoutTool = 34368,
         kSectional = 34527,
         kUseWithConnectTools = 34562,
+        kSingleTree = 34369,
+        kGroupByCategory = 34370,
     };
     CMenu menu;
     if (!menu.CreatePopupMenu())
@@ -201,6 +264,7 @@ void WZTreeCtrl::ShowItemMenu(HTREEITEM item, CPoint screen)
     const bool part = EntryOf(item) != nullptr;
     if (part) {
         menu.AppendMenu(MF_STRING, kAdd, "Add to drawing");
+        menu.AppendMenu(MF_STRING, kAddMultiple, "Add multiple to drawing");
         menu.AppendMenu(MF_STRING, kRemove, "Remove from library");
         if (EntryOf(item)->mTurnoutType < 9) {
             menu.AppendMenu(MF_STRING, kUseWithTurnoutTool, "Use with Draw Turnout Tool");
@@ -215,11 +279,19 @@ void WZTreeCtrl::ShowItemMenu(HTREEITEM item, CPoint screen)
     }
     menu.AppendMenu(MF_STRING, kChangeLibrary, "Change library");
     menu.AppendMenu(MF_STRING, kRefresh, "Refresh libraries");
+    menu.AppendMenu(MF_SEPARATOR, 0, static_cast<LPCTSTR>(nullptr));
+    CWZPreferences* prefs = CWZPreferences::Instance();
+    const bool single = prefs == nullptr || prefs->mSingleTreeLibrary != 0;
+    menu.AppendMenu(MF_STRING | (single ? MF_CHECKED : 0), kSingleTree, "Single tree");
+    menu.AppendMenu(MF_STRING | (single ? 0 : MF_CHECKED), kGroupByCategory, "Group by category");
     const UINT chosen = static_cast<UINT>(
         menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x, screen.y, this));
     switch (chosen) {
     case kAdd:
         AddSelectedPartToDrawing(item, 1);
+        return;
+    case kAddMultiple:
+        AddMultiplePartsToDrawing(item);
         return;
     case kRemove:
         RemoveSelectedPart(item);
@@ -229,6 +301,15 @@ void WZTreeCtrl::ShowItemMenu(HTREEITEM item, CPoint screen)
         UseWithConnectAndDrawTools(item, chosen == kUseWithConnectTools);
         return;
     case kRefresh:
+        if (prefs != nullptr)
+            prefs->SetFastLibraryUpdate(1);
+        if (mHost != nullptr)
+            mHost->RebuildLibraries();
+        return;
+    case kSingleTree:
+    case kGroupByCategory:
+        if (prefs != nullptr)
+            prefs->SetSingleTreeLibrary(chosen == kSingleTree ? 1 : 0);
         if (mHost != nullptr)
             mHost->RebuildLibraries();
         return;
@@ -266,6 +347,32 @@ void WZTreeCtrl::ClickItem(HTREEITEM item)
         return;
     }
     Expand(item, TVE_TOGGLE);
+}
+
+HTREEITEM WZTreeCtrl::ItemAtMessage(CPoint& screen)
+{
+    const DWORD where = ::GetMessagePos();
+    screen = CPoint(static_cast<short>(LOWORD(where)), static_cast<short>(HIWORD(where)));
+    CPoint point = screen;
+    ScreenToClient(&point);
+    UINT flags = 0;
+    return HitTest(point, &flags);
+}
+
+BOOL WZTreeCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (message != WM_NOTIFY || header == nullptr || (header->code != NM_CLICK && header->code != NM_RCLICK))
+        return SECTreeCtrl::OnChildNotify(message, wParam, lParam, result);
+    if (result != nullptr)
+        *result = 0;
+    CPoint screen;
+    const HTREEITEM item = ItemAtMessage(screen);
+    if (header->code == NM_CLICK)
+        ClickItem(item);
+    else
+        ShowItemMenu(item, screen);
+    return TRUE;
 }
 
 void WZTreeCtrl::RemoveAll()

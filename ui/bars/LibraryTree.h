@@ -5,6 +5,7 @@
 
 #include "document/Library.h"
 #include "partlib/LibraryIndex.h"
+#include "platform/mfc/ImageList.h"
 #include "uikit/treelist/SECTreeBase.h"
 
 #include <memory>
@@ -29,7 +30,23 @@ public:
     virtual void OpenSectionalBuilder(const CString&) {}
     // The active document's Change library command: the library folder chosen in its Options page.
     virtual void ChangeLibrary() {}
+    // A status line text kept for a while against ordinary ones (a negative duration in milliseconds).
+    virtual void ShowStatus(const CString&, int) {}
+    // The program is closing or the session ending: a listing stops between libraries.
+    virtual bool ListingStopped() { return false; }
 };
+
+namespace qvx::ui {
+
+// A library folder's entries as the trees list them: sub-folders, then "*.qvx" libraries, each in
+// name order; names beginning with a period and links to folders are left out.
+struct FolderEntries {
+    std::vector<std::string> folders;
+    std::vector<std::string> libraries;
+};
+FolderEntries ListLibraryFolder(const std::string& folder);
+
+} // namespace qvx::ui
 
 class WZTreeCtrl : public SECTreeCtrl {
 public:
@@ -37,16 +54,26 @@ public:
     ~WZTreeCtrl() override;
 
     void SetHost(ILibraryHost* host) { mHost = host; }
+    // Gives the window its pictures: the user's "LibIcons.bmp" in the folder, else the drawn ones.
+    void CreateImages(const CString& folder);
     // Lists the folder under the item: its sub-folders (names beginning with a period are skipped, links
     // to folders are not followed) and then its "*.qvx" libraries, each with its parts, in name order.
     void AddFolder(HTREEITEM parent, const std::string& folder);
     // Lists a library's parts under the item: from its index while that is current, else by reading
     // the library and writing a new index.
     void AddLibraryFile(HTREEITEM parent, const CString& libraryPath);
+    // Says which library is loading, lists its parts under the item and sorts them when the user's
+    // library sort value for the file name asks for it.
+    void AddLibrary(HTREEITEM parent, const std::string& folder, const std::string& fileName);
+    // In the tabbed bar: indexes must be newer than their libraries, none is used while a refresh of
+    // the libraries was asked for, and the user's sort values are not read.
+    void SetInDockingWindow(bool docking) { mInDockingWindow = docking; }
     // The entry a part item owns, or null.
     const qvx::partlib::LibraryIndexEntry* EntryOf(HTREEITEM item) const;
     // Copies the item's part into the active document count times; the copies added.
     int AddSelectedPartToDrawing(HTREEITEM item, int count);
+    // Asks how many copies (starting from the last count asked, which is kept), then adds them.
+    int AddMultiplePartsToDrawing(HTREEITEM item);
     // Makes the item's turnout the active document's remembered turnout of its type, which the turnout
     // tool draws; with connect, types 0 and 1 also become the connect tool's choice. The document's
     // remembered turnouts are marked again. False for anything but a turnout found in its library.
@@ -68,13 +95,25 @@ public:
     // What a click on the item does: add its part, or open or close it.
     void ClickItem(HTREEITEM item);
 
+protected:
+    // The tree answers its own clicks, wherever it is placed.
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
 private:
+    // The item under the pointer of the message being handled, and that point on the screen.
+    HTREEITEM ItemAtMessage(CPoint& screen);
     void AddFolderAt(HTREEITEM parent, const std::string& folder, int depth);
     void InsertEntries(HTREEITEM parent, const std::vector<qvx::partlib::LibraryIndexEntry>& entries);
     void MarkItems(HTREEITEM first, const CDocInfo& doc);
+    // Sorts the item's children by text, all levels down, when the sort value of the name is set.
+    void SortAsUserAsks(HTREEITEM item, const std::string& name);
 
     ILibraryHost* mHost = nullptr;
+    CImageList mImages;
+    // Where the folder pictures lie beyond their numbers in the strip in use.
+    int mFolderIconOffset = 0;
     bool mJustActivated = false;
+    bool mInDockingWindow = false;
     CLibrary mLibrary;
     std::vector<std::unique_ptr<qvx::partlib::LibraryIndexEntry>> mEntries;
 };

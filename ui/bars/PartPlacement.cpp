@@ -7,6 +7,7 @@
 #include "objects/WZGroup.h"
 #include "objects/WZObject.h"
 #include "objects/WZTextureBase.h"
+#include "track/turnout/WZTurnout.h"
 #include "ui/bars/BarResources.h"
 
 #include <cmath>
@@ -82,7 +83,12 @@ WZObject* AddPartToDocument(CDocInfo& doc, CLibrary& library, int objectNumber, 
     if (WZLayer* layer = doc.GetCurrentLayer())
         copy->SetLayer(layer, TRUE);
     copy->SetCutAndFill(doc.CurrentCutAndFill());
-    doc.AssignObjectNumber(copy, TRUE, nullptr);
+    // A turnout's parts carry the library's numbers too: they take fresh ones with it, or they would
+    // repeat numbers of the plan.
+    if (auto* turnout = dynamic_cast<WZTurnout*>(copy))
+        turnout->TakeNewNumbers(doc);
+    else
+        doc.AssignObjectNumber(copy, TRUE, nullptr);
     copy->RefreshPlanBounds();
     WZVector3 middle;
     copy->GetMidPoint(middle);

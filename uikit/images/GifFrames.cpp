@@ -1,8 +1,7 @@
 #include "uikit/images/GifFrames.h"
 
+#include "platform/core/LargeBlock.h"
 #include "uikit/images/GifLzw.h"
-
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -67,20 +66,10 @@ void Clear(std::vector<std::uint32_t>& canvas, int canvasWidth, int canvasHeight
             canvas[static_cast<std::size_t>(y) * canvasWidth + x] = 0;
 }
 
-// Room for `count` frames of `pixels` each, unfilled. Large blocks ask for huge pages, which are
-// faulted in a few hundred times fewer steps than small ones.
+// Room for `count` frames of `pixels` each, unfilled.
 std::uint32_t* TakeStore(std::size_t count, std::size_t pixels)
 {
-    constexpr std::size_t kHuge = std::size_t{2} << 20;
-    const std::size_t bytes = std::max<std::size_t>(count * pixels * sizeof(std::uint32_t), 1);
-    if (bytes >= kHuge) {
-        const std::size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
-        if (void* mem = std::aligned_alloc(kHuge, rounded)) {
-            madvise(mem, rounded, MADV_HUGEPAGE);
-            return static_cast<std::uint32_t*>(mem);
-        }
-    }
-    return static_cast<std::uint32_t*>(std::malloc(bytes));
+    return static_cast<std::uint32_t*>(qvx::AllocateLargeBlock(count * pixels * sizeof(std::uint32_t)));
 }
 
 // The fewest bytes an image takes in a file: separator, descriptor, code size and terminator.

@@ -7,14 +7,22 @@
 #include "objects/WZObject.h"
 #include "partlib/BdfImport.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Registry.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/tests/HeadlessDesktop.h"
+#include "preferences/CWZPreferences.h"
 #include "testsupport/TempFolder.h"
 #include "track/line/WZLine.h"
+#include "track/turnout/WZTurnout.h"
 #include "track/turnout/WZTurnoutData.h"
+#include "ui/bars/DockingWnd.h"
+#include "ui/bars/LibraryBar.h"
 #include "ui/bars/LibraryTree.h"
 #include "ui/bars/PartPlacement.h"
+#include "uikit/docking/SECFrameWnd.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -27,8 +35,29 @@ public:
     CDocInfo* ActiveDocument() override { return doc; }
     WZVector3 PlacementPoint(CDocInfo&) override { return WZVector3(1.0, 2.0, 0.0); }
     void PartAdded(CDocInfo&) override { ++added; }
+    void ShowStatus(const CString& text, int durationMs) override
+    {
+        statuses.emplace_back(text.GetString(), durationMs);
+    }
+    bool ListingStopped() override { return stopped; }
     CDocInfo* doc = nullptr;
     int added = 0;
+    std::vector<std::pair<std::string, int>> statuses;
+    bool stopped = false;
+};
+
+// Answers the count question: offered is the count it was asked with.
+class CountServices : public NullProgramServices {
+public:
+    bool PromptInteger(UINT, int& value) override
+    {
+        offered = value;
+        value = answer;
+        return accept;
+    }
+    int offered = -1;
+    int answer = 1;
+    bool accept = true;
 };
 
 class LibraryTreeTest : public DocTest {
@@ -36,6 +65,8 @@ protected:
     void SetUp() override
     {
         DocTest::SetUp();
+        ::setenv("QVX_REGISTRY", folder.File("registry").c_str(), 1);
+        qvx::TakeRegistryProblem();
         desktop.emplace();
         doc = NewDoc();
         host.doc = doc.get();
@@ -50,6 +81,7 @@ protected:
         owner.DestroyWindow();
         desktop.reset();
         CWnd::DeleteTempMap();
+        ::unsetenv("QVX_REGISTRY");
         DocTest::TearDown();
     }
     void Convert(const std::string& bdfPath, const std::string& text)
@@ -136,6 +168,22 @@ TEST_F(LibraryTreeTest, ClicksAddPartsButNotTheActivatingClickOrALibraryItem)
     EXPECT_EQ(tree.AddSelectedPartToDrawing(partA, 0), 0);
     EXPECT_EQ(tree.AddSelectedPartToDrawing(partA, 3), 3);
     EXPECT_EQ(ObjectCount(), 4);
+
+    // "Add multiple to drawing" asks from the last count; Cancel adds nothing and keeps the count.
+    CountServices counts;
+    IProgramServices& before = doc->Services();
+    doc->SetServices(&counts);
+    CWZPreferences::Instance()->mMultipleObjectCount = 5;
+    counts.answer = 2;
+    EXPECT_EQ(tree.AddMultiplePartsToDrawing(partA), 2);
+    EXPECT_EQ(counts.offered, 5);
+    EXPECT_EQ(CWZPreferences::Instance()->mMultipleObjectCount, 2);
+    counts.accept = false;
+    EXPECT_EQ(tree.AddMultiplePartsToDrawing(partA), 0);
+    EXPECT_EQ(counts.offered, 2);
+    EXPECT_EQ(CWZPreferences::Instance()->mMultipleObjectCount, 2);
+    EXPECT_EQ(ObjectCount(), 6);
+    doc->SetServices(&before);
     std::filesystem::remove(folder.File("track.qvx"));
     EXPECT_EQ(tree.AddSelectedPartToDrawing(partA, 1), 0) << "the library is gone";
 }
@@ -185,7 +233,7 @@ TEST_F(LibraryTreeTest, RemovingAPartAsksAndRewritesOnlyItsOwnLibrary)
 // track piece as it is; with the library's warning on, No keeps the size and Cancel adds nothing.
 TEST_F(LibraryTreeTest, PartsOfAnotherScaleAreResizedUnlessFixedOrDeclined)
 {
-    Convert(folder.File("track.bdf"), kTrack);
+    Convert(folder.File("track.bdf"), std::string(kTrack) + "Curvedturnout_Right 5 \"P\"\n600 15\n800 12\nEndTurnout\n");
     const CString path(folder.File("track.qvx").c_str());
     int lineNumber = 0;
     {
@@ -198,7 +246,26 @@ TEST_F(LibraryTreeTest, PartsOfAnotherScaleAreResizedUnlessFixedOrDeclined)
         library.Doc().mModelScale = doc->mModelScale * 2.0;
         ASSERT_TRUE(library.Save());
     }
-    const int pieceNumber = qvx::partlib::IndexedLibraryParts(path).front().mObjectNumber;
+    const auto parts = qvx::partlib::IndexedLibraryParts(path);
+    const int pieceNumber = parts.front().mObjectNumber;
+    const auto turnoutEntry = std::find_if(parts.begin(), parts.end(), [](const auto& e) { return e.mTurnoutType < 9; });
+    ASSERT_NE(turnoutEntry, parts.end());
+    // A part's size: a line's length, a turnout's straight route, a section's length.
+    auto size = [](const WZObject& part) {
+        if (part.GetKind() == qvx::kKindLine)
+            return part.Length2D();
+        if (const auto* turnout = dynamic_cast<const WZTurnout*>(&part))
+            return turnout->GetData().normalLength;
+        return part.GetPartLength();
+    };
+    double turnoutSize = 0.0;
+    {
+        CLibrary library;
+        ASSERT_TRUE(library.Open(path));
+        ASSERT_NE(library.FindObjectById(turnoutEntry->mObjectNumber), nullptr);
+        turnoutSize = size(*library.FindObjectById(turnoutEntry->mObjectNumber));
+        ASSERT_GT(turnoutSize, 0.0);
+    }
     struct Case {
         const char* what;
         int number;
@@ -212,6 +279,9 @@ TEST_F(LibraryTreeTest, PartsOfAnotherScaleAreResizedUnlessFixedOrDeclined)
         {"asked, No keeps the size", lineNumber, true, IDNO, true, 1.0},
         {"asked, Cancel adds nothing", lineNumber, true, IDCANCEL, false, 0.0},
         {"a sectional piece keeps its size", pieceNumber, true, IDCANCEL, true, 0.1},
+        // Placed into a plan that holds objects, its parts' numbers clash with none (nothing is reported).
+        {"a turnout of a library not titled NMRA keeps its size", turnoutEntry->mObjectNumber, true, IDCANCEL, true,
+         turnoutSize},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,14 +300,266 @@ TEST_F(LibraryTreeTest, PartsOfAnotherScaleAreResizedUnlessFixedOrDeclined)
         EXPECT_EQ(ObjectCount(), before + (c.added ? 1 : 0));
         EXPECT_EQ(asked, c.warn && c.number == lineNumber ? 1 : 0);
         if (added != nullptr) {
-            const double length = added->GetKind() == qvx::kKindLine ? added->Length2D() : added->GetPartLength();
-            EXPECT_NEAR(length, c.length, 1e-9);
+            EXPECT_NEAR(size(*added), c.length, 1e-9);
         }
     }
 }
 
 // Two turnouts of one type: the one chosen for the turnout tool is the document's remembered design of
 // that type and the only one marked; placing the other from the library makes it the remembered one.
+// Grouped by category, each sub-folder and each library of the library folder is a pane of its own;
+// the click that opens a pane adds nothing; a single tree comes back when the preference says so.
+TEST_F(LibraryTreeTest, GroupedByCategoryEachFolderAndLibraryIsAPane)
+{
+    Convert(folder.File("lib/Track/flex.bdf"), kTrack);
+    Convert(folder.File("lib/zeta.bdf"), kTrack);
+    std::filesystem::create_directories(folder / "lib/.hidden");
+    auto* frame = new SECFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Frame", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 600, 500)));
+    CLibraryBar bar;
+    ASSERT_TRUE(bar.Create(frame, "Library", WS_CHILD | WS_VISIBLE | CBRS_RIGHT, 0, CLibraryBar::kBarId));
+    bar.SetHost(&host);
+    CWZPreferences* prefs = CWZPreferences::Instance();
+    prefs->mObjectLibraryPath = folder.File("lib/").c_str();
+    prefs->mSingleTreeLibrary = 0;
+
+    ASSERT_TRUE(bar.RebuildTrees());
+    CLibraryView& view = bar.Panes();
+    ASSERT_EQ(view.GetBarCount(), 2);
+    EXPECT_STREQ(view.GetBar(0)->GetLabel(), "Track");
+    EXPECT_STREQ(view.GetBar(1)->GetLabel(), "zeta");
+    EXPECT_FALSE(bar.Tree().IsWindowVisible());
+    WZTreeCtrl& track = *view.mPanes[0];
+    WZTreeCtrl& zeta = *view.mPanes[1];
+    EXPECT_STREQ(track.GetItemText(track.GetChildItem(nullptr), 0), "flex");
+    const HTREEITEM a = zeta.GetChildItem(nullptr);
+    ASSERT_NE(zeta.EntryOf(a), nullptr);
+    view.SelectBar(1);
+    zeta.ClickItem(a);
+    EXPECT_EQ(ObjectCount(), 0) << "the click that opened the pane";
+    zeta.ClickItem(a);
+    EXPECT_EQ(ObjectCount(), 1);
+
+    prefs->mSingleTreeLibrary = 1;
+    ASSERT_TRUE(bar.RebuildTrees());
+    EXPECT_EQ(view.GetBarCount(), 0);
+    EXPECT_TRUE(view.mPanes.empty());
+    EXPECT_TRUE(bar.Tree().IsWindowVisible());
+    WZTreeCtrl& tree = bar.Tree();
+    EXPECT_STREQ(tree.GetItemText(tree.GetChildItem(nullptr), 0), "Track");
+    bar.DestroyWindow();
+    frame->DestroyWindow();
+}
+
+// The library bar lists a library from an index as new as the library even when a refresh was asked;
+// the tabbed bar wants an index written after the library, and reads every library on a refresh.
+TEST_F(LibraryTreeTest, IndexesStandInForLibrariesByEachBarsRules)
+{
+    Convert(folder.File("zeta.bdf"), kTrack);
+    const CString library = folder.File("zeta.qvx").c_str();
+    const CString index = qvx::partlib::IndexPathFor(library);
+    const auto libraryTime = std::filesystem::last_write_time(library.GetString());
+    CWZPreferences* prefs = CWZPreferences::Instance();
+    struct Case {
+        int indexSecondsLater;
+        bool docking;
+        int refresh;
+        const char* firstPart;
+    } const cases[] = {
+        {0, false, 1, "FromIndex"},
+        {-2, false, 0, "A"},
+        {0, true, 0, "A"},
+        {2, true, 0, "FromIndex"},
+        {2, true, 1, "A"},
+    };
+    for (const Case& c : cases) {
+        auto parts = qvx::partlib::IndexedLibraryParts(library);
+        ASSERT_EQ(parts.size(), 2u);
+        parts.front().mName = "FromIndex";
+        ASSERT_TRUE(qvx::partlib::WriteIndexFile(index, parts));
+        std::filesystem::last_write_time(index.GetString(), libraryTime + std::chrono::seconds(c.indexSecondsLater));
+        prefs->mFastLibraryUpdate = c.refresh;
+        tree.RemoveAll();
+        tree.SetInDockingWindow(c.docking);
+        tree.AddLibrary(TVI_ROOT, folder.Path().string(), "zeta.qvx");
+        EXPECT_EQ(Children(nullptr).front(), c.firstPart)
+            << "index " << c.indexSecondsLater << " s, docking " << c.docking << ", refresh " << c.refresh;
+    }
+    prefs->mFastLibraryUpdate = 1;
+}
+
+// A user's sort value for a folder or library file name sorts what it lists by text, all levels
+// down; the tabbed bar does not read them.
+TEST_F(LibraryTreeTest, LibrarySortValuesSortFoldersAndLibraries)
+{
+    const char reversed[] = "Straight 1 \"Zed\" 100\nEndStraight\nStraight 2 \"Alpha\" 50\nEndStraight\n";
+    Convert(folder.File("lib/Track/flex.bdf"), kTrack);
+    Convert(folder.File("lib/alpha.bdf"), reversed);
+    CWinApp app("QvxLibrarySortTest");
+    const std::string lib = folder.File("lib");
+    tree.AddFolder(TVI_ROOT, lib);
+    EXPECT_EQ(Children(nullptr), (std::vector<std::string>{"Track", "alpha"}));
+    EXPECT_EQ(Children(Child(nullptr, 1)), (std::vector<std::string>{"Zed", "Alpha"}));
+
+    app.WriteProfileInt("LibrarySort", "lib", 1);
+    app.WriteProfileInt("LibrarySort", "alpha.qvx", 1);
+    for (const bool docking : {false, true}) {
+        tree.RemoveAll();
+        tree.SetInDockingWindow(docking);
+        tree.AddFolder(TVI_ROOT, lib);
+        const auto top = docking ? std::vector<std::string>{"Track", "alpha"} : std::vector<std::string>{"alpha", "Track"};
+        EXPECT_EQ(Children(nullptr), top) << docking;
+        const auto parts = docking ? std::vector<std::string>{"Zed", "Alpha"} : std::vector<std::string>{"Alpha", "Zed"};
+        EXPECT_EQ(Children(Child(nullptr, docking ? 1 : 0)), parts) << docking;
+    }
+}
+
+// A listing says which library loads and "Ready" at its end, and a refresh asked for is then done; a
+// listing stopped by the program's end says nothing more and leaves the refresh asked for.
+TEST_F(LibraryTreeTest, RebuildSaysWhatLoadsAndStopsWhenTheProgramEnds)
+{
+    Convert(folder.File("lib/zeta.bdf"), kTrack);
+    auto* frame = new SECFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Frame", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 600, 500)));
+    CLibraryBar bar;
+    ASSERT_TRUE(bar.Create(frame, "Library", WS_CHILD | WS_VISIBLE | CBRS_RIGHT, 0, CLibraryBar::kBarId));
+    bar.SetHost(&host);
+    CWZPreferences* prefs = CWZPreferences::Instance();
+    prefs->mObjectLibraryPath = folder.File("lib/").c_str();
+    prefs->mSingleTreeLibrary = 0;
+    prefs->mFastLibraryUpdate = 1;
+
+    ASSERT_TRUE(bar.RebuildTrees());
+    using Status = std::pair<std::string, int>;
+    EXPECT_EQ(host.statuses, (std::vector<Status>{{"Loading \"zeta.qvx\"...", -2000}, {"Ready", -3000}}));
+    EXPECT_EQ(prefs->mFastLibraryUpdate, 0);
+
+    host.statuses.clear();
+    host.stopped = true;
+    prefs->mFastLibraryUpdate = 1;
+    EXPECT_FALSE(bar.RebuildTrees());
+    EXPECT_TRUE(host.statuses.empty());
+    EXPECT_EQ(prefs->mFastLibraryUpdate, 1);
+    bar.DestroyWindow();
+    frame->DestroyWindow();
+}
+
+// The tabbed bar opens on its Data tab; its Library tab lists the folder with the tabbed bar's rules
+// (an index only as new as its library is not used) and its trees fill the tab's page.
+TEST_F(LibraryTreeTest, TabbedBarHasDataAndLibraryTabs)
+{
+    Convert(folder.File("lib/zeta.bdf"), kTrack);
+    const CString library = folder.File("lib/zeta.qvx").c_str();
+    auto parts = qvx::partlib::IndexedLibraryParts(library);
+    ASSERT_FALSE(parts.empty());
+    parts.front().mName = "FromIndex";
+    ASSERT_TRUE(qvx::partlib::WriteIndexFile(qvx::partlib::IndexPathFor(library), parts));
+    std::filesystem::last_write_time(qvx::partlib::IndexPathFor(library).GetString(),
+                                     std::filesystem::last_write_time(library.GetString()));
+    auto* frame = new SECFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Frame", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 600, 500)));
+    CDockingWnd bar;
+    ASSERT_TRUE(bar.Create(frame, "Info Bar", WS_CHILD | WS_VISIBLE | CBRS_RIGHT, 0, CDockingWnd::kBarId));
+    bar.SetHost(&host);
+    bar.MoveWindow(0, 0, 236, 400);
+    CWZPreferences* prefs = CWZPreferences::Instance();
+    prefs->mObjectLibraryPath = folder.File("lib/").c_str();
+    prefs->mSingleTreeLibrary = 1;
+    prefs->mFastLibraryUpdate = 0;
+
+    SEC3DTabWnd& tabs = bar.Tabs();
+    ASSERT_EQ(tabs.GetTabCount(), 2);
+    const char* const labels[] = {"Data", "Library"};
+    CWnd* const pages[] = {&bar.mDataPane, &bar.LibraryPage()};
+    for (int i = 0; i < 2; ++i) {
+        CString label;
+        BOOL selected = FALSE;
+        CWnd* page = nullptr;
+        INT_PTR extra1 = 0;
+        INT_PTR extra2 = 0;
+        ASSERT_TRUE(tabs.GetTabInfo(i, label, selected, page, extra1, extra2));
+        EXPECT_STREQ(label, labels[i]);
+        EXPECT_EQ(page, pages[i]);
+        EXPECT_EQ(selected != FALSE, i == CDockingWnd::kDataTab);
+    }
+    EXPECT_TRUE(bar.mDataPane.IsWindowVisible());
+
+    ASSERT_TRUE(bar.RebuildTrees());
+    tabs.ActivateTab(CDockingWnd::kLibraryTab);
+    EXPECT_FALSE(bar.mDataPane.IsWindowVisible());
+    WZTreeCtrl& tree = bar.Tree();
+    EXPECT_TRUE(tree.IsWindowVisible());
+    EXPECT_EQ(tree.GetParent(), &bar.LibraryPage());
+    CRect page;
+    CRect shown;
+    bar.LibraryPage().GetClientRect(&page);
+    tree.GetWindowRect(&shown);
+    EXPECT_EQ(shown.Size(), page.Size());
+    const HTREEITEM zeta = tree.GetChildItem(nullptr);
+    ASSERT_NE(zeta, nullptr);
+    EXPECT_STREQ(tree.GetItemText(tree.GetChildItem(zeta), 0), "A") << "the index is not newer than its library";
+    bar.DestroyWindow();
+    frame->DestroyWindow();
+}
+
+// A 24-bit picture of `count` 16 x 16 cells, all grey.
+void WriteIconStrip(const std::string& path, int count)
+{
+    const int width = 16 * count;
+    const int rowBytes = (width * 3 + 3) / 4 * 4;
+    const int pixelBytes = rowBytes * 16;
+    auto put = [](std::string& out, unsigned value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    std::string bmp = "BM";
+    put(bmp, static_cast<unsigned>(54 + pixelBytes), 4);
+    put(bmp, 0, 4);
+    put(bmp, 54, 4);
+    put(bmp, 40, 4);
+    put(bmp, static_cast<unsigned>(width), 4);
+    put(bmp, 16, 4);
+    put(bmp, 1, 2);
+    put(bmp, 24, 2);
+    put(bmp, 0, 4);
+    put(bmp, static_cast<unsigned>(pixelBytes), 4);
+    put(bmp, 2835, 4);
+    put(bmp, 2835, 4);
+    put(bmp, 0, 8);
+    bmp.append(static_cast<std::size_t>(pixelBytes), static_cast<char>(0x80));
+    std::ofstream(path, std::ios::binary) << bmp;
+}
+
+TEST_F(LibraryTreeTest, FoldersAndLibrariesShowTheirPicturesFromEitherStrip)
+{
+    Convert(folder.File("parts/Track/flex.bdf"), kTrack);
+    const std::string own = folder.File("bmp/LibIcons.bmp");
+    std::filesystem::create_directories(folder / "bmp");
+    struct Case {
+        bool userStrip;
+        int images;
+        int folderImage;
+    };
+    // The program's own strip has the folder pictures four places further on.
+    for (const Case& c : {Case{false, 46, 44}, Case{true, 48, 40}}) {
+        if (c.userStrip)
+            WriteIconStrip(own, 48);
+        tree.RemoveAll();
+        tree.CreateImages((folder / "bmp").c_str());
+        tree.AddFolder(TVI_ROOT, folder.File("parts"));
+        ASSERT_NE(tree.GetImageList(TVSIL_NORMAL), nullptr);
+        EXPECT_EQ(tree.GetImageList(TVSIL_NORMAL)->GetImageCount(), c.images);
+        int normal = -1;
+        int selected = -1;
+        const HTREEITEM track = Child(nullptr, 0);
+        tree.GetItemImage(track, normal, selected);
+        EXPECT_EQ(normal, c.folderImage);
+        EXPECT_EQ(selected, c.folderImage + 1);
+        tree.GetItemImage(Child(track, 0), normal, selected);
+        EXPECT_EQ(normal, 28) << "a library";
+    }
+}
+
 TEST_F(LibraryTreeTest, AChosenTurnoutIsRememberedAndMarkedForItsType)
 {
     Convert(folder.File("turnouts.bdf"), "Curvedturnout_Right 5 \"P\"\n600 15\n800 12\nEndTurnout\n"

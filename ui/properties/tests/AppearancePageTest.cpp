@@ -26,24 +26,12 @@ enum : int { kFillStyleList = 3275, kTransparency = 3109, kTrack = 3311 };
 
 class AppearancePageTest : public qvx::test::SheetTest {
 protected:
-    // Shows the page modelessly, lets look act on it, then presses OK; true when the sheet closed.
+    // Shows the page on its own sheet, lets look act on it, then presses OK; true when the sheet closed.
     template <class Look>
     bool RunPage(WZObject& object, Look look)
     {
         CWZObjectPropertyPage page(doc.get(), &object);
-        CPropertySheet sheet("Appearance");
-        sheet.AddPage(&page);
-        if (!sheet.Create())
-            return false;
-        user::PumpPending();
-        look(page);
-        user::PumpPending();
-        sheet.PressButton(PSBTN_OK);
-        user::PumpPending();
-        const bool closed = sheet.m_hWnd == nullptr;
-        if (!closed)
-            sheet.PressButton(PSBTN_CANCEL);
-        return closed;
+        return qvx::test::RunPageOnSheet(page, look);
     }
     static void Focus(CPropertyPage& page, int id)
     {

@@ -1,3 +1,0 @@
-#include "app/frame/StandInBars.h"
-
-IMPLEMENT_DYNCREATE(CDockingWnd, CLibraryBar)
