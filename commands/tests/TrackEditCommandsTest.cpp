@@ -195,6 +195,7 @@ TEST_F(TrackEditCommands, FlipTopBottomTurnsOneTurnoutHalfRoundOnItsOtherHand)
     WZVector3 centre;
     original->GetCenter(centre);
     const WZVector3 start = original->GetRouteEndPoint(0);
+    EXPECT_EQ(Query(cmd::kFlipTopBottom).text, "Flip entry/exit\tF11");
     ASSERT_TRUE(Run(cmd::kFlipTopBottom));
     auto* flipped = dynamic_cast<WZTurnout*>(OnlySelected());
     ASSERT_NE(flipped, nullptr);
@@ -206,6 +207,7 @@ TEST_F(TrackEditCommands, FlipTopBottomTurnsOneTurnoutHalfRoundOnItsOtherHand)
     Deselect();
     WZLine* line = AddLine({0, 5, 0}, {2, 5, 0});
     Info().SelectObject(flipped, TRUE, TRUE, FALSE);
+    EXPECT_EQ(Query(cmd::kFlipTopBottom).text, "Flip top/bottom\tF11") << "a turnout among others";
     ASSERT_TRUE(Run(kFlipRightLeft));
     ASSERT_EQ(Info().mSelection.GetCount(), 2);
     const auto* mirrored = static_cast<WZObject*>(Info().mSelection.GetHead());
