@@ -276,7 +276,7 @@ constexpr CommandRow kRows[] = {
     {34478, PromptTurnRule, 0, nullptr, 0, Q, &D::OnPromptAndTurn},
     {34479, PromptTurnRule, 0, nullptr, 0, Q, &D::OnPromptAndTurn},
     {34480, PromptTurnRule, 0, nullptr, 0, Q, &D::OnRepeatTurn},
-    {34481, FirstKind, 39, nullptr, 0, Q, kNone},
+    {34481, FirstKind, 39, nullptr, 0, Q, &D::OnRegeneratePlants},
     {34482, PathSet, 0, nullptr, 0, A, &D::OnPolygonFromPath},
     {34483, DxfAvailable, 0, nullptr, 0, A, &D::OnImportDxf},
     {34484, nullptr, 0, SpiralModeIs, 3, A, &D::OnSetSpiralLength},

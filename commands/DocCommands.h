@@ -221,6 +221,9 @@ public:
     // The plants and sprites stand on the ground under them: with meshes selected every plant of the
     // plan over them, and the plants in the selected groups on any mesh below; moved copies, one step.
     void OnAlignPlants(int id);
+    // Copies of the selection in its place, the fractal plants among them grown anew from fresh random
+    // values within their placement squares; one undo step.
+    void OnRegeneratePlants(int id);
     // The path's outline as a polygon or contour line in the path's place, or ballast contours beside
     // it (the track-sides dialog gives their distances), as one undo step.
     void OnPolygonFromPath(int id);
