@@ -285,7 +285,7 @@ TEST_F(MeshCommandsTest, AlignPlantsStandsThePlantsOverTheMeshOnItAsOneStep)
 TEST_F(MeshCommandsTest, RegeneratePlantsGrowsCopiesAnewInTheirPlacesAsOneStep)
 {
     auto* plant = new WZRuleFractal(&Info());
-    plant->PlaceAt({3, 3, 0}, 44, 50.0);
+    plant->PlaceAt({3, 3, 2}, 44, 50.0);
     plant->SetLayer(Info().mCurrentLayer, FALSE);
     Info().AssignObjectNumber(plant, FALSE, nullptr);
     Info().AddObject(plant, TRUE, TRUE);
@@ -315,6 +315,7 @@ TEST_F(MeshCommandsTest, RegeneratePlantsGrowsCopiesAnewInTheirPlacesAsOneStep)
     grown->GetMidPoint(after);
     EXPECT_NEAR(after.x, before.x, 1e-9);
     EXPECT_NEAR(after.y, before.y, 1e-9);
+    EXPECT_NEAR(grown->GetMinElevation(), 2.0, 1e-9) << "standing where it stood";
     EXPECT_NEAR(grown->GetMaxElevation(), plant->GetMaxElevation(), 0.25 * plant->GetMaxElevation())
         << "fitted to the placement square";
 
