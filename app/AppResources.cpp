@@ -167,6 +167,7 @@ BEGIN
         BEGIN
             MENUITEM "&Prompt and rotate...", 34265
             MENUITEM "R&epeat last rotate", 34229
+            MENUITEM "Rotate to &Next End", 34819
         END
         POPUP "T&ilt"
         BEGIN
@@ -232,6 +233,9 @@ BEGIN
             MENUITEM "Align &Vertices within Group\tAlt+Shift+A", 34755
             MENUITEM "Make &3D solid  (Extrude vertical)\tAlt+3", 34376
             MENUITEM "Path to &route", 35256
+            MENUITEM "Toggle RR Trac&k style\tCtrl+Shift+R", 35234
+            MENUITEM "Vindral Rout&e to Curves\tCtrl+F2", 35320
+            MENUITEM "Vin&dral route to objects\tCtrl+2", 35254
             MENUITEM SEPARATOR
             MENUITEM "Create &Polygon from Path", 34482
             MENUITEM "Change Path to C&ontour Line", 34275
@@ -286,6 +290,7 @@ BEGIN
         MENUITEM "Compute trac&k length\tShift+K", 34548
         MENUITEM "Reset all Con&verging Track\tShift+V", 34554
         MENUITEM "&Uncouple rolling stock\tShift+U", 34398
+        MENUITEM "Sort drawing up current view a&xis\tShift+S", 34503
     END
     POPUP "&View"
     BEGIN
@@ -532,6 +537,10 @@ BEGIN
     "N", 34232, VIRTKEY, ALT, SHIFT
     "D", 34621, VIRTKEY, CONTROL, SHIFT
     "U", 35268, VIRTKEY, CONTROL, ALT, SHIFT
+    "S", 34503, VIRTKEY, SHIFT
+    "R", 35234, VIRTKEY, CONTROL, SHIFT
+    VK_F2, 35320, VIRTKEY, CONTROL
+    "2", 35254, VIRTKEY, CONTROL
 END
 
 STRINGTABLE
@@ -563,6 +572,12 @@ BEGIN
     34363 "Add the object(s) to an existing file in the library\nAdd to Library"
     34215 "Set line color of selected objects, or default color for current object type\nSet line color"
     34548 "Flex track length\nFlex track length"
+    34503 "Sort all objects in the drawing along the view axis\nSort Drawing along View"
+    34819 "Rotate a turnout so that its next endpoint aligns to the current track end\nRotate to Next End"
+    35221 "Move the routing lead to the other side of the turnout\nMove routing side"
+    35257 "Route is a continuous, closed loop\nRoute closed"
+    35234 "Change the object to/from a RR Track object and a standard object\nToggle RR Track Style"
+    35254 "Change a route to individual objects\nRoute to objects"
 END
 )";
 

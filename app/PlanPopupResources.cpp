@@ -47,6 +47,8 @@ BEGIN
         MENUITEM "Make &3D solid  (Extrude)\tAlt+3", 34376
         MENUITEM "&Change to Mesh\tCtrl+Shift+M", 34517
         MENUITEM "Flip &top/bottom\tF11", 34213
+        MENUITEM "Move routing side", 35221
+        MENUITEM "Route closed", 35257
         MENUITEM "T&ilt around selected line\tCtrl+T", 34246
         MENUITEM "Tilt &up\tCtrl+U", 34247
         MENUITEM "Tilt &down\tCtrl+I", 34359

@@ -224,3 +224,16 @@ void DocCommands::OnSortInZOrder(int)
     });
     mDoc.SetModifiedFlag(TRUE);
 }
+
+void DocCommands::OnSortDrawing(int)
+{
+    CDocInfo& info = mDoc.mDocInfo;
+    if (!mDoc.MayEditSelection() || info.mIn3DMode)
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    // The hover mark belongs to an object's place in the old order.
+    mDoc.ClearHighlight();
+    info.SortAlongViewAxis(info.mViewDirection);
+    mDoc.SetModifiedFlag(TRUE);
+    mDoc.UpdateAllViews(nullptr);
+}

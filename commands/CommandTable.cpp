@@ -100,6 +100,19 @@ bool SliceAtIntersectionRule(const DocState& s, int)
     return SliceAtEndRule(s, 0) || (!s.editing && !s.loading && !s.closing && s.count > 0 && trims);
 }
 
+// Sorting the whole drawing works on the plan's order, not in 3D or while an object is edited.
+bool SortDrawingRule(const DocState& s, int) { return !s.in3D && !s.editing && !s.loading; }
+// Turning a turnout to its next end: the sectional builder's piece, or the selection.
+bool NextEndRule(const DocState& s, int) { return s.sectionalOpen || FirstTransformable(s, 0); }
+bool TrackStyleRule(const DocState& s, int) { return s.count > 0 && s.firstTogglesTrackStyle; }
+bool ClosedRoute(const DocState& s, int) { return OneOfKind(s, qvx::kKindTrack) && s.firstClosed; }
+// Route to curves takes curves and route splines; to objects routes too.
+bool RouteConversionRule(const DocState& s, int routesToo)
+{
+    const bool route = s.firstConvertibleRoute || (routesToo != 0 && s.firstKind == qvx::kKindTrack);
+    return !s.editing && !s.toolBusy && s.count > 0 && route;
+}
+
 // Check rules.
 bool ColorModeIs(const DocState& s, int mode) { return s.colorMode == mode; }
 bool ViewDirectionIs(const DocState& s, int direction) { return s.viewDirection == direction; }
@@ -263,7 +276,7 @@ constexpr CommandRow kRows[] = {
     {34478, PromptTurnRule, 0, nullptr, 0, Q, &D::OnPromptAndTurn},
     {34479, PromptTurnRule, 0, nullptr, 0, Q, &D::OnPromptAndTurn},
     {34480, PromptTurnRule, 0, nullptr, 0, Q, &D::OnRepeatTurn},
-    {34481, FirstKind, 39, nullptr, 0, Q, kNone},
+    {34481, FirstKind, 39, nullptr, 0, Q, &D::OnRegeneratePlants},
     {34482, PathSet, 0, nullptr, 0, A, &D::OnPolygonFromPath},
     {34483, DxfAvailable, 0, nullptr, 0, A, &D::OnImportDxf},
     {34484, nullptr, 0, SpiralModeIs, 3, A, &D::OnSetSpiralLength},
@@ -275,6 +288,7 @@ constexpr CommandRow kRows[] = {
     {34500, nullptr, 0, ViewDirectionIs, 4, A, &D::OnViewAxis},
     {34501, nullptr, 0, ViewDirectionIs, 5, A, &D::OnViewAxis},
     {34502, FirstKind, 5, nullptr, 0, Q, kNone},
+    {34503, SortDrawingRule, 0, nullptr, 0, A, &D::OnSortDrawing},
     {34505, nullptr, 0, ColorModeIs, 5, A, &D::OnQuestionableTrack},
     {34509, Always, 0, nullptr, 0, A, kNone},
     {34512, MeshFirst, 0, nullptr, 0, Q, &D::OnMeshOutlineContour},
@@ -356,6 +370,7 @@ constexpr CommandRow kRows[] = {
     {34766, QuietDocument, 0, FullScreenOn, 0, A, &D::OnFullScreen},
     {34768, nullptr, 0, nullptr, 0, A, kInert},
     {34811, EngineerOn, 0, nullptr, 0, A, &D::OnFlipDirection},
+    {34819, NextEndRule, 0, nullptr, 0, Q, &D::OnRotateToNextEnd},
     {34859, Not3D, 0, nullptr, 0, A, &D::OnTextureLibrary},
     {34873, Always, 0, nullptr, 0, A, &D::OnSelectByKind},
     {34896, nullptr, 0, nullptr, 0, A, kInert},
@@ -383,12 +398,14 @@ constexpr CommandRow kRows[] = {
     {35195, Always, 0, nullptr, 0, A, &D::OnScriptsToBeAdded},
     {35196, QuietDocument, 0, In3D, 0, A, &D::OnToggle3DView},
     {35201, Always, 0, nullptr, 0, A, &D::OnScriptsToBeAdded},
+    {35221, NextEndRule, 0, nullptr, 0, Q, &D::OnMoveRoutingSide},
     {35224, nullptr, 0, nullptr, 0, A, &D::OnToggle3DView},
     {35225, QuietDocument, 0, In3D, 0, A, &D::OnToggle3DView},
     {35226, nullptr, 0, SpiralModeIs, 0, A, &D::OnSetSpiralLength},
     {35227, nullptr, 0, SpiralModeIs, 1, A, &D::OnSetSpiralLength},
     {35228, nullptr, 0, SpiralModeIs, 2, A, &D::OnSetSpiralLength},
     {35229, nullptr, 0, SpiralModeIs, 3, A, &D::OnSetSpiralLength},
+    {35234, TrackStyleRule, 0, nullptr, 0, A, &D::OnToggleTrackStyle},
     {35235, PathSet, 0, nullptr, 0, A, &D::OnSimplifyPath},
     {35237, Always, 0, nullptr, 0, A, &D::OnColorFromTemperature},
     {35241, nullptr, 0, nullptr, 0, A, kInert},
@@ -399,7 +416,9 @@ constexpr CommandRow kRows[] = {
     {35251, nullptr, 0, nullptr, 0, A, kInert},
     {35252, nullptr, 0, nullptr, 0, A, &D::OnConvertBdf},
     {35253, nullptr, 0, nullptr, 0, A, &D::OnConvertBdf},
+    {35254, RouteConversionRule, 1, nullptr, 0, Q, &D::OnRouteConversion},
     {35256, PathSet, 0, nullptr, 0, A, &D::OnPathToRoute},
+    {35257, OneOfKind, qvx::kKindTrack, ClosedRoute, 0, A, &D::OnRouteClosed},
     {35265, nullptr, 0, nullptr, 0, A, kInert},
     {35266, Not3D, 0, nullptr, 0, A, &D::OnExportVersion},
     {35268, nullptr, 0, nullptr, 0, A, &D::OnGridOrigin},
@@ -420,6 +439,7 @@ constexpr CommandRow kRows[] = {
     {35305, nullptr, 0, nullptr, 0, A, &D::OnTargetGroupStatistics},
     {35309, OneMesh, 0, nullptr, 0, Q, &D::OnMinimizeMeshArea},
     {35313, Not3D, 0, nullptr, 0, A, &D::OnExportVersion},
+    {35320, RouteConversionRule, 0, nullptr, 0, Q, &D::OnRouteConversion},
     {35323, OneOfKind, 5, nullptr, 0, A, &D::OnExportStl},
     {35325, OneOfKind, 5, nullptr, 0, A, &D::OnExportStl},
     {35326, OneMesh, 0, nullptr, 0, Q, &D::OnRecomputeSmoothShading},

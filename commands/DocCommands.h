@@ -221,6 +221,9 @@ public:
     // The plants and sprites stand on the ground under them: with meshes selected every plant of the
     // plan over them, and the plants in the selected groups on any mesh below; moved copies, one step.
     void OnAlignPlants(int id);
+    // Copies of the selection in its place, the fractal plants among them grown anew from fresh random
+    // values within their placement squares; one undo step.
+    void OnRegeneratePlants(int id);
     // The path's outline as a polygon or contour line in the path's place, or ballast contours beside
     // it (the track-sides dialog gives their distances), as one undo step.
     void OnPolygonFromPath(int id);
@@ -265,6 +268,20 @@ public:
     void OnQuickScript(int id);
     // The current path as one route on the current layer; the selected pieces give way to it.
     void OnPathToRoute(int id);
+    // The whole plan's drawing order along the current view axis.
+    void OnSortDrawing(int id);
+    // Each selected turnout (or, with nothing selected, the sectional builder's piece) turned so that
+    // its next end takes the place of the end that meets the track; one undo step.
+    void OnRotateToNextEnd(int id);
+    // The turnout's diverging route to the other side: the selection flipped right/left, or the
+    // turnout at the last click switched to the other hand.
+    void OnMoveRoutingSide(int id);
+    // The one selected route closed into a loop, or opened.
+    void OnRouteClosed(int id);
+    // Each selected line, spline or route drawn as railroad track, or back as a plain object.
+    void OnToggleTrackStyle(int id);
+    // Route to Curves and Route to objects: the selected routes become the pieces they stand for.
+    void OnRouteConversion(int id);
     // The active layer through a copy in its sheet (also the layer bar's Modify layer).
     void OnModifyActiveLayer(int id);
     void OnNewLayer(int id);
@@ -333,7 +350,10 @@ private:
     // Mirrored copies beside the selected objects (modes 1..6: above, below, left, right, high, low).
     void MirrorSelection(int mode);
     // Each selected object flipped in place: 0 top/bottom, 1 right/left, negative along the vertical.
+    // One turnout alone switches to the other hand (top/bottom also turns it half round).
     void FlipSelection(int mode);
+    // The one selected turnout on an unlocked layer flipped; false when the selection is not that.
+    bool FlipTurnout(int mode);
     // Turns the selection by the stored angle of the axis (0 rotate, 1 tilt, 2 roll).
     void TurnSelection(int axis);
     // The select tool, which keeps the plan's last click; null without one.

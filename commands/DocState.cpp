@@ -7,8 +7,10 @@
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 #include "objects/tools/WZToolSet.h"
+#include "objects/tools/WZTool.h"
 #include "objects/tools/WZZoomTool.h"
 #include "preferences/CWZPreferences.h"
+#include "track/spline/WZSpline.h"
 
 bool HoldsPlants(const WZObject& object)
 {
@@ -22,6 +24,20 @@ bool HoldsPlants(const WZObject& object)
         if (const WZObject* member = group->GetNextMember(pos); member != nullptr && HoldsPlants(*member))
             return true;
     return false;
+}
+
+bool CanToggleTrackStyle(const WZObject& object)
+{
+    const int kind = object.GetKind();
+    return kind == qvx::kKindLine || kind == qvx::kKindSpline || kind == qvx::kKindTrack;
+}
+
+bool IsCurveRoute(const WZObject& object)
+{
+    if (object.GetKind() == qvx::kKindCurve)
+        return true;
+    const auto* spline = dynamic_cast<const WZSpline*>(&object);
+    return spline != nullptr && spline->GetSplineType() == qvx::spline::kRoute;
 }
 
 DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host)
@@ -46,6 +62,15 @@ DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host)
                          HoldsPlants(*static_cast<const WZObject*>(info.mSelection.GetHead()));
     s.firstTransformable = s.firstKind >= 0 && s.firstKind != qvx::kKindGrid && s.firstKind != qvx::kKindImage;
     s.oneTurnout = s.count == 1 && s.firstKind == qvx::kKindTurnout;
+    if (s.firstKind >= 0) {
+        const auto& first = *static_cast<const WZObject*>(info.mSelection.GetHead());
+        s.firstTogglesTrackStyle = CanToggleTrackStyle(first);
+        s.firstClosed = first.IsClosedOutline() != FALSE;
+        s.firstConvertibleRoute = IsCurveRoute(first);
+    }
+    if (const WZTool* tool = doc.Tools().CurrentTool())
+        s.toolBusy = tool->IsBusy();
+    s.sectionalOpen = info.Services().IsSectionalPaletteOpen();
     s.spiralMode = static_cast<int>(info.mSpiralLength);
     s.pathCount = static_cast<int>(info.mPath.GetCount());
     s.savedMeshesFrozen = info.SavedMeshesNotWritten();

@@ -30,6 +30,15 @@ struct DocState {
     bool firstHoldsPlants = false;
     // Exactly one turnout is selected (Flip reads "Flip entry/exit").
     bool oneTurnout = false;
+    // The first selected object can be drawn as railroad track or as a plain object.
+    bool firstTogglesTrackStyle = false;
+    // The first selected object is a closed route, and a route a conversion takes apart.
+    bool firstClosed = false;
+    bool firstConvertibleRoute = false;
+    // The current tool is in the middle of its work.
+    bool toolBusy = false;
+    // The sectional builder's palette is open.
+    bool sectionalOpen = false;
     // The spiral length mode (0 short, 1 medium, 2 long, 3 fixed).
     int spiralMode = 1;
     int pathCount = 0;
@@ -92,3 +101,8 @@ DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host);
 
 // A fractal plant or sprite, or a group holding one at any depth.
 bool HoldsPlants(const WZObject& object);
+// Lines, splines and routes switch between railroad track and plain drawing.
+bool CanToggleTrackStyle(const WZObject& object);
+// A connection curve or a route spline, which Route to Curves takes apart (with routes, also Route
+// to objects).
+bool IsCurveRoute(const WZObject& object);

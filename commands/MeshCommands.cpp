@@ -12,6 +12,7 @@
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "objects/WZPoint.h"
+#include "scenery/plant/WZRuleFractal.h"
 #include "scenery/tunnel/WZTunnelOpening.h"
 #include "terrain/mesh/MeshProgress.h"
 #include "terrain/mesh/WZMesh.h"
@@ -347,6 +348,21 @@ void DocCommands::OnAlignPlants(int)
     }
     mDoc.ReplaceByCopies(holders, [&](const WZObject&, WZObject& copy) { return PlacePlants(copy, grounds); });
     info.DeselectAll(TRUE, nullptr, nullptr, TRUE);
+}
+
+void DocCommands::OnRegeneratePlants(int)
+{
+    if (!mDoc.MayEditSelection() || mDoc.mDocInfo.OpenGroupCount() > 0)
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    mDoc.ReplaceByCopies(mDoc.SelectedObjects(), [](const WZObject&, WZObject& copy) {
+        // Fitted to the placement square, so that the plant keeps its place and size.
+        if (auto* plant = dynamic_cast<WZRuleFractal*>(&copy)) {
+            plant->Randomize();
+            plant->RegrowAndFit();
+        }
+        return true;
+    });
 }
 
 WZMesh* DocCommands::MeshOfTunnel(const WZTunnelOpening& opening) const

@@ -1,11 +1,15 @@
-// Path to route: the pieces of the current path become one route on the current layer.
+// Path to route, and the commands on routes: closing, the track style, taking routes apart.
 
 #include "commands/DocCommands.h"
+
+#include "commands/DocState.h"
 
 #include "document/QvxDoc.h"
 #include "foundation/Locks.h"
 #include "objects/WZLayer.h"
+#include "objects/ObjectKinds.h"
 #include "objects/WZObject.h"
+#include "objects/tools/WZTool.h"
 #include "track/route/WZTrack.h"
 
 #include <cmath>
@@ -97,4 +101,64 @@ void DocCommands::OnPathToRoute(int)
     info.SelectObject(added, FALSE, TRUE, FALSE);
     mDoc.SetModifiedFlag(TRUE);
     RepaintAfterEdit();
+}
+
+void DocCommands::OnRouteClosed(int)
+{
+    const std::vector<WZObject*> selected = mDoc.SelectedObjects();
+    if (!mDoc.MayEditSelection() || selected.size() != 1 || selected.front()->GetKind() != qvx::kKindTrack)
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    mDoc.ReplaceByCopies(selected, [](const WZObject& source, WZObject& copy) {
+        auto* route = dynamic_cast<WZTrack*>(&copy);
+        const bool close = source.IsClosedOutline() == FALSE;
+        // A loop needs three vertices; two would run out and back over itself.
+        if (route == nullptr || (close && route->GetVertexCount() < 3))
+            return false;
+        route->SetClosedOutline(close ? TRUE : FALSE);
+        route->BuildPieces();
+        return true;
+    });
+}
+
+void DocCommands::OnToggleTrackStyle(int)
+{
+    std::vector<WZObject*> toggled;
+    for (WZObject* object : mDoc.SelectedObjects()) {
+        if (CanToggleTrackStyle(*object) && !IsOnLockedLayerForRoute(*object))
+            toggled.push_back(object);
+    }
+    if (toggled.empty())
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    mDoc.ReplaceByCopies(toggled, [](const WZObject& source, WZObject& copy) {
+        copy.SetTrack(source.IsTrack() ? FALSE : TRUE, TRUE);
+        return true;
+    });
+    if (mDoc.mDocInfo.mIn3DMode)
+        mDoc.mDocInfo.InvalidateTrackDisplayLists();
+}
+
+void DocCommands::OnRouteConversion(int id)
+{
+    constexpr int kRouteToObjects = 35254;
+    const std::vector<WZObject*> selected = mDoc.SelectedObjects();
+    const WZTool* tool = mDoc.Tools().CurrentTool();
+    if (!mDoc.MayEditSelection() || selected.empty() || (tool != nullptr && tool->IsBusy()))
+        return;
+    const bool toObjects = id == kRouteToObjects;
+    const WZObject& first = *selected.front();
+    if (!IsCurveRoute(first) && !(toObjects && first.GetKind() == qvx::kKindTrack))
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    CDocInfo& info = mDoc.mDocInfo;
+    if (toObjects)
+        info.FlexTrackToObjects();
+    else
+        info.RouteToCurves();
+    if (mDoc.SelectedObjects() == selected)
+        return;
+    info.SetCurrentObject(nullptr, 70);
+    mDoc.SetModifiedFlag(TRUE);
+    mDoc.UpdateAllViews(nullptr);
 }

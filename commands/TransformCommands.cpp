@@ -152,6 +152,8 @@ void DocCommands::FlipSelection(int mode)
     if (mDoc.IsEditInProgress())
         return;
     CInScopeLock lock(&mDoc.DocumentMutex());
+    if (FlipTurnout(mode))
+        return;
     mDoc.ReplaceByCopies(UnlockedSelection(mDoc), [mode](const WZObject& source, WZObject& copy) {
         WZVector3 centre;
         source.GetCenter(centre);

@@ -450,16 +450,28 @@ void CDocInfo::ConvertRoutes(bool toObjects)
         auto* route = dynamic_cast<qvx::IRoute*>(o);
         if (route == nullptr)
             continue;
+        CObList pieces;
+        if (toObjects)
+            route->ConvertRouteToObjects(pieces);
+        else
+            route->ConvertRouteToCurves(pieces);
+        // An object that stands for no pieces (a spline that is no route) stays as it is.
+        if (pieces.IsEmpty())
+            continue;
         DeselectObject(o, TRUE);
-        if (RemoveObject(o, FALSE, TRUE) == nullptr)
+        const bool removed = RemoveObject(o, FALSE, TRUE) != nullptr;
+        while (!pieces.IsEmpty()) {
+            CObject* piece = pieces.RemoveHead();
+            if (removed)
+                produced.AddTail(piece);
+            else
+                delete piece;
+        }
+        if (!removed)
             continue;
         ClearHoverIfSame(o);
         RecordChange(o, nullptr, TRUE);
         changed = true;
-        if (toObjects)
-            route->ConvertRouteToObjects(produced);
-        else
-            route->ConvertRouteToCurves(produced);
     }
     WZObject* previous = nullptr;
     for (POSITION pos = produced.GetHeadPosition(); pos != nullptr;) {

@@ -67,6 +67,8 @@ const Rule kRules[] = {
      {34387}},
     {Act::Remove, PlantSpriteOrMesh, {34206, 34208, 34207, 34515, 35191}},
     {Act::Remove, [](const PopupFacts& f) { return !Is(f, qvx::kKindFractalPlant); }, {34481}},
+    {Act::Remove, [](const PopupFacts& f) { return !Is(f, qvx::kKindTurnout); }, {35221}},
+    {Act::Remove, [](const PopupFacts& f) { return !Is(f, qvx::kKindTrack); }, {35257}},
     {Act::Remove, [](const PopupFacts& f) { return Is(f, qvx::kKindPolygon) && f.firstClosed; }, {34514}},
     {Act::Remove, [](const PopupFacts& f) { return Is(f, qvx::kKindPolygon) && !f.firstClosed; }, {34513}},
     {Act::Remove, [](const PopupFacts& f) { return !Is(f, qvx::kKindPolygon); }, {34514, 34513, 34515}},

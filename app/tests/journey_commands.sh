@@ -7,12 +7,15 @@
 # Two more straights drawn end to end below them become a path with the Connect family's Make path
 # method (a click on each); Edit > Transform > Change Path to Contour Line puts one open polyline from
 # the first's start to the second's end in their place, and Ctrl+Z brings the two straights back.
+# Made a route by Path to route, Route to objects takes it apart into one straight, whose railroad-track
+# style Ctrl+Shift+R switches; Ctrl+Z brings the straights back.
 # Randomize height moves its middle; Edit > Transform > Make 3D solid raises it into walls 6" high, and
 # Ctrl+Z brings it back. Made again, the path is cut 20" from its start by Edit > Slice > Station/Slice
 # at distance, and the pieces made a path once more are spliced again by Edit > Change > Simplify
 # objects in Path; the Properties bar's Change Cut and Fill button then shows the Cut and Fill dialog,
 # and Slice here on the straight's menu cuts it where it was right-clicked. A polyline drawn last
-# stands up about its right-clicked edge with Tilt up.
+# stands up about its right-clicked edge with Tilt up. Looking along Y, Edit > Sort drawing up current
+# view axis orders the whole plan by the objects' lowest y.
 # Arguments: qvx, the object-listing program.
 set -u
 qvx="$1"
@@ -186,6 +189,39 @@ objects_of "$work/path-undone.qvx" "$work/path-undone.txt"
 diff "$work/track.txt" "$work/path-undone.txt" >/dev/null ||
     fail "after Undo of the contour line the plan holds: $(cat "$work/path-undone.txt")"
 
+# The path made a route (Edit > Transform > Path to route); Edit > Transform > Vindral route to objects
+# takes it apart: the straights in line come back as one straight from the first's start to the
+# second's end, and Toggle RR Track style (Ctrl+Shift+R) switches its railroad-track style from the
+# straights' own. Three Ctrl+Z bring the two straights back for the next step, which counts them.
+kit_click 1 3 "$(kit_shape)" || fail "no Connect family on the Tool Kit"
+kit_click 2 9 "4 22" || fail "no Make path method among the Connect family's"
+wait_seconds 10 kit_checked 2 9 || fail "Make path was not picked for the route"
+xdotool mousemove $((px + 30)) $py
+sleep 0.5
+xdotool click 1
+sleep 0.5
+drag $((px + 200)) $py $((px + 201)) $py $((px + 200)) $py
+menu_keys alt+e f r || fail "Edit > Transform did not open"
+menu_keys alt+e f d || fail "Edit > Transform did not open"
+grab_region "300x60+$((px - 30))+$((py - 30))" "$work/now.png" && shot route_objects
+key ctrl+shift+r
+save_as "$work/route-objects.qvx"
+objects_of "$work/route-objects.qvx" "$work/route-objects.txt"
+whole=$(awk -v s="$(start_x "$work/track.txt" 3)" -v e="$(sed -n 4p "$work/track.txt" | awk '{ print $5 }')" \
+    '$2 == "WZTrack" { routes++ } $2 == "WZLine" { lines++ } $2 == "WZLine" && $3 == s && $5 == e { n = $7 }
+     END { if (routes == 0 && lines == 3) print n }' "$work/route-objects.txt")
+[ -n "$whole" ] ||
+    fail "after Route to objects the plan holds: $(cat "$work/route-objects.txt"); the path was: $(cat "$work/track.txt")"
+"$list_objects" --styles "$work/track.qvx" >"$work/styles-before.txt" 2>&1 || fail "the saved plan cannot be read"
+"$list_objects" --styles "$work/route-objects.qvx" >"$work/styles-after.txt" 2>&1 || fail "the saved plan cannot be read"
+was=$(sed -n 3p "$work/styles-before.txt" | awk '{ print $14 }')
+now=$(awk -v n="$whole" '$1 == n { print $14 }' "$work/styles-after.txt")
+[ -n "$was" ] && [ -n "$now" ] && [ "$was" != "$now" ] ||
+    fail "Toggle RR Track style left the straight's track style at $now (the path's was $was)"
+key ctrl+z
+key ctrl+z
+key ctrl+z
+
 # The same path again; Edit > Slice > Station/Slice at distance (Alt+Shift+F5) with 20" between two
 # points cuts the first straight 20" (0.508 m) from the path's start.
 kit_click 1 3 "$(kit_shape)" || fail "no Connect family on the Tool Kit"
@@ -296,6 +332,22 @@ awk 'NF == 4 { n++; for (i = 2; i <= 4; i++) if ($i == "0.0000") flat++; else if
      END { exit !(n == 1 && flat == 2 && up == 1) }' "$work/tilted.txt" ||
     fail "after Tilt up the heights are: $(cat "$work/tilted.txt")"
 echo "tilted: $(awk 'NF == 4' "$work/tilted.txt")"
+
+# Looking along Y (View > View Axis > Y), Edit > Sort drawing up current view axis puts the whole
+# plan in the order of the objects' lowest y (a hundredth of each box inward); then View Axis Z again.
+menu_keys alt+v a y || fail "View > View Axis did not open"
+menu_keys alt+e x || fail "the Edit menu did not open"
+grab_region "400x300+$cx+$cy" "$work/now.png" && shot sorted
+menu_keys alt+v a z || fail "View > View Axis did not open"
+save_as "$work/sorted.qvx"
+objects_of "$work/sorted.qvx" "$work/sorted.txt"
+awk '{ lo = $4 < $6 ? $4 : $6; hi = $4 < $6 ? $6 : $4; k = lo + (hi - lo) / 100
+       if (NR > 1 && k < last - 0.002) bad = bad " " $7; last = k }
+     END { exit bad != "" }' "$work/sorted.txt" ||
+    fail "after Sort drawing the plan holds: $(cat "$work/sorted.txt")"
+objects_of "$work/tilted.qvx" "$work/unsorted.txt"
+[ "$(sort "$work/sorted.txt")" = "$(sort "$work/unsorted.txt")" ] || fail "Sort drawing changed objects: $(cat "$work/sorted.txt")"
+cmp -s "$work/sorted.txt" "$work/unsorted.txt" && fail "Sort drawing changed no order: $(cat "$work/sorted.txt")"
 
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null

@@ -162,11 +162,13 @@ public:
     }
 };
 
-// What a menu item or button was told; -1 while untouched.
+// What a menu item or button was told; -1 (or no text) while untouched.
 class NotedItem : public CCmdUI {
 public:
     int enabled = -1;
     int checked = -1;
+    std::string text;
+    void SetText(LPCTSTR value) override { text = value; }
     void Enable(BOOL on) override
     {
         enabled = on ? 1 : 0;

@@ -1,15 +1,22 @@
 // File > Import > DXF/DWG and File > Export > DXF, DWG as the frame sends them: enabled exactly when
-// the toolkit started, and running the import and export with the program's answers.
+// the toolkit started, and running the import and export with the program's answers. What the edits
+// on the selection leave is exported and read back by an outside reader.
 
 #include "CommandFixture.h"
 
 #include "commands/CommandTable.h"
 #include "dwgkit/core/DwgKitContext.h"
+#include "dwgkit/tests/DwgKitEzdxf.h"
 #include "formats/dwg/DxfChoices.h"
+#include "track/line/WZLine.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -105,6 +112,77 @@ TEST_F(DxfCommandsTest, ExportWaitsForAClosedGroupAndThePlanView)
     EXPECT_TRUE(dxfHost.asked.empty());
     Run(cmd::kExportDxf);
     EXPECT_EQ(dxfHost.asked.size(), 1u);
+}
+
+// The plan after an edit, exported as DXF in millimetres (the fixture's unit choice) and read by
+// ezdxf: each LINE as "(x,y,z)(x,y,z)".
+class EditResultsDxfTest : public DxfCommandsTest {
+protected:
+    void AddLine(const WZVector3& a, const WZVector3& b)
+    {
+        auto* line = new WZLine(a, b, &Info());
+        line->SetLayer(Info().mCurrentLayer, FALSE);
+        Info().AssignObjectNumber(line, TRUE, nullptr);
+        line->RefreshPlanBounds();
+        Info().AddObject(line, TRUE, TRUE);
+        Info().SelectObject(line, TRUE, TRUE, FALSE);
+    }
+    std::vector<std::string> ExportedLines(const char* name)
+    {
+        dxfHost.path = Path(name);
+        Run(cmd::kExportDxf);
+        std::vector<std::string> read;
+        EXPECT_EQ(RunEzdxfScript("read '" + std::string(dxfHost.path.GetString()) + "'", &read), 0);
+        std::vector<std::string> lines;
+        for (const std::string& entity : read) {
+            const size_t at = entity.find(" LINE ");
+            if (at != std::string::npos)
+                lines.push_back(entity.substr(at + 6));
+        }
+        return lines;
+    }
+};
+
+TEST_F(EditResultsDxfTest, MirrorSliceAndSpaceEvenlyAsAnOutsideReaderSeesThem)
+{
+    if (!EzdxfAvailable())
+        GTEST_SKIP() << "no ezdxf";
+    struct Case {
+        const char* file;
+        std::function<void()> arrange;
+        int id;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"mirror.dxf", [&] { AddLine({0, 0, 0}, {2, 0, 0}); }, 34733, {"(0,0,0)(2000,0,0)", "(4000,0,0)(2000,0,0)"}},
+        {"slice.dxf",
+         [&] {
+             AddLine({0, 0, 0}, {3, 0, 0.3});
+             services.promptOk = true;
+             services.promptValue = 3;
+         },
+         34209,
+         {"(0,0,0)(1000,0,100)", "(1000,0,100)(2000,0,200)", "(2000,0,200)(3000,0,300)"}},
+        {"space.dxf",
+         [&] {
+             AddLine({0, 0, 0}, {1, 0, 0});
+             AddLine({10, 1, 0}, {11, 1, 0});
+             AddLine({4, 2, 0}, {5, 2, 0});
+         },
+         34938,
+         {"(0,0,0)(1000,0,0)", "(10000,1000,0)(11000,1000,0)", "(5000,2000,0)(6000,2000,0)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Run(cmd::kSelectAll);
+        Run(cmd::kDelete);
+        ASSERT_EQ(Info().mObjects.GetCount(), 0);
+        c.arrange();
+        ASSERT_TRUE(Run(c.id));
+        std::vector<std::string> lines = ExportedLines(c.file);
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, c.expected);
+    }
 }
 
 } // namespace

@@ -45,6 +45,7 @@ constexpr int kRemoveTunnels = 34532;
 constexpr int kConformToTopography = 34559;
 constexpr int kCreateContours = 34561;
 constexpr int kAlignPlants = 34528;
+constexpr int kRegeneratePlants = 34481;
 
 class MeshCommandsTest : public CommandFixture {
 protected:
@@ -277,6 +278,51 @@ TEST_F(MeshCommandsTest, AlignPlantsStandsThePlantsOverTheMeshOnItAsOneStep)
     ASSERT_TRUE(Run(kAlignPlants));
     EXPECT_NEAR(baseOf(3), 1.5, 1e-9);
     EXPECT_EQ(Info().mObjects.GetAt(Info().mObjects.FindIndex(1)), over) << "only the selected group";
+}
+
+// Regenerate plants puts copies of the whole selection in its place; the plants among them have grown
+// anew where they stood, about as tall. One Undo brings the old plants back.
+TEST_F(MeshCommandsTest, RegeneratePlantsGrowsCopiesAnewInTheirPlacesAsOneStep)
+{
+    auto* plant = new WZRuleFractal(&Info());
+    plant->PlaceAt({3, 3, 2}, 44, 50.0);
+    plant->SetLayer(Info().mCurrentLayer, FALSE);
+    Info().AssignObjectNumber(plant, FALSE, nullptr);
+    Info().AddObject(plant, TRUE, TRUE);
+    AddTrack(0);
+    auto* line = FirstOf<WZLine>();
+    Select(line);
+    EXPECT_EQ(Query(kRegeneratePlants).enabled, 0) << "a plant must come first";
+    Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    Select(plant);
+    Select(line);
+    ASSERT_EQ(Query(kRegeneratePlants).enabled, 1);
+    ASSERT_TRUE(Run(kRegeneratePlants));
+
+    ASSERT_EQ(Info().mSelection.GetCount(), 2);
+    auto* grown = dynamic_cast<WZRuleFractal*>(static_cast<WZObject*>(Info().mSelection.GetHead()));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_NE(grown, plant);
+    EXPECT_NE(grown->mSeed, plant->mSeed);
+    ASSERT_FALSE(grown->Segments().empty());
+    EXPECT_NE(grown->Segments().back().end.x, plant->Segments().back().end.x) << "new branches";
+    const auto* copy = static_cast<WZObject*>(Info().mSelection.GetTail());
+    EXPECT_NE(copy, line);
+    EXPECT_EQ(copy->GetEndPoint().x, line->GetEndPoint().x) << "other objects are copied unchanged";
+    WZVector3 before;
+    WZVector3 after;
+    plant->GetMidPoint(before);
+    grown->GetMidPoint(after);
+    EXPECT_NEAR(after.x, before.x, 1e-9);
+    EXPECT_NEAR(after.y, before.y, 1e-9);
+    EXPECT_NEAR(grown->GetMinElevation(), 2.0, 1e-9) << "standing where it stood";
+    EXPECT_NEAR(grown->GetMaxElevation(), plant->GetMaxElevation(), 0.25 * plant->GetMaxElevation())
+        << "fitted to the placement square";
+
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(Info().mObjects.GetHead(), plant);
+    EXPECT_EQ(Info().mObjects.GetTail(), line);
+    EXPECT_EQ(Query(cmd::kUndo).enabled, 0) << "one step";
 }
 
 TEST_F(MeshCommandsTest, SmoothMeshMoreGoesOnATenthLighterFromTheLastAmount)

@@ -17,8 +17,10 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 using namespace qvx::test;
@@ -831,6 +833,82 @@ TEST_F(SelectionEditTest, ColourFromTemperatureFillsTheEyedropper)
     const COLORREF colour = CWZPreferences::Instance()->mEyedropperColor;
     EXPECT_EQ(std::max({GetRValue(colour), GetGValue(colour), GetBValue(colour)}), 255);
     EXPECT_EQ(CWZPreferences::Instance()->mMostRecentTemperature, 6500.0);
+}
+
+// Commands that must leave the selected objects as they were, or put unchanged copies in their place
+// as one undo step, and one that must change them.
+TEST_F(SelectionEditTest, CommandsThatKeepOrOnlyCopyTheirObjects)
+{
+    enum class Outcome { kKept, kCopiedUnchanged, kConverted };
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        int id;
+        Outcome outcome;
+    };
+    auto text = [&] {
+        auto* t = new WZText(&Info());
+        t->SetLayer(Info().mCurrentLayer, FALSE);
+        Info().AssignObjectNumber(t, TRUE, nullptr);
+        Info().AddObject(t, TRUE, TRUE);
+        Info().SelectObject(t, TRUE, TRUE, FALSE);
+    };
+    auto contour = [&] { AddPolyline({{0, 0, 1}, {1, 0, 2}, {2, 1, 3}}); };
+    const Case cases[] = {
+        {"height and color cancelled", contour, 34281, Outcome::kKept},
+        {"randomize height on two vertices",
+         [&] {
+             AddPolyline({{0, 0, 1}, {1, 0, 1}});
+             host.randomElevations = std::array<double, 3>{0.2, -0.1, 0.5};
+         },
+         34378, Outcome::kCopiedUnchanged},
+        {"curves to lines on a text and a polygon",
+         [&] {
+             text();
+             contour();
+         },
+         kEditConvertCurvesToLines, Outcome::kKept},
+        {"to lines on a polygon", contour, kEditConvertToLines, Outcome::kConverted},
+        {"repeat rotate in 3D",
+         [&] {
+             AddLine({1, 0, 0}, {2, 0, 0});
+             Info().mTurnAngles[0] = std::numbers::pi / 2;
+             Info().mIn3DMode = true;
+         },
+         kEditRepeatRotate, Outcome::kKept},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Run(cmd::kSelectAll);
+        Run(cmd::kDelete);
+        Info().ClearUndo();
+        Info().mIn3DMode = false;
+        c.arrange();
+        const std::vector<WZObject*> before = Listed();
+        std::vector<std::pair<WZVector3, WZVector3>> ends;
+        for (const WZObject* o : before)
+            ends.emplace_back(o->GetStartPoint(), o->GetEndPoint());
+        Run(c.id);
+
+        const std::vector<WZObject*> after = Listed();
+        ASSERT_EQ(after.size(), before.size());
+        EXPECT_EQ(Selected(), after) << "what stands there is selected";
+        auto at = [](const WZVector3& a, const WZVector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+        for (size_t i = 0; i < after.size(); ++i) {
+            const bool same = after[i]->GetKind() == before[i]->GetKind() &&
+                              at(after[i]->GetStartPoint(), ends[i].first) && at(after[i]->GetEndPoint(), ends[i].second);
+            EXPECT_EQ(same, c.outcome != Outcome::kConverted) << i;
+        }
+        if (c.outcome == Outcome::kKept) {
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(Query(cmd::kUndo).enabled, 0) << "no undo record";
+            continue;
+        }
+        EXPECT_NE(after, before);
+        ASSERT_TRUE(Run(cmd::kUndo));
+        EXPECT_EQ(Listed(), before);
+        EXPECT_EQ(Query(cmd::kUndo).enabled, 0) << "one step";
+    }
 }
 
 TEST_F(SelectionEditTest, StatesOfTheEditItems)

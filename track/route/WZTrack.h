@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-class WZTrack : public WZPolygon {
+class WZTrack : public WZPolygon, public qvx::IRoute {
     DECLARE_SERIAL(WZTrack)
 public:
     // Routes with more vertices than this are not drawn.
@@ -109,6 +109,10 @@ public:
     int ApplyPropertyEdit(int row, const CString& text) override;
     // "Route to objects": copies of the pieces added to the document, consecutive straights merged.
     void ConvertToObjects(bool select, bool record);
+    // The route's pieces as new objects (copies), for the document's route conversions.
+    void ConvertRouteToCurves(CObList& list) override { CopyPiecesTo(list); }
+    void ConvertRouteToObjects(CObList& list) override { CopyPiecesTo(list); }
+    void CopyPiecesTo(CObList& list) const;
 
 private:
     void InitTrack();

@@ -333,3 +333,13 @@ void WZTrack::ConvertToObjects(bool select, bool record)
         last = copy;
     }
 }
+
+void WZTrack::CopyPiecesTo(CObList& list) const
+{
+    for (const auto& piece : mPieces) {
+        if (WZObject* copy = piece->CreateSame()) {
+            copy->SetToolFeedback(FALSE);
+            list.AddTail(copy);
+        }
+    }
+}

@@ -45,7 +45,7 @@ WZVector3 SideOf(const WZObject& object, const WZVector3& p);
 void SetPieceEditEnd(WZObject& piece, int end);
 } // namespace qvx::spline
 
-class WZSpline : public WZPolygon, public ISplineTemplate, public IPlanAlternate {
+class WZSpline : public WZPolygon, public ISplineTemplate, public IPlanAlternate, public qvx::IRoute {
     DECLARE_SERIAL(WZSpline)
 public:
     // A reserved record of the file: four doubles and an int.
@@ -183,6 +183,10 @@ public:
     void CollectForConform(BOOL flag, BOOL force, const WZObject* object) override;
     // Explodes into the path's pieces, or a copy of the spline while it has none.
     void CollectPieces(CObList& list) override;
+    // A route spline stands for the pieces of its path (copies); other splines for nothing.
+    void ConvertRouteToCurves(CObList& list) override { CopyRoutePieces(list); }
+    void ConvertRouteToObjects(CObList& list) override { CopyRoutePieces(list); }
+    void CopyRoutePieces(CObList& list) const;
     void CollectCopies(CObList& list) override;
     BOOL AllowsPropertyRow(int row) const;
     BOOL CanBeTrack() const override { return TRUE; }

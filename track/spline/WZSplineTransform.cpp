@@ -251,3 +251,15 @@ BOOL WZSpline::AllowsPropertyRow(int row) const
         return TRUE;
     return row == 14 && (mSplineType == qvx::spline::kStraightened || mSplineType == qvx::spline::kRoute);
 }
+
+void WZSpline::CopyRoutePieces(CObList& list) const
+{
+    if (mSplineType != qvx::spline::kRoute || !IsPathMode())
+        return;
+    ForEachPiece([&](const WZObject& piece) {
+        if (WZObject* copy = piece.CreateSame()) {
+            copy->SetToolFeedback(FALSE);
+            list.AddTail(copy);
+        }
+    });
+}

@@ -653,9 +653,11 @@ void WZTurnout::SetFlagBit6(BOOL on)
 void WZTurnout::SetSelected(BOOL on)
 {
     WZObject::SetSelected(on);
+    // The parts draw as selected with the turnout but are no members of the document's selection:
+    // a command on the selection would otherwise change them apart from the turnout that owns them.
     for (const auto& part : mParts) {
         if (part != nullptr)
-            part->SetSelected(on);
+            part->SetSelectionMark(on, FALSE, FALSE);
     }
 }
 

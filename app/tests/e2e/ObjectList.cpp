@@ -8,7 +8,7 @@
 // highest elevation and whether they reflect water. With --elevations it lists instead each object's
 // number, start and end height, and the heights of a polygon's further vertices; with --styles each
 // object's number, line style, width in metres (17 digits), number of parallel lines and start and end
-// markers, and whether it shows its length; with --bodies every math body's name, kind, radius, centre
+// markers, whether it shows its length and whether it is drawn as railroad track; with --bodies every math body's name, kind, radius, centre
 // and facets.
 // The Xvfb runs check with it what the program saved through its dialog. With --settings first it
 // lists instead a few of the settings the File Settings and spiral length dialogs edit, one "name
@@ -167,9 +167,10 @@ int main(int argc, char** argv)
         const WZVector3& start = object->GetStartPoint();
         const WZVector3& end = object->GetEndPoint();
         if (styles) {
-            std::printf("%d style %d width %.17g lines %d markers %d %d length %d\n", object->GetNumber(),
+            std::printf("%d style %d width %.17g lines %d markers %d %d length %d track %d\n", object->GetNumber(),
                         object->GetStyleIndex(), object->GetWidth(), object->mTrackDrawMode + 1,
-                        object->GetStartMarker(), object->GetEndMarker(), object->GetShowLength() ? 1 : 0);
+                        object->GetStartMarker(), object->GetEndMarker(), object->GetShowLength() ? 1 : 0,
+                        object->IsTrack() ? 1 : 0);
             continue;
         }
         if (elevations) {
