@@ -297,6 +297,47 @@ awk 'NF == 4 { n++; for (i = 2; i <= 4; i++) if ($i == "0.0000") flat++; else if
     fail "after Tilt up the heights are: $(cat "$work/tilted.txt")"
 echo "tilted: $(awk 'NF == 4' "$work/tilted.txt")"
 
+# Rotate freehand (Ctrl+Shift+R) turns the tilted polyline with the pointer: the arm from its centre
+# follows the mouse without a button, and a click keeps the turn. East of the centre the arm has turned
+# it a quarter: its ends lie elsewhere in the plan.
+objects_of "$work/tilted.qvx" "$work/tilted-list.txt"
+region="300x300+$((ax - 100))+$((ay - 120))"
+grab_region "$region" "$work/before-freehand.png" || fail "no picture of the polyline"
+key ctrl+shift+r
+xdotool mousemove $((ax + 180)) $((ay + 20))
+sleep 0.3
+xdotool mousemove $((ax + 200)) $((ay + 25))
+turned() { grab_region "$region" "$work/now.png" && [ "$(/usr/bin/compare -metric AE -fuzz 10% "$work/before-freehand.png" "$work/now.png" null: 2>&1 | cut -d' ' -f1)" -gt 100 ]; }
+wait_seconds 10 turned || fail "the polyline did not follow the pointer"
+xdotool click 1
+shot freehand
+save_as "$work/freehand.qvx"
+objects_of "$work/freehand.qvx" "$work/freehand.txt"
+awk 'FNR == NR { if ($2 == "WZPolygon") was = $3 " " $4 " " $5 " " $6; next }
+     $2 == "WZPolygon" { n++; now = $3 " " $4 " " $5 " " $6 }
+     END { exit !(n == 1 && now != was) }' "$work/tilted-list.txt" "$work/freehand.txt" ||
+    fail "after Rotate freehand the plan holds: $(cat "$work/freehand.txt"); before: $(cat "$work/tilted-list.txt")"
+
+# The select tool, current since the freehand turn, picks the first straight; Edit > Line style > Wood,
+# walls and panels > 1x1 wood makes it a board (style 10), and Edit > Transform > Convert Wood Lines to
+# Groups puts a group of the six faces it is drawn with in its place.
+board=$(sed -n 1p "$work/drawn.txt" | awk '{ print $7 }')
+awk -v b="$board" '$7 == b && $2 == "WZLine" { found++ } END { exit !found }' "$work/freehand.txt" ||
+    fail "the first straight ($board) is not in the plan: $(cat "$work/freehand.txt")"
+xdotool mousemove $((cx + 220)) $((cy + 120)) click 1
+sleep 0.5
+menu_keys alt+e y w Return || fail "Edit > Line style did not open"
+save_as "$work/board.qvx"
+"$list_objects" --styles "$work/board.qvx" >"$work/board.txt" 2>&1 || fail "the saved plan cannot be read"
+grep -q "^$board style 10 " "$work/board.txt" || fail "straight $board is no board: $(cat "$work/board.txt")"
+menu_keys alt+e f w || fail "Edit > Transform did not open"
+save_as "$work/wood.qvx"
+objects_of "$work/wood.qvx" "$work/wood.txt"
+awk -v b="$board" '$7 == b { kept++ } $2 == "WZGroup" && $11 == "members" && $12 == 6 { groups++ }
+     END { exit !(kept == 0 && groups == 1) }' "$work/wood.txt" ||
+    fail "after Convert Wood Lines to Groups the plan holds: $(cat "$work/wood.txt")"
+grab_region "300x120+$((cx + 20))+$((cy + 60))" "$work/now.png" && shot wood
+
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null
 wait_exit "after Alt+F4" || exit 1
