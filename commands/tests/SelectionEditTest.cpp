@@ -772,6 +772,16 @@ TEST_F(SelectionEditTest, DocumentSettingsTakeTypedLengthsAndRefuseBadOnes)
     EXPECT_FALSE(Info().mPrototypeUnits);
 }
 
+TEST_F(SelectionEditTest, HeightAndColorCancelledPutsThePolygonBackSelectedWithoutAStep)
+{
+    constexpr int kHeightAndColor = 34281;
+    WZPolygon* polygon = AddPolyline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    ASSERT_TRUE(Run(kHeightAndColor));
+    EXPECT_EQ(Listed(), std::vector<WZObject*>{polygon});
+    EXPECT_EQ(Selected(), std::vector<WZObject*>{polygon});
+    EXPECT_EQ(Query(cmd::kUndo).enabled, 0);
+}
+
 TEST_F(SelectionEditTest, SimplifyAndInterpolateChangeCopiesOfPolygons)
 {
     WZPolygon* polygon = AddPolyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}});
