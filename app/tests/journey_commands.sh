@@ -12,7 +12,10 @@
 # at distance, and the pieces made a path once more are spliced again by Edit > Change > Simplify
 # objects in Path; the Properties bar's Change Cut and Fill button then shows the Cut and Fill dialog,
 # and Slice here on the straight's menu cuts it where it was right-clicked. A polyline drawn last
-# stands up about its right-clicked edge with Tilt up.
+# stands up about its right-clicked edge with Tilt up, and Rotate freehand turns it with the pointer
+# until a click. The first straight made a board by the wood styles becomes a group of its faces, which
+# Ctrl+Right moves by the fixed distance set with Shift+F. The path's items are also reached from a
+# piece's own menu (Change Path to Contour Line).
 # Arguments: qvx, the object-listing program.
 set -u
 qvx="$1"
@@ -214,11 +217,35 @@ awk -v s="$(start_x "$work/track.txt" 3)" '$2 == "WZLine" { lines++ }
 kit_click 1 3 "$(kit_shape)" || fail "no Connect family on the Tool Kit"
 kit_click 2 9 "4 22" || fail "no Make path method among the Connect family's"
 wait_seconds 10 kit_checked 2 9 || fail "Make path was not picked a third time"
-xdotool mousemove $((px + 30)) $py
-sleep 0.5
-xdotool click 1
-sleep 0.5
-drag $((px + 200)) $py $((px + 201)) $py $((px + 200)) $py
+make_path() {
+    xdotool mousemove $((px + 30)) $py
+    sleep 0.5
+    xdotool click 1
+    sleep 0.5
+    drag $((px + 200)) $py $((px + 201)) $py $((px + 200)) $py
+}
+make_path
+# The path's items on a piece's menu: a right click on the first piece keeps the path, and Change Path to
+# Contour Line (nineteen up from the menu's foot, past the fourteen greyed mesh items and the ballast and
+# route items) puts its polyline in the pieces' place; Ctrl+Z brings them back and the path is made again.
+region="240x300+$((px + 30))+$py"
+grab_region "$region" "$work/menu-before.png" || fail "no picture under the path"
+xdotool mousemove $((px + 30)) $py click 3
+wait_seconds 30 menu_shown "$region" || fail "the right click showed no menu on the path"
+grab_region "340x780+$((px + 20))+$Y" "$work/now.png" && shot path_menu
+for _ in $(seq 1 19); do xdotool key Up; sleep 0.05; done
+xdotool key Return
+save_as "$work/path-contour.qvx"
+objects_of "$work/path-contour.qvx" "$work/path-contour.txt"
+awk 'FNR == NR { if ($2 == "WZLine") lines++; next } $2 == "WZLine" { now++ } $2 == "WZPolygon" { polygons++ }
+     END { exit !(now < lines && polygons == 1) }' "$work/sliced.txt" "$work/path-contour.txt" ||
+    fail "after the menu's Change Path to Contour Line the plan holds: $(cat "$work/path-contour.txt")"
+key ctrl+z
+# The command left the selection tool current: Make path is picked again.
+kit_click 1 3 "$(kit_shape)" || fail "no Connect family on the Tool Kit"
+kit_click 2 9 "4 22" || fail "no Make path method among the Connect family's"
+wait_seconds 10 kit_checked 2 9 || fail "Make path was not picked again after the menu"
+make_path
 key alt+shift+s
 save_as "$work/simple.qvx"
 objects_of "$work/simple.qvx" "$work/simple.txt"
@@ -337,6 +364,20 @@ awk -v b="$board" '$7 == b { kept++ } $2 == "WZGroup" && $11 == "members" && $12
      END { exit !(kept == 0 && groups == 1) }' "$work/wood.txt" ||
     fail "after Convert Wood Lines to Groups the plan holds: $(cat "$work/wood.txt")"
 grab_region "300x120+$((cx + 20))+$((cy + 60))" "$work/now.png" && shot wood
+
+# Edit > Set Custom fixed distance (Shift+F) takes 2": Ctrl+Right then moves the selected group 2" east.
+key shift+f
+wait_seconds 20 dialog_up || fail "Set Custom fixed distance showed no dialog"
+xdotool key ctrl+a 2>/dev/null
+xdotool type --delay 20 '2"'
+xdotool key Return
+wait_seconds 20 caption_active || fail "the distance dialog did not close"
+key ctrl+Right
+save_as "$work/nudged.qvx"
+objects_of "$work/nudged.qvx" "$work/nudged.txt"
+awk 'FNR == NR { if ($2 == "WZGroup") was = $3; next } $2 == "WZGroup" { now = $3 }
+     END { exit !((now - was - 0.0508) ^ 2 < 4e-6) }' "$work/wood.txt" "$work/nudged.txt" ||
+    fail "after Ctrl+Right the group lies at: $(grep WZGroup "$work/nudged.txt"); before: $(grep WZGroup "$work/wood.txt")"
 
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null
