@@ -430,6 +430,24 @@ TEST_F(SelectionEditTest, ConvertToLinesBreaksOnlyCurvesAndKeepsBothSelected)
     }
 }
 
+TEST_F(SelectionEditTest, ConvertCurvesToLinesLeavesTextsAndPolygonsConvertToLinesBreaksPolygons)
+{
+    auto* text = new WZText(&Info());
+    text->SetLayer(Info().mCurrentLayer, FALSE);
+    Info().AssignObjectNumber(text, TRUE, nullptr);
+    Info().AddObject(text, TRUE, TRUE);
+    Info().SelectObject(text, TRUE, TRUE, FALSE);
+    WZPolygon* polygon = AddPolyline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    ASSERT_TRUE(Run(kEditConvertCurvesToLines));
+    EXPECT_EQ(Listed(), (std::vector<WZObject*>{text, polygon}));
+    EXPECT_EQ(Query(cmd::kUndo).enabled, 0) << "nothing converted: no step";
+    ASSERT_TRUE(Run(kEditConvertToLines));
+    const std::vector<WZObject*> listed = Listed();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0], text);
+    EXPECT_NE(listed[1]->GetKind(), qvx::kKindPolygon) << "the polygon is broken into lines";
+}
+
 TEST_F(SelectionEditTest, SliceIntoSegmentsGivesEqualRisingPiecesAsOneStep)
 {
     WZLine* line = AddLine({0, 0, 0}, {3, 0, 0.3});
