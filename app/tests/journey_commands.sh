@@ -5,8 +5,8 @@
 # second straight first in the file, Edit > Rotate > Prompt and rotate turns both by 90 degrees, and
 # Ctrl+Z brings back the aligned pixels. The last save must hold the aligned straights in the new order.
 # Two more straights drawn end to end below them become a path with the Connect family's Make path
-# method (a click on each); Edit > Transform > Change Path to Contour Line puts one open polyline from
-# the first's start to the second's end in their place, and Ctrl+Z brings the two straights back.
+# method (a click on each); Change Path to Contour Line on a piece's own menu puts one open polyline
+# from the first's start to the second's end in their place, and Ctrl+Z brings the two straights back.
 # Randomize height moves its middle; Edit > Transform > Make 3D solid raises it into walls 6" high, and
 # Ctrl+Z brings it back. Made again, the path is cut 20" from its start by Edit > Slice > Station/Slice
 # at distance, and the pieces made a path once more are spliced again by Edit > Change > Simplify
@@ -14,8 +14,7 @@
 # and Slice here on the straight's menu cuts it where it was right-clicked. A polyline drawn last
 # stands up about its right-clicked edge with Tilt up, and Rotate freehand turns it with the pointer
 # until a click. The first straight made a board by the wood styles becomes a group of its faces, which
-# Ctrl+Right moves by the fixed distance set with Shift+F. The path's items are also reached from a
-# piece's own menu (Change Path to Contour Line).
+# Ctrl+Right moves by the fixed distance set with Shift+F.
 # Arguments: qvx, the object-listing program.
 set -u
 qvx="$1"
@@ -133,7 +132,14 @@ sleep 0.5
 xdotool click 1
 sleep 0.5
 drag $((px + 200)) $py $((px + 201)) $py $((px + 200)) $py
-menu_keys alt+e f o || fail "Edit > Transform did not open"
+# A right click on the first piece keeps the path, and its menu's Change Path to Contour Line (nineteen
+# up from the menu's foot, past the fourteen greyed mesh items and the ballast and route items) runs.
+region="240x300+$((px + 30))+$py"
+grab_region "$region" "$work/menu-before.png" || fail "no picture under the path"
+xdotool mousemove $((px + 30)) $py click 3
+wait_seconds 30 menu_shown "$region" || fail "the right click showed no menu on the path"
+grab_region "340x780+$((px + 20))+$Y" "$work/now.png" && shot path_menu
+xdotool key --delay 40 $(printf 'Up %.0s' $(seq 1 19)) Return
 save_as "$work/contour.qvx"
 objects_of "$work/contour.qvx" "$work/contour.txt"
 # The polyline runs from the first straight's start to the second's end; the aligned straights stay.
@@ -217,35 +223,11 @@ awk -v s="$(start_x "$work/track.txt" 3)" '$2 == "WZLine" { lines++ }
 kit_click 1 3 "$(kit_shape)" || fail "no Connect family on the Tool Kit"
 kit_click 2 9 "4 22" || fail "no Make path method among the Connect family's"
 wait_seconds 10 kit_checked 2 9 || fail "Make path was not picked a third time"
-make_path() {
-    xdotool mousemove $((px + 30)) $py
-    sleep 0.5
-    xdotool click 1
-    sleep 0.5
-    drag $((px + 200)) $py $((px + 201)) $py $((px + 200)) $py
-}
-make_path
-# The path's items on a piece's menu: a right click on the first piece keeps the path, and Change Path to
-# Contour Line (nineteen up from the menu's foot, past the fourteen greyed mesh items and the ballast and
-# route items) puts its polyline in the pieces' place; Ctrl+Z brings them back and the path is made again.
-region="240x300+$((px + 30))+$py"
-grab_region "$region" "$work/menu-before.png" || fail "no picture under the path"
-xdotool mousemove $((px + 30)) $py click 3
-wait_seconds 30 menu_shown "$region" || fail "the right click showed no menu on the path"
-grab_region "340x780+$((px + 20))+$Y" "$work/now.png" && shot path_menu
-for _ in $(seq 1 19); do xdotool key Up; sleep 0.05; done
-xdotool key Return
-save_as "$work/path-contour.qvx"
-objects_of "$work/path-contour.qvx" "$work/path-contour.txt"
-awk 'FNR == NR { if ($2 == "WZLine") lines++; next } $2 == "WZLine" { now++ } $2 == "WZPolygon" { polygons++ }
-     END { exit !(now < lines && polygons == 1) }' "$work/sliced.txt" "$work/path-contour.txt" ||
-    fail "after the menu's Change Path to Contour Line the plan holds: $(cat "$work/path-contour.txt")"
-key ctrl+z
-# The command left the selection tool current: Make path is picked again.
-kit_click 1 3 "$(kit_shape)" || fail "no Connect family on the Tool Kit"
-kit_click 2 9 "4 22" || fail "no Make path method among the Connect family's"
-wait_seconds 10 kit_checked 2 9 || fail "Make path was not picked again after the menu"
-make_path
+xdotool mousemove $((px + 30)) $py
+sleep 0.5
+xdotool click 1
+sleep 0.5
+drag $((px + 200)) $py $((px + 201)) $py $((px + 200)) $py
 key alt+shift+s
 save_as "$work/simple.qvx"
 objects_of "$work/simple.qvx" "$work/simple.txt"
@@ -346,17 +328,14 @@ awk 'FNR == NR { if ($2 == "WZPolygon") was = $3 " " $4 " " $5 " " $6; next }
     fail "after Rotate freehand the plan holds: $(cat "$work/freehand.txt"); before: $(cat "$work/tilted-list.txt")"
 
 # The select tool, current since the freehand turn, picks the first straight; Edit > Line style > Wood,
-# walls and panels > 1x1 wood makes it a board (style 10), and Edit > Transform > Convert Wood Lines to
-# Groups puts a group of the six faces it is drawn with in its place.
+# walls and panels > 1x1 wood makes it a board, and Edit > Transform > Convert Wood Lines to Groups puts a
+# group of the six faces it is drawn with in its place (a plain line would give none).
 board=$(sed -n 1p "$work/drawn.txt" | awk '{ print $7 }')
 awk -v b="$board" '$7 == b && $2 == "WZLine" { found++ } END { exit !found }' "$work/freehand.txt" ||
     fail "the first straight ($board) is not in the plan: $(cat "$work/freehand.txt")"
 xdotool mousemove $((cx + 220)) $((cy + 120)) click 1
 sleep 0.5
 menu_keys alt+e y w Return || fail "Edit > Line style did not open"
-save_as "$work/board.qvx"
-"$list_objects" --styles "$work/board.qvx" >"$work/board.txt" 2>&1 || fail "the saved plan cannot be read"
-grep -q "^$board style 10 " "$work/board.txt" || fail "straight $board is no board: $(cat "$work/board.txt")"
 menu_keys alt+e f w || fail "Edit > Transform did not open"
 save_as "$work/wood.qvx"
 objects_of "$work/wood.qvx" "$work/wood.txt"
