@@ -43,6 +43,7 @@
 #include "ui/dialogs/TextEditorDlg.h"
 #include "ui/dialogs/TrackSidesDlg.h"
 #include "ui/dialogs/TransformDialogs.h"
+#include "ui/dialogs/ValueEntryDialogs.h"
 #include "ui/dialogs/ScaleDialog.h"
 #include "ui/layers/CLayerEnableDlg.h"
 #include "ui/layers/CObjectListDlg.h"
@@ -622,6 +623,30 @@ void AppCommandHost::ExportPlanPicture(CQvxDoc& doc)
 void AppCommandHost::ExportViewPicture(CQvxDoc& doc, bool asShown)
 {
     ::ExportViewPicture(doc, asShown);
+}
+
+bool AppCommandHost::AskText(CQvxDoc&, const CString& label, const CString& caption, CString& text)
+{
+    CGetStringDataDlg dialog(label, text, caption.GetString(), AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    text = dialog.mValue;
+    return true;
+}
+
+bool AppCommandHost::EditSnapSettings(CQvxDoc& doc)
+{
+    CSnapSettingsDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
+    return dialog.DoModal() == IDOK;
+}
+
+bool AppCommandHost::AskCrossSection(CQvxDoc& doc, bool& tilt)
+{
+    CGetCrossSectionDataDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    tilt = dialog.mTilt != 0;
+    return true;
 }
 
 bool AppCommandHost::EditGridOrigin(CQvxDoc& doc)

@@ -34,6 +34,9 @@ public:
     bool AskTrackSides(CQvxDoc& doc) override;
     bool AskMultiLine(CQvxDoc& doc, int& lines, int& style, double& width) override;
     bool EditFileScale(CQvxDoc& doc) override;
+    bool AskText(CQvxDoc& doc, const CString& label, const CString& caption, CString& text) override;
+    bool EditSnapSettings(CQvxDoc& doc) override;
+    bool AskCrossSection(CQvxDoc& doc, bool& tilt) override;
     bool EditSpiralLengths(CQvxDoc& doc) override;
     void ShowTextureLibrary(CQvxDoc& doc) override;
     bool AskRandomElevations(CQvxDoc& doc, double& maximum, double& minimum, double& between) override;

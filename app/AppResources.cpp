@@ -168,11 +168,13 @@ BEGIN
             MENUITEM "&Prompt and rotate...", 34265
             MENUITEM "R&epeat last rotate", 34229
             MENUITEM "Rotate to &Next End", 34819
+            MENUITEM "&Rotate freehand\tCtrl+Shift+R", 34494
         END
         POPUP "T&ilt"
         BEGIN
             MENUITEM "&Prompt and tilt...", 34479
             MENUITEM "&Repeat last tilt", 34480
+            MENUITEM "Tilt &freehand\tCtrl+Shift+T", 34495
             MENUITEM SEPARATOR
             MENUITEM "T&ilt around selected line\tCtrl+T", 34246
             MENUITEM "Tilt &up\tCtrl+U", 34247
@@ -182,6 +184,7 @@ BEGIN
         BEGIN
             MENUITEM "&Prompt and roll...", 34478
             MENUITEM "&Repeat last roll", 34477
+            MENUITEM "Roll &freehand\tCtrl+Shift+G", 34496
         END
         POPUP "C&hange"
         BEGIN
@@ -200,6 +203,7 @@ BEGIN
             MENUITEM "&Simplify objects in Path\tAlt+Shift+S", 35235
             MENUITEM "O&pen polygon", 34513
             MENUITEM "Clos&e polygon", 34514
+            MENUITEM "Confor&m contour line to terrain\tAlt+Shift+O", 34535
             MENUITEM SEPARATOR
             MENUITEM "&Line color...\tAlt+Shift+L", 34215
             MENUITEM "&Fill color...\tAlt+Shift+J", 34497
@@ -218,6 +222,34 @@ BEGIN
             MENUITEM "&7 Dash-dot", 32807
             MENUITEM "&8 Dash-dot-dot", 32808
             MENUITEM "&9 Multiple...", 32809
+            POPUP "&Wood, walls and panels"
+            BEGIN
+                MENUITEM "1x1 wood", 32810
+                MENUITEM "1x2 wood", 32811
+                MENUITEM "1x3 wood", 32812
+                MENUITEM "1x4 wood", 32813
+                MENUITEM "1x6 wood", 32814
+                MENUITEM "2x2 wood", 32815
+                MENUITEM "2x4 wood", 32816
+                MENUITEM "1x2 L Girder", 32817
+                MENUITEM "1x3 L Girder", 32818
+                MENUITEM "1x4 L Girder", 32819
+                MENUITEM "1x6 L Girder", 32820
+                MENUITEM "Round, small", 32821
+                MENUITEM "Round, medium", 32822
+                MENUITEM "Round, large", 32823
+                MENUITEM "Wall, size 1", 32824
+                MENUITEM "Wall, size 2", 32825
+                MENUITEM "Wall, size 3", 32826
+                MENUITEM "Wall, size 4", 32827
+                MENUITEM "Cabinet, size 1", 32828
+                MENUITEM "Cabinet, size 2", 32829
+                MENUITEM "Cabinet, size 3", 32830
+                MENUITEM "Cabinet, size 4", 32831
+                MENUITEM "Plywood, size 1", 32832
+                MENUITEM "Plywood, size 2", 32833
+                MENUITEM "Plywood, size 3", 32834
+            END
             MENUITEM SEPARATOR
             MENUITEM "&Native width...", 32835
         END
@@ -232,8 +264,9 @@ BEGIN
             MENUITEM "&Tesselate: polygons to triangles", 34722
             MENUITEM "Align &Vertices within Group\tAlt+Shift+A", 34755
             MENUITEM "Make &3D solid  (Extrude vertical)\tAlt+3", 34376
+            MENUITEM "Convert &Wood Lines to Groups", 34403
             MENUITEM "Path to &route", 35256
-            MENUITEM "Toggle RR Trac&k style\tCtrl+Shift+R", 35234
+            MENUITEM "Toggle RR Trac&k style", 35234
             MENUITEM "Vindral Rout&e to Curves\tCtrl+F2", 35320
             MENUITEM "Vin&dral route to objects\tCtrl+2", 35254
             MENUITEM SEPARATOR
@@ -291,6 +324,11 @@ BEGIN
         MENUITEM "Reset all Con&verging Track\tShift+V", 34554
         MENUITEM "&Uncouple rolling stock\tShift+U", 34398
         MENUITEM "Sort drawing up current view a&xis\tShift+S", 34503
+        MENUITEM SEPARATOR
+        MENUITEM "Set Custom fixed distance...\tShift+F", 34470
+        MENUITEM "Set default elevation...\tShift+E", 34230
+        MENUITEM "...Set N sides for circle", 34552
+        MENUITEM "Set Mesh defaults", 34518
     END
     POPUP "&View"
     BEGIN
@@ -358,7 +396,12 @@ BEGIN
         MENUITEM " ...Set &Cab height\tAlt+Shift+K", 34382
         MENUITEM "&Grid", 34221
         MENUITEM "Grid s&quares", 34258
-        MENUITEM "S&nap On", 34263
+        POPUP "S&nap"
+        BEGIN
+            MENUITEM "Snap &On", 34263
+            MENUITEM "&Settings...", 34264
+        END
+        MENUITEM "Use Model Scale\tCtrl+M", 34204
         MENUITEM "&Refresh", 34211
         MENUITEM "Object &List\tF8", 34210
         MENUITEM "Document &Map", 34250
@@ -474,6 +517,11 @@ BEGIN
     "P", 57607, VIRTKEY, CONTROL
     "P", 34528, VIRTKEY, CONTROL, SHIFT
     "T", 34246, VIRTKEY, CONTROL
+    "R", 34494, VIRTKEY, CONTROL, SHIFT
+    "T", 34495, VIRTKEY, CONTROL, SHIFT
+    "G", 34496, VIRTKEY, CONTROL, SHIFT
+    "M", 34204, VIRTKEY, CONTROL
+    "O", 34535, VIRTKEY, ALT, SHIFT
     "U", 34247, VIRTKEY, CONTROL
     "I", 34359, VIRTKEY, CONTROL
     "U", 43043, VIRTKEY, CONTROL, ALT
@@ -530,6 +578,8 @@ BEGIN
     "K", 34548, VIRTKEY, SHIFT
     "V", 34554, VIRTKEY, SHIFT
     "U", 34398, VIRTKEY, SHIFT
+    "F", 34470, VIRTKEY, SHIFT
+    "E", 34230, VIRTKEY, SHIFT
     "M", 34873, VIRTKEY, CONTROL, ALT
     "E", 34591, VIRTKEY, CONTROL, ALT
     "Q", 34505, VIRTKEY, ALT
@@ -538,7 +588,6 @@ BEGIN
     "D", 34621, VIRTKEY, CONTROL, SHIFT
     "U", 35268, VIRTKEY, CONTROL, ALT, SHIFT
     "S", 34503, VIRTKEY, SHIFT
-    "R", 35234, VIRTKEY, CONTROL, SHIFT
     VK_F2, 35320, VIRTKEY, CONTROL
     "2", 35254, VIRTKEY, CONTROL
 END

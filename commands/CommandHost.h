@@ -136,6 +136,13 @@ public:
     virtual bool EditLayer(CQvxDoc&, WZLayer& layer, bool newLayer) { return false; }
     // The font sheet ("Font Selection") on a sample text; true on OK, with the sample changed.
     virtual bool ChooseFont(CQvxDoc&, WZObject& sampleText) { return false; }
+    // A one-line text under a label and a caption; false when cancelled (text left as it was).
+    virtual bool AskText(CQvxDoc&, const CString& label, const CString& caption, CString& text) { return false; }
+    // The cross-section dialog: the spacing goes to the ConformSpacing setting; whether the profile is
+    // laid flat. False when cancelled.
+    virtual bool AskCrossSection(CQvxDoc&, bool& tilt) { return false; }
+    // The snap settings dialog, which writes the document's snap distances; true on OK.
+    virtual bool EditSnapSettings(CQvxDoc&) { return false; }
     // The grid origin dialog; true on OK, with the document's origin changed.
     virtual bool EditGridOrigin(CQvxDoc&) { return false; }
     // The portal notch dialog; true on OK, with the sizes the user changed stored in the document.

@@ -44,6 +44,10 @@ bool TiltAtClickRule(const DocState& s, int)
     const int k = s.firstKind;
     return s.count == 1 && (k == qvx::kKindGroup || k == qvx::kKindPolygon || k == qvx::kKindSpline);
 }
+bool ProfileRule(const DocState& s, int)
+{
+    return !s.in3D && (s.firstKind == qvx::kKindPolygon || s.firstKind == qvx::kKindSpline);
+}
 bool AlignPlantsRule(const DocState& s, int)
 {
     return !s.in3D && (s.firstKind == qvx::kKindMesh || s.firstHoldsPlants);
@@ -66,9 +70,16 @@ bool SolidRule(const DocState& s, int)
 {
     return s.count == 1 && (s.firstKind == qvx::kKindPolygon || s.firstKind == qvx::kKindSpline || s.firstWoodLine);
 }
+bool WoodConvertRule(const DocState& s, int)
+{
+    const int k = s.firstKind;
+    return s.count > 0 && (k == qvx::kKindLine || k == qvx::kKindGroup || k == qvx::kKindReferencePoint);
+}
 bool FirstTransformable(const DocState& s, int) { return s.count > 0 && s.firstTransformable; }
 bool PromptTurnRule(const DocState& s, int) { return !s.in3D && FirstTransformable(s, 0); }
 bool RepeatRotateRule(const DocState& s, int) { return s.in3D || FirstTransformable(s, 0); }
+// A running freehand turn is ended by the same command.
+bool FreehandRule(const DocState& s, int) { return s.in3D || s.turning || FirstTransformable(s, 0); }
 // Water does not take part in spacing either.
 bool SpaceRule(const DocState& s, int)
 {
@@ -148,6 +159,7 @@ bool CrossSectionOn(const DocState& s, int) { return s.crossSection; }
 bool OriginShown(const DocState& s, int) { return s.originShown; }
 bool EngineerOn(const DocState& s, int) { return s.snapCameraToTrack; }
 bool FullScreenOn(const DocState& s, int) { return s.fullScreen; }
+bool ModelScaleOn(const DocState& s, int) { return s.useModelScale; }
 
 constexpr bool Q = true;  // quiet when closing
 constexpr bool A = false; // answers while closing too
@@ -175,6 +187,31 @@ constexpr CommandRow kRows[] = {
     {32807, NotEditing, 0, nullptr, 0, A, &D::OnLineStyle},
     {32808, NotEditing, 0, nullptr, 0, A, &D::OnLineStyle},
     {32809, NotEditing, 0, nullptr, 0, A, &D::OnMultiLine},
+    {32810, NotEditing, 0, nullptr, 0, A, &D::OnLineStyle},
+    {32811, NotEditing, 0, nullptr, 0, A, &D::OnLineStyle},
+    {32812, NotEditing, 0, nullptr, 0, A, &D::OnLineStyle},
+    {32813, NotEditing, 0, nullptr, 0, A, &D::OnLineStyle},
+    {32814, NotEditing, 0, nullptr, 0, A, &D::OnLineStyle},
+    {32815, NotEditing, 0, nullptr, 0, A, &D::OnLineStyle},
+    {32816, NotEditing, 0, nullptr, 0, A, &D::OnLineStyle},
+    {32817, NotEditing, 0, nullptr, 0, A, &D::OnLineStyle},
+    {32818, NotEditing, 0, nullptr, 0, A, &D::OnLineStyle},
+    {32819, NotEditing, 0, nullptr, 0, A, &D::OnLineStyle},
+    {32820, NotEditing, 0, nullptr, 0, A, &D::OnLineStyle},
+    {32821, NotEditing, 0, nullptr, 0, A, &D::OnLineStyle},
+    {32822, NotEditing, 0, nullptr, 0, A, &D::OnLineStyle},
+    {32823, NotEditing, 0, nullptr, 0, A, &D::OnLineStyle},
+    {32824, NotEditing, 0, nullptr, 0, A, &D::OnLineStyle},
+    {32825, NotEditing, 0, nullptr, 0, A, &D::OnLineStyle},
+    {32826, NotEditing, 0, nullptr, 0, A, &D::OnLineStyle},
+    {32827, NotEditing, 0, nullptr, 0, A, &D::OnLineStyle},
+    {32828, NotEditing, 0, nullptr, 0, A, &D::OnLineStyle},
+    {32829, NotEditing, 0, nullptr, 0, A, &D::OnLineStyle},
+    {32830, NotEditing, 0, nullptr, 0, A, &D::OnLineStyle},
+    {32831, NotEditing, 0, nullptr, 0, A, &D::OnLineStyle},
+    {32832, NotEditing, 0, nullptr, 0, A, &D::OnLineStyle},
+    {32833, NotEditing, 0, nullptr, 0, A, &D::OnLineStyle},
+    {32834, NotEditing, 0, nullptr, 0, A, &D::OnLineStyle},
     {32835, NotEditing, 0, nullptr, 0, A, &D::OnNativeWidth},
     {33013, ZoomInRule, 0, nullptr, 0, A, &D::OnZoomCommand},
     {33014, ZoomBackRule, 0, nullptr, 0, A, &D::OnZoomCommand},
@@ -186,6 +223,7 @@ constexpr CommandRow kRows[] = {
     {33032, Not3DNoEditMode, 0, nullptr, 0, A, &D::OnZoomCommand},
     {34200, nullptr, 0, OriginShown, 0, A, &D::OnShowOriginAndCamera},
     {34203, PathSet, 0, nullptr, 0, A, &D::OnProfileView},
+    {34204, nullptr, 0, ModelScaleOn, 0, A, &D::OnUseModelScale},
     {34206, SliceAtEndRule, 0, nullptr, 0, A, &D::OnSliceAtClick},
     {34207, SliceAtIntersectionRule, 0, nullptr, 0, A, &D::OnSliceWithTool},
     {34208, SliceAtEndRule, 0, nullptr, 0, A, &D::OnSliceWithTool},
@@ -205,6 +243,7 @@ constexpr CommandRow kRows[] = {
     {34225, nullptr, 0, ColorModeIs, 0, A, &D::OnDisplayStyle},
     {34226, nullptr, 0, ColorModeIs, 1, A, &D::OnDisplayStyle},
     {34229, RepeatRotateRule, 0, nullptr, 0, Q, &D::OnRepeatTurn},
+    {34230, nullptr, 0, nullptr, 0, A, &D::OnSetDefaultElevation},
     {34232, FontRule, 0, nullptr, 0, Q, &D::OnChangeFont},
     {34235, HasObjects, 0, nullptr, 0, Q, &D::OnSelectAll},
     {34236, In3D, 0, nullptr, 0, A, kNone},
@@ -218,6 +257,7 @@ constexpr CommandRow kRows[] = {
     {34256, nullptr, 0, ReferencePointsOpen, 0, A, &D::OnReferencePointList},
     {34258, nullptr, 0, GridModeIs, 1, A, &D::OnToggleGridSquares},
     {34263, nullptr, 0, SnapOn, 0, A, &D::OnToggleSnap},
+    {34264, nullptr, 0, nullptr, 0, A, &D::OnSnapSettings},
     {34265, PromptTurnRule, 0, nullptr, 0, Q, &D::OnPromptAndTurn},
     {34266, HasNoObjects, 0, nullptr, 0, A, &D::OnImportCadrail},
     {34268, NotEditing, 0, nullptr, 0, A, kNone},
@@ -265,9 +305,11 @@ constexpr CommandRow kRows[] = {
     {34398, NotEditingNorLoading, 0, nullptr, 0, A, &D::OnUncoupleRollingStock},
     {34399, Not3D, 0, CrossSectionOn, 0, A, &D::OnCrossSection},
     {34402, nullptr, 0, SwitchstandsOn, 0, A, &D::OnToggleSwitchstands},
+    {34403, WoodConvertRule, 0, nullptr, 0, Q, &D::OnConvertWoodLinesToGroups},
     {34446, Editing, 0, nullptr, 0, A, &D::OnAddVertex},
     {34455, MovingObjectSet, 0, LookFromOn, 0, A, &D::OnMovingObjectCamera},
     {34456, nullptr, 0, BallastOn, 0, A, &D::OnToggleBallast},
+    {34470, nullptr, 0, nullptr, 0, A, &D::OnSetNudgeDistance},
     {34473, QuietDocument, 0, nullptr, 0, A, &D::OnImportCsv},
     {34474, nullptr, 0, ViewDirectionIs, 0, A, &D::OnViewAxis},
     {34475, nullptr, 0, ViewDirectionIs, 2, A, &D::OnViewAxis},
@@ -282,6 +324,9 @@ constexpr CommandRow kRows[] = {
     {34484, nullptr, 0, SpiralModeIs, 3, A, &D::OnSetSpiralLength},
     {34485, DxfAvailable, 0, nullptr, 0, A, &D::OnExportDxf},
     {34486, DxfAvailable, 0, nullptr, 0, A, &D::OnExportDxf},
+    {34494, FreehandRule, 0, nullptr, 0, Q, &D::OnFreehandTurn},
+    {34495, FreehandRule, 0, nullptr, 0, Q, &D::OnFreehandTurn},
+    {34496, FreehandRule, 0, nullptr, 0, Q, &D::OnFreehandTurn},
     {34497, NotEditingWithTool, 0, nullptr, 0, Q, &D::OnAppearanceColour},
     {34498, NotEditingWithTool, 0, nullptr, 0, Q, &D::OnAppearanceColour},
     {34499, nullptr, 0, ViewDirectionIs, 3, A, &D::OnViewAxis},
@@ -297,6 +342,7 @@ constexpr CommandRow kRows[] = {
     {34515, OneOfKind, qvx::kKindPolygon, nullptr, 0, Q, &D::OnSliceAtClick},
     {34516, MeshFirst, 0, nullptr, 0, Q, &D::OnConformMesh},
     {34517, PolygonOrPath, 0, nullptr, 0, A, &D::OnChangeToMesh},
+    {34518, nullptr, 0, nullptr, 0, A, &D::OnSetMeshDefaults},
     {34519, MeshOriginalsKept, 0, nullptr, 0, Q, &D::OnRevertToOriginalMesh},
     {34520, MeshOriginalsKept, 0, nullptr, 0, Q, &D::OnSaveOriginalMesh},
     {34522, MeshFirst, 0, nullptr, 0, Q, &D::OnConformMesh},
@@ -307,12 +353,14 @@ constexpr CommandRow kRows[] = {
     {34532, MeshFirst, 0, nullptr, 0, Q, &D::OnRemoveMeshTunnels},
     {34533, FirstKind, 42, nullptr, 0, Q, &D::OnRepairMeshUnderTunnel},
     {34534, OneMesh, 0, nullptr, 0, Q, &D::OnMeshEditor},
+    {34535, ProfileRule, 0, nullptr, 0, Q, &D::OnConformContourToTerrain},
     {34536, CountAtLeast, 1, nullptr, 0, Q, &D::OnArray},
     {34544, FirstKind, 5, nullptr, 0, Q, kNone},
     {34545, Not3D, 0, nullptr, 0, A, &D::OnTextureLibrary},
     {34546, Always, 0, nullptr, 0, A, &D::OnViewToFile},
     {34547, In3D, 0, nullptr, 0, A, &D::OnPrint3DView},
     {34548, Not3D, 0, nullptr, 0, A, &D::OnComputeTrackLength},
+    {34552, nullptr, 0, nullptr, 0, A, &D::OnSetPolygonSides},
     {34554, Always, 0, nullptr, 0, A, &D::OnResetConverging},
     {34555, CountAtLeast, 1, nullptr, 0, Q, &D::OnConvertToLines},
     {34556, nullptr, 0, ViewPointsOn, 0, A, &D::OnToggleUseViewPoints},

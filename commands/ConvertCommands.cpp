@@ -1,9 +1,11 @@
-// Conversions of the selection: to lines, to polygons, and the front surface of faces.
+// Conversions of the selection: to lines, to polygons, lumber lines to groups of faces, and the front
+// surface of faces.
 
 #include "commands/DocCommands.h"
 
 #include "document/QvxDoc.h"
 #include "foundation/Locks.h"
+#include "objects/EditInterfaces.h"
 #include "objects/FaceInterfaces.h"
 #include "objects/WZGroup.h"
 #include "objects/WZObject.h"
@@ -58,7 +60,45 @@ void CollectPiecesOf(WZObject& object, bool all, CObList& pieces)
         object.CollectPieces(pieces);
 }
 
+// The faces a lumber line is drawn with, as a new group; a group answers for its members.
+WZObject* WoodGroupOf(WZObject& object)
+{
+    if (object.GetKind() == qvx::kKindGroup)
+        return static_cast<WZGroup&>(object).ConvertWoodLines();
+    auto* wood = dynamic_cast<qvx::IWoodLine*>(&object);
+    return wood != nullptr ? wood->ConvertWoodLines() : nullptr;
+}
+
 } // namespace
+
+void DocCommands::OnConvertWoodLinesToGroups(int)
+{
+    CDocInfo& info = mDoc.mDocInfo;
+    if (!mDoc.MayEditSelection())
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    CObList originals;
+    CObList groups;
+    for (WZObject* object : mDoc.SelectedObjects()) {
+        WZObject* group = WoodGroupOf(*object);
+        if (group == nullptr)
+            continue;
+        group->RefreshPlanBounds();
+        info.RecordChange(object, group, TRUE);
+        originals.AddTail(object);
+        groups.AddTail(group);
+    }
+    if (groups.IsEmpty())
+        return;
+    info.RecordChange(nullptr, nullptr, FALSE);
+    info.FixDuplicateObjectNumbers();
+    info.DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    info.ReplaceObjectList(groups, originals, TRUE);
+    info.SelectObjectList(groups);
+    info.SetCurrentObject(nullptr, 70);
+    mDoc.SetModifiedFlag(TRUE);
+    mDoc.UpdateAllViews(nullptr);
+}
 
 void DocCommands::OnConvertToLines(int id)
 {

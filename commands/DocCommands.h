@@ -147,6 +147,9 @@ public:
     void OnFlip(int id);
     void OnPromptAndTurn(int id);
     void OnRepeatTurn(int id);
+    // Rotate, tilt or roll freehand: the select tool's arm turns the selection until a click, or the
+    // same command again ends a running turn.
+    void OnFreehandTurn(int id);
     // Tilt up and down stand the one selected polygon or group up about its edge at the last click
     // (-pi/2 and pi/2, kept as the tilt angle); the repeat uses the kept angle, and Tilt around
     // selected line asks for it.
@@ -154,6 +157,8 @@ public:
     void OnResizeByFactor(int id);
     void OnConvertToLines(int id);
     void OnConvertToPolygons(int id);
+    // Lumber lines (and groups holding them) become groups of the faces they are drawn with.
+    void OnConvertWoodLinesToGroups(int id);
     void OnChangeFrontSurface(int id);
     void OnSliceIntoSegments(int id);
     // Slice here cuts the one selected object at the plan's last click, Slice at nearest vertex a
@@ -193,6 +198,13 @@ public:
     void OnCustomSpiralLengths(int id);
     void OnTextureLibrary(int id);
     void OnScaleFromMeasurement(int id);
+    void OnSetNudgeDistance(int id);
+    void OnSetDefaultElevation(int id);
+    void OnUseModelScale(int id);
+    void OnSnapSettings(int id);
+    // The draw family's polygon entry asks for the number of sides of the n-sided polygon.
+    void OnSetPolygonSides(int id);
+    void OnSetMeshDefaults(int id);
     void OnColorFromTemperature(int id);
     void OnConvertBdf(int id);
     // The Mesh menu on the selected meshes (refused in 3D and while editing).
@@ -224,6 +236,8 @@ public:
     // Copies of the selection in its place, the fractal plants among them grown anew from fresh random
     // values within their placement squares; one undo step.
     void OnRegeneratePlants(int id);
+    // A selected two-point line becomes a group of itself and the terrain's profile beneath it.
+    void OnConformContourToTerrain(int id);
     // The path's outline as a polygon or contour line in the path's place, or ballast contours beside
     // it (the track-sides dialog gives their distances), as one undo step.
     void OnPolygonFromPath(int id);
@@ -356,6 +370,9 @@ private:
     bool FlipTurnout(int mode);
     // Turns the selection by the stored angle of the axis (0 rotate, 1 tilt, 2 roll).
     void TurnSelection(int axis);
+    // Starts the select tool's freehand turn of the mode (0 rotate, 1 tilt, 2 roll) about the
+    // selection, or ends the one running.
+    void StartFreehand(int mode);
     // The select tool, which keeps the plan's last click; null without one.
     WZSelectTool* SelectTool() const;
     // Tilts a polygon or group about its line or edge at the point, as one undo step; false when

@@ -6,6 +6,7 @@
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
+#include "objects/tools/WZSelectTool.h"
 #include "objects/tools/WZToolSet.h"
 #include "objects/tools/WZTool.h"
 #include "objects/tools/WZZoomTool.h"
@@ -51,6 +52,8 @@ DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host)
     s.groupLevel = info.OpenGroupCount() > 0;
     s.loading = info.mLoading || doc.IsTransferBusy();
     s.hasCurrentTool = doc.Tools().CurrentTool() != nullptr;
+    if (const auto* select = dynamic_cast<const WZSelectTool*>(doc.Tools().ToolOfKind(qvx::kToolSelect)))
+        s.turning = select->IsTurning();
     s.count = static_cast<int>(info.mSelection.GetCount());
     if (s.count > 0 && !info.IsLocked())
         s.firstKind = static_cast<const WZObject*>(info.mSelection.GetHead())->GetKind();
@@ -115,6 +118,7 @@ DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host)
     }
     s.dxfAvailable = host.DxfAvailable();
     s.fullScreen = host.IsFullScreen();
+    s.useModelScale = info.mPrototypeUnits;
     if (const WZObject* templ = info.DrawToolTemplate())
         s.drawTemplateKind = templ->GetKind();
     return s;

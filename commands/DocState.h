@@ -17,6 +17,8 @@ struct DocState {
     bool groupLevel = false;
     bool loading = false;
     bool hasCurrentTool = false;
+    // The select tool turns the selection freehand.
+    bool turning = false;
     // Selected objects; the kind of the first (-1: none, also while the document is owner-locked).
     int count = 0;
     int firstKind = -1;
@@ -93,6 +95,8 @@ struct DocState {
     bool zoomIn = false;
     bool dxfAvailable = false;
     bool fullScreen = false;
+    // Positions are shown in the model scale.
+    bool useModelScale = false;
     // The kind of the draw family's current template (-1: none).
     int drawTemplateKind = -1;
 };

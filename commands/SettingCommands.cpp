@@ -1,4 +1,6 @@
-// Document values set from the menus: spiral length, the texture list, the scale from a measured
+// Document values set from the menus: the number of sides of new polygons, the defaults of new
+// meshes, the nudge distance, the current layer's default elevation,
+// the model-scale display, snap settings, spiral length, the texture list, the scale from a measured
 // line and the eyedropper colour from a temperature.
 
 #include "commands/DocCommands.h"
@@ -8,6 +10,12 @@
 #include "foundation/BlackBody.h"
 #include "foundation/Locks.h"
 #include "objects/ObjectKinds.h"
+#include "objects/WZLayer.h"
+#include "objects/WindowServices.h"
+#include "objects/tools/ToolShared.h"
+#include "objects/tools/WZPrototypeDrawing.h"
+#include "objects/tools/WZTool.h"
+#include "objects/tools/WZToolSet.h"
 #include "objects/WZObject.h"
 #include "preferences/CWZPreferences.h"
 #include "track/curve/WZCurve.h"
@@ -17,6 +25,14 @@
 #include <vector>
 
 namespace {
+
+const char* const kNotValid = "The value in the field is not valid.";
+// The plan view's rulers read the document's units again.
+constexpr UINT kMsgUpdateScrollRanges = 0x886D;
+// The data bar's change code for a document without an object to show.
+constexpr int kDataBarNoObject = 18;
+// What the preference store keeps of a nudge distance.
+constexpr double kLongestNudge = 1e6;
 
 int SpiralModeOf(int id)
 {
@@ -85,6 +101,86 @@ void DocCommands::OnTextureLibrary(int)
     mHost->ShowTextureLibrary(mDoc);
 }
 
+void DocCommands::OnSetNudgeDistance(int)
+{
+    CDocInfo& info = mDoc.mDocInfo;
+    CWZPreferences* prefs = CWZPreferences::Instance();
+    if (mDoc.HasEditedObject() || info.mLoading || prefs == nullptr)
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    CString text = info.FormatLength(prefs->mMoveDistance);
+    if (!mHost->AskText(mDoc, "Distance to move using\nCtrl + Arrow key", "Move distance", text))
+        return;
+    double metres = 0.0;
+    if (!info.ParseLength(text, metres) || !std::isfinite(metres) || metres < 0.0 || metres > kLongestNudge) {
+        info.Services().MessageBox(kNotValid, MB_OK | MB_ICONEXCLAMATION, 0);
+        return;
+    }
+    prefs->SetMoveDistance(metres);
+}
+
+void DocCommands::OnSetDefaultElevation(int)
+{
+    CDocInfo& info = mDoc.mDocInfo;
+    WZLayer* layer = info.mCurrentLayer;
+    if (layer == nullptr)
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    CString caption;
+    caption.Format("Default elevation for Layer \"%s\"", layer->mName.GetString());
+    CString text = info.FormatLength(layer->mDefaultElevation);
+    if (!mHost->AskText(mDoc, "Enter the default elevation", caption, text))
+        return;
+    double metres = 0.0;
+    if (!info.ParseLength(text, metres) || !std::isfinite(metres)) {
+        info.Services().MessageBox(kNotValid, MB_OK | MB_ICONEXCLAMATION, 0);
+        return;
+    }
+    layer->mDefaultElevation = metres;
+    info.mDataBarRefresh = true;
+    mDoc.SetModifiedFlag(TRUE);
+    info.Services().PostToMainFrame(qvx::kMsgCurrentObjectChanged, 0, reinterpret_cast<LPARAM>(&info), 0.0);
+}
+
+void DocCommands::OnUseModelScale(int)
+{
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    CDocInfo& info = mDoc.mDocInfo;
+    info.mPrototypeUnits = !info.mPrototypeUnits;
+    // The data bar shows its object again in the new units; a path shows no object.
+    if (info.mPath.IsEmpty()) {
+        if (info.mCurrentObject != nullptr)
+            info.SetCurrentObject(info.mCurrentObject, qvx::kDataBarObject);
+    } else {
+        info.SetCurrentObject(nullptr, kDataBarNoObject);
+    }
+    info.Services().PostToMainFrame(qvx::kMsgObjectDataChanged, 0, reinterpret_cast<LPARAM>(&info), 0.0);
+    if (IDocWindows* windows = info.Services().WindowsOf(info))
+        windows->Post(DocWindow::PlanView, kMsgUpdateScrollRanges, 0, 0);
+    mDoc.SetModifiedFlag(TRUE);
+}
+
+void DocCommands::OnSnapSettings(int)
+{
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    if (mHost->EditSnapSettings(mDoc))
+        mDoc.SetModifiedFlag(TRUE);
+}
+
+void DocCommands::OnSetPolygonSides(int)
+{
+    WZTool* draw = mDoc.Tools().ToolOfKind(qvx::kToolDraw);
+    if (draw == nullptr)
+        return;
+    if (WZPrototypeObject* entry = draw->GetPrototype(qvx::kKindPolygon, true))
+        entry->HandleSubCommand(qvx::kCmdSetPolygonSides, &mDoc.mDocInfo);
+}
+
+void DocCommands::OnSetMeshDefaults(int)
+{
+    mDoc.mDocInfo.Services().ShowMeshDefaultsDialog(mDoc.mDocInfo);
+}
+
 void DocCommands::OnScaleFromMeasurement(int)
 {
     CDocInfo& info = mDoc.mDocInfo;
@@ -102,6 +198,7 @@ void DocCommands::OnScaleFromMeasurement(int)
         return;
     info.mModelScale *= actual / planLength;
     info.ApplyScale();
+    info.mPrototypeUnits = true;
     mDoc.SetModifiedFlag(TRUE);
     mDoc.UpdateAllViews(nullptr);
 }

@@ -8,7 +8,9 @@
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
+#include "objects/tools/ToolView.h"
 #include "objects/tools/WZSelectTool.h"
+#include "objects/tools/WZToolSet.h"
 #include "preferences/CWZPreferences.h"
 
 #include <cmath>
@@ -28,6 +30,7 @@ const char* const kGroupToLines =
 constexpr int kTiltAroundLine = 34246;
 constexpr int kTiltUp = 34247;
 constexpr int kTiltDown = 34359;
+constexpr int kRotateFreehand = 34494;
 
 bool TiltsAboutEdge(const WZObject& object)
 {
@@ -194,6 +197,51 @@ void DocCommands::OnRepeatTurn(int id)
     if (axis == 0 && mDoc.SelectedObjects().empty())
         return;
     TurnSelection(axis);
+}
+
+void DocCommands::OnFreehandTurn(int id)
+{
+    const int mode = id - kRotateFreehand;
+    CDocInfo& info = mDoc.mDocInfo;
+    if (mode < 0 || mode > 2 || mDoc.IsEditInProgress() || info.mLoading)
+        return;
+    // A running turn holds the selection as its own copies: the command again ends it.
+    const WZSelectTool* select = SelectTool();
+    const bool turning = select != nullptr && select->IsTurning();
+    const std::vector<WZObject*> selected = mDoc.SelectedObjects();
+    if (mode == 0 && (info.mIn3DMode || (selected.empty() && !turning)))
+        return;
+    if (mode != 0 && !info.IsLocked()) {
+        for (const WZObject* object : selected) {
+            if (!object->CanTilt()) {
+                info.Services().MessageBox(kCannotTilt, MB_OK, 0);
+                return;
+            }
+        }
+    }
+    StartFreehand(mode);
+}
+
+void DocCommands::StartFreehand(int mode)
+{
+    WZToolSet& tools = mDoc.Tools();
+    WZSelectTool* select = SelectTool();
+    IToolView* view = tools.PlanView();
+    if (select == nullptr || view == nullptr)
+        return;
+    if (!select->IsTurning() && mDoc.SelectedObjects().empty())
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    if (select->IsTurning()) {
+        select->EndFreehand(*view);
+        return;
+    }
+    if (WZTool* current = tools.CurrentTool(); current != select) {
+        tools.SetPreviousTool(current);
+        mDoc.SelectToolFamily(qvx::kToolSelect, true);
+    }
+    if (tools.CurrentTool() == select)
+        select->HandleClick(*view, mode);
 }
 
 void DocCommands::TurnSelection(int axis)

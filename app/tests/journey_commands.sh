@@ -5,17 +5,20 @@
 # second straight first in the file, Edit > Rotate > Prompt and rotate turns both by 90 degrees, and
 # Ctrl+Z brings back the aligned pixels. The last save must hold the aligned straights in the new order.
 # Two more straights drawn end to end below them become a path with the Connect family's Make path
-# method (a click on each); Edit > Transform > Change Path to Contour Line puts one open polyline from
-# the first's start to the second's end in their place, and Ctrl+Z brings the two straights back.
+# method (a click on each); Change Path to Contour Line on a piece's own menu puts one open polyline
+# from the first's start to the second's end in their place, and Ctrl+Z brings the two straights back.
 # Made a route by Path to route, Route to objects takes it apart into one straight, whose railroad-track
-# style Ctrl+Shift+R switches; Ctrl+Z brings the straights back.
+# style Edit > Transform > Toggle RR Track style switches; Ctrl+Z brings the straights back.
 # Randomize height moves its middle; Edit > Transform > Make 3D solid raises it into walls 6" high, and
 # Ctrl+Z brings it back. Made again, the path is cut 20" from its start by Edit > Slice > Station/Slice
 # at distance, and the pieces made a path once more are spliced again by Edit > Change > Simplify
 # objects in Path; the Properties bar's Change Cut and Fill button then shows the Cut and Fill dialog,
 # and Slice here on the straight's menu cuts it where it was right-clicked. A polyline drawn last
-# stands up about its right-clicked edge with Tilt up. Looking along Y, Edit > Sort drawing up current
-# view axis orders the whole plan by the objects' lowest y.
+# stands up about its right-clicked edge with Tilt up, and Rotate freehand turns it with the pointer
+# until a click. The first straight made a board by the wood styles becomes a group of its faces, which
+# Ctrl+Right moves by the fixed distance set with Shift+F.
+# Looking along Y, Edit > Sort drawing up current view axis orders the whole plan by the objects'
+# lowest y.
 # Arguments: qvx, the object-listing program.
 set -u
 qvx="$1"
@@ -133,7 +136,14 @@ sleep 0.5
 xdotool click 1
 sleep 0.5
 drag $((px + 200)) $py $((px + 201)) $py $((px + 200)) $py
-menu_keys alt+e f o || fail "Edit > Transform did not open"
+# A right click on the first piece keeps the path, and its menu's Change Path to Contour Line (nineteen
+# up from the menu's foot, past the fourteen greyed mesh items and the ballast and route items) runs.
+region="240x300+$((px + 30))+$py"
+grab_region "$region" "$work/menu-before.png" || fail "no picture under the path"
+xdotool mousemove $((px + 30)) $py click 3
+wait_seconds 30 menu_shown "$region" || fail "the right click showed no menu on the path"
+grab_region "340x780+$((px + 20))+$Y" "$work/now.png" && shot path_menu
+xdotool key --delay 40 $(printf 'Up %.0s' $(seq 1 19)) Return
 save_as "$work/contour.qvx"
 objects_of "$work/contour.qvx" "$work/contour.txt"
 # The polyline runs from the first straight's start to the second's end; the aligned straights stay.
@@ -191,7 +201,7 @@ diff "$work/track.txt" "$work/path-undone.txt" >/dev/null ||
 
 # The path made a route (Edit > Transform > Path to route); Edit > Transform > Vindral route to objects
 # takes it apart: the straights in line come back as one straight from the first's start to the
-# second's end, and Toggle RR Track style (Ctrl+Shift+R) switches its railroad-track style from the
+# second's end, and Edit > Transform > Toggle RR Track style switches its railroad-track style from the
 # straights' own. Three Ctrl+Z bring the two straights back for the next step, which counts them.
 kit_click 1 3 "$(kit_shape)" || fail "no Connect family on the Tool Kit"
 kit_click 2 9 "4 22" || fail "no Make path method among the Connect family's"
@@ -204,7 +214,7 @@ drag $((px + 200)) $py $((px + 201)) $py $((px + 200)) $py
 menu_keys alt+e f r || fail "Edit > Transform did not open"
 menu_keys alt+e f d || fail "Edit > Transform did not open"
 grab_region "300x60+$((px - 30))+$((py - 30))" "$work/now.png" && shot route_objects
-key ctrl+shift+r
+menu_keys alt+e f k || fail "Edit > Transform did not open"
 save_as "$work/route-objects.qvx"
 objects_of "$work/route-objects.qvx" "$work/route-objects.txt"
 whole=$(awk -v s="$(start_x "$work/track.txt" 3)" -v e="$(sed -n 4p "$work/track.txt" | awk '{ print $5 }')" \
@@ -333,6 +343,58 @@ awk 'NF == 4 { n++; for (i = 2; i <= 4; i++) if ($i == "0.0000") flat++; else if
     fail "after Tilt up the heights are: $(cat "$work/tilted.txt")"
 echo "tilted: $(awk 'NF == 4' "$work/tilted.txt")"
 
+# Rotate freehand (Ctrl+Shift+R) turns the tilted polyline with the pointer: the arm from its centre
+# follows the mouse without a button, and a click keeps the turn. East of the centre the arm has turned
+# it a quarter: its ends lie elsewhere in the plan.
+objects_of "$work/tilted.qvx" "$work/tilted-list.txt"
+region="300x300+$((ax - 100))+$((ay - 120))"
+grab_region "$region" "$work/before-freehand.png" || fail "no picture of the polyline"
+key ctrl+shift+r
+xdotool mousemove $((ax + 180)) $((ay + 20))
+sleep 0.3
+xdotool mousemove $((ax + 200)) $((ay + 25))
+turned() { grab_region "$region" "$work/now.png" && [ "$(/usr/bin/compare -metric AE -fuzz 10% "$work/before-freehand.png" "$work/now.png" null: 2>&1 | cut -d' ' -f1)" -gt 100 ]; }
+wait_seconds 10 turned || fail "the polyline did not follow the pointer"
+xdotool click 1
+shot freehand
+save_as "$work/freehand.qvx"
+objects_of "$work/freehand.qvx" "$work/freehand.txt"
+awk 'FNR == NR { if ($2 == "WZPolygon") was = $3 " " $4 " " $5 " " $6; next }
+     $2 == "WZPolygon" { n++; now = $3 " " $4 " " $5 " " $6 }
+     END { exit !(n == 1 && now != was) }' "$work/tilted-list.txt" "$work/freehand.txt" ||
+    fail "after Rotate freehand the plan holds: $(cat "$work/freehand.txt"); before: $(cat "$work/tilted-list.txt")"
+
+# The select tool, current since the freehand turn, picks the first straight; Edit > Line style > Wood,
+# walls and panels > 1x1 wood makes it a board, and Edit > Transform > Convert Wood Lines to Groups puts a
+# group of the six faces it is drawn with in its place (a plain line would give none).
+board=$(sed -n 1p "$work/drawn.txt" | awk '{ print $7 }')
+awk -v b="$board" '$7 == b && $2 == "WZLine" { found++ } END { exit !found }' "$work/freehand.txt" ||
+    fail "the first straight ($board) is not in the plan: $(cat "$work/freehand.txt")"
+xdotool mousemove $((cx + 220)) $((cy + 120)) click 1
+sleep 0.5
+menu_keys alt+e y w Return || fail "Edit > Line style did not open"
+menu_keys alt+e f w || fail "Edit > Transform did not open"
+save_as "$work/wood.qvx"
+objects_of "$work/wood.qvx" "$work/wood.txt"
+awk -v b="$board" '$7 == b { kept++ } $2 == "WZGroup" && $11 == "members" && $12 == 6 { groups++ }
+     END { exit !(kept == 0 && groups == 1) }' "$work/wood.txt" ||
+    fail "after Convert Wood Lines to Groups the plan holds: $(cat "$work/wood.txt")"
+grab_region "300x120+$((cx + 20))+$((cy + 60))" "$work/now.png" && shot wood
+
+# Edit > Set Custom fixed distance (Shift+F) takes 2": Ctrl+Right then moves the selected group 2" east.
+key shift+f
+wait_seconds 20 dialog_up || fail "Set Custom fixed distance showed no dialog"
+xdotool key ctrl+a 2>/dev/null
+xdotool type --delay 20 '2"'
+xdotool key Return
+wait_seconds 20 caption_active || fail "the distance dialog did not close"
+key ctrl+Right
+save_as "$work/nudged.qvx"
+objects_of "$work/nudged.qvx" "$work/nudged.txt"
+awk 'FNR == NR { if ($2 == "WZGroup") was = $3; next } $2 == "WZGroup" { now = $3 }
+     END { exit !((now - was - 0.0508) ^ 2 < 4e-6) }' "$work/wood.txt" "$work/nudged.txt" ||
+    fail "after Ctrl+Right the group lies at: $(grep WZGroup "$work/nudged.txt"); before: $(grep WZGroup "$work/wood.txt")"
+
 # Looking along Y (View > View Axis > Y), Edit > Sort drawing up current view axis puts the whole
 # plan in the order of the objects' lowest y (a hundredth of each box inward); then View Axis Z again.
 menu_keys alt+v a y || fail "View > View Axis did not open"
@@ -345,7 +407,7 @@ awk '{ lo = $4 < $6 ? $4 : $6; hi = $4 < $6 ? $6 : $4; k = lo + (hi - lo) / 100
        if (NR > 1 && k < last - 0.002) bad = bad " " $7; last = k }
      END { exit bad != "" }' "$work/sorted.txt" ||
     fail "after Sort drawing the plan holds: $(cat "$work/sorted.txt")"
-objects_of "$work/tilted.qvx" "$work/unsorted.txt"
+objects_of "$work/nudged.qvx" "$work/unsorted.txt"
 [ "$(sort "$work/sorted.txt")" = "$(sort "$work/unsorted.txt")" ] || fail "Sort drawing changed objects: $(cat "$work/sorted.txt")"
 cmp -s "$work/sorted.txt" "$work/unsorted.txt" && fail "Sort drawing changed no order: $(cat "$work/sorted.txt")"
 

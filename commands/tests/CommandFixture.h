@@ -150,6 +150,26 @@ public:
         std::tie(thickness, smooth) = *extrusion;
         return true;
     }
+    // The text prompt: Cancel unless an answer is set; the caption and the text it was opened on.
+    std::optional<CString> textAnswer;
+    CString textCaption;
+    CString textShown;
+    bool AskText(CQvxDoc&, const CString&, const CString& caption, CString& text) override
+    {
+        textCaption = caption;
+        textShown = text;
+        if (textAnswer)
+            text = *textAnswer;
+        return textAnswer.has_value();
+    }
+    // The cross-section dialog: Cancel unless the tilt answer is set.
+    std::optional<bool> crossSectionTilt;
+    bool AskCrossSection(CQvxDoc&, bool& tilt) override
+    {
+        if (crossSectionTilt)
+            tilt = *crossSectionTilt;
+        return crossSectionTilt.has_value();
+    }
     // The file dialog's answer (the turnout library's source too); Cancel when empty.
     CString chosenFile;
     bool AskTurnoutLibrary(CQvxDoc& doc, bool, CString& path) override { return ChooseFile(doc, {}, path); }

@@ -17,6 +17,7 @@
 #include "scenery/plant/WZRuleFractal.h"
 #include "scenery/tunnel/WZTunnelOpening.h"
 #include "terrain/testsupport/TerrainProgramKinds.h"
+#include "preferences/CWZPreferences.h"
 #include "terrain/mesh/WZMesh.h"
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
@@ -116,6 +117,68 @@ protected:
         Info().AddObject(line, TRUE, TRUE);
     }
 };
+
+TEST_F(MeshCommandsTest, AContourLineOfTwoPointsBecomesItselfAndTheTerrainProfileUnderIt)
+{
+    constexpr int kConformContour = 34535;
+    WZMesh* mesh = AddMesh(0);
+    for (WZMeshNode* n : mesh->mSurface.Vertices())
+        n->pos.z = 2.0;
+    const auto addPolyline = [this](std::initializer_list<WZVector3> points) {
+        auto* polygon = new WZPolygon(&Info());
+        for (const WZVector3& p : points)
+            polygon->AppendPoint(p);
+        polygon->SetOpen(TRUE);
+        polygon->SetLayer(Info().mCurrentLayer, FALSE);
+        Info().AssignObjectNumber(polygon, FALSE, nullptr);
+        polygon->RefreshPlanBounds();
+        Info().AddObject(polygon, TRUE, TRUE);
+        Select(polygon);
+        return polygon;
+    };
+    WZPolygon* line = addPolyline({{-2.5, 5, 0}, {11.5, 5, 0}});
+    WZPolygon* bent = addPolyline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    CWZPreferences::Instance()->SetConformSpacing(1.0);
+    EXPECT_EQ(Query(kConformContour).enabled, 1);
+    ASSERT_TRUE(Run(kConformContour));
+    EXPECT_NE(Info().mObjects.Find(line), nullptr) << "Cancel changes nothing";
+
+    for (const bool tilt : {false, true}) {
+        SCOPED_TRACE(tilt);
+        services.boxes.clear();
+        host.crossSectionTilt = tilt;
+        ASSERT_TRUE(Run(kConformContour));
+        ASSERT_EQ(services.boxes.size(), 1u);
+        EXPECT_EQ(services.boxes[0], CString("The contour line must have only two vertices"));
+        std::vector<WZObject*> selected = doc->SelectedObjects();
+        ASSERT_EQ(selected.size(), 2u);
+        EXPECT_NE(selected[1], bent) << "an unchanged copy";
+        EXPECT_EQ(selected[1]->GetVertexCount(), 3);
+        auto* group = dynamic_cast<WZGroup*>(selected[0]);
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(group->GetMemberCount(), 2);
+        const auto* reference = static_cast<const WZPolygon*>(group->Members().GetHead());
+        const auto* profile = static_cast<const WZPolygon*>(group->Members().GetTail());
+        EXPECT_EQ(reference->GetVertexCount(), 2);
+        EXPECT_EQ(reference->GetStyleIndex(), 6);
+        ASSERT_GE(profile->GetVertexCount(), 15) << "points at most a metre apart from -2.5 to 11.5";
+        for (const WZColorVertex& v : profile->GetVertices()) {
+            const double ground = v.pos.x >= 0.0 && v.pos.x <= 10.0 ? 2.0 : 0.0;
+            if (tilt) {
+                EXPECT_NEAR(v.pos.z, 0.0, 1e-9) << "laid flat";
+                EXPECT_NEAR(std::abs(v.pos.y - 5.0), ground, 1e-9);
+            } else {
+                EXPECT_NEAR(v.pos.z, ground, 1e-9);
+            }
+        }
+        ASSERT_TRUE(Run(cmd::kUndo));
+        EXPECT_NE(Info().mObjects.Find(line), nullptr);
+        EXPECT_NE(Info().mObjects.Find(bent), nullptr);
+        Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+        Select(line);
+        Select(bent);
+    }
+}
 
 TEST_F(MeshCommandsTest, ConformingToTrackIsOneUndoStepAndKeepsTheOriginal)
 {
@@ -537,7 +600,13 @@ namespace {
 class MeshDefaultsServices : public ToolServices {
 public:
     int shown = 0;
+    int sidesAsked = 0;
     void ShowMeshDefaultsDialog(IDocumentModel&) override { ++shown; }
+    bool PromptInteger(UINT id, int& value) override
+    {
+        ++sidesAsked;
+        return ToolServices::PromptInteger(id, value);
+    }
 };
 
 } // namespace
@@ -577,6 +646,18 @@ TEST_F(MeshCommandsTest, EntryOptionsReachTheCurrentEntryAndLeaveItCurrent)
     EXPECT_EQ(entry()->GetMethodId(), qvx::kKindPolygon);
     EXPECT_EQ(entry()->GetSubItem(), polygonItem) << "the option asked, the polygon kept its option";
     EXPECT_EQ(answering.shown, 1);
+    EXPECT_EQ(answering.sidesAsked, 1);
+
+    // The menu's commands reach the same entries whichever family is current.
+    constexpr int kSelectFamily = 33001;
+    constexpr int kSetSidesMenu = 34552;
+    constexpr int kMeshDefaultsMenu = 34518;
+    ASSERT_TRUE(Run(kSelectFamily));
+    ASSERT_TRUE(Run(kSetSidesMenu));
+    EXPECT_EQ(answering.sidesAsked, 2);
+    ASSERT_TRUE(Run(kMeshDefaultsMenu));
+    EXPECT_EQ(answering.shown, 2);
+    EXPECT_EQ(doc->Tools().CurrentTool()->GetKind(), qvx::kToolSelect) << "the family stays";
     doc.reset();
 }
 

@@ -43,6 +43,8 @@ constexpr int kEditFlipRightLeft = 34214;
 constexpr int kEditPromptRotate = 34265;
 constexpr int kEditRepeatRotate = 34229;
 constexpr int kEditRepeatTilt = 34480;
+constexpr int kEditRotateFreehand = 34494;
+constexpr int kEditTiltFreehand = 34495;
 constexpr int kEditConvertToLines = 34248;
 constexpr int kEditConvertCurvesToLines = 34555;
 constexpr int kEditSliceHere = 34206;
@@ -360,6 +362,57 @@ TEST_F(SelectionEditTest, TiltRefusesCurvesWithTheMessageAndTiltsATextAsALine)
     EXPECT_NE(Selected()[0], text) << "replaced by a tilted copy";
 }
 
+TEST_F(SelectionEditTest, FreehandRotateFollowsTheMouseAndTheCommandAgainEndsItAsOneStep)
+{
+    FakeToolView view;
+    view.context.mZoom = 1.0;
+    doc->Tools().SetPlanView(&view);
+    doc->SelectToolFamily(qvx::kToolDraw, false);
+    WZLine* line = AddLine({0, 0, 0}, {100, 0, 0});
+    EXPECT_EQ(Query(kEditRotateFreehand).enabled, 1);
+    ASSERT_TRUE(Run(kEditRotateFreehand));
+    auto* select = dynamic_cast<WZSelectTool*>(doc->Tools().CurrentTool());
+    ASSERT_NE(select, nullptr) << "the select family becomes current";
+    ASSERT_TRUE(select->IsTurning());
+    EXPECT_TRUE(view.captured);
+    EXPECT_EQ(Query(kEditRotateFreehand).enabled, 1) << "enabled while it runs, with nothing selected";
+
+    // The arm from the centre (50, 0) points east: a quarter turn clockwise from its start.
+    select->OnMouseMove(view, 0, 150, 0);
+    ASSERT_TRUE(Run(kEditRotateFreehand));
+    EXPECT_FALSE(select->IsTurning());
+    EXPECT_FALSE(view.captured);
+    ASSERT_EQ(Selected().size(), 1u);
+    EXPECT_NE(Selected()[0], line);
+    EXPECT_NEAR(Selected()[0]->GetStartPoint().x, 50.0, 1e-9);
+    EXPECT_NEAR(std::abs(Selected()[0]->GetStartPoint().y), 50.0, 1e-9);
+
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(Listed(), std::vector<WZObject*>{line});
+    doc->Tools().SetPlanView(nullptr);
+}
+
+TEST_F(SelectionEditTest, FreehandTiltRefusesCurvesAndFreehandRotateWaitsOutside3D)
+{
+    FakeToolView view;
+    view.context.mZoom = 1.0;
+    doc->Tools().SetPlanView(&view);
+    auto* select = dynamic_cast<WZSelectTool*>(doc->Tools().ToolOfKind(qvx::kToolSelect));
+    ASSERT_NE(select, nullptr);
+    AddLine({0, 0, 0}, {1, 0, 0});
+    AddQuarterCircle();
+    ASSERT_TRUE(Run(kEditTiltFreehand));
+    EXPECT_FALSE(select->IsTurning());
+    ASSERT_EQ(scripted.boxes.size(), 1u);
+    EXPECT_NE(scripted.boxes[0].Find("Only lines, polygons and points"), -1);
+
+    Info().mIn3DMode = true;
+    Run(kEditRotateFreehand);
+    EXPECT_FALSE(select->IsTurning()) << "no freehand rotate in 3D";
+    Info().mIn3DMode = false;
+    doc->Tools().SetPlanView(nullptr);
+}
+
 TEST_F(SelectionEditTest, ConvertToLinesBreaksOnlyCurvesAndKeepsBothSelected)
 {
     for (const int id : {kEditConvertToLines, kEditConvertCurvesToLines}) {
@@ -377,6 +430,24 @@ TEST_F(SelectionEditTest, ConvertToLinesBreaksOnlyCurvesAndKeepsBothSelected)
         EXPECT_NE(Info().mObjects.Find(arc), nullptr);
         EXPECT_EQ(Listed().back(), arc);
     }
+}
+
+TEST_F(SelectionEditTest, ConvertCurvesToLinesLeavesTextsAndPolygonsConvertToLinesBreaksPolygons)
+{
+    auto* text = new WZText(&Info());
+    text->SetLayer(Info().mCurrentLayer, FALSE);
+    Info().AssignObjectNumber(text, TRUE, nullptr);
+    Info().AddObject(text, TRUE, TRUE);
+    Info().SelectObject(text, TRUE, TRUE, FALSE);
+    WZPolygon* polygon = AddPolyline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    ASSERT_TRUE(Run(kEditConvertCurvesToLines));
+    EXPECT_EQ(Listed(), (std::vector<WZObject*>{text, polygon}));
+    EXPECT_EQ(Query(cmd::kUndo).enabled, 0) << "nothing converted: no step";
+    ASSERT_TRUE(Run(kEditConvertToLines));
+    const std::vector<WZObject*> listed = Listed();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0], text);
+    EXPECT_NE(listed[1]->GetKind(), qvx::kKindPolygon) << "the polygon is broken into lines";
 }
 
 TEST_F(SelectionEditTest, SliceIntoSegmentsGivesEqualRisingPiecesAsOneStep)
@@ -637,9 +708,11 @@ TEST_F(SelectionEditTest, NumbersThatWouldBreakTheDrawingAreRefused)
 {
     WZLine* line = AddLine({0, 0, 0}, {0.1, 0, 0});
     const double scale = Info().mModelScale;
+    Info().mPrototypeUnits = false;
     scripted.answers = {8.7};
     ASSERT_TRUE(Run(kEditScaleFromMeasurement));
     EXPECT_NEAR(Info().mModelScale, scale * 87.0, 1e-6);
+    EXPECT_TRUE(Info().mPrototypeUnits) << "positions are shown in the new scale";
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (const double bad : {0.0, -2.0, nan, std::numeric_limits<double>::infinity()}) {
@@ -668,6 +741,65 @@ TEST_F(SelectionEditTest, NumbersThatWouldBreakTheDrawingAreRefused)
     Run(kEditScaleFromMeasurement);
     EXPECT_EQ(Info().mModelScale, before) << "a line without length gives no scale";
     EXPECT_EQ(scripted.boxes.size(), 1u);
+}
+
+TEST_F(SelectionEditTest, DocumentSettingsTakeTypedLengthsAndRefuseBadOnes)
+{
+    constexpr int kNudgeDistance = 34470;
+    constexpr int kDefaultElevation = 34230;
+    constexpr int kUseModelScale = 34204;
+    CWZPreferences* prefs = CWZPreferences::Instance();
+    ASSERT_NE(prefs, nullptr);
+    WZLayer* layer = Info().mCurrentLayer;
+    ASSERT_NE(layer, nullptr);
+    layer->mName = "Benchwork";
+
+    prefs->SetMoveDistance(0.01);
+    host.textAnswer = CString("0.25m");
+    ASSERT_TRUE(Run(kNudgeDistance));
+    EXPECT_EQ(host.textShown, Info().FormatLength(0.01));
+    EXPECT_DOUBLE_EQ(prefs->mMoveDistance, 0.25);
+
+    host.textAnswer = CString("1.5m");
+    ASSERT_TRUE(Run(kDefaultElevation));
+    EXPECT_EQ(host.textCaption, CString("Default elevation for Layer \"Benchwork\""));
+    EXPECT_DOUBLE_EQ(layer->mDefaultElevation, 1.5);
+    EXPECT_TRUE(doc->IsModified());
+
+    for (const char* bad : {"abc", "-1m", "1e400m"}) {
+        SCOPED_TRACE(bad);
+        scripted.boxes.clear();
+        host.textAnswer = CString(bad);
+        Run(kNudgeDistance);
+        EXPECT_DOUBLE_EQ(prefs->mMoveDistance, 0.25);
+        Run(kDefaultElevation);
+        EXPECT_EQ(scripted.boxes.size(), bad[0] == '-' ? 1u : 2u) << "a negative elevation is a depth";
+        ASSERT_FALSE(scripted.boxes.empty());
+        EXPECT_EQ(scripted.boxes[0], kEditNotValid);
+    }
+    EXPECT_DOUBLE_EQ(layer->mDefaultElevation, -1.0);
+
+    host.textAnswer.reset();
+    Run(kNudgeDistance);
+    EXPECT_DOUBLE_EQ(prefs->mMoveDistance, 0.25) << "Cancel keeps the distance";
+
+    Info().mPrototypeUnits = false;
+    EXPECT_EQ(Query(kUseModelScale).checked, 0);
+    ASSERT_TRUE(Run(kUseModelScale));
+    EXPECT_TRUE(Info().mPrototypeUnits);
+    EXPECT_EQ(Query(kUseModelScale).checked, 1);
+    ASSERT_TRUE(Run(kUseModelScale));
+    EXPECT_FALSE(Info().mPrototypeUnits);
+}
+
+TEST_F(SelectionEditTest, HeightAndColorCancelledPutsThePolygonBackSelectedWithoutAStep)
+{
+    constexpr int kHeightAndColor = 34281;
+    WZPolygon* polygon = AddPolyline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    ASSERT_TRUE(Run(kHeightAndColor));
+    EXPECT_EQ(Listed(), std::vector<WZObject*>{polygon});
+    EXPECT_EQ(Selected(), std::vector<WZObject*>{polygon});
+    EXPECT_EQ(Query(cmd::kUndo).enabled, 0);
 }
 
 TEST_F(SelectionEditTest, SimplifyAndInterpolateChangeCopiesOfPolygons)
@@ -1095,6 +1227,50 @@ TEST_F(MakeSolidTest, OnlyOnePolygonOrALumberLineIsMadeSolid)
     Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
     AddLumber(12, 0.01, 0.01);
     EXPECT_EQ(Query(kEditMakeSolid).enabled, 1);
+}
+
+TEST_F(MakeSolidTest, WoodStylesAndWoodLinesToGroupsOfFacesAsOneStep)
+{
+    constexpr int kRoundMedium = 32822;
+    constexpr int kPlywoodLarge = 32834;
+    constexpr int kWoodToGroups = 34403;
+    WZLine* plain = AddLine({5, 0, 0}, {5, 2, 0});
+    for (const auto& [id, style] : {std::pair{kRoundMedium, 22}, std::pair{kPlywoodLarge, 34}}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(Run(id));
+        ASSERT_EQ(Selected().size(), 1u);
+        EXPECT_EQ(Selected()[0]->GetStyleIndex(), style);
+        ASSERT_TRUE(Run(cmd::kUndo));
+        ASSERT_EQ(Listed(), std::vector<WZObject*>{plain});
+        EXPECT_EQ(plain->GetStyleIndex(), 0);
+        Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+        Info().SelectObject(plain, TRUE, TRUE, FALSE);
+    }
+
+    // A board and a plain line: only the board becomes a group of its faces, on its layer.
+    WZLayer* benchwork = AddLayer("Benchwork");
+    WZLine* board = AddLumber(16, 0.04, 0.09);
+    board->SetLayer(benchwork, FALSE);
+    EXPECT_EQ(Query(kWoodToGroups).enabled, 1);
+    ASSERT_TRUE(Run(kWoodToGroups));
+    const std::vector<WZObject*> listed = Listed();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0], plain);
+    ASSERT_EQ(listed[1]->GetKind(), qvx::kKindGroup);
+    const auto& faces = *static_cast<WZGroup*>(listed[1]);
+    EXPECT_EQ(faces.GetMemberCount(), 6) << "a board's six sides";
+    EXPECT_EQ(faces.GetLayer(), benchwork);
+    EXPECT_NE(faces.GetNumber(), board->GetNumber());
+    EXPECT_EQ(Selected(), std::vector<WZObject*>{listed[1]});
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(Listed(), (std::vector<WZObject*>{plain, board}));
+
+    // Nothing made: no step.
+    Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    Info().SelectObject(plain, TRUE, TRUE, FALSE);
+    ASSERT_TRUE(Run(kWoodToGroups));
+    EXPECT_EQ(Listed(), (std::vector<WZObject*>{plain, board}));
+    EXPECT_EQ(Query(cmd::kRedo).enabled, 1) << "the undone conversion is still there to redo";
 }
 
 TEST_F(MakeSolidTest, ALumberLineGivesTheBodyOfItsBoard)

@@ -46,6 +46,11 @@ public:
     // undo step) or a cancel; axis 0 about the vertical, 1 about x, 2 about y. With Shift the arm
     // takes 15-degree steps.
     void StartRotation(IToolView& view, int axisMode, int x, int y);
+    // The same turn started by a command: about the centre of the first selected object, or the
+    // middle of the selection's extents when more are selected (mode 0 rotate, 1 tilt, 2 roll).
+    void HandleClick(IToolView& view, int mode);
+    // Ends a running turn, keeping it once the arm has moved.
+    void EndFreehand(IToolView& view);
     bool IsTurning() const { return mTurning; }
 
     // Handle editing: a working copy of source takes its place in the document and puts its handles
@@ -128,6 +133,8 @@ private:
     // it, as one undo step; false when the selection holds anything else.
     bool TrimMeshes(IToolView& view, const WZObject& outline);
 
+    bool SelectionCentre(WZVector3& centre) const;
+    void BeginTurn(IToolView& view, int axisMode, const WZVector3& centre);
     void TurnTo(IToolView& view, const WZVector3& cursor, bool shift);
     void EndTurning(IToolView& view, bool keep);
 

@@ -7,6 +7,7 @@
 #include "objects/tools/SelectToolShared.h"
 #include "objects/tools/WZSelectTool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -23,13 +24,33 @@ constexpr double kArmStep = std::numbers::pi / 12.0;
 
 void WZSelectTool::StartRotation(IToolView& view, int axisMode, int x, int y)
 {
-    IDocumentModel& doc = Document();
-    IToolHost& host = mTools.Host();
-    host.ClearHighlight();
-    if (mTurning || mBusy || doc.mSelection.IsEmpty())
+    WZVector3 centre;
+    if (!SelectionCentre(centre))
         return;
-    mAxisMode = axisMode >= 0 && axisMode <= 2 ? axisMode : 0;
-    mTurnAngle = kQuarterTurn;
+    if (WZObject* under = mTools.Host().PickObject(view.Context(), Logical(view, x, y), nullptr, false))
+        under->NearestPointOnObject(centre, ModelOf(view, Logical(view, x, y)));
+    BeginTurn(view, axisMode, centre);
+}
+
+void WZSelectTool::HandleClick(IToolView& view, int mode)
+{
+    WZVector3 centre;
+    if (SelectionCentre(centre))
+        BeginTurn(view, mode, centre);
+}
+
+void WZSelectTool::EndFreehand(IToolView& view)
+{
+    if (mTurning)
+        EndTurning(view, mTurnMoved);
+}
+
+// The first selected object's centre, or the middle of the selection's ends when more are selected.
+bool WZSelectTool::SelectionCentre(WZVector3& centre) const
+{
+    const IDocumentModel& doc = Document();
+    if (doc.mSelection.IsEmpty())
+        return false;
     WZVector3 low(HUGE_VAL, HUGE_VAL, HUGE_VAL);
     WZVector3 high(-HUGE_VAL, -HUGE_VAL, -HUGE_VAL);
     for (POSITION pos = doc.mSelection.GetHeadPosition(); pos != nullptr;) {
@@ -40,13 +61,22 @@ void WZSelectTool::StartRotation(IToolView& view, int axisMode, int x, int y)
         }
     }
     if (doc.mSelection.GetCount() == 1)
-        static_cast<const WZObject*>(doc.mSelection.GetHead())->GetCenter(mTurnCentre);
+        static_cast<const WZObject*>(doc.mSelection.GetHead())->GetCenter(centre);
     else
-        mTurnCentre = (low + high) * 0.5;
-    if (WZObject* under = host.PickObject(view.Context(), Logical(view, x, y), nullptr, false))
-        under->NearestPointOnObject(mTurnCentre, ModelOf(view, Logical(view, x, y)));
-    if (!IsSanePoint(mTurnCentre))
+        centre = (low + high) * 0.5;
+    return true;
+}
+
+void WZSelectTool::BeginTurn(IToolView& view, int axisMode, const WZVector3& centre)
+{
+    IDocumentModel& doc = Document();
+    IToolHost& host = mTools.Host();
+    host.ClearHighlight();
+    if (mTurning || mBusy || doc.mSelection.IsEmpty() || !IsSanePoint(centre))
         return;
+    mAxisMode = axisMode >= 0 && axisMode <= 2 ? axisMode : 0;
+    mTurnAngle = kQuarterTurn;
+    mTurnCentre = centre;
     std::vector<WZObject*> sources;
     for (POSITION pos = doc.mSelection.GetHeadPosition(); pos != nullptr;)
         sources.push_back(static_cast<WZObject*>(doc.mSelection.GetNext(pos)));

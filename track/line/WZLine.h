@@ -3,6 +3,7 @@
 // solid. The tunnel opening derives from it, so its operations are virtual where a subclass may
 // answer differently.
 
+#include "objects/EditInterfaces.h"
 #include "objects/WZGroup.h"
 #include "objects/WZHandle.h"
 #include "objects/WZObject.h"
@@ -95,7 +96,7 @@ struct LineConnection {
     bool quiet = false;
 };
 
-class WZLine : public WZObject {
+class WZLine : public WZObject, public qvx::IWoodLine {
     DECLARE_SERIAL(WZLine)
 public:
     WZLine();
@@ -194,6 +195,8 @@ public:
     WZGroup* BuildSolid(int sides, double endSize);
     // The solid of a solid style, built and bounded when missing; null for a line style.
     WZGroup* EnsureSolid(const CDrawContext& view);
+    // A lumber line's solid as a new numbered group of faces on the line's layer; null for a line style.
+    WZObject* ConvertWoodLines() override;
 
     // ---------------------------------------------------------------- transforms
     void Translate(const WZVector3& v) override;

@@ -34,3 +34,18 @@ WZGroup* WZLine::EnsureSolid(const CDrawContext& view)
     mSolid->GetBounds(view);
     return mSolid.get();
 }
+
+WZObject* WZLine::ConvertWoodLines()
+{
+    if (BuildSolid(0, 0.0) == nullptr || mSolid->GetMemberCount() == 0)
+        return nullptr;
+    WZObject* group = mSolid->CreateSame();
+    group->SetParent(nullptr);
+    group->SetLayer(mLayer, TRUE);
+    group->RefreshPlanBounds();
+    if (mDoc != nullptr) {
+        mDoc->AssignObjectNumber(group, TRUE, nullptr);
+        mDoc->UpdateAllViews(1, group);
+    }
+    return group;
+}
