@@ -1,9 +1,12 @@
 #include "ui/layers/LayerPropertyPage.h"
 
+#include "document/CDocInfo.h"
 #include "objects/DocumentModel.h"
 #include "objects/WZLayer.h"
 #include "platform/core/MessageBox.h"
 #include "ui/layers/LayerDialogResources.h"
+
+#include <memory>
 
 IMPLEMENT_DYNAMIC(CWZLayerPropertyPage, CPropertyPage)
 
@@ -164,4 +167,24 @@ INT_PTR ShowLayerProperties(WZLayer& layer, const CString& caption, bool newLaye
     CWZLayerPropertyPage page(layer, newLayer);
     sheet.AddPage(&page);
     return sheet.DoModal();
+}
+
+WZLayer* AddLayerThroughSheet(CDocInfo& doc, WZLayer* after, CWnd* parent)
+{
+    auto layer = std::make_unique<WZLayer>(&doc);
+    if (ShowLayerProperties(*layer, "New Layer", true, parent) != IDOK)
+        return nullptr;
+    WZLayer* added = layer.release();
+    doc.AddLayer(after, added, true);
+    return added;
+}
+
+bool ModifyLayerThroughSheet(WZLayer& layer, CWnd* parent)
+{
+    WZLayer copy(layer.mDocument);
+    copy.CopyFrom(layer);
+    if (ShowLayerProperties(copy, "Modify Layer", false, parent) != IDOK)
+        return false;
+    layer.CopyFrom(copy);
+    return true;
 }

@@ -96,6 +96,40 @@ TEST_F(LayerEnableDlgTest, SpaceHidesALayerButNeverTheActiveOne)
     EXPECT_EQ(profile.GetProfileInt("Settings", "LayerListDlgSelection", -1), 0u);
 }
 
+// Shift+F10 opens the focused row's menu, whose items flip a switch, activate a layer (a frozen one
+// only once allowed to be edited), remove one (never the active one) and open its sheet. (Its items
+// are reached with Down: letters typed ahead of the dialog would reach the menu after the next key.)
+TEST_F(LayerEnableDlgTest, TheRowMenuFlipsActivatesRemovesAndEditsLayers)
+{
+    enum : int { kActivate = 1, kRemove = 2, kFrozen = 3, kProperties = 9 };
+    CLayerEnableDlg dialog(*doc, &profile);
+    const auto menu = [](int item) {
+        user::TypeKey(VK_F10, true);
+        for (int i = 0; i < item; ++i)
+            user::TypeKey(VK_DOWN);
+        user::TypeKey(VK_RETURN);
+    };
+    user::TypeKey(VK_DOWN);
+    user::TypeKey(VK_DOWN);
+    menu(kFrozen);
+    menu(kActivate);
+    user::TypeKey(VK_UP);
+    menu(kRemove);
+    menu(kRemove);
+    menu(kProperties);
+    user::TypeText("Yard");
+    user::TypeKey(VK_RETURN);
+    user::TypeKey(VK_ESCAPE);
+    ASSERT_EQ(dialog.DoModal(), IDCANCEL);
+    ASSERT_EQ(doc->mLayers.GetCount(), 2);
+    auto* last = static_cast<WZLayer*>(doc->mLayers.GetTail());
+    EXPECT_EQ(last->mName.str(), "Yard");
+    EXPECT_EQ(doc->mCurrentLayer, last);
+    EXPECT_FALSE(last->mFrozen);
+    EXPECT_EQ(BoxesSaying("You cannot activate a frozen layer."), 1);
+    EXPECT_EQ(BoxesSaying("This layer is active."), 1);
+}
+
 TEST_F(LayerEnableDlgTest, NewSetsAreNamedOnceAndAppliedFromTheList)
 {
     CLayerEnableDlg dialog(*doc, &profile);
