@@ -1,8 +1,9 @@
 #!/bin/bash
 # A user hides a layer in the real qvx on an X display: a plan of two layers (the current one empty, red
 # straights on "Scenery") opens from the command line; Edit > Modify Layers opens the layer manager,
-# Down and Space hide "Scenery", Enter closes it; the plan stops drawing the straights; Ctrl+S saves, and the file
-# holds "Scenery" hidden while the current layer stays shown.
+# Down and Space hide "Scenery", Shift+F10 opens its row's menu, where F freezes it; Enter closes the
+# manager; the plan stops drawing the straights; Ctrl+S saves, and the file holds "Scenery" hidden and
+# frozen while the current layer stays shown.
 # Arguments: qvx, qvx_layer_plan.
 set -u
 qvx="$1"
@@ -55,6 +56,15 @@ sleep 0.3
 xdotool key space
 sleep 0.5
 import -window root "$work/dialog_hidden.png" 2>/dev/null
+# Shift+F10 opens the row's menu below its name; F (its "Frozen") freezes the layer and closes it.
+screen="1280x1024+0+0"
+grab_region "$screen" "$work/menu-before.png" || fail "no picture of the layer manager"
+xdotool key shift+F10
+wait_seconds 10 menu_shown "$screen" || fail "Shift+F10 opened no menu for the layer"
+import -window root "$work/dialog_menu.png" 2>/dev/null
+xdotool key f
+menu_closed() { ! menu_shown "$screen"; }
+wait_seconds 10 menu_closed || fail "F did not close the layer's menu"
 xdotool key Return
 wait_seconds 20 caption_active || fail "the layer manager did not close"
 wait_seconds 20 straights_gone || fail "the plan still draws the hidden layer ($(red_pixels now) red pixels)"
@@ -66,7 +76,7 @@ wait_for 30 bash -c "! cmp -s '$plan' '$work/before.qvx'" || fail "Ctrl+S did no
 key alt+F4
 wait_exit "after Alt+F4" || fail "the program did not end"
 "$layer_plan" list "$plan" >"$work/after.txt" 2>&1 || fail "the saved plan cannot be read" "$work/after.txt"
-[ "$(scenery_flags "$work/after.txt")" = "000" ] && [ "$(current_visible "$work/after.txt")" = "1" ] ||
+[ "$(scenery_flags "$work/after.txt")" = "010" ] && [ "$(current_visible "$work/after.txt")" = "1" ] ||
     fail "the saved plan holds: $(cat "$work/after.txt")"
 keep_shots
 echo "ok"
