@@ -79,6 +79,26 @@ void AddLayerPageTemplate()
         .Register();
 }
 
+void AddQuestionablePageTemplate()
+{
+    uikit::DialogTemplateBuilder page(kLayerQuestionableTemplate, "Questionable track", 250, 170);
+    page.Page()
+        .AutoCheckBox("&Horizontal clearance", 3146, {7, 9, 100, 10})
+        .EditText(3087, {110, 7, 70, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .AutoCheckBox("&Vertical clearance", 3148, {7, 27, 100, 10})
+        .EditText(3088, {110, 25, 70, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .AutoCheckBox("&Maximum grade", 3150, {7, 45, 100, 10})
+        .EditText(3090, {110, 43, 40, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .LText("%", -1, {153, 45, 10, 8})
+        .AutoCheckBox("&Stop trains in this layer running on any track if the coupler ends separate during 3D "
+                      "simulation due to curve transitions",
+            3151, {7, 64, 236, 20}, BS_MULTILINE)
+        .LText("&Tolerance, percent of shortest coupler length", 3761, {17, 92, 150, 8})
+        .EditText(3091, {170, 90, 40, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .LText("%", -1, {213, 92, 10, 8})
+        .Register();
+}
+
 } // namespace
 
 void LoadLayerDialogResources()
@@ -96,6 +116,7 @@ void LoadLayerDialogResources()
         AddLayerEnableTemplate();
         AddObjectListTemplate();
         AddLayerPageTemplate();
+        AddQuestionablePageTemplate();
     });
 }
 

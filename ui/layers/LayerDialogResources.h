@@ -29,6 +29,7 @@ constexpr int kSetsGroup = 3098;
 } // namespace layerdlg
 
 constexpr unsigned kLayerPageTemplate = 254;
+constexpr unsigned kLayerQuestionableTemplate = 421;
 
 constexpr unsigned kObjectListTemplate = 461;
 namespace objectlistdlg {

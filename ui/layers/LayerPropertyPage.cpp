@@ -5,6 +5,7 @@
 #include "objects/WZLayer.h"
 #include "platform/core/MessageBox.h"
 #include "ui/layers/LayerDialogResources.h"
+#include "ui/layers/LayerQuestionablePage.h"
 
 #include <memory>
 
@@ -165,7 +166,9 @@ INT_PTR ShowLayerProperties(WZLayer& layer, const CString& caption, bool newLaye
     CPropertySheet sheet(caption.GetString(), parent);
     sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
     CWZLayerPropertyPage page(layer, newLayer);
+    CLayerQuestionablePage questionable(layer);
     sheet.AddPage(&page);
+    sheet.AddPage(&questionable);
     return sheet.DoModal();
 }
 
