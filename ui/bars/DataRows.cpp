@@ -14,6 +14,10 @@ namespace {
 // No object has this many rows; the cut-off stops one that never reports its last row.
 constexpr int kMaxObjectRows = 1000;
 constexpr double kNoExtent = 999999999999.0;
+constexpr int kIconName = 0;
+constexpr int kIconLayer = 24;
+constexpr int kIconCutAndFill = 29;
+constexpr int kIconNoCutAndFill = 37;
 
 DataRow SummaryRow(const char* caption, const CString& value, int icon)
 {
@@ -28,6 +32,17 @@ CString LayerNameOf(const WZObject& object)
 {
     const WZLayer* layer = object.GetLayer();
     return layer ? layer->mName : CString();
+}
+
+// A template's rows are typed into as long as the class lets them; the mark its rows report is that
+// of values it can keep fixed, which get a check box. Names, layers and records are never fixed.
+void MarkTemplateRow(const WZObject& object, bool fixable, DataRow& row)
+{
+    row.readOnly = !object.IsPropertyEditable(row.row, 0);
+    const bool kept = row.icon != kIconName && row.icon != kIconLayer && row.icon != kIconCutAndFill &&
+                      row.icon != kIconNoCutAndFill;
+    if (fixable && kept && !row.readOnly)
+        row.check = object.GetPropertyFlag(row.row) != 0 ? DataRow::kCheckTicked : DataRow::kCheckClear;
 }
 
 } // namespace
@@ -49,6 +64,8 @@ std::vector<DataRow> ReadObjectRows(WZObject& object)
         if (object.FillPropertyGrid(index, row.caption, row.value, row.icon, readOnly) == qvx::kErrNotFound)
             break;
         row.readOnly = readOnly != FALSE;
+        if (object.IsTemplate())
+            MarkTemplateRow(object, readOnly != FALSE, row);
         rows.push_back(std::move(row));
     }
     return rows;

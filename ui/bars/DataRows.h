@@ -15,6 +15,13 @@ struct DataRow {
     CString value;
     int icon = 0;
     bool readOnly = true;
+    // The row's check box, as its state picture: none, clear or ticked. Only a tool's template has
+    // them, on the rows whose values it can keep fixed for the next object drawn.
+    int check = kNoCheckBox;
+
+    static constexpr int kCheckClear = 1;
+    static constexpr int kCheckTicked = 2;
+    static constexpr int kNoCheckBox = 3;
 
     CString Text() const;
     bool operator==(const DataRow&) const = default;

@@ -2,10 +2,11 @@
 
 #include "document/CDocInfo.h"
 #include "objects/WZObject.h"
+#include "platform/mfc/DC.h"
 
 namespace {
 
-constexpr int kStateNoCheck = 3;
+constexpr COLORREF kImageMask = RGB(255, 0, 255);
 
 // A typed "Caption: value" keeps the value only; a bare value stays as it is.
 CString ValueOfTyped(const DataRow& row, const CString& typed)
@@ -59,10 +60,13 @@ void CDataTree::FillItems(bool rebuild)
     if (m_hWnd == nullptr)
         return;
     const std::vector<DataRow>& rows = mCache.Rows();
+    if (mStates.m_hImageList == nullptr)
+        CreateStateImages();
     if (!rebuild) {
         for (size_t index : mCache.Changed()) {
             SetItemText(mItems[index], 0, rows[index].Text());
             SetItemImage(mItems[index], rows[index].icon, rows[index].icon);
+            SetItemState(mItems[index], INDEXTOSTATEIMAGEMASK(rows[index].check), TVIS_STATEIMAGEMASK);
         }
         Invalidate(FALSE);
         return;
@@ -72,11 +76,34 @@ void CDataTree::FillItems(bool rebuild)
     mHeading = InsertItem(mTitle.GetString(), 0, 0);
     for (const DataRow& row : rows) {
         HTREEITEM item = InsertItem(row.Text().GetString(), row.icon, row.icon, mHeading);
-        SetItemState(item, INDEXTOSTATEIMAGEMASK(kStateNoCheck), TVIS_STATEIMAGEMASK);
+        SetItemState(item, INDEXTOSTATEIMAGEMASK(row.check), TVIS_STATEIMAGEMASK);
         mItems.push_back(item);
     }
     Expand(mHeading, TVE_EXPAND);
     Invalidate(FALSE);
+}
+
+// Three 16-pixel pictures after the unused first: a clear box, a ticked box and none.
+void CDataTree::CreateStateImages()
+{
+    CClientDC screen(this);
+    CDC memory;
+    CBitmap pictures;
+    if (!memory.CreateCompatibleDC(&screen) || !pictures.CreateCompatibleBitmap(&screen, 64, 16))
+        return;
+    CBitmap* old = memory.SelectObject(&pictures);
+    memory.FillSolidRect(0, 0, 64, 16, kImageMask);
+    for (int image : {DataRow::kCheckClear, DataRow::kCheckTicked}) {
+        const int left = image * 16;
+        memory.FillSolidRect(left + 2, 2, 12, 12, RGB(0, 0, 0));
+        memory.FillSolidRect(left + 3, 3, 10, 10, RGB(255, 255, 255));
+        if (image == DataRow::kCheckTicked)
+            memory.FillSolidRect(left + 5, 5, 6, 6, RGB(0, 0, 0));
+    }
+    memory.SelectObject(old);
+    mStates.Create(16, 16, ILC_COLOR24 | ILC_MASK, 4, 0);
+    mStates.Add(&pictures, kImageMask);
+    SetImageList(&mStates, LVSIL_STATE);
 }
 
 int CDataTree::RowIndexOf(HTREEITEM item) const
@@ -121,11 +148,46 @@ bool CDataTree::ApplyRowText(size_t index, const CString& text)
     if (doc == nullptr)
         return false;
     const DataRow& row = mCache.Rows()[index];
+    // A tool's template is no object of the document: the value goes into it as it stands.
+    if (!doc->ContainsObject(mObject)) {
+        if (mObject->ApplyPropertyEdit(row.row, ValueOfTyped(row, text)) == 0)
+            return false;
+        mEditedDirectly = true;
+        ShowObjectData(mObject, false);
+        return true;
+    }
     WZObject* copy = ApplyDataEdit(*doc, *mObject, row.row, ValueOfTyped(row, text));
     if (copy == nullptr)
         return false;
     ShowObjectData(copy, false);
     return true;
+}
+
+void CDataTree::ToggleRowCheck(size_t index)
+{
+    if (mObject == nullptr || index >= mCache.Rows().size())
+        return;
+    const DataRow row = mCache.Rows()[index];
+    if (row.check == DataRow::kNoCheckBox)
+        return;
+    if (mObject->GetPropertyFlag(row.row) != 0 && !mEditedDirectly) {
+        mObject->SetPropertyFlag(row.row, 0);
+    } else {
+        mObject->SetPropertyFlag(row.row, 1);
+        mObject->SetKindPropertyValue(row.row, row.value, mObject->GetDocument());
+    }
+    mEditedDirectly = false;
+    ShowObjectData(mObject, false);
+}
+
+void CDataTree::OnKeySpace(int focus, int subItem, bool shift, bool ctrl)
+{
+    const int index = RowIndexOf(GetItemAt(focus));
+    if (index >= 0 && mCache.Rows()[static_cast<size_t>(index)].check != DataRow::kNoCheckBox) {
+        ToggleRowCheck(static_cast<size_t>(index));
+        return;
+    }
+    SECTreeCtrl::OnKeySpace(focus, subItem, shift, ctrl);
 }
 
 IMPLEMENT_DYNCREATE(CDataBar, SECControlBar)
