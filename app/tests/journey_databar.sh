@@ -1,5 +1,6 @@
 #!/bin/bash
-# A user edits a straight through the Data bar of the real qvx on an X display: a straight drawn with
+# A user ticks and clears the arc template's Radius in the Data bar with Space, then edits a straight
+# through the Data bar of the real qvx on an X display: a straight drawn with
 # the mouse and selected by Ctrl+A shows its rows in the Data bar at once; a click on its "End X" row,
 # F2, a new value and Enter make the straight shorter on the plan and in the bar; Ctrl+Z typed in the bar
 # brings the long straight back and Ctrl+Y the short one, as Edit > Undo and Edit > Redo do. The plan
@@ -63,8 +64,25 @@ objects_of() {  # objects_of <file> <out>
 
 start_new_plan
 cascade_plan
-pick_freehand_lines
+
+# With nothing chosen, the arc entry's template fills the bar with the values an arc can keep fixed,
+# each with a check box. A click on "Radius" (the third row under the heading) and Space tick its box;
+# Space again clears it.
+kit_click 2 2 "4 13 9" || fail "no arc entry on the Tool Kit"
 wait_seconds 20 data_bar_box || fail "no Data bar on the right"
+wait_seconds 10 rows_shown || fail "the Data bar shows no rows of the arc's template ($(bar_ink) dark pixels)"
+xdotool mousemove $((box_x - 100)) "$(row_y 3)" click 1
+sleep 0.5
+shoot_bar bar_clear || fail "no picture of the Data bar"
+xdotool key space
+wait_seconds 10 bar_differs_from bar_clear || fail "Space did not tick the template's Radius"
+shoot_bar bar_ticked
+xdotool key space
+wait_seconds 10 bar_like bar_clear || fail "Space again did not clear the template's Radius"
+
+kit_click 2 1 "4 13 5" || fail "no line entry beside the arc's methods"
+wait_seconds 10 kit_shape_is "4 13 9" || fail "the line entry did not come back: \"$(kit_shape)\""
+pick_freehand_lines
 shoot empty || fail "no picture of the plan"
 
 # A straight 200 pixels long; Ctrl+A selects it and the Data bar shows its rows without a move of the mouse.

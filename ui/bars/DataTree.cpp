@@ -4,6 +4,8 @@
 #include "objects/WZObject.h"
 #include "platform/mfc/DC.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr COLORREF kImageMask = RGB(255, 0, 255);
@@ -62,6 +64,11 @@ void CDataTree::FillItems(bool rebuild)
     const std::vector<DataRow>& rows = mCache.Rows();
     if (mStates.m_hImageList == nullptr)
         CreateStateImages();
+    // Objects without check boxes keep their labels where they were.
+    const bool boxes = std::any_of(rows.begin(), rows.end(), [](const DataRow& row) { return row.check != DataRow::kNoCheckBox; });
+    if (boxes != mBoxesShown)
+        SetImageList(boxes ? &mStates : nullptr, LVSIL_STATE);
+    mBoxesShown = boxes;
     if (!rebuild) {
         for (size_t index : mCache.Changed()) {
             SetItemText(mItems[index], 0, rows[index].Text());
@@ -103,7 +110,6 @@ void CDataTree::CreateStateImages()
     memory.SelectObject(old);
     mStates.Create(16, 16, ILC_COLOR24 | ILC_MASK, 4, 0);
     mStates.Add(&pictures, kImageMask);
-    SetImageList(&mStates, LVSIL_STATE);
 }
 
 int CDataTree::RowIndexOf(HTREEITEM item) const

@@ -53,6 +53,7 @@ private:
     CImageList mStates;
     // Set when a value went straight into a template object; the next check-box flip sets its flag.
     bool mEditedDirectly = false;
+    bool mBoxesShown = false;
     HTREEITEM mHeading = nullptr;
     std::vector<HTREEITEM> mItems;
 };
