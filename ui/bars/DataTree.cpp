@@ -196,6 +196,20 @@ void CDataTree::OnKeySpace(int focus, int subItem, bool shift, bool ctrl)
     SECTreeCtrl::OnKeySpace(focus, subItem, shift, ctrl);
 }
 
+LRESULT CDataTree::SendNotify(UINT code)
+{
+    if (code == NM_CLICK) {
+        CPoint point;
+        ::GetCursorPos(&point);
+        ScreenToClient(&point);
+        UINT where = 0;
+        const int index = RowIndexOf(HitTest(point, &where));
+        if (index >= 0 && (where & TVHT_ONITEMSTATEICON) != 0)
+            ToggleRowCheck(static_cast<size_t>(index));
+    }
+    return SECTreeCtrl::SendNotify(code);
+}
+
 IMPLEMENT_DYNCREATE(CDataBar, SECControlBar)
 
 BEGIN_MESSAGE_MAP(CDataBar, SECControlBar)

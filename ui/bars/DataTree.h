@@ -35,6 +35,8 @@ public:
     BOOL NotifyEndLabelEdit(int item, int subItem, CString* text, bool accept) override;
     // Space flips the focused row's check box; on other rows it selects as usual.
     void OnKeySpace(int focus, int subItem, bool shift, bool ctrl) override;
+    // A click on a row's check box flips it.
+    LRESULT SendNotify(UINT code) override;
 
     CString mTitle;
     WZObject* mObject = nullptr;

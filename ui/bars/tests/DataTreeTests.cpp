@@ -84,6 +84,18 @@ TEST_F(DataTreeTest, ATemplatesFixableValuesHaveCheckBoxesThatSpaceFlips)
     EXPECT_EQ(circle->GetPropertyFlag(kRadiusRow), 0);
     EXPECT_EQ(Check("Radius"), DataRow::kCheckClear);
 
+    // A click on the box ticks it too: the box stands left of the row's text.
+    HTREEITEM radius = tree.GetChildItem(tree.GetRootItem());
+    for (int i = 0; i < RowNamed("Radius"); ++i)
+        radius = tree.GetNextSiblingItem(radius);
+    CRect text;
+    ASSERT_TRUE(tree.GetItemRect(radius, &text, TRUE));
+    CPoint box(text.left - 12, text.CenterPoint().y);
+    tree.ClientToScreen(&box);
+    user::Click(box.x, box.y);
+    user::PumpPending();
+    EXPECT_EQ(Check("Radius"), DataRow::kCheckTicked);
+
     // A normal circle has no check boxes.
     WZCircle drawn(doc.get());
     tree.ShowObjectData(&drawn, true);
