@@ -158,3 +158,42 @@ WZObject* ApplyDataEdit(CDocInfo& doc, WZObject& object, int row, const CString&
     doc.UpdateLinkedTexts();
     return added;
 }
+
+std::vector<WZObject*> ChangeEditableSelection(CDocInfo& doc, const std::function<void(WZObject&)>& change, bool select)
+{
+    CInScopeLock lock(&doc.mDocumentMutex);
+    std::vector<WZObject*> made;
+    if (doc.IsLocked())
+        return made;
+    CObList originals;
+    CObList copies;
+    for (POSITION pos = doc.mSelection.GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(doc.mSelection.GetNext(pos));
+        const WZLayer* layer = object->GetLayer();
+        if (layer != nullptr && layer->IsEditLocked())
+            continue;
+        WZObject* copy = object->CreateSame();
+        if (copy == nullptr)
+            continue;
+        copy->SetDocument(&doc, TRUE);
+        change(*copy);
+        copy->RefreshPlanBounds();
+        copy->SetSelectionMark(FALSE, FALSE, FALSE);
+        originals.AddTail(object);
+        copies.AddTail(copy);
+        made.push_back(copy);
+        doc.RecordChange(object, copy, TRUE);
+    }
+    if (made.empty())
+        return made;
+    // One Undo gives back every object.
+    doc.RecordChange(nullptr, nullptr, FALSE);
+    doc.DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    doc.ReplaceObjectList(copies, originals, TRUE);
+    if (select)
+        doc.SelectObjectList(copies);
+    doc.SetCurrentObject(nullptr, 70);
+    doc.UpdateLinkedTexts();
+    doc.UpdateAllViews(0, nullptr);
+    return made;
+}

@@ -2,6 +2,7 @@
 // The rows the data bar shows: an object's property rows, or the summary of a multiple selection,
 // and the copy-and-replace path that applies a value typed into a row.
 
+#include <functional>
 #include <vector>
 
 #include "platform/core/CString.h"
@@ -55,3 +56,7 @@ private:
 // Applies a typed value to a copy of a document object that then replaces it with an undo record;
 // answers the copy, or null when the object refused (it stays selected and unchanged).
 WZObject* ApplyDataEdit(CDocInfo& doc, WZObject& object, int row, const CString& text);
+
+// Copies of the selected objects whose layers may be edited get the change and replace them in one
+// undo step; the copies are selected when `select`. Answers the copies: none when every layer was locked.
+std::vector<WZObject*> ChangeEditableSelection(CDocInfo& doc, const std::function<void(WZObject&)>& change, bool select);

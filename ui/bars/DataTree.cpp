@@ -1,14 +1,21 @@
 #include "ui/bars/DataTree.h"
 
 #include "document/CDocInfo.h"
+#include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 #include "platform/mfc/DC.h"
+#include "platform/mfc/FrameWnd.h"
+#include "platform/mfc/WinApp.h"
+#include "ui/layers/CLayerSelectDlg.h"
+#include "ui/properties/CutAndFillSelectDlg.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr COLORREF kImageMask = RGB(255, 0, 255);
+constexpr int kIconLayerRow = 24;
+constexpr int kIconCutAndFillRow = 29;
 
 // A typed "Caption: value" keeps the value only; a bare value stays as it is.
 CString ValueOfTyped(const DataRow& row, const CString& typed)
@@ -124,8 +131,8 @@ int CDataTree::RowIndexOf(HTREEITEM item) const
 BOOL CDataTree::NotifyBeginLabelEdit(int item, int subItem)
 {
     const int index = RowIndexOf(GetItemAt(item));
-    // Only an object's own rows that it lets the user change; TRUE refuses.
-    if (subItem != 0 || index < 0 || mObject == nullptr || mCache.Rows()[static_cast<size_t>(index)].readOnly)
+    // Only an object's own rows that it lets the user change; TRUE refuses. Choosers drop down instead.
+    if (subItem != 0 || index < 0 || IsChooserRow(static_cast<size_t>(index)) || mObject == nullptr || mCache.Rows()[static_cast<size_t>(index)].readOnly)
         return TRUE;
     return SECTreeCtrl::NotifyBeginLabelEdit(item, subItem);
 }
@@ -206,8 +213,82 @@ LRESULT CDataTree::SendNotify(UINT code)
         const int index = RowIndexOf(HitTest(point, &where));
         if (index >= 0 && (where & TVHT_ONITEMSTATEICON) != 0)
             ToggleRowCheck(static_cast<size_t>(index));
+        else if (index >= 0 && (where & (TVHT_ONITEMICON | TVHT_ONITEMLABEL)) != 0 && IsChooserRow(static_cast<size_t>(index)))
+            EditSelectedRow(static_cast<size_t>(index));
     }
     return SECTreeCtrl::SendNotify(code);
+}
+
+void CDataTree::OnKeyF2(int focus, int subItem, bool shift, bool ctrl)
+{
+    const int index = RowIndexOf(GetItemAt(focus));
+    if (index >= 0 && IsChooserRow(static_cast<size_t>(index))) {
+        EditSelectedRow(static_cast<size_t>(index));
+        return;
+    }
+    SECTreeCtrl::OnKeyF2(focus, subItem, shift, ctrl);
+}
+
+bool CDataTree::IsChooserRow(size_t index) const
+{
+    if (index >= mCache.Rows().size())
+        return false;
+    const int icon = mCache.Rows()[index].icon;
+    return icon == kIconLayerRow || icon == kIconCutAndFillRow;
+}
+
+CDocInfo* CDataTree::SelectionDocument() const
+{
+    CDocInfo* doc = mSummaryOf;
+    if (doc == nullptr && mObject != nullptr)
+        doc = dynamic_cast<CDocInfo*>(mObject->GetDocument());
+    if (doc == nullptr || doc->IsLocked() || doc->mSelection.IsEmpty())
+        return nullptr;
+    // One object on a locked layer: nothing to offer.
+    if (doc->mSelection.GetCount() == 1) {
+        const WZLayer* layer = static_cast<const WZObject*>(doc->mSelection.GetHead())->GetLayer();
+        if (layer != nullptr && layer->IsEditLocked())
+            return nullptr;
+    }
+    return doc;
+}
+
+void CDataTree::EditSelectedRow(size_t index)
+{
+    if (index >= mItems.size())
+        return;
+    if (!IsChooserRow(index)) {
+        EditLabel(mItems[index]);
+        return;
+    }
+    CDocInfo* doc = SelectionDocument();
+    if (doc == nullptr)
+        return;
+    auto* first = static_cast<WZObject*>(doc->mSelection.GetHead());
+    CRect row;
+    GetItemRect(mItems[index], &row, TRUE);
+    if (mCache.Rows()[index].icon == kIconLayerRow) {
+        WZLayer* shown = first->GetLayer() ? first->GetLayer() : doc->mCurrentLayer;
+        if (shown == nullptr)
+            return;
+        CLayerSelectDlg chooser(this, *shown, &row);
+        WZLayer* chosen = chooser.DoModal() == IDOK ? chooser.ChosenLayer() : nullptr;
+        if (chosen == nullptr)
+            return;
+        const bool visible = chosen->mVisible;
+        const auto copies = ChangeEditableSelection(*doc, [chosen](WZObject& copy) { copy.SetLayer(chosen, FALSE); }, visible);
+        if (!copies.empty() && !visible) {
+            if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
+                frame->SetMessageText("No objects visible");
+        }
+    } else {
+        CCutAndFillSelectDlg chooser(this, *doc, first->GetCutAndFill(), &row);
+        if (chooser.DoModal() != IDOK || chooser.Result() == nullptr)
+            return;
+        WZCutAndFill* record = chooser.Result();
+        ChangeEditableSelection(*doc, [record](WZObject& copy) { copy.SetCutAndFill(record); }, true);
+    }
+    doc->Services().PostToMainFrame(qvx::kMsgObjectDataChanged, 0, reinterpret_cast<LPARAM>(doc), 0.0);
 }
 
 IMPLEMENT_DYNCREATE(CDataBar, SECControlBar)

@@ -33,10 +33,15 @@ public:
 
     BOOL NotifyBeginLabelEdit(int item, int subItem) override;
     BOOL NotifyEndLabelEdit(int item, int subItem, CString* text, bool accept) override;
+    // The layer and cut-and-fill rows drop a chooser over the row that moves the selection's editable
+    // objects; other rows start editing their text.
+    void EditSelectedRow(size_t index);
+
     // Space flips the focused row's check box; on other rows it selects as usual.
     void OnKeySpace(int focus, int subItem, bool shift, bool ctrl) override;
     // A click on a row's check box flips it.
     LRESULT SendNotify(UINT code) override;
+    void OnKeyF2(int focus, int subItem, bool shift, bool ctrl) override;
 
     CString mTitle;
     WZObject* mObject = nullptr;
@@ -50,6 +55,9 @@ private:
     int RowIndexOf(HTREEITEM item) const;
 
     void CreateStateImages();
+    // The document whose selection the choosers change, when it may be changed now.
+    CDocInfo* SelectionDocument() const;
+    bool IsChooserRow(size_t index) const;
 
     DataRowCache mCache;
     CImageList mStates;

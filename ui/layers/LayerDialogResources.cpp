@@ -113,6 +113,10 @@ void LoadLayerDialogResources()
             .DefPushButton("OK", IDOK, {51, 68, 50, 14})
             .PushButton("Cancel", IDCANCEL, {119, 68, 50, 14})
             .Register();
+        uikit::DialogTemplateBuilder(kLayerSelectTemplate, "", 120, 14)
+            .Style(WS_POPUP | WS_BORDER)
+            .ComboBox(kLayerSelectCombo, {0, 0, 120, 120}, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
+            .Register();
         AddLayerEnableTemplate();
         AddObjectListTemplate();
         AddLayerPageTemplate();

@@ -6,6 +6,9 @@ namespace qvx::ui {
 constexpr unsigned kLayerListNameTemplate = 427;
 constexpr int kLayerListNameEdit = 3101;
 
+constexpr unsigned kLayerSelectTemplate = 401;
+constexpr int kLayerSelectCombo = 2967;
+
 constexpr unsigned kLayerEnableTemplate = 453;
 namespace layerdlg {
 constexpr int kAddLayer = 2566;

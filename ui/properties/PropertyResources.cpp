@@ -303,8 +303,17 @@ void AddDimensionPage()
         .Register();
 }
 
+void AddCutAndFillSelect()
+{
+    DialogTemplateBuilder(kCutAndFillSelectTemplate, "", 100, 13)
+        .Style(WS_POPUP | WS_BORDER)
+        .ComboBox(3038, {0, 0, 100, 120}, kDropList)
+        .Register();
+}
+
 void AddTemplates()
 {
+    AddCutAndFillSelect();
     AddDimensionPage();
     AddMathPage();
     AddTexturePage();
