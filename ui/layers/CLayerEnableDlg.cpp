@@ -8,6 +8,7 @@
 #include "platform/mfc/FileDialog.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/WinApp.h"
+#include "ui/layers/CLayerChooseDlg.h"
 #include "ui/layers/CLayerListName.h"
 #include "ui/layers/CsvExport.h"
 #include "ui/layers/LayerDialogResources.h"
@@ -85,6 +86,7 @@ void SendToMainFrame(UINT message, CDocInfo& doc)
 enum : UINT {
     kActivate = 34361, kRemove = 32781, kFlipFrozen = 34491, kFlipReferences = 34487, kFlipAsTrack = 34489,
     kFlipContourLines = 34493, kFlipDocumentMap = 34488, kFlipSmoothShade = 34492, kProperties = 34490,
+    kCopyFromLayer = 34565,
 };
 
 struct LayerSwitch {
@@ -589,6 +591,7 @@ void CLayerEnableDlg::ShowLayerMenu(CPoint screen)
     for (const LayerSwitch& item : kLayerSwitches)
         menu.AppendMenu(MF_STRING | (layer->*item.flag ? MF_CHECKED : MF_UNCHECKED), item.id, item.text);
     menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, kCopyFromLayer, "Copy properties from another &Layer...");
     menu.AppendMenu(MF_STRING, kProperties, "&Properties...");
     // The chosen command runs before any key typed after it.
     const int chosen = static_cast<int>(
@@ -602,6 +605,15 @@ bool CLayerEnableDlg::OnLayerMenuCommand(int id)
     WZLayer* layer = RowLayer(mMenuRow);
     if (id == kProperties) {
         EditLayer(mMenuRow);
+        return true;
+    }
+    if (id == kCopyFromLayer) {
+        if (layer != nullptr) {
+            CLayerChooseDlg chooser(*layer, this);
+            chooser.DoModal();
+            RefreshList(mMenuRow);
+            SetPending();
+        }
         return true;
     }
     if (id != kActivate && id != kRemove && std::none_of(std::begin(kLayerSwitches), std::end(kLayerSwitches),

@@ -117,6 +117,12 @@ void LoadLayerDialogResources()
             .Style(WS_POPUP | WS_BORDER)
             .ComboBox(kLayerSelectCombo, {0, 0, 120, 120}, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
             .Register();
+        uikit::DialogTemplateBuilder(kLayerChooseTemplate, "Select a layer", 180, 70)
+            .LText("Select the layer from which to copy data", -1, {7, 7, 166, 8})
+            .ComboBox(kLayerSelectCombo, {7, 20, 166, 120}, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
+            .DefPushButton("OK", IDOK, {35, 46, 50, 14})
+            .PushButton("Cancel", IDCANCEL, {95, 46, 50, 14})
+            .Register();
         AddLayerEnableTemplate();
         AddObjectListTemplate();
         AddLayerPageTemplate();

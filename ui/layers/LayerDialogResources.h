@@ -8,6 +8,7 @@ constexpr int kLayerListNameEdit = 3101;
 
 constexpr unsigned kLayerSelectTemplate = 401;
 constexpr int kLayerSelectCombo = 2967;
+constexpr unsigned kLayerChooseTemplate = 3421;
 
 constexpr unsigned kLayerEnableTemplate = 453;
 namespace layerdlg {

@@ -5,6 +5,7 @@
 #include "platform/core/Profile.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/tests/HeadlessDesktop.h"
+#include "ui/layers/CLayerChooseDlg.h"
 #include "ui/layers/CLayerEnableDlg.h"
 #include "ui/layers/LayerListExport.h"
 
@@ -101,7 +102,7 @@ TEST_F(LayerEnableDlgTest, SpaceHidesALayerButNeverTheActiveOne)
 // are reached with Down: letters typed ahead of the dialog would reach the menu after the next key.)
 TEST_F(LayerEnableDlgTest, TheRowMenuFlipsActivatesRemovesAndEditsLayers)
 {
-    enum : int { kActivate = 1, kRemove = 2, kFrozen = 3, kProperties = 9 };
+    enum : int { kActivate = 1, kRemove = 2, kFrozen = 3, kProperties = 10 };
     CLayerEnableDlg dialog(*doc, &profile);
     const auto menu = [](int item) {
         user::TypeKey(VK_F10, true);
@@ -128,6 +129,42 @@ TEST_F(LayerEnableDlgTest, TheRowMenuFlipsActivatesRemovesAndEditsLayers)
     EXPECT_FALSE(last->mFrozen);
     EXPECT_EQ(BoxesSaying("You cannot activate a frozen layer."), 1);
     EXPECT_EQ(BoxesSaying("This layer is active."), 1);
+}
+
+// "Copy properties from another Layer..." gives the row's layer every property of the chosen one but
+// its name and number; the active layer taking a hidden, frozen layer's properties stays usable.
+TEST_F(LayerEnableDlgTest, ALayerTakesTheChosenLayersPropertiesButKeepsItsName)
+{
+    enum : int { kCopy = 9 };
+    auto* second = static_cast<WZLayer*>(doc->mLayers.GetAt(doc->mLayers.FindIndex(1)));
+    auto* third = static_cast<WZLayer*>(doc->mLayers.GetTail());
+    second->mColor = RGB(10, 20, 30);
+    second->mMinRadius = 0.5;
+    second->mVisible = 0;
+    second->mFrozen = 1;
+    const short thirdNumber = third->mNumber;
+    CLayerEnableDlg dialog(*doc, &profile);
+    user::TypeKey(VK_END);
+    user::TypeKey(VK_F10, true);
+    for (int i = 0; i < kCopy; ++i)
+        user::TypeKey(VK_DOWN);
+    user::TypeKey(VK_RETURN);
+    // The chooser starts on the first layer; Down picks the second.
+    user::TypeKey(VK_DOWN);
+    user::TypeKey(VK_RETURN);
+    user::TypeKey(VK_RETURN);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(third->mName.str(), "Third");
+    EXPECT_EQ(third->mNumber, thirdNumber);
+    EXPECT_EQ(third->mColor, RGB(10, 20, 30));
+    EXPECT_DOUBLE_EQ(third->mMinRadius, 0.5);
+    EXPECT_FALSE(third->mVisible);
+
+    WZLayer* current = doc->mCurrentLayer;
+    CopyLayerProperties(*current, *second);
+    EXPECT_TRUE(current->mVisible);
+    EXPECT_FALSE(current->mFrozen);
+    EXPECT_EQ(current->mColor, RGB(10, 20, 30));
 }
 
 TEST_F(LayerEnableDlgTest, NewSetsAreNamedOnceAndAppliedFromTheList)
