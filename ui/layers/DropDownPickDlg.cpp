@@ -38,6 +38,9 @@ BOOL CDropDownPickDlg::OnInitDialog()
         PlaceOverRow();
     else
         PlaceAtCursor();
+    FillChoices(mCombo);
+    mCombo.SetFocus();
+    // The list drops once the pop-up is on show.
     PostMessage(kMsgDropChoices, 0, 0);
     return FALSE;
 }
@@ -79,9 +82,6 @@ void CDropDownPickDlg::PlaceAtCursor()
 
 LRESULT CDropDownPickDlg::OnDropChoices(WPARAM, LPARAM)
 {
-    mCombo.ResetContent();
-    FillChoices(mCombo);
-    mCombo.SetFocus();
     mCombo.ShowDropDown(TRUE);
     return 0;
 }
@@ -89,8 +89,12 @@ LRESULT CDropDownPickDlg::OnDropChoices(WPARAM, LPARAM)
 // Confirming the item already shown counts as a choice too: it moves a mixed selection onto it.
 void CDropDownPickDlg::OnChoose(UINT id)
 {
-    if (static_cast<int>(id) != mComboId)
-        return;
+    if (static_cast<int>(id) == mComboId)
+        TakeSelection();
+}
+
+void CDropDownPickDlg::TakeSelection()
+{
     const int item = mCombo.GetCurSel();
     if (item < 0)
         return;
@@ -102,5 +106,12 @@ void CDropDownPickDlg::OnCloseUp(UINT id)
 {
     if (static_cast<int>(id) != mComboId)
         return;
+    EndDialog(mChosen ? IDOK : IDCANCEL);
+}
+
+// Enter before the list dropped takes the item shown.
+void CDropDownPickDlg::OnOK()
+{
+    TakeSelection();
     EndDialog(mChosen ? IDOK : IDCANCEL);
 }

@@ -19,6 +19,7 @@ protected:
     virtual void FillChoices(CComboBox& combo) = 0;
 
     BOOL OnInitDialog() override;
+    void OnOK() override;
     afx_msg LRESULT OnDropChoices(WPARAM, LPARAM);
     afx_msg void OnChoose(UINT id);
     afx_msg void OnCloseUp(UINT id);
@@ -27,6 +28,7 @@ protected:
 private:
     void PlaceOverRow();
     void PlaceAtCursor();
+    void TakeSelection();
 
     int mComboId;
     CWnd* mParentWnd;

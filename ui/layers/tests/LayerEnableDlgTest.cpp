@@ -7,6 +7,7 @@
 #include "platform/user/tests/HeadlessDesktop.h"
 #include "ui/layers/CLayerChooseDlg.h"
 #include "ui/layers/CLayerEnableDlg.h"
+#include "ui/layers/CLayerSelectDlg.h"
 #include "ui/layers/LayerListExport.h"
 
 #include <gtest/gtest.h>
@@ -253,4 +254,38 @@ TEST_F(LayerEnableDlgTest, ASavedPlacementOffTheDesktopIsMovedOntoIt)
     EXPECT_LE(dialog.placed.bottom, desktopRect.bottom);
     EXPECT_EQ(profile.GetProfileInt("Settings", "LayerListDlgLeft", 0), static_cast<UINT>(-5000))
         << "placing the dialog is no move of the user's";
+}
+
+// The data bar's layer chooser drops its list at once; Enter takes the highlighted layer, also the one
+// already shown, and Escape takes none.
+TEST_F(LayerEnableDlgTest, TheLayerChooserTakesTheLayerEnterConfirms)
+{
+    auto* third = static_cast<WZLayer*>(doc->mLayers.GetTail());
+    {
+        CLayerSelectDlg chooser(nullptr, *doc->mCurrentLayer, nullptr);
+        user::TypeKey(VK_DOWN);
+        user::TypeKey(VK_DOWN);
+        user::TypeKey(VK_RETURN);
+        ASSERT_EQ(chooser.DoModal(), IDOK);
+        EXPECT_EQ(chooser.ChosenLayer(), third);
+    }
+    {
+        CLayerSelectDlg chooser(nullptr, *third, nullptr);
+        user::TypeKey(VK_RETURN);
+        ASSERT_EQ(chooser.DoModal(), IDOK);
+        EXPECT_EQ(chooser.ChosenLayer(), third);
+    }
+    CLayerSelectDlg chooser(nullptr, *third, nullptr);
+    user::TypeKey(VK_DOWN);
+    user::TypeKey(VK_ESCAPE);
+    EXPECT_EQ(chooser.DoModal(), IDCANCEL);
+    EXPECT_EQ(chooser.ChosenLayer(), nullptr);
+}
+
+TEST(DropDownRowPlaceTest, ThePopUpRunsFromTheRowToTheRightEdge)
+{
+    const CRect row(20, 40, 120, 56);
+    const CRect client(0, 0, 300, 400);
+    EXPECT_EQ(DropDownRowPlace(row, client, false, 24), CRect(38, 40, 300, 64));
+    EXPECT_EQ(DropDownRowPlace(row, client, true, 24), CRect(0, 40, 300, 64));
 }
