@@ -266,7 +266,7 @@ void CDataTree::EditSelectedRow(size_t index)
         return;
     auto* first = static_cast<WZObject*>(doc->mSelection.GetHead());
     CRect row;
-    GetItemRect(mItems[index], &row, TRUE);
+    GetItemRect(mItems[index], &row, LVIR_LABEL);
     if (mCache.Rows()[index].icon == kIconLayerRow) {
         WZLayer* shown = first->GetLayer() ? first->GetLayer() : doc->mCurrentLayer;
         if (shown == nullptr)
