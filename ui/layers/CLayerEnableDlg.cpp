@@ -678,7 +678,9 @@ void CLayerEnableDlg::RemoveLayer(WZLayer& layer)
 // command makes it.
 void CLayerEnableDlg::AddLayer()
 {
-    WZLayer* added = AddLayerThroughSheet(mDoc, RowLayer(SelectedRow()), this);
+    bool clearancesChanged = false;
+    WZLayer* added = AddLayerThroughSheet(mDoc, RowLayer(SelectedRow()), this, &clearancesChanged);
+    mClearancesChanged = mClearancesChanged || clearancesChanged;
     if (added == nullptr)
         return;
     mDoc.SetCurrentLayer(added);
@@ -699,7 +701,9 @@ void CLayerEnableDlg::EditLayer(int row)
         AfxMessageBox(kSelectItemFirst);
         return;
     }
-    if (ModifyLayerThroughSheet(*layer, this)) {
+    bool clearancesChanged = false;
+    if (ModifyLayerThroughSheet(*layer, this, &clearancesChanged)) {
+        mClearancesChanged = mClearancesChanged || clearancesChanged;
         SendToMainFrame(kDocumentChanged, mDoc);
         RefreshList(row);
         SetPending();

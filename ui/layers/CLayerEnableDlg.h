@@ -30,6 +30,8 @@ public:
 
     CExtListCtrl& List() { return mList; }
     bool HasPendingChanges() const { return mPending; }
+    // A layer sheet changed clearance checks: the caller checks the plan again on OK.
+    bool ClearancesChanged() const { return mClearancesChanged; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -91,6 +93,7 @@ private:
     std::function<void()> mRedraw;
     int mMenuRow = -1;
     bool mPending = false;
+    bool mClearancesChanged = false;
     bool mInitialised = false;
     CSize mMargins;
 };

@@ -161,7 +161,7 @@ void CWZLayerPropertyPage::OnOK()
     mDoc->MarkModified();
 }
 
-INT_PTR ShowLayerProperties(WZLayer& layer, const CString& caption, bool newLayer, CWnd* parent)
+INT_PTR ShowLayerProperties(WZLayer& layer, const CString& caption, bool newLayer, CWnd* parent, bool* clearancesChanged)
 {
     CPropertySheet sheet(caption.GetString(), parent);
     sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
@@ -169,24 +169,27 @@ INT_PTR ShowLayerProperties(WZLayer& layer, const CString& caption, bool newLaye
     CLayerQuestionablePage questionable(layer);
     sheet.AddPage(&page);
     sheet.AddPage(&questionable);
-    return sheet.DoModal();
+    const INT_PTR result = sheet.DoModal();
+    if (clearancesChanged != nullptr)
+        *clearancesChanged = result == IDOK && questionable.ClearanceSettingsChanged();
+    return result;
 }
 
-WZLayer* AddLayerThroughSheet(CDocInfo& doc, WZLayer* after, CWnd* parent)
+WZLayer* AddLayerThroughSheet(CDocInfo& doc, WZLayer* after, CWnd* parent, bool* clearancesChanged)
 {
     auto layer = std::make_unique<WZLayer>(&doc);
-    if (ShowLayerProperties(*layer, "New Layer", true, parent) != IDOK)
+    if (ShowLayerProperties(*layer, "New Layer", true, parent, clearancesChanged) != IDOK)
         return nullptr;
     WZLayer* added = layer.release();
     doc.AddLayer(after, added, true);
     return added;
 }
 
-bool ModifyLayerThroughSheet(WZLayer& layer, CWnd* parent)
+bool ModifyLayerThroughSheet(WZLayer& layer, CWnd* parent, bool* clearancesChanged)
 {
     WZLayer copy(layer.mDocument);
     copy.CopyFrom(layer);
-    if (ShowLayerProperties(copy, "Modify Layer", false, parent) != IDOK)
+    if (ShowLayerProperties(copy, "Modify Layer", false, parent, clearancesChanged) != IDOK)
         return false;
     layer.CopyFrom(copy);
     return true;

@@ -168,6 +168,37 @@ TEST_F(LayerEnableDlgTest, ALayerTakesTheChosenLayersPropertiesButKeepsItsName)
     EXPECT_EQ(current->mColor, RGB(10, 20, 30));
 }
 
+// A clearance check switched on in a layer's sheet is reported once the manager closes with OK, so
+// that the plan's questionable track is checked again; a sheet closed unchanged reports nothing.
+TEST_F(LayerEnableDlgTest, ChangedClearancesAreReportedOnOk)
+{
+    const auto properties = [] {
+        user::TypeKey(VK_F10, true);
+        for (int i = 0; i < 10; ++i)
+            user::TypeKey(VK_DOWN);
+        user::TypeKey(VK_RETURN);
+    };
+    {
+        CLayerEnableDlg dialog(*doc, &profile);
+        properties();
+        user::TypeKey(VK_RETURN);
+        user::TypeKey(VK_RETURN);
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_FALSE(dialog.ClearancesChanged());
+    }
+    auto* first = static_cast<WZLayer*>(doc->mLayers.GetHead());
+    const BYTE wasChecked = first->mCheckHorizontalClearance;
+    CLayerEnableDlg dialog(*doc, &profile);
+    properties();
+    user::TypeKey(VK_TAB, false, true);
+    user::TypeKey('H', false, false, true);
+    user::TypeKey(VK_RETURN);
+    user::TypeKey(VK_RETURN);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(dialog.ClearancesChanged());
+    EXPECT_NE(first->mCheckHorizontalClearance, wasChecked);
+}
+
 TEST_F(LayerEnableDlgTest, NewSetsAreNamedOnceAndAppliedFromTheList)
 {
     CLayerEnableDlg dialog(*doc, &profile);
