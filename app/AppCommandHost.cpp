@@ -137,14 +137,14 @@ bool AppCommandHost::ClipboardHasObjects() const
     return IsClipboardFormatAvailable(qvx::ClipboardFormat()) != FALSE;
 }
 
-bool AppCommandHost::ShowLayerDialog(CQvxDoc& doc)
+bool AppCommandHost::ShowLayerDialog(CQvxDoc& doc, bool& clearancesChanged)
 {
     CQvxApp* app = QvxApp();
     CLayerEnableDlg dialog(doc.mDocInfo, app != nullptr ? &app->Profile() : nullptr);
     dialog.SetDocumentTitle(doc.GetTitle());
     dialog.SetRedraw([&doc] { doc.UpdateAllViews(nullptr); });
     // Every change is made at once, so Cancel keeps them as OK does.
-    dialog.DoModal();
+    clearancesChanged = dialog.DoModal() == IDOK && dialog.ClearancesChanged();
     return true;
 }
 

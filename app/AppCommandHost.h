@@ -15,7 +15,7 @@ public:
     void Restore2DBars(CQvxDoc& doc) override;
     void RestartFrameTimer() override;
     bool ClipboardHasObjects() const override;
-    bool ShowLayerDialog(CQvxDoc& doc) override;
+    bool ShowLayerDialog(CQvxDoc& doc, bool& clearancesChanged) override;
     void ToggleObjectList(CQvxDoc& doc) override;
     void ToggleDocumentMap(CQvxDoc& doc) override;
     void ShowStereoAdjust(CQvxDoc& doc) override;

@@ -46,7 +46,8 @@ public:
     // The main frame's periodic timer takes the interval of the document's new mode.
     virtual void RestartFrameTimer() {}
     // Runs the layer manager on the document; true when it ran (its changes are kept either way).
-    virtual bool ShowLayerDialog(CQvxDoc&) { return false; }
+    // `clearancesChanged` tells whether a layer's clearance checks changed and it closed with OK.
+    virtual bool ShowLayerDialog(CQvxDoc&, bool& clearancesChanged) { return false; }
     // Opens the document's object list, or closes it when it is open.
     virtual void ToggleObjectList(CQvxDoc&) {}
     // Opens the document's map window beside the plan, or closes it when it is open.

@@ -148,9 +148,14 @@ void DocCommands::OnToggleActiveLayerOnly(int)
 void DocCommands::OnModifyLayers(int)
 {
     CInScopeLock lock(&mDoc.DocumentMutex());
-    if (!mHost->ShowLayerDialog(mDoc))
+    bool clearancesChanged = false;
+    if (!mHost->ShowLayerDialog(mDoc, clearancesChanged))
         return;
     mDoc.mDocInfo.MarkModified();
+    // The questionable-track colours follow the layers' new limits at once.
+    constexpr int kQuestionableTrack = 5;
+    if (clearancesChanged && mDoc.mDocInfo.mColorMode == kQuestionableTrack)
+        CheckClearancesAgain();
     ViewSettingChanged();
 }
 

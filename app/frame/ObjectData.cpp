@@ -68,11 +68,11 @@ bool CMainFrame::RefreshObjectData(int reason, CDocInfo* doc)
     }
     bool refreshed = false;
     CString title;
+    WZObject* prototype = doc->mSelection.IsEmpty() ? doc->DrawToolTemplate() : nullptr;
     if (doc->mDataBarChanged) {
         doc->mDataBarChanged = false;
         refreshed = true;
         title = SelectionTitle(*doc);
-        WZObject* prototype = doc->mSelection.IsEmpty() ? doc->DrawToolTemplate() : nullptr;
         // A name starting "[new]" is an object being placed: its own rows are not there yet.
         if (prototype && title.Find("[new]") != 0) {
             pane->SetTitle(title);
@@ -86,6 +86,9 @@ bool CMainFrame::RefreshObjectData(int reason, CDocInfo* doc)
         refreshed = true;
         if (WZObject* object = DataObject(*doc))
             pane->ShowObjectData(object, false);
+        else if (prototype != nullptr && pane->mObject == prototype)
+            // The draw tool's template keeps its rows; with nothing chosen there is no summary.
+            pane->ShowObjectData(prototype, false);
         else if (!pane->mTitle.IsEmpty())
             pane->ShowSelectionSummary(doc);
     }

@@ -1,5 +1,7 @@
 #!/bin/bash
-# A user edits a straight through the Data bar of the real qvx on an X display: a straight drawn with
+# A user ticks and clears the arc template's Radius in the Data bar with Space, then edits a straight
+# (and drops the list of layers over its Layer row)
+# through the Data bar of the real qvx on an X display: a straight drawn with
 # the mouse and selected by Ctrl+A shows its rows in the Data bar at once; a click on its "End X" row,
 # F2, a new value and Enter make the straight shorter on the plan and in the bar; Ctrl+Z typed in the bar
 # brings the long straight back and Ctrl+Y the short one, as Edit > Undo and Edit > Redo do. The plan
@@ -63,8 +65,25 @@ objects_of() {  # objects_of <file> <out>
 
 start_new_plan
 cascade_plan
-pick_freehand_lines
+
+# With nothing chosen, the arc entry's template fills the bar with the values an arc can keep fixed,
+# each with a check box. A click on "Radius" (the third row under the heading) and Space tick its box;
+# Space again clears it.
+kit_click 2 2 "4 13 9" || fail "no arc entry on the Tool Kit"
 wait_seconds 20 data_bar_box || fail "no Data bar on the right"
+wait_seconds 10 rows_shown || fail "the Data bar shows no rows of the arc's template ($(bar_ink) dark pixels)"
+xdotool mousemove $((box_x - 100)) "$(row_y 3)" click 1
+sleep 0.5
+shoot_bar bar_clear || fail "no picture of the Data bar"
+xdotool key space
+wait_seconds 10 bar_differs_from bar_clear || fail "Space did not tick the template's Radius"
+shoot_bar bar_ticked
+xdotool key space
+wait_seconds 10 bar_like bar_clear || fail "Space again did not clear the template's Radius"
+
+kit_click 2 1 "4 13 5" || fail "no line entry beside the arc's methods"
+wait_seconds 10 kit_shape_is "4 13 9" || fail "the line entry did not come back: \"$(kit_shape)\""
+pick_freehand_lines
 shoot empty || fail "no picture of the plan"
 
 # A straight 200 pixels long; Ctrl+A selects it and the Data bar shows its rows without a move of the mouse.
@@ -91,6 +110,19 @@ sleep 1
 shoot short || fail "no picture of the plan"
 wait_seconds 10 bar_differs_from bar_long || fail "the Data bar still shows the straight's old values"
 shoot_bar bar_short
+
+# A click on the "Layer" row (the second under the heading) drops the plan's layers over the row;
+# Escape closes the list and leaves the straight where it was.
+# The list's chosen layer is highlighted just below the row, over the "Length" row.
+layer_list_region="60x8+$((box_x - 100))+$(($(row_y 3) - 4))"
+layer_list_shown() { colour_box 0A246A "$layer_list_region" >/dev/null; }
+layer_list_gone() { ! layer_list_shown; }
+layer_list_shown && fail "the Length row is highlighted before the click"
+xdotool mousemove $((box_x - 100)) "$(row_y 2)" click 1
+wait_seconds 10 layer_list_shown || fail "a click on the Layer row dropped no list of layers"
+xdotool key Escape
+wait_seconds 10 layer_list_gone || fail "Escape did not close the list of layers"
+wait_seconds 10 looks_like short || fail "closing the list of layers changed the plan"
 
 # The bar keeps the keyboard: Ctrl+Z and Ctrl+Y typed there undo and redo in the document, as the
 # Edit menu does.

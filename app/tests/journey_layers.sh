@@ -1,8 +1,11 @@
 #!/bin/bash
 # A user hides a layer in the real qvx on an X display: a plan of two layers (the current one empty, red
 # straights on "Scenery") opens from the command line; Edit > Modify Layers opens the layer manager,
-# Down and Space hide "Scenery", Enter closes it; the plan stops drawing the straights; Ctrl+S saves, and the file
-# holds "Scenery" hidden while the current layer stays shown.
+# Down and Space hide "Scenery", Shift+F10 opens its row's menu, where F freezes it; the menu's
+# Properties opens its sheet, whose "Questionable track" page refuses a maximum grade of 150% with the
+# range message and takes 5%; Enter closes the manager; the plan stops drawing the straights; Ctrl+S
+# saves, and the file holds "Scenery" hidden, frozen and checked against 5% while the current layer
+# stays shown.
 # Arguments: qvx, qvx_layer_plan.
 set -u
 qvx="$1"
@@ -55,6 +58,45 @@ sleep 0.3
 xdotool key space
 sleep 0.5
 import -window root "$work/dialog_hidden.png" 2>/dev/null
+# Shift+F10 opens the row's menu below its name; F (its "Frozen") freezes the layer and closes it.
+screen="1280x1024+0+0"
+grab_region "$screen" "$work/menu-before.png" || fail "no picture of the layer manager"
+xdotool key shift+F10
+wait_seconds 10 menu_shown "$screen" || fail "Shift+F10 opened no menu for the layer"
+import -window root "$work/dialog_menu.png" 2>/dev/null
+xdotool key f
+menu_closed() { ! menu_shown "$screen"; }
+wait_seconds 10 menu_closed || fail "F did not close the layer's menu"
+
+# The top row of the active caption in the screen's middle column, which crosses the manager and the
+# layer sheet (not the message boxes over them); a window opened over another moves it.
+active_caption_top() { grab_txt "1x1024+640+0" | grep -i -m1 "#0A246A" | sed 's/^0,\([0-9]*\):.*/\1/'; }
+caption_moved() { local t; t=$(active_caption_top); [ -n "$t" ] && [ "$t" != "$1" ]; }
+caption_top_is() { [ "$(active_caption_top)" = "$1" ]; }
+manager_top=$(active_caption_top)
+# The menu's Properties (P) opens the layer's sheet; Ctrl+Tab turns to "Questionable track", where
+# Alt+M twice leaves "Maximum grade" checked and Tab reaches its percent.
+grab_region "$screen" "$work/menu-before.png" || fail "no picture of the layer manager"
+xdotool key shift+F10
+wait_seconds 10 menu_shown "$screen" || fail "Shift+F10 opened no menu the second time"
+xdotool key p
+wait_seconds 10 caption_moved "$manager_top" || fail "Properties opened no layer sheet"
+sheet_top=$(active_caption_top)
+xdotool key ctrl+Tab
+sleep 0.3
+xdotool key alt+m alt+m Tab End shift+Home
+xdotool type --delay 30 '150'
+import -window root "$work/questionable.png" 2>/dev/null
+sheet_inactive() { ! caption_top_is "$sheet_top"; }
+xdotool key Return
+wait_seconds 10 sheet_inactive || fail "a maximum grade of 150% was not refused"
+import -window root "$work/grade_refused.png" 2>/dev/null
+xdotool key Return
+wait_seconds 10 caption_top_is "$sheet_top" || fail "the sheet did not stay open after the range message"
+xdotool key End shift+Home
+xdotool type --delay 30 '5'
+xdotool key Return
+wait_seconds 10 caption_top_is "$manager_top" || fail "the layer sheet did not close on Enter"
 xdotool key Return
 wait_seconds 20 caption_active || fail "the layer manager did not close"
 wait_seconds 20 straights_gone || fail "the plan still draws the hidden layer ($(red_pixels now) red pixels)"
@@ -66,7 +108,10 @@ wait_for 30 bash -c "! cmp -s '$plan' '$work/before.qvx'" || fail "Ctrl+S did no
 key alt+F4
 wait_exit "after Alt+F4" || fail "the program did not end"
 "$layer_plan" list "$plan" >"$work/after.txt" 2>&1 || fail "the saved plan cannot be read" "$work/after.txt"
-[ "$(scenery_flags "$work/after.txt")" = "000" ] && [ "$(current_visible "$work/after.txt")" = "1" ] ||
+[ "$(scenery_flags "$work/after.txt")" = "010" ] && [ "$(current_visible "$work/after.txt")" = "1" ] ||
     fail "the saved plan holds: $(cat "$work/after.txt")"
+scenery=$(awk '$5 == "Scenery" { print $1 }' "$work/after.txt")
+"$layer_plan" grades "$plan" >"$work/grades.txt" 2>&1 || fail "the saved plan cannot be read" "$work/grades.txt"
+grep -q "^$scenery 1 5$" "$work/grades.txt" || fail "Scenery's maximum grade was not kept: $(cat "$work/grades.txt")"
 keep_shots
 echo "ok"

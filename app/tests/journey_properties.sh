@@ -1,12 +1,14 @@
 #!/bin/bash
 # qvx on a real X display, as a planner changes how a straight looks: the straight is drawn, chosen,
 # its sheet opened from the plan's menu, the line colour changed on the Appearance page with keys on
-# the colour chooser, its end raised on the Elevation page, double lines chosen on the Line styles
+# the colour chooser and then by name with "Paint" (the 321st colour of a long paint range, which has
+# no swatch), its end raised on the Elevation page, double lines chosen on the Line styles
 # page, and OK. The page's swatch shows the new colour and the saved file holds it, the end's
 # elevation and the width double lines filled in; Ctrl+E then raises its start on the Elevation page
 # alone. Keys reach the plan with no click after each sheet closes, on OK and on Escape: Enter opens
-# the chosen straight's sheet, Delete and Ctrl+Z take it away and bring it back. The custom spiral
-# lengths take a new short preset from the keyboard. A texture added from the library with "Compute
+# the chosen straight's sheet, Delete and Ctrl+Z take it away and bring it back. A layer made with
+# "New layer" on the Appearance page stays when that sheet is cancelled. The custom spiral lengths take
+# a new short preset and the factor "PI" from the keyboard. A texture added from the library with "Compute
 # alpha" goes through "Alpha setup", which previews it. The Dimensioning page has the straight show its
 # length 3" off the centreline; a second straight made a board and then a body is named, made a sphere
 # and given its facets on the body's "Object data" page. (The
@@ -33,6 +35,12 @@ active_caption_top() { grab_txt "1x1024+640+0" | grep -i -m1 "#0A246A" | sed 's/
 caption_moved() { local t; t=$(active_caption_top); [ -n "$t" ] && [ "$t" != "$1" ]; }
 caption_top_is() { [ "$(active_caption_top)" = "$1" ]; }
 
+# A paint range of 400 colours in the documents' support folder; the 321st is "Red oxide".
+paints="$work/docs/Quorvantis/Support Files"
+mkdir -p "$paints"
+awk 'BEGIN { for (i = 1; i <= 400; i++) print (i == 321 ? "Red oxide, 200, 16, 46" : "Grey " i ", 90, 90, 90") }' \
+    >"$paints/Acme.qvz"
+
 start_new_plan
 cascade_plan
 
@@ -56,13 +64,13 @@ wait_seconds 10 dialog_up || fail "Properties opened no sheet"
 shot sheet
 
 # The Appearance page is the last: Ctrl+Shift+Tab reaches it. A drawn straight is track, drawn as
-# rails: from the layer list, Tab passes the cut-and-fill record (list, New, Edit), "Hide in 3D" and
-# "Do not conform Terrain" to "Track object", which Space clears (the tunnel and converging switches
-# go grey), and two more reach the line's "Color".
+# rails: from the layer list, Tab passes the layer's New and Edit, the cut-and-fill record (list, New,
+# Edit), "Hide in 3D" and "Do not conform Terrain" to "Track object", which Space clears (the tunnel
+# and converging switches go grey), and two more reach the line's "Color".
 xdotool key ctrl+shift+Tab
 sleep 0.5
 shot appearance
-for _ in $(seq 1 6); do xdotool key Tab; sleep 0.1; done
+for _ in $(seq 1 8); do xdotool key Tab; sleep 0.1; done
 xdotool key space
 sleep 0.3
 for _ in 1 2; do xdotool key Tab; sleep 0.1; done
@@ -81,6 +89,22 @@ sleep 1
 shot chosen
 # The line's swatch on the page is red now: the only red on the screen.
 has_colour "#FF0000" 0 0 1280 1024 || fail "the Appearance page does not show the chosen red"
+# The page gives the keys back to the layer list. Seven Tabs (the layer's New and Edit, "Hide in 3D",
+# "Track object", "Third rail", the line's "Color") reach its "Paint", whose dialog opens on the paint
+# type; Tab to the colour names, End and 79 Ups reach the 321st, "Red oxide", and Enter takes it: the
+# swatch shows it.
+sheet_top=$(active_caption_top)
+for _ in $(seq 1 7); do xdotool key Tab; sleep 0.1; done
+xdotool key space
+wait_seconds 10 caption_moved "$sheet_top" || fail "Paint opened no paint colours"
+shot paint_colours
+xdotool key Tab End
+xdotool key --delay 15 $(printf 'Up %.0s' $(seq 1 79))
+sleep 0.3
+xdotool key Return
+wait_seconds 10 caption_top_is "$sheet_top" || fail "the paint colours did not close on Enter"
+wait_seconds 10 has_colour "#C8102E" 0 0 1280 1024 || fail "the Appearance page does not show the paint chosen"
+shot painted
 # The Elevation page comes before it. The grade is worked out: Tab from its choice reaches the start
 # elevation, again the end's, where 2" is typed over the 0".
 xdotool key ctrl+shift+Tab
@@ -127,6 +151,23 @@ wait_seconds 10 caption_active || fail "the sheet did not close on OK"
 length_label_shown() { has_colour "#000000" $((ax + 40)) $((ay + 8)) $((ax + 160)) $((ay + 90)); }
 wait_seconds 10 length_label_shown || fail "the straight's length is not shown beside it"
 shot length_label
+
+# Enter opens the sheet again on the Dimensioning page; three pages on, on Appearance, Tab reaches the
+# layer's "New", whose sheet takes the name "Spare" and Enter. Back on Dimensioning, Escape cancels the
+# straight's sheet: the new layer stays in the plan.
+xdotool key Return
+wait_seconds 10 dialog_up || fail "Enter in the plan opened no sheet"
+sheet_top=$(active_caption_top)
+for _ in 1 2 3; do xdotool key ctrl+Tab; sleep 0.3; done
+xdotool key Tab space
+wait_seconds 10 caption_moved "$sheet_top" || fail "New layer opened no layer sheet"
+xdotool type --delay 30 'Spare'
+shot new_layer
+xdotool key Return
+wait_seconds 10 caption_top_is "$sheet_top" || fail "the layer sheet did not close on Enter"
+for _ in 1 2 3; do xdotool key ctrl+shift+Tab; sleep 0.3; done
+xdotool key Escape
+wait_seconds 10 caption_active || fail "the sheet did not close on Escape"
 
 # Ctrl+E, typed with no click after the sheet closed (the plan has the keys back), opens the still
 # chosen straight's Elevation page alone, the focus on the worked-out grade's choice; Tab reaches the
@@ -181,10 +222,13 @@ wait_seconds 10 caption_active || fail "the Elevation sheet did not close on Esc
 delete_and_undo "Escape"
 
 # Tools > Spiral length > Set... opens the custom spiral lengths; the short spirals' slider has the
-# focus, End takes it to 100, Enter keeps it.
+# focus, End takes it to 100; four Tabs on (two sliders, the mode) Down chooses the factor "PI"; Enter
+# keeps both.
 menu_keys alt+t p t || fail "the Tools menu did not open"
 wait_seconds 10 dialog_up || fail "no spiral lengths dialog"
 xdotool key End
+for _ in 1 2 3 4; do xdotool key Tab; sleep 0.1; done
+xdotool key Down
 sleep 0.3
 shot spiral_lengths
 xdotool key Return
@@ -293,16 +337,18 @@ save_as "$plan"
 "$list_objects" "$plan" >"$work/list.txt" 2>&1 || fail "the saved plan cannot be read" "$work/list.txt"
 xdotool key --window "$win" alt+F4 2>/dev/null
 wait_exit "after Alt+F4" || exit 1
-# COLORREF of red: blue, green, red.
-awk '$1 == 1 && $10 == "0000ff" { found = 1 } END { exit !found }' "$work/list.txt" ||
-    fail "the saved straight is not red: $(cat "$work/list.txt")"
+# COLORREF of the paint: blue, green, red.
+awk '$1 == 1 && $10 == "2e10c8" { found = 1 } END { exit !found }' "$work/list.txt" ||
+    fail "the saved straight does not have the paint's colour: $(cat "$work/list.txt")"
 # Its end 2 inches up on its sheet's Elevation page, its start 1 inch up with Ctrl+E.
 "$list_objects" --elevations "$plan" >"$work/z.txt" 2>&1 || fail "the saved plan cannot be read" "$work/z.txt"
 awk '$2 == "0.0254" && $3 == "0.0508" { found = 1 } END { exit !found }' "$work/z.txt" ||
     fail "the Elevation pages did not raise the straight's ends: $(cat "$work/z.txt")"
 # The short spirals' preset, 100 now, is the plan's.
 "$list_objects" --settings "$plan" >"$work/settings.txt" 2>&1 || fail "the saved plan cannot be read" "$work/settings.txt"
-grep -q "^spiral 100 " "$work/settings.txt" || fail "the spiral presets were not kept: $(grep spiral "$work/settings.txt")"
+awk '$1 == "spiral" && $2 == 100 && $7 == "3.1415926535897931" { found = 1 } END { exit !found }' \
+    "$work/settings.txt" || fail "the spiral presets and factor were not kept: $(grep spiral "$work/settings.txt")"
+grep -q '^layer [0-9]* "Spare"$' "$work/settings.txt" || fail "the layer made in a cancelled sheet was lost: $(grep layer "$work/settings.txt")"
 # Double lines on a straight without width: 1/120 m, as the width's float holds it.
 "$list_objects" --styles "$plan" >"$work/styles.txt" 2>&1 || fail "the saved plan cannot be read" "$work/styles.txt"
 awk '$1 == 1 && $5 > 0.0083333 && $5 < 0.0083334 { found = 1 } END { exit !found }' "$work/styles.txt" ||

@@ -41,10 +41,17 @@ public:
         return showView ? showView(doc, in3D) : viewMade;
     }
     void RestartFrameTimer() override { calls.push_back("timer"); }
-    bool ShowLayerDialog(CQvxDoc&) override
+    bool ShowLayerDialog(CQvxDoc&, bool& clearancesChanged) override
     {
         calls.push_back("layer dialog");
+        clearancesChanged = layerClearancesChanged;
         return true;
+    }
+    bool layerClearancesChanged = false;
+    std::unique_ptr<CWnd> ShowProgressText(CQvxDoc&, const CString& text) override
+    {
+        calls.push_back(text.str());
+        return nullptr;
     }
     // The colour dialog's answer; Cancel when unset. The colour it was opened on is noted.
     bool colourOk = false;

@@ -188,4 +188,14 @@ TEST_F(CommandStateTest, ModifyLayersRunsTheLayerDialogAndKeepsItsChanges)
     ASSERT_TRUE(Run(kModifyLayers));
     EXPECT_EQ(host.calls, (std::vector<std::string>{"layer dialog"}));
     EXPECT_TRUE(Info().mModified) << "its changes take effect at once, Cancel or not";
+
+    // Changed clearances are checked again only while the plan shows questionable track.
+    host.calls.clear();
+    host.layerClearancesChanged = true;
+    ASSERT_TRUE(Run(kModifyLayers));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"layer dialog"}));
+    Info().mColorMode = 5;
+    host.calls.clear();
+    ASSERT_TRUE(Run(kModifyLayers));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"layer dialog", "Checking clearances..."}));
 }

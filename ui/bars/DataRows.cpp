@@ -14,6 +14,10 @@ namespace {
 // No object has this many rows; the cut-off stops one that never reports its last row.
 constexpr int kMaxObjectRows = 1000;
 constexpr double kNoExtent = 999999999999.0;
+constexpr int kIconName = 0;
+constexpr int kIconLayer = 24;
+constexpr int kIconCutAndFill = 29;
+constexpr int kIconNoCutAndFill = 37;
 
 DataRow SummaryRow(const char* caption, const CString& value, int icon)
 {
@@ -28,6 +32,17 @@ CString LayerNameOf(const WZObject& object)
 {
     const WZLayer* layer = object.GetLayer();
     return layer ? layer->mName : CString();
+}
+
+// A template's rows are typed into as long as the class lets them; the mark its rows report is that
+// of values it can keep fixed, which get a check box. Names, layers and records are never fixed.
+void MarkTemplateRow(const WZObject& object, bool fixable, DataRow& row)
+{
+    row.readOnly = !object.IsPropertyEditable(row.row, 0);
+    const bool kept = row.icon != kIconName && row.icon != kIconLayer && row.icon != kIconCutAndFill &&
+                      row.icon != kIconNoCutAndFill;
+    if (fixable && kept && !row.readOnly)
+        row.check = object.GetPropertyFlag(row.row) != 0 ? DataRow::kCheckTicked : DataRow::kCheckClear;
 }
 
 } // namespace
@@ -49,6 +64,8 @@ std::vector<DataRow> ReadObjectRows(WZObject& object)
         if (object.FillPropertyGrid(index, row.caption, row.value, row.icon, readOnly) == qvx::kErrNotFound)
             break;
         row.readOnly = readOnly != FALSE;
+        if (object.IsTemplate())
+            MarkTemplateRow(object, readOnly != FALSE, row);
         rows.push_back(std::move(row));
     }
     return rows;
@@ -140,4 +157,43 @@ WZObject* ApplyDataEdit(CDocInfo& doc, WZObject& object, int row, const CString&
     doc.SetCurrentObject(added, 70);
     doc.UpdateLinkedTexts();
     return added;
+}
+
+std::vector<WZObject*> ChangeEditableSelection(CDocInfo& doc, const std::function<void(WZObject&)>& change, bool select)
+{
+    CInScopeLock lock(&doc.mDocumentMutex);
+    std::vector<WZObject*> made;
+    if (doc.IsLocked())
+        return made;
+    CObList originals;
+    CObList copies;
+    for (POSITION pos = doc.mSelection.GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(doc.mSelection.GetNext(pos));
+        const WZLayer* layer = object->GetLayer();
+        if (layer != nullptr && layer->IsEditLocked())
+            continue;
+        WZObject* copy = object->CreateSame();
+        if (copy == nullptr)
+            continue;
+        copy->SetDocument(&doc, TRUE);
+        change(*copy);
+        copy->RefreshPlanBounds();
+        copy->SetSelectionMark(FALSE, FALSE, FALSE);
+        originals.AddTail(object);
+        copies.AddTail(copy);
+        made.push_back(copy);
+        doc.RecordChange(object, copy, TRUE);
+    }
+    if (made.empty())
+        return made;
+    // One Undo gives back every object.
+    doc.RecordChange(nullptr, nullptr, FALSE);
+    doc.DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    doc.ReplaceObjectList(copies, originals, TRUE);
+    if (select)
+        doc.SelectObjectList(copies);
+    doc.SetCurrentObject(nullptr, 70);
+    doc.UpdateLinkedTexts();
+    doc.UpdateAllViews(0, nullptr);
+    return made;
 }

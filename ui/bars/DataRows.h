@@ -2,6 +2,7 @@
 // The rows the data bar shows: an object's property rows, or the summary of a multiple selection,
 // and the copy-and-replace path that applies a value typed into a row.
 
+#include <functional>
 #include <vector>
 
 #include "platform/core/CString.h"
@@ -15,6 +16,13 @@ struct DataRow {
     CString value;
     int icon = 0;
     bool readOnly = true;
+    // The row's check box, as its state picture: none, clear or ticked. Only a tool's template has
+    // them, on the rows whose values it can keep fixed for the next object drawn.
+    int check = kNoCheckBox;
+
+    static constexpr int kCheckClear = 1;
+    static constexpr int kCheckTicked = 2;
+    static constexpr int kNoCheckBox = 3;
 
     CString Text() const;
     bool operator==(const DataRow&) const = default;
@@ -48,3 +56,7 @@ private:
 // Applies a typed value to a copy of a document object that then replaces it with an undo record;
 // answers the copy, or null when the object refused (it stays selected and unchanged).
 WZObject* ApplyDataEdit(CDocInfo& doc, WZObject& object, int row, const CString& text);
+
+// Copies of the selected objects whose layers may be edited get the change and replace them in one
+// undo step; the copies are selected when `select`. Answers the copies: none when every layer was locked.
+std::vector<WZObject*> ChangeEditableSelection(CDocInfo& doc, const std::function<void(WZObject&)>& change, bool select);

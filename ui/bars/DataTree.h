@@ -3,6 +3,7 @@
 // summary of a multiple selection. A typed value replaces the object by an edited copy with undo.
 
 #include "ui/bars/DataRows.h"
+#include "platform/mfc/ImageList.h"
 #include "uikit/docking/SECControlBar.h"
 #include "uikit/treelist/SECTreeBase.h"
 
@@ -26,8 +27,21 @@ public:
     // Applies the text to the shown object's row as the edit of a label would.
     bool ApplyRowText(size_t index, const CString& text);
 
+    // A ticked row's flag is cleared; a clear one (or any, right after a value was typed straight into
+    // the template) is set and keeps the value the row shows.
+    void ToggleRowCheck(size_t index);
+
     BOOL NotifyBeginLabelEdit(int item, int subItem) override;
     BOOL NotifyEndLabelEdit(int item, int subItem, CString* text, bool accept) override;
+    // The layer and cut-and-fill rows drop a chooser over the row that moves the selection's editable
+    // objects; other rows start editing their text.
+    void EditSelectedRow(size_t index);
+
+    // Space flips the focused row's check box; on other rows it selects as usual.
+    void OnKeySpace(int focus, int subItem, bool shift, bool ctrl) override;
+    // A click on a row's check box flips it.
+    LRESULT SendNotify(UINT code) override;
+    void OnKeyF2(int focus, int subItem, bool shift, bool ctrl) override;
 
     CString mTitle;
     WZObject* mObject = nullptr;
@@ -40,7 +54,16 @@ private:
     // The index of the cached row an item shows, or -1 for the heading and unknown items.
     int RowIndexOf(HTREEITEM item) const;
 
+    void CreateStateImages();
+    // The document whose selection the choosers change, when it may be changed now.
+    CDocInfo* SelectionDocument() const;
+    bool IsChooserRow(size_t index) const;
+
     DataRowCache mCache;
+    CImageList mStates;
+    // Set when a value went straight into a template object; the next check-box flip sets its flag.
+    bool mEditedDirectly = false;
+    bool mBoxesShown = false;
     HTREEITEM mHeading = nullptr;
     std::vector<HTREEITEM> mItems;
 };

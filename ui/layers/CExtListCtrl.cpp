@@ -57,6 +57,25 @@ std::vector<int> CExtListCtrl::SortedRows(int column) const
     return order;
 }
 
+int CExtListCtrl::ContextMenuRow(CPoint& screen) const
+{
+    if (screen.x != -1 || screen.y != -1) {
+        CPoint client = screen;
+        ScreenToClient(&client);
+        return HitTest(client);
+    }
+    int row = GetNextItem(-1, LVNI_FOCUSED);
+    if (row < 0)
+        row = GetNextItem(-1, LVNI_SELECTED);
+    if (row < 0)
+        return -1;
+    CRect label;
+    GetItemRect(row, &label, LVIR_LABEL);
+    screen = CPoint(label.left, label.bottom);
+    ClientToScreen(&screen);
+    return row;
+}
+
 void CExtListCtrl::SortByColumn(int column)
 {
     mSortColumn = column;

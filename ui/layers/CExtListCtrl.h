@@ -35,6 +35,10 @@ public:
     void RestoreColumnWidths(const CString& key);
     void SaveColumnWidths();
     void SortByColumn(int column);
+    // The row a context menu is for: from the keyboard (screen at -1, -1) the focused row, whose
+    // label's lower left corner becomes the menu's place; from the mouse the row under screen.
+    // -1 when there is none.
+    int ContextMenuRow(CPoint& screen) const;
 
     int GetSortColumn() const { return mSortColumn; }
     bool IsAscending() const { return mAscending; }

@@ -6,12 +6,16 @@
 #include "platform/core/StringTable.h"
 #include "platform/mfc/DC.h"
 #include "platform/mfc/FileDialog.h"
+#include "platform/mfc/Menu.h"
 #include "platform/mfc/WinApp.h"
+#include "ui/layers/CLayerChooseDlg.h"
 #include "ui/layers/CLayerListName.h"
 #include "ui/layers/CsvExport.h"
 #include "ui/layers/LayerDialogResources.h"
 #include "ui/layers/LayerListExport.h"
+#include "ui/layers/LayerPropertyPage.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 
@@ -20,6 +24,10 @@ using namespace qvx::ui::layerdlg;
 namespace {
 
 constexpr UINT kSelectItemFirst = 5034;
+constexpr UINT kLayerHoldsObjects = 5028;
+constexpr UINT kLayerIsActive = 5029;
+constexpr UINT kActivateVisible = 5091;
+constexpr UINT kActivateFrozen = 5245;
 constexpr UINT kFileExists = 5074;
 constexpr UINT kCannotOpen = 5075;
 constexpr UINT kActiveMustBeVisible = 5077;
@@ -40,6 +48,10 @@ void EnsureLayerDialogStrings()
     std::call_once(once, [] {
         const std::pair<UINT, const char*> texts[] = {
             {kSelectItemFirst, "Please select an item before performing this action."},
+            {kLayerHoldsObjects, "There are still objects in this layer.\nPlease remove all objects before removing the layer."},
+            {kLayerIsActive, "This layer is active.\nPlease activate another layer."},
+            {kActivateVisible, "This layer is not visible.\n\nDo you want to activate this layer and make it visible?"},
+            {kActivateFrozen, "You cannot activate a frozen layer.\nDo you wish to allow edits in this layer?"},
             {kFileExists, "File %1 already exists.\nReplace the file?"},
             {kCannotOpen, "Could not open file %1"},
             {kActiveMustBeVisible, "The active layer must be visible."},
@@ -70,6 +82,28 @@ void SendToMainFrame(UINT message, CDocInfo& doc)
         main->SendMessage(message, 0, reinterpret_cast<LPARAM>(&doc));
 }
 
+// The row menu: its commands and the layer switches the flag commands flip.
+enum : UINT {
+    kActivate = 34361, kRemove = 32781, kFlipFrozen = 34491, kFlipReferences = 34487, kFlipAsTrack = 34489,
+    kFlipContourLines = 34493, kFlipDocumentMap = 34488, kFlipSmoothShade = 34492, kProperties = 34490,
+    kCopyFromLayer = 34565,
+};
+
+struct LayerSwitch {
+    UINT id;
+    const char* text;
+    BYTE WZLayer::*flag;
+};
+
+constexpr LayerSwitch kLayerSwitches[] = {
+    {kFlipFrozen, "&Frozen", &WZLayer::mFrozen},
+    {kFlipReferences, "Allow &references while frozen", &WZLayer::mAllowReferencesWhileFrozen},
+    {kFlipAsTrack, "&Create new objects as Track", &WZLayer::mNewObjectsAsTrack},
+    {kFlipContourLines, "&Hide lines around contour planes in 2D", &WZLayer::mHideContourPlaneLines},
+    {kFlipDocumentMap, "&Include in Document Map", &WZLayer::mInDocumentMap},
+    {kFlipSmoothShade, "&Smooth Shade Layer", &WZLayer::mSmoothShadeAll},
+};
+
 UINT VisibilityState(const WZLayer& layer)
 {
     return INDEXTOSTATEIMAGEMASK(layer.mVisible ? 2 : 1);
@@ -80,6 +114,7 @@ UINT VisibilityState(const WZLayer& layer)
 BEGIN_MESSAGE_MAP(CLayerEnableDlg, CDialog)
     ON_WM_MOVE()
     ON_WM_SIZE()
+    ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
 CLayerEnableDlg::CLayerEnableDlg(CDocInfo& doc, const CAppProfile* profile)
@@ -229,6 +264,15 @@ BOOL CLayerEnableDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
             ToggleVisibility(mList.GetNextSelectedItem(pos));
         return TRUE;
     }
+    if (header->code == NM_DBLCLK) {
+        const int row = reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem;
+        if (row >= 0) {
+            mList.SetItemState(-1, 0, LVIS_SELECTED);
+            SelectRow(row);
+            EditLayer(row);
+        }
+        return TRUE;
+    }
     if (header->code == NM_CLICK) {
         const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
         if (click->iItem >= 0 && click->ptAction.x < kStateIconWidth)
@@ -255,7 +299,11 @@ BOOL CLayerEnableDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     if (code != BN_CLICKED)
         return CDialog::OnCommand(wParam, lParam);
+    if (OnLayerMenuCommand(id))
+        return TRUE;
     switch (id) {
+    case kAddLayer: AddLayer(); return TRUE;
+    case kModifyLayer: EditLayer(SelectedRow()); return TRUE;
     case kNewSet: OnNewSet(); return TRUE;
     case kRemoveSet: OnRemoveSet(); return TRUE;
     case kMoveUp: OnMoveUp(); return TRUE;
@@ -273,9 +321,7 @@ void CLayerEnableDlg::UpdateButtons()
     const bool selected = SelectedRow() >= 0;
     for (int id : {kMoveUp, kMoveDown})
         GetDlgItem(id)->EnableWindow(selected);
-    // Adding and changing a layer need the layer property sheet, which this dialog does not open yet.
-    for (int id : {kAddLayer, kModifyLayer})
-        GetDlgItem(id)->EnableWindow(FALSE);
+    GetDlgItem(kModifyLayer)->EnableWindow(selected);
 }
 
 void CLayerEnableDlg::LoadOptions()
@@ -521,6 +567,148 @@ void CLayerEnableDlg::OnExport()
     CString failed = Text(kCannotOpen);
     failed.Replace("%1", path.GetString());
     AfxMessageBox(failed.GetString());
+}
+
+// A right click on a row, or Shift+F10 and the menu key on the focused one.
+void CLayerEnableDlg::OnContextMenu(CWnd* window, CPoint screen)
+{
+    if (window == nullptr || window->GetSafeHwnd() != mList.GetSafeHwnd())
+        return;
+    mMenuRow = mList.ContextMenuRow(screen);
+    if (mMenuRow >= 0)
+        ShowLayerMenu(screen);
+}
+
+void CLayerEnableDlg::ShowLayerMenu(CPoint screen)
+{
+    const WZLayer* layer = RowLayer(mMenuRow);
+    CMenu menu;
+    if (layer == nullptr || !menu.CreatePopupMenu())
+        return;
+    menu.AppendMenu(MF_STRING, kActivate, "&Activate");
+    menu.AppendMenu(MF_STRING, kRemove, "Remo&ve");
+    menu.AppendMenu(MF_SEPARATOR);
+    for (const LayerSwitch& item : kLayerSwitches)
+        menu.AppendMenu(MF_STRING | (layer->*item.flag ? MF_CHECKED : MF_UNCHECKED), item.id, item.text);
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, kCopyFromLayer, "Copy properties from another &Layer...");
+    menu.AppendMenu(MF_STRING, kProperties, "&Properties...");
+    // The chosen command runs before any key typed after it.
+    const int chosen = static_cast<int>(
+        menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, screen.x, screen.y, this));
+    if (chosen != 0)
+        OnLayerMenuCommand(chosen);
+}
+
+bool CLayerEnableDlg::OnLayerMenuCommand(int id)
+{
+    WZLayer* layer = RowLayer(mMenuRow);
+    if (id == kProperties) {
+        EditLayer(mMenuRow);
+        return true;
+    }
+    if (id == kCopyFromLayer) {
+        if (layer != nullptr) {
+            CLayerChooseDlg chooser(*layer, this);
+            chooser.DoModal();
+            RefreshList(mMenuRow);
+            SetPending();
+        }
+        return true;
+    }
+    if (id != kActivate && id != kRemove && std::none_of(std::begin(kLayerSwitches), std::end(kLayerSwitches),
+                                                         [id](const LayerSwitch& item) { return item.id == static_cast<UINT>(id); }))
+        return false;
+    if (layer == nullptr)
+        return true;
+    if (id == kActivate) {
+        ActivateLayer(*layer);
+        return true;
+    }
+    if (id == kRemove) {
+        RemoveLayer(*layer);
+        return true;
+    }
+    for (const LayerSwitch& item : kLayerSwitches) {
+        if (item.id == static_cast<UINT>(id))
+            layer->*item.flag = layer->*item.flag ? 0 : 1;
+    }
+    RefreshList(mMenuRow);
+    // Only the contour lines change the drawing.
+    if (id == kFlipContourLines)
+        SetPending();
+    return true;
+}
+
+void CLayerEnableDlg::ActivateLayer(WZLayer& layer)
+{
+    if (layer.mFrozen) {
+        if (AfxMessageBox(kActivateFrozen, MB_OKCANCEL) != IDOK)
+            return;
+        layer.mFrozen = 0;
+    }
+    if (!layer.mVisible) {
+        if (AfxMessageBox(kActivateVisible, MB_OKCANCEL) != IDOK)
+            return;
+        layer.mVisible = 1;
+    }
+    mDoc.SetCurrentLayer(&layer);
+    SendToMainFrame(kCurrentLayerChanged, mDoc);
+    RefreshList(mMenuRow);
+    SetPending();
+}
+
+void CLayerEnableDlg::RemoveLayer(WZLayer& layer)
+{
+    if (layer.mObjectCount > 0) {
+        AfxMessageBox(kLayerHoldsObjects);
+        return;
+    }
+    if (&layer == mDoc.mCurrentLayer) {
+        AfxMessageBox(kLayerIsActive);
+        return;
+    }
+    mDoc.RemoveLayer(&layer);
+    SendToMainFrame(kCurrentLayerChanged, mDoc);
+    RefreshList(mMenuRow);
+    SetPending();
+}
+
+// The new layer goes after the selected one and becomes the active layer, as the document's own
+// command makes it.
+void CLayerEnableDlg::AddLayer()
+{
+    bool clearancesChanged = false;
+    WZLayer* added = AddLayerThroughSheet(mDoc, RowLayer(SelectedRow()), this, &clearancesChanged);
+    mClearancesChanged = mClearancesChanged || clearancesChanged;
+    if (added == nullptr)
+        return;
+    mDoc.SetCurrentLayer(added);
+    mDoc.MarkModified();
+    SendToMainFrame(kCurrentLayerChanged, mDoc);
+    const POSITION at = mDoc.mLayers.Find(added);
+    int row = 0;
+    for (POSITION pos = mDoc.mLayers.GetHeadPosition(); pos != nullptr && pos != at; mDoc.mLayers.GetNext(pos))
+        ++row;
+    RefreshList(row);
+    SetPending();
+}
+
+void CLayerEnableDlg::EditLayer(int row)
+{
+    WZLayer* layer = RowLayer(row);
+    if (layer == nullptr) {
+        AfxMessageBox(kSelectItemFirst);
+        return;
+    }
+    bool clearancesChanged = false;
+    if (ModifyLayerThroughSheet(*layer, this, &clearancesChanged)) {
+        mClearancesChanged = mClearancesChanged || clearancesChanged;
+        SendToMainFrame(kDocumentChanged, mDoc);
+        RefreshList(row);
+        SetPending();
+    }
+    UpdateButtons();
 }
 
 void CLayerEnableDlg::OnApply()

@@ -30,6 +30,8 @@ public:
 
     CExtListCtrl& List() { return mList; }
     bool HasPendingChanges() const { return mPending; }
+    // A layer sheet changed clearance checks: the caller checks the plan again on OK.
+    bool ClearancesChanged() const { return mClearancesChanged; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -40,6 +42,7 @@ protected:
 
     afx_msg void OnMove(int x, int y);
     afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnContextMenu(CWnd* window, CPoint screen);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -68,6 +71,13 @@ private:
     void OnMoveDown();
     void OnExport();
     void OnApply();
+    // The row menu's commands, on the layer of the row it was opened for.
+    void ShowLayerMenu(CPoint screen);
+    bool OnLayerMenuCommand(int id);
+    void ActivateLayer(WZLayer& layer);
+    void RemoveLayer(WZLayer& layer);
+    void AddLayer();
+    void EditLayer(int row);
     CLayerList* FindSet(const CString& name) const;
     CLayerList* ComboSet(CComboBox& combo) const;
 
@@ -81,7 +91,9 @@ private:
     CString mExportPath;
     CString mTitle;
     std::function<void()> mRedraw;
+    int mMenuRow = -1;
     bool mPending = false;
+    bool mClearancesChanged = false;
     bool mInitialised = false;
     CSize mMargins;
 };

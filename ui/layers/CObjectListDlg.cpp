@@ -108,6 +108,7 @@ BEGIN_MESSAGE_MAP(CObjectListDlg, CDialog)
     ON_WM_MOVE()
     ON_WM_SIZE()
     ON_WM_DESTROY()
+    ON_WM_CONTEXTMENU()
     ON_MESSAGE(qvx::kMsgObjectSelected, OnObjectSelected)
     ON_MESSAGE(qvx::kMsgObjectDeselected, OnObjectDeselected)
     ON_MESSAGE(qvx::kMsgAllDeselected, OnAllDeselected)
@@ -616,6 +617,15 @@ void CObjectListDlg::ShowCostMenu(CPoint screen)
     menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
 }
 
+// A right click on a row, or Shift+F10 and the menu key on the focused one.
+void CObjectListDlg::OnContextMenu(CWnd* window, CPoint screen)
+{
+    if (window == nullptr || window->GetSafeHwnd() != mList.GetSafeHwnd())
+        return;
+    if (mList.ContextMenuRow(screen) >= 0)
+        ShowCostMenu(screen);
+}
+
 BOOL CObjectListDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
@@ -641,12 +651,6 @@ BOOL CObjectListDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     case NM_DBLCLK:
         ShowRowProperties(reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem);
         return TRUE;
-    case NM_RCLICK: {
-        CPoint screen;
-        ::GetCursorPos(&screen);
-        ShowCostMenu(screen);
-        return TRUE;
-    }
     default: break;
     }
     return CDialog::OnNotify(wParam, lParam, pResult);

@@ -50,6 +50,7 @@ protected:
     afx_msg void OnMove(int x, int y);
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnDestroy();
+    afx_msg void OnContextMenu(CWnd* window, CPoint screen);
     afx_msg LRESULT OnObjectSelected(WPARAM, LPARAM number);
     afx_msg LRESULT OnObjectDeselected(WPARAM, LPARAM number);
     afx_msg LRESULT OnAllDeselected(WPARAM, LPARAM);

@@ -79,6 +79,26 @@ void AddLayerPageTemplate()
         .Register();
 }
 
+void AddQuestionablePageTemplate()
+{
+    uikit::DialogTemplateBuilder page(kLayerQuestionableTemplate, "Questionable track", 250, 170);
+    page.Page()
+        .AutoCheckBox("&Horizontal clearance", 3146, {7, 9, 100, 10})
+        .EditText(3087, {110, 7, 70, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .AutoCheckBox("&Vertical clearance", 3148, {7, 27, 100, 10})
+        .EditText(3088, {110, 25, 70, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .AutoCheckBox("&Maximum grade", 3150, {7, 45, 100, 10})
+        .EditText(3090, {110, 43, 40, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .LText("%", -1, {153, 45, 10, 8})
+        .AutoCheckBox("&Stop trains in this layer running on any track if the coupler ends separate during 3D "
+                      "simulation due to curve transitions",
+            3151, {7, 64, 236, 20}, BS_MULTILINE)
+        .LText("&Tolerance, percent of shortest coupler length", 3761, {17, 92, 150, 8})
+        .EditText(3091, {170, 90, 40, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .LText("%", -1, {213, 92, 10, 8})
+        .Register();
+}
+
 } // namespace
 
 void LoadLayerDialogResources()
@@ -93,9 +113,20 @@ void LoadLayerDialogResources()
             .DefPushButton("OK", IDOK, {51, 68, 50, 14})
             .PushButton("Cancel", IDCANCEL, {119, 68, 50, 14})
             .Register();
+        uikit::DialogTemplateBuilder(kLayerSelectTemplate, "", 120, 14)
+            .Style(WS_POPUP | WS_BORDER)
+            .ComboBox(kLayerSelectCombo, {0, 0, 120, 120}, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
+            .Register();
+        uikit::DialogTemplateBuilder(kLayerChooseTemplate, "Select a layer", 180, 70)
+            .LText("Select the layer from which to copy data", -1, {7, 7, 166, 8})
+            .ComboBox(kLayerSelectCombo, {7, 20, 166, 120}, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
+            .DefPushButton("OK", IDOK, {35, 46, 50, 14})
+            .PushButton("Cancel", IDCANCEL, {95, 46, 50, 14})
+            .Register();
         AddLayerEnableTemplate();
         AddObjectListTemplate();
         AddLayerPageTemplate();
+        AddQuestionablePageTemplate();
     });
 }
 

@@ -6,6 +6,10 @@ namespace qvx::ui {
 constexpr unsigned kLayerListNameTemplate = 427;
 constexpr int kLayerListNameEdit = 3101;
 
+constexpr unsigned kLayerSelectTemplate = 401;
+constexpr int kLayerSelectCombo = 2967;
+constexpr unsigned kLayerChooseTemplate = 3421;
+
 constexpr unsigned kLayerEnableTemplate = 453;
 namespace layerdlg {
 constexpr int kAddLayer = 2566;
@@ -29,6 +33,7 @@ constexpr int kSetsGroup = 3098;
 } // namespace layerdlg
 
 constexpr unsigned kLayerPageTemplate = 254;
+constexpr unsigned kLayerQuestionableTemplate = 421;
 
 constexpr unsigned kObjectListTemplate = 461;
 namespace objectlistdlg {

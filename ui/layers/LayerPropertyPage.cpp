@@ -1,9 +1,13 @@
 #include "ui/layers/LayerPropertyPage.h"
 
+#include "document/CDocInfo.h"
 #include "objects/DocumentModel.h"
 #include "objects/WZLayer.h"
 #include "platform/core/MessageBox.h"
 #include "ui/layers/LayerDialogResources.h"
+#include "ui/layers/LayerQuestionablePage.h"
+
+#include <memory>
 
 IMPLEMENT_DYNAMIC(CWZLayerPropertyPage, CPropertyPage)
 
@@ -157,11 +161,36 @@ void CWZLayerPropertyPage::OnOK()
     mDoc->MarkModified();
 }
 
-INT_PTR ShowLayerProperties(WZLayer& layer, const CString& caption, bool newLayer, CWnd* parent)
+INT_PTR ShowLayerProperties(WZLayer& layer, const CString& caption, bool newLayer, CWnd* parent, bool* clearancesChanged)
 {
     CPropertySheet sheet(caption.GetString(), parent);
     sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
     CWZLayerPropertyPage page(layer, newLayer);
+    CLayerQuestionablePage questionable(layer);
     sheet.AddPage(&page);
-    return sheet.DoModal();
+    sheet.AddPage(&questionable);
+    const INT_PTR result = sheet.DoModal();
+    if (clearancesChanged != nullptr)
+        *clearancesChanged = result == IDOK && questionable.ClearanceSettingsChanged();
+    return result;
+}
+
+WZLayer* AddLayerThroughSheet(CDocInfo& doc, WZLayer* after, CWnd* parent, bool* clearancesChanged)
+{
+    auto layer = std::make_unique<WZLayer>(&doc);
+    if (ShowLayerProperties(*layer, "New Layer", true, parent, clearancesChanged) != IDOK)
+        return nullptr;
+    WZLayer* added = layer.release();
+    doc.AddLayer(after, added, true);
+    return added;
+}
+
+bool ModifyLayerThroughSheet(WZLayer& layer, CWnd* parent, bool* clearancesChanged)
+{
+    WZLayer copy(layer.mDocument);
+    copy.CopyFrom(layer);
+    if (ShowLayerProperties(copy, "Modify Layer", false, parent, clearancesChanged) != IDOK)
+        return false;
+    layer.CopyFrom(copy);
+    return true;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/mfc/PropertySheet.h"
 
+class CDocInfo;
 class IDocumentModel;
 class WZLayer;
 
@@ -47,4 +48,12 @@ private:
 };
 
 // Runs the layer's sheet, captioned as given, without an Apply button; the dialog's result.
-INT_PTR ShowLayerProperties(WZLayer& layer, const CString& caption, bool newLayer, CWnd* parent);
+// `clearancesChanged`, when given, tells whether OK changed the layer's clearance checks.
+INT_PTR ShowLayerProperties(WZLayer& layer, const CString& caption, bool newLayer, CWnd* parent,
+    bool* clearancesChanged = nullptr);
+
+// A new layer made through its sheet ("New Layer", its name unique): on OK added to the document after
+// `after` with a fresh number and answered; on Cancel nothing is kept.
+WZLayer* AddLayerThroughSheet(CDocInfo& doc, WZLayer* after, CWnd* parent, bool* clearancesChanged = nullptr);
+// The layer's sheet ("Modify Layer") on a copy, which replaces the layer only on OK.
+bool ModifyLayerThroughSheet(WZLayer& layer, CWnd* parent, bool* clearancesChanged = nullptr);

@@ -10,8 +10,12 @@
 #include "platform/mfc/ColorDialog.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DC.h"
+#include "platform/mfc/WinApp.h"
+#include "preferences/CWZPreferences.h"
+#include "ui/layers/LayerPropertyPage.h"
 #include "ui/properties/CutAndFillPage.h"
 #include "ui/properties/PropertyResources.h"
+#include "ui/textures/CPaintColorsDlg.h"
 
 #include <memory>
 
@@ -23,6 +27,7 @@ enum : int {
     kLayer = 3463, kNewLayer = 3177, kModifyLayer = 3179, kCutAndFill = 3025, kNewCutAndFill = 3026, kModifyCutAndFill = 3027, kCutAndFillLabel = 3028,
     kHideLines = 3294, kConform = 3313, kTrack = 3311, kTunnel = 3315, kConverging = 3318, kThirdRail = 3195,
     kLineColour = 3201, kFillColour = 3202, kBackColour = 3203, kFillLabel = 3744, kBackLabel = 3733,
+    kLinePaint = 3205, kFillPaint = 3209, kBackPaint = 3211,
     kFillStyle = 3275, kPatternButton = 3277, kTransparency = 3109, kOpaqueLabel = 3217, kClearLabel = 3110,
 };
 
@@ -31,6 +36,7 @@ constexpr int kShadingRows[] = {3655, 3658, 3660, 3661, 3654, 3656, 3659, 3657};
 constexpr const char* kFillStyles[] = {"None", "Solid", "Hatch", "Bitmap", "Transparent"};
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr UINT kDocumentChanged = 0x8834;
 
 // Swatches in client pixels, each framed in black.
 constexpr RECT kLineSwatch{40, 124, 70, 144};
@@ -62,6 +68,11 @@ BEGIN_MESSAGE_MAP(CWZObjectPropertyPage, CPropertyPage)
     ON_BN_CLICKED(kLineColour, OnLineColour)
     ON_BN_CLICKED(kFillColour, OnFillColour)
     ON_BN_CLICKED(kBackColour, OnBackColour)
+    ON_BN_CLICKED(kLinePaint, OnLinePaint)
+    ON_BN_CLICKED(kFillPaint, OnFillPaint)
+    ON_BN_CLICKED(kBackPaint, OnBackPaint)
+    ON_BN_CLICKED(kNewLayer, OnNewLayer)
+    ON_BN_CLICKED(kModifyLayer, OnModifyLayer)
     ON_BN_CLICKED(kNewCutAndFill, OnNewCutAndFill)
     ON_BN_CLICKED(kModifyCutAndFill, OnModifyCutAndFill)
     ON_CBN_SELCHANGE(kLayer, OnLayerChanged)
@@ -114,9 +125,6 @@ BOOL CWZObjectPropertyPage::OnInitDialog()
     ReadValues();
     ShowFillControls();
     FillLayers();
-    // Making and changing layers needs the layer sheets, which the layer dialogs bring.
-    for (int id : {kNewLayer, kModifyLayer})
-        GetDlgItem(id)->EnableWindow(FALSE);
     UpdateData(FALSE);
     UpdateDependentControls();
     GotoDlgCtrl(GetDlgItem(kLayer));
@@ -151,7 +159,7 @@ void CWZObjectPropertyPage::ReadValues()
     if (mObject->HasBackColor())
         mBackColour = mObject->GetBackColor();
     else
-        for (int id : {kBackColour, kBackLabel})
+        for (int id : {kBackColour, kBackPaint, kBackLabel})
             Show(id, false);
     if (!IsShaded(kind))
         for (int id : kShadingRows)
@@ -169,7 +177,7 @@ void CWZObjectPropertyPage::ShowFillControls()
     const bool fill = mObject->HasFill() && mObject->GetKind() != qvx::kKindLine;
     if (!fill) {
         if (mObject->GetKind() != qvx::kKindLine)
-            for (int id : {kFillColour, kFillLabel})
+            for (int id : {kFillColour, kFillPaint, kFillLabel})
                 Show(id, false);
         for (int id : {kFillStyle, kPatternButton})
             Show(id, false);
@@ -254,6 +262,30 @@ void CWZObjectPropertyPage::OnFillStyleChanged()
     InvalidateRect(&kFillSwatch, FALSE);
 }
 
+// A layer made here belongs to the document from its sheet's OK on, also when this sheet is
+// cancelled. The list shows it chosen, so OK here puts the object on it.
+void CWZObjectPropertyPage::OnNewLayer()
+{
+    GotoDlgCtrl(&mLayers);
+    WZLayer* added = AddLayerThroughSheet(*mDoc, mObject->GetLayer(), this);
+    if (added == nullptr)
+        return;
+    const int item = mLayers.AddString(added->mName);
+    mLayers.SetItemDataPtr(item, added);
+    mLayers.SetCurSel(item);
+    mLayerChanged = true;
+    if (CWnd* main = AfxGetMainWnd(); main != nullptr && main->GetSafeHwnd() != nullptr)
+        main->SendMessage(kDocumentChanged, 0, reinterpret_cast<LPARAM>(mDoc));
+}
+
+void CWZObjectPropertyPage::OnModifyLayer()
+{
+    GotoDlgCtrl(&mLayers);
+    const int item = mLayers.GetCurSel();
+    if (item >= 0)
+        ModifyLayerThroughSheet(*static_cast<WZLayer*>(mLayers.GetItemDataPtr(item)), this);
+}
+
 // A record made here belongs to the document from its sheet's OK on, also when this sheet is cancelled.
 void CWZObjectPropertyPage::OnNewCutAndFill()
 {
@@ -283,6 +315,15 @@ void CWZObjectPropertyPage::ChooseColour(COLORREF& colour)
     if (dialog.DoModal() != IDOK)
         return;
     colour = dialog.GetColor();
+    Invalidate(FALSE);
+}
+
+void CWZObjectPropertyPage::ChoosePaint(COLORREF& colour)
+{
+    CPaintColorsDlg dialog(CWZPreferences::Instance(), colour);
+    if (dialog.DoModal() != IDOK)
+        return;
+    colour = dialog.GetColour();
     Invalidate(FALSE);
 }
 

@@ -37,6 +37,11 @@ protected:
     afx_msg void OnLineColour() { ChooseColour(mLineColour); }
     afx_msg void OnFillColour() { ChooseColour(mFillColour); }
     afx_msg void OnBackColour() { ChooseColour(mBackColour); }
+    afx_msg void OnLinePaint() { ChoosePaint(mLineColour); }
+    afx_msg void OnFillPaint() { ChoosePaint(mFillColour); }
+    afx_msg void OnBackPaint() { ChoosePaint(mBackColour); }
+    afx_msg void OnNewLayer();
+    afx_msg void OnModifyLayer();
     afx_msg void OnNewCutAndFill();
     afx_msg void OnModifyCutAndFill();
     DECLARE_MESSAGE_MAP()
@@ -48,6 +53,7 @@ private:
     void FillCutAndFills();
     void UpdateDependentControls();
     void ChooseColour(COLORREF& colour);
+    void ChoosePaint(COLORREF& colour);
     void Show(int id, bool shown);
     void WriteColours();
     bool HasCutAndFillGroup() const;

@@ -13,10 +13,12 @@ using uikit::DialogTemplateBuilder;
 
 constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
 
-// A colour row: its label, then "Color"; the swatch is painted between them.
-void AddColourRow(DialogTemplateBuilder& page, const char* label, int labelId, int colourId, int y)
+// A colour row: its label, then "Color" and "Paint"; the swatch is painted between them.
+void AddColourRow(DialogTemplateBuilder& page, const char* label, int labelId, int colourId, int paintId, int y)
 {
-    page.LText(label, labelId, {5, y + 3, 22, 8}).PushButton("Color", colourId, {52, y, 40, 14});
+    page.LText(label, labelId, {5, y + 3, 22, 8})
+        .PushButton("Color", colourId, {52, y, 40, 14})
+        .PushButton("Paint", paintId, {94, y, 28, 14});
 }
 
 void AddAppearancePage()
@@ -40,9 +42,9 @@ void AddAppearancePage()
         .AutoCheckBox("&Converging track", 3318, {125, 66, 120, 10})
         .AutoCheckBox("Third &rail", 3195, {125, 78, 120, 10});
     // Rows at the swatches' pixel heights (124, 154 and 184 pixels from the top).
-    AddColourRow(page, "Line", -1, 3201, 77);
-    AddColourRow(page, "Fill", 3744, 3202, 95);
-    AddColourRow(page, "Back", 3733, 3203, 113);
+    AddColourRow(page, "Line", -1, 3201, 3205, 77);
+    AddColourRow(page, "Fill", 3744, 3202, 3209, 95);
+    AddColourRow(page, "Back", 3733, 3203, 3211, 113);
     page.ComboBox(3275, {125, 95, 70, 80}, kDropList)
         .PushButton("Style", 3277, {200, 95, 40, 14})
         .Hidden()
@@ -301,8 +303,17 @@ void AddDimensionPage()
         .Register();
 }
 
+void AddCutAndFillSelect()
+{
+    DialogTemplateBuilder(kCutAndFillSelectTemplate, "", 100, 13)
+        .Style(WS_POPUP | WS_BORDER)
+        .ComboBox(3038, {0, 0, 100, 120}, kDropList)
+        .Register();
+}
+
 void AddTemplates()
 {
+    AddCutAndFillSelect();
     AddDimensionPage();
     AddMathPage();
     AddTexturePage();

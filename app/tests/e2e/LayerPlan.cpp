@@ -81,7 +81,9 @@ int MakeTexturedPlan(const char* path, NullProgramServices& services)
     return doc.OnSaveDocument(path) ? 0 : 1;
 }
 
-int ListLayers(const char* path, NullProgramServices& services)
+// list: number, visible, frozen, current, name; grades: number, whether the grade is checked and the
+// maximum grade in percent.
+int ListLayers(const char* path, NullProgramServices& services, bool grades)
 {
     CQvxDoc doc;
     doc.Info().SetServices(&services);
@@ -92,8 +94,11 @@ int ListLayers(const char* path, NullProgramServices& services)
     const CDocInfo& info = doc.Info();
     for (POSITION pos = info.mLayers.GetHeadPosition(); pos != nullptr;) {
         const auto* layer = static_cast<const WZLayer*>(info.mLayers.GetNext(pos));
-        std::printf("%d %d %d %d %s\n", layer->mNumber, layer->mVisible, layer->mFrozen,
-            layer == info.mCurrentLayer ? 1 : 0, layer->mName.GetString());
+        if (grades)
+            std::printf("%d %d %.17g\n", layer->mNumber, layer->mCheckMaxGrade, layer->mMaxGrade);
+        else
+            std::printf("%d %d %d %d %s\n", layer->mNumber, layer->mVisible, layer->mFrozen,
+                layer == info.mCurrentLayer ? 1 : 0, layer->mName.GetString());
     }
     return 0;
 }
@@ -103,8 +108,8 @@ int ListLayers(const char* path, NullProgramServices& services)
 int main(int argc, char** argv)
 {
     if (argc != 3 || (std::strcmp(argv[1], "make") != 0 && std::strcmp(argv[1], "list") != 0 &&
-                      std::strcmp(argv[1], "textured") != 0)) {
-        std::fprintf(stderr, "usage: %s make|list|textured <plan file>\n", argv[0]);
+                      std::strcmp(argv[1], "grades") != 0 && std::strcmp(argv[1], "textured") != 0)) {
+        std::fprintf(stderr, "usage: %s make|list|grades|textured <plan file>\n", argv[0]);
         return 2;
     }
     qvx::test::RegisterKindsForTests();
@@ -113,5 +118,5 @@ int main(int argc, char** argv)
         return MakePlan(argv[2], services);
     if (std::strcmp(argv[1], "textured") == 0)
         return MakeTexturedPlan(argv[2], services);
-    return ListLayers(argv[2], services);
+    return ListLayers(argv[2], services, std::strcmp(argv[1], "grades") == 0);
 }

@@ -21,6 +21,7 @@
 #include "objects/EditInterfaces.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZGroup.h"
+#include "objects/WZLayer.h"
 #include "objects/WZMath.h"
 #include "objects/WZObject.h"
 #include "objects/WZSymbol.h"
@@ -116,6 +117,10 @@ void PrintSettings(const CDocInfo& info)
                 info.mSpiralLengths[2], static_cast<unsigned long>(info.mSpiralLength), info.mCurveLength,
                 info.mCurveAngleLimit);
     std::printf("dimensions %.17g %.17g\n", info.mSettingLength4, info.mSymbolTextSize);
+    for (POSITION pos = info.mLayers.GetHeadPosition(); pos != nullptr;) {
+        const auto* layer = static_cast<const WZLayer*>(info.mLayers.GetNext(pos));
+        std::printf("layer %d \"%s\"\n", layer->mNumber, layer->mName.GetString());
+    }
 }
 
 // Every math body of the list and of the groups in it: name, kind code, radius and centre.

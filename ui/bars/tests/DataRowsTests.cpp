@@ -165,3 +165,49 @@ TEST_F(DataRowsTest, RefusedValueLeavesTheObjectSelectedAndNoUndo)
     WZPoint outside(doc.get());
     EXPECT_EQ(ApplyDataEdit(*doc, outside, 2, doc->FormatLength(3.0)), nullptr);
 }
+
+TEST_F(DataRowsTest, LayerChoiceMovesEditableObjectsInOneUndoStep)
+{
+    WZLayer* frozen = NewLayer("Frozen");
+    WZLayer* target = NewLayer("Target");
+    WZPoint* free = AddPoint(1.0, doc->mCurrentLayer);
+    WZPoint* locked = AddPoint(2.0, frozen);
+    frozen->mFrozen = 1;
+
+    const auto copies = ChangeEditableSelection(*doc, [target](WZObject& copy) { copy.SetLayer(target, FALSE); }, true);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0]->GetLayer(), target);
+    EXPECT_FALSE(doc->ContainsObject(free));
+    EXPECT_TRUE(doc->ContainsObject(locked));
+    EXPECT_EQ(locked->GetLayer(), frozen);
+    ASSERT_EQ(doc->mSelection.GetCount(), 1);
+    EXPECT_EQ(doc->mSelection.GetHead(), copies[0]);
+
+    ASSERT_EQ(doc->UndoAction(), 0);
+    EXPECT_TRUE(doc->ContainsObject(free));
+    EXPECT_EQ(free->GetLayer(), doc->mCurrentLayer);
+}
+
+TEST_F(DataRowsTest, LayerChoiceOnlyOnLockedLayersChangesNothing)
+{
+    WZLayer* other = NewLayer("Other");
+    WZLayer* target = NewLayer("Target");
+    doc->mOnlyCurrentLayerEditable = true;
+    WZPoint* p = AddPoint(1.0, other);
+
+    EXPECT_TRUE(ChangeEditableSelection(*doc, [target](WZObject& copy) { copy.SetLayer(target, FALSE); }, true).empty());
+    EXPECT_TRUE(doc->ContainsObject(p));
+    EXPECT_EQ(p->GetLayer(), other);
+    EXPECT_EQ(doc->UndoAction(), qvx::kErrNotFound);
+}
+
+TEST_F(DataRowsTest, ObjectsMovedUnselectedStayOutOfTheSelection)
+{
+    WZLayer* hidden = NewLayer("Hidden");
+    hidden->mVisible = 0;
+    AddPoint(1.0, doc->mCurrentLayer);
+    AddPoint(2.0, doc->mCurrentLayer);
+    const auto copies = ChangeEditableSelection(*doc, [hidden](WZObject& copy) { copy.SetLayer(hidden, FALSE); }, false);
+    EXPECT_EQ(copies.size(), 2u);
+    EXPECT_TRUE(doc->mSelection.IsEmpty());
+}

@@ -5,7 +5,9 @@
 #include "platform/core/Profile.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/tests/HeadlessDesktop.h"
+#include "ui/layers/CLayerChooseDlg.h"
 #include "ui/layers/CLayerEnableDlg.h"
+#include "ui/layers/CLayerSelectDlg.h"
 #include "ui/layers/LayerListExport.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +98,107 @@ TEST_F(LayerEnableDlgTest, SpaceHidesALayerButNeverTheActiveOne)
     EXPECT_EQ(profile.GetProfileInt("Settings", "LayerListDlgSelection", -1), 0u);
 }
 
+// Shift+F10 opens the focused row's menu, whose items flip a switch, activate a layer (a frozen one
+// only once allowed to be edited), remove one (never the active one) and open its sheet. (Its items
+// are reached with Down: letters typed ahead of the dialog would reach the menu after the next key.)
+TEST_F(LayerEnableDlgTest, TheRowMenuFlipsActivatesRemovesAndEditsLayers)
+{
+    enum : int { kActivate = 1, kRemove = 2, kFrozen = 3, kProperties = 10 };
+    CLayerEnableDlg dialog(*doc, &profile);
+    const auto menu = [](int item) {
+        user::TypeKey(VK_F10, true);
+        for (int i = 0; i < item; ++i)
+            user::TypeKey(VK_DOWN);
+        user::TypeKey(VK_RETURN);
+    };
+    user::TypeKey(VK_DOWN);
+    user::TypeKey(VK_DOWN);
+    menu(kFrozen);
+    menu(kActivate);
+    user::TypeKey(VK_UP);
+    menu(kRemove);
+    menu(kRemove);
+    menu(kProperties);
+    user::TypeText("Yard");
+    user::TypeKey(VK_RETURN);
+    user::TypeKey(VK_ESCAPE);
+    ASSERT_EQ(dialog.DoModal(), IDCANCEL);
+    ASSERT_EQ(doc->mLayers.GetCount(), 2);
+    auto* last = static_cast<WZLayer*>(doc->mLayers.GetTail());
+    EXPECT_EQ(last->mName.str(), "Yard");
+    EXPECT_EQ(doc->mCurrentLayer, last);
+    EXPECT_FALSE(last->mFrozen);
+    EXPECT_EQ(BoxesSaying("You cannot activate a frozen layer."), 1);
+    EXPECT_EQ(BoxesSaying("This layer is active."), 1);
+}
+
+// "Copy properties from another Layer..." gives the row's layer every property of the chosen one but
+// its name and number; the active layer taking a hidden, frozen layer's properties stays usable.
+TEST_F(LayerEnableDlgTest, ALayerTakesTheChosenLayersPropertiesButKeepsItsName)
+{
+    enum : int { kCopy = 9 };
+    auto* second = static_cast<WZLayer*>(doc->mLayers.GetAt(doc->mLayers.FindIndex(1)));
+    auto* third = static_cast<WZLayer*>(doc->mLayers.GetTail());
+    second->mColor = RGB(10, 20, 30);
+    second->mMinRadius = 0.5;
+    second->mVisible = 0;
+    second->mFrozen = 1;
+    const short thirdNumber = third->mNumber;
+    CLayerEnableDlg dialog(*doc, &profile);
+    user::TypeKey(VK_END);
+    user::TypeKey(VK_F10, true);
+    for (int i = 0; i < kCopy; ++i)
+        user::TypeKey(VK_DOWN);
+    user::TypeKey(VK_RETURN);
+    // The chooser starts on the first layer; Down picks the second.
+    user::TypeKey(VK_DOWN);
+    user::TypeKey(VK_RETURN);
+    user::TypeKey(VK_RETURN);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(third->mName.str(), "Third");
+    EXPECT_EQ(third->mNumber, thirdNumber);
+    EXPECT_EQ(third->mColor, RGB(10, 20, 30));
+    EXPECT_DOUBLE_EQ(third->mMinRadius, 0.5);
+    EXPECT_FALSE(third->mVisible);
+
+    WZLayer* current = doc->mCurrentLayer;
+    CopyLayerProperties(*current, *second);
+    EXPECT_TRUE(current->mVisible);
+    EXPECT_FALSE(current->mFrozen);
+    EXPECT_EQ(current->mColor, RGB(10, 20, 30));
+}
+
+// A clearance check switched on in a layer's sheet is reported once the manager closes with OK, so
+// that the plan's questionable track is checked again; a sheet closed unchanged reports nothing.
+TEST_F(LayerEnableDlgTest, ChangedClearancesAreReportedOnOk)
+{
+    const auto properties = [] {
+        user::TypeKey(VK_F10, true);
+        for (int i = 0; i < 10; ++i)
+            user::TypeKey(VK_DOWN);
+        user::TypeKey(VK_RETURN);
+    };
+    {
+        CLayerEnableDlg dialog(*doc, &profile);
+        properties();
+        user::TypeKey(VK_RETURN);
+        user::TypeKey(VK_RETURN);
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_FALSE(dialog.ClearancesChanged());
+    }
+    auto* first = static_cast<WZLayer*>(doc->mLayers.GetHead());
+    const BYTE wasChecked = first->mCheckHorizontalClearance;
+    CLayerEnableDlg dialog(*doc, &profile);
+    properties();
+    user::TypeKey(VK_TAB, false, true);
+    user::TypeKey('H', false, false, true);
+    user::TypeKey(VK_RETURN);
+    user::TypeKey(VK_RETURN);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(dialog.ClearancesChanged());
+    EXPECT_NE(first->mCheckHorizontalClearance, wasChecked);
+}
+
 TEST_F(LayerEnableDlgTest, NewSetsAreNamedOnceAndAppliedFromTheList)
 {
     CLayerEnableDlg dialog(*doc, &profile);
@@ -182,4 +285,38 @@ TEST_F(LayerEnableDlgTest, ASavedPlacementOffTheDesktopIsMovedOntoIt)
     EXPECT_LE(dialog.placed.bottom, desktopRect.bottom);
     EXPECT_EQ(profile.GetProfileInt("Settings", "LayerListDlgLeft", 0), static_cast<UINT>(-5000))
         << "placing the dialog is no move of the user's";
+}
+
+// The data bar's layer chooser drops its list at once; Enter takes the highlighted layer, also the one
+// already shown, and Escape takes none.
+TEST_F(LayerEnableDlgTest, TheLayerChooserTakesTheLayerEnterConfirms)
+{
+    auto* third = static_cast<WZLayer*>(doc->mLayers.GetTail());
+    {
+        CLayerSelectDlg chooser(nullptr, *doc->mCurrentLayer, nullptr);
+        user::TypeKey(VK_DOWN);
+        user::TypeKey(VK_DOWN);
+        user::TypeKey(VK_RETURN);
+        ASSERT_EQ(chooser.DoModal(), IDOK);
+        EXPECT_EQ(chooser.ChosenLayer(), third);
+    }
+    {
+        CLayerSelectDlg chooser(nullptr, *third, nullptr);
+        user::TypeKey(VK_RETURN);
+        ASSERT_EQ(chooser.DoModal(), IDOK);
+        EXPECT_EQ(chooser.ChosenLayer(), third);
+    }
+    CLayerSelectDlg chooser(nullptr, *third, nullptr);
+    user::TypeKey(VK_DOWN);
+    user::TypeKey(VK_ESCAPE);
+    EXPECT_EQ(chooser.DoModal(), IDCANCEL);
+    EXPECT_EQ(chooser.ChosenLayer(), nullptr);
+}
+
+TEST(DropDownRowPlaceTest, ThePopUpRunsFromTheRowToTheRightEdge)
+{
+    const CRect row(20, 40, 120, 56);
+    const CRect client(0, 0, 300, 400);
+    EXPECT_EQ(DropDownRowPlace(row, client, false, 24), CRect(38, 40, 300, 64));
+    EXPECT_EQ(DropDownRowPlace(row, client, true, 24), CRect(0, 40, 300, 64));
 }

@@ -4,9 +4,11 @@
 #include "platform/user/Desktop.h"
 #include "platform/user/tests/HeadlessDesktop.h"
 #include "ui/layers/LayerPropertyPage.h"
+#include "ui/layers/LayerQuestionablePage.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -28,6 +30,28 @@ protected:
         desktop.reset();
         CWnd::DeleteTempMap();
         DocTest::TearDown();
+    }
+    // The questionable-track page alone on a sheet: Alt and a letter reach a box (and Tab its edit) or
+    // an edit's label, the text is typed over and Enter pressed; Escape after it when the page is
+    // expected to refuse. The sheet's result.
+    INT_PTR RunQuestionable(WZLayer& layer, char letter, bool box, const std::string& typed, bool refused,
+                            bool& changed)
+    {
+        CPropertySheet sheet("Questionable track");
+        CLayerQuestionablePage page(layer);
+        sheet.AddPage(&page);
+        user::TypeKey(letter, false, false, true);
+        if (box)
+            user::TypeKey(VK_TAB);
+        user::TypeKey(VK_END);
+        user::TypeKey(VK_HOME, true);
+        user::TypeText(typed);
+        user::TypeKey(VK_RETURN);
+        if (refused)
+            user::TypeKey(VK_ESCAPE);
+        const INT_PTR result = sheet.DoModal();
+        changed = page.ClearanceSettingsChanged();
+        return result;
     }
     bool Saw(const std::string& text) const
     {
@@ -91,6 +115,46 @@ TEST_F(LayerPropertyPageTest, OkStoresTheTrimmedNameSwitchesAndAtLeastASmallRadi
     EXPECT_EQ(copy.mNeverVisible3D, 1);
     EXPECT_DOUBLE_EQ(copy.mMinRadius, CWZLayerPropertyPage::kSmallestRadius);
     EXPECT_TRUE(boxes.empty());
+}
+
+// The maximum grade takes 0..100 percent; another number keeps the sheet open with the range message
+// (Escape then cancels) and changes nothing.
+TEST_F(LayerPropertyPageTest, TheMaximumGradeIsAPercentFromZeroToHundred)
+{
+    struct Case {
+        const char* typed;
+        bool taken;
+    };
+    for (const Case c : {Case{"150", false}, Case{"-1", false}, Case{"100", true}, Case{"0", true}}) {
+        SCOPED_TRACE(c.typed);
+        boxes.clear();
+        WZLayer copy(*doc->mCurrentLayer);
+        copy.mMaxGrade = 3.0;
+        bool changed = false;
+        EXPECT_EQ(RunQuestionable(copy, 'M', true, c.typed, !c.taken, changed), c.taken ? IDOK : IDCANCEL);
+        EXPECT_EQ(copy.mMaxGrade, c.taken ? std::atof(c.typed) : 3.0);
+        EXPECT_EQ(Saw("Enter a number between 0 and 100."), !c.taken);
+        EXPECT_EQ(changed, c.taken);
+    }
+}
+
+// The coupler tolerance is typed in percent and kept as a fraction of 0..1; it alone asks for no new
+// clearance check.
+TEST_F(LayerPropertyPageTest, TheCouplerToleranceIsClampedAndAsksForNoCheck)
+{
+    struct Case {
+        const char* typed;
+        double stored;
+    };
+    for (const Case c : {Case{"150", 1.0}, Case{"-3", 0.0}, Case{"25", 0.25}}) {
+        SCOPED_TRACE(c.typed);
+        WZLayer copy(*doc->mCurrentLayer);
+        copy.mStopTrainsOnCouplerGap = 1;
+        bool changed = true;
+        ASSERT_EQ(RunQuestionable(copy, 'T', false, c.typed, false, changed), IDOK);
+        EXPECT_DOUBLE_EQ(copy.mCouplerTolerance, c.stored);
+        EXPECT_FALSE(changed);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "objects/DocumentModel.h"
 #include "objects/ProgramServices.h"
 #include "platform/core/Profile.h"
+#include "platform/user/Desktop.h"
 #include "platform/user/tests/HeadlessDesktop.h"
 #include "track/line/WZLine.h"
 #include "track/turnout/WZTurnout.h"
@@ -149,8 +150,11 @@ TEST_F(ObjectListTest, ChangeCostStartsAtTheAverageAndSetsEveryFoldedTurnout)
     CObjectListDlg& dialog = OpenList(33, true);
     dialog.List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
     services.answer = 6.5;
-    // The right-click menu's command, as the menu sends it.
-    dialog.SendMessage(WM_COMMAND, 34578, 0);
+    // Shift+F10 opens the row's menu from the keyboard; C is its "Change cost...".
+    dialog.List().SetFocus();
+    user::TypeKey(VK_F10, true);
+    user::TypeKey('C');
+    user::PumpPending();
     EXPECT_DOUBLE_EQ(services.offered, 2.5);
     for (WZTurnout* turnout : turnouts)
         EXPECT_DOUBLE_EQ(turnout->GetCost(), 6.5);

@@ -5,6 +5,9 @@
 #include "ui/properties/AppearancePage.h"
 #include "ui/properties/tests/SheetTestSupport.h"
 
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 // An object with a fill of its own, of a kind the test chooses.
@@ -22,7 +25,7 @@ public:
     BOOL canBeTrack = TRUE;
 };
 
-enum : int { kFillStyleList = 3275, kTransparency = 3109, kTrack = 3311 };
+enum : int { kFillStyleList = 3275, kTransparency = 3109, kTrack = 3311, kNewLayer = 3177, kLinePaint = 3205 };
 
 class AppearancePageTest : public qvx::test::SheetTest {
 protected:
@@ -137,6 +140,54 @@ TEST_F(AppearancePageTest, ChangingTheLayerMovesTheObjectAndMarksTheDocument)
     EXPECT_TRUE(RunPage(object, [](CPropertyPage&) { user::TypeKey(VK_DOWN); })) << "the layer list has the focus";
     EXPECT_EQ(object.GetLayer(), second);
     EXPECT_TRUE(doc->mModified);
+}
+
+// "New layer" runs the layer's sheet, where the name is typed; the layer is the document's from then on,
+// whether this sheet ends with OK (which puts the object on it) or Cancel.
+TEST_F(AppearancePageTest, ANewLayerStaysAfterCancelAndOkPutsTheObjectOnIt)
+{
+    for (int button : {PSBTN_OK, PSBTN_CANCEL}) {
+        SCOPED_TRACE(button);
+        doc = NewDoc();
+        FilledObject object(doc.get(), qvx::kKindPoint);
+        object.SetLayer(doc->GetCurrentLayer(), FALSE);
+        CWZObjectPropertyPage page(doc.get(), &object);
+        CPropertySheet sheet("Appearance");
+        sheet.AddPage(&page);
+        ASSERT_TRUE(sheet.Create());
+        user::PumpPending();
+        Focus(page, kNewLayer);
+        user::TypeKey(VK_SPACE);
+        user::TypeText("Yard");
+        user::TypeKey(VK_RETURN);
+        user::PumpPending();
+        sheet.PressButton(button);
+        user::PumpPending();
+        ASSERT_EQ(doc->mLayers.GetCount(), 2);
+        const auto* added = static_cast<WZLayer*>(doc->mLayers.GetTail());
+        EXPECT_EQ(added->mName.str(), "Yard");
+        EXPECT_EQ(object.GetLayer() == added, button == PSBTN_OK);
+    }
+}
+
+// The line's "Paint" opens the paint ranges; the colour chosen by name there becomes the line's.
+TEST_F(AppearancePageTest, PaintGivesTheLineAColourChosenByName)
+{
+    const std::filesystem::path folder = std::filesystem::path(mFolder) / "paints";
+    std::filesystem::create_directory(folder);
+    std::ofstream(folder / "Acme.qvz") << "Red oxide, 200, 16, 46\nSky, 1, 2, 3\n";
+    prefs->mPaintColorPath = CString(folder.string().c_str());
+    FilledObject object(doc.get(), qvx::kKindPoint);
+    object.SetColor(RGB(0, 0, 0));
+    EXPECT_TRUE(RunPage(object, [](CPropertyPage& page) {
+        Focus(page, kLinePaint);
+        user::TypeKey(VK_SPACE);
+        // The paint type has the focus: Tab to the colour names, the first, OK.
+        user::TypeKey(VK_TAB);
+        user::TypeKey(VK_HOME);
+        user::TypeKey(VK_RETURN);
+    }));
+    EXPECT_EQ(object.GetColor(), RGB(200, 16, 46));
 }
 
 } // namespace
