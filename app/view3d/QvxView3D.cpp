@@ -189,6 +189,15 @@ void CQvxView3D::AfterFrame()
     }
 }
 
+std::vector<CWnd*> CQvxView3D::ThrottleWindows() const
+{
+    std::vector<CWnd*> windows;
+    for (const auto& throttle : mThrottles)
+        if (throttle->m_hWnd != nullptr)
+            windows.push_back(throttle.get());
+    return windows;
+}
+
 void CQvxView3D::ShowAnimationBar(CDocInfo& doc)
 {
     CMainFrame* frame = QvxMainFrame();
