@@ -13,6 +13,7 @@
 #include "render3d/KeyNavigation.h"
 #include "render3d/MeshEditing.h"
 #include "render3d/PickRecords.h"
+#include "render3d/ScreenPicture.h"
 #include "render3d/ViewGeometry.h"
 #include "render3d/WZMouseNavigator.h"
 
@@ -390,6 +391,7 @@ private:
     std::vector<WZObject*> mTranslucent;
     // The last frame read back, bottom row first, and the bitmap it is put on the window through.
     std::vector<std::uint32_t> mCapture;
+    qvx::view3d::PictureWriter mPictureWriter;
     int mCaptureWidth = 0;
     int mCaptureHeight = 0;
     HBITMAP mCaptureBitmap = nullptr;

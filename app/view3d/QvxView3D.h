@@ -4,6 +4,7 @@
 // frames into a video.
 
 #include "render3d/OpenGLView.h"
+#include "render3d/ScreenPicture.h"
 
 #include <memory>
 #include <optional>
@@ -84,6 +85,7 @@ private:
         int written = 0;
         int type = 0;
         double framesPerSecond = 30.0;
+        qvx::view3d::PictureWriter writer;
     };
     std::optional<FrameSeries> mFrameSeries;
     // The printed picture's size in printer pixels, as the print set-up chose it.
