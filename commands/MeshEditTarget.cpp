@@ -13,9 +13,10 @@ bool MeshEditTarget::VertexPosition(std::uint32_t name, WZVector3& out) const
 }
 
 void MeshEditTarget::ForEachPickRegion(int attempt, const WZVector3& around,
+                                       const qvx::view3d::PickFaceTest& mayHold,
                                        const qvx::view3d::PickQuadVisitor& visit) const
 {
-    qvx::mesh::ForEachEditPickRegion(mMesh, attempt, around, visit);
+    qvx::mesh::ForEachEditPickRegion(mMesh, attempt, around, mayHold, visit);
 }
 
 bool MeshEditTarget::CullsUnderside() const

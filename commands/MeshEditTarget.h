@@ -15,7 +15,7 @@ public:
     explicit MeshEditTarget(WZMesh& mesh) : mMesh(mesh) {}
 
     bool VertexPosition(std::uint32_t name, WZVector3& out) const override;
-    void ForEachPickRegion(int attempt, const WZVector3& around,
+    void ForEachPickRegion(int attempt, const WZVector3& around, const qvx::view3d::PickFaceTest& mayHold,
                            const qvx::view3d::PickQuadVisitor& visit) const override;
     bool CullsUnderside() const override;
     // A pixel of drag moves the terrain by a tenth of the grid spacing; the pick window and the

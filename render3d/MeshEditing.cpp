@@ -13,7 +13,7 @@ constexpr std::size_t kWordsPerNamedRecord = 4;
 // A quadrilateral clipped by six planes has at most ten corners.
 constexpr std::size_t kMaxClippedCorners = 10;
 
-using ClipPoint = std::array<double, 4>;
+using ClipPoint = QuadSelector::ClipPoint;
 
 struct ClipPolygon {
     std::array<ClipPoint, kMaxClippedCorners> points{};
@@ -25,6 +25,14 @@ double InsideBy(const ClipPoint& p, int plane)
 {
     const double coordinate = p[static_cast<std::size_t>(plane / 2)];
     return plane % 2 == 0 ? p[3] + coordinate : p[3] - coordinate;
+}
+
+unsigned OutsidePlanes(const ClipPoint& p)
+{
+    unsigned bits = 0;
+    for (int plane = 0; plane < 6; ++plane)
+        bits |= InsideBy(p, plane) < 0.0 ? 1u << plane : 0u;
+    return bits;
 }
 
 ClipPolygon ClipToPlane(const ClipPolygon& in, int plane)
@@ -63,6 +71,14 @@ double ScreenArea(const ClipPolygon& polygon)
 }
 
 } // namespace
+
+QuadSelector::ClipPoint QuadSelector::Transform(const WZVector3& v) const
+{
+    ClipPoint p;
+    for (std::size_t row = 0; row < 4; ++row)
+        p[row] = mMatrix[row] * v.x + mMatrix[4 + row] * v.y + mMatrix[8 + row] * v.z + mMatrix[12 + row];
+    return p;
+}
 
 int SmoothingOfSlider(int position, int low, int high)
 {
@@ -141,6 +157,18 @@ QuadSelector::QuadSelector(const std::array<double, 16>& modelView, const std::a
         }
 }
 
+bool QuadSelector::MayKeepWithin(const WZVector3& a, const WZVector3& b, const WZVector3& c) const
+{
+    if (mNames.size() >= mMaxNames)
+        return false;
+    // Each corner's bit for a plane is set when it lies outside it; what lies within the triangle lies
+    // outside every plane all three corners lie outside.
+    unsigned outside = ~0u;
+    for (const WZVector3* v : {&a, &b, &c})
+        outside &= OutsidePlanes(Transform(*v));
+    return outside == 0;
+}
+
 void QuadSelector::Offer(std::uint32_t name, const PickQuad& quad)
 {
     if (mNames.size() >= mMaxNames)
@@ -149,10 +177,8 @@ void QuadSelector::Offer(std::uint32_t name, const PickQuad& quad)
     polygon.count = quad.size();
     int outside[6] = {};
     for (std::size_t i = 0; i < quad.size(); ++i) {
-        const WZVector3& v = quad[i];
         ClipPoint& p = polygon.points[i];
-        for (std::size_t row = 0; row < 4; ++row)
-            p[row] = mMatrix[row] * v.x + mMatrix[4 + row] * v.y + mMatrix[8 + row] * v.z + mMatrix[12 + row];
+        p = Transform(quad[i]);
         for (int plane = 0; plane < 6; ++plane)
             outside[plane] += InsideBy(p, plane) < 0.0 ? 1 : 0;
     }

@@ -25,6 +25,9 @@ constexpr int kSmoothShape = 4;
 // A quadrilateral of the hover's pick regions, and what walks them.
 using PickQuad = std::array<WZVector3, 4>;
 using PickQuadVisitor = std::function<void(std::uint32_t name, const PickQuad& quad)>;
+// Whether a face (its three corners) may hold a region the pick sees; a walk may skip the regions of
+// a face it answers false for.
+using PickFaceTest = std::function<bool(const WZVector3& a, const WZVector3& b, const WZVector3& c)>;
 
 // The mesh open in the editor, as the editor uses it.
 class IMeshEditTarget {
@@ -33,8 +36,10 @@ public:
     // The vertex a pick name stands for; false when the mesh has no such vertex.
     virtual bool VertexPosition(std::uint32_t name, WZVector3& out) const = 0;
     // The pick regions the mesh draws in a selection pass (1 near around, 2 wider, 0 every vertex),
-    // in drawing order, and whether its faces turned away are culled then.
-    virtual void ForEachPickRegion(int attempt, const WZVector3& around, const PickQuadVisitor& visit) const = 0;
+    // in drawing order, less those of faces mayHold rules out; and whether its faces turned away are
+    // culled then.
+    virtual void ForEachPickRegion(int attempt, const WZVector3& around, const PickFaceTest& mayHold,
+                                   const PickQuadVisitor& visit) const = 0;
     virtual bool CullsUnderside() const = 0;
     // How much a pixel of drag moves the terrain (times 0.1), and the size of the pick window (times
     // 10 pixels) and of the light's height above the cone (over 20).
@@ -107,9 +112,17 @@ public:
     QuadSelector(const std::array<double, 16>& modelView, const std::array<double, 16>& projection, bool cullBack,
                  std::size_t words);
     void Offer(std::uint32_t name, const PickQuad& quad);
+    // False when no quadrilateral within the triangle can be kept: the buffer is full or the whole
+    // triangle lies outside one plane of the pick volume.
+    bool MayKeepWithin(const WZVector3& a, const WZVector3& b, const WZVector3& c) const;
     const std::vector<std::uint32_t>& Names() const { return mNames; }
 
+    // A point in clip space.
+    using ClipPoint = std::array<double, 4>;
+
 private:
+    ClipPoint Transform(const WZVector3& v) const;
+
     std::array<double, 16> mMatrix{};
     bool mCullBack = false;
     std::size_t mMaxNames = 0;

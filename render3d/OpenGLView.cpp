@@ -116,6 +116,7 @@ void COpenGLView::ReadPreferences()
     mAspectCorrection = correction > 0.01 && correction < 100.0 ? correction : 1.0;
     mMultiThreaded = prefs->mMultiThreaded != 0;
     mAutoHideCursor = prefs->mAutoHide3DCursor != 0;
+    mAutoHideThrottles = prefs->mAutoHide3DThrottles != 0;
     mAutoLightPreference = prefs->mAutoLight != 0;
     mRedGreen = prefs->mRedGreen3D != 0;
     mSmoothShading = prefs->mSmoothShading != 0;

@@ -13,6 +13,7 @@
 #include "render3d/KeyNavigation.h"
 #include "render3d/MeshEditing.h"
 #include "render3d/PickRecords.h"
+#include "render3d/ScreenPicture.h"
 #include "render3d/ViewGeometry.h"
 #include "render3d/WZMouseNavigator.h"
 
@@ -179,7 +180,8 @@ public:
     void DragMesh(UINT flags, int dy);
     void EndMeshDrag();
     // Every name the edited mesh gives in the pick window in a selection pass (1 near the cone, 2
-    // wider, 0 every vertex): by GL selection, and worked out from the same regions and matrices.
+    // wider, 0 every vertex): by GL selection, and worked out from the same regions and matrices
+    // (the hover uses the second, far quicker in the software renderer; the first is its yardstick).
     std::vector<std::uint32_t> PickMeshNames(const qvx::view3d::PickWindow& window, int attempt);
     std::vector<std::uint32_t> SelectMeshNames(const qvx::view3d::PickWindow& window, int attempt);
     const WZVector3& MeshEditPoint() const { return mDraw.mEditPoint; }
@@ -266,6 +268,9 @@ protected:
     virtual void FrameCaptured() {}
     // Once a second: frames per second and the average busy fraction, as the frame-rate text shows them.
     virtual void ShowFrameRate(const std::string& text) {}
+    // The throttle windows open beside the view: the frame that hides the idle cursor hides those
+    // away from it, and the mouse coming near one shows it again.
+    virtual std::vector<CWnd*> ThrottleWindows() const { return {}; }
     // The frame is done and its step asked for: what waits for the finished frame (throttle reports).
     virtual void AfterFrame() {}
     // Engineer mode: the camera moves step metres on along the track towards its target and looks
@@ -386,6 +391,7 @@ private:
     std::vector<WZObject*> mTranslucent;
     // The last frame read back, bottom row first, and the bitmap it is put on the window through.
     std::vector<std::uint32_t> mCapture;
+    qvx::view3d::PictureWriter mPictureWriter;
     int mCaptureWidth = 0;
     int mCaptureHeight = 0;
     HBITMAP mCaptureBitmap = nullptr;
@@ -464,9 +470,12 @@ private:
     // The scene's cursor for the view's background and mode, and the frame that hides it.
     HCURSOR SceneCursor() const;
     void HideIdleCursor();
+    void HideThrottlesAwayFrom(const CPoint& screenPoint);
+    void ShowThrottlesNear(const CPoint& screenPoint);
     double mCursorHideTime = 0.0;
     bool mCursorHidden = false;
     bool mAutoHideCursor = true;
+    bool mAutoHideThrottles = false;
     // The GL light the mesh editor's light took, -1 for none: switched off once the editor closes.
     int mEditingLight = -1;
     qvx::view3d::FrameRateMeter mFrameRate;

@@ -7,6 +7,7 @@
 #include "platform/user/Cursor.h"
 #include "platform/user/Resources.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -156,12 +157,13 @@ void COpenGLView::UpdateCursor(int delayMs, const CPoint* screenPoint)
 {
     if (mDoc == nullptr || m_hWnd == nullptr)
         return;
-    CPoint point;
+    CPoint screen;
     if (screenPoint != nullptr)
-        point = *screenPoint;
+        screen = *screenPoint;
     else
-        ::GetCursorPos(&point);
+        ::GetCursorPos(&screen);
     // The client rectangle starts at the client area's own corner: the point comes into it first.
+    CPoint point = screen;
     ScreenToClient(&point);
     CRect client;
     GetClientRect(&client);
@@ -169,7 +171,43 @@ void COpenGLView::UpdateCursor(int delayMs, const CPoint* screenPoint)
         return;
     mCursorHidden = false;
     ::SetCursor(SceneCursor());
+    if (mAutoHideThrottles)
+        ShowThrottlesNear(screen);
     mCursorHideTime = TheClock().NowMs() + delayMs;
+}
+
+void COpenGLView::ShowThrottlesNear(const CPoint& screenPoint)
+{
+    for (CWnd* throttle : ThrottleWindows()) {
+        if (throttle->IsWindowVisible())
+            continue;
+        // The margin lets the mouse bring a throttle back before it reaches the throttle's edge.
+        CRect reach;
+        throttle->GetWindowRect(&reach);
+        const int margin = std::min(reach.Width(), reach.Height()) / 4;
+        reach.InflateRect(margin, margin);
+        if (reach.PtInRect(screenPoint))
+            throttle->ShowWindow(SW_SHOWNA);
+    }
+}
+
+void COpenGLView::HideThrottlesAwayFrom(const CPoint& screenPoint)
+{
+    // The program's main window holds the view.
+    CWnd* mainWindow = GetTopLevelParent();
+    if (mainWindow == nullptr)
+        return;
+    CRect mainClient;
+    mainWindow->GetClientRect(&mainClient);
+    mainWindow->ClientToScreen(&mainClient);
+    for (CWnd* throttle : ThrottleWindows()) {
+        CRect bounds;
+        throttle->GetWindowRect(&bounds);
+        CRect overlap;
+        // A throttle moved off the program's window is out of the picture's way and stays.
+        if (!bounds.PtInRect(screenPoint) && overlap.IntersectRect(&bounds, &mainClient))
+            throttle->ShowWindow(SW_HIDE);
+    }
 }
 
 void COpenGLView::HideIdleCursor()
@@ -180,6 +218,8 @@ void COpenGLView::HideIdleCursor()
     mCursorHidden = true;
     CPoint point;
     ::GetCursorPos(&point);
+    if (mAutoHideThrottles)
+        HideThrottlesAwayFrom(point);
     ScreenToClient(&point);
     CRect client;
     GetClientRect(&client);

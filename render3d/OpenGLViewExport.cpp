@@ -45,7 +45,7 @@ bool COpenGLView::ExportScreenToFile(const char* path, int type)
     if (path == nullptr || *path == '\0')
         return false;
     std::string error = "The 3D view has no picture.";
-    if (CurrentFrame() && qvx::view3d::SavePicture(path, type, mCaptureWidth, mCaptureHeight, mCapture, error))
+    if (CurrentFrame() && mPictureWriter.Save(path, type, mCaptureWidth, mCaptureHeight, mCapture, error))
         return true;
     ShowError(CString(error.c_str()));
     return false;
@@ -59,7 +59,7 @@ bool COpenGLView::ExportViewToFile(int width, int height, const char* path, int 
     std::string error;
     // A failed rendering is never saved as a blank picture.
     const bool saved = RenderOffscreen(width, height, pixels, error) &&
-                       qvx::view3d::SavePicture(path, type, width, height, pixels, error);
+                       mPictureWriter.Save(path, type, width, height, pixels, error);
     CameraChanged();
     if (!saved)
         ShowError(CString(error.c_str()));
@@ -73,23 +73,29 @@ bool COpenGLView::CopyToClipboard()
         ShowError("The 3D view has no picture.");
         return false;
     }
-    const std::vector<BYTE> image = qvx::view3d::ClipboardDibImage(mCaptureWidth, mCaptureHeight, mCapture);
-    HGLOBAL block = image.empty() ? nullptr : ::GlobalAlloc(GHND, image.size());
+    const std::size_t size = qvx::view3d::ClipboardDibBytes(mCaptureWidth, mCaptureHeight, mCapture);
+    if (size == 0) {
+        ShowError("The 3D view has no picture.");
+        return false;
+    }
+    if (!::OpenClipboard(m_hWnd)) {
+        ShowError("Could not open the clipboard");
+        return false;
+    }
+    // The previous picture is let go first, so that a copy repeated at one size reuses its memory; every byte
+    // of the new block is written, so it need not be cleared.
+    ::EmptyClipboard();
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, size);
     void* bytes = block != nullptr ? ::GlobalLock(block) : nullptr;
     if (bytes == nullptr) {
         if (block != nullptr)
             ::GlobalFree(block);
+        ::CloseClipboard();
         ShowError("Out of global memory");
         return false;
     }
-    std::memcpy(bytes, image.data(), image.size());
+    qvx::view3d::WriteClipboardDib(mCaptureWidth, mCaptureHeight, mCapture, static_cast<BYTE*>(bytes));
     ::GlobalUnlock(block);
-    if (!::OpenClipboard(m_hWnd)) {
-        ::GlobalFree(block);
-        ShowError("Could not open the clipboard");
-        return false;
-    }
-    ::EmptyClipboard();
     ::SetClipboardData(CF_DIB, block);
     ::CloseClipboard();
     return true;

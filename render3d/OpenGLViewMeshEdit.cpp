@@ -148,10 +148,13 @@ std::vector<std::uint32_t> COpenGLView::SelectMeshNames(const qvx::view3d::PickW
     const qvx::view3d::IMeshEditTarget& target = *mMeshEditor.target;
     qvx::view3d::QuadSelector selector(modelView, projection, target.CullsUnderside(),
                                        qvx::view3d::kPickBufferWords);
-    target.ForEachPickRegion(attempt, mDraw.mEditPoint,
-                             [&selector](std::uint32_t name, const qvx::view3d::PickQuad& quad) {
-                                 selector.Offer(name, quad);
-                             });
+    // Most faces lie wholly outside the small pick volume: their regions are not looked at.
+    target.ForEachPickRegion(
+        attempt, mDraw.mEditPoint,
+        [&selector](const WZVector3& a, const WZVector3& b, const WZVector3& c) {
+            return selector.MayKeepWithin(a, b, c);
+        },
+        [&selector](std::uint32_t name, const qvx::view3d::PickQuad& quad) { selector.Offer(name, quad); });
     return selector.Names();
 }
 
@@ -174,11 +177,9 @@ bool COpenGLView::HoverMeshAt(int x, int y)
     WZVector3 where;
     bool found = false;
     for (int attempt : kPickAttempts) {
-        // Selection mode in the software renderer takes far too long to name every vertex: the
-        // last pass works the same answer out here.
-        const std::vector<std::uint32_t> names =
-            attempt == 0 ? SelectMeshNames(window, attempt) : PickMeshNames(window, attempt);
-        found = qvx::view3d::NearestVertex(names, eye, position, vertex, where);
+        // Selection mode in the software renderer takes far too long: every pass works the same
+        // answer out here.
+        found = qvx::view3d::NearestVertex(SelectMeshNames(window, attempt), eye, position, vertex, where);
         if (found)
             break;
     }

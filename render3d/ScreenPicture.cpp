@@ -1,9 +1,11 @@
 #include "render3d/ScreenPicture.h"
 
+#include "uikit/images/DibLayout.h"
 #include "uikit/images/SECDib.h"
 #include "uikit/images/SECJpeg.h"
 #include "uikit/images/SECTiff.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -72,36 +74,61 @@ std::vector<BYTE> BmpFileImage(int width, int height, const std::vector<std::uin
     return out;
 }
 
-std::vector<BYTE> ClipboardDibImage(int width, int height, const std::vector<std::uint32_t>& pixels)
+std::size_t ClipboardDibBytes(int width, int height, const std::vector<std::uint32_t>& pixels)
 {
-    if (!SizesMatch(width, height, pixels))
-        return {};
-    const std::size_t imageBytes = pixels.size() * 4;
-    std::vector<BYTE> out(kClipboardHeaderBytes + imageBytes, 0);
-    PutInfoHeader(out, 0, width, height, 32, static_cast<std::uint32_t>(imageBytes));
-    std::memcpy(out.data() + kClipboardHeaderBytes, pixels.data(), imageBytes);
-    return out;
+    return SizesMatch(width, height, pixels) ? kClipboardHeaderBytes + pixels.size() * 4 : 0;
 }
 
-bool SavePicture(const std::string& path, int type, int width, int height, const std::vector<std::uint32_t>& pixels,
-                 std::string& error)
+void WriteClipboardDib(int width, int height, const std::vector<std::uint32_t>& pixels, BYTE* out)
 {
-    const std::vector<BYTE> bmp = BmpFileImage(width, height, pixels);
-    if (bmp.empty()) {
+    const std::size_t imageBytes = pixels.size() * 4;
+    std::memset(out, 0, kClipboardHeaderBytes);
+    std::vector<BYTE> header(kInfoHeaderBytes, 0);
+    PutInfoHeader(header, 0, width, height, 32, static_cast<std::uint32_t>(imageBytes));
+    std::memcpy(out, header.data(), header.size());
+    std::memcpy(out + kClipboardHeaderBytes, pixels.data(), imageBytes);
+}
+
+bool PictureWriter::Save(const std::string& path, int type, int width, int height,
+                         const std::vector<std::uint32_t>& pixels, std::string& error)
+{
+    if (!SizesMatch(width, height, pixels)) {
         error = "There is no picture to save.";
         return false;
     }
-    SECDib picture;
-    if (!picture.LoadFromMemory(bmp.data(), bmp.size())) {
-        error = picture.GetLastErrorText();
+    std::string tooLarge;
+    if (!dib::CheckImageSize(width, height, 24, tooLarge)) {
+        error = tooLarge;
         return false;
     }
+    // The picture is laid out as a 24-bit BMP read from memory would be, straight from the pixels.
     std::unique_ptr<SECImage> file = ImageOfType(type);
-    if (!file->TakeBuffers(picture) || !file->SaveToPath(path.c_str())) {
-        error = file->GetLastErrorText().empty() ? "The picture could not be saved." : file->GetLastErrorText();
-        return false;
+    file->mWidth = width;
+    file->mHeight = static_cast<unsigned>(height);
+    file->mBitCount = 24;
+    file->mColours = 0;
+    file->mStride = dib::RoundUp4(width);
+    file->mRowsPadded = 1;
+    const std::size_t row = file->PaddedRowBytes();
+    file->mHeader.assign(kInfoHeaderBytes + 4 * dib::kMaxColourEntries, 0);
+    PutInfoHeader(file->mHeader, 0, width, height, 24, static_cast<std::uint32_t>(row * static_cast<std::size_t>(height)));
+    mRows.resize(row * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        BYTE* target = mRows.data() + row * static_cast<std::size_t>(y);
+        const std::uint32_t* source = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = 0; x < width; ++x) {
+            target[3 * x] = static_cast<BYTE>(source[x]);
+            target[3 * x + 1] = static_cast<BYTE>(source[x] >> 8);
+            target[3 * x + 2] = static_cast<BYTE>(source[x] >> 16);
+        }
+        std::fill(target + 3 * static_cast<std::size_t>(width), target + row, BYTE{0});
     }
-    return true;
+    file->mBits.swap(mRows);
+    const bool saved = file->SaveToPath(path.c_str()) != FALSE;
+    file->mBits.swap(mRows);
+    if (!saved)
+        error = file->GetLastErrorText().empty() ? "The picture could not be saved." : file->GetLastErrorText();
+    return saved;
 }
 
 PrintPlacement PlacePrintedPicture(int pageWidth, int pageHeight, int pictureWidth, int pictureHeight)

@@ -18,11 +18,21 @@ constexpr std::size_t kClipboardHeaderBytes = 44;
 
 // Bottom-up 0x00RRGGBB pixels as a 24-bit BMP file image; empty when the sizes do not match.
 std::vector<BYTE> BmpFileImage(int width, int height, const std::vector<std::uint32_t>& pixels);
-// The clipboard's bitmap: header, 32 bits per pixel, bottom row first.
-std::vector<BYTE> ClipboardDibImage(int width, int height, const std::vector<std::uint32_t>& pixels);
+// Bytes of the clipboard's bitmap; 0 when the sizes do not match.
+std::size_t ClipboardDibBytes(int width, int height, const std::vector<std::uint32_t>& pixels);
+// The clipboard's bitmap into `out` of ClipboardDibBytes: header, 32 bits per pixel, bottom row first.
+void WriteClipboardDib(int width, int height, const std::vector<std::uint32_t>& pixels, BYTE* out);
+
 // Writes JPEG, TIFF or BMP by type through a temporary file: a failed save keeps the old file.
-bool SavePicture(const std::string& path, int type, int width, int height, const std::vector<std::uint32_t>& pixels,
-                 std::string& error);
+// The picture's rows are kept between saves, so that a caller saving again touches no new memory.
+class PictureWriter {
+public:
+    bool Save(const std::string& path, int type, int width, int height, const std::vector<std::uint32_t>& pixels,
+              std::string& error);
+
+private:
+    std::vector<BYTE> mRows;
+};
 
 // A picture printed at four times a quarter-size rendering, centred on the page (printer pixels).
 struct PrintPlacement {

@@ -17,6 +17,7 @@
 #include "app/frame/ChildFrame.h"
 #include "app/frame/WZStatusBar.h"
 #include "app/tests/ShellFixture.h"
+#include "app/view3d/QvxView3D.h"
 #include "document/CDocInfo.h"
 #include "document/QvxDoc.h"
 #include "foundation/HiResClock.h"
@@ -26,12 +27,14 @@
 #include "platform/user/Controls.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/System.h"
+#include "preferences/CWZPreferences.h"
 #include "render3d/OpenGLView.h"
 #include "render3d/PickRecords.h"
 #include "render3d/WZSnapshot.h"
 #include "render3d/WZTexture.h"
 #include "render3d/WZViewPoint.h"
 #include "scripting/lua/LuaScriptManager.h"
+#include "testsupport/TempFolder.h"
 #include "track/line/WZLine.h"
 #include "track/turnout/WZTurnout.h"
 #include "ui/animation/C3DAdjustDlg.h"
@@ -554,8 +557,13 @@ TEST_F(View3DTest, AShiftClickOnATurnoutThrowsItsRoute)
     Pump();
     EXPECT_TRUE(turnout->IsThrown(1));
     EXPECT_FALSE(turnout->IsThrown(2));
+    // Throwing sounds "switch.wav" (the empty sound folder lacks it: it is noted as missing).
+    const qvx::test::TempFolder sounds{"qvx-switch-sound-"};
+    CWZPreferences::Instance()->mSoundsOn = 1;
+    CWZPreferences::Instance()->mSoundPath = (sounds.Path().string() + "/").c_str();
     EXPECT_EQ(view->SwitchTurnoutAt(leg->GetNumber(), turnout->GetNumber()), 1);
     EXPECT_FALSE(turnout->IsThrown(1));
+    EXPECT_NE(info.mMissingSounds.Find("switch.wav"), nullptr);
     EXPECT_EQ(view->SwitchTurnoutAt(0, turnout->GetNumber() + 1000), 0) << "no turnout of that number";
 }
 
@@ -575,12 +583,21 @@ TEST_F(View3DTest, TabLeavesTheViewAndEndStopsMotion)
     EXPECT_FALSE(view->IsMotionRunning());
     view->SendMessage(kMsgStartMotion);
     EXPECT_TRUE(view->IsMotionRunning());
+    // Recording numbered frames when Tab leaves: the recording ends with the view, and the clock
+    // runs in real time again.
+    const qvx::test::TempFolder frames{"qvx-tab-frames-"};
+    CWZPreferences::Instance()->mRecordPath = frames.Path().string().c_str();
+    auto* recorded = dynamic_cast<CQvxView3D*>(view);
+    ASSERT_NE(recorded, nullptr);
+    ASSERT_TRUE(recorded->StartFrameSeries());
+    EXPECT_TRUE(TheClock().IsFixedStep());
     // As the program's switch into 3D leaves it.
     Doc().Info().mIn3DMode = true;
     user::TypeKey(VK_TAB);
     for (int i = 0; i < 20; ++i)
         Pump();
     EXPECT_EQ(dynamic_cast<COpenGLView*>(Child().GetActiveView()), nullptr) << "back in the plan";
+    EXPECT_FALSE(TheClock().IsFixedStep());
 }
 
 TEST_F(View3DTest, ASnapshotRestoredIn3DReachesTheNextFrame)

@@ -94,6 +94,12 @@ esac
 ties=$(/usr/bin/convert "$work/view3d.bmp" -fx "(r - b > 0.12 && g - b > 0.08) ? 1 : 0" \
     -format "%[fx:round(mean*w*h)]" info: 2>/dev/null)
 [ "${ties:-0}" -ge 20 ] || fail "the 3D picture shows no ties ($ties pixels)"
+# Screen to file cancelled at its file dialog writes nothing (checked once the next export has ended).
+menu_keys alt+f r s || fail "File > Export did not open for the cancelled export"
+wait_seconds 20 dialog_up || fail "Screen to file asked for no file"
+xdotool type --delay 20 "$work/cancelled3d.bmp"
+xdotool key Escape
+wait_seconds 10 caption_active || fail "the cancelled export left its dialog up"
 # Screen to file asks no size: the picture is the view as shown.
 menu_keys alt+f r s || fail "File > Export did not open again"
 wait_seconds 20 dialog_up || fail "Screen to file asked for no file"
@@ -103,6 +109,7 @@ wait_for 30 test -s "$work/screen3d.bmp" || fail "Screen to file wrote no pictur
 wait_seconds 10 caption_active || fail "the screen picture export did not end"
 shown=$(/usr/bin/identify -format "%w" "$work/screen3d.bmp" 2>/dev/null)
 [ "${shown:-0}" -ge 400 ] || fail "the screen picture is $(/usr/bin/identify "$work/screen3d.bmp" 2>&1)"
+[ -z "$(find "$work" -maxdepth 1 -name 'cancelled3d*')" ] || fail "the cancelled export wrote a file"
 # File > Print 3D view...: the printer, the file the page goes to, then the set-up's OK (the whole
 # page); the printed page holds the track's ties.
 menu_keys alt+f v || fail "File did not open for Print 3D view"

@@ -11,7 +11,8 @@
 # a new short preset and the factor "PI" from the keyboard. A texture added from the library with "Compute
 # alpha" goes through "Alpha setup", which previews it. The Dimensioning page has the straight show its
 # length 3" off the centreline; a second straight made a board and then a body is named, made a sphere
-# and given its facets on the body's "Object data" page. (The
+# and given its facets on the body's "Object data" page, then grouped, and the group given the green
+# texture on its Texture page. (The
 # plan draws by layer colour; the display styles that show objects' own colours are on no menu yet.)
 # Arguments: qvx, the object-listing program.
 set -u
@@ -333,6 +334,25 @@ shot object_data
 xdotool key Return
 wait_seconds 10 caption_active || fail "the body's sheet did not close on OK"
 
+# F9 groups the chosen body; Enter opens the group's sheet on its first page, and three pages back
+# from it (Appearance, Elevation) is its Texture page. Space ticks "Use a texture" there and opens the
+# plan's texture list, whose first texture, the green picture, Enter takes: the page previews it. OK
+# gives the group the texture.
+xdotool key F9
+sleep 0.5
+xdotool key Return
+wait_seconds 10 dialog_up || fail "Enter opened no sheet for the group"
+group_sheet_top=$(active_caption_top)
+for _ in 1 2 3; do xdotool key ctrl+shift+Tab; sleep 0.3; done
+xdotool key space
+wait_seconds 10 caption_moved "$group_sheet_top" || fail "Use a texture opened no texture list"
+xdotool key Return
+wait_seconds 10 caption_top_is "$group_sheet_top" || fail "the texture list did not close on Enter"
+wait_seconds 10 has_colour "#00FF00" 0 0 1280 1024 || fail "the group's Texture page shows no preview"
+shot group_texture
+xdotool key Return
+wait_seconds 10 caption_active || fail "the group's sheet did not close on OK"
+
 save_as "$plan"
 "$list_objects" "$plan" >"$work/list.txt" 2>&1 || fail "the saved plan cannot be read" "$work/list.txt"
 xdotool key --window "$win" alt+F4 2>/dev/null
@@ -362,4 +382,6 @@ awk '$1 == "dimensions" && $2 > 0.07619 && $2 < 0.07621 { found = 1 } END { exit
 "$list_objects" --bodies "$plan" >"$work/bodies.txt" 2>&1 || fail "the saved plan cannot be read" "$work/bodies.txt"
 grep -q '^body "Pillar" 0 .* facets 12$' "$work/bodies.txt" ||
     fail "the body's Object data page did not reach the file: $(cat "$work/bodies.txt")"
+# The group round it keeps the texture its Texture page gave it.
+grep -q ' WZGroup .* texture "green' "$work/list.txt" || fail "the group has no texture: $(cat "$work/list.txt")"
 echo "ok"

@@ -189,6 +189,15 @@ void CQvxView3D::AfterFrame()
     }
 }
 
+std::vector<CWnd*> CQvxView3D::ThrottleWindows() const
+{
+    std::vector<CWnd*> windows;
+    for (const auto& throttle : mThrottles)
+        if (throttle->m_hWnd != nullptr)
+            windows.push_back(throttle.get());
+    return windows;
+}
+
 void CQvxView3D::ShowAnimationBar(CDocInfo& doc)
 {
     CMainFrame* frame = QvxMainFrame();
@@ -407,7 +416,7 @@ void CQvxView3D::FrameCaptured()
         std::snprintf(number, sizeof(number), "%05d.", mFrameSeries->next);
         const std::string name = mFrameSeries->base + number + mFrameSeries->extension;
         std::string error;
-        if (!qvx::view3d::SavePicture(name, mFrameSeries->type, CaptureWidth(), CaptureHeight(), CapturedPixels(),
+        if (!mFrameSeries->writer.Save(name, mFrameSeries->type, CaptureWidth(), CaptureHeight(), CapturedPixels(),
                                       error)) {
             StopFrameSeries(CString(error.c_str()));
             return;

@@ -4,6 +4,7 @@
 // frames into a video.
 
 #include "render3d/OpenGLView.h"
+#include "render3d/ScreenPicture.h"
 
 #include <memory>
 #include <optional>
@@ -52,6 +53,7 @@ protected:
     void CloseAnimationWindows() override;
     void FrameCaptured() override;
     void AfterFrame() override;
+    std::vector<CWnd*> ThrottleWindows() const override;
     // The frame rate goes where the plan shows the pointer's position, unused in 3D.
     void ShowFrameRate(const std::string& text) override;
     bool PlaceEngineerOnTrack(double step) override;
@@ -83,6 +85,7 @@ private:
         int written = 0;
         int type = 0;
         double framesPerSecond = 30.0;
+        qvx::view3d::PictureWriter writer;
     };
     std::optional<FrameSeries> mFrameSeries;
     // The printed picture's size in printer pixels, as the print set-up chose it.

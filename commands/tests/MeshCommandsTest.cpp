@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -930,28 +931,30 @@ TEST_F(MeshEditorWindowTest, TheEditorsOwnSelectionNamesWhatGLSelectionNames)
     for (WZMeshNode* n : mesh->mSurface.Vertices())
         n->pos.z = 2.5 * std::sin(1.3 * n->pos.x) * std::cos(0.9 * n->pos.y);
     int windows = 0;
-    int named = 0;
+    // Windows in which each pass (1, 2, 0) names something.
+    std::map<int, int> named;
     for (const bool hideUnderside : {true, false}) {
         mesh->SetFlagA(WZMesh::kHideUnderside, hideUnderside);
         for (int size : {4, 40})
             for (int y = 0; y < view->ClientHeight(); y += 30)
-                for (int x = 0; x < view->ClientWidth(); x += 30)
-                    for (int attempt : {2, 0}) {
+                for (int x = 0; x < view->ClientWidth(); x += 30) {
+                    ++windows;
+                    for (int attempt : {1, 2, 0}) {
                         const qvx::view3d::PickWindow window = qvx::view3d::HoverPickWindow(
                             size, x, y, view->ClientWidth(), view->ClientHeight());
                         const std::vector<std::uint32_t> byGL = view->PickMeshNames(window, attempt);
                         ASSERT_EQ(view->SelectMeshNames(window, attempt), byGL)
                             << "culling " << hideUnderside << " size " << size << " at " << x << "," << y
                             << " pass " << attempt;
-                        if (attempt == 0) {
-                            ++windows;
-                            named += byGL.empty() ? 0 : 1;
-                        }
+                        named[attempt] += byGL.empty() ? 0 : 1;
                     }
+                }
     }
-    // Most windows see the mesh, some see only sky.
-    EXPECT_GT(named, windows / 2);
-    EXPECT_LT(named, windows);
+    // Most windows see the mesh, some see only sky; the nearer passes see less of it, but some.
+    EXPECT_GT(named[0], windows / 2);
+    EXPECT_LT(named[0], windows);
+    EXPECT_GT(named[1], 0);
+    EXPECT_GT(named[2], named[1]);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/user/HandleSet.h"
@@ -15,7 +14,8 @@
 namespace {
 
 struct Block {
-    std::vector<BYTE> bytes;
+    std::unique_ptr<BYTE[]> bytes;
+    SIZE_T size = 0;
 };
 
 // Blocks still held (mostly by the clipboard) are freed when the process ends.
@@ -52,12 +52,14 @@ void freeData(UINT format, HANDLE h)
 
 }  // namespace
 
-HGLOBAL GlobalAlloc(UINT, SIZE_T bytes)
+HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes)
 {
     if (bytes > (std::size_t{1} << 31))
         return nullptr;
     auto* b = new Block;
-    b->bytes.assign(bytes, 0);
+    // Only a zero-initialised block is cleared: a large block about to be written whole is touched once.
+    b->bytes.reset((flags & GMEM_ZEROINIT) != 0 ? new BYTE[bytes]() : new BYTE[bytes]);
+    b->size = bytes;
     blocks().insert(b);
     return b;
 }
@@ -65,7 +67,7 @@ HGLOBAL GlobalAlloc(UINT, SIZE_T bytes)
 LPVOID GlobalLock(HGLOBAL mem)
 {
     Block* b = blockOf(mem);
-    return b ? b->bytes.data() : nullptr;
+    return b && b->size > 0 ? b->bytes.get() : nullptr;
 }
 
 BOOL GlobalUnlock(HGLOBAL mem) { return blockOf(mem) ? TRUE : FALSE; }
@@ -73,7 +75,7 @@ BOOL GlobalUnlock(HGLOBAL mem) { return blockOf(mem) ? TRUE : FALSE; }
 SIZE_T GlobalSize(HGLOBAL mem)
 {
     Block* b = blockOf(mem);
-    return b ? b->bytes.size() : 0;
+    return b ? b->size : 0;
 }
 
 HGLOBAL GlobalFree(HGLOBAL mem)

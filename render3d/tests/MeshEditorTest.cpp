@@ -153,6 +153,15 @@ TEST(MeshEditing, QuadSelectorKeepsWhatThePickVolumeClipsToSomething)
     for (std::uint32_t name = 1; name <= 5; ++name)
         full.Offer(name, square(-0.5, -0.5, 0.2, 0.0));
     EXPECT_EQ(full.Names(), (std::vector<std::uint32_t>{1, 2}));
+
+    // A face is skipped only when all of it lies beyond one plane, or nothing more can be kept.
+    QuadSelector faces(identity, identity, false, kPickBufferWords);
+    EXPECT_FALSE(faces.MayKeepWithin(WZVector3(1.1, 0, 0), WZVector3(3, 0, 0), WZVector3(2, 5, 0)));
+    EXPECT_FALSE(faces.MayKeepWithin(WZVector3(-1, -1, 1.5), WZVector3(1, -1, 1.5), WZVector3(0, 1, 1.5)));
+    EXPECT_TRUE(faces.MayKeepWithin(WZVector3(-5, -5, 0), WZVector3(5, -5, 0), WZVector3(0, 5, 0)))
+        << "corners outside by different planes around the volume";
+    EXPECT_TRUE(faces.MayKeepWithin(WZVector3(0.9, 0, 0), WZVector3(3, 0, 0), WZVector3(2, 5, 0)));
+    EXPECT_FALSE(full.MayKeepWithin(WZVector3(-5, -5, 0), WZVector3(5, -5, 0), WZVector3(0, 5, 0)));
 }
 
 // A flat 5 x 5 patch of vertices 0.25 apart over (0..1, 0..1). Open in the editor and picking, it
@@ -223,7 +232,9 @@ public:
         out = found->second;
         return true;
     }
-    void ForEachPickRegion(int attempt, const WZVector3& around, const PickQuadVisitor& visit) const override
+    // Its squares stand around vertices, not in faces: nothing is skipped.
+    void ForEachPickRegion(int attempt, const WZVector3& around, const PickFaceTest&,
+                           const PickQuadVisitor& visit) const override
     {
         mPatch.ForEachRegion(attempt, around, visit);
     }

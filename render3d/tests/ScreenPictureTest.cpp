@@ -3,6 +3,9 @@
 #include "render3d/ScreenPicture.h"
 
 #include "testsupport/TempFolder.h"
+#include "uikit/images/SECDib.h"
+#include "uikit/images/SECJpeg.h"
+#include "uikit/images/SECTiff.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -108,23 +112,58 @@ TEST_F(ScreenPictureTest, FilesOfEachTypeHoldTheFrame)
 {
     const std::string expected = frame.TopDownRgb();
     std::string error;
+    PictureWriter writer;
     const std::string bmp = folder.File("view.bmp");
-    ASSERT_TRUE(SavePicture(bmp, 1, frame.width, frame.height, frame.pixels, error)) << error;
+    ASSERT_TRUE(writer.Save(bmp, 1, frame.width, frame.height, frame.pixels, error)) << error;
     EXPECT_EQ(AsRgb(bmp), expected) << "a BMP is the framebuffer exactly";
 
     const std::string jpeg = folder.File("view.jpg");
-    ASSERT_TRUE(SavePicture(jpeg, kPictureJpeg, frame.width, frame.height, frame.pixels, error)) << error;
+    ASSERT_TRUE(writer.Save(jpeg, kPictureJpeg, frame.width, frame.height, frame.pixels, error)) << error;
     EXPECT_EQ(ReadAll(jpeg).substr(0, 2), "\xFF\xD8");
     EXPECT_LT(MeanError(AsRgb(jpeg), expected), 3.0);
 
     const std::string tiff = folder.File("view.tif");
-    ASSERT_TRUE(SavePicture(tiff, kPictureTiff, frame.width, frame.height, frame.pixels, error)) << error;
+    ASSERT_TRUE(writer.Save(tiff, kPictureTiff, frame.width, frame.height, frame.pixels, error)) << error;
     EXPECT_EQ(AsRgb(tiff), expected);
 
     // Any other type writes a BMP whatever the name says.
     const std::string named = folder.File("other.jpg");
-    ASSERT_TRUE(SavePicture(named, 7, frame.width, frame.height, frame.pixels, error)) << error;
+    ASSERT_TRUE(writer.Save(named, 7, frame.width, frame.height, frame.pixels, error)) << error;
     EXPECT_EQ(ReadAll(named).substr(0, 2), "BM");
+}
+
+// A writer that saves again reuses its rows: each file must still be the one a fresh picture read from the
+// frame's BMP image writes, whatever size came before (odd widths leave padding to clear).
+TEST(PictureWriterTest, SavingAgainWritesTheSameBytesAsAFreshPicture)
+{
+    qvx::test::TempFolder folder;
+    PictureWriter writer;
+    const Frame wide;
+    Frame narrow;
+    narrow.width = 5;
+    narrow.height = 40;
+    narrow.pixels.assign(200, 0x00FFFFFFu);
+    for (const Frame* frame : std::vector<const Frame*>{&wide, &narrow, &wide}) {
+        const std::vector<BYTE> bmp = BmpFileImage(frame->width, frame->height, frame->pixels);
+        for (const int type : {1, kPictureJpeg, kPictureTiff}) {
+            SCOPED_TRACE(std::to_string(frame->width) + " type " + std::to_string(type));
+            SECDib source;
+            ASSERT_TRUE(source.LoadFromMemory(bmp.data(), bmp.size()));
+            std::unique_ptr<SECImage> fresh(type == kPictureJpeg  ? static_cast<SECImage*>(new SECJpeg)
+                                            : type == kPictureTiff ? static_cast<SECImage*>(new SECTiff)
+                                                                   : new SECDib);
+            ASSERT_TRUE(fresh->TakeBuffers(source));
+            const std::string expected = folder.File("fresh");
+            ASSERT_TRUE(fresh->SaveToPath(expected.c_str()));
+            const std::string path = folder.File("written");
+            std::string error;
+            ASSERT_TRUE(writer.Save(path, type, frame->width, frame->height, frame->pixels, error)) << error;
+            EXPECT_EQ(ReadAll(path), ReadAll(expected));
+            if (type == 1) {
+                EXPECT_EQ(ReadAll(path), std::string(bmp.begin(), bmp.end()));
+            }
+        }
+    }
 }
 
 TEST_F(ScreenPictureTest, AFailedSaveKeepsTheOldFile)
@@ -135,18 +174,20 @@ TEST_F(ScreenPictureTest, AFailedSaveKeepsTheOldFile)
         old << "old picture";
     }
     std::string error;
-    EXPECT_FALSE(SavePicture(path, 1, frame.width, frame.height + 1, frame.pixels, error));
+    PictureWriter writer;
+    EXPECT_FALSE(writer.Save(path, 1, frame.width, frame.height + 1, frame.pixels, error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(ReadAll(path), "old picture");
     error.clear();
-    EXPECT_FALSE(SavePicture(folder.File("missing/view.bmp"), 1, frame.width, frame.height, frame.pixels, error));
+    EXPECT_FALSE(writer.Save(folder.File("missing/view.bmp"), 1, frame.width, frame.height, frame.pixels, error));
     EXPECT_FALSE(error.empty());
 }
 
 TEST_F(ScreenPictureTest, ClipboardBitmapIsThirtyTwoBitsBottomRowFirst)
 {
-    const std::vector<BYTE> dib = ClipboardDibImage(frame.width, frame.height, frame.pixels);
+    std::vector<BYTE> dib(ClipboardDibBytes(frame.width, frame.height, frame.pixels), 0xEE);
     ASSERT_EQ(dib.size(), kClipboardHeaderBytes + frame.pixels.size() * 4);
+    WriteClipboardDib(frame.width, frame.height, frame.pixels, dib.data());
     EXPECT_EQ(dib[0], 40);
     EXPECT_EQ(dib[4], frame.width);
     EXPECT_EQ(dib[8], frame.height);
@@ -170,7 +211,7 @@ TEST_F(ScreenPictureTest, ClipboardBitmapIsThirtyTwoBitsBottomRowFirst)
     std::ofstream(path, std::ios::binary) << file;
     EXPECT_EQ(AsRgb(path), frame.TopDownRgb());
 
-    EXPECT_TRUE(ClipboardDibImage(0, 5, {}).empty());
+    EXPECT_EQ(ClipboardDibBytes(0, 5, {}), 0u);
 }
 
 TEST(PrintPlacementTest, QuarterRenderingCentredOnThePage)

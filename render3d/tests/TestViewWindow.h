@@ -33,13 +33,15 @@ public:
     TestViewWindow& operator=(const TestViewWindow&) = delete;
 
     CQvxDoc& Doc() { return mDoc; }
-    // The view of the document, ready to draw; null when this machine has no GL context.
-    COpenGLView* Open()
+    // The view of the document (a new plain one unless given), ready to draw; null when this machine
+    // has no GL context.
+    COpenGLView* Open(COpenGLView* view = nullptr)
     {
         mFrame = new CFrameWnd;
         if (!mFrame->Create(nullptr, "View", WS_POPUP | WS_VISIBLE, CRect(0, 0, 260, 200)))
             return nullptr;
-        auto* view = new COpenGLView;
+        if (view == nullptr)
+            view = new COpenGLView;
         CCreateContext context;
         context.m_pCurrentDoc = &mDoc;
         if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 240, 160), mFrame, AFX_IDW_PANE_FIRST,

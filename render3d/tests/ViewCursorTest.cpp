@@ -1,7 +1,8 @@
 // The cursor over the 3D scene: it shows where the mouse moves or the wheel turns over the client
 // area, wherever the view sits on the screen, and the first frame after its delay hides it, except
-// in the mesh editor.
+// in the mesh editor; that frame hides the throttles away from the mouse, which brings them back.
 
+#include "platform/mfc/FrameWnd.h"
 #include "platform/user/Cursor.h"
 #include "preferences/CWZPreferences.h"
 #include "render3d/tests/TestViewWindow.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -54,6 +56,60 @@ TEST(ViewCursor, ShowsOverTheSceneAndHidesOnceTheMouseRests)
     view->RequestRedraw();
     ASSERT_TRUE(view->RenderFrame());
     EXPECT_FALSE(view->IsCursorHidden());
+}
+
+// A view with windows beside it that stand for its throttles.
+class ThrottledView : public COpenGLView {
+public:
+    std::vector<CWnd*> throttles;
+
+protected:
+    std::vector<CWnd*> ThrottleWindows() const override { return throttles; }
+};
+
+TEST(ViewCursor, TheIdleFrameHidesThrottlesAwayFromTheMouseAndNearingOneShowsIt)
+{
+    setenv("QVX_REGISTRY", "/tmp/qvx-render3d-cursor-registry", 1);
+    const auto prefs = std::make_unique<CWZPreferences>();
+    prefs->mAutoHide3DCursor = 1;
+    prefs->mAutoHide3DThrottles = 1;
+    qvx::test::TestViewWindow window;
+    ASSERT_TRUE(window.Doc().OnNewDocument());
+    auto* view = new ThrottledView;
+    if (window.Open(view) == nullptr)
+        GTEST_SKIP() << "no GL context on this machine";
+    // The program's window at (300, 200), 260 x 200; the view's client area fills its top left.
+    view->GetParentFrame()->SetWindowPos(nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    const auto throttleAt = [&](int x, int y) {
+        auto* throttle = new CFrameWnd;
+        EXPECT_TRUE(throttle->Create(nullptr, "Throttle", WS_POPUP | WS_VISIBLE, CRect(x, y, x + 100, y + 40)));
+        view->throttles.push_back(throttle);
+        return throttle;
+    };
+    CFrameWnd* overView = throttleAt(320, 220);
+    CFrameWnd* offTheWindow = throttleAt(600, 420);
+    CFrameWnd* underMouse = throttleAt(440, 300);
+    ::SetCursorPos(450, 320);
+    user::PumpPending();
+
+    const CPoint rest(450, 320);
+    view->UpdateCursor(0, &rest);
+    view->RequestRedraw();
+    ASSERT_TRUE(view->RenderFrame());
+    EXPECT_FALSE(overView->IsWindowVisible());
+    EXPECT_TRUE(offTheWindow->IsWindowVisible());
+    EXPECT_TRUE(underMouse->IsWindowVisible());
+
+    // A quarter of its height (10 pixels) round the hidden throttle brings it back; farther does not.
+    const CPoint below(400, 275);
+    view->UpdateCursor(2000, &below);
+    EXPECT_FALSE(overView->IsWindowVisible());
+    const CPoint nearBy(312, 212);
+    view->UpdateCursor(2000, &nearBy);
+    EXPECT_TRUE(overView->IsWindowVisible());
+    for (CWnd* throttle : view->throttles)
+        throttle->DestroyWindow();
+    view->throttles.clear();
 }
 
 TEST(ViewCursor, PicturesFollowTheModeAndTheBackground)

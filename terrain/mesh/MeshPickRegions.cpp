@@ -34,7 +34,8 @@ void VisitFaceRegions(const MeshFace& face, const PickRegionVisitor& visit)
 
 } // namespace
 
-void ForEachEditPickRegion(const WZMesh& mesh, int attempt, const WZVector3& around, const PickRegionVisitor& visit)
+void ForEachEditPickRegion(const WZMesh& mesh, int attempt, const WZVector3& around, const PickFaceTest& mayHold,
+                           const PickRegionVisitor& visit)
 {
     const double reachSq = ReachSq(attempt);
     for (const WZMeshNode* node : mesh.mSurface.Vertices()) {
@@ -43,7 +44,9 @@ void ForEachEditPickRegion(const WZMesh& mesh, int attempt, const WZVector3& aro
         for (const MeshFace* f : node->mOwnedFaces) {
             if (f == nullptr)
                 break;
-            if (f->corners[0] != nullptr && f->corners[1] != nullptr && f->corners[2] != nullptr)
+            if (f->corners[0] == nullptr || f->corners[1] == nullptr || f->corners[2] == nullptr)
+                continue;
+            if (!mayHold || mayHold(f->Corner(0), f->Corner(1), f->Corner(2)))
                 VisitFaceRegions(*f, visit);
         }
     }

@@ -542,7 +542,7 @@ void WZMesh::DrawEditMarker(const CDrawContext& view) const
 // reach over its attempts.
 void WZMesh::DrawEditPickRegions(const CDrawContext& view) const
 {
-    qvx::mesh::ForEachEditPickRegion(*this, view.mEditPickAttempt, view.mEditPoint,
+    qvx::mesh::ForEachEditPickRegion(*this, view.mEditPickAttempt, view.mEditPoint, nullptr,
                                      [](std::uint32_t name, const qvx::mesh::PickRegion& region) {
                                          glPushName(name);
                                          glBegin(GL_QUADS);

@@ -1,5 +1,6 @@
 #include "uikit/images/SECDib.h"
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/CArchive.h"
 
 #include <algorithm>
@@ -256,16 +257,19 @@ BOOL SECImage::ReadCoreBmpImage(const BYTE* data, std::size_t size)
     return ReadBmpImage(file.data(), file.size());
 }
 
-BOOL SECImage::WriteBmpImage(std::vector<BYTE>& out)
+namespace {
+
+// The BMP file image of `image` up to its first row, appended to `out`; false when the rows do not fit a BMP file.
+bool AppendBmpHead(const SECImage& image, std::vector<BYTE>& out, std::size_t& imageBytes)
 {
     using namespace dib;
-    const std::size_t entries = ColoursForBitCount(mBitCount);
-    const bool bitfields = HeaderField(kBiCompression) == kBiBitfields;
+    const std::size_t entries = ColoursForBitCount(image.mBitCount);
+    const bool bitfields = image.HeaderField(kBiCompression) == kBiBitfields;
     const std::size_t extra = bitfields ? kMaskBytes : 4 * entries;
     const std::size_t offset = kFileHeaderSize + kInfoHeaderSize + extra;
-    const std::size_t imageBytes = PaddedRowBytes() * mHeight;
+    imageBytes = image.PaddedRowBytes() * image.mHeight;
     if (offset + imageBytes > 0xFFFFFFFFu)
-        return Fail("picture is too large for a BMP file");
+        return false;
 
     const std::size_t start = out.size();
     out.resize(start + offset, 0);
@@ -275,21 +279,43 @@ BOOL SECImage::WriteBmpImage(std::vector<BYTE>& out)
     PutU32(p + 2, static_cast<DWORD>(offset + imageBytes));
     PutU32(p + 10, static_cast<DWORD>(offset));
     BYTE* info = p + kFileHeaderSize;
-    std::copy(mHeader.begin(), mHeader.begin() + kInfoHeaderSize, info);
+    const std::vector<BYTE>& header = image.mHeader;
+    std::copy(header.begin(), header.begin() + kInfoHeaderSize, info);
     PutU32(info + kBiSize, kInfoHeaderSize);
-    PutU32(info + kBiWidth, static_cast<DWORD>(mWidth));
-    PutU32(info + kBiHeight, mHeight);
+    PutU32(info + kBiWidth, static_cast<DWORD>(image.mWidth));
+    PutU32(info + kBiHeight, image.mHeight);
     PutU16(info + kBiPlanes, 1);
-    PutU16(info + kBiBitCount, static_cast<unsigned>(mBitCount));
+    PutU16(info + kBiBitCount, static_cast<unsigned>(image.mBitCount));
     PutU32(info + kBiCompression, bitfields ? kBiBitfields : kBiRgb);
     PutU32(info + kBiSizeImage, static_cast<DWORD>(imageBytes));
     if (GetU32(info + kBiClrUsed) > entries)
         PutU32(info + kBiClrUsed, 0);
     if (GetU32(info + kBiClrImportant) > entries)
         PutU32(info + kBiClrImportant, 0);
-    const std::size_t have = std::min(extra, mHeader.size() - kInfoHeaderSize);
-    std::copy(mHeader.begin() + kInfoHeaderSize, mHeader.begin() + kInfoHeaderSize + have, info + kInfoHeaderSize);
+    const std::size_t have = std::min(extra, header.size() - kInfoHeaderSize);
+    std::copy(header.begin() + kInfoHeaderSize, header.begin() + kInfoHeaderSize + have, info + kInfoHeaderSize);
+    return true;
+}
+
+} // namespace
+
+BOOL SECImage::WriteBmpImage(std::vector<BYTE>& out)
+{
+    std::size_t imageBytes = 0;
+    if (!AppendBmpHead(*this, out, imageBytes))
+        return Fail("picture is too large for a BMP file");
     out.insert(out.end(), mBits.begin(), mBits.begin() + imageBytes);
+    return TRUE;
+}
+
+BOOL SECDib::WriteImageFile(qvx::AtomicFile& file)
+{
+    std::vector<BYTE> head;
+    std::size_t imageBytes = 0;
+    if (!AppendBmpHead(*this, head, imageBytes))
+        return Fail("picture is too large for a BMP file");
+    if (!file.Write(head.data(), head.size()) || !file.Write(mBits.data(), imageBytes))
+        return Fail(file.Error());
     return TRUE;
 }
 

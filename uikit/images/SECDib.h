@@ -8,4 +8,6 @@ class SECDib : public SECImage {
 public:
     BOOL ReadImageData(const BYTE* data, std::size_t size) override;
     BOOL WriteImageData(std::vector<BYTE>& out) override;
+    // The rows go to the file as they are held, without a second copy of the picture in memory.
+    BOOL WriteImageFile(qvx::AtomicFile& file) override;
 };

@@ -5,11 +5,12 @@
 // models their name and path in quotes and how many objects share their loaded model; plants their
 // name in quotes, depth, most leaves per branch and trunk width basis; waters their rows, columns and
 // boundary; tunnel openings their height in metres; groups their member count, lowest and
-// highest elevation and whether they reflect water. With --elevations it lists instead each object's
-// number, start and end height, and the heights of a polygon's further vertices; with --styles each
-// object's number, line style, width in metres (17 digits), number of parallel lines and start and end
-// markers, whether it shows its length and whether it is drawn as railroad track; with --bodies every math body's name, kind, radius, centre
-// and facets.
+// highest elevation, whether they reflect water and their texture's name in quotes, if they have
+// one. With --elevations it lists instead each object's number, start and end height, and the
+// heights of a polygon's further vertices; with --styles each object's number, line style, width in
+// metres (17 digits), number of parallel lines and start and end markers, whether it shows its
+// length and whether it is drawn as railroad track; with --bodies every math body's name, kind,
+// radius, centre and facets.
 // The Xvfb runs check with it what the program saved through its dialog. With --settings first it
 // lists instead a few of the settings the File Settings and spiral length dialogs edit, one "name
 // values" line each.
@@ -25,6 +26,8 @@
 #include "objects/WZMath.h"
 #include "objects/WZObject.h"
 #include "objects/WZSymbol.h"
+#include "objects/WZTextureBase.h"
+#include "objects/WZTextureRef.h"
 #include "scenery/image/WZImage.h"
 #include "scenery/model/SharedModels.h"
 #include "scenery/model/WZObj.h"
@@ -66,9 +69,12 @@ void PrintScenePart(const WZObject& object)
         std::printf(" %d %d %d", water->mRows, water->mColumns, water->mBoundary);
     if (const auto* tunnel = dynamic_cast<const WZTunnelOpening*>(&object))
         std::printf(" %.5f", tunnel->GetHeight());
-    if (const auto* group = dynamic_cast<const WZGroup*>(&object))
+    if (const auto* group = dynamic_cast<const WZGroup*>(&object)) {
         std::printf(" members %d %.4f %.4f water %d", static_cast<int>(group->Members().GetCount()),
                     group->GetMinElevation(), group->GetMaxElevation(), group->GetReflectsWater() ? 1 : 0);
+        if (group->mTexture != nullptr && group->mTexture->mTexture != nullptr)
+            std::printf(" texture \"%s\"", group->mTexture->mTexture->GetName().GetString());
+    }
 }
 
 // The heights of the vertices that start a polygon's second and later edges.
