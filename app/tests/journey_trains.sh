@@ -10,7 +10,8 @@
 # its start with Brake held stops the train (the picture settles), and End on the momentum slider sets the
 # plan's momentum to its highest; in anaglyph stereo the Stereo > Adjust window's separation
 # slider moves the eyes apart (the picture changes), its "Rev" is stored at once, each change marks for a
-# moment where the eyes converge, "Blk" puts the picture on black, and Escape closes it; dragged elsewhere it opens there again.
+# moment where the eyes converge, "Blk" puts the picture on black, and Escape closes it; dragged elsewhere it
+# opens there again.
 # Back in the plan the red group stands farther east, and a click inside its plate picks it (Delete, then
 # Undo); its sheet's Animation page adds a phase "Wave" with a rotating step (Undo takes it away, Redo
 # brings it back); the saved file holds it there as a locomotive with the new step and the plan's momentum,
