@@ -156,7 +156,7 @@ bool LookAtOn(const DocState& s, int) { return s.movingObject && s.lookFrom && s
 bool MapOpen(const DocState& s, int) { return s.mapOpen; }
 bool ReferencePointsOpen(const DocState& s, int) { return s.referencePointsOpen; }
 bool CrossSectionOn(const DocState& s, int) { return s.crossSection; }
-bool OriginShown(const DocState& s, int) { return s.originShown; }
+bool OriginShown(const DocState& s, int) { return s.OriginShown(); }
 bool EngineerOn(const DocState& s, int) { return s.snapCameraToTrack; }
 bool FullScreenOn(const DocState& s, int) { return s.fullScreen; }
 bool ModelScaleOn(const DocState& s, int) { return s.useModelScale; }

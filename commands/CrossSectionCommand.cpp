@@ -96,6 +96,6 @@ void DocCommands::OnShowOriginAndCamera(int)
     if (s.editing || s.groupLevel || s.loading || s.closing)
         return;
     CInScopeLock lock(&mDoc.DocumentMutex());
-    mDoc.mDocInfo.MakeOriginAndCamera(!s.originShown);
+    mDoc.mDocInfo.MakeOriginAndCamera(!s.OriginShown());
     ViewSettingChanged();
 }

@@ -41,6 +41,16 @@ bool IsCurveRoute(const WZObject& object)
     return spline != nullptr && spline->GetSplineType() == qvx::spline::kRoute;
 }
 
+bool DocState::OriginShown() const
+{
+    if (planObjects == nullptr)
+        return false;
+    for (POSITION pos = planObjects->GetHeadPosition(); pos != nullptr;)
+        if (static_cast<const WZObject*>(planObjects->GetNext(pos))->GetKind() == qvx::kKindOrigin)
+            return true;
+    return false;
+}
+
 DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host)
 {
     const CDocInfo& info = doc.mDocInfo;
@@ -99,8 +109,7 @@ DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host)
     s.crossSection = info.mCrossSectionMode;
     s.mapOpen = info.mMapWindow != nullptr;
     s.referencePointsOpen = host.IsReferencePointListOpen(doc);
-    for (POSITION pos = info.mCurrentList->GetHeadPosition(); pos != nullptr && !s.originShown;)
-        s.originShown = static_cast<const WZObject*>(info.mCurrentList->GetNext(pos))->GetKind() == qvx::kKindOrigin;
+    s.planObjects = info.mCurrentList;
     s.splineEnds = info.mSplineEnds;
     s.gridMode = info.mGridMode;
     if (const CWZPreferences* prefs = CWZPreferences::Instance()) {

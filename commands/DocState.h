@@ -1,6 +1,7 @@
 #pragma once
 // The document's state as the command-state rules read it, taken once per query.
 
+class CObList;
 class CQvxDoc;
 class ICommandHost;
 class WZObject;
@@ -76,8 +77,11 @@ struct DocState {
     bool mapOpen = false;
     // The document's reference-point window is open.
     bool referencePointsOpen = false;
+    // The objects of the plan level being edited: the origin question walks them, so it is asked only
+    // where it is read (every toolbar button takes a state on every idle pass).
+    const CObList* planObjects = nullptr;
     // The 3D origin and camera stand in the plan as objects.
-    bool originShown = false;
+    bool OriginShown() const;
     int splineEnds = 0;
     int gridMode = 0;
     // Preferences with a check mark.

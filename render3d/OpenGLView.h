@@ -449,6 +449,7 @@ private:
         double radius = 0.0;
         double spriteScale = 0.0;
         std::size_t stars = 0;
+        std::uint64_t generation = 0;
         bool operator==(const StarSkyKey&) const = default;
     };
     unsigned int mStarList = 0;

@@ -409,7 +409,13 @@ void COpenGLView::InitRenderState(int width, int height)
     glDisable(GL_BLEND);
     glNormal3f(0.0f, 0.0f, 1.0f);
     glClearDepth(1.0);
-    glClearColor(mBackground[0], mBackground[1], mBackground[2], 0.0f);
+    // Stereo pictures may ask for a black background ("Blk"), which keeps the two eyes' colours apart.
+    const bool blackStereo =
+        mStereo != qvx::view3d::StereoMode::kOff && mDoc->Switch(kStereoBlackByte, kStereoBlackBit + StereoSet());
+    if (blackStereo)
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    else
+        glClearColor(mBackground[0], mBackground[1], mBackground[2], 0.0f);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);

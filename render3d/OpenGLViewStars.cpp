@@ -139,8 +139,9 @@ void COpenGLView::DrawStarSky()
     const double radius = 0.9 * farDistance;
     const double spriteScale =
         0.01 * farDistance * mDoc->mFieldOfViewEasing.current / std::max({mLayout.width, mLayout.height, 1});
-    // The sprites' size follows the window and the field of view: a change compiles the sky anew.
-    const StarSkyKey key{radius, spriteScale, StarCatalogue().size()};
+    // The sprites' size follows the window and the field of view, the stars a reload: a change compiles
+    // the sky anew.
+    const StarSkyKey key{radius, spriteScale, StarCatalogue().size(), qvx::StarCatalogueGeneration()};
     if (mStarList != 0 && !(key == mStarKey)) {
         glDeleteLists(mStarList, 1);
         mStarList = 0;

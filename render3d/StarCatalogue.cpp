@@ -18,6 +18,7 @@ namespace {
 
 constexpr double kRadiansPerDegree = 0.017453292;
 constexpr int kStarFields = 5;
+std::uint64_t gStarGeneration = 0;
 
 std::FILE* OpenCatalogue(const std::string& folder)
 {
@@ -97,6 +98,7 @@ int LoadStarCatalogue(const std::string& folder, double magnitudeLimit)
     std::vector<StarRecord>& table = StarCatalogue();
     if (!table.empty())
         return 0;
+    ++gStarGeneration;
     try {
         return ReadStarCatalogue(folder, magnitudeLimit, table);
     } catch (const std::bad_alloc&) {
@@ -104,6 +106,8 @@ int LoadStarCatalogue(const std::string& folder, double magnitudeLimit)
         return kErrNoMemory;
     }
 }
+
+std::uint64_t StarCatalogueGeneration() { return gStarGeneration; }
 
 int ReloadStarCatalogue(double magnitudeLimit, const std::string& folder)
 {

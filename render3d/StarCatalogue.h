@@ -4,6 +4,7 @@
 
 #include "foundation/RecordPool.h"
 
+#include <cstdint>
 #include <string>
 
 namespace qvx {
@@ -22,5 +23,8 @@ StarRecord MakeStarRecord(double rightAscensionHours, double declinationDegrees,
 int LoadStarCatalogue(const std::string& folder, double magnitudeLimit);
 // Empties the table and loads it again.
 int ReloadStarCatalogue(double magnitudeLimit, const std::string& folder);
+// Counts the times the table was filled, so that what was drawn from an earlier table (even one of
+// the same size) can tell it is stale.
+std::uint64_t StarCatalogueGeneration();
 
 } // namespace qvx

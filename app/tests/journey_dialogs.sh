@@ -5,9 +5,10 @@
 # straight at full size is opened, Ctrl+P shows the page set-up, "Common..." offers the common
 # scales and the second one (half size) is picked with the keys; the printed PDF must show the
 # straight 100 mm long. Then the straight is selected and copied 20 times with Edit > Transform >
-# Array..., a line is typed by its coordinates, Ctrl+Alt+R opens and closes the reference point
+# Array... (the dialog with the typed values looks as kept beside this script), a line is typed by its coordinates, Ctrl+Alt+R opens and closes the reference point
 # list, Help > Diagnostics... turns the star sky on, and the saved file must hold all three. Last a plan with
-# one contour line is opened, Edit > Change > Height and color (Ctrl+H) shows its profile; a typed
+# one contour line is opened, Edit > Change > Height and color (Ctrl+H) shows its profile (the graph
+# as kept); a typed
 # height and the arrow keys move two vertices, and the saved line must hold the new heights. Last a
 # plan with a line and a reference point: the reference point list shows the line's distances.
 # Arguments: qvx, the program that writes the plans, the object lister, the shape lister.
@@ -22,6 +23,24 @@ plan="$work/straight.qvx"
 pdf="$work/half.pdf"
 
 shot() { [ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SHOTS/dialogs-$1.png" 2>/dev/null; true; }
+
+# A part of the screen against the picture kept beside this script, a few pixels apart at most
+# (QVX_KEEP_PICTURES=1 writes the kept picture anew, to be looked at before it is committed).
+kept_picture() { echo "$(dirname "$0")/journey_dialogs_$1.png"; }
+matches_kept() {  # matches_kept <region> <name>
+    grab_region "$1" "$work/$2.png" || return 1
+    [ -n "${QVX_KEEP_PICTURES:-}" ] && cp "$work/$2.png" "$(kept_picture "$2")"
+    differing=$(/usr/bin/compare -metric AE -fuzz 10% "$(kept_picture "$2")" "$work/$2.png" null: 2>&1)
+    [ -n "${differing%%[^0-9]*}" ] && [ "${differing%%[^0-9]*}" -le 40 ]
+}
+# The active dialog's top left corner and width on the screen, from its caption's blue (which a
+# selected text below shares: the height is not the caption's).
+dialog_corner() {
+    local box
+    box=$(colour_box 0A246A "${WIDTH}x${HEIGHT}+${X}+${Y}") || return 1
+    set -- $box
+    echo "$((X + $1)) $((Y + $2)) $3"
+}
 
 # The report on the clipboard once the timer has been measured: both placeholders replaced.
 report_copied() {
@@ -130,6 +149,10 @@ xdotool type --delay 20 "100m"
 xdotool key Tab
 sleep 1
 shot array-preview
+# The dialog with the typed values as it shows them, in the plan's units.
+read -r ax ay aw < <(dialog_corner) || fail "no active array dialog"
+wait_seconds 10 matches_kept "${aw}x150+${ax}+${ay}" array-preview ||
+    fail "the array dialog differs from $(kept_picture array-preview): $differing"
 xdotool key Return
 wait_seconds 20 caption_active || fail "the array dialog did not close"
 sleep 1
@@ -224,6 +247,11 @@ shot contour-profile
 import -window root "$work/profile.png" 2>/dev/null
 changed=$(/usr/bin/compare -metric AE -fuzz 5% "$work/before-profile.png" "$work/profile.png" null: 2>&1)
 [ "${changed%%[^0-9]*}" -ge 2000 ] 2>/dev/null || fail "Ctrl+H showed no profile graph ($changed pixels changed)"
+# The graph under the caption as kept.
+read -r px py pw < <(dialog_corner) || fail "no active profile window"
+graph="${pw}x150+${px}+$((py + 22))"
+wait_seconds 10 matches_kept "$graph" contour-profile ||
+    fail "the profile graph differs from $(kept_picture contour-profile): $differing"
 # The first vertex's height typed (Enter applies it and moves to OK): Right picks the
 # second vertex and Up raises it one grid step; Enter closes.
 xdotool key ctrl+a

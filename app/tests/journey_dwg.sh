@@ -3,7 +3,8 @@
 # qvx on an X display: File > Import > DXF/DWG... reads an R14 DWG (millimetres, the units asked for),
 # the plan shows its red square and blue walls; an R12 DWG and a DXF of the toolkit's reference files
 # follow; Save As keeps every imported object; File > Export > DXF... writes the plan, which our reader
-# and, where present, ezdxf read with the plan's layers and counts.
+# and, where present, ezdxf read with the plan's layers and counts. Last a large drawing shows the wait
+# dialog, which Escape cancels.
 # Arguments: qvx, qvx_dwg_tool, qvx_object_list.
 set -u
 qvx="$1"
@@ -102,7 +103,55 @@ print("LAYERS", " ".join(sorted(l.dxf.name for l in doc.layers if l.dxf.name not
     [ "$ours" = "$theirs" ] || fail "ezdxf counts $(echo $theirs), ours $(echo $ours)"
     grep -q '^LAYERS .*SCENERY.*Track.*Walls' "$work/ezdxf.txt" || fail "ezdxf sees the layers $(grep LAYERS "$work/ezdxf.txt")"
 fi
+# A drawing of 20,000 lines takes long: past the undo ring's warning (OK) the wait dialog shows
+# "Importing..." under its caption as kept beside this script (QVX_KEEP_PICTURES=1 writes it anew);
+# Escape cancels the import, and the frame takes the keys again at once.
+awk 'BEGIN { print "0\nSECTION\n2\nENTITIES"
+    for (i = 0; i < 20000; i++) printf "0\nLINE\n8\n0\n10\n%d\n20\n0\n30\n0\n11\n%d\n21\n1\n31\n0\n", i, i
+    print "0\nENDSEC\n0\nEOF" }' >"$work/large.dxf"
+xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key alt+f 2>/dev/null
+sleep 0.5
+xdotool key i 2>/dev/null
+sleep 0.3
+xdotool key d 2>/dev/null
+wait_seconds 20 dialog_up || fail "File > Import > DXF/DWG opened no file dialog for the large drawing"
+xdotool type --delay 20 "$work/large.dxf"
+xdotool key Return
+wait_seconds 20 dialog_up || fail "no units dialog for the large drawing"
+xdotool key Return
+sleep 1
+wait_seconds 60 dialog_up || fail "no track layer dialog for the large drawing"
+xdotool key Return
+# The active window's top left corner and width, from its caption's blue, below the plan's own caption.
+active_corner() {
+    local box
+    box=$(colour_box 0A246A "${WIDTH}x$((HEIGHT - 180))+${X}+$((Y + 180))") || return 1
+    set -- $box
+    echo "$((X + $1)) $((Y + 180 + $2)) $3"
+}
+warning_up() { [ "$(active_corner | awk '{ print $3 }')" -lt 300 ] 2>/dev/null; }
+wait_seconds 30 warning_up || fail "no warning that the import cannot be undone"
+xdotool key Return
+waiting_matches() {
+    local corner
+    corner=$(active_corner) || return 1
+    set -- $corner
+    [ "$3" -ge 300 ] || return 1
+    grab_region "${3}x50+${1}+${2}" "$work/waiting.png" || return 1
+    [ -n "${QVX_KEEP_PICTURES:-}" ] && cp "$work/waiting.png" "$(dirname "$0")/journey_dwg_waiting.png"
+    differing=$(/usr/bin/compare -metric AE -fuzz 10% "$(dirname "$0")/journey_dwg_waiting.png" "$work/waiting.png" null: 2>&1)
+    [ -n "${differing%%[^0-9]*}" ] && [ "${differing%%[^0-9]*}" -le 40 ]
+}
+wait_seconds 20 waiting_matches || fail "the wait dialog differs from the kept picture: ${differing:-}"
+[ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SHOTS/dwg-waiting.png" 2>/dev/null
+xdotool key Escape
+wait_seconds 5 caption_active || fail "Escape left the wait dialog up, or the frame without the keys"
+
+# Alt+F4 asks about the imported part; No leaves without saving.
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key alt+F4
+wait_seconds 10 dialog_up || fail "Alt+F4 did not ask about the changed plan"
+xdotool key n
 wait_exit "after Alt+F4" || fail "the program did not end"
 echo "ok"

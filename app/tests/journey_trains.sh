@@ -10,7 +10,8 @@
 # its start with Brake held stops the train (the picture settles), and End on the momentum slider sets the
 # plan's momentum to its highest; in anaglyph stereo the Stereo > Adjust window's separation
 # slider moves the eyes apart (the picture changes), its "Rev" is stored at once, each change marks for a
-# moment where the eyes converge, and Escape closes it; dragged elsewhere it opens there again.
+# moment where the eyes converge, "Blk" puts the picture on black, and Escape closes it; dragged elsewhere it
+# opens there again.
 # Back in the plan the red group stands farther east, and a click inside its plate picks it (Delete, then
 # Undo); its sheet's Animation page adds a phase "Wave" with a rotating step (Undo takes it away, Redo
 # brings it back); the saved file holds it there as a locomotive with the new step and the plan's momentum,
@@ -325,13 +326,27 @@ xdotool mousemove $((cx + 75)) $((cy + 127)) click 1
 reverse_stored() { grep -q '"Reverse3Da" REG_DWORD dword 1' "$work/registry"; }
 wait_seconds 10 reverse_stored || fail "Rev was not stored: $(grep -i reverse3d "$work/registry")"
 # "Blk" clicked on and off: each time the view marks in yellow, for a moment, where the two eyes
-# converge, and the mark goes again.
+# converge, and the mark goes again; while it is on, the picture stands on black.
 mark_shown() { colour_box FFFF00 "$((cw - 10))x300+$((cx + 5))+$((cy + 20))" >/dev/null; }
 mark_gone() { ! mark_shown; }
-for _ in on off; do
+black_pixels() {
+    grab_region "$((cw - 10))x300+$((cx + 5))+$((cy + 20))" "$work/blk.png" || return 1
+    /usr/bin/convert "$work/blk.png" -fill white +opaque "#000000" -fill black -opaque "#000000" -negate \
+        -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
+}
+black_before=$(black_pixels)
+black_more() { [ "$(black_pixels)" -ge $((black_before + 20000)) ] 2>/dev/null; }
+black_back() { [ "$(black_pixels)" -le $((black_before + 2000)) ] 2>/dev/null; }
+for blk in on off; do
     xdotool mousemove $((cx + 75)) $((cy + 103)) click 1
     wait_seconds 5 mark_shown || fail "no mark where the eyes converge after a change"
     wait_seconds 10 mark_gone || fail "the convergence mark stayed"
+    if [ "$blk" = on ]; then
+        wait_seconds 10 black_more || fail "Blk did not put the picture on black: $black_before, then $(black_pixels) black pixels"
+        [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work/blk.png" "$QVX_JOURNEY_SHOTS/trains-blk.png"
+    else
+        wait_seconds 10 black_back || fail "the black stayed after Blk was cleared: $black_before, then $(black_pixels)"
+    fi
 done
 # Dragged by its caption and closed, the window opens again where it was left.
 drag $((cx + 120)) $((cy + 38)) $((cx + 220)) $((cy + 120)) $((cx + 320)) $((cy + 200))

@@ -1,5 +1,6 @@
 // The document's command table at scale: the state of every id of the table with 10,000 objects
-// selected, Delete of 10,000 objects, and the Undo of a Delete.
+// selected and in plans of growing size (one idle pass of the toolbars and menus), Delete of 10,000
+// objects, and the Undo of a Delete.
 
 #include "commands/CommandTable.h"
 #include "commands/DocCommands.h"
@@ -54,6 +55,17 @@ void BM_StateOfEveryId10000Selected(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StateOfEveryId10000Selected)->Unit(benchmark::kMillisecond);
+
+// A plan just filled by an import: nothing selected. The time should not grow with the plan.
+void BM_StateOfEveryId(benchmark::State& state)
+{
+    CommandScene scene(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        for (const CommandRow& row : CommandRows())
+            benchmark::DoNotOptimize(scene.commands->QueryState(row.id));
+    }
+}
+BENCHMARK(BM_StateOfEveryId)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 void BM_Delete10000(benchmark::State& state)
 {

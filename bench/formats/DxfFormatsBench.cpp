@@ -1,5 +1,5 @@
-// DWG/DXF import of a 100,000-entity drawing and export of 20,000 objects, as a user runs them:
-// the file read or written, the document filled or walked.
+// DWG/DXF import of a 100,000-entity drawing, of text drawings of lines at growing sizes, and export
+// of 20,000 objects, as a user runs them: the file read or written, the document filled or walked.
 #include "document/CDocInfo.h"
 #include "dwgkit/core/DwgKitContext.h"
 #include "dwgkit/core/DwgKitDrawing.h"
@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -129,6 +130,39 @@ void BM_ImportDxf(benchmark::State& state)
     state.SetItemsProcessed(state.range(0) * state.iterations());
 }
 
+// A text drawing of lines on layer 0 and nothing else, as a user's hand-made or exported file may be.
+void WriteLines(const std::string& path, int lines)
+{
+    std::ofstream out(path);
+    out << "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < lines; ++i)
+        out << "0\nLINE\n8\n0\n10\n" << i << "\n20\n0\n30\n0\n11\n" << i << "\n21\n1\n31\n0\n";
+    out << "0\nENDSEC\n0\nEOF\n";
+}
+
+// Time per line should not grow with the drawing.
+void BM_ImportDxfLines(benchmark::State& state)
+{
+    if (!Start())
+        return state.SkipWithError("toolkit did not start");
+    Folder folder;
+    const std::string path = (folder.dir / "lines.dxf").string();
+    WriteLines(path, static_cast<int>(state.range(0)));
+    qvx::FixedDxfChoices choices(kMillimetres);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<CDocInfo> doc = NewDocument();
+        state.ResumeTiming();
+        const qvx::DxfImportReport report = qvx::ImportDxfDwgFile(path.c_str(), *doc, choices);
+        if (report.objects != state.range(0))
+            return state.SkipWithError("lines went missing");
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.range(0) * state.iterations());
+}
+
 void BM_ExportDxfDwg(benchmark::State& state)
 {
     if (!Start())
@@ -170,4 +204,5 @@ void BM_ExportDxfDwg(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ImportDxf)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportDxfLines)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportDxfDwg)->Args({20000, 1})->Args({20000, 0})->Unit(benchmark::kMillisecond);

@@ -123,6 +123,23 @@ TEST_F(StarCatalogueTest, TheViewDrawsTheSkyWhileTheDocumentShowsIt)
     ASSERT_TRUE(view->RenderFrame());
     EXPECT_GT(LitPixels(view->CapturedPixels()), 12) << "a dozen stars at least, a pixel or more each";
 
+    // A reload of as many stars, all far below the horizon: the sky drawn before must not stay.
+    std::string below;
+    for (int hour = 0; hour < 24; ++hour)
+        for (int dec = -85; dec <= -45; dec += 5)
+            below += std::to_string(hour) + "," + std::to_string(dec) + ",0,-1,0.3\n";
+    WriteFile(mFolder / "stars.csv", below);
+    ASSERT_EQ(qvx::ReloadStarCatalogue(6.0, mFolder.Path().string()), 0);
+    ASSERT_EQ(StarCatalogue().size(), 216u);
+    view->RequestRedraw();
+    ASSERT_TRUE(view->RenderFrame());
+    EXPECT_EQ(LitPixels(view->CapturedPixels()), 0) << "the sky follows the reloaded stars";
+    WriteFile(mFolder / "stars.csv", catalogue);
+    ASSERT_EQ(qvx::ReloadStarCatalogue(6.0, mFolder.Path().string()), 0);
+    view->RequestRedraw();
+    ASSERT_TRUE(view->RenderFrame());
+    EXPECT_GT(LitPixels(view->CapturedPixels()), 12);
+
     info.mBlockBits &= static_cast<BYTE>(~CDocInfo::kStarChartBit);
     view->RequestRedraw();
     ASSERT_TRUE(view->RenderFrame());

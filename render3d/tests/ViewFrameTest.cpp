@@ -189,3 +189,37 @@ TEST_F(ViewFrame, AltReleasedAloneStopsAtTheViewAndOtherKeysPassOn)
         EXPECT_EQ(view->PreTranslateMessage(&msg), c.swallowed);
     }
 }
+
+TEST_F(ViewFrame, StereoPicturesTakeABlackBackgroundWhileTheirSetAsksForIt)
+{
+    CDocInfo& info = window.Doc().mDocInfo;
+    info.mBackground3D = 0xFFFFFF;
+    COpenGLView* view = window.Open();
+    if (view == nullptr)
+        GTEST_SKIP() << "no GL context on this machine";
+    ASSERT_TRUE(view->IsReady());
+    const auto background = [&] {
+        window.Doc().UpdateAllViews(nullptr);
+        view->RequestRedraw();
+        EXPECT_TRUE(view->RenderFrame());
+        return view->CapturedPixels()[80 * 240 + 60] & 0xFFFFFF;
+    };
+    struct Case {
+        bool anaglyph;
+        int set;
+    } cases[] = {{false, 1}, {true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.anaglyph ? "anaglyph" : "side by side");
+        info.mAnaglyphic = c.anaglyph;
+        info.mStereographic = !c.anaglyph;
+        info.SetSwitch(COpenGLView::kStereoBlackByte, COpenGLView::kStereoBlackBit + 1 - c.set, true);
+        EXPECT_EQ(background(), 0xFFFFFFu) << "the other set's switch does not count";
+        info.SetSwitch(COpenGLView::kStereoBlackByte, COpenGLView::kStereoBlackBit + c.set, true);
+        EXPECT_EQ(background(), 0u);
+        info.SetSwitch(COpenGLView::kStereoBlackByte, COpenGLView::kStereoBlackBit + 1 - c.set, false);
+        info.SetSwitch(COpenGLView::kStereoBlackByte, COpenGLView::kStereoBlackBit + c.set, false);
+    }
+    info.mAnaglyphic = info.mStereographic = false;
+    info.SetSwitch(COpenGLView::kStereoBlackByte, COpenGLView::kStereoBlackBit, true);
+    EXPECT_EQ(background(), 0xFFFFFFu) << "without stereo the switch does nothing";
+}

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -251,11 +252,12 @@ void CContourLineProfileDlg::OnPaint()
     if (mPolygon == nullptr || mDoc == nullptr)
         return;
     Recompute();
-    DrawGraph(dc);
-    DrawProfile(dc);
+    DrawGraph(dc, dc.m_ps.rcPaint);
+    DrawProfile(dc, dc.m_ps.rcPaint);
 }
 
-void CContourLineProfileDlg::DrawGraph(CDC& dc)
+// Labels outside the area being painted are not drawn: text costs most of a small repaint.
+void CContourLineProfileDlg::DrawGraph(CDC& dc, const RECT& area)
 {
     const COLORREF back = mDark ? DarkBackground() : kWhite;
     CBrush brush(back);
@@ -272,16 +274,19 @@ void CContourLineProfileDlg::DrawGraph(CDC& dc)
         const int y = mPlot.YAt(h);
         dc.MoveTo(mPlot.left, y);
         dc.LineTo(mPlot.right, y);
-        const CString label = mDoc->FormatLength(h + OffsetZ());
         CRect box(4, y - 7, mPlot.left - 6, y + 9);
-        dc.DrawText(label, &box, DT_RIGHT | DT_SINGLELINE);
+        CRect shown;
+        if (shown.IntersectRect(&box, &area))
+            dc.DrawText(mDoc->FormatLength(h + OffsetZ()), &box, DT_RIGHT | DT_SINGLELINE);
     }
     dc.SelectObject(oldPen);
     dc.SelectObject(oldBrush);
 }
 
-// One line per segment in its first vertex's colour; a triangle over each vertex, tip down.
-void CContourLineProfileDlg::DrawProfile(CDC& dc)
+// One line per segment in its first vertex's colour; a triangle over each vertex, tip down. Only the
+// vertices whose segment or marker reaches into the area being painted are drawn, and a pen and brush
+// serve as long as the colour stays.
+void CContourLineProfileDlg::DrawProfile(CDC& dc, const RECT& area)
 {
     const auto& vertices = mPolygon->GetVertices();
     mMarkers.assign(vertices.size(), POINT{0, 0});
@@ -291,21 +296,68 @@ void CContourLineProfileDlg::DrawProfile(CDC& dc)
             along += std::hypot(vertices[i].pos.x - vertices[i - 1].pos.x, vertices[i].pos.y - vertices[i - 1].pos.y);
         mMarkers[i] = POINT{mPlot.XAt(along), mPlot.YAt(vertices[i].pos.z)};
     }
+    CPen* oldPen = nullptr;
+    CBrush* oldBrush = nullptr;
+    std::optional<CPen> pen;
+    std::optional<CBrush> brush;
+    COLORREF colour = 0;
     for (size_t i = 0; i < vertices.size(); ++i) {
-        CPen pen(PS_SOLID, 0, vertices[i].colour);
-        CBrush brush(vertices[i].colour);
-        CPen* oldPen = dc.SelectObject(&pen);
-        CBrush* oldBrush = dc.SelectObject(&brush);
-        if (i + 1 < vertices.size()) {
-            dc.MoveTo(mMarkers[i]);
-            dc.LineTo(mMarkers[i + 1]);
-        }
         const POINT p = mMarkers[i];
+        const POINT next = i + 1 < vertices.size() ? mMarkers[i + 1] : p;
+        const CRect reach(std::min(p.x, next.x) - 4, std::min({p.y, next.y, p.y - 7}) - 1, std::max(p.x, next.x) + 5,
+            std::max(p.y, next.y) + 2);
+        CRect shown;
+        if (!shown.IntersectRect(&reach, &area))
+            continue;
+        if (!pen || vertices[i].colour != colour) {
+            colour = vertices[i].colour;
+            if (pen) {
+                dc.SelectObject(oldPen);
+                dc.SelectObject(oldBrush);
+            }
+            pen.emplace(PS_SOLID, 0, colour);
+            brush.emplace(colour);
+            oldPen = dc.SelectObject(&*pen);
+            oldBrush = dc.SelectObject(&*brush);
+        }
+        if (i + 1 < vertices.size()) {
+            dc.MoveTo(p);
+            dc.LineTo(next);
+        }
         const POINT triangle[3] = {p, {p.x - 3, p.y - 7}, {p.x + 3, p.y - 7}};
         dc.Polygon(triangle, 3);
+    }
+    if (pen) {
         dc.SelectObject(oldPen);
         dc.SelectObject(oldBrush);
     }
+}
+
+// What vertex i's marker and its two segments cover, as last painted.
+CRect CContourLineProfileDlg::AroundVertex(int i) const
+{
+    const int first = std::max(0, i - 1), last = std::min(MarkerCount() - 1, i + 1);
+    CRect around(mMarkers[static_cast<size_t>(i)].x, mMarkers[static_cast<size_t>(i)].y,
+        mMarkers[static_cast<size_t>(i)].x, mMarkers[static_cast<size_t>(i)].y);
+    for (int j = first; j <= last; ++j) {
+        const POINT m = mMarkers[static_cast<size_t>(j)];
+        around.left = std::min<LONG>(around.left, m.x);
+        around.right = std::max<LONG>(around.right, m.x);
+        around.top = std::min<LONG>(around.top, m.y);
+        around.bottom = std::max<LONG>(around.bottom, m.y);
+    }
+    around.InflateRect(4, 9, 5, 2);
+    return around;
+}
+
+// The graph keeps its scale while the heights keep the range it was painted with.
+bool CContourLineProfileDlg::KeepsScale() const
+{
+    if (MarkerCount() != mPolygon->GetVertexCount() || mFrame.IsRectEmpty())
+        return false;
+    const std::vector<double> heights = Heights();
+    const qvx::ui::ContourHeightRange range = qvx::ui::WidenedRange(mRange, heights, Metric());
+    return range.minimum == mPlot.minimum && range.maximum == mPlot.maximum;
 }
 
 int CContourLineProfileDlg::HitMarker(CPoint point) const
@@ -377,14 +429,37 @@ void CContourLineProfileDlg::SetSelectedHeight(double height)
 {
     if (!std::isfinite(height))
         return;
+    const bool painted = mSelected < MarkerCount();
+    const CRect before = painted ? AroundVertex(mSelected) : CRect();
     mPolygon->GetVertices()[static_cast<size_t>(mSelected)].pos.z = height;
     ShowSelected();
-    Changed();
+    if (painted)
+        VertexChanged(before);
+    else
+        Changed();
 }
 
 void CContourLineProfileDlg::Changed()
 {
     Invalidate(FALSE);
+    mPolygon->GetBounds(mDoc->PlanContext());
+    mDoc->UpdateAllViews(1, mPolygon);
+}
+
+// While dragging, only the strip around the moved vertex is painted again; a height that changes the
+// graph's range repaints all of it.
+void CContourLineProfileDlg::VertexChanged(const CRect& before)
+{
+    if (!KeepsScale()) {
+        Changed();
+        return;
+    }
+    mMarkers[static_cast<size_t>(mSelected)].y =
+        mPlot.YAt(mPolygon->GetVertices()[static_cast<size_t>(mSelected)].pos.z);
+    CRect dirty;
+    const CRect after = AroundVertex(mSelected);
+    dirty.UnionRect(&before, &after);
+    InvalidateRect(&dirty, FALSE);
     mPolygon->GetBounds(mDoc->PlanContext());
     mDoc->UpdateAllViews(1, mPolygon);
 }

@@ -51,8 +51,8 @@ private:
     void RestorePlacement();
     void LayOut();
     void Recompute();
-    void DrawGraph(CDC& dc);
-    void DrawProfile(CDC& dc);
+    void DrawGraph(CDC& dc, const RECT& area);
+    void DrawProfile(CDC& dc, const RECT& area);
     void ShowSelected();
     void SetSelectedHeight(double height);
     void ApplyTypedHeight();
@@ -60,6 +60,9 @@ private:
     void ShowLocks();
     void Select(int vertex);
     void Changed();
+    void VertexChanged(const CRect& before);
+    bool KeepsScale() const;
+    CRect AroundVertex(int i) const;
     int HitMarker(CPoint point) const;
     bool HandleKey(UINT key);
 

@@ -2,13 +2,15 @@
 // headless desktop, driven by mouse messages at the markers it painted and by keys.
 
 #include "document/tests/DocFixture.h"
-#include "platform/user/Desktop.h"
-#include "platform/user/tests/HeadlessDesktop.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/user/Desktop.h"
+#include "platform/user/Paint.h"
+#include "platform/user/tests/HeadlessDesktop.h"
 #include "track/polygon/WZPolygon.h"
 #include "ui/dialogs/ContourLineProfileDlg.h"
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -242,4 +244,83 @@ TEST_F(ContourProfileDlgTest, AMinimumNotBelowTheMaximumIsRefusedAndKeepsTheLock
     EXPECT_EQ(boxes.back(), "Minimum must be less than maximum");
     EXPECT_FALSE(dialog.Range().lockMin);
     EXPECT_EQ(app->GetProfileInt("ContourLineProfileDlg", "LockMin", 7), 7) << "nothing stored";
+}
+
+namespace {
+
+// The window's pixels as the desktop shows them.
+std::vector<std::uint32_t> WindowPixels(CWnd& window)
+{
+    CRect r;
+    window.GetWindowRect(&r);
+    int width = 0, height = 0;
+    const std::uint32_t* desktop = user::DesktopPixels(&width, &height);
+    std::vector<std::uint32_t> pixels;
+    for (int y = std::max<int>(0, r.top); y < std::min<int>(height, r.bottom); ++y)
+        for (int x = std::max<int>(0, r.left); x < std::min<int>(width, r.right); ++x)
+            pixels.push_back(desktop[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]);
+    return pixels;
+}
+
+int Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int count = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        count += a[i] != b[i] ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+// A drag paints only around the moved vertex while the scale stays, all of the graph once the range
+// changes; either way the window shows what painting it whole shows.
+TEST_F(ContourProfileDlgTest, DragsShowWhatAWholeRepaintShows)
+{
+    doc->mUnitMode = 7;
+    app->WriteProfileInt("ContourLineProfileDlg", "LockMin", 0);
+    app->WriteProfileInt("ContourLineProfileDlg", "LockMax", 0);
+    auto* wavy = new WZPolygon(doc.get());
+    wavy->mLayer = doc->mCurrentLayer;
+    for (int i = 0; i < 41; ++i)
+        wavy->AppendPoint(WZVector3(0.25 * i, 0.0, 0.5 + 0.4 * std::sin(0.5 * i)));
+    for (int i = 20; i < 41; ++i)
+        wavy->GetVertices()[static_cast<size_t>(i)].colour = RGB(200, 0, 0);
+    // One peak well above the rest holds the top of the range.
+    const int peak = 30;
+    wavy->GetVertices()[peak].pos.z = 1.4;
+    doc->AddObject(wavy, TRUE, FALSE);
+    const double middle = wavy->GetVertices()[20].pos.z;
+    std::vector<std::uint32_t> afterSmall, wholeSmall, afterShrunk, wholeShrunk;
+    double top = 0.0, shrunkTop = 0.0;
+    ScriptedProfileDlg dialog(wavy, [&](ScriptedProfileDlg& d) {
+        const auto paintedAfterDrag = [&d](int vertex, int dy, std::vector<std::uint32_t>& after,
+                                          std::vector<std::uint32_t>& whole) {
+            const POINT m = d.MarkerAt(vertex);
+            d.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(m.x, m.y - 2));
+            d.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(m.x, m.y - 2));
+            for (int step = 1; step <= 6; ++step) {
+                d.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(m.x, m.y - 2 + step * dy));
+                d.UpdateWindow();
+            }
+            d.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(m.x, m.y - 2 + 6 * dy));
+            d.UpdateWindow();
+            after = WindowPixels(d);
+            d.Invalidate(FALSE);
+            d.UpdateWindow();
+            whole = WindowPixels(d);
+        };
+        top = d.Range().maximum;
+        paintedAfterDrag(20, 3, afterSmall, wholeSmall);
+        paintedAfterDrag(peak, 20, afterShrunk, wholeShrunk);
+        shrunkTop = d.Range().maximum;
+        d.EndDialog(IDOK);
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_LT(wavy->GetVertices()[20].pos.z, middle - 0.05) << "the drag moved the vertex down";
+    EXPECT_LT(shrunkTop, top) << "the peak dragged down took the range's top with it";
+    ASSERT_FALSE(afterSmall.empty());
+    EXPECT_EQ(Differing(afterSmall, wholeSmall), 0);
+    EXPECT_EQ(Differing(afterShrunk, wholeShrunk), 0);
 }
