@@ -604,12 +604,6 @@ public:
     }
     void SetName(const CString& text) { mName = text; }
 
-    // ---------------------------------------------------------------- data bar rows (WZGroupRows.cpp)
-    // Name, layer, extents, corners, part number and (flag 0x4000) cut-and-fill record; a sectional
-    // track group shows its one track member's rows between its name and its part number.
-    int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
-    int ApplyPropertyEdit(int row, const CString& text) override;
-
 private:
     void InitGroup();
     void CopyGroup(const WZObject* source, bool (*leaveOut)(const WZObject&));

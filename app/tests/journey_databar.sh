@@ -133,10 +133,11 @@ wait_seconds 10 differs_much_from grouped || fail "the typed Width did not chang
 shoot widened || fail "no picture of the plan"
 save_as "$work/grouped.qvx"
 objects_of "$work/grouped.qvx" "$work/grouped.txt"
-# 300" = 7.62 m from the straight's start, which stays where it was.
+# kind class start-x start-y end-x end-y ...: the group spans 300" = 7.62 m from the straight's start,
+# which stays where it was.
 start_x=$(awk '$2 == "WZLine" { print $3 }' "$work/saved.txt")
-awk -v s="$start_x" '$2 == "WZGroup" { g++ } $2 == "WZLine" { n++; if ($3 > s - 0.001 && $3 < s + 0.001 && $5 - $3 > 7.619 && $5 - $3 < 7.621) ok++ }
-    END { exit !(g == 1 && n == 1 && ok == 1) }' "$work/grouped.txt" ||
+awk -v s="$start_x" '$2 == "WZGroup" { n++; if ($3 > s - 0.001 && $3 < s + 0.001 && $5 - $3 > 7.619 && $5 - $3 < 7.621) ok++ }
+    END { exit !(n == 1 && ok == 1) }' "$work/grouped.txt" ||
     fail "the widened group's plan holds: $(cat "$work/grouped.txt")"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/
 

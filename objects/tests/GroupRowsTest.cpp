@@ -1,6 +1,8 @@
 // A group's rows in the data bar: what they show and what a typed value does to the group.
 
 #include "objects/CutAndFillNames.h"
+#include "objects/GroupRows.h"
+#include "objects/ObjectKinds.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "objects/WZPoint.h"
@@ -26,6 +28,7 @@ struct GroupRig {
     GroupRig()
     {
         prefs = std::make_unique<CWZPreferences>();
+        qvx::EnsureObjectStrings();
         doc.SetServices(&services);
         layer.mName = "Scenery";
         group.SetDocument(&doc, TRUE);
@@ -60,7 +63,7 @@ struct GroupRig {
             CString caption, value;
             int icon = -1;
             BOOL readOnly = FALSE;
-            if (group.FillPropertyGrid(row, caption, value, icon, readOnly) == qvx::kErrNotFound)
+            if (qvx::FillGroupRow(group, row, caption, value, icon, readOnly) == qvx::kErrNotFound)
                 break;
             out.push_back((caption + ": " + value).str());
         }
@@ -113,7 +116,7 @@ TEST(GroupRows, TypedWidthScalesAboutTheFixedCorner)
         GroupRig fresh;
         fresh.prefs->mNonproportionalResizing = c.nonproportional;
         fresh.prefs->mFixedStart = c.fixedStart;
-        ASSERT_EQ(fresh.group.ApplyPropertyEdit(2, fresh.doc.FormatLength(3.0)), 1);
+        ASSERT_EQ(qvx::ApplyGroupRowEdit(fresh.group, 2, fresh.doc.FormatLength(3.0)), 1);
         for (int axis = 0; axis < 3; ++axis) {
             EXPECT_NEAR(Axis(fresh.Low(), axis), Axis(c.low, axis), 1e-9) << c.nonproportional << c.fixedStart << axis;
             EXPECT_NEAR(Axis(fresh.High(), axis), Axis(c.high, axis), 1e-9) << c.nonproportional << c.fixedStart << axis;
@@ -125,13 +128,13 @@ TEST(GroupRows, CornersMoveTheGroupLessTheDisplayOrigin)
 {
     GroupRig r;
     r.doc.mDisplayOffset = WZVector3(100.0, 0.0, 0.0);
-    ASSERT_EQ(r.group.ApplyPropertyEdit(5, r.doc.FormatLength(100.0)), 1);
+    ASSERT_EQ(qvx::ApplyGroupRowEdit(r.group, 5, r.doc.FormatLength(100.0)), 1);
     EXPECT_NEAR(r.Low().x, 0.0, 1e-9);
     EXPECT_NEAR(r.High().x, 2.0, 1e-9);
-    ASSERT_EQ(r.group.ApplyPropertyEdit(10, r.doc.FormatLength(5.0)), 1);
+    ASSERT_EQ(qvx::ApplyGroupRowEdit(r.group, 10, r.doc.FormatLength(5.0)), 1);
     EXPECT_NEAR(r.High().z, 5.0, 1e-9);
     EXPECT_NEAR(r.Low().z, 4.0, 1e-9);
-    ASSERT_EQ(r.group.ApplyPropertyEdit(9, r.doc.FormatLength(0.0)), 1);
+    ASSERT_EQ(qvx::ApplyGroupRowEdit(r.group, 9, r.doc.FormatLength(0.0)), 1);
     EXPECT_NEAR(r.Low().y, -1.0, 1e-9);
 }
 
@@ -139,8 +142,8 @@ TEST(GroupRows, TyposAndFlatExtentsLeaveTheGroupAlone)
 {
     GroupRig r;
     const WZVector3 low = r.Low();
-    EXPECT_EQ(r.group.ApplyPropertyEdit(5, "abc"), 0);
-    EXPECT_EQ(r.group.ApplyPropertyEdit(2, "abc"), 0);
+    EXPECT_EQ(qvx::ApplyGroupRowEdit(r.group, 5, "abc"), 0);
+    EXPECT_EQ(qvx::ApplyGroupRowEdit(r.group, 2, "abc"), 0);
     ASSERT_EQ(r.boxes.size(), 2u);
     EXPECT_EQ(r.boxes[0], "The value in the field is not valid.");
     EXPECT_EQ(r.Low().x, low.x);
@@ -149,11 +152,11 @@ TEST(GroupRows, TyposAndFlatExtentsLeaveTheGroupAlone)
     static_cast<WZPoint*>(flat.group.Members().GetTail())->mStart.z = 0.0;
     static_cast<WZPoint*>(flat.group.Members().GetTail())->mEnd.z = 0.0;
     flat.group.RefreshPlanBounds();
-    EXPECT_EQ(flat.group.ApplyPropertyEdit(4, flat.doc.FormatLength(2.0)), 0) << "no height to scale";
+    EXPECT_EQ(qvx::ApplyGroupRowEdit(flat.group, 4, flat.doc.FormatLength(2.0)), 0) << "no height to scale";
 
-    EXPECT_EQ(r.group.ApplyPropertyEdit(1, "Other"), 0) << "the layer is chosen from a list";
-    EXPECT_EQ(r.group.ApplyPropertyEdit(0, "Shed"), 1);
-    EXPECT_EQ(r.group.ApplyPropertyEdit(11, "K-1"), 1);
+    EXPECT_EQ(qvx::ApplyGroupRowEdit(r.group, 1, "Other"), 0) << "the layer is chosen from a list";
+    EXPECT_EQ(qvx::ApplyGroupRowEdit(r.group, 0, "Shed"), 1);
+    EXPECT_EQ(qvx::ApplyGroupRowEdit(r.group, 11, "K-1"), 1);
     EXPECT_EQ(r.Rows()[11], "Part number: K-1");
 }
 

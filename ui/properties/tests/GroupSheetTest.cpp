@@ -66,6 +66,7 @@ TEST_F(GroupSheetTest, PagesComeInOrderAndAMadeLabelStaysOnlyOnOk)
     WZGroup group(doc.get());
     group.AddMember(new WZPoint(doc.get()));
     group.RefreshPlanBounds();
+    group.mSymbol.reset(); // as a group read without a label has none
 
     PageListSheet cancelled(IDCANCEL);
     EXPECT_EQ(RunSharedPages(cancelled, group), IDCANCEL);

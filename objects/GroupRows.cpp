@@ -1,4 +1,4 @@
-// WZGroup: the rows of the data bar and the values typed into them.
+#include "objects/GroupRows.h"
 
 #include "foundation/ErrorCodes.h"
 #include "objects/CutAndFillNames.h"
@@ -45,11 +45,12 @@ bool GroupPreferenceOn(int CWZPreferences::*member, bool fallback)
 
 } // namespace
 
-int WZGroup::FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly)
+int qvx::FillGroupRow(WZGroup& group, int row, CString& text, CString& value, int& rowKind, BOOL& readOnly)
 {
+    IDocumentModel* doc = group.mDoc;
     readOnly = FALSE;
-    if (row > kGroupRowName && IsSectionalTrack()) {
-        if (WZObject* track = GetSingleTrackObject()) {
+    if (row > kGroupRowName && group.IsSectionalTrack()) {
+        if (WZObject* track = group.GetSingleTrackObject()) {
             if (track->FillPropertyGrid(row, text, value, rowKind, readOnly) != qvx::kErrNotFound)
                 return 0;
             CString t, v;
@@ -61,31 +62,31 @@ int WZGroup::FillPropertyGrid(int row, CString& text, CString& value, int& rowKi
         }
     }
     // Bit 6 of the first flag word marks a group still being drawn by its tool.
-    const bool creating = (mFlags & qvx::kFlagSectionLine) != 0;
-    if (row < 0 || row >= kGroupRowCount || (row == kGroupRowCutAndFill && (!UsesCutAndFill() || creating)))
+    const bool creating = (group.mFlags & qvx::kFlagSectionLine) != 0;
+    if (row < 0 || row >= kGroupRowCount || (row == kGroupRowCutAndFill && (!group.UsesCutAndFill() || creating)))
         return qvx::kErrNotFound;
     text = kGroupRowInfo[row].caption;
     rowKind = kGroupRowInfo[row].icon;
     // The layer and the record are chosen from lists, not typed.
     readOnly = row == kGroupRowLayer || row == kGroupRowCutAndFill;
-    WZLayer* current = mDoc != nullptr ? mDoc->mCurrentLayer : nullptr;
-    const auto length = [&](double metres) { return mDoc != nullptr ? mDoc->FormatLength(metres) : CString(); };
+    WZLayer* current = doc != nullptr ? doc->mCurrentLayer : nullptr;
+    const auto length = [&](double metres) { return doc != nullptr ? doc->FormatLength(metres) : CString(); };
     WZVector3 low, high;
-    GetMinCorner(low);
-    GetMaxCorner(high);
+    group.GetMinCorner(low);
+    group.GetMaxCorner(high);
     if (creating && current != nullptr)
         low.z = high.z = current->mDefaultElevation;
-    const WZVector3 shift = mDoc != nullptr ? mDoc->mDisplayOffset : WZVector3();
+    const WZVector3 shift = doc != nullptr ? doc->mDisplayOffset : WZVector3();
     switch (row) {
-    case kGroupRowName: GetDisplayName(value); break;
+    case kGroupRowName: group.GetDisplayName(value); break;
     case kGroupRowLayer: {
-        const WZLayer* layer = creating && current != nullptr ? current : mLayer;
+        const WZLayer* layer = creating && current != nullptr ? current : group.GetLayer();
         value = layer != nullptr ? layer->mName : CString();
         break;
     }
-    case kGroupRowPartNumber: value = mPartNumber.IsEmpty() ? CString(" ") : mPartNumber; break;
+    case kGroupRowPartNumber: value = group.GetTitle().IsEmpty() ? CString(" ") : group.GetTitle(); break;
     case kGroupRowCutAndFill: {
-        value = qvx::CutAndFillNameOf(GetCutAndFill());
+        value = qvx::CutAndFillNameOf(group.GetCutAndFill());
         if (value.IsEmpty())
             value = " ";
         break;
@@ -102,31 +103,32 @@ int WZGroup::FillPropertyGrid(int row, CString& text, CString& value, int& rowKi
     return 0;
 }
 
-int WZGroup::ApplyPropertyEdit(int row, const CString& text)
+int qvx::ApplyGroupRowEdit(WZGroup& group, int row, const CString& text)
 {
+    IDocumentModel* doc = group.mDoc;
     double v = 0.0;
     const bool lengthRow = row >= kGroupRowWidth && row <= kGroupRowHighZ;
-    if (lengthRow && (mDoc == nullptr || !mDoc->ParseLength(text, v) || !std::isfinite(v))) {
-        (mDoc != nullptr ? mDoc->Services() : NullServices()).MessageBoxOf(kGroupNotValid, MB_OK);
+    if (lengthRow && (doc == nullptr || !doc->ParseLength(text, v) || !std::isfinite(v))) {
+        (doc != nullptr ? doc->Services() : NullServices()).MessageBoxOf(kGroupNotValid, MB_OK);
         return 0;
     }
-    if (row > kGroupRowName && IsSectionalTrack()) {
-        if (WZObject* track = GetSingleTrackObject())
+    if (row > kGroupRowName && group.IsSectionalTrack()) {
+        if (WZObject* track = group.GetSingleTrackObject())
             return track->ApplyPropertyEdit(row, text);
     }
     if (row == kGroupRowName) {
-        mName = text;
+        group.SetName(text);
         return 1;
     }
     if (row == kGroupRowPartNumber) {
-        mPartNumber = text;
+        group.SetPartNumber(text);
         return 1;
     }
     if (!lengthRow)
         return 0;
     WZVector3 low, high;
-    GetMinCorner(low);
-    GetMaxCorner(high);
+    group.GetMinCorner(low);
+    group.GetMaxCorner(high);
     if (row <= kGroupRowHeight) {
         const int axis = row - kGroupRowWidth;
         const double extent = std::fabs(Axis(high, axis) - Axis(low, axis));
@@ -135,24 +137,24 @@ int WZGroup::ApplyPropertyEdit(int row, const CString& text)
         const double factor = v / extent;
         const WZVector3 anchor = GroupPreferenceOn(&CWZPreferences::mFixedStart, true) ? low : high;
         if (!GroupPreferenceOn(&CWZPreferences::mNonproportionalResizing, false))
-            ScaleAbout(factor, &anchor);
+            group.ScaleAbout(factor, &anchor);
         else if (axis == 0)
-            ScaleX(factor, &anchor);
+            group.ScaleX(factor, &anchor);
         else if (axis == 1)
-            ScaleY(factor, &anchor);
+            group.ScaleY(factor, &anchor);
         else
-            ScaleZ(factor, &anchor);
+            group.ScaleZ(factor, &anchor);
     } else {
         const int axis = (row - kGroupRowLowX) % 3;
         const double current = Axis(row >= kGroupRowHighX ? high : low, axis);
-        const double by = v - Axis(mDoc->mDisplayOffset, axis) - current;
+        const double by = v - Axis(doc->mDisplayOffset, axis) - current;
         if (axis == 0)
-            Translate2D(by, 0.0);
+            group.Translate2D(by, 0.0);
         else if (axis == 1)
-            Translate2D(0.0, by);
+            group.Translate2D(0.0, by);
         else
-            RaiseBy(by);
+            group.RaiseBy(by);
     }
-    RefreshPlanBounds();
+    group.RefreshPlanBounds();
     return 1;
 }
