@@ -180,6 +180,13 @@ int List(const char* path)
         const auto* car = dynamic_cast<const WZRollingStockData*>(group->GetRollingStockData());
         std::printf(" braking %g momentum %g\n", car != nullptr ? car->mBrakingFactor : 0.0,
                     doc.Info().mThrottleMomentum);
+        // The members' line colours as RRGGBB, in member order.
+        std::printf("colours %s", group->GetNameRef().GetString());
+        for (POSITION m = group->GetFirstMemberPosition(); m != nullptr;) {
+            const COLORREF c = static_cast<const WZObject*>(group->mMembers.GetNext(m))->GetLineColor();
+            std::printf(" %02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
+        }
+        std::printf("\n");
     }
     return 0;
 }
