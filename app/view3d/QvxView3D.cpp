@@ -6,7 +6,6 @@
 #include "app/QvxApp.h"
 #include "app/frame/MainFrame.h"
 #include "codecs/AviWriter.h"
-#include "commands/CommandTable.h"
 #include "commands/DocCommands.h"
 #include "document/CDocInfo.h"
 #include "document/QvxDoc.h"
@@ -281,14 +280,7 @@ void CQvxView3D::OpenGroupEditor(WZGroup& group)
     doc->mWorkingCamera.valid = false;
     const HWND view = m_hWnd;
     auto changed = [view] { ::InvalidateRect(view, nullptr, FALSE); };
-    auto closed = [view](bool cancelled) {
-        ::PostMessage(view, kMsgStopAndLeave, 0, 0);
-        // Esc gives the colours back: the copy that holds them is undone once the plan is back.
-        if (cancelled) {
-            if (CWnd* main = AfxGetMainWnd())
-                main->PostMessage(WM_COMMAND, cmd::kUndo, 0);
-        }
-    };
+    auto closed = [view](bool) { ::PostMessage(view, kMsgStopAndLeave, 0, 0); };
     mGroupEditor = std::make_unique<CGroupEditorDlg>(*doc, group, changed, closed);
     if (!mGroupEditor->Open(this))
         mGroupEditor.reset();

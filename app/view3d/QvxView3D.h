@@ -45,7 +45,7 @@ public:
     // File > Print 3D view: the printer, then the picture's size on the page, then the page.
     void Print3D();
     // The group editor for group (in the document): the camera looks at the group from its near
-    // side; closing the editor leaves 3D, and its Esc takes the edit back with one Undo.
+    // side; closing the editor leaves 3D.
     void OpenGroupEditor(WZGroup& group);
 
 protected:

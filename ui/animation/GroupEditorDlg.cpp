@@ -176,6 +176,7 @@ BOOL CGroupEditorDlg::OnInitDialog()
     }
     // Every member takes part until the user says otherwise.
     Mark(true);
+    KeepColours();
     FillTree(mGroup, TVI_ROOT);
     CollectSwatches();
     return TRUE;
@@ -196,6 +197,26 @@ void CGroupEditorDlg::FillTree(WZGroup& group, HTREEITEM parent)
 void CGroupEditorDlg::Mark(bool on)
 {
     VisitAll(mGroup, [on](WZObject& object) { object.SetSelectionMark(on ? TRUE : FALSE, FALSE, FALSE); });
+}
+
+void CGroupEditorDlg::KeepColours()
+{
+    mKept.clear();
+    VisitAll(mGroup, [this](WZObject& object) {
+        mKept.push_back({&object, object.GetLineColor(), object.GetFillColor(), object.GetBackColor()});
+    });
+}
+
+void CGroupEditorDlg::RestoreColours()
+{
+    CInScopeLock lock(&mDoc.mDocumentMutex);
+    for (const KeptColours& kept : mKept) {
+        kept.object->SetLineColor(kept.line);
+        kept.object->SetFillColor(kept.fill);
+        if (kept.object->HasBackColor())
+            kept.object->SetBackColor(kept.back);
+    }
+    mGroup.MarkDisplayListStale();
 }
 
 bool CGroupEditorDlg::Ticked(int id) const
@@ -381,6 +402,7 @@ void CGroupEditorDlg::OnOK()
 
 void CGroupEditorDlg::OnCancel()
 {
+    RestoreColours();
     Close(true);
 }
 

@@ -2,7 +2,7 @@
 // CGroupEditorDlg: the modeless window beside the 3D view while a group's colours are edited. The
 // marked members' colours (lines, fronts, backs as ticked) stand as swatches; a click shows which
 // members use one, a double click replaces that colour in them through the colour dialog. Done keeps
-// the changes, Esc gives them back; either way the view leaves 3D.
+// the changes, Esc puts the colours back as they were; either way the view leaves 3D.
 
 #include "objects/WZGroup.h"
 #include "platform/mfc/Dialog.h"
@@ -40,7 +40,7 @@ public:
     static constexpr char kSection[] = "GroupEditor";
 
     // changed: the group's look changed (the view redraws it); closed: the editor went, true when
-    // the user gave the changes back.
+    // the user gave the changes back (the colours are back already).
     CGroupEditorDlg(CDocInfo& doc, WZGroup& group, std::function<void()> changed, std::function<void(bool)> closed);
     ~CGroupEditorDlg() override;
     bool Open(CWnd* beside);
@@ -74,6 +74,9 @@ private:
     bool Ticked(int id) const;
     void FillTree(WZGroup& group, HTREEITEM parent);
     void Mark(bool on);
+    // Every object's colours as the editor found them, for Esc.
+    void KeepColours();
+    void RestoreColours();
     void Close(bool cancelled);
     int SwatchTop() const;
 
@@ -83,6 +86,11 @@ private:
     std::function<void(bool)> mClosed;
     CTreeCtrl mTree;
     std::vector<WZGroup::ColorEntry> mSwatches;
+    struct KeptColours {
+        WZObject* object;
+        COLORREF line, fill, back;
+    };
+    std::vector<KeptColours> mKept;
     int mColumns = 1;
     int mHovered = -1;
     int mSelected = -1;

@@ -1,5 +1,5 @@
 // The group editor: where its swatches and boxes go for any size, the swatches of the ticked colour
-// kinds, a colour replaced in the members that use it, and closing as Done or Esc.
+// kinds, a colour replaced in the members that use it, and closing as Done (kept) or Esc (restored).
 
 #include "document/tests/DesktopDocFixture.h"
 #include "objects/WZGroup.h"
@@ -108,7 +108,7 @@ TEST_F(GroupEditorDlgTest, SwatchesFollowTheTickedKindsAndAColourIsReplacedWhere
     EXPECT_TRUE(editor->Swatches().empty()) << "nothing ticked, no swatch";
 }
 
-TEST_F(GroupEditorDlgTest, NarrowBoxesStackAndDoneOrEscCloseUnmarked)
+TEST_F(GroupEditorDlgTest, NarrowBoxesStackAndDoneKeepsWhileEscRestoresTheColours)
 {
     Open();
     editor->SetWindowPos(nullptr, 0, 0, 90, 200, SWP_NOMOVE | SWP_NOZORDER);
@@ -130,9 +130,15 @@ TEST_F(GroupEditorDlgTest, NarrowBoxesStackAndDoneOrEscCloseUnmarked)
               false)
         << "the marks go with the editor";
 
+    // Esc puts back the colours the editor found.
     Open();
+    editor->ReplaceSwatchColour(0, RGB(0, 255, 0));
     editor->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     EXPECT_EQ(closings, (std::vector<bool>{false, true}));
+    std::vector<COLORREF> members;
+    for (POSITION pos = group->Members().GetHeadPosition(); pos != nullptr;)
+        members.push_back(static_cast<WZObject*>(group->Members().GetNext(pos))->GetLineColor());
+    EXPECT_EQ(members, (std::vector<COLORREF>{RGB(255, 0, 0), RGB(0, 0, 255), RGB(255, 0, 0)}));
 }
 
 } // namespace
