@@ -63,10 +63,12 @@ WZGroup* MakeEngine(CDocInfo& info)
     return group;
 }
 
-// Its points, front first, become the pivots.
+// Its points, front first, become the pivots. A third of the usual top speed keeps a full-throttle run
+// along the track long enough (about 20 s) for a busy machine to watch the throttle while it runs.
 void MakeLocomotive(WZGroup& group)
 {
     auto* record = new WZRollingStockData();
+    record->mMaxSpeed = WZRollingStockData::kDefaultMaxSpeed / 3.0;
     group.mRollingStock = record;
     group.SetRollingStock(TRUE);
     group.SetLocomotive(TRUE);
