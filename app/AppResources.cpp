@@ -193,6 +193,7 @@ BEGIN
             MENUITEM "Sort drawing in &Z order", 34385
             MENUITEM SEPARATOR
             MENUITEM "&Change front surface\tAlt+Shift+C", 34280
+            MENUITEM "&Modify selected group colors...\tAlt+Shift+Enter", 34544
             MENUITEM "&Height and color...\tCtrl+H", 34281
             MENUITEM "&Interpolate vertices\tAlt+Shift+I", 34379
             MENUITEM "&Randomize height...\tShift+H", 34378
@@ -541,6 +542,7 @@ BEGIN
     VK_F6, 34273, VIRTKEY, SHIFT
     VK_F6, 34274, VIRTKEY
     "C", 34280, VIRTKEY, ALT, SHIFT
+    VK_RETURN, 34544, VIRTKEY, ALT, SHIFT
     "I", 34379, VIRTKEY, ALT, SHIFT
     "A", 34755, VIRTKEY, ALT, SHIFT
     "H", 34378, VIRTKEY, SHIFT

@@ -70,8 +70,9 @@ void JpegFailed(j_common_ptr info)
     std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
 }
 
-// Rows top first, 3 bytes a pixel in BGR order; false when the codec refused.
-bool CompressJpeg(const std::uint8_t* rows, std::size_t rowStride, int width, int height, int quality,
+// Rows top first from top, each step bytes after the one before (negative for rows lying bottom
+// first), 3 bytes a pixel in BGR order; false when the codec refused.
+bool CompressJpeg(const std::uint8_t* top, std::ptrdiff_t step, int width, int height, int quality,
                   unsigned char*& buffer, unsigned long& size)
 {
     jpeg_compress_struct info{};
@@ -92,7 +93,7 @@ bool CompressJpeg(const std::uint8_t* rows, std::size_t rowStride, int width, in
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        auto* row = const_cast<JSAMPROW>(rows + rowStride * info.next_scanline);
+        auto* row = const_cast<JSAMPROW>(top + step * static_cast<std::ptrdiff_t>(info.next_scanline));
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -261,8 +262,10 @@ const char* AviWriter::ChunkId() const
     return mSettings.codec == AviCodec::kMotionJpeg ? "00dc" : "00db";
 }
 
-// The frame, as it goes into its chunk, into mFrame.
-bool AviWriter::EncodeFrame(const std::uint8_t* pixels, AviFrameLayout layout)
+// The frame as it goes into its chunk: the caller's own pixels where they already are that (24-bit
+// rows of a width that needs no padding), else mFrame. A recording writes every frame, so this copies
+// only what the layout makes it copy.
+bool AviWriter::EncodeFrame(const std::uint8_t* pixels, AviFrameLayout layout, FrameBytes& chunk)
 {
     const int w = mSettings.width;
     const int h = mSettings.height;
@@ -270,23 +273,38 @@ bool AviWriter::EncodeFrame(const std::uint8_t* pixels, AviFrameLayout layout)
     const std::size_t inStride = static_cast<std::size_t>(w) * inPixel;
     const std::size_t outStride = RowBytes24(w);
     const bool jpeg = mSettings.codec == AviCodec::kMotionJpeg;
-    mFrame.assign(outStride * static_cast<std::size_t>(h), 0);
-    for (int y = 0; y < h; ++y) {
-        // JPEG rows go top first; uncompressed ones stay bottom first.
-        const int source = jpeg ? h - 1 - y : y;
-        const std::uint8_t* in = pixels + inStride * static_cast<std::size_t>(source);
-        std::uint8_t* out = mFrame.data() + outStride * static_cast<std::size_t>(y);
-        for (int x = 0; x < w; ++x, in += inPixel, out += 3)
-            std::memcpy(out, in, 3);
+    const std::uint8_t* rows = pixels;
+    if (inPixel != 3 || (!jpeg && inStride != outStride)) {
+        // 24-bit rows, bottom first, each padded with zeros to four bytes.
+        mFrame.resize(outStride * static_cast<std::size_t>(h));
+        for (int y = 0; y < h; ++y) {
+            const std::uint8_t* in = pixels + inStride * static_cast<std::size_t>(y);
+            std::uint8_t* out = mFrame.data() + outStride * static_cast<std::size_t>(y);
+            if (inPixel == 3) {
+                std::memcpy(out, in, inStride);
+            } else {
+                for (int x = 0; x < w; ++x, in += 4, out += 3)
+                    std::memcpy(out, in, 3);
+            }
+            std::fill(mFrame.data() + outStride * static_cast<std::size_t>(y) + static_cast<std::size_t>(w) * 3,
+                      mFrame.data() + outStride * static_cast<std::size_t>(y + 1), std::uint8_t{0});
+        }
+        rows = mFrame.data();
     }
-    if (!jpeg)
+    const std::size_t rowStride = rows == pixels ? inStride : outStride;
+    if (!jpeg) {
+        chunk = {rows, rowStride * static_cast<std::size_t>(h)};
         return true;
+    }
+    // JPEG rows go top first.
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
-    const bool done = CompressJpeg(mFrame.data(), outStride, w, h, mSettings.quality, buffer, size);
+    const std::uint8_t* top = rows + rowStride * static_cast<std::size_t>(h - 1);
+    const bool done = CompressJpeg(top, -static_cast<std::ptrdiff_t>(rowStride), w, h, mSettings.quality, buffer, size);
     if (done)
         mFrame.assign(buffer, buffer + size);
     std::free(buffer);
+    chunk = {mFrame.data(), mFrame.size()};
     return done || Fail("The picture could not be compressed");
 }
 
@@ -298,9 +316,10 @@ bool AviWriter::AddFrame(const std::uint8_t* pixels, std::size_t size, AviFrameL
     const std::size_t expected = static_cast<std::size_t>(mSettings.width) * mSettings.height * inPixel;
     if (pixels == nullptr || size != expected)
         return Fail("The frame is not of the video's size");
-    if (!EncodeFrame(pixels, layout))
+    FrameBytes chunk;
+    if (!EncodeFrame(pixels, layout, chunk))
         return false;
-    const auto chunkSize = static_cast<std::uint32_t>(mFrame.size());
+    const auto chunkSize = static_cast<std::uint32_t>(chunk.size);
     const std::uint64_t padded = chunkSize + (chunkSize & 1u);
     // The current RIFF with this chunk, the entries indexing it and, in the first RIFF, 'idx1'.
     const auto riffAfter = [&] {
@@ -318,11 +337,12 @@ bool AviWriter::AddFrame(const std::uint8_t* pixels, std::size_t size, AviFrameL
             return Fail("The video has reached its largest size");
     }
     const std::uint64_t chunkAt = mSize;
-    std::vector<std::uint8_t> head;
-    PutTag(head, ChunkId());
-    PutU32(head, chunkSize);
+    std::uint8_t head[8];
+    std::memcpy(head, ChunkId(), 4);
+    for (int i = 0; i < 4; ++i)
+        head[4 + i] = static_cast<std::uint8_t>(chunkSize >> (8 * i));
     const std::uint8_t pad = 0;
-    if (!Append(head.data(), head.size()) || !Append(mFrame.data(), mFrame.size()) ||
+    if (!Append(head, sizeof head) || !Append(chunk.data, chunk.size) ||
         ((chunkSize & 1u) != 0 && !Append(&pad, 1))) {
         // Close cuts the file back to the frames before this one.
         mSize = chunkAt;

@@ -66,9 +66,13 @@ private:
         std::uint32_t size;
         std::uint32_t frames;
     };
+    struct FrameBytes {
+        const std::uint8_t* data = nullptr;
+        std::size_t size = 0;
+    };
     bool Fail(std::string reason);
     bool WriteHeaders();
-    bool EncodeFrame(const std::uint8_t* pixels, AviFrameLayout layout);
+    bool EncodeFrame(const std::uint8_t* pixels, AviFrameLayout layout, FrameBytes& chunk);
     bool Append(const void* data, std::size_t size);
     bool PatchU32(std::uint64_t offset, std::uint32_t value);
     bool PatchBytes(std::uint64_t offset, const std::vector<std::uint8_t>& bytes);
@@ -83,7 +87,7 @@ private:
     AviSettings mSettings;
     std::vector<IndexEntry> mRiffFrames; // the frames of the current RIFF
     std::vector<RiffIndex> mRiffs;       // the RIFFs finished
-    std::vector<std::uint8_t> mFrame;
+    std::vector<std::uint8_t> mFrame; // a converted or compressed frame, kept between frames
     int mFrameCount = 0;
     std::uint32_t mFirstRiffFrames = 0;
     std::uint64_t mSize = 0;      // bytes written so far

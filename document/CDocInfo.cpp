@@ -1,6 +1,7 @@
 #include "document/CDocInfo.h"
 
 #include "foundation/HiResClock.h"
+#include "objects/CutAndFillNames.h"
 #include "objects/FileVersion.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZGroup.h"
@@ -91,6 +92,7 @@ void CDocInfo::SetSettingsProfile(const CAppProfile* profile)
 CDocInfo::CDocInfo()
 {
     qvx::EnsureObjectStrings();
+    qvx::RegisterCutAndFillNamer([](const WZCutAndFill* record) { return record->mName; });
     SetDefaults(false);
 }
 

@@ -52,6 +52,8 @@ BEGIN_MESSAGE_MAP(CQvxView, CView)
     ON_COMMAND(CQvxView::kCmdHideRulers, OnHideRulers)
     ON_COMMAND(CQvxView::kCmdProperties, OnEditProperties)
     ON_UPDATE_COMMAND_UI(CQvxView::kCmdProperties, OnUpdateEditProperties)
+    ON_COMMAND(CQvxView::kCmdModifyGroupColors, OnModifyGroupColors)
+    ON_UPDATE_COMMAND_UI(CQvxView::kCmdModifyGroupColors, OnUpdateModifyGroupColors)
 END_MESSAGE_MAP()
 
 namespace {

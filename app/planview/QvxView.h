@@ -301,6 +301,7 @@ public:
     static constexpr UINT kCmdRulers = 35267;
     static constexpr UINT kCmdHideRulers = 35270;
     static constexpr UINT kCmdProperties = 32792;
+    static constexpr UINT kCmdModifyGroupColors = 34544;
     static constexpr UINT kMsgSectionalBuilder = 0x885D;
 
     afx_msg void OnShowToolKitHere();
@@ -316,6 +317,10 @@ public:
     // The selected object's property sheet; its OK is one undo step.
     afx_msg void OnEditProperties();
     afx_msg void OnUpdateEditProperties(CCmdUI* pCmdUI);
+    // The first selected group, on a copy that one undo step takes back, in the 3D view's group
+    // editor (ViewGroupColors.cpp).
+    afx_msg void OnModifyGroupColors();
+    afx_msg void OnUpdateModifyGroupColors(CCmdUI* pCmdUI);
     // The ruler splitter the view lies in; null elsewhere.
     CRulerSplitterWnd* RulerSplitter() const;
     // The first display: the remembered zoom and view position of every direction, ending on the top view.

@@ -5,7 +5,9 @@
 # the mouse and selected by Ctrl+A shows its rows in the Data bar at once; a click on its "End X" row,
 # F2, a new value and Enter make the straight shorter on the plan and in the bar; Ctrl+Z typed in the bar
 # brings the long straight back and Ctrl+Y the short one, as Edit > Undo and Edit > Redo do. The plan
-# saved then holds the straight ending at the typed X.
+# saved then holds the straight ending at the typed X. Grouped by F9, the straight's group shows its own
+# rows; a width typed into the group's "Width" row scales the group about its lowest corner, and the plan
+# saved again holds the straight that long.
 # Arguments: qvx, the object-listing program.
 set -u
 qvx="$1"
@@ -146,6 +148,29 @@ objects_of "$plan" "$work/saved.txt"
 # kind class start-x start-y end-x end-y ...: the straight ends at X = 100" = 2.54 m.
 awk '$2 == "WZLine" { n++; if ($5 > 2.539 && $5 < 2.541) ok++ } END { exit !(n == 1 && ok == 1) }' "$work/saved.txt" ||
     fail "the saved plan holds: $(cat "$work/saved.txt")"
+
+# F9 groups the selected straight; "Width" is the group's third row.
+key ctrl+a
+key F9
+wait_seconds 10 bar_differs_from bar_short || fail "the Data bar does not show the group's rows"
+shoot_bar bar_group
+shoot grouped || fail "no picture of the plan"
+xdotool mousemove $((box_x - 100)) "$(row_y 3)" click 1
+sleep 0.5
+xdotool key F2
+sleep 1
+xdotool type --delay 30 "300"
+xdotool key Return
+wait_seconds 10 differs_much_from grouped || fail "the typed Width did not change the group on the plan"
+shoot widened || fail "no picture of the plan"
+save_as "$work/grouped.qvx"
+objects_of "$work/grouped.qvx" "$work/grouped.txt"
+# kind class start-x start-y end-x end-y ...: the group spans 300" = 7.62 m from the straight's start,
+# which stays where it was.
+start_x=$(awk '$2 == "WZLine" { print $3 }' "$work/saved.txt")
+awk -v s="$start_x" '$2 == "WZGroup" { n++; if ($3 > s - 0.001 && $3 < s + 0.001 && $5 - $3 > 7.619 && $5 - $3 < 7.621) ok++ }
+    END { exit !(n == 1 && ok == 1) }' "$work/grouped.txt" ||
+    fail "the widened group's plan holds: $(cat "$work/grouped.txt")"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/
 
 xdotool windowfocus --sync "$win" 2>/dev/null

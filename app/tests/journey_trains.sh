@@ -14,8 +14,8 @@
 # opens there again.
 # Back in the plan the red group stands farther east, and a click inside its plate picks it (Delete, then
 # Undo); its sheet's Animation page adds a phase "Wave" with a rotating step (Undo takes it away, Redo
-# brings it back); the saved file holds it there as a locomotive with the new step and the plan's momentum,
-# and the video is a well-formed RIFF file with frames and an index.
+# brings it back); the group editor (Alt+Shift+Enter) turns its red plate green; the saved file holds it
+# there as a locomotive with the new step, the green plate and the plan's momentum, and the video is a well-formed RIFF file with frames and an index.
 # Arguments: qvx and the train plan program.
 set -u
 qvx="$1"
@@ -426,7 +426,7 @@ sheet_x=$dlg_x sheet_y=$dlg_y
 braking_field="60x14+$((dlg_x + 172))+$((dlg_y + 315))"
 grab_region "$braking_field" "$work/menu-before.png"
 for _ in 1 2 3; do
-    xdotool mousemove $((dlg_x + 100)) $((dlg_y + 36)) click 1
+    xdotool mousemove $((dlg_x + 135)) $((dlg_y + 36)) click 1
     wait_seconds 5 menu_shown "$braking_field" && break
 done
 menu_shown "$braking_field" || fail "no Rolling stock page on the engine's sheet"
@@ -436,7 +436,7 @@ xdotool type --delay 20 25
 page_tree="250x80+$((dlg_x + 20))+$((dlg_y + 80))"
 grab_region "$page_tree" "$work/menu-before.png"
 for _ in 1 2 3; do
-    xdotool mousemove $((dlg_x + 153)) $((dlg_y + 36)) click 1
+    xdotool mousemove $((dlg_x + 203)) $((dlg_y + 36)) click 1
     wait_seconds 5 menu_shown "$page_tree" && break
 done
 menu_shown "$page_tree" || fail "no Animation page on the engine's sheet"
@@ -471,6 +471,43 @@ grep -q "Wave" "$work/undone.txt" && fail "Undo left the new phase: $(cat "$work
 key ctrl+y
 sleep 0.5
 
+# Alt+Shift+Enter on the picked engine opens it in the group editor beside the 3D view: the red of its
+# plate is a swatch there; a double click on it and a green typed into the colour dialog recolour the
+# plate, and Done (Enter) brings the plan back with the engine green.
+xdotool mousemove "$ex2" $(((etop2 + ey2) / 2)) click 1
+sleep 0.5
+wait_seconds 10 top_dialog || fail "no active main window before the group editor"
+key alt+shift+Return
+next_dialog "group editor from Alt+Shift+Enter"
+editor_x=$dlg_x editor_y=$dlg_y
+red_swatch() {
+    local box
+    box=$(colour_box E61414 "200x120+$editor_x+$((editor_y + 20))") || return 1
+    set -- $box
+    [ "$3" -ge 20 ] && [ "$3" -le 24 ] || return 1
+    swatch_x=$((editor_x + $1 + 10)) swatch_y=$((editor_y + 20 + $2 + 10))
+}
+wait_seconds 20 red_swatch || fail "the group editor shows no swatch of the engine's red"
+grab_region "420x300+$editor_x+$editor_y" "$work/group_editor.png"
+xdotool mousemove "$swatch_x" "$swatch_y" click --repeat 2 --delay 60 1
+next_dialog "colour dialog from the red swatch"
+for field in "0 20" "24 200" "48 20"; do
+    set -- $field
+    xdotool mousemove $((dlg_x + 329)) $((dlg_y + 129 + $1)) click 1
+    xdotool key ctrl+a
+    xdotool type --delay 30 "$2"
+done
+xdotool mousemove $((dlg_x + 43)) $((dlg_y + 287)) click 1
+green_swatch() { colour_box 14C814 "200x120+$editor_x+$((editor_y + 20))" >/dev/null; }
+wait_seconds 20 green_swatch || fail "the swatch did not turn green"
+grab_region "420x300+$editor_x+$editor_y" "$work/group_editor_green.png"
+xdotool key Return
+wait_seconds 30 caption_active || fail "Done did not close the group editor"
+green_engine() { colour_box 14C814 "$((cw - 50))x260+$((cx + 28))+$((cy + 42))" >/dev/null; }
+wait_seconds 30 green_engine || fail "the engine is not green in the plan after the group editor"
+wait_seconds 10 red_gone || fail "the engine's plate is still red in the plan"
+shoot green_engine
+
 cp "$plan" "$work/before.qvx"
 key ctrl+s
 wait_for 30 bash -c "! cmp -s '$plan' '$work/before.qvx'" || fail "Ctrl+S did not save the plan"
@@ -480,6 +517,7 @@ wait_exit "after Alt+F4" || fail "the program did not end"
 read -r _ name _ rolling _ loco _ px _ <"$work/after.txt"
 [ "$name $rolling $loco" = "Engine 1 1" ] || fail "the saved plan holds: $(cat "$work/after.txt")"
 awk -v x="$px" 'BEGIN { exit !(x > 0.45 && x < 3.0) }' || fail "the saved engine stands at x $px, not farther along"
+grep -q "^colours Engine 14C814 " "$work/after.txt" || fail "the saved engine's plate is not green: $(cat "$work/after.txt")"
 grep -q "steps First phase=1@[0-9.]*;Wave=0@-0.174533; braking 25 momentum 109$" "$work/after.txt" ||
     fail "the saved engine has not its new step and braking factor, or the plan its momentum: $(cat "$work/after.txt")"
 

@@ -24,11 +24,13 @@
 #include "scenery/water/CFluidObject.h"
 #include "ui/animation/AnimationBar.h"
 #include "ui/animation/C3DAdjustDlg.h"
+#include "ui/animation/GroupEditorDlg.h"
 #include "ui/animation/Record3DDlg.h"
 #include "ui/animation/ThrottleDlg.h"
 #include "ui/animation/VideoCodecDlg.h"
 #include "ui/dialogs/Print3DDlg.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -65,6 +67,8 @@ CQvxView3D::CQvxView3D() = default;
 
 CQvxView3D::~CQvxView3D()
 {
+    // A view left by other means than the editor's own buttons keeps the colours as they are.
+    mGroupEditor.reset();
     CloseAnimationWindows();
     if (mRecorder != nullptr)
         CFluidObject::SetVideoFrameMultiple(1);
@@ -268,6 +272,28 @@ BOOL CQvxView3D::OnPreparePrinting(CPrintInfo* info)
 void CQvxView3D::OnPrint(CDC* dc, CPrintInfo*)
 {
     DrawPrintedPicture(dc, mPrintedSize.cx, mPrintedSize.cy);
+}
+
+void CQvxView3D::OpenGroupEditor(WZGroup& group)
+{
+    CDocInfo* doc = DocInfo();
+    if (doc == nullptr || mGroupEditor != nullptr)
+        return;
+    // The camera looks at the group's middle from in front of it, as far off as the group is wide.
+    WZVector3 low, high;
+    group.GetMinCorner(low);
+    group.GetMaxCorner(high);
+    const WZVector3 middle = (low + high) * 0.5;
+    const double width = std::max(high.x - low.x, 0.1);
+    SetCamera({WZVector3(middle.x, high.y - 3.0 * width, middle.z + width), middle, WZVector3()});
+    doc->mWorkingCamera.valid = false;
+    const HWND view = m_hWnd;
+    auto changed = [view] { ::InvalidateRect(view, nullptr, FALSE); };
+    auto closed = [view](bool) { ::PostMessage(view, kMsgStopAndLeave, 0, 0); };
+    mGroupEditor = std::make_unique<CGroupEditorDlg>(*doc, group, changed, closed);
+    if (!mGroupEditor->Open(this))
+        mGroupEditor.reset();
+    Invalidate(FALSE);
 }
 
 void CQvxView3D::ShowStereoAdjust()

@@ -14,6 +14,8 @@
 class CDocInfo;
 class CMainFrame;
 class C3DAdjustDlg;
+class CGroupEditorDlg;
+class WZGroup;
 class CThrottleDlg;
 
 namespace qvx {
@@ -43,6 +45,9 @@ public:
     void ShowStereoAdjust();
     // File > Print 3D view: the printer, then the picture's size on the page, then the page.
     void Print3D();
+    // The group editor for group (in the document): the camera looks at the group from its near
+    // side; closing the editor leaves 3D.
+    void OpenGroupEditor(WZGroup& group);
 
 protected:
     BOOL OnPreparePrinting(CPrintInfo* info) override;
@@ -76,6 +81,7 @@ private:
 
     std::vector<std::unique_ptr<CThrottleDlg>> mThrottles;
     std::unique_ptr<C3DAdjustDlg> mStereoAdjust;
+    std::unique_ptr<CGroupEditorDlg> mGroupEditor;
     std::unique_ptr<qvx::AviWriter> mRecorder;
     // A recording of numbered frame pictures: folder and prefix, the next number, the picture kind.
     struct FrameSeries {

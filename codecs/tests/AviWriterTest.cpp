@@ -168,6 +168,37 @@ TEST_F(AviWriterTest, UncompressedFileHoldsHeadersFramesAndIndex)
     }
 }
 
+// The writer takes 24-bit frames without copying them where it can and converts 32-bit ones: one
+// picture must make the same file either way, with and without row padding, in both codecs.
+TEST_F(AviWriterTest, TwentyFourAndThirtyTwoBitFramesOfOnePictureMakeTheSameFile)
+{
+    for (const qvx::AviCodec codec : {qvx::AviCodec::kUncompressed, qvx::AviCodec::kMotionJpeg}) {
+        for (const int w : {4, 5, 33}) {
+            SCOPED_TRACE(w);
+            constexpr int kH = 9;
+            std::string files[2];
+            for (const auto layout : {qvx::AviFrameLayout::kBgrBottomUp, qvx::AviFrameLayout::kBgraBottomUp}) {
+                const bool bgra = layout == qvx::AviFrameLayout::kBgraBottomUp;
+                const std::string file = folder.File(bgra ? "bgra.avi" : "bgr.avi");
+                qvx::AviWriter writer(file);
+                ASSERT_TRUE(writer.Open({w, kH, 30, codec, 90}));
+                for (int i = 0; i < 3; ++i) {
+                    const std::vector<std::uint8_t> pixels = Pattern(w, kH, i);
+                    std::vector<std::uint8_t> frame;
+                    for (std::size_t p = 0; p < pixels.size(); p += 4)
+                        frame.insert(frame.end(), pixels.begin() + static_cast<std::ptrdiff_t>(p),
+                                     pixels.begin() + static_cast<std::ptrdiff_t>(p + (bgra ? 4 : 3)));
+                    ASSERT_TRUE(writer.AddFrame(frame.data(), frame.size(), layout));
+                }
+                ASSERT_TRUE(writer.Close());
+                files[bgra ? 1 : 0] = ReadAll(file);
+            }
+            EXPECT_FALSE(files[0].empty());
+            EXPECT_TRUE(files[0] == files[1]) << "codec " << static_cast<int>(codec);
+        }
+    }
+}
+
 TEST_F(AviWriterTest, MotionJpegFramesAreJpegPictures)
 {
     qvx::AviWriter writer(path);

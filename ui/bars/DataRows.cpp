@@ -6,6 +6,9 @@
 #include "document/CDocInfo.h"
 #include "foundation/ErrorCodes.h"
 #include "foundation/Locks.h"
+#include "objects/GroupRows.h"
+#include "objects/ObjectKinds.h"
+#include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 
@@ -26,6 +29,26 @@ DataRow SummaryRow(const char* caption, const CString& value, int icon)
     row.value = value;
     row.icon = icon;
     return row;
+}
+
+WZGroup* AsGroup(WZObject& object)
+{
+    return object.GetKind() == qvx::kKindGroup ? dynamic_cast<WZGroup*>(&object) : nullptr;
+}
+
+// Groups answer through their own row functions, every other object through its own rows.
+int FillRow(WZObject& object, int index, CString& caption, CString& value, int& icon, BOOL& readOnly)
+{
+    if (WZGroup* group = AsGroup(object))
+        return qvx::FillGroupRow(*group, index, caption, value, icon, readOnly);
+    return object.FillPropertyGrid(index, caption, value, icon, readOnly);
+}
+
+int ApplyRow(WZObject& object, int row, const CString& text)
+{
+    if (WZGroup* group = AsGroup(object))
+        return qvx::ApplyGroupRowEdit(*group, row, text);
+    return object.ApplyPropertyEdit(row, text);
 }
 
 CString LayerNameOf(const WZObject& object)
@@ -61,7 +84,7 @@ std::vector<DataRow> ReadObjectRows(WZObject& object)
         DataRow row;
         row.row = index;
         BOOL readOnly = FALSE;
-        if (object.FillPropertyGrid(index, row.caption, row.value, row.icon, readOnly) == qvx::kErrNotFound)
+        if (FillRow(object, index, row.caption, row.value, row.icon, readOnly) == qvx::kErrNotFound)
             break;
         row.readOnly = readOnly != FALSE;
         if (object.IsTemplate())
@@ -141,7 +164,7 @@ WZObject* ApplyDataEdit(CDocInfo& doc, WZObject& object, int row, const CString&
     if (!copy)
         return nullptr;
     copy->SetDocument(&doc, TRUE);
-    if (copy->ApplyPropertyEdit(row, text) == 0) {
+    if (ApplyRow(*copy, row, text) == 0) {
         doc.DeselectAll(TRUE, nullptr, nullptr, TRUE);
         doc.SelectObject(&object, TRUE, FALSE, TRUE);
         return nullptr;

@@ -4,11 +4,13 @@
 #include "objects/WZGroup.h"
 #include "objects/WZMath.h"
 #include "objects/WZObject.h"
+#include "objects/WZSymbol.h"
 #include "objects/WZTextureRef.h"
 #include "scenery/grid/WZGrid.h"
 #include "scenery/water/WZWater.h"
 #include "terrain/mesh/WZMesh.h"
 #include "track/polygon/WZPolygon.h"
+#include "track/turnout/CWZTurnoutSymbolPage.h"
 #include "ui/properties/AppearancePage.h"
 #include "ui/properties/DimensionPage.h"
 #include "ui/properties/ElevationPage.h"
@@ -121,6 +123,9 @@ int RunSharedPages(CPropertySheet& sheet, WZObject& object)
         return static_cast<int>(sheet.DoModal());
     std::optional<CWZGroupPropertyPage> group;
     std::optional<SharedPage> groupShown;
+    WZGroup* madeLabelOf = nullptr;
+    std::optional<CWZTurnoutSymbolPage> symbol;
+    std::optional<SharedPage> symbolShown;
     std::optional<CGroupRollingStockPage> rollingStock;
     std::optional<SharedPage> rollingStockShown;
     std::vector<std::unique_ptr<CPropertyPage>> groupPages;
@@ -128,6 +133,13 @@ int RunSharedPages(CPropertySheet& sheet, WZObject& object)
     if (auto* asGroup = dynamic_cast<WZGroup*>(&object)) {
         group.emplace(asGroup);
         groupShown.emplace(sheet, *group);
+        // A label made for the page goes again unless the sheet is confirmed.
+        madeLabelOf = asGroup->mSymbol == nullptr ? asGroup : nullptr;
+        if (auto* label = dynamic_cast<WZSymbol*>(asGroup->EnsureSymbol())) {
+            symbol.emplace();
+            symbol->Bind(*label, *doc);
+            symbolShown.emplace(sheet, *symbol);
+        }
         rollingStock.emplace(asGroup);
         rollingStockShown.emplace(sheet, *rollingStock);
         if (GroupPages())
@@ -168,6 +180,8 @@ int RunSharedPages(CPropertySheet& sheet, WZObject& object)
     const int result = static_cast<int>(sheet.DoModal());
     if (result == IDOK)
         textureCopy.GiveBack();
+    else if (madeLabelOf != nullptr)
+        madeLabelOf->mSymbol.reset();
     return result;
 }
 

@@ -63,10 +63,12 @@ WZGroup* MakeEngine(CDocInfo& info)
     return group;
 }
 
-// Its points, front first, become the pivots.
+// Its points, front first, become the pivots. A third of the usual top speed keeps a full-throttle run
+// along the track long enough (about 20 s) for a busy machine to watch the throttle while it runs.
 void MakeLocomotive(WZGroup& group)
 {
     auto* record = new WZRollingStockData();
+    record->mMaxSpeed = WZRollingStockData::kDefaultMaxSpeed / 3.0;
     group.mRollingStock = record;
     group.SetRollingStock(TRUE);
     group.SetLocomotive(TRUE);
@@ -180,6 +182,13 @@ int List(const char* path)
         const auto* car = dynamic_cast<const WZRollingStockData*>(group->GetRollingStockData());
         std::printf(" braking %g momentum %g\n", car != nullptr ? car->mBrakingFactor : 0.0,
                     doc.Info().mThrottleMomentum);
+        // The members' line colours as RRGGBB, in member order.
+        std::printf("colours %s", group->GetNameRef().GetString());
+        for (POSITION m = group->GetFirstMemberPosition(); m != nullptr;) {
+            const COLORREF c = static_cast<const WZObject*>(group->mMembers.GetNext(m))->GetLineColor();
+            std::printf(" %02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
+        }
+        std::printf("\n");
     }
     return 0;
 }

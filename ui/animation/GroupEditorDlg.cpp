@@ -1,0 +1,430 @@
+#include "ui/animation/GroupEditorDlg.h"
+
+#include "document/CDocInfo.h"
+#include "document/CustomColors.h"
+#include "objects/ObjectKinds.h"
+#include "platform/mfc/DC.h"
+#include "platform/mfc/ColorDialog.h"
+#include "platform/mfc/WinApp.h"
+#include "foundation/Locks.h"
+#include "platform/user/System.h"
+#include "platform/user/TreeView.h"
+#include "uikit/templates/DialogTemplateBuilder.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kSwatchStepX = 24;
+constexpr int kSwatchStepY = 22;
+constexpr int kSwatchWidth = 22;
+constexpr int kSwatchHeight = 20;
+constexpr COLORREF kSelectedOutline = RGB(255, 255, 255);
+constexpr COLORREF kHoveredOutline = RGB(0xC4, 0xC4, 0xC4);
+constexpr COLORREF kOutline = RGB(0, 0, 0);
+
+void RegisterGroupEditorTemplate()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    uikit::DialogTemplateBuilder dlg(CGroupEditorDlg::kTemplate, "Group Editor", 260, 150);
+    dlg.Style(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)
+        .AutoCheckBox("&Lines", CGroupEditorDlg::kLines, {4, 4, 36, 10}, WS_TABSTOP)
+        .AutoCheckBox("&Fronts", CGroupEditorDlg::kFronts, {42, 4, 38, 10}, WS_TABSTOP)
+        .AutoCheckBox("&Backs", CGroupEditorDlg::kBacks, {82, 4, 36, 10}, WS_TABSTOP)
+        .LText("Where used", CGroupEditorDlg::kWhereUsedLabel, {150, 24, 60, 8})
+        .Control("", CGroupEditorDlg::kWhereUsed, WC_TREEVIEW,
+                 WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT,
+                 {150, 34, 106, 96})
+        .DefPushButton("Done", IDOK, {206, 4, 50, 14}, WS_TABSTOP)
+        .PushButton("Esc", IDCANCEL, {152, 4, 50, 14}, WS_TABSTOP)
+        .Register();
+}
+
+CRect ChildRect(const CWnd& dialog, int id)
+{
+    CRect rect;
+    if (CWnd* child = dialog.GetDlgItem(id)) {
+        child->GetWindowRect(&rect);
+        dialog.ScreenToClient(&rect);
+    }
+    return rect;
+}
+
+void MoveChild(CWnd& dialog, int id, int x, int y, int width, int height)
+{
+    if (CWnd* child = dialog.GetDlgItem(id))
+        child->MoveWindow(x, y, std::max(width, 1), std::max(height, 1), FALSE);
+}
+
+// Every object of the group and its inner groups, attached ones too.
+template <class Visit>
+void VisitAll(WZGroup& group, Visit visit)
+{
+    for (POSITION pos = group.Members().GetHeadPosition(); pos != nullptr;) {
+        auto* member = static_cast<WZObject*>(group.Members().GetNext(pos));
+        visit(*member);
+        if (auto* inner = member->GetKind() == qvx::kKindGroup ? dynamic_cast<WZGroup*>(member) : nullptr)
+            VisitAll(*inner, visit);
+    }
+}
+
+} // namespace
+
+namespace qvx::ui {
+
+GroupEditorLayout LayOutGroupEditor(int width, int height, int count)
+{
+    // A client under one swatch row high still divides by one.
+    const int rows = std::max(height / 27, 1);
+    const int least = std::max(count / rows, 7);
+    GroupEditorLayout out;
+    int columns = 4;
+    for (int pass = 0; pass < 32; ++pass) {
+        const int needed = std::max(columns, least) * kSwatchStepX + kSwatchStepX;
+        out.treeWidth = std::max({width - needed + 8, width * 3 / 5, std::min(180, width / 3)});
+        out.swatchWidth = width - out.treeWidth - 2;
+        int next = std::max((width - out.treeWidth - 14) / kSwatchStepX, 1);
+        while (next < count / (height / 26 + 1))
+            ++next;
+        if (next == columns)
+            break;
+        columns = next;
+    }
+    out.columns = columns;
+    return out;
+}
+
+RECT SwatchRect(int index, int columns, int top)
+{
+    const int k = std::max(columns, 1);
+    const int x = (index % k) * kSwatchStepX + 4;
+    const int y = top + 4 + (index / k) * kSwatchStepY;
+    return RECT{x, y, x + kSwatchWidth, y + kSwatchHeight};
+}
+
+} // namespace qvx::ui
+
+BEGIN_MESSAGE_MAP(CGroupEditorDlg, CDialog)
+    ON_WM_PAINT()
+    ON_WM_SIZE()
+    ON_WM_MOVE()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK()
+    ON_BN_CLICKED(kLines, OnBoxClicked)
+    ON_BN_CLICKED(kFronts, OnBoxClicked)
+    ON_BN_CLICKED(kBacks, OnBoxClicked)
+    ON_MESSAGE(kMsgCloseEditor, OnCloseEditor)
+END_MESSAGE_MAP()
+
+CGroupEditorDlg::CGroupEditorDlg(CDocInfo& doc, WZGroup& group, std::function<void()> changed,
+                                 std::function<void(bool)> closed)
+    : mDoc(doc), mGroup(group), mChanged(std::move(changed)), mClosed(std::move(closed))
+{
+    RegisterGroupEditorTemplate();
+}
+
+CGroupEditorDlg::~CGroupEditorDlg()
+{
+    Abandon();
+}
+
+bool CGroupEditorDlg::Open(CWnd* beside)
+{
+    // Owned by the main window, it stays in front of the view.
+    if (!Create(kTemplate, AfxGetMainWnd()))
+        return false;
+    CRect window;
+    GetWindowRect(&window);
+    CRect view;
+    if (beside != nullptr && beside->m_hWnd != nullptr)
+        beside->GetWindowRect(&view);
+    CWinApp* app = AfxGetApp();
+    int left = view.left + 8;
+    int top = view.top + 8;
+    int width = window.Width();
+    int height = window.Height();
+    if (app != nullptr) {
+        left = static_cast<int>(app->GetProfileInt(kSection, "DlgLeft", left));
+        top = static_cast<int>(app->GetProfileInt(kSection, "DlgTop", top));
+        width = std::max(static_cast<int>(app->GetProfileInt(kSection, "DlgWidth", width)), 120);
+        height = std::max(static_cast<int>(app->GetProfileInt(kSection, "DlgHeight", height)), 80);
+    }
+    // Stored off the desktop, the window comes back onto it.
+    CRect desktop;
+    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &desktop, 0);
+    left = std::clamp(left, static_cast<int>(desktop.left), std::max<int>(desktop.left, desktop.right - width));
+    top = std::clamp(top, static_cast<int>(desktop.top), std::max<int>(desktop.top, desktop.bottom - height));
+    SetWindowPos(nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    mInitialised = true;
+    Layout();
+    ShowWindow(SW_SHOW);
+    return true;
+}
+
+BOOL CGroupEditorDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    mTree.SubclassDlgItem(kWhereUsed, this);
+    CWinApp* app = AfxGetApp();
+    for (const auto& [id, entry] : {std::pair{kLines, "Lines"}, {kFronts, "Fronts"}, {kBacks, "Backs"}}) {
+        const UINT on = app != nullptr ? app->GetProfileInt(kSection, entry, 1) : 1;
+        CheckDlgButton(id, on != 0 ? BST_CHECKED : BST_UNCHECKED);
+    }
+    // Every member takes part until the user says otherwise.
+    Mark(true);
+    KeepColours();
+    FillTree(mGroup, TVI_ROOT);
+    CollectSwatches();
+    return TRUE;
+}
+
+void CGroupEditorDlg::FillTree(WZGroup& group, HTREEITEM parent)
+{
+    for (POSITION pos = group.Members().GetHeadPosition(); pos != nullptr;) {
+        auto* member = static_cast<WZObject*>(group.Members().GetNext(pos));
+        CString name;
+        member->GetDisplayName(name);
+        const HTREEITEM item = mTree.InsertItem(name.GetString(), parent);
+        if (auto* inner = member->GetKind() == qvx::kKindGroup ? dynamic_cast<WZGroup*>(member) : nullptr)
+            FillTree(*inner, item);
+    }
+}
+
+void CGroupEditorDlg::Mark(bool on)
+{
+    VisitAll(mGroup, [on](WZObject& object) { object.SetSelectionMark(on ? TRUE : FALSE, FALSE, FALSE); });
+}
+
+void CGroupEditorDlg::KeepColours()
+{
+    mKept.clear();
+    VisitAll(mGroup, [this](WZObject& object) {
+        mKept.push_back({&object, object.GetLineColor(), object.GetFillColor(), object.GetBackColor()});
+    });
+}
+
+void CGroupEditorDlg::RestoreColours()
+{
+    CInScopeLock lock(&mDoc.mDocumentMutex);
+    for (const KeptColours& kept : mKept) {
+        kept.object->SetLineColor(kept.line);
+        kept.object->SetFillColor(kept.fill);
+        if (kept.object->HasBackColor())
+            kept.object->SetBackColor(kept.back);
+    }
+    mGroup.MarkDisplayListStale();
+}
+
+bool CGroupEditorDlg::Ticked(int id) const
+{
+    return m_hWnd != nullptr && IsDlgButtonChecked(id) == BST_CHECKED;
+}
+
+void CGroupEditorDlg::CollectSwatches()
+{
+    mSelected = -1;
+    mHovered = -1;
+    mSwatches.clear();
+    mGroup.CollectMarkedColors(mSwatches, Ticked(kLines), Ticked(kFronts), Ticked(kBacks));
+    Layout();
+    if (m_hWnd != nullptr)
+        Invalidate();
+}
+
+int CGroupEditorDlg::SwatchTop() const
+{
+    return std::max(ChildRect(*this, kBacks).bottom, ChildRect(*this, kLines).bottom);
+}
+
+void CGroupEditorDlg::Layout()
+{
+    if (m_hWnd == nullptr || !mInitialised)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    const int count = static_cast<int>(mSwatches.size());
+    const qvx::ui::GroupEditorLayout layout = qvx::ui::LayOutGroupEditor(client.Width(), client.Height(), count);
+    mColumns = layout.columns;
+    const int s = layout.swatchWidth;
+    // Narrow, the boxes stand one under the other.
+    const CRect lines = ChildRect(*this, kLines);
+    const CRect fronts = ChildRect(*this, kFronts);
+    const CRect backs = ChildRect(*this, kBacks);
+    const bool frontsUnder = s < lines.right + 4 + fronts.Width();
+    const int frontsX = frontsUnder ? lines.left : lines.right + 4;
+    const int frontsY = frontsUnder ? lines.bottom + 2 : lines.top;
+    MoveChild(*this, kFronts, frontsX, frontsY, fronts.Width(), fronts.Height());
+    const bool backsUnder = s < frontsX + fronts.Width() + 4 + backs.Width();
+    MoveChild(*this, kBacks, backsUnder ? lines.left : frontsX + fronts.Width() + 4,
+              backsUnder ? frontsY + fronts.Height() + 2 : lines.top, backs.Width(), backs.Height());
+    const CRect done = ChildRect(*this, IDOK);
+    const CRect esc = ChildRect(*this, IDCANCEL);
+    MoveChild(*this, IDOK, client.right - 8 - done.Width(), 3, done.Width(), done.Height());
+    MoveChild(*this, IDCANCEL, client.right - 8 - done.Width() - 6 - esc.Width(), 3, esc.Width(), esc.Height());
+    const CRect label = ChildRect(*this, kWhereUsedLabel);
+    const int labelTop = std::max(7, done.Height() + 6);
+    MoveChild(*this, kWhereUsedLabel, s + 4, labelTop, label.Width(), label.Height());
+    const int treeTop = labelTop + label.Height() + 3;
+    MoveChild(*this, kWhereUsed, s, treeTop, layout.treeWidth - 1, client.bottom - 5 - treeTop);
+    Invalidate();
+}
+
+int CGroupEditorDlg::SwatchAt(CPoint point) const
+{
+    const int top = SwatchTop();
+    for (int i = 0; i < static_cast<int>(mSwatches.size()); ++i) {
+        const CRect rect(qvx::ui::SwatchRect(i, mColumns, top));
+        if (rect.PtInRect(point))
+            return i;
+    }
+    return -1;
+}
+
+void CGroupEditorDlg::OnPaint()
+{
+    CPaintDC dc(this);
+    const int top = SwatchTop();
+    for (int i = 0; i < static_cast<int>(mSwatches.size()); ++i) {
+        const CRect rect(qvx::ui::SwatchRect(i, mColumns, top));
+        dc.FillSolidRect(&rect, mSwatches[static_cast<size_t>(i)].colour);
+        const COLORREF outline = i == mSelected ? kSelectedOutline : i == mHovered ? kHoveredOutline : kOutline;
+        CBrush frame(outline);
+        dc.FrameRect(&rect, &frame);
+    }
+}
+
+void CGroupEditorDlg::OnSize(UINT type, int cx, int cy)
+{
+    CDialog::OnSize(type, cx, cy);
+    if (!mInitialised)
+        return;
+    Layout();
+    CRect window;
+    GetWindowRect(&window);
+    if (CWinApp* app = AfxGetApp()) {
+        app->WriteProfileInt(kSection, "DlgWidth", window.Width());
+        app->WriteProfileInt(kSection, "DlgHeight", window.Height());
+    }
+}
+
+void CGroupEditorDlg::OnMove(int x, int y)
+{
+    CDialog::OnMove(x, y);
+    CWinApp* app = AfxGetApp();
+    if (!mInitialised || app == nullptr)
+        return;
+    CRect window;
+    GetWindowRect(&window);
+    app->WriteProfileInt(kSection, "DlgLeft", window.left);
+    app->WriteProfileInt(kSection, "DlgTop", window.top);
+}
+
+void CGroupEditorDlg::OnMouseMove(UINT flags, CPoint point)
+{
+    const int over = SwatchAt(point);
+    if (over != mHovered) {
+        mHovered = over;
+        Invalidate(FALSE);
+    }
+    CDialog::OnMouseMove(flags, point);
+}
+
+void CGroupEditorDlg::OnLButtonDown(UINT flags, CPoint point)
+{
+    mSelected = SwatchAt(point);
+    // The members that use the colour stand out in the plan and the 3D view.
+    VisitAll(mGroup, [](WZObject& object) { object.SetEditHighlighted(FALSE); });
+    if (mSelected >= 0) {
+        for (WZObject* object : mSwatches[static_cast<size_t>(mSelected)].objects)
+            object->SetEditHighlighted(TRUE);
+    }
+    Invalidate(FALSE);
+    if (mChanged)
+        mChanged();
+    CDialog::OnLButtonDown(flags, point);
+}
+
+void CGroupEditorDlg::OnLButtonDblClk(UINT flags, CPoint point)
+{
+    const int index = SwatchAt(point);
+    if (index < 0)
+        return;
+    CColorDialog dialog(mSwatches[static_cast<size_t>(index)].colour, CC_FULLOPEN, this);
+    UseDocumentCustomColors(dialog, &mDoc);
+    if (dialog.DoModal() != IDOK)
+        return;
+    ReplaceSwatchColour(index, dialog.GetColor());
+}
+
+void CGroupEditorDlg::ReplaceSwatchColour(int index, COLORREF colour)
+{
+    if (index < 0 || index >= static_cast<int>(mSwatches.size()))
+        return;
+    const COLORREF old = mSwatches[static_cast<size_t>(index)].colour;
+    {
+        CInScopeLock lock(&mDoc.mDocumentMutex);
+        mGroup.ReplaceColor(old, colour, Ticked(kLines), Ticked(kFronts), Ticked(kBacks));
+        mGroup.MarkDisplayListStale();
+    }
+    CollectSwatches();
+    if (mChanged)
+        mChanged();
+}
+
+void CGroupEditorDlg::OnBoxClicked()
+{
+    CWinApp* app = AfxGetApp();
+    if (app != nullptr) {
+        app->WriteProfileInt(kSection, "Lines", Ticked(kLines) ? 1 : 0);
+        app->WriteProfileInt(kSection, "Fronts", Ticked(kFronts) ? 1 : 0);
+        app->WriteProfileInt(kSection, "Backs", Ticked(kBacks) ? 1 : 0);
+    }
+    CollectSwatches();
+    if (mChanged)
+        mChanged();
+}
+
+LRESULT CGroupEditorDlg::OnCloseEditor(WPARAM, LPARAM)
+{
+    if (mInitialised)
+        Close(false);
+    return 0;
+}
+
+void CGroupEditorDlg::OnOK()
+{
+    Close(false);
+}
+
+void CGroupEditorDlg::OnCancel()
+{
+    RestoreColours();
+    Close(true);
+}
+
+void CGroupEditorDlg::Close(bool cancelled)
+{
+    if (mClosing)
+        return;
+    mClosing = true;
+    Abandon();
+    if (mClosed)
+        mClosed(cancelled);
+}
+
+void CGroupEditorDlg::Abandon()
+{
+    if (mInitialised) {
+        mInitialised = false;
+        VisitAll(mGroup, [](WZObject& object) {
+            object.SetSelectionMark(FALSE, FALSE, FALSE);
+            object.SetEditHighlighted(FALSE);
+        });
+    }
+    if (m_hWnd != nullptr)
+        DestroyWindow();
+}

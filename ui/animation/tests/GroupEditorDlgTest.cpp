@@ -1,0 +1,144 @@
+// The group editor: where its swatches and boxes go for any size, the swatches of the ticked colour
+// kinds, a colour replaced in the members that use it, and closing as Done (kept) or Esc (restored).
+
+#include "document/tests/DesktopDocFixture.h"
+#include "objects/WZGroup.h"
+#include "platform/user/Desktop.h"
+#include "ui/animation/GroupEditorDlg.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+TEST(GroupEditorLayout, ColumnsFitTheWidthAndEverySizeHasOne)
+{
+    const struct {
+        int width, height, count, columns;
+    } cases[] = {
+        {400, 300, 3, 6},  // the tree takes three fifths, the rest holds six columns
+        {60, 300, 3, 1},   // narrow: one column at least
+        {400, 10, 40, 40}, // under one row high: the count is divided by one, not by nothing
+        {0, 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        const qvx::ui::GroupEditorLayout layout = qvx::ui::LayOutGroupEditor(c.width, c.height, c.count);
+        EXPECT_EQ(layout.columns, c.columns) << c.width << "x" << c.height;
+        EXPECT_EQ(layout.swatchWidth, c.width - layout.treeWidth - 2);
+    }
+    const RECT r = qvx::ui::SwatchRect(5, 4, 30);
+    EXPECT_EQ(r.left, 28);
+    EXPECT_EQ(r.top, 56);
+    EXPECT_EQ(r.right - r.left, 22);
+    EXPECT_EQ(r.bottom - r.top, 20);
+}
+
+class GroupEditorDlgTest : public DesktopDocTest {
+protected:
+    void SetUp() override
+    {
+        DesktopDocTest::SetUp();
+        doc = NewDoc();
+        group = std::make_unique<WZGroup>(doc.get());
+        for (COLORREF colour : {RGB(255, 0, 0), RGB(0, 0, 255), RGB(255, 0, 0)}) {
+            WZPoint* p = NewPoint(*doc, static_cast<double>(group->GetMemberCount()));
+            p->SetLineColor(colour);
+            group->AddMember(p);
+        }
+        doc->AssignObjectNumber(group.get(), TRUE, nullptr);
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        group.reset();
+        doc.reset();
+        DesktopDocTest::TearDown();
+    }
+    void Open()
+    {
+        editor = std::make_unique<CGroupEditorDlg>(*doc, *group, [this] { ++changes; },
+                                                   [this](bool cancelled) { closings.push_back(cancelled); });
+        ASSERT_TRUE(editor->Open(nullptr));
+        user::PumpPending();
+    }
+    void Tick(int id, bool on)
+    {
+        editor->CheckDlgButton(id, on ? BST_CHECKED : BST_UNCHECKED);
+        editor->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    }
+    std::vector<COLORREF> Colours() const
+    {
+        std::vector<COLORREF> out;
+        for (const auto& swatch : editor->Swatches())
+            out.push_back(swatch.colour);
+        return out;
+    }
+    std::unique_ptr<CDocInfo> doc;
+    std::unique_ptr<WZGroup> group;
+    std::unique_ptr<CGroupEditorDlg> editor;
+    int changes = 0;
+    std::vector<bool> closings;
+};
+
+TEST_F(GroupEditorDlgTest, SwatchesFollowTheTickedKindsAndAColourIsReplacedWhereUsed)
+{
+    Open();
+    Tick(CGroupEditorDlg::kFronts, false);
+    Tick(CGroupEditorDlg::kBacks, false);
+    EXPECT_EQ(Colours(), (std::vector<COLORREF>{RGB(255, 0, 0), RGB(0, 0, 255)})) << "one swatch a colour";
+    EXPECT_EQ(editor->Swatches()[0].objects.size(), 2u);
+
+    // The first swatch's place answers for it; outside every swatch nothing does.
+    const CRect first(qvx::ui::SwatchRect(0, editor->Columns(), 0));
+    EXPECT_EQ(editor->SwatchAt(CPoint(-5, -5)), -1);
+    int found = -1;
+    for (int y = 0; y < 200 && found < 0; ++y)
+        found = editor->SwatchAt(CPoint(first.left + 2, y));
+    EXPECT_EQ(found, 0);
+
+    editor->ReplaceSwatchColour(0, RGB(0, 255, 0));
+    EXPECT_EQ(Colours(), (std::vector<COLORREF>{RGB(0, 255, 0), RGB(0, 0, 255)}));
+    EXPECT_GT(changes, 0);
+    std::vector<COLORREF> members;
+    for (POSITION pos = group->Members().GetHeadPosition(); pos != nullptr;)
+        members.push_back(static_cast<WZObject*>(group->Members().GetNext(pos))->GetLineColor());
+    EXPECT_EQ(members, (std::vector<COLORREF>{RGB(0, 255, 0), RGB(0, 0, 255), RGB(0, 255, 0)}));
+
+    Tick(CGroupEditorDlg::kLines, false);
+    EXPECT_TRUE(editor->Swatches().empty()) << "nothing ticked, no swatch";
+}
+
+TEST_F(GroupEditorDlgTest, NarrowBoxesStackAndDoneKeepsWhileEscRestoresTheColours)
+{
+    Open();
+    editor->SetWindowPos(nullptr, 0, 0, 90, 200, SWP_NOMOVE | SWP_NOZORDER);
+    user::PumpPending();
+    CRect lines, fronts;
+    editor->GetDlgItem(CGroupEditorDlg::kLines)->GetWindowRect(&lines);
+    editor->GetDlgItem(CGroupEditorDlg::kFronts)->GetWindowRect(&fronts);
+    EXPECT_GT(fronts.top, lines.top) << "Fronts goes under Lines";
+    EXPECT_GE(editor->Columns(), 1);
+    editor->SetWindowPos(nullptr, 0, 0, 200, 20, SWP_NOMOVE | SWP_NOZORDER);
+    user::PumpPending();
+    EXPECT_GE(editor->Columns(), 1) << "a client lower than a row";
+
+    editor->SendMessage(CGroupEditorDlg::kMsgCloseEditor, 0, 0);
+    EXPECT_EQ(closings, std::vector<bool>{false});
+    EXPECT_EQ(editor->m_hWnd, nullptr);
+    EXPECT_EQ(group->Members().GetHead() != nullptr &&
+                  (static_cast<WZObject*>(group->Members().GetHead())->mFlags4 & qvx::kFlag4Selected) != 0,
+              false)
+        << "the marks go with the editor";
+
+    // Esc puts back the colours the editor found.
+    Open();
+    editor->ReplaceSwatchColour(0, RGB(0, 255, 0));
+    editor->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_EQ(closings, (std::vector<bool>{false, true}));
+    std::vector<COLORREF> members;
+    for (POSITION pos = group->Members().GetHeadPosition(); pos != nullptr;)
+        members.push_back(static_cast<WZObject*>(group->Members().GetNext(pos))->GetLineColor());
+    EXPECT_EQ(members, (std::vector<COLORREF>{RGB(255, 0, 0), RGB(0, 0, 255), RGB(255, 0, 0)}));
+}
+
+} // namespace
