@@ -241,9 +241,9 @@ wait_seconds 10 caption_active || fail "the Texture List did not close on OK"
 # "Object data", Alt+N names it "Pillar", Alt+S and Home make it a sphere and Alt+F gives it 12 facets.
 by=$((cy + 300))
 # The Tool Kit shows the selection tool's buttons since the sheets: its first brings the draw tools back.
-if ! kit_shape_is "4 13 9"; then
+if ! kit_shape_is "4 14 9"; then
     kit_click 1 1 "4 8" || fail "no draw tools on the Tool Kit of the selection tool"
-    wait_seconds 10 kit_shape_is "4 13 9" || fail "the draw tools did not come back: \"$(kit_shape)\""
+    wait_seconds 10 kit_shape_is "4 14 9" || fail "the draw tools did not come back: \"$(kit_shape)\""
 fi
 pick_freehand_lines
 drag $ax $by $((ax + 60)) $by $((ax + 140)) $by $((ax + 200)) $by

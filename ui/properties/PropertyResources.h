@@ -14,6 +14,7 @@ constexpr UINT kElevationPageTemplate = 323;
 constexpr UINT kTexturePageTemplate = 3411;
 constexpr UINT kMathPageTemplate = 7038;
 constexpr UINT kDimensionPageTemplate = 3398;
+constexpr UINT kSpritePageTemplate = 3417;
 
 void LoadPropertyResources();
 
