@@ -1,17 +1,24 @@
 #include "scenery/sprite/WZSprite.h"
 
 #include "objects/ByteBuffer.h"
+#include "objects/DrawContext.h"
 #include "objects/WZObject.h"
 #include "objects/WZTextureRef.h"
 #include "objects/tests/RecordBytes.h"
+#include "platform/gl/OffscreenGLContext.h"
 #include "render3d/WZTexture.h"
 #include "scenery/testsupport/SceneryProgramKinds.h"
 #include "scenery/tests/MadeFromState.h"
 
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cstdint>
 #include <limits>
 #include <memory>
+#include <vector>
 
 using qvx::test::RecordArchive;
 
@@ -167,5 +174,56 @@ TEST(SpriteObject, CopiesAndStateRecordsShareThePictureThroughOwnReferences)
         WZSprite target;
         EXPECT_EQ(target.ReadState(begin + 12, cut), nullptr);
         EXPECT_EQ(target.GetWidth(), WZSprite::kDefaultWidth) << "a cut record changes nothing";
+    }
+}
+
+// Seen from any side, the billboard turns to face the camera and shows its picture upright: the
+// picture's lower half (blue) below its upper half (red), as wide as the sprite.
+TEST(SpriteObject, TheBillboardFacesTheCameraWithThePictureUpright)
+{
+    constexpr int kSide = 64;
+    COffscreenGLContext context;
+    if (!context.Create(kSide, kSide) || !context.MakeCurrent())
+        GTEST_SKIP() << context.LastError();
+    auto picture = std::make_unique<WZTexture>();
+    picture->mImageWidth = picture->mWidth = 64;
+    picture->mImageHeight = picture->mHeight = 65;
+    for (int row = 0; row < 65; ++row) {
+        for (int column = 0; column < 64; ++column) {
+            const BYTE pixel[4] = {static_cast<BYTE>(row < 32 ? 0 : 255), 0, static_cast<BYTE>(row < 32 ? 255 : 0), 255};
+            picture->mPixels.insert(picture->mPixels.end(), pixel, pixel + 4);
+        }
+    }
+    ASSERT_NE(picture->Upload(false), 0u);
+    WZSprite sprite;
+    sprite.SetWidth(1.0);
+    sprite.SetTextureRef(RefTo(*picture));
+    sprite.PlaceAt(WZVector3(0.0, 0.0, 0.0));
+    ASSERT_DOUBLE_EQ(sprite.mEnd.z, 1.0);
+    CDrawContext view;
+    view.mDeferredSwitch = true;
+    view.mNoListState = true;
+    glViewport(0, 0, kSide, kSide);
+    for (const WZVector3& eye : {WZVector3(10.0, 0.0, 0.5), WZVector3(0.0, -10.0, 0.5), WZVector3(-7.0, 7.0, 0.5)}) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        // One metre across and high about the eye's height, with a quarter metre to spare on every side.
+        glOrtho(-0.75, 0.75, -0.75, 0.75, 0.1, 30.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(eye.x, eye.y, eye.z, 0.0, 0.0, 0.5, 0.0, 0.0, 1.0);
+        view.mEyePoint = eye;
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        sprite.Draw3D(view, 0, 0);
+        glFinish();
+        std::vector<std::uint32_t> pixels;
+        ASSERT_TRUE(context.ReadPixelsBottomUp(pixels));
+        const auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * kSide + x] & 0xFFFFFFu; };
+        // Rows from the bottom: the base at 1/6 of the height, the top at 5/6.
+        EXPECT_EQ(at(32, 20), 0x0000FFu) << "blue low down, eye " << eye.x << ", " << eye.y;
+        EXPECT_EQ(at(32, 45), 0xFF0000u) << "red high up, eye " << eye.x << ", " << eye.y;
+        EXPECT_EQ(at(3, 32), 0u) << "nothing beside it, eye " << eye.x << ", " << eye.y;
+        EXPECT_EQ(at(32, 4), 0u) << "nothing below it, eye " << eye.x << ", " << eye.y;
     }
 }
