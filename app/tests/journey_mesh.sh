@@ -247,7 +247,7 @@ wait_seconds 30 trimmed_shows || fail "Ctrl+Y did not trim the mesh again"
 # (f) A tunnel opening drawn point to point across the octagon's middle; right-clicked, Edit >
 # Terrain mesh > Cut Mesh below Tunnel Opening (Ctrl+Shift+B) opens the notch between its base line
 # and its ticks. Deleting the opening closes the notch again, and Ctrl+Z brings both back.
-wait_seconds 30 draw_entry 13 || fail "no tunnel opening entry on the Tool Kit: \"$(kit_shape)\""
+wait_seconds 30 draw_entry 14 || fail "no tunnel opening entry on the Tool Kit: \"$(kit_shape)\""
 wait_seconds 20 kit_shape_is "4 14 2" || fail "the tunnel entry shows no methods: \"$(kit_shape)\""
 kit_click 3 1 "4 14 2" || fail "no point-to-point tunnel method"
 wait_seconds 5 kit_checked 3 1 || kit_click 3 1 "4 14 2"
