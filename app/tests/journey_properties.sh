@@ -27,11 +27,6 @@ count_colour() {  # count_colour <colour> x0 y0 x1 y1
         awk -v c="$1" 'toupper($3) == c { n++ } END { print n + 0 }'
 }
 has_colour() { [ "$(count_colour "$@")" -ge 20 ]; }
-# The top row of the active caption in the screen's middle column, where dialogs open; another window
-# opened over it moves it.
-active_caption_top() { grab_txt "1x1024+640+0" | grep -i -m1 "#0A246A" | sed 's/^0,\([0-9]*\):.*/\1/'; }
-caption_moved() { local t; t=$(active_caption_top); [ -n "$t" ] && [ "$t" != "$1" ]; }
-caption_top_is() { [ "$(active_caption_top)" = "$1" ]; }
 
 start_new_plan
 cascade_plan

@@ -5,9 +5,10 @@
 # (an outside reader, when installed, reads them back as typed) and, after the View bar's 3D button,
 # as letters in the 3D view. A lamp clicked into the plan shows as a disc, and a picture placed by
 # dragging a rectangle and choosing its file in the dialog that follows fills the rectangle. A bitmap
-# plant clicked beside it shows as a green disc and is named on its "Bitmap object" page. The plan
+# plant clicked beside it shows as a green disc and is named on its "Bitmap object" page, whose Select
+# imports its picture through the Texture List; the disc then takes the picture's colour. The plan
 # saved through Save As holds the text as typed, the marker referring to the straight, the lamp, the
-# picture's file and the named sprite; opened again, the plan shows the words, the lamp and the
+# picture's file and the named sprite with its picture; opened again, the plan shows the words, the lamp and the
 # picture. In 3D, Show test spheres puts a green body round every object; they show in the plan as
 # discs, are saved in the plan and come back with it. An OBJ model imported twice with File > Import >
 # OBJ as Sharable Object (Shift+F2) gives two model objects sharing one loaded model: their box shows
@@ -46,6 +47,12 @@ green="(g > 0.45 && r < 0.3 && b < 0.3) ? 1 : 0"
 # A sprite without a picture: red 0, green 160, blue 0.
 plant="(g > 0.55 && g < 0.7 && r < 0.1 && b < 0.1) ? 1 : 0"
 lamp="(abs(r*255-180) < 4 && abs(g*255-180) < 4 && abs(b*255-180) < 4) ? 1 : 0"
+# A sprite's picture, orange above yellow, its orange, and the average of its bright pixels.
+leaves="$work/leaves.bmp"
+/usr/bin/convert -size 32x64 xc:'#FF8040' -fill '#F0C000' -draw 'rectangle 0,32 31,63' "BMP3:$leaves" ||
+    fail "no picture for the sprite"
+orange="(abs(r*255-255) < 6 && abs(g*255-128) < 6 && abs(b*255-64) < 6) ? 1 : 0"
+leafy="(abs(r*255-247) < 6 && abs(g*255-160) < 6 && abs(b*255-32) < 6) ? 1 : 0"
 picture="$work/site.jpg"
 /usr/bin/convert -size 120x90 xc:'#D01818' -fill '#1818D0' -draw 'rectangle 0,45 119,89' "$picture" ||
     fail "no test picture"
@@ -164,10 +171,33 @@ xdotool mousemove $sx $sy click 3
 sleep 1
 xdotool key p
 wait_seconds 20 dialog_up || fail "Properties opened no sheet for the sprite"
+# Its picture: Select (Alt+S) opens the plan's Texture List, Import (Alt+I) reads a file into it and
+# OK hands it to the page, which names the sprite after the file; the name typed then replaces it.
+page_top=$(active_caption_top)
+xdotool key alt+s
+wait_for 10 caption_moved "$page_top" || fail "Select opened no Texture List"
+list_top=$(active_caption_top)
+xdotool key alt+i
+wait_for 10 caption_moved "$list_top" || fail "Import opened no file dialog"
+xdotool type --delay 20 "$leaves"
+xdotool key Return
+wait_for 10 caption_top_is "$list_top" || fail "the file dialog did not go back to the Texture List"
+xdotool key Return
+wait_for 10 caption_top_is "$page_top" || fail "the Texture List did not go back to the sprite's page"
+# The page shows the picture beside Select; a click in the Name field, 55 pixels under the caption's top.
+# shellcheck disable=SC2086
+wait_for 10 at_least 300 "picture on the page" "$orange" 400 $page_top 80 160 ||
+    fail "the sprite's page does not show the picture chosen" "$work/pixels.log"
+xdotool mousemove 491 $((page_top + 55)) click 1
+xdotool key End shift+Home
 xdotool type --delay 50 "Old oak"
 import -window root "$work/spritepage.png" 2>/dev/null
 xdotool key Return
 wait_seconds 20 caption_active || fail "the sprite's sheet did not close on OK"
+# shellcheck disable=SC2086
+wait_seconds 10 at_least 60 "sprite picture" "$leafy" $((sx - 20)) $((sy - 20)) 40 40 ||
+    fail "the sprite's disc does not take its picture's colour" "$work/pixels.log"
+cp "$work/shot.png" "$work/spritepicture.png"
 # B twice at the same place: the plan as it was; a click on nothing leaves nothing selected (Show
 # test spheres shows the selection's spheres only).
 xdotool mousemove $sx $sy
@@ -189,7 +219,7 @@ awk -v n="$line_number" '$1 == 6 && $8 == n && $9 > 90000000 && $9 <= 100000000 
 grep -q '^12 WZLight ' "$work/objects.txt" || fail "the saved plan lacks the lamp" "$work/objects.txt"
 grep -qF "WZImage" "$work/objects.txt" && grep -qF "\"$picture\"" "$work/objects.txt" ||
     fail "the saved plan lacks the picture's file: $(cat "$work/objects.txt")"
-grep -q '^43 WZSprite .* "Old oak" 0.1000 ""$' "$work/objects.txt" || fail "the saved plan lacks the named sprite" "$work/objects.txt"
+grep -q '^43 WZSprite .* "Old oak" 0.1000 "leaves"$' "$work/objects.txt" || fail "the saved plan lacks the named sprite" "$work/objects.txt"
 
 # The 3D View button, the first of the View bar: the grid goes, the letters stand on their plate.
 box="$((cx + 4)) $((cy + 44)) $((cw - 60)) 250"

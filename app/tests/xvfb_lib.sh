@@ -123,6 +123,11 @@ caption_active() { caption_colour_is "10,36,106" "0A246A" "0a246a"; }
 caption_inactive() { caption_colour_is "128,128,128" "808080"; }
 # A dialog that has come up and stays up: the inactive caption twice, half a second apart.
 dialog_up() { caption_inactive && sleep 0.5 && caption_inactive; }
+# The top row of the active caption in the screen's middle column, where dialogs open; another window
+# opened over it moves it.
+active_caption_top() { grab_txt "1x1024+640+0" | grep -i -m1 "#0A246A" | sed 's/^0,\([0-9]*\):.*/\1/'; }
+caption_moved() { local t; t=$(active_caption_top); [ -n "$t" ] && [ "$t" != "$1" ]; }
+caption_top_is() { [ "$(active_caption_top)" = "$1" ]; }
 
 # A key that arrives while the display window is still taking the focus can be lost: press again.
 press_until_active() {  # press_until_active <key>
