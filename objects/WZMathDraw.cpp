@@ -1,5 +1,6 @@
 #include "objects/DrawContext.h"
 #include "objects/ObjectKinds.h"
+#include "objects/OwnDisplayList.h"
 #include "objects/PlanRect.h"
 #include "objects/WZLayer.h"
 #include "objects/WZMath.h"
@@ -308,30 +309,11 @@ void WZMath::Draw3D(CDrawContext& view, int /*mode*/, COLORREF /*colour*/)
         mListSegments = n;
         MarkDisplayListStale();
     }
-    if (view.mPicking)
-        glPushName(static_cast<GLuint>(mNumber));
     glPushMatrix();
     if (mFollowCamera)
         glTranslated(view.mEyePoint.x, view.mEyePoint.y, view.mEyePoint.z);
-    const bool callList = mDisplayList != 0 && !IsDisplayListStale() && !view.mCompiling && !view.mNoListState;
-    const bool compile = !callList && !view.mPicking && !view.mPrinting && !view.mCompiling && !view.mNoListState;
-    if (callList) {
-        glCallList(mDisplayList);
-    } else {
-        if (compile && mDisplayList == 0)
-            mDisplayList = glGenLists(1);
-        const bool compiling = compile && mDisplayList != 0;
-        if (compiling) {
-            glNewList(mDisplayList, GL_COMPILE_AND_EXECUTE);
-            mFlags3 &= static_cast<BYTE>(~qvx::kFlag3ListStale);
-        }
-        DrawBody(view, n);
-        if (compiling)
-            glEndList();
-    }
+    qvx::DrawThroughOwnList(*this, view, [&] { DrawBody(view, n); });
     glPopMatrix();
-    if (view.mPicking)
-        glPopName();
 }
 
 void WZMath::DrawBody(CDrawContext& view, int n) const

@@ -7,6 +7,7 @@
 #include "scenery/light/WZLight.h"
 #include "scenery/model/WZObj.h"
 #include "scenery/plant/WZRuleFractal.h"
+#include "scenery/sprite/WZSprite.h"
 #include "scenery/text/WZText.h"
 #include "scenery/tunnel/WZTunnelOpening.h"
 #include "scenery/water/CFluidObject.h"
@@ -24,6 +25,7 @@ void RegisterSceneryKinds()
     RegisterObjectFactory(kKindImage, [](IDocumentModel* d) -> WZObject* { return new WZImage(d); });
     RegisterObjectFactory(kKindObj, [](IDocumentModel* d) -> WZObject* { return new WZObj(d); });
     RegisterObjectFactory(kKindGrid, [](IDocumentModel* d) -> WZObject* { return new WZGrid(d); });
+    RegisterObjectFactory(kKindSprite, [](IDocumentModel* d) -> WZObject* { return new WZSprite(d); });
     // The archive finds classes by name; registering them here keeps their code in every program.
     CRuntimeClass::Register(RUNTIME_CLASS(WZRuleFractal));
     CRuntimeClass::Register(RUNTIME_CLASS(WZWater));
@@ -33,6 +35,7 @@ void RegisterSceneryKinds()
     CRuntimeClass::Register(RUNTIME_CLASS(WZImage));
     CRuntimeClass::Register(RUNTIME_CLASS(WZGrid));
     CRuntimeClass::Register(RUNTIME_CLASS(WZObj));
+    CRuntimeClass::Register(RUNTIME_CLASS(WZSprite));
     RegisterFloatingWater();
 }
 

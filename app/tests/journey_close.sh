@@ -62,7 +62,7 @@ wait_seconds 10 plan_closed || fail "No kept the plan open"
 # Ctrl+N: a new plan, a straight on it; Yes saves it through the Save As dialog.
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key ctrl+n 2>/dev/null
-wait_seconds 20 kit_shape_is "4 13 9" || fail "Ctrl+N opened no plan"
+wait_seconds 20 kit_shape_is "4 14 9" || fail "Ctrl+N opened no plan"
 cascade || fail "no plan window after Ctrl+N"
 draw_straight
 close_asks
@@ -84,7 +84,7 @@ awk '{ dx = $5 - $3; dy = $6 - $4; exit !(dx * dx + dy * dy > 0) }' "$work/objec
 
 # Exit with a changed plan asks as well: Cancel keeps the program and the plan.
 xdotool key ctrl+n 2>/dev/null
-wait_seconds 20 kit_shape_is "4 13 9" || fail "the second Ctrl+N opened no plan"
+wait_seconds 20 kit_shape_is "4 14 9" || fail "the second Ctrl+N opened no plan"
 cascade || fail "no plan window after the second Ctrl+N"
 draw_straight
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null

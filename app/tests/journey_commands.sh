@@ -127,7 +127,7 @@ objects_of "$work/track.qvx" "$work/track.txt"
 [ "$(grep -c ' WZLine ' "$work/track.txt")" = 4 ] || fail "the two new straights are not in the plan: $(cat "$work/track.txt")"
 # Make path is the ninth of the Connect family's methods; the path runs from the first piece clicked to
 # the second.
-kit_click 1 3 "4 13 9" || fail "no Connect family on the Tool Kit"
+kit_click 1 3 "4 14 9" || fail "no Connect family on the Tool Kit"
 kit_click 2 9 "4 22" || fail "no Make path method among the Connect family's"
 wait_seconds 10 kit_checked 2 9 || fail "Make path was not picked"
 wait_seconds 20 plan_settled || fail "the plan window went away"
@@ -308,10 +308,10 @@ awk -v s="$start" -v e="$far" -v j="$joint" 'BEGIN { want = s + (e - s) * 90 / 2
 # (Ctrl+U) stands it up about that edge: two corners stay on the ground, C rises (or sinks) by its
 # distance from the edge.
 kit_click 1 1 "$(kit_shape)" 2>/dev/null
-wait_seconds 20 kit_shape_is "4 13 9" || fail "no draw tools on the Tool Kit: \"$(kit_shape)\""
-kit_click 2 7 "4 13 9" || fail "no polygon entry on the Tool Kit"
-wait_seconds 20 kit_shape_is "4 13 15" || fail "the polygon entry shows no methods: \"$(kit_shape)\""
-kit_click 3 14 "4 13 15" || fail "no polyline method"
+wait_seconds 20 kit_shape_is "4 14 9" || fail "no draw tools on the Tool Kit: \"$(kit_shape)\""
+kit_click 2 7 "4 14 9" || fail "no polygon entry on the Tool Kit"
+wait_seconds 20 kit_shape_is "4 14 15" || fail "the polygon entry shows no methods: \"$(kit_shape)\""
+kit_click 3 14 "4 14 15" || fail "no polyline method"
 wait_seconds 10 kit_checked 3 14 || fail "the polyline method was not picked"
 wait_seconds 20 plan_settled || fail "the plan window went away"
 ax=$((cx + 300)) ay=$((cy + 70))

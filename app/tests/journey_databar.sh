@@ -71,7 +71,7 @@ cascade_plan
 # With nothing chosen, the arc entry's template fills the bar with the values an arc can keep fixed,
 # each with a check box. A click on "Radius" (the third row under the heading) and Space tick its box;
 # Space again clears it.
-kit_click 2 2 "4 13 9" || fail "no arc entry on the Tool Kit"
+kit_click 2 2 "4 14 9" || fail "no arc entry on the Tool Kit"
 wait_seconds 20 data_bar_box || fail "no Data bar on the right"
 wait_seconds 10 rows_shown || fail "the Data bar shows no rows of the arc's template ($(bar_ink) dark pixels)"
 xdotool mousemove $((box_x - 100)) "$(row_y 3)" click 1
@@ -83,8 +83,8 @@ shoot_bar bar_ticked
 xdotool key space
 wait_seconds 10 bar_like bar_clear || fail "Space again did not clear the template's Radius"
 
-kit_click 2 1 "4 13 5" || fail "no line entry beside the arc's methods"
-wait_seconds 10 kit_shape_is "4 13 9" || fail "the line entry did not come back: \"$(kit_shape)\""
+kit_click 2 1 "4 14 5" || fail "no line entry beside the arc's methods"
+wait_seconds 10 kit_shape_is "4 14 9" || fail "the line entry did not come back: \"$(kit_shape)\""
 pick_freehand_lines
 shoot empty || fail "no picture of the plan"
 

@@ -119,13 +119,13 @@ wait_seconds 20 caption_active || fail "the layer sheet did not close on OK"
 
 # A box text below the straights, picked with the selection tool, made larger through Edit > Change >
 # Font (Alt+Shift+N): its sheet shows the text's words, and the size typed there is saved.
-kit_click 2 4 "4 13 9" || fail "no text entry on the Tool Kit"
-kit_click 3 1 "4 13 5" || fail "no box text method"
+kit_click 2 4 "4 14 9" || fail "no text entry on the Tool Kit"
+kit_click 3 1 "4 14 5" || fail "no box text method"
 wait_seconds 10 kit_checked 3 1 || fail "box texts were not picked"
 tx=$((cx + 50)) ty=$((cy + 178))
 drag $tx $ty $((tx + 80)) $((ty + 10)) $((tx + 180)) $((ty + 25))
 sleep 1
-kit_click 1 2 "4 13 5" || fail "no selection tool on the Tool Kit"
+kit_click 1 2 "4 14 5" || fail "no selection tool on the Tool Kit"
 sleep 1
 xdotool mousemove $((tx + 20)) $((ty + 8)) click 1
 sleep 1

@@ -47,8 +47,8 @@ settle
 [ "$(mesh_pixels_in "$cx" "$cy" "$cw" 300)" -lt 50 ] || fail "the mesh colour shows before a mesh is drawn"
 
 # The mesh entry is the kit's eighth drawing entry; its methods: rectangle, ellipse, freehand, defaults.
-kit_click 2 11 "4 13 9" || fail "no mesh entry on the Tool Kit"
-wait_seconds 20 kit_shape_is "4 13 4" || fail "the mesh entry shows no methods: \"$(kit_shape)\""
+kit_click 2 12 "4 14 9" || fail "no mesh entry on the Tool Kit"
+wait_seconds 20 kit_shape_is "4 14 4" || fail "the mesh entry shows no methods: \"$(kit_shape)\""
 wait_seconds 10 kit_checked 3 1 || fail "the rectangle is not the mesh entry's first method"
 settle
 
@@ -95,11 +95,11 @@ wait_seconds 20 caption_active || fail "the sheet did not close on OK"
 # point, the last point double-clicked.
 settle
 kit_click 1 1 "4 8" || fail "no draw tools on the Tool Kit of the selection tool"
-if ! wait_seconds 10 kit_shape_is "4 13 4"; then
-    kit_click 2 11 "4 13 9" || fail "no mesh entry on the Tool Kit"
+if ! wait_seconds 10 kit_shape_is "4 14 4"; then
+    kit_click 2 12 "4 14 9" || fail "no mesh entry on the Tool Kit"
 fi
-wait_seconds 20 kit_shape_is "4 13 4" || fail "the mesh entry shows no methods again: \"$(kit_shape)\""
-kit_click 3 3 "4 13 4" || fail "no freehand method"
+wait_seconds 20 kit_shape_is "4 14 4" || fail "the mesh entry shows no methods again: \"$(kit_shape)\""
+kit_click 3 3 "4 14 4" || fail "no freehand method"
 wait_seconds 10 kit_checked 3 3 || fail "the freehand method was not picked"
 settle
 tx=$((cx + 300)) ty=$((cy + 60))
@@ -115,7 +115,7 @@ shot freehand
 
 # (c) "Set mesh defaults" (the fourth method): 8 sides typed over the 32; then an ellipse dragged out
 # is an octagon.
-kit_click 3 4 "4 13 4" || fail "no mesh defaults method"
+kit_click 3 4 "4 14 4" || fail "no mesh defaults method"
 wait_seconds 20 dialog_up || fail "Set mesh defaults opened no dialog"
 xdotool key Tab
 sleep 0.2
@@ -123,7 +123,7 @@ xdotool type --delay 50 8
 xdotool key Return
 wait_seconds 20 caption_active || fail "the mesh defaults dialog did not close on OK"
 settle
-kit_click 3 2 "4 13 4" || fail "no ellipse method"
+kit_click 3 2 "4 14 4" || fail "no ellipse method"
 wait_seconds 10 kit_checked 3 2 || fail "the ellipse method was not picked"
 settle
 ex=$((cx + 40)) ey=$((cy + 220))
@@ -208,13 +208,13 @@ draw_entry() {
     shape=$(kit_shape)
     case "$shape" in
     "4 8") kit_click 1 1 "4 8" && false ;;
-    "4 13 "*) kit_click 2 "$1" "$shape" ;;
+    "4 14 "*) kit_click 2 "$1" "$shape" ;;
     *) false ;;
     esac
 }
 wait_seconds 30 draw_entry 7 || fail "no polygon entry on the Tool Kit: \"$(kit_shape)\""
-wait_seconds 20 kit_shape_is "4 13 15" || fail "the polygon entry shows no methods: \"$(kit_shape)\""
-kit_click 3 14 "4 13 15" || fail "no polyline method"
+wait_seconds 20 kit_shape_is "4 14 15" || fail "the polygon entry shows no methods: \"$(kit_shape)\""
+kit_click 3 14 "4 14 15" || fail "no polyline method"
 wait_seconds 10 kit_checked 3 14 || fail "the polyline method was not picked"
 settle
 click_at $((rx + 10)) $((ry + 10))
@@ -247,10 +247,10 @@ wait_seconds 30 trimmed_shows || fail "Ctrl+Y did not trim the mesh again"
 # (f) A tunnel opening drawn point to point across the octagon's middle; right-clicked, Edit >
 # Terrain mesh > Cut Mesh below Tunnel Opening (Ctrl+Shift+B) opens the notch between its base line
 # and its ticks. Deleting the opening closes the notch again, and Ctrl+Z brings both back.
-wait_seconds 30 draw_entry 13 || fail "no tunnel opening entry on the Tool Kit: \"$(kit_shape)\""
-wait_seconds 20 kit_shape_is "4 13 2" || fail "the tunnel entry shows no methods: \"$(kit_shape)\""
-kit_click 3 1 "4 13 2" || fail "no point-to-point tunnel method"
-wait_seconds 5 kit_checked 3 1 || kit_click 3 1 "4 13 2"
+wait_seconds 30 draw_entry 14 || fail "no tunnel opening entry on the Tool Kit: \"$(kit_shape)\""
+wait_seconds 20 kit_shape_is "4 14 2" || fail "the tunnel entry shows no methods: \"$(kit_shape)\""
+kit_click 3 1 "4 14 2" || fail "no point-to-point tunnel method"
+wait_seconds 5 kit_checked 3 1 || kit_click 3 1 "4 14 2"
 wait_seconds 10 kit_checked 3 1 || fail "point-to-point tunnel openings were not picked"
 settle
 bx=$((ex + 40)) by=$((ey + 52))

@@ -59,8 +59,8 @@ xdotool mousemove $((X + 300)) $((Y + 350))
 wait_seconds 20 plan_settled || fail "no plan window"
 xdotool mousemove $((cx + cw / 2)) $((cy + 150))
 for _ in $(seq 1 3); do xdotool click 4; sleep 0.05; done
-kit_click 2 5 "4 13 9" || fail "no turnout entry on the Tool Kit"
-kit_click 3 1 "4 13 9" || fail "no types for turnouts"
+kit_click 2 5 "4 14 9" || fail "no turnout entry on the Tool Kit"
+kit_click 3 1 "4 14 9" || fail "no types for turnouts"
 wait_seconds 10 kit_checked 3 1 || fail "the straight turnout was not picked"
 ax=$((cx + 30)) ay=$((cy + 140)) mid_x=$((cx + 130))
 xdotool mousemove $((mid_x - 2)) $((ay - 30))
@@ -71,9 +71,9 @@ xdotool click 1
 sleep 1
 
 # A view point below the turnout: the point entry's last method.
-kit_click 2 3 "4 13 9" || fail "no point entry on the Tool Kit"
-wait_seconds 10 kit_shape_is "4 13 5" || fail "the point entry shows \"$(kit_shape)\" methods"
-kit_click 3 5 "4 13 5" || fail "no view point method"
+kit_click 2 3 "4 14 9" || fail "no point entry on the Tool Kit"
+wait_seconds 10 kit_shape_is "4 14 5" || fail "the point entry shows \"$(kit_shape)\" methods"
+kit_click 3 5 "4 14 5" || fail "no view point method"
 wait_seconds 10 kit_checked 3 5 || fail "the view point method was not picked"
 xdotool mousemove $((mid_x + 40)) $((ay + 80)) click 1
 sleep 1

@@ -99,7 +99,7 @@ start_qvx
 wait_seconds 90 dialog_up || fail "no start-up wizard after the restart"
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 press_until_active Escape || fail "the start-up wizard did not close"
-wait_seconds 20 kit_shape_is "4 13 9" || fail "the plan did not open after the restart"
+wait_seconds 20 kit_shape_is "4 14 9" || fail "the plan did not open after the restart"
 wheel_zooms && fail "after the restart the wheel zooms the plan again"
 open_options
 sleep 1

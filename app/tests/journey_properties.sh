@@ -30,11 +30,6 @@ count_colour() {  # count_colour <colour> x0 y0 x1 y1
         awk -v c="$1" 'toupper($3) == c { n++ } END { print n + 0 }'
 }
 has_colour() { [ "$(count_colour "$@")" -ge 20 ]; }
-# The top row of the active caption in the screen's middle column, where dialogs open; another window
-# opened over it moves it.
-active_caption_top() { grab_txt "1x1024+640+0" | grep -i -m1 "#0A246A" | sed 's/^0,\([0-9]*\):.*/\1/'; }
-caption_moved() { local t; t=$(active_caption_top); [ -n "$t" ] && [ "$t" != "$1" ]; }
-caption_top_is() { [ "$(active_caption_top)" = "$1" ]; }
 
 # A paint range of 400 colours in the documents' support folder; the 321st is "Red oxide".
 paints="$work/docs/Quorvantis/Support Files"
@@ -286,9 +281,9 @@ wait_seconds 10 caption_active || fail "the Texture List did not close on OK"
 # "Object data", Alt+N names it "Pillar", Alt+S and Home make it a sphere and Alt+F gives it 12 facets.
 by=$((cy + 300))
 # The Tool Kit shows the selection tool's buttons since the sheets: its first brings the draw tools back.
-if ! kit_shape_is "4 13 9"; then
+if ! kit_shape_is "4 14 9"; then
     kit_click 1 1 "4 8" || fail "no draw tools on the Tool Kit of the selection tool"
-    wait_seconds 10 kit_shape_is "4 13 9" || fail "the draw tools did not come back: \"$(kit_shape)\""
+    wait_seconds 10 kit_shape_is "4 14 9" || fail "the draw tools did not come back: \"$(kit_shape)\""
 fi
 pick_freehand_lines
 drag $ax $by $((ax + 60)) $by $((ax + 140)) $by $((ax + 200)) $by

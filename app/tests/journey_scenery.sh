@@ -56,9 +56,9 @@ wait_seconds 10 at_most 0 "water" "$plan_water" $box || fail "water colour befor
 at_most 2 "ink" "$plan_ink" $tree_box || fail "something drawn where the tree goes" "$work/pixels.log"
 
 # An oak: the fractal plant entry (after the spline), its first species, one click.
-kit_click 2 9 "4 13 9" || fail "no fractal plant entry on the Tool Kit"
-wait_seconds 10 kit_shape_is "4 13 13" || fail "the plant entry shows no species: \"$(kit_shape)\""
-kit_click 3 1 "4 13 13" || fail "no oak among the species"
+kit_click 2 10 "4 14 9" || fail "no fractal plant entry on the Tool Kit"
+wait_seconds 10 kit_shape_is "4 14 13" || fail "the plant entry shows no species: \"$(kit_shape)\""
+kit_click 3 1 "4 14 13" || fail "no oak among the species"
 # The Tool Kit's width follows the entry's methods; the plan window moves with it.
 wait_seconds 20 plan_settled || fail "no plan window"
 tree_x=$((cx + 200)) tree_y=$((cy + 120))
@@ -69,8 +69,8 @@ wait_seconds 10 at_least 8 "ink" "$plan_ink" $tree_box || fail "the oak does not
 cp "$work/shot.png" "$work/tree.png"
 
 # A sheet of water: the water entry, a rectangle dragged wider than high.
-kit_click 2 12 "4 13 13" || fail "no water entry on the Tool Kit"
-wait_seconds 10 kit_shape_is "4 13 1" || fail "the water entry shows no method: \"$(kit_shape)\""
+kit_click 2 13 "4 14 13" || fail "no water entry on the Tool Kit"
+wait_seconds 10 kit_shape_is "4 14 1" || fail "the water entry shows no method: \"$(kit_shape)\""
 wait_seconds 20 plan_settled || fail "no plan window"
 box="$((cx + 4)) $((cy + 44)) $((cw - 60)) 250"
 x0=$((cx + 40)) y0=$((cy + 70))
@@ -80,11 +80,11 @@ wait_seconds 10 at_least 3000 "water" "$plan_water" $box || fail "the water does
 cp "$work/shot.png" "$work/water.png"
 
 # A tunnel opening from point to point across the lower plan.
-kit_click 2 13 "4 13 1" || fail "no tunnel opening entry on the Tool Kit"
-wait_seconds 10 kit_shape_is "4 13 2" || fail "the tunnel entry shows no methods: \"$(kit_shape)\""
+kit_click 2 14 "4 14 1" || fail "no tunnel opening entry on the Tool Kit"
+wait_seconds 10 kit_shape_is "4 14 2" || fail "the tunnel entry shows no methods: \"$(kit_shape)\""
 # The entry starts with its perpendicular method; a click right after the kit's new layout may miss.
-kit_click 3 1 "4 13 2" || fail "no point-to-point tunnel method"
-wait_seconds 5 kit_checked 3 1 || kit_click 3 1 "4 13 2"
+kit_click 3 1 "4 14 2" || fail "no point-to-point tunnel method"
+wait_seconds 5 kit_checked 3 1 || kit_click 3 1 "4 14 2"
 wait_seconds 10 kit_checked 3 1 || fail "point-to-point tunnel openings were not picked"
 wait_seconds 20 plan_settled || fail "no plan window"
 box="$((cx + 4)) $((cy + 44)) $((cw - 60)) 250"

@@ -2,15 +2,17 @@
 # A user letters a plan with the Tool Kit in the real qvx on an X display: a straight to mark, a box
 # text dragged open (it reads "Text"), its words and size typed on its "Position and font" page with
 # "Show in 3D" ticked, and an elevation marker hung from the straight's end. The words show in the plan
-# and, after the View bar's 3D button, as letters in the 3D view. A lamp clicked into the plan shows
-# as a disc, and a picture placed by dragging a rectangle and choosing its file in the dialog that
-# follows fills the rectangle. The plan saved through Save As holds the text as typed, the marker
-# referring to the straight, the lamp and the picture's file; opened again, the plan shows the words,
-# the lamp and the picture. In 3D, Show test spheres puts a green body round every object; they show
-# in the plan as discs, are saved in the plan and come back with it. An OBJ model imported twice with
-# File > Import > OBJ as Sharable Object (Shift+F2) gives two model objects sharing one loaded model:
-# their box shows in the reopened plan at the origin, and the plan saved again holds both with the
-# file's name.
+# (an outside reader, when installed, reads them back as typed) and, after the View bar's 3D button,
+# as letters in the 3D view. A lamp clicked into the plan shows as a disc, and a picture placed by
+# dragging a rectangle and choosing its file in the dialog that follows fills the rectangle. A bitmap
+# plant clicked beside it shows as a green disc and is named on its "Bitmap object" page, whose Select
+# imports its picture through the Texture List; the disc then takes the picture's colour. The plan
+# saved through Save As holds the text as typed, the marker referring to the straight, the lamp, the
+# picture's file and the named sprite with its picture; opened again, the plan shows the words, the lamp and the
+# picture. In 3D, Show test spheres puts a green body round every object; they show in the plan as
+# discs, are saved in the plan and come back with it. An OBJ model imported twice with File > Import >
+# OBJ as Sharable Object (Shift+F2) gives two model objects sharing one loaded model: their box shows
+# in the reopened plan at the origin, and the plan saved again holds both with the file's name.
 # Arguments: qvx and the object-listing program.
 set -u
 qvx="$1"
@@ -42,7 +44,15 @@ ink="(r + g + b < 0.4) ? 1 : 0"
 red="(r > 0.6 && g < 0.35 && b < 0.35) ? 1 : 0"
 # Test spheres, green, drawn see-through in 3D.
 green="(g > 0.45 && r < 0.3 && b < 0.3) ? 1 : 0"
+# A sprite without a picture: red 0, green 160, blue 0.
+plant="(g > 0.55 && g < 0.7 && r < 0.1 && b < 0.1) ? 1 : 0"
 lamp="(abs(r*255-180) < 4 && abs(g*255-180) < 4 && abs(b*255-180) < 4) ? 1 : 0"
+# A sprite's picture, orange above yellow, its orange, and the average of its bright pixels.
+leaves="$work/leaves.bmp"
+/usr/bin/convert -size 32x64 xc:'#FF8040' -fill '#F0C000' -draw 'rectangle 0,32 31,63' "BMP3:$leaves" ||
+    fail "no picture for the sprite"
+orange="(abs(r*255-255) < 6 && abs(g*255-128) < 6 && abs(b*255-64) < 6) ? 1 : 0"
+leafy="(abs(r*255-247) < 6 && abs(g*255-160) < 6 && abs(b*255-32) < 6) ? 1 : 0"
 picture="$work/site.jpg"
 /usr/bin/convert -size 120x90 xc:'#D01818' -fill '#1818D0' -draw 'rectangle 0,45 119,89' "$picture" ||
     fail "no test picture"
@@ -63,9 +73,9 @@ drag $lx $ly $((lx + 60)) $ly $((lx + 160)) $ly
 wait_seconds 10 at_least 100 "straight" "$ink" $lx $((ly - 2)) 160 5 || fail "the straight is not drawn" "$work/pixels.log"
 
 # The text entry (after the spiral) and its first method, a box dragged open.
-kit_click 2 4 "4 13 9" || fail "no text entry on the Tool Kit"
-wait_seconds 10 kit_shape_is "4 13 5" || fail "the text entry shows no methods: \"$(kit_shape)\""
-kit_click 3 1 "4 13 5" || fail "no box text method"
+kit_click 2 4 "4 14 9" || fail "no text entry on the Tool Kit"
+wait_seconds 10 kit_shape_is "4 14 5" || fail "the text entry shows no methods: \"$(kit_shape)\""
+kit_click 3 1 "4 14 5" || fail "no box text method"
 wait_seconds 10 kit_checked 3 1 || fail "box texts were not picked"
 settle
 tx=$((cx + 60)) ty=$((cy + 70))
@@ -94,12 +104,18 @@ xdotool mousemove $((tx + 30)) $((ty + 200)) click 1
 # shellcheck disable=SC2086
 wait_seconds 10 at_least 150 "letters" "$ink" $tx $ty 260 60 || fail "the typed words do not show in the plan" "$work/pixels.log"
 cp "$work/shot.png" "$work/lettered.png"
+# Read back by an outside reader, the words are the ones typed.
+if command -v tesseract >/dev/null; then
+    /usr/bin/convert "$work/lettered.png" -crop "260x60+$tx+$ty" +repage "$work/words.png"
+    read_back=$(tesseract "$work/words.png" - 2>/dev/null | tr -s ' \n' ' ' | sed 's/ $//')
+    [ "$read_back" = "Main yard" ] || fail "the plan's letters read \"$read_back\", not \"Main yard\""
+fi
 
 # An elevation marker (the entry's second method) hung from the straight's right end.
 # The sheet left the selection tool current: the draw tools first.
 kit_click 1 1 "4 8" || fail "no draw tools on the Tool Kit of the selection tool"
-wait_seconds 10 kit_shape_is "4 13 5" || fail "the draw tools did not come back with the text entry: \"$(kit_shape)\""
-kit_click 3 2 "4 13 5" || fail "no elevation marker method"
+wait_seconds 10 kit_shape_is "4 14 5" || fail "the draw tools did not come back with the text entry: \"$(kit_shape)\""
+kit_click 3 2 "4 14 5" || fail "no elevation marker method"
 wait_seconds 10 kit_checked 3 2 || fail "elevation markers were not picked"
 settle
 drag $((lx + 158)) $ly $((lx + 200)) $((ly - 30)) $((lx + 240)) $((ly - 40))
@@ -108,9 +124,9 @@ wait_seconds 10 at_least 20 "leader" "$ink" $((lx + 160)) $((ly - 40)) 80 40 || 
 cp "$work/shot.png" "$work/marker.png"
 
 # A lamp: the point entry's fourth method, a click in the plan's upper right.
-kit_click 2 3 "4 13 5" || fail "no point entry on the Tool Kit"
+kit_click 2 3 "4 14 5" || fail "no point entry on the Tool Kit"
 wait_seconds 10 kit_checked 2 3 || fail "the point entry was not picked"
-kit_click 3 4 "4 13 5" || fail "no lamp method"
+kit_click 3 4 "4 14 5" || fail "no lamp method"
 wait_seconds 10 kit_checked 3 4 || fail "lamps were not picked"
 settle
 mx=$((cx + cw - 150)) my=$((cy + 90))
@@ -121,9 +137,9 @@ cp "$work/shot.png" "$work/lamp.png"
 
 # A picture: the image entry, a rectangle dragged below the text, then its file in the dialog that
 # opens once the button is up. Its 4:3 proportion narrows the rectangle.
-kit_click 2 10 "4 13 5" || fail "no image entry on the Tool Kit"
-wait_seconds 10 kit_shape_is "4 13 1" || fail "the image entry shows no method: \"$(kit_shape)\""
-kit_click 3 1 "4 13 1" || fail "no image method"
+kit_click 2 11 "4 14 5" || fail "no image entry on the Tool Kit"
+wait_seconds 10 kit_shape_is "4 14 1" || fail "the image entry shows no method: \"$(kit_shape)\""
+kit_click 3 1 "4 14 1" || fail "no image method"
 wait_seconds 10 kit_checked 3 1 || fail "images were not picked"
 settle
 ix=$((cx + 60)) iy=$((cy + 145))
@@ -135,6 +151,59 @@ wait_seconds 20 caption_active || fail "the picture's file dialog did not close"
 # shellcheck disable=SC2086
 wait_seconds 20 at_least 300 "picture" "$red" $ix $iy 140 60 || fail "the picture does not show" "$work/pixels.log"
 cp "$work/shot.png" "$work/picture.png"
+
+# A bitmap plant: its entry (after the splines) and a click right of the picture put a sprite there,
+# a green disc while it has no picture; its "Bitmap object" page names it.
+kit_click 2 9 "4 14 1" || fail "no bitmap plant entry on the Tool Kit"
+wait_seconds 10 kit_shape_is "4 14 13" || fail "the bitmap plant entry shows no methods: \"$(kit_shape)\""
+settle
+sx=$((ix + 200)) sy=$((iy + 30))
+xdotool mousemove $sx $sy click 1
+# A tenth of a metre wide: zoomed in twice at it (F), it shows as a disc.
+kit_click 1 1 "4 14 13" || fail "no selection tool on the Tool Kit"
+xdotool mousemove $sx $sy
+key f
+key f
+# shellcheck disable=SC2086
+wait_seconds 10 at_least 60 "sprite" "$plant" $((sx - 20)) $((sy - 20)) 40 40 || fail "the sprite does not show" "$work/pixels.log"
+cp "$work/shot.png" "$work/sprite.png"
+xdotool mousemove $sx $sy click 3
+sleep 1
+xdotool key p
+wait_seconds 20 dialog_up || fail "Properties opened no sheet for the sprite"
+# Its picture: Select (Alt+S) opens the plan's Texture List, Import (Alt+I) reads a file into it and
+# OK hands it to the page, which names the sprite after the file; the name typed then replaces it.
+page_top=$(active_caption_top)
+xdotool key alt+s
+wait_for 10 caption_moved "$page_top" || fail "Select opened no Texture List"
+list_top=$(active_caption_top)
+xdotool key alt+i
+wait_for 10 caption_moved "$list_top" || fail "Import opened no file dialog"
+xdotool type --delay 20 "$leaves"
+xdotool key Return
+wait_for 10 caption_top_is "$list_top" || fail "the file dialog did not go back to the Texture List"
+xdotool key Return
+wait_for 10 caption_top_is "$page_top" || fail "the Texture List did not go back to the sprite's page"
+# The page shows the picture beside Select; a click in the Name field, 55 pixels under the caption's top.
+# shellcheck disable=SC2086
+wait_for 10 at_least 300 "picture on the page" "$orange" 400 $page_top 80 160 ||
+    fail "the sprite's page does not show the picture chosen" "$work/pixels.log"
+xdotool mousemove 491 $((page_top + 55)) click 1
+xdotool key End shift+Home
+xdotool type --delay 50 "Old oak"
+import -window root "$work/spritepage.png" 2>/dev/null
+xdotool key Return
+wait_seconds 20 caption_active || fail "the sprite's sheet did not close on OK"
+# shellcheck disable=SC2086
+wait_seconds 10 at_least 60 "sprite picture" "$leafy" $((sx - 20)) $((sy - 20)) 40 40 ||
+    fail "the sprite's disc does not take its picture's colour" "$work/pixels.log"
+cp "$work/shot.png" "$work/spritepicture.png"
+# B twice at the same place: the plan as it was; a click on nothing leaves nothing selected (Show
+# test spheres shows the selection's spheres only).
+xdotool mousemove $sx $sy
+key b
+key b
+xdotool mousemove $((tx + 30)) $((ty + 200)) click 1
 
 save_as "$plan"
 "$list_objects" "$plan" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
@@ -150,6 +219,7 @@ awk -v n="$line_number" '$1 == 6 && $8 == n && $9 > 90000000 && $9 <= 100000000 
 grep -q '^12 WZLight ' "$work/objects.txt" || fail "the saved plan lacks the lamp" "$work/objects.txt"
 grep -qF "WZImage" "$work/objects.txt" && grep -qF "\"$picture\"" "$work/objects.txt" ||
     fail "the saved plan lacks the picture's file: $(cat "$work/objects.txt")"
+grep -q '^43 WZSprite .* "Old oak" 0.1000 "leaves"$' "$work/objects.txt" || fail "the saved plan lacks the named sprite" "$work/objects.txt"
 
 # The 3D View button, the first of the View bar: the grid goes, the letters stand on their plate.
 box="$((cx + 4)) $((cy + 44)) $((cw - 60)) 250"

@@ -83,7 +83,7 @@ xdotool key Return
 wait_seconds 20 caption_active || fail "the report did not close"
 
 # The select tool, then the plan's menu of an empty place: Sectional Builder asks for its library.
-kit_click 1 2 "4 13 9" || fail "no select tool on the Tool Kit"
+kit_click 1 2 "4 14 9" || fail "no select tool on the Tool Kit"
 sleep 1
 xdotool mousemove $((X + 600)) $((Y + 480)) click 3
 sleep 1

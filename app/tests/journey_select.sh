@@ -42,8 +42,8 @@ drag $ax $by $((ax + 60)) $by $((ax + 140)) $by $((ax + 200)) $by
 # The straight turnout (the fourth entry, its first type) clicked on the upper straight left of its
 # middle, 2 pixels below its centre line as a user aims: the straight under the pointer shows in the
 # highlight colour before the press; no message box after it.
-kit_click 2 5 "4 13 9" || fail "no turnout entry on the Tool Kit"
-kit_click 3 1 "4 13 9" || fail "no types for turnouts"
+kit_click 2 5 "4 14 9" || fail "no turnout entry on the Tool Kit"
+kit_click 3 1 "4 14 9" || fail "no types for turnouts"
 wait_seconds 10 kit_checked 3 1 || fail "the straight turnout was not picked"
 mid_x=$((ax + 100))
 turnout_x=$((ax + 60))

@@ -89,7 +89,7 @@ cp "$work/wizard.png" "$work/wizard-cleared.png"
 xdotool mousemove $((wx + 103)) $((wy + 102)) click 1
 sleep 0.5
 xdotool key Return
-wait_seconds 20 kit_shape_is "4 13 9" || fail "Flex Track did not start a plan with the draw tools: \"$(kit_shape)\""
+wait_seconds 20 kit_shape_is "4 14 9" || fail "Flex Track did not start a plan with the draw tools: \"$(kit_shape)\""
 for value in '"StartupMode" REG_DWORD dword 3' '"SectionalBuilder" REG_DWORD dword 0' '"StartupWizard1" REG_DWORD dword 0'; do
     grep -q "$value" "$work/registry" || fail "the wizard did not store $value: $(grep -E 'Startup|Sectional' "$work/registry")"
 done
@@ -276,7 +276,7 @@ wait_seconds 30 textures_saved || fail "the saved plan lacks the textures folder
 
 # A right click on the Draw family button shows nothing; on Draw Line it plays the line's
 # demonstration (red, then blue) until OK.
-kit_right_click() { wait_seconds 20 kit_shape_is "4 13 9" && xdotool mousemove $(kit_icons | awk -v g="$1" '$1 == g { print $2, $3; exit }') click 3; }
+kit_right_click() { wait_seconds 20 kit_shape_is "4 14 9" && xdotool mousemove $(kit_icons | awk -v g="$1" '$1 == g { print $2, $3; exit }') click 3; }
 # The picture in the active window (below its caption, the only one in the active colour).
 picture_shown() {
     local colour="$1" caption box

@@ -88,18 +88,18 @@ moved=$(/usr/bin/compare -metric AE "$work/ruler0.png" "$work/ruler1.png" null: 
 
 # (a) The reference straight (line entry, freehand), 200 pixels long; points below are relative to
 # the plan window's caption.
-kit_pick 2 1 "4 13 9" "4 13 9" || fail "no line entry on the Tool Kit"
-kit_pick 3 1 "4 13 9" || fail "no methods for lines"
+kit_pick 2 1 "4 14 9" "4 14 9" || fail "no line entry on the Tool Kit"
+kit_pick 3 1 "4 14 9" || fail "no methods for lines"
 settle
 ax=60 ay=80
 drag $(abs $ax $ay $((ax + 80)) $ay $((ax + 200)) $ay)
 # A rectangle dragged (polygon entry, second method) and a freehand outline (its thirteenth).
-kit_pick 2 7 "4 13 9" "4 13 15" || fail "no polygon entry on the Tool Kit"
-kit_pick 3 2 "4 13 15" || fail "no methods for polygons"
+kit_pick 2 7 "4 14 9" "4 14 15" || fail "no polygon entry on the Tool Kit"
+kit_pick 3 2 "4 14 15" || fail "no methods for polygons"
 settle
 px=60 py=120 qx=200 qy=220
 drag $(abs $px $py $((px + 50)) $((py + 40)) $qx $qy)
-kit_pick 3 13 "4 13 15" || fail "no freehand polygons"
+kit_pick 3 13 "4 14 15" || fail "no freehand polygons"
 settle
 freehand="260 120 360 140 330 230 250 200"
 outline $(abs $freehand)
@@ -110,13 +110,13 @@ done
 
 # (b) An arc from its centre, then "Easement and line" (the line entry's eighth method) pressed where
 # the arc ends and dragged up along it.
-kit_pick 2 2 "4 13 15" "4 13 5" || fail "no arc entry on the Tool Kit"
-kit_pick 3 1 "4 13 5" || fail "no methods for arcs"
+kit_pick 2 2 "4 14 15" "4 14 5" || fail "no arc entry on the Tool Kit"
+kit_pick 3 1 "4 14 5" || fail "no methods for arcs"
 settle
 ox=420 oy=160 rx=460
 drag $(abs $ox $oy $((ox + 20)) $oy $rx $oy)
-kit_pick 2 1 "4 13 5" "4 13 9" || fail "no line entry"
-kit_pick 3 8 "4 13 9" || fail "no easement and line"
+kit_pick 2 1 "4 14 5" "4 14 9" || fail "no line entry"
+kit_pick 3 8 "4 14 9" || fail "no easement and line"
 settle
 drag $(abs $rx $oy $rx $((oy - 30)) $rx $((oy - 60)) $rx $((oy - 90)))
 shoot
@@ -124,7 +124,7 @@ dark_near $(abs $((rx + 1)) $((oy - 70))) || dark_near $(abs $((rx + 3)) $((oy -
     fail "no straight drawn off the arc"
 
 # (c) A spline clicked point by point (the spline entry).
-kit_pick 2 8 "4 13 9" "4 13 7" || fail "no spline entry on the Tool Kit"
+kit_pick 2 8 "4 14 9" "4 14 7" || fail "no spline entry on the Tool Kit"
 settle
 spline="60 260 160 240 260 280"
 outline $(abs $spline)
@@ -133,7 +133,7 @@ dark_near $(abs 160 240) || fail "no spline drawn through its clicks"
 
 # (d) Its middle vertex dragged 40 pixels up: a double click on it with the select tool edits it through
 # handles on its vertices; a double click beside it opens its sheet, whose OK keeps the edit.
-kit_pick 1 2 "4 13 7" || fail "no select tool on the Tool Kit"
+kit_pick 1 2 "4 14 7" || fail "no select tool on the Tool Kit"
 settle
 xdotool mousemove $(abs 160 240)
 sleep 0.25

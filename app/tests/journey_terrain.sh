@@ -118,9 +118,9 @@ read -r mw mh mx my < <(/usr/bin/convert "$work/frame.png" -fill black +opaque "
     -format "%w %h %X %Y" info: 2>/dev/null | tr -d '+')
 [ "${mw:-0}" -ge 40 ] || fail "the mesh is not on the screen to plant on"
 mx=$((X + mx)) my=$((Y + my))
-kit_click 2 9 "4 13 9" || fail "no fractal plant entry on the Tool Kit: \"$(kit_shape)\""
-wait_seconds 10 kit_shape_is "4 13 13" || fail "the plant entry shows no species: \"$(kit_shape)\""
-kit_click 3 1 "4 13 13" || fail "no oak among the species"
+kit_click 2 10 "4 14 9" || fail "no fractal plant entry on the Tool Kit: \"$(kit_shape)\""
+wait_seconds 10 kit_shape_is "4 14 13" || fail "the plant entry shows no species: \"$(kit_shape)\""
+kit_click 3 1 "4 14 13" || fail "no oak among the species"
 wait_seconds 10 kit_checked 3 1 || fail "the oak was not picked"
 grab_region "${WIDTH}x${HEIGHT}+$X+$Y" "$work/frame.png"
 read -r mw mh mx my < <(/usr/bin/convert "$work/frame.png" -fill black +opaque "rgb(200,60,160)" -trim \

@@ -58,8 +58,8 @@ wait_seconds 10 inked_at_least 6 $((x0 + 136)) $((y0 - 3)) 9 7 || fail "a gap be
 
 # The arc: the Projecting method (the fourth for arcs), pressed a pixel off the second straight's
 # free end and dragged below it.
-kit_click 2 2 "4 13 9" || fail "no arc entry on the Tool Kit"
-kit_click 3 4 "4 13 5" || fail "no methods for arcs"
+kit_click 2 2 "4 14 9" || fail "no arc entry on the Tool Kit"
+kit_click 3 4 "4 14 5" || fail "no methods for arcs"
 wait_seconds 10 kit_checked 3 4 || fail "projecting arcs were not picked"
 wait_seconds 20 plan_settled || fail "the plan window went away"
 drag $((x0 + 271)) $((y0 + 1)) $((x0 + 280)) $((y0 + 10)) $((x0 + 290)) $((y0 + 30)) $((x0 + 305)) $((y0 + 50))

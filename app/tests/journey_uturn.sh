@@ -45,7 +45,7 @@ inked_at_least 1 $((x0 + 215)) $((y0 + 10)) 80 60 && fail "ink beyond the straig
 
 # The Connect family (third of the first group) with the method it starts with; a click near each
 # right end.
-kit_click 1 3 "4 13 9" || fail "no Connect family on the Tool Kit"
+kit_click 1 3 "4 14 9" || fail "no Connect family on the Tool Kit"
 wait_seconds 20 kit_checked 1 3 || fail "the Connect family was not picked"
 wait_seconds 20 plan_settled || fail "the plan window went away"
 xdotool mousemove $((x0 + 190)) $y0

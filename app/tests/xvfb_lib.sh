@@ -124,6 +124,11 @@ caption_active() { caption_colour_is "10,36,106" "0A246A" "0a246a"; }
 caption_inactive() { caption_colour_is "128,128,128" "808080"; }
 # A dialog that has come up and stays up: the inactive caption twice, half a second apart.
 dialog_up() { caption_inactive && sleep 0.5 && caption_inactive; }
+# The top row of the active caption in the screen's middle column, where dialogs open; another window
+# opened over it moves it.
+active_caption_top() { grab_txt "1x1024+640+0" | grep -i -m1 "#0A246A" | sed 's/^0,\([0-9]*\):.*/\1/'; }
+caption_moved() { local t; t=$(active_caption_top); [ -n "$t" ] && [ "$t" != "$1" ]; }
+caption_top_is() { [ "$(active_caption_top)" = "$1" ]; }
 
 # A key that arrives while the display window is still taking the focus can be lost: press again.
 press_until_active() {  # press_until_active <key>
@@ -184,7 +189,7 @@ kit_buttons() {
         }'
 }
 kit_icons() { kit_buttons | awk '{ print $1, $2, $3 }'; }
-# The number of buttons in each group, as "4 13 9".
+# The number of buttons in each group, as "4 14 9".
 kit_shape() { kit_icons | awk '{ n[$1]++; g = $1 } END { for (i = 1; i <= g; i++) printf "%s%d", (i > 1 ? " " : ""), n[i] }'; }
 kit_shape_is() { [ "$(kit_shape)" = "$1" ]; }
 
@@ -277,7 +282,7 @@ start_new_plan() {
     wait_seconds 90 dialog_up || fail "no start-up wizard" "$work/pixels.log"
     timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
     press_until_active Escape || fail "the start-up wizard did not close"
-    wait_seconds 20 kit_shape_is "4 13 9" || fail "the plan did not open with the draw tools: \"$(kit_shape)\""
+    wait_seconds 20 kit_shape_is "4 14 9" || fail "the plan did not open with the draw tools: \"$(kit_shape)\""
 }
 
 # File > Save As with the typed name; the file must appear and the dialog close.
@@ -323,8 +328,8 @@ cascade_plan() {
 
 # The line entry's freehand method picked on the Tool Kit; then the plan window is found (cx, cy, cw).
 pick_freehand_lines() {
-    kit_click 2 1 "4 13 9" || fail "no line entry on the Tool Kit"
-    kit_click 3 1 "4 13 9" || fail "no methods for lines"
+    kit_click 2 1 "4 14 9" || fail "no line entry on the Tool Kit"
+    kit_click 3 1 "4 14 9" || fail "no methods for lines"
     wait_seconds 10 kit_checked 3 1 || fail "freehand lines were not picked"
     wait_seconds 20 plan_settled || fail "no plan window"
 }

@@ -37,8 +37,8 @@ line_end_x=$((line_x + 130 - cx))
 
 # The arc: the projecting method (the fourth for arcs) pressed on the straight's end leaves it
 # tangent with the document's fixed radius; the drag picks the side.
-kit_click 2 2 "4 13 9" || fail "no arc entry on the Tool Kit"
-kit_click 3 4 "4 13 5" || fail "no methods for arcs"
+kit_click 2 2 "4 14 9" || fail "no arc entry on the Tool Kit"
+kit_click 3 4 "4 14 5" || fail "no methods for arcs"
 wait_seconds 10 kit_checked 3 4 || fail "projecting arcs were not picked"
 wait_seconds 20 plan_settled || fail "the plan window went away"
 [ "$cx $cy $cw" = "$plan_place" ] || fail "the plan window moved from $plan_place to $cx $cy $cw with the tool"

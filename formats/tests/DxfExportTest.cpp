@@ -6,10 +6,12 @@
 #include "formats/dwg/DxfChoices.h"
 #include "formats/dwg/DxfExport.h"
 #include "objects/WZMath.h"
+#include "scenery/text/WZText.h"
 #include "scenery/plant/WZRuleFractal.h"
 #include "track/line/WZLine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -267,6 +269,41 @@ TEST_F(DxfExportTest, BodiesArePointsWhereTheyStand)
         "    print(e.dxftype(), e.dxf.layer, e.dxf.color, \"%g %g %g\" % tuple(e.dxf.location))\n",
         dxf);
     EXPECT_EQ(seen, (std::vector<std::string>{"POINT Scenery 1 1000 2000 250", "POINT Scenery 3 3000 1000 0"}));
+}
+
+// A text is one TEXT entity: its baseline one size below the top-left corner (turned with the text),
+// its height the size, its rotation the text's angle, in the colour index nearest to its own colour.
+TEST_F(DxfExportTest, TextsAreTextEntitiesOnTheirBaseline)
+{
+    WZLayer* labels = AddLayer("Labels", RGB(0, 0, 255));
+    const auto addText = [&](const char* words, WZVector3 at, double angle, COLORREF colour) {
+        auto* text = new WZText(doc.get());
+        text->SetLayer(labels, FALSE);
+        text->SetText(words);
+        text->SetSize(0.05);
+        text->SetAngle(angle);
+        text->mStart = at;
+        text->SetColor(colour);
+        doc->AssignObjectNumber(text, TRUE, nullptr);
+        doc->AddObject(text, TRUE, FALSE);
+    };
+    addText("Main Street", {1.0, 2.0, 0.0}, 0.0, RGB(250, 0, 0));
+    addText("Depot", {3.0, 1.0, 0.1}, std::acos(-1.0) / 2.0, RGB(0, 250, 0));
+    qvx::FixedDxfChoices millimetres(kMillimetres);
+    const std::string dxf = folder.File("texts.dxf");
+    ASSERT_TRUE(qvx::WriteDxfDwgFile(dxf.c_str(), *doc, true, millimetres).saved);
+
+    if (!qvx::test::HasEzdxf())
+        GTEST_SKIP() << "no ezdxf";
+    const std::vector<std::string> seen = qvx::test::RunEzdxf(
+        "import sys, ezdxf\n"
+        "doc = ezdxf.readfile(sys.argv[1])\n"
+        "for e in doc.modelspace():\n"
+        "    p = e.dxf.insert\n"
+        "    print(e.dxftype(), e.dxf.layer, e.dxf.color, e.dxf.text, \"%g %g %g %g %g\" % (p.x, p.y, p.z, e.dxf.height, e.dxf.rotation))\n",
+        dxf);
+    EXPECT_EQ(seen, (std::vector<std::string>{"TEXT Labels 1 Main Street 1000 1950 0 50 0",
+                                              "TEXT Labels 3 Depot 3050 1000 100 50 90"}));
 }
 
 TEST_F(DxfExportTest, LibreDwgReadsTheDwgBack)

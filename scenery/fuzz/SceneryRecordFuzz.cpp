@@ -1,6 +1,6 @@
-// Arbitrary bytes as a water, fractal plant, tunnel opening, text, light, image or grid record (file records
-// at the version byte 1 picks, or state records), as a plant's rule grown a few levels deep, or as a
-// text laid out in 3D lines: a failure must be the archive's or a refused state, and growth and layout
+// Arbitrary bytes as a water, fractal plant, tunnel opening, text, light, image, grid or sprite record
+// (file records at the version byte 1 picks, or state records), as a plant's rule grown a few levels
+// deep, or as a text laid out in 3D lines: a failure must be the archive's or a refused state, and growth and layout
 // must end within their limits.
 
 #include "scenery/fuzz/RecordReading.h"
@@ -8,6 +8,7 @@
 #include "scenery/image/WZImage.h"
 #include "scenery/light/WZLight.h"
 #include "scenery/plant/WZRuleFractal.h"
+#include "scenery/sprite/WZSprite.h"
 #include "scenery/text/TextLayout.h"
 #include "scenery/text/WZText.h"
 #include "scenery/tunnel/WZTunnelOpening.h"
@@ -70,13 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ReadRecord<WZText>(data + 2, size - 2, (data[0] & 0x80) != 0, version);
         return 0;
     }
-    // Bit 5 picks a light, an image or a grid by the two lowest bits.
+    // Bit 5 picks a light, an image, a grid or a sprite by the two lowest bits.
     if ((data[0] & 0x20) != 0) {
         const bool state = (data[0] & 0x80) != 0;
         const int version = kVersions[data[1] % 16];
         switch (data[0] & 0x03) {
         case 1: ReadRecord<WZImage>(data + 2, size - 2, state, version); break;
         case 2: ReadRecord<WZGrid>(data + 2, size - 2, state, version); break;
+        case 3: ReadRecord<WZSprite>(data + 2, size - 2, state, version); break;
         default: ReadRecord<WZLight>(data + 2, size - 2, state, kLightVersions[data[1] % 6]); break;
         }
         return 0;

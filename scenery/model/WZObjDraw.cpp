@@ -4,6 +4,7 @@
 #include "scenery/model/WZObj.h"
 
 #include "codecs/ObjModel.h"
+#include "objects/OwnDisplayList.h"
 #include "objects/PlanRect.h"
 #include "platform/gdi/CDC.h"
 
@@ -84,22 +85,9 @@ void WZObj::Draw3D(CDrawContext& view, int /*mode*/, COLORREF /*colour*/)
         for (int c = 0; c < 4; ++c)
             columns[4 * c + r] = mModelMatrix.at(r, c);
     }
-    if (view.mPicking)
-        glPushName(static_cast<GLuint>(mNumber));
     glPushMatrix();
     glMultMatrixd(columns);
-    const bool callList = mDisplayList != 0 && !IsDisplayListStale() && !view.mCompiling && !view.mNoListState;
-    const bool compile = !callList && !view.mPicking && !view.mPrinting && !view.mCompiling && !view.mNoListState;
-    if (callList) {
-        glCallList(mDisplayList);
-    } else {
-        if (compile && mDisplayList == 0)
-            mDisplayList = glGenLists(1);
-        const bool compiling = compile && mDisplayList != 0;
-        if (compiling) {
-            glNewList(mDisplayList, GL_COMPILE_AND_EXECUTE);
-            mFlags3 &= static_cast<BYTE>(~qvx::kFlag3ListStale);
-        }
+    qvx::DrawThroughOwnList(*this, view, [&] {
         const COLORREF fill = AdjustColor(view, mFillColor);
         glColor4ub(GetRValue(fill), GetGValue(fill), GetBValue(fill), static_cast<GLubyte>(GetOpacity()));
         // A mirrored matrix turns the winding round: the front faces stay in front.
@@ -109,10 +97,6 @@ void WZObj::Draw3D(CDrawContext& view, int /*mode*/, COLORREF /*colour*/)
         DrawModel();
         if (mirrored)
             glFrontFace(GL_CCW);
-        if (compiling)
-            glEndList();
-    }
+    });
     glPopMatrix();
-    if (view.mPicking)
-        glPopName();
 }

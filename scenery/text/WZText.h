@@ -114,6 +114,8 @@ public:
 
     int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;
     void Draw3D(CDrawContext& view, int mode, COLORREF colour) override;
+    // One TEXT entity with its baseline one size below the top-left corner.
+    int ExportToDwg(void* context, void* record, void* entity, void* common, double scale) override;
     void GetBounds(const CDrawContext& view) override;
     int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;

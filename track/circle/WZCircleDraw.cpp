@@ -8,7 +8,7 @@
 #include "dwgkit/core/DwgKitRecords.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
-#include "objects/DrawingPalette.h"
+#include "objects/DwgEntity.h"
 #include "track/TrackDisplayList.h"
 #include "track/circle/WZCircle.h"
 #include "track/TrackCodes.h"
@@ -268,33 +268,22 @@ void WZCircle::Draw3D(CDrawContext& view, int mode, COLORREF colour)
 int WZCircle::ExportEntity(void* context, void* record, void* entity, void* common, double scale,
                            bool fullCircle) const
 {
-    auto* drawing = static_cast<DwgKitDrawing*>(context);
-    auto* list = static_cast<DwgKitRecordList*>(record);
-    auto* head = static_cast<DwgKitEntityRecord*>(entity);
-    auto* data = static_cast<DwgKitEntityData*>(common);
-    if (drawing == nullptr || list == nullptr || data == nullptr || head == nullptr)
+    qvx::DwgEntity e;
+    if (!e.Begin(context, record, entity, common))
         return 0;
-    DwgKitEntityDefaults(drawing, head, data);
     const DwgKitPoint3 centre{mArcCenter.x * scale, mArcCenter.y * scale, mArcCenter.z * scale};
     if (fullCircle) {
-        head->type = kDwgKitCircle;
-        data->circle.centre = centre;
-        data->circle.radius = mArcRadius * scale;
+        e.head->type = kDwgKitCircle;
+        e.data->circle.centre = centre;
+        e.data->circle.radius = mArcRadius * scale;
     } else {
-        head->type = kDwgKitArc;
-        data->arc.centre = centre;
-        data->arc.radius = mArcRadius * scale;
-        data->arc.startAngle = mStartAngle;
-        data->arc.endAngle = mEndAngle;
+        e.head->type = kDwgKitArc;
+        e.data->arc.centre = centre;
+        e.data->arc.radius = mArcRadius * scale;
+        e.data->arc.startAngle = mStartAngle;
+        e.data->arc.endAngle = mEndAngle;
     }
-    head->colour = static_cast<int16_t>(NearestPaletteIndex(mColor, qvx::DrawingPalette()));
-    DwgKitNextHandle(drawing, &head->handle);
-    DwgKitHandle layer;
-    if (mLayer != nullptr)
-        std::copy(std::begin(mLayer->mDwgHandle), std::end(mLayer->mDwgHandle), layer.b);
-    if (!layer.IsNull())
-        head->layer = layer;
-    return DwgKitAddEntity(drawing, list, head, data);
+    return e.Finish(*this);
 }
 
 int WZCircle::ExportToDwg(void* context, void* record, void* entity, void* common, double scale)

@@ -7,6 +7,7 @@
 #include "objects/WZSymbol.h"
 #include "objects/WZTextureRef.h"
 #include "scenery/grid/WZGrid.h"
+#include "scenery/sprite/WZSprite.h"
 #include "scenery/water/WZWater.h"
 #include "terrain/mesh/WZMesh.h"
 #include "track/polygon/WZPolygon.h"
@@ -18,6 +19,7 @@
 #include "ui/properties/LineStylePage.h"
 #include "ui/properties/MathPage.h"
 #include "ui/properties/RollingStockPage.h"
+#include "ui/properties/SpritePage.h"
 #include "ui/properties/TexturePropertyPage.h"
 
 #include <memory>
@@ -121,6 +123,13 @@ int RunSharedPages(CPropertySheet& sheet, WZObject& object)
     auto* doc = dynamic_cast<CDocInfo*>(object.GetDocument());
     if (doc == nullptr)
         return static_cast<int>(sheet.DoModal());
+    // A sprite's own page comes first.
+    std::optional<CWZSpritePropertyPage> sprite;
+    std::optional<SharedPage> spriteShown;
+    if (auto* asSprite = dynamic_cast<WZSprite*>(&object)) {
+        sprite.emplace(doc, asSprite);
+        spriteShown.emplace(sheet, *sprite);
+    }
     std::optional<CWZGroupPropertyPage> group;
     std::optional<SharedPage> groupShown;
     WZGroup* madeLabelOf = nullptr;

@@ -311,9 +311,21 @@ void AddCutAndFillSelect()
         .Register();
 }
 
+// The picture is painted by the page beside the button, at (90, 30) pixels.
+void AddSpritePage()
+{
+    DialogTemplateBuilder page(kSpritePageTemplate, "Bitmap object", 250, 120);
+    page.Page()
+        .LText("Name", -1, {5, 7, 25, 8})
+        .EditText(3174, {32, 5, 150, 12}, ES_AUTOHSCROLL)
+        .PushButton("&Select", 3082, {5, 22, 45, 14})
+        .Register();
+}
+
 void AddTemplates()
 {
     AddCutAndFillSelect();
+    AddSpritePage();
     AddDimensionPage();
     AddMathPage();
     AddTexturePage();

@@ -15,6 +15,7 @@ constexpr UINT kTexturePageTemplate = 3411;
 constexpr UINT kMathPageTemplate = 7038;
 constexpr UINT kDimensionPageTemplate = 3398;
 constexpr UINT kCutAndFillSelectTemplate = 3401;
+constexpr UINT kSpritePageTemplate = 3417;
 
 void LoadPropertyResources();
 

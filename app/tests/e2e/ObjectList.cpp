@@ -2,7 +2,8 @@
 // and end point in metres, object number, the numbers of the neighbours at its start and end, and the
 // line colour as six hexadecimal digits (blue, green, red). Texts add their size in metres, 1 when
 // shown in 3D (else 0), and their words in quotes, line feeds as "|"; images their file in quotes;
-// models their name and path in quotes and how many objects share their loaded model; plants their
+// models their name and path in quotes and how many objects share their loaded model; sprites their
+// name in quotes, width in metres and picture's name in quotes (empty without one); plants their
 // name in quotes, depth, most leaves per branch and trunk width basis; waters their rows, columns and
 // boundary; tunnel openings their height in metres; groups their member count, lowest and
 // highest elevation, whether they reflect water and their texture's name in quotes, if they have
@@ -32,6 +33,7 @@
 #include "scenery/model/SharedModels.h"
 #include "scenery/model/WZObj.h"
 #include "scenery/plant/WZRuleFractal.h"
+#include "scenery/sprite/WZSprite.h"
 #include "scenery/testsupport/SceneryProgramKinds.h"
 #include "scenery/text/WZText.h"
 #include "scenery/tunnel/WZTunnelOpening.h"
@@ -58,6 +60,12 @@ void PrintImagePart(const WZObject& object)
     if (const auto* model = dynamic_cast<const WZObj*>(&object))
         std::printf(" \"%s\" \"%s\" %d", model->GetName().GetString(), model->GetPath().GetString(),
                     qvx::SharedModels::Instance().References(model->GetModel()));
+    if (const auto* sprite = dynamic_cast<const WZSprite*>(&object)) {
+        const WZTextureRef* ref = sprite->GetTextureRef();
+        const CString picture = ref != nullptr && ref->mTexture != nullptr ? ref->mTexture->GetName() : CString();
+        std::printf(" \"%s\" %.4f \"%s\"", sprite->GetSpriteName().GetString(), sprite->GetWidth(),
+                    picture.GetString());
+    }
 }
 
 void PrintScenePart(const WZObject& object)
