@@ -204,7 +204,7 @@ BEGIN
             MENUITEM "&Simplify objects in Path\tAlt+Shift+S", 35235
             MENUITEM "O&pen polygon", 34513
             MENUITEM "Clos&e polygon", 34514
-            MENUITEM "Confor&m contour line to terrain\tAlt+Shift+O", 34535
+            MENUITEM "Conform contour line to &terrain\tAlt+Shift+O", 34535
             MENUITEM SEPARATOR
             MENUITEM "&Line color...\tAlt+Shift+L", 34215
             MENUITEM "&Fill color...\tAlt+Shift+J", 34497
