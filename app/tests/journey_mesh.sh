@@ -406,8 +406,9 @@ open_mesh_editor() {  # open_mesh_editor <x> <y>: the mesh under the point chose
     sleep 1
     xdotool key Escape
     sleep 0.5
+    # Terrain mesh stands 13th from the Edit menu's foot.
     menu_keys alt+e Up || fail "Edit did not open"
-    for _ in 1 2 3 4 5 6 7; do xdotool key Up; sleep 0.1; done
+    for _ in $(seq 1 12); do xdotool key Up; sleep 0.1; done
     xdotool key Right
     sleep 0.5
     xdotool key e
