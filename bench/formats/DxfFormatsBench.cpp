@@ -108,13 +108,9 @@ void WriteDrawing(const std::string& path, int entities)
     DwgKitFreeDrawing(d);
 }
 
-void BM_ImportDxf(benchmark::State& state)
+// Imports the drawing once per iteration into a fresh document, timing only the import.
+void ImportEachIteration(benchmark::State& state, const std::string& path)
 {
-    if (!Start())
-        return state.SkipWithError("toolkit did not start");
-    Folder folder;
-    const std::string path = (folder.dir / "large.dxf").string();
-    WriteDrawing(path, static_cast<int>(state.range(0)));
     qvx::FixedDxfChoices choices(kMillimetres);
     for (auto _ : state) {
         state.PauseTiming();
@@ -128,6 +124,16 @@ void BM_ImportDxf(benchmark::State& state)
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.range(0) * state.iterations());
+}
+
+void BM_ImportDxf(benchmark::State& state)
+{
+    if (!Start())
+        return state.SkipWithError("toolkit did not start");
+    Folder folder;
+    const std::string path = (folder.dir / "large.dxf").string();
+    WriteDrawing(path, static_cast<int>(state.range(0)));
+    ImportEachIteration(state, path);
 }
 
 // A text drawing of lines on layer 0 and nothing else, as a user's hand-made or exported file may be.
@@ -148,19 +154,7 @@ void BM_ImportDxfLines(benchmark::State& state)
     Folder folder;
     const std::string path = (folder.dir / "lines.dxf").string();
     WriteLines(path, static_cast<int>(state.range(0)));
-    qvx::FixedDxfChoices choices(kMillimetres);
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::unique_ptr<CDocInfo> doc = NewDocument();
-        state.ResumeTiming();
-        const qvx::DxfImportReport report = qvx::ImportDxfDwgFile(path.c_str(), *doc, choices);
-        if (report.objects != state.range(0))
-            return state.SkipWithError("lines went missing");
-        state.PauseTiming();
-        doc.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.range(0) * state.iterations());
+    ImportEachIteration(state, path);
 }
 
 void BM_ExportDxfDwg(benchmark::State& state)
