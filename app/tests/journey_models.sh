@@ -53,9 +53,7 @@ PY
 # Pixels near the box's colour (26, 153, 230) or, lit in 3D, blue well above red and green above red,
 # inside the plan window's box; the desktop's own blue lies outside it.
 box_pixels() {  # box_pixels <x> <y> <width> <height>
-    import -window root "$work/shot.png" 2>/dev/null || { echo 0; return; }
-    /usr/bin/convert "$work/shot.png" -crop "${3}x${4}+${1}+${2}" +repage \
-        -fx "(b - r > 0.35 && g - r > 0.2) ? 1 : 0" -format "%[fx:round(mean*w*h)]" info:
+    count_pixels "(b - r > 0.35 && g - r > 0.2) ? 1 : 0" "${3}x${4}+${1}+${2}" "$work/shot.png"
 }
 box_at_least() {  # box_at_least <count> <x> <y> <width> <height>
     local n
@@ -85,8 +83,7 @@ lit_box_at_least() {  # lit_box_at_least <count> <x> <y> <width> <height>
     [ "${n:-0}" -ge "$1" ]
 }
 count_where() {  # count_where <fx> <count> <x> <y> <width> <height>
-    import -window root "$work/shot.png" 2>/dev/null || { echo 0; return; }
-    /usr/bin/convert "$work/shot.png" -crop "${5}x${6}+${3}+${4}" +repage -fx "$1" -format "%[fx:round(mean*w*h)]" info:
+    count_pixels "$1" "${5}x${6}+${3}+${4}" "$work/shot.png"
 }
 
 # File > Import > 3D model, the path typed into the file dialog.

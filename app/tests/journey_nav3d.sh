@@ -14,9 +14,7 @@ after="$work/after.qvx"
 
 # Pixels in the warm browns of ties and rails in a box of a fresh screenshot, saved as shot.png.
 count_track() {  # count_track <x> <y> <width> <height>
-    import -window root "$work/shot.png" 2>/dev/null || { echo 0; return; }
-    /usr/bin/convert "$work/shot.png" -crop "${3}x${4}+${1}+${2}" +repage \
-        -fx "(r - b > 0.12 && g - b > 0.08) ? 1 : 0" -format "%[fx:round(mean*w*h)]" info:
+    count_pixels "(r - b > 0.12 && g - b > 0.08) ? 1 : 0" "${3}x${4}+${1}+${2}" "$work/shot.png"
 }
 track_at_least() {  # track_at_least <count> <box...>
     local n

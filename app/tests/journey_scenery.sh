@@ -17,9 +17,7 @@ plan="$work/scenery.qvx"
 
 # Pixels of a box of a fresh screenshot (saved as shot.png) that pass an fx test.
 count_in() {  # count_in <fx> <x> <y> <width> <height>
-    import -window root "$work/shot.png" 2>/dev/null || { echo 0; return; }
-    /usr/bin/convert "$work/shot.png" -crop "${4}x${5}+${2}+${3}" +repage -fx "$1" \
-        -format "%[fx:round(mean*w*h)]" info: 2>/dev/null
+    count_pixels "$1" "${4}x${5}+${2}+${3}" "$work/shot.png"
 }
 at_least() {  # at_least <count> <what> <fx> <x> <y> <width> <height>
     local n

@@ -180,8 +180,7 @@ awk -v n="$plant" 'FNR == NR { if ($1 == n) { base = $2; top = $3 } next }
 # In 3D the surface is lit: its magenta keeps red and blue well above green. The fascia's brown keeps
 # red and green above blue.
 count_3d() {  # count_3d <fx rule>
-    grab_region "$((width - 40))x$((height - 160))+$((x + 20))+$((y + 100))" "$work/shot3d.png" || { echo 0; return; }
-    /usr/bin/convert "$work/shot3d.png" -fx "$1 ? 1 : 0" -format "%[fx:round(mean*w*h)]" info:
+    count_pixels "$1 ? 1 : 0" "$((width - 40))x$((height - 160))+$((x + 20))+$((y + 100))"
 }
 surface_3d() { n=$(count_3d "(r - g > 0.15 && b - g > 0.1)"); echo "surface $n" >>"$work/pixels.log"; [ "${n:-0}" -ge 2000 ]; }
 fascia_3d() { n=$(count_3d "(r - b > 0.1 && g - b > 0.08 && r < 0.6)"); echo "fascia $n" >>"$work/pixels.log"; [ "${n:-0}" -ge 200 ]; }

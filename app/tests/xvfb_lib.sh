@@ -27,6 +27,17 @@ grab_txt() {  # grab_txt <region>
     command import -window root "$work/txt.png" 2>/dev/null &&
         /usr/bin/convert "$work/txt.png" -crop "$1" +repage txt:- 2>/dev/null
 }
+# The number of pixels of a part of the screen that pass a test written as ImageMagick's -fx takes it
+# ("(r + g + b < 0.4) ? 1 : 0"); with a file, the whole screen is kept there too.
+count_pixels() {  # count_pixels <fx> <region> [<file.png>]
+    if [ -n "${QVX_SCREEN_GRAB:-}" ]; then
+        "$QVX_SCREEN_GRAB" --count "$1" "$2" ${3:+"$3"}
+        return
+    fi
+    local shot=${3:-$work/count.png}
+    command import -window root "$shot" 2>/dev/null &&
+        /usr/bin/convert "$shot" -crop "$2" +repage -fx "$1" -format "%[fx:round(mean*w*h)]" info: 2>/dev/null
+}
 colour_box() {  # colour_box <RRGGBB> <region>
     if [ -n "${QVX_SCREEN_GRAB:-}" ]; then
         "$QVX_SCREEN_GRAB" --bbox "$1" "$2"
@@ -148,45 +159,13 @@ wait_exit() {  # wait_exit <what>
     [ $code -eq 0 ] || { echo "qvx exit code $code $1"; cat "$work/err.log"; return 1; }
 }
 
-# The Tool Kit docked on the left is a column of buttons at known places: below its gripper (two
-# ridges, each a white line over a grey one) the buttons follow each other every 23 pixels, and a separator
-# adds 5 more. kit_buttons lists them top to bottom, one "group x y checked" line each (x, y the
-# centre): group 1 the four tool families, 2 the current tool's entries, 3 the current entry's methods
-# (after the separator); a kit of two columns is read row by row. checked is 1 for a sunken button (a
-# shadow line along its top edge, a white one along its bottom). A button is a place whose 16 x 16
-# picture holds more than 8 pixels of ink (neither the face nor an edge colour); the kit's bottom
-# edge ends the column. The kit is looked for in the frame's left 90 pixels.
+# The Tool Kit docked on the left, looked for in the frame's left 90 pixels: one "group x y checked"
+# line a button, top to bottom (x, y its centre on the screen): group 1 the four tool families, 2 the
+# current tool's entries, 3 the current entry's methods; checked is 1 for a sunken button. Fails where
+# no kit shows. The grabber reads the buttons (e2e/ToolKitButtons.h).
 kit_buttons() {
-    local left=$((X + 30)) top=$((Y + 60))
-    grab_txt "60x$((HEIGHT - 80))+${left}+${top}" |
-        awk -F'[ ,:]+' -v left="$left" -v top="$top" '
-        NR > 1 { c = $0 ~ /#D4D0C8/ ? "f" : $0 ~ /#FFFFFF/ ? "o" : $0 ~ /#808080/ ? "+" : $0 ~ /#404040/ ? "=" : "i"
-                 px[$1, $2] = c; n[c, $2]++; if ($2 > h) h = $2 }
-        function ink(x0, y0, rows,   x, y, k) { k = 0; for (y = y0 + 3; y < y0 + 3 + rows; y++) for (x = x0 + 3; x < x0 + 19; x++) k += px[x, y] == "i"; return k }
-        function run(c, x0, y,   x, k) { k = 0; for (x = x0 + 3; x < x0 + 19; x++) k += px[x, y] == c; return k }
-        # The kit'"'"'s own bottom edge: a shadow line wider than any button, across a button'"'"'s place.
-        function edge(x0, y0,   y) { for (y = y0; y < y0 + 23; y++) if (px[x0 - 2, y] == "+" && px[x0 + 23, y] == "+") return 1; return 0 }
-        END {
-            for (g = 0; g + 6 <= h; g++)
-                if (n["o", g] >= 24 && n["+", g + 2] >= 24 && n["o", g + 4] >= 24 && n["+", g + 6] >= 24) break
-            if (g + 6 > h) exit 1
-            for (x = 0; px[x, g + 2] != "+"; x++) ;
-            # A long kit wraps its buttons into two columns, row by row; the gripper spans both.
-            for (w = 0; px[x + w, g + 2] == "+"; w++) ;
-            columns = w >= 40 ? 2 : 1
-            x += 2; y = g + 8; group = 1
-            while (y + 23 <= h && !edge(x, y) && ink(x, y, 16) > 8) {
-                for (c = 0; c < columns; c++) {
-                    bx = x + 23 * c
-                    if (c > 0 && ink(bx, y, 16) <= 8) break
-                    checked = run("+", bx, y) >= 16 && run("o", bx, y + 22) >= 16
-                    print group, left + bx + 11, top + y + 11, checked ? 1 : 0
-                }
-                # The next picture starts at once, or 5 rows lower after a separator (a new group).
-                if (group < 3 && ink(x, y + 23, 5) == 0 && ink(x, y + 28, 16) > 8) { group++; y += 5 }
-                y += 23
-            }
-        }'
+    [ -n "${QVX_SCREEN_GRAB:-}" ] || { echo "the Tool Kit is read by QVX_SCREEN_GRAB, which is not set" >&2; return 2; }
+    "$QVX_SCREEN_GRAB" --kit "60x$((HEIGHT - 80))+$((X + 30))+$((Y + 60))"
 }
 kit_icons() { kit_buttons | awk '{ print $1, $2, $3 }'; }
 # The number of buttons in each group, as "4 14 9".

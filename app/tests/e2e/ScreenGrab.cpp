@@ -9,10 +9,17 @@
 //   qvx_screen_grab --bbox RRGGBB R          "X Y W H": the smallest box around R's pixels of that
 //                                            colour, from R's corner; nothing found is exit code 1
 //   qvx_screen_grab --pixel X Y              "R,G,B #RRGGBB" of the pixel at X, Y
+//   qvx_screen_grab --count RULE R [file.png] the number of R's pixels for which RULE (PixelRule.h)
+//                                            holds; with a file, the whole screen is written there too
+//   qvx_screen_grab --kit R                  the Tool Kit's buttons in R (ToolKitButtons.h), one
+//                                            "group X Y checked" line each; no kit is exit code 1
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
+
+#include "PixelRule.h"
+#include "ToolKitButtons.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -201,10 +208,41 @@ int PrintBox(XImage& image, const char* colour)
     return 0;
 }
 
+int PrintCount(XImage& image, const Region& part, const PixelRule& rule)
+{
+    long count = 0;
+    for (unsigned y = 0; y < part.height; ++y) {
+        for (unsigned x = 0; x < part.width; ++x) {
+            const Rgb c = PixelAt(image, part.x + static_cast<int>(x), part.y + static_cast<int>(y));
+            count += rule.Holds(c.r, c.g, c.b) ? 1 : 0;
+        }
+    }
+    std::printf("%ld\n", count);
+    return 0;
+}
+
+int PrintToolKit(XImage& image, const Region& region)
+{
+    std::vector<std::string> rows(static_cast<size_t>(image.height), std::string(static_cast<size_t>(image.width), ' '));
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const Rgb c = PixelAt(image, x, y);
+            rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = ToolKitPixelClass(c.r, c.g, c.b);
+        }
+    }
+    const auto buttons = ReadToolKit(rows);
+    if (!buttons)
+        return 1;
+    for (const ToolKitButton& button : *buttons)
+        std::printf("%d %d %d %d\n", button.group, region.x + button.x, region.y + button.y, button.checked ? 1 : 0);
+    return 0;
+}
+
 int Usage()
 {
     std::fprintf(stderr, "usage: qvx_screen_grab <file.png> | --region WxH+X+Y <file.png> | --txt WxH+X+Y |\n"
-                         "       --bbox RRGGBB WxH+X+Y | --pixel X Y\n");
+                         "       --bbox RRGGBB WxH+X+Y | --pixel X Y | --count RULE WxH+X+Y [file.png] |\n"
+                         "       --kit WxH+X+Y\n");
     return 2;
 }
 
@@ -236,8 +274,28 @@ int OnRegion(Display* display, Screen* screen, const std::string& mode, char** a
         return WritePng(*image, argv[at + 1]);
     if (mode == "--txt")
         return PrintPixels(*image);
+    if (mode == "--kit")
+        return PrintToolKit(*image, *region);
     const int result = PrintBox(*image, argv[2]);
     return result == 2 ? Usage() : result;
+}
+
+// The whole screen is grabbed only when it is to be kept as well.
+int Count(Display* display, Screen* screen, int argc, char** argv)
+{
+    const auto rule = PixelRule::Parse(argv[2]);
+    const auto region = ParseRegion(argv[3], screen);
+    if (!rule || !region)
+        return Usage();
+    if (argc == 4) {
+        ImagePtr image = Grab(display, *region);
+        return image != nullptr ? PrintCount(*image, {0, 0, region->width, region->height}, *rule) : 1;
+    }
+    ImagePtr image = Grab(display, 0, 0, static_cast<unsigned>(WidthOfScreen(screen)),
+                          static_cast<unsigned>(HeightOfScreen(screen)));
+    if (image == nullptr || WritePng(*image, argv[4]) != 0)
+        return 1;
+    return PrintCount(*image, *region, *rule);
 }
 
 } // namespace
@@ -245,8 +303,10 @@ int OnRegion(Display* display, Screen* screen, const std::string& mode, char** a
 int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
-    const bool known = (argc == 2 && mode.rfind("--", 0) != 0) || (argc == 3 && mode == "--txt") ||
-                       (argc == 4 && (mode == "--region" || mode == "--bbox" || mode == "--pixel"));
+    const bool known = (argc == 2 && mode.rfind("--", 0) != 0) ||
+                       (argc == 3 && (mode == "--txt" || mode == "--kit")) ||
+                       (argc == 4 && (mode == "--region" || mode == "--bbox" || mode == "--pixel")) ||
+                       ((argc == 4 || argc == 5) && mode == "--count");
     if (!known)
         return Usage();
     DisplayPtr display(XOpenDisplay(nullptr));
@@ -257,8 +317,10 @@ int main(int argc, char** argv)
     Screen* screen = DefaultScreenOfDisplay(display.get());
     if (mode == "--pixel")
         return PrintPixel(display.get(), screen, argv[2], argv[3]);
-    if (mode == "--region" || mode == "--txt")
+    if (mode == "--region" || mode == "--txt" || mode == "--kit")
         return OnRegion(display.get(), screen, mode, argv, 2);
+    if (mode == "--count")
+        return Count(display.get(), screen, argc, argv);
     if (mode == "--bbox")
         return OnRegion(display.get(), screen, mode, argv, 3);
     ImagePtr image = Grab(display.get(), 0, 0, static_cast<unsigned>(WidthOfScreen(screen)),
