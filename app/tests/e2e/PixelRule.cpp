@@ -1,4 +1,4 @@
-#include "PixelRule.h"
+#include "app/tests/e2e/PixelRule.h"
 
 #include <cctype>
 #include <cmath>

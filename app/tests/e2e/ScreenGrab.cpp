@@ -18,8 +18,8 @@
 #include <X11/Xutil.h>
 #include <png.h>
 
-#include "PixelRule.h"
-#include "ToolKitButtons.h"
+#include "app/tests/e2e/PixelRule.h"
+#include "app/tests/e2e/ToolKitButtons.h"
 
 #include <algorithm>
 #include <csetjmp>

@@ -1,4 +1,4 @@
-#include "ToolKitButtons.h"
+#include "app/tests/e2e/ToolKitButtons.h"
 
 namespace {
 
