@@ -64,7 +64,7 @@ BEGIN
         MENUITEM SEPARATOR
         MENUITEM "Uncouple rolling stoc&k\tAlt+U", 34398
         MENUITEM "Select as Moving Ob&ject\tShift+M", 34387
-        MENUITEM "Regenerate plants& (beta)\tJ", 34481
+        MENUITEM "Regenerate p&lants (beta)\tJ", 34481
         MENUITEM SEPARATOR
         MENUITEM "Mesh &Editor\tDouble-click edge", 34534
         MENUITEM "&Create Contour Line surrounding Mesh\tCtrl+Shift+C", 34512

@@ -6,6 +6,7 @@
 #include "commands/DocCommands.h"
 
 #include "document/QvxDoc.h"
+#include "document/ReplaceByResults.h"
 #include "foundation/Locks.h"
 #include "objects/ObjectKinds.h"
 #include "objects/WZGroup.h"
@@ -110,34 +111,18 @@ void DocCommands::OnConformContourToTerrain(int)
         return;
     }
     const std::vector<WZMesh*> meshes = VisibleMeshes(info);
-    CObList originals;
-    CObList results;
-    for (WZObject* object : selected) {
-        WZObject* result = nullptr;
-        const auto* polygon = object->GetKind() == qvx::kKindPolygon ? dynamic_cast<WZPolygon*>(object) : nullptr;
-        if (polygon != nullptr && polygon->GetVertexCount() == 2)
-            result = MakeProfileGroup(info, *polygon, spacing, tilt, meshes);
-        else if (polygon != nullptr)
-            info.Services().MessageBox("The contour line must have only two vertices", MB_OK | MB_ICONEXCLAMATION, 0);
-        if (result == nullptr) {
-            result = object->CreateSame();
-            if (result == nullptr)
-                continue;
-            result->RefreshPlanBounds();
-        }
-        result->SetSelectionMark(FALSE, FALSE, FALSE);
-        info.RecordChange(object, result, TRUE);
-        originals.AddTail(object);
-        results.AddTail(result);
-    }
-    if (results.IsEmpty())
-        return;
-    info.RecordChange(nullptr, nullptr, FALSE);
-    info.FixDuplicateObjectNumbers();
-    info.DeselectAll(TRUE, nullptr, nullptr, TRUE);
-    info.ReplaceObjectList(results, originals, TRUE);
-    info.SelectObjectList(results);
-    info.SetCurrentObject(nullptr, 70);
-    mDoc.SetModifiedFlag(TRUE);
-    mDoc.UpdateAllViews(nullptr);
+    const std::vector<WZObject*> results =
+        qvx::ReplaceByResults(mDoc, selected, [&info, spacing, tilt, &meshes](WZObject& object) -> WZObject* {
+            const auto* polygon = object.GetKind() == qvx::kKindPolygon ? dynamic_cast<WZPolygon*>(&object) : nullptr;
+            if (polygon != nullptr && polygon->GetVertexCount() == 2) {
+                if (WZObject* profile = MakeProfileGroup(info, *polygon, spacing, tilt, meshes))
+                    return profile;
+            } else if (polygon != nullptr) {
+                info.Services().MessageBox("The contour line must have only two vertices", MB_OK | MB_ICONEXCLAMATION, 0);
+            }
+            return object.CreateSame();
+        });
+    // The profile's pieces are new objects: their numbers are checked against the plan's.
+    if (!results.empty())
+        info.FixDuplicateObjectNumbers();
 }

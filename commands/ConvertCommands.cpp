@@ -4,6 +4,7 @@
 #include "commands/DocCommands.h"
 
 #include "document/QvxDoc.h"
+#include "document/ReplaceByResults.h"
 #include "foundation/Locks.h"
 #include "objects/EditInterfaces.h"
 #include "objects/FaceInterfaces.h"
@@ -77,27 +78,10 @@ void DocCommands::OnConvertWoodLinesToGroups(int)
     if (!mDoc.MayEditSelection())
         return;
     CInScopeLock lock(&mDoc.DocumentMutex());
-    CObList originals;
-    CObList groups;
-    for (WZObject* object : mDoc.SelectedObjects()) {
-        WZObject* group = WoodGroupOf(*object);
-        if (group == nullptr)
-            continue;
-        group->RefreshPlanBounds();
-        info.RecordChange(object, group, TRUE);
-        originals.AddTail(object);
-        groups.AddTail(group);
-    }
-    if (groups.IsEmpty())
-        return;
-    info.RecordChange(nullptr, nullptr, FALSE);
-    info.FixDuplicateObjectNumbers();
-    info.DeselectAll(TRUE, nullptr, nullptr, TRUE);
-    info.ReplaceObjectList(groups, originals, TRUE);
-    info.SelectObjectList(groups);
-    info.SetCurrentObject(nullptr, 70);
-    mDoc.SetModifiedFlag(TRUE);
-    mDoc.UpdateAllViews(nullptr);
+    const std::vector<WZObject*> groups = qvx::ReplaceByResults(mDoc, mDoc.SelectedObjects(), WoodGroupOf);
+    // The faces are new objects: their numbers are checked against the plan's.
+    if (!groups.empty())
+        info.FixDuplicateObjectNumbers();
 }
 
 void DocCommands::OnConvertToLines(int id)

@@ -1,5 +1,6 @@
 #include "document/QvxDoc.h"
 
+#include "document/ReplaceByResults.h"
 #include "objects/WZObject.h"
 
 std::vector<WZObject*> CQvxDoc::SelectedObjects() const
@@ -20,34 +21,12 @@ bool CQvxDoc::MayEditSelection() const
 
 std::vector<WZObject*> CQvxDoc::ReplaceByCopies(const std::vector<WZObject*>& sources, const CopyChange& change)
 {
-    CObList originals;
-    CObList copies;
-    std::vector<WZObject*> made;
-    for (WZObject* source : sources) {
-        WZObject* copy = source->CreateSame();
-        if (copy == nullptr)
-            continue;
-        if (!change(*source, *copy)) {
+    return qvx::ReplaceByResults(*this, sources, [&change](WZObject& source) -> WZObject* {
+        WZObject* copy = source.CreateSame();
+        if (copy != nullptr && !change(source, *copy)) {
             delete copy;
-            continue;
+            return nullptr;
         }
-        copy->RefreshPlanBounds();
-        copy->SetSelectionMark(FALSE, FALSE, FALSE);
-        originals.AddTail(source);
-        copies.AddTail(copy);
-        made.push_back(copy);
-        mDocInfo.RecordChange(source, copy, TRUE);
-    }
-    if (made.empty())
-        return made;
-    // The batch closes once, after the last pair, so that one Undo restores every object.
-    mDocInfo.RecordChange(nullptr, nullptr, FALSE);
-    mDocInfo.DeselectAll(TRUE, nullptr, nullptr, TRUE);
-    mDocInfo.ReplaceObjectList(copies, originals, TRUE);
-    mDocInfo.SelectObjectList(copies);
-    mDocInfo.SetCurrentObject(nullptr, 70);
-    mDocInfo.UpdateLinkedTexts();
-    SetModifiedFlag(TRUE);
-    UpdateAllViews(nullptr);
-    return made;
+        return copy;
+    });
 }

@@ -1,5 +1,6 @@
 // The Edit menu's keys while the keyboard focus is in a bar: the plan view takes them itself, and a
-// field that edits text keeps them for its own text.
+// field that edits text keeps them for its own text. A text field anywhere keeps the keys it types
+// with, though some commands have a plain letter for their key (J, Shift+S).
 
 #include "app/frame/MainFrame.h"
 #include "platform/mfc/ControlBar.h"
@@ -17,6 +18,17 @@ bool EditsText(HWND window, MSG* msg)
     const LRESULT code = ::SendMessage(window, WM_GETDLGCODE, 0, reinterpret_cast<LPARAM>(msg));
     return (code & DLGC_HASSETSEL) != 0;
 }
+
+// Typing keys: neither Ctrl nor Alt held, and no function key.
+bool TypesText(const MSG* msg)
+{
+    if (msg->message != WM_KEYDOWN && msg->message != WM_CHAR)
+        return false;
+    if ((::GetKeyState(VK_CONTROL) & 0x8000) != 0 || (::GetKeyState(VK_MENU) & 0x8000) != 0)
+        return false;
+    constexpr WPARAM kF24 = 0x87;
+    return msg->message == WM_CHAR || msg->wParam < static_cast<WPARAM>(VK_F1) || msg->wParam > kF24;
+}
 } // namespace
 
 bool CMainFrame::IsInOwnBar(HWND window) const
@@ -30,6 +42,8 @@ bool CMainFrame::IsInOwnBar(HWND window) const
 
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 {
+    if (TypesText(pMsg) && ::IsWindow(pMsg->hwnd) && EditsText(pMsg->hwnd, pMsg))
+        return FALSE;
     if (pMsg->message == WM_KEYDOWN && IsInOwnBar(pMsg->hwnd) && !EditsText(pMsg->hwnd, pMsg)) {
         if (mBarEditKeys == nullptr)
             mBarEditKeys = ::LoadAccelerators(nullptr, MAKEINTRESOURCE(kBarEditKeys));

@@ -451,6 +451,15 @@ TEST_F(FrameShell, TheEditKeysReachTheDocumentFromTheDataTreeButNotFromItsTextFi
     type('Y', true);
     EXPECT_EQ(doc.mObjects.GetCount(), 1);
     EXPECT_EQ(doc.mSelection.GetCount(), 1);
+    // Commands whose key is a plain letter (J regenerates plants, Shift+S sorts the drawing) leave
+    // the letters to the text.
+    type('J', false);
+    user::TypeKey('S', true);
+    RunAsTheProgram();
+    CString typed;
+    pane.GetEditControl()->GetWindowText(typed);
+    EXPECT_STREQ(typed.Right(2).GetString(), "jS");
+    EXPECT_EQ(doc.mObjects.GetHead(), point) << "the point was not replaced by a copy";
     pane.EndLabelEdit(false);
 }
 

@@ -18,7 +18,8 @@
 # until a click. The first straight made a board by the wood styles becomes a group of its faces, which
 # Ctrl+Right moves by the fixed distance set with Shift+F.
 # Looking along Y, Edit > Sort drawing up current view axis orders the whole plan by the objects'
-# lowest y.
+# lowest y. Route closed on the route's own menu closes the route and opens it again, and a turnout has
+# its diverging route moved across by Move routing side on its menu; Ctrl+Z puts it back.
 # Arguments: qvx, the object-listing program.
 set -u
 qvx="$1"
@@ -202,7 +203,7 @@ diff "$work/track.txt" "$work/path-undone.txt" >/dev/null ||
 # The path made a route (Edit > Transform > Path to route); Edit > Transform > Vindral route to objects
 # takes it apart: the straights in line come back as one straight from the first's start to the
 # second's end, and Edit > Transform > Toggle RR Track style switches its railroad-track style from the
-# straights' own. Three Ctrl+Z bring the two straights back for the next step, which counts them.
+# straights' own. Five Ctrl+Z bring the two straights back for the next step, which counts them.
 kit_click 1 3 "$(kit_shape)" || fail "no Connect family on the Tool Kit"
 kit_click 2 9 "4 22" || fail "no Make path method among the Connect family's"
 wait_seconds 10 kit_checked 2 9 || fail "Make path was not picked for the route"
@@ -212,6 +213,28 @@ xdotool click 1
 sleep 0.5
 drag $((px + 200)) $py $((px + 201)) $py $((px + 200)) $py
 menu_keys alt+e f r || fail "Edit > Transform did not open"
+# Route closed on the route's own menu (23 up from the menu's foot, past the fourteen greyed mesh items,
+# the path items and the three tilts) closes the loop, as the saved route says; run again from the menu
+# it opens the loop again.
+route_closed() {  # route_closed <file>: runs Route closed from the route's menu and saves the plan
+    region="240x300+$((px + 30))+$py"
+    grab_region "$region" "$work/menu-before.png" || fail "no picture beside the route"
+    xdotool mousemove $((px + 30)) $py click 3
+    wait_seconds 30 menu_shown "$region" || fail "the right click showed no menu on the route"
+    xdotool key --delay 40 $(printf 'Up %.0s' $(seq 1 23))
+    grab_region "340x780+$((px + 20))+$Y" "$work/now.png" && shot route_menu
+    xdotool key Return
+    save_as "$1"
+}
+route_closed "$work/route-closed.qvx"
+objects_of "$work/route-closed.qvx" "$work/route-closed.txt"
+grab_region "300x60+$((px - 30))+$((py - 30))" "$work/now.png" && shot route_closed
+[ "$(awk '$2 == "WZTrack" { n++; closed = $NF } END { print n, closed }' "$work/route-closed.txt")" = "1 1" ] ||
+    fail "after Route closed the plan holds: $(cat "$work/route-closed.txt")"
+route_closed "$work/route-open.qvx"
+objects_of "$work/route-open.qvx" "$work/route-open.txt"
+[ "$(awk '$2 == "WZTrack" { n++; closed = $NF } END { print n, closed }' "$work/route-open.txt")" = "1 0" ] ||
+    fail "after Route closed again the plan holds: $(cat "$work/route-open.txt")"
 menu_keys alt+e f d || fail "Edit > Transform did not open"
 grab_region "300x60+$((px - 30))+$((py - 30))" "$work/now.png" && shot route_objects
 menu_keys alt+e f k || fail "Edit > Transform did not open"
@@ -228,9 +251,7 @@ was=$(sed -n 3p "$work/styles-before.txt" | awk '{ print $14 }')
 now=$(awk -v n="$whole" '$1 == n { print $14 }' "$work/styles-after.txt")
 [ -n "$was" ] && [ -n "$now" ] && [ "$was" != "$now" ] ||
     fail "Toggle RR Track style left the straight's track style at $now (the path's was $was)"
-key ctrl+z
-key ctrl+z
-key ctrl+z
+for _ in 1 2 3 4 5; do key ctrl+z; done
 
 # The same path again; Edit > Slice > Station/Slice at distance (Alt+Shift+F5) with 20" between two
 # points cuts the first straight 20" (0.508 m) from the path's start.
@@ -410,6 +431,67 @@ awk '{ lo = $4 < $6 ? $4 : $6; hi = $4 < $6 ? $6 : $4; k = lo + (hi - lo) / 100
 objects_of "$work/nudged.qvx" "$work/unsorted.txt"
 [ "$(sort "$work/sorted.txt")" = "$(sort "$work/unsorted.txt")" ] || fail "Sort drawing changed objects: $(cat "$work/sorted.txt")"
 cmp -s "$work/sorted.txt" "$work/unsorted.txt" && fail "Sort drawing changed no order: $(cat "$work/sorted.txt")"
+
+draw_entry() {  # draw_entry <n>: the draw family's n-th entry, whichever entry it showed last
+    kit_click 1 1 "$(kit_shape)" 2>/dev/null
+    wait_seconds 20 draw_family_shown || fail "no draw tools on the Tool Kit: \"$(kit_shape)\""
+    kit_click 2 "$1" "$(kit_shape)" || fail "no entry $1 among the draw tools"
+}
+draw_family_shown() { case "$(kit_shape)" in "4 14 "*) return 0 ;; esac; return 1; }
+
+# A turnout (the turnout entry's first type) placed in the plan's free middle; Move routing side on its
+# own menu (23 up from the foot, as for the route) puts its diverging route on the other side of the
+# through route: the plan shows it there, and the saved turnout keeps its ends while its corners move
+# across. Ctrl+Z puts it back.
+draw_entry 5
+kit_click 3 1 "4 14 9" || fail "no types for turnouts"
+wait_seconds 10 kit_checked 3 1 || fail "the straight turnout was not picked"
+tx=$((cx + 170)) ty=$((cy + 205))
+xdotool mousemove $((tx - 2)) $((ty - 30))
+sleep 0.3
+xdotool mousemove $tx $ty
+sleep 0.5
+xdotool click 1
+save_as "$work/turnout.qvx"
+objects_of "$work/turnout.qvx" "$work/turnout.txt"
+grep -q ' WZTurnout .* corners ' "$work/turnout.txt" || fail "no turnout was placed: $(cat "$work/turnout.txt")"
+# The select family's click selects the turnout first, so that the pictures differ by its routes only.
+turnout_region="120x60+$((tx - 30))+$((ty - 30))"
+grab_region "$turnout_region" "$work/turnout-placed.png" || fail "no picture of the turnout"
+kit_click 1 2 "$(kit_shape)" || fail "no select family on the Tool Kit"
+wait_seconds 10 kit_shape_is "4 8" || fail "the select family was not picked: \"$(kit_shape)\""
+xdotool mousemove $((tx + 10)) $ty click 1
+differs_in_turnout() {  # differs_in_turnout <picture> <pixels>
+    grab_region "$turnout_region" "$work/now.png" &&
+        [ "$(/usr/bin/compare -metric AE -fuzz 10% "$1" "$work/now.png" null: 2>&1 | cut -d' ' -f1)" -gt "$2" ]
+}
+wait_seconds 10 differs_in_turnout "$work/turnout-placed.png" 20 || fail "a click did not select the turnout"
+cp "$work/now.png" "$work/turnout-before.png"
+region="240x300+$((tx + 10))+$ty"
+grab_region "$region" "$work/menu-before.png" || fail "no picture beside the turnout"
+xdotool mousemove $((tx + 10)) $ty click 3
+wait_seconds 30 menu_shown "$region" || fail "the right click showed no menu on the turnout"
+xdotool key --delay 40 $(printf 'Up %.0s' $(seq 1 22))
+grab_region "340x780+$((tx + 10))+$Y" "$work/now.png" && shot turnout_menu
+xdotool key Up Return
+menu_gone() { ! menu_shown "$region"; }
+wait_seconds 10 menu_gone || fail "the turnout's menu stayed open"
+wait_seconds 10 differs_in_turnout "$work/turnout-before.png" 8 ||
+    fail "Move routing side did not move the diverging route in the plan"
+shot routing_side
+save_as "$work/routing-side.qvx"
+objects_of "$work/routing-side.qvx" "$work/routing-side.txt"
+# Ends (columns 3 to 6) kept; the corners' plan depth the same, on the other side of the through route.
+awk '$2 != "WZTurnout" { next } FNR == NR { ends = $3 " " $4 " " $5 " " $6; lo = $(NF - 2); hi = $NF; next }
+     { n++; same = ($3 " " $4 " " $5 " " $6) == ends; y = $4
+       across = (hi - lo - ($NF - $(NF - 2))) ^ 2 < 1e-6 && ((lo < y - 0.001) != ($(NF - 2) < y - 0.001)) }
+     END { exit !(n == 1 && same && across) }' "$work/turnout.txt" "$work/routing-side.txt" ||
+    fail "after Move routing side the plan holds: $(grep WZTurnout "$work/routing-side.txt"); before: $(grep WZTurnout "$work/turnout.txt")"
+key ctrl+z
+save_as "$work/routing-back.qvx"
+objects_of "$work/routing-back.qvx" "$work/routing-back.txt"
+diff "$work/turnout.txt" "$work/routing-back.txt" >/dev/null ||
+    fail "after Undo of Move routing side the plan holds: $(grep WZTurnout "$work/routing-back.txt")"
 
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null

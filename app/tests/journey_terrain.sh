@@ -5,8 +5,8 @@
 # first. Ctrl+Shift+Y with the mesh and that line selected asks for a mesh and a group of heights
 # instead; with the line undone, Ctrl+Shift+K on the mesh alone adds its elevation contours as a group.
 # An oak planted on the mesh is stood on its surface by Align Plants to Mesh or Terrain, and grown anew
-# by Regenerate plants from its pop-up menu. The 3D View button then shows the mesh's surface shaded in
-# its colour with its fascia hanging below the near edge.
+# by Regenerate plants from its pop-up menu, then by its key J. The 3D View button then shows the
+# mesh's surface shaded in its colour with its fascia hanging below the near edge.
 # Arguments: qvx, the mesh-plan writer, the object-listing program.
 set -u
 qvx="$1"
@@ -146,24 +146,16 @@ awk -v n="$plant" 'FNR == NR { if ($1 == n) before = $2; next } $1 == n { after 
     fail "Align Plants did not raise the oak: $(cat "$work/aligned.txt")"
 shot plants
 
-# A right click on the oak offers Regenerate plants, the last item not greyed (its mnemonic is a space,
-# which menus do not take): the lowest black text the menu brought into its text column is its row.
-# The plan saved then holds the oak grown anew where it stood.
+# A right click on the oak offers Regenerate plants, its letter l runs it. The plan saved then holds the
+# oak grown anew where it stood; the item's key J grows it anew once more.
 "$list_objects" "$work/aligned.qvx" >"$work/aligned-kinds.txt" 2>&1
 ox=$((mx + mw * 3 / 4)) oy=$((my + mh / 2))
 region="240x300+$((ox + 1))+$oy"
 grab_region "$region" "$work/menu-before.png" || fail "no picture beside the oak"
-column="150x$HEIGHT+$((ox + 20))+$Y"
-grab_region "$column" "$work/column-before.png" || fail "no picture beside the oak"
 xdotool mousemove "$ox" "$oy" click 3
 wait_seconds 30 menu_shown "$region" || fail "the right click showed no menu on the oak"
 shot regenerate-menu
-grab_region "$column" "$work/column-menu.png" || fail "no picture of the oak's menu"
-read -r th ty < <(/usr/bin/convert "$work/column-menu.png" "$work/column-before.png" \
-    -fx "(u.r < 0.15 && u.g < 0.15 && u.b < 0.15 && abs(u.r - v.r) + abs(u.g - v.g) + abs(u.b - v.b) > 0.3) ? 1 : 0" \
-    -trim -format "%h %Y" info: 2>/dev/null | tr -d '+')
-[ "${th:-0}" -ge 10 ] || fail "no black item text in the oak's menu"
-xdotool mousemove $((ox + 60)) $((Y + ty + th - 6)) click 1
+key l
 save_as "$work/regrown.qvx"
 shot regrown
 "$list_objects" "$work/regrown.qvx" >"$work/regrown-kinds.txt" 2>&1 || fail "the regrown plan cannot be read"
@@ -176,6 +168,13 @@ awk -v n="$plant" 'FNR == NR { if ($1 == n) { base = $2; top = $3 } next }
      $1 == n { found = ($2 - base < 0.005 && base - $2 < 0.005 && $3 != top) }
      END { exit !found }' "$work/aligned.txt" "$work/regrown.txt" ||
     fail "Regenerate plants did not grow the oak anew on the ground: $(cat "$work/regrown.txt")"
+key j
+save_as "$work/regrown-again.qvx"
+"$list_objects" --elevations "$work/regrown-again.qvx" >"$work/regrown-again.txt" 2>&1
+awk -v n="$plant" 'FNR == NR { if ($1 == n) { base = $2; top = $3 } next }
+     $1 == n { found = ($2 - base < 0.005 && base - $2 < 0.005 && $3 != top) }
+     END { exit !found }' "$work/regrown.txt" "$work/regrown-again.txt" ||
+    fail "the key J did not grow the oak anew on the ground: $(cat "$work/regrown-again.txt")"
 
 # In 3D the surface is lit: its magenta keeps red and blue well above green. The fascia's brown keeps
 # red and green above blue.

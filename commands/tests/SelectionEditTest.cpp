@@ -6,6 +6,7 @@
 #include "objects/tools/WZSelectTool.h"
 #include "preferences/CWZPreferences.h"
 #include "scenery/text/WZText.h"
+#include "scenery/water/WZWater.h"
 #include "track/circle/WZCircle.h"
 #include "track/curve/WZCurve.h"
 #include "track/line/WZLine.h"
@@ -1054,6 +1055,20 @@ TEST_F(SelectionEditTest, StatesOfTheEditItems)
     AddLine({0, 2, 0}, {1, 2, 0});
     EXPECT_EQ(Query(kEditSpaceEastWest).enabled, 1);
     EXPECT_EQ(Query(kEditSliceIntoSegments).enabled, 0) << "one object only";
+    // Water first in the selection is not spaced.
+    std::vector<WZObject*> lines;
+    for (POSITION pos = Info().mSelection.GetHeadPosition(); pos != nullptr;)
+        lines.push_back(static_cast<WZObject*>(Info().mSelection.GetNext(pos)));
+    Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    auto* water = new WZWater(&Info());
+    water->mLayer = Info().mCurrentLayer;
+    Info().AssignObjectNumber(water, TRUE, nullptr);
+    Info().AddObject(water, TRUE, TRUE);
+    Info().SelectObject(water, TRUE, TRUE, FALSE);
+    for (WZObject* line : lines)
+        Info().SelectObject(line, TRUE, TRUE, FALSE);
+    EXPECT_EQ(Query(kEditSpaceEastWest).enabled, 0) << "water first";
+    EXPECT_EQ(Query(kEditAlignLeft).enabled, 1) << "water first";
     Info().mIn3DMode = true;
     EXPECT_EQ(Query(kEditPromptRotate).enabled, 0);
     EXPECT_EQ(Query(kEditRepeatRotate).enabled, 1);

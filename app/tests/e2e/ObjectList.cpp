@@ -7,7 +7,8 @@
 // name in quotes, depth, most leaves per branch and trunk width basis; waters their rows, columns and
 // boundary; tunnel openings their height in metres; groups their member count, lowest and
 // highest elevation, whether they reflect water and their texture's name in quotes, if they have
-// one. With --elevations it lists instead each object's number, start and end height, and the
+// one; turnouts their lowest and highest plan corner, which tell the side their routes leave on;
+// routes 1 when they run as a closed loop (else 0). With --elevations it lists instead each object's number, start and end height, and the
 // heights of a polygon's further vertices; with --styles each object's number, line style, width in
 // metres (17 digits), number of parallel lines and start and end markers, whether it shows its
 // length and whether it is drawn as railroad track; with --bodies every math body's name, kind,
@@ -21,6 +22,7 @@
 
 #include "document/QvxDoc.h"
 #include "objects/EditInterfaces.h"
+#include "objects/ObjectKinds.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
@@ -41,6 +43,18 @@
 #include "track/turnout/WZTurnoutData.h"
 
 namespace {
+
+void PrintTrackPart(const WZObject& object)
+{
+    if (object.GetKind() == qvx::kKindTurnout) {
+        WZVector3 highest;
+        WZVector3 lowest;
+        object.GetCorners(highest, lowest);
+        std::printf(" corners %.3f %.3f %.3f %.3f", lowest.x, lowest.y, highest.x, highest.y);
+    } else if (object.GetKind() == qvx::kKindTrack) {
+        std::printf(" closed %d", object.IsClosedOutline() ? 1 : 0);
+    }
+}
 
 void PrintTextPart(const WZObject& object)
 {
@@ -204,6 +218,7 @@ int main(int argc, char** argv)
         PrintTextPart(*object);
         PrintImagePart(*object);
         PrintScenePart(*object);
+        PrintTrackPart(*object);
         std::printf("\n");
     }
     return 0;
