@@ -26,6 +26,7 @@
 class CDocInfo;
 class CQvxDoc;
 class TimedMessageQueue;
+class WZGroup;
 class WZObject;
 
 // The view's drawing context: what one 3D view hands to the objects it draws.
@@ -155,6 +156,14 @@ public:
     void ClickAt(UINT flags, int x, int y, bool rightPick);
     // The top-level object holding the hit record's object (itself when top-level); null when gone.
     const WZObject* PickedTopLevel(const qvx::view3d::HitRecord& hit) const;
+    // A car of the plan named by a hit record: the car that is the first name or holds it, the car
+    // coupled to it nearer in plan to the picked point (its member named second, else its centre).
+    // No car when the names hold none.
+    struct MovingPick {
+        WZGroup* car = nullptr;
+        WZGroup* neighbour = nullptr;
+    };
+    MovingPick FindMovingObjectByName(std::uint32_t first, std::uint32_t second) const;
 
     // The mesh editor: the mesh (a document object) is edited in place through its target until the
     // view goes; mouse moves pick its vertex under the cursor, left drags raise or lower the terrain
@@ -260,6 +269,16 @@ protected:
     // A right pick hit the top-level object: a group becomes the moving object followed, anything
     // else ends following.
     virtual void FollowPicked(const WZObject& object) {}
+    // The numbers of the cars coupled at a car's front and rear (0: none); false when the group is
+    // no car.
+    virtual bool CarNeighbours(const WZGroup& car, int& front, int& rear) const { return false; }
+    // A Shift+click on a car uncouples it from neighbour, or from both sides when null; true when
+    // it was coupled there.
+    virtual bool UncoupleCar(WZGroup& car, WZGroup* neighbour) { return false; }
+    // The group editor beside the view: while it is open motion does not start, and Tab, Enter and
+    // Esc close it (keep: Done, else the colours go back).
+    virtual bool IsGroupEditorOpen() const { return false; }
+    virtual void CloseGroupEditor(bool keep) {}
     // The windows the program shows beside the view while it is in 3D (throttles): opened once the
     // view has entered 3D, closed before it goes.
     virtual void OpenAnimationWindows() {}

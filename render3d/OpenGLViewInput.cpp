@@ -357,11 +357,21 @@ bool COpenGLView::HandleCommandKey(UINT key)
     const bool shift = IsKeyDown(VK_SHIFT);
     switch (key) {
     case VK_TAB:
+    case VK_RETURN:
+        if (IsGroupEditorOpen()) {
+            CloseGroupEditor(true);
+            return true;
+        }
+        if (key == VK_RETURN)
+            return false;
         StopMotion(true);
         return true;
     case VK_ESCAPE:
         mDoc->Services().HideToolKit();
-        StopMotion(false);
+        if (IsGroupEditorOpen())
+            CloseGroupEditor(false);
+        else
+            StopMotion(false);
         return true;
     case VK_PRIOR:
         mDoc->mCameraSpeed = qvx::view3d::ScaleCameraSpeed(mDoc->mCameraSpeed, EngineerMode() ? 1.25 : 2.0);
@@ -500,7 +510,7 @@ void COpenGLView::OnRButtonDown(UINT nFlags, CPoint point)
 
 void COpenGLView::StartMotion(bool clearStatus)
 {
-    if (mDoc == nullptr || mMotion)
+    if (mDoc == nullptr || mMotion || IsGroupEditorOpen())
         return;
     mMotion = true;
     RebuildSceneLists();

@@ -5,6 +5,7 @@
 #include "document/QvxDoc.h"
 #include "foundation/Locks.h"
 #include "objects/ObjectKinds.h"
+#include "objects/WZGroup.h"
 #include "objects/WZObject.h"
 #include "objects/tools/DrawingHooks.h"
 
@@ -67,29 +68,94 @@ const WZObject* COpenGLView::PickedTopLevel(const qvx::view3d::HitRecord& hit) c
     return top != nullptr ? top : found;
 }
 
+COpenGLView::MovingPick COpenGLView::FindMovingObjectByName(std::uint32_t first, std::uint32_t second) const
+{
+    MovingPick pick;
+    if (mDoc == nullptr || first == 0)
+        return pick;
+    WZObject* member = nullptr;
+    for (POSITION pos = mDoc->mObjects.GetHeadPosition(); pos != nullptr && pick.car == nullptr;) {
+        auto* object = static_cast<WZObject*>(mDoc->mObjects.GetNext(pos));
+        auto* group = object->GetKind() == qvx::kKindGroup ? dynamic_cast<WZGroup*>(object) : nullptr;
+        if (group == nullptr || !group->IsRollingStock() || group->FindByNumber(static_cast<int>(first)) == nullptr)
+            continue;
+        pick.car = group;
+        member = second != 0 ? group->FindByNumber(static_cast<int>(second)) : nullptr;
+    }
+    if (pick.car == nullptr)
+        return pick;
+    WZVector3 point;
+    (member != nullptr ? static_cast<const WZObject*>(member) : pick.car)->WorldCenterCopy(point);
+    int frontNumber = 0;
+    int rearNumber = 0;
+    CarNeighbours(*pick.car, frontNumber, rearNumber);
+    const auto coupled = [&](int number) -> WZGroup* {
+        WZObject* object = number != 0 ? mDoc->FindObjectByNumber(number) : nullptr;
+        auto* car = object != nullptr && object->GetKind() == qvx::kKindGroup ? dynamic_cast<WZGroup*>(object) : nullptr;
+        return car != pick.car ? car : nullptr;
+    };
+    WZGroup* front = coupled(frontNumber);
+    WZGroup* rear = coupled(rearNumber);
+    if (front != nullptr && rear != nullptr) {
+        WZVector3 frontCentre, rearCentre;
+        front->WorldCenterCopy(frontCentre);
+        rear->WorldCenterCopy(rearCentre);
+        const bool rearFarther =
+            WZVector3::PlanDistanceSq(point, rearCentre) > WZVector3::PlanDistanceSq(point, frontCentre);
+        pick.neighbour = rearFarther ? front : rear;
+    } else {
+        pick.neighbour = front != nullptr ? front : rear;
+    }
+    return pick;
+}
+
 void COpenGLView::ClickAt(UINT flags, int x, int y, bool rightPick)
 {
     if (!mReady || mDoc == nullptr || !mDoc->mWorkingCamera.valid)
         return;
     const bool shift = (flags & MK_SHIFT) != 0;
-    const bool pickMode = shift || rightPick || (flags & kRightPickFlag) != 0;
+    rightPick = rightPick || (flags & kRightPickFlag) != 0;
+    const bool pickMode = shift || rightPick;
     if (mFlyover && !rightPick && !mMotion)
         StartMotion(true);
-    std::vector<qvx::view3d::HitRecord> hits;
     const WZObject* picked = nullptr;
     {
         CInScopeLock lock(&mDoc->mDocumentMutex);
+        std::vector<qvx::view3d::HitRecord> hits;
         if (pickMode)
             hits = PickAt(x, y);
-        const bool mayThrow = mDoc->mTurnoutRouting3D || mMotion;
-        const int nearest = qvx::view3d::NearestRecord(hits);
-        if ((pickMode || !mFlyover) && mayThrow && nearest >= 0) {
-            const qvx::view3d::HitRecord& hit = hits[static_cast<std::size_t>(nearest)];
-            if (SwitchTurnoutAt(static_cast<int>(hit.second), static_cast<int>(hit.first)) == 1)
-                return;
+        // A car comes before what lies behind it (the turnout it stands on): Shift uncouples it
+        // from the car coupled nearer the click, the right button follows it.
+        MovingPick moving;
+        qvx::view3d::FindMovingRecord(hits, [&](const qvx::view3d::HitRecord& record) {
+            moving = FindMovingObjectByName(record.first, record.second);
+            return moving.car != nullptr;
+        });
+        if (moving.car != nullptr && !rightPick) {
+            if (UncoupleCar(*moving.car, moving.neighbour))
+                mDoc->MarkModified();
+            CameraChanged();
+            return;
         }
-        if ((rightPick || (flags & kRightPickFlag) != 0) && nearest >= 0)
-            picked = PickedTopLevel(hits[static_cast<std::size_t>(nearest)]);
+        picked = moving.car;
+        const int nearest = qvx::view3d::NearestRecord(hits);
+        if (picked == nullptr) {
+            const bool mayThrow = mDoc->mTurnoutRouting3D || mMotion;
+            if ((pickMode || !mFlyover) && mayThrow && nearest >= 0) {
+                const qvx::view3d::HitRecord& hit = hits[static_cast<std::size_t>(nearest)];
+                if (SwitchTurnoutAt(static_cast<int>(hit.second), static_cast<int>(hit.first)) == 1)
+                    return;
+            }
+            const WZObject* object = nearest >= 0 ? PickedTopLevel(hits[static_cast<std::size_t>(nearest)]) : nullptr;
+            if (object != nullptr && rightPick) {
+                picked = object;
+            } else if (object != nullptr && object->GetKind() == qvx::kKindGroup) {
+                auto* group = dynamic_cast<WZGroup*>(mDoc->FindObjectByNumber(object->GetNumber()));
+                if (group != nullptr && UncoupleCar(*group, nullptr))
+                    mDoc->MarkModified();
+                return;
+            }
+        }
         if (picked == nullptr) {
             if (mDoc->mSelection.IsEmpty())
                 return;

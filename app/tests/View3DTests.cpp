@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "animation/ThrottleReportRing.h"
+#include "animation/WZRollingStockData.h"
 #include "app/AppMessages.h"
 #include "app/frame/ChildFrame.h"
 #include "app/frame/WZStatusBar.h"
 #include "app/tests/ShellFixture.h"
 #include "app/view3d/QvxView3D.h"
+#include "commands/DocCommands.h"
 #include "document/CDocInfo.h"
 #include "document/QvxDoc.h"
 #include "foundation/HiResClock.h"
@@ -36,6 +38,7 @@
 #include "scripting/lua/LuaScriptManager.h"
 #include "testsupport/TempFolder.h"
 #include "track/line/WZLine.h"
+#include "track/polygon/WZPolygon.h"
 #include "track/turnout/WZTurnout.h"
 #include "ui/animation/C3DAdjustDlg.h"
 #include "ui/animation/ThrottleDlg.h"
@@ -85,6 +88,49 @@ protected:
         if (view != nullptr)
             view->MoveWindow(0, 0, 240, 160);
         return view;
+    }
+    // A car of rolling stock in the plan: a plate from x0 to x1 across y = 0, a little above the rails.
+    WZGroup* AddCar(double x0, double x1)
+    {
+        CDocInfo& info = Doc().Info();
+        auto* car = new WZGroup(&info);
+        car->SetLayer(info.mCurrentLayer, FALSE);
+        auto* plate = new WZPolygon(&info);
+        plate->SetPlain(TRUE);
+        constexpr double z = 0.02;
+        for (const WZVector3& p : {WZVector3(x0, -0.02, z), WZVector3(x1, -0.02, z), WZVector3(x1, 0.02, z),
+                                   WZVector3(x0, 0.02, z), WZVector3(x0, -0.02, z)})
+            plate->AddPoint(p, FALSE);
+        plate->SetLayer(info.mCurrentLayer, FALSE);
+        car->AddMember(plate);
+        car->RefreshPlanBounds();
+        car->mRollingStock = new WZRollingStockData();
+        car->SetRollingStock(TRUE);
+        info.AssignObjectNumber(car, TRUE, nullptr);
+        info.AddObject(car, FALSE, TRUE);
+        return car;
+    }
+    static const WZObject& Plate(WZGroup* car) { return *static_cast<WZObject*>(car->mMembers.GetHead()); }
+    DocCommands& Commands() { return *dynamic_cast<DocCommands*>(Doc().CommandTarget()); }
+    static WZRollingStockData& CarRecord(WZGroup* car)
+    {
+        return *dynamic_cast<WZRollingStockData*>(car->GetRollingStockData());
+    }
+    // The first client point (on a 3-pixel grid) whose hit records satisfy wanted; (-1, -1) for none.
+    template <class Wanted> static CPoint FindPick(COpenGLView& view, Wanted wanted)
+    {
+        for (int y = 2; y < view.ClientHeight(); y += 3)
+            for (int x = 2; x < view.ClientWidth(); x += 3)
+                if (wanted(view.PickAt(x, y)))
+                    return CPoint(x, y);
+        return CPoint(-1, -1);
+    }
+    static bool Names(const std::vector<qvx::view3d::HitRecord>& hits, const WZObject& object)
+    {
+        for (const qvx::view3d::HitRecord& hit : hits)
+            if (hit.first == static_cast<std::uint32_t>(object.GetNumber()))
+                return true;
+        return false;
     }
     static int Inked(const std::vector<std::uint32_t>& pixels)
     {
@@ -565,6 +611,114 @@ TEST_F(View3DTest, AShiftClickOnATurnoutThrowsItsRoute)
     EXPECT_FALSE(turnout->IsThrown(1));
     EXPECT_NE(info.mMissingSounds.Find("switch.wav"), nullptr);
     EXPECT_EQ(view->SwitchTurnoutAt(0, turnout->GetNumber() + 1000), 0) << "no turnout of that number";
+}
+
+TEST_F(View3DTest, AShiftClickUncouplesTheCarStandingOnATurnoutAndARightClickFollowsACar)
+{
+    ASSERT_TRUE(Start());
+    CDocInfo& info = Doc().Info();
+    auto* turnout = new WZTurnout(&info);
+    turnout->SetLayer(info.mCurrentLayer, TRUE);
+    WZTurnoutData record;
+    record.type = WZTurnoutData::Straight;
+    record.name = "Design";
+    turnout->SetStartPoint(WZVector3(0.0, 0.0, 0.0));
+    ASSERT_EQ(turnout->Rebuild(&record), 0);
+    turnout->TakeNewNumbers(info);
+    info.AddObject(turnout, TRUE, TRUE);
+    WZVector3 middle;
+    turnout->GetCenter(middle);
+    // Three cars coupled in a row, the middle one standing on the turnout.
+    WZGroup* front = AddCar(middle.x - 0.13, middle.x - 0.06);
+    WZGroup* onTurnout = AddCar(middle.x - 0.05, middle.x + 0.05);
+    WZGroup* rear = AddCar(middle.x + 0.06, middle.x + 0.16);
+    CarRecord(front).mRearNeighbour = onTurnout->GetNumber();
+    CarRecord(onTurnout).mFrontNeighbour = front->GetNumber();
+    CarRecord(onTurnout).mRearNeighbour = rear->GetNumber();
+    CarRecord(rear).mFrontNeighbour = onTurnout->GetNumber();
+    info.mCameraTarget = middle;
+    info.mCameraEye = middle + WZVector3(0.0, -0.05, 0.6);
+    info.mBackground3D = 0xFFFFFF;
+    COpenGLView* view = Enter();
+    ASSERT_NE(view, nullptr);
+    if (!view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    ASSERT_TRUE(view->RenderFrame());
+
+    // Where the car and, behind it, the turnout are hit, and where the rear car is.
+    const CPoint overTurnout = FindPick(*view, [&](const std::vector<qvx::view3d::HitRecord>& hits) {
+        return Names(hits, *turnout) && Names(hits, Plate(onTurnout));
+    });
+    ASSERT_GE(overTurnout.x, 0) << "the car over the turnout is named in selection mode";
+    const CPoint onRear = FindPick(*view, [&](const std::vector<qvx::view3d::HitRecord>& hits) {
+        return Names(hits, Plate(rear));
+    });
+    ASSERT_GE(onRear.x, 0);
+
+    // Shift+click: the car leaves the neighbour whose middle is nearer (the shorter front car), the
+    // turnout stays; a second Shift+click frees its other end.
+    CPoint screen = overTurnout;
+    view->ClientToScreen(&screen);
+    Doc().SetModifiedFlag(FALSE);
+    const auto shiftClick = [&] {
+        user::InjectKey(VK_SHIFT, true);
+        user::Click(screen.x, screen.y);
+        user::InjectKey(VK_SHIFT, false);
+        Pump();
+    };
+    shiftClick();
+    EXPECT_FALSE(turnout->IsThrown(1));
+    EXPECT_FALSE(turnout->IsThrown(2));
+    EXPECT_EQ(CarRecord(onTurnout).mFrontNeighbour + CarRecord(onTurnout).mRearNeighbour, rear->GetNumber())
+        << "uncoupled from one neighbour only";
+    EXPECT_EQ(CarRecord(front).mRearNeighbour, 0);
+    EXPECT_TRUE(Doc().IsModified()) << "the couplings are kept in the file";
+    user::Click(screen.x + 40, screen.y + 40);
+    Pump();
+    shiftClick();
+    EXPECT_EQ(CarRecord(onTurnout).mRearNeighbour, 0);
+    EXPECT_EQ(CarRecord(rear).mFrontNeighbour, 0);
+    EXPECT_FALSE(turnout->IsThrown(1));
+
+    // A right click on a car follows it; a plain click there only clears the selection.
+    CPoint rearScreen = onRear;
+    view->ClientToScreen(&rearScreen);
+    user::Click(rearScreen.x, rearScreen.y, user::RightButton);
+    Pump();
+    EXPECT_EQ(Commands().MovingCamera().number, rear->GetNumber());
+    EXPECT_TRUE(Commands().MovingCamera().follow);
+    user::Click(rearScreen.x + 40, rearScreen.y + 40);
+    Pump();
+    info.SelectObject(rear, FALSE, TRUE, FALSE);
+    ASSERT_FALSE(info.mSelection.IsEmpty());
+    user::Click(rearScreen.x, rearScreen.y);
+    Pump();
+    EXPECT_TRUE(info.mSelection.IsEmpty());
+    EXPECT_EQ(CarRecord(rear).mFrontNeighbour, 0);
+}
+
+TEST_F(View3DTest, WithTheGroupEditorOpenHomeStartsNothingAndEnterClosesIt)
+{
+    COpenGLView* view = nullptr;
+    StraightIn3D(view);
+    if (view == nullptr)
+        return;
+    auto* program = dynamic_cast<CQvxView3D*>(view);
+    ASSERT_NE(program, nullptr);
+    WZGroup* car = AddCar(0.1, 0.3);
+    Doc().Info().mIn3DMode = true;
+    program->OpenGroupEditor(*car);
+    EXPECT_FALSE(view->IsMotionRunning()) << "the scene stands while the group is edited";
+    view->SetFocus();
+    user::TypeKey(VK_HOME);
+    Pump();
+    EXPECT_FALSE(view->IsMotionRunning());
+    view->SendMessage(kMsgStartMotion);
+    EXPECT_FALSE(view->IsMotionRunning());
+    user::TypeKey(VK_RETURN);
+    for (int i = 0; i < 20; ++i)
+        Pump();
+    EXPECT_EQ(dynamic_cast<COpenGLView*>(Child().GetActiveView()), nullptr) << "Done leaves 3D";
 }
 
 TEST_F(View3DTest, TabLeavesTheViewAndEndStopsMotion)

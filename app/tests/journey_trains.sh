@@ -16,6 +16,8 @@
 # Undo); its sheet's Animation page adds a phase "Wave" with a rotating step (Undo takes it away, Redo
 # brings it back); the group editor (Alt+Shift+Enter) turns its red plate green; the saved file holds it
 # there as a locomotive with the new step, the green plate and the plan's momentum, and the video is a well-formed RIFF file with frames and an index.
+# A second plan holds two coupled cars, one standing on a turnout: a Shift+click on it in 3D uncouples
+# them and leaves the turnout as it was (the saved file says so).
 # Arguments: qvx and the train plan program.
 set -u
 qvx="$1"
@@ -546,5 +548,47 @@ assert frames > 0 and len(found[b'00db']) == frames, (frames, len(found.get(b'00
 assert found[b'idx1'][0][1] == 16 * frames
 print('frames', frames)
 PY
+# Two cars coupled, the blue one standing on a turnout: in 3D a Shift+click on the blue car uncouples it
+# from the yellow one behind it, and the turnout under it is not thrown.
+coupled="$work/coupled.qvx"
+"$train_plan" --coupled "$coupled" >"$work/make.log" 2>&1 || fail "the coupled plan could not be made" "$work/make.log"
+start_qvx "$coupled"
+wait_seconds 60 caption_active || fail "the program did not come up with the coupled cars" "$work/err.log"
+cascade_plan
+wait_seconds 30 plan_settled || fail "the coupled plan did not open" "$work/err.log"
+box_geometry="$((cw - 24))x270+$((cx + 4))+$((cy + 24))"
+import -window root "$work/coupled2d.png" 2>/dev/null
+xdotool mousemove $((X + 274)) $((Y + 67)) click 1
+wait_seconds 60 picture_changed "$work/coupled2d.png" || fail "the 3D view of the cars did not open" "$work/pixels.log"
+blue3d_box() {  # "left top width height" of the blue car's lit plate in the view's box
+    import -window root "$work/blue3d.png" 2>/dev/null || return 1
+    /usr/bin/convert "$work/blue3d.png" -crop "$box_geometry" +repage -fuzz 15% -fill black +opaque "#1010B5" \
+        -fill white -opaque "#1010B5" -trim -format "%X %Y %w %h" info: 2>/dev/null
+}
+blue_seen() { read -r bl bt bw bh <<<"$(blue3d_box)" && [ "${bw:-0}" -ge 6 ] && [ "${bh:-0}" -ge 4 ]; }
+wait_seconds 30 blue_seen || fail "the blue car is not in the 3D view"
+cp "$work/blue3d.png" "$work/coupled3d.png"
+box_left=${box_geometry#*+}
+box_top=${box_left#*+}
+box_left=${box_left%+*}
+xdotool mousemove $((box_left + ${bl#+} + bw / 2)) $((box_top + ${bt#+} + bh / 2))
+xdotool keydown shift
+sleep 0.3
+xdotool click 1
+sleep 0.7
+xdotool keyup shift
+sleep 1
+xdotool key Tab
+wait_seconds 30 plan_settled || fail "the plan did not come back after the cars in 3D"
+cp "$coupled" "$work/coupled_before.qvx"
+key ctrl+s
+wait_for 30 bash -c "! cmp -s '$coupled' '$work/coupled_before.qvx'" || fail "Ctrl+S did not save the coupled plan"
+key alt+F4
+wait_exit "after the coupled cars" || fail "the program did not end after the coupled cars"
+"$train_plan" --list "$coupled" >"$work/coupled.txt" 2>&1 || fail "the coupled plan cannot be read" "$work/coupled.txt"
+grep -q "^couplings Blue 0 0$" "$work/coupled.txt" && grep -q "^couplings Yellow 0 0$" "$work/coupled.txt" ||
+    fail "the Shift+click did not uncouple the blue car: $(cat "$work/coupled.txt")"
+grep -q "^turnout 0 0$" "$work/coupled.txt" || fail "the turnout under the car was thrown: $(cat "$work/coupled.txt")"
+
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/
 echo "ok"

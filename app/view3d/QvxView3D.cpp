@@ -98,6 +98,50 @@ void CQvxView3D::FollowPicked(const WZObject& object)
         commands->FollowPickedObject(object);
 }
 
+bool CQvxView3D::CarNeighbours(const WZGroup& car, int& front, int& rear) const
+{
+    const auto* record = dynamic_cast<const WZRollingStockData*>(car.GetRollingStockData());
+    if (record == nullptr)
+        return false;
+    front = record->mFrontNeighbour;
+    rear = record->mRearNeighbour;
+    return true;
+}
+
+// The running trains' own uncoupling, so that they may couple the freed ends again.
+bool CQvxView3D::UncoupleCar(WZGroup& car, WZGroup* neighbour)
+{
+    CDocInfo* doc = DocInfo();
+    int front = 0;
+    int rear = 0;
+    if (doc == nullptr || !CarNeighbours(car, front, rear))
+        return false;
+    const bool coupled = neighbour != nullptr ? front == neighbour->GetNumber() || rear == neighbour->GetNumber()
+                                              : front != 0 || rear != 0;
+    if (!coupled)
+        return false;
+    if (auto* animation = dynamic_cast<qvx::DocumentAnimation*>(doc->mAnimation.get()))
+        animation->TrainsOnTrack().Uncouple(car, neighbour);
+    else
+        qvx::Trains(*doc).Uncouple(car, neighbour);
+    return true;
+}
+
+bool CQvxView3D::IsGroupEditorOpen() const
+{
+    return mGroupEditor != nullptr && mGroupEditor->m_hWnd != nullptr;
+}
+
+void CQvxView3D::CloseGroupEditor(bool keep)
+{
+    if (!IsGroupEditorOpen())
+        return;
+    if (keep)
+        mGroupEditor->PostMessage(CGroupEditorDlg::kMsgCloseEditor, 0, 0);
+    else
+        mGroupEditor->PostMessage(WM_COMMAND, IDCANCEL, 0);
+}
+
 void CQvxView3D::OpenAnimationWindows()
 {
     CDocInfo* doc = DocInfo();
@@ -293,6 +337,9 @@ void CQvxView3D::OpenGroupEditor(WZGroup& group)
     mGroupEditor = std::make_unique<CGroupEditorDlg>(*doc, group, changed, closed);
     if (!mGroupEditor->Open(this))
         mGroupEditor.reset();
+    // The scene stands still while the group is edited.
+    if (mGroupEditor != nullptr)
+        StopMotion(false);
     Invalidate(FALSE);
 }
 

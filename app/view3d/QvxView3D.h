@@ -54,6 +54,10 @@ protected:
     void OnPrint(CDC* dc, CPrintInfo* info) override;
     const qvx::view3d::MovingObjectCamera* MovingCamera() const override;
     void FollowPicked(const WZObject& object) override;
+    bool CarNeighbours(const WZGroup& car, int& front, int& rear) const override;
+    bool UncoupleCar(WZGroup& car, WZGroup* neighbour) override;
+    bool IsGroupEditorOpen() const override;
+    void CloseGroupEditor(bool keep) override;
     void OpenAnimationWindows() override;
     void CloseAnimationWindows() override;
     void FrameCaptured() override;

@@ -3,9 +3,12 @@
 // are its pivots, a locomotive of rolling stock, with a line along its length and a phase "First
 // phase" that moves the whole group along that line.
 // A chunk given after the file becomes a script trigger on the middle of the track.
+// With --coupled it writes instead a straight turnout and, coupled on it, a blue car standing on the
+// turnout and a yellow car behind it.
 // With --list it reads a plan instead and prints one line per top-level group: its name, whether it
 // is rolling stock and a locomotive, the middle of its point members in plan, and its animation steps
-// as "<phase>=<kind>@<delta>", separated by ";", then its braking factor and the plan's momentum.
+// as "<phase>=<kind>@<delta>", separated by ";", then its braking factor and the plan's momentum;
+// a car's coupled neighbours; each turnout's switches.
 #include <cstdio>
 
 #include "animation/WZAnimation.h"
@@ -20,7 +23,9 @@
 #include "scenery/text/WZText.h"
 #include "terrain/testsupport/TerrainProgramKinds.h"
 #include "track/line/WZLine.h"
+#include "objects/tools/DrawingHooks.h"
 #include "track/polygon/WZPolygon.h"
+#include "track/turnout/WZTurnout.h"
 
 namespace {
 
@@ -149,6 +154,64 @@ int Write(const char* path, const char* trigger)
     return 0;
 }
 
+// A car of rolling stock: a plate in colour from x0 to x1 across the track.
+WZGroup* AddCar(CDocInfo& info, const char* name, double x0, double x1, COLORREF colour)
+{
+    auto* car = new WZGroup(&info);
+    car->SetName(name);
+    car->SetLayer(info.mCurrentLayer, FALSE);
+    auto* plate = new WZPolygon(&info);
+    plate->SetPlain(TRUE);
+    constexpr double z = 0.03;
+    for (const WZVector3& p : {WZVector3(x0, -0.03, z), WZVector3(x1, -0.03, z), WZVector3(x1, 0.03, z),
+                               WZVector3(x0, 0.03, z), WZVector3(x0, -0.03, z)})
+        plate->AddPoint(p, FALSE);
+    plate->SetColor(colour);
+    plate->SetLayer(info.mCurrentLayer, FALSE);
+    car->AddMember(plate);
+    car->RefreshPlanBounds();
+    car->mRollingStock = new WZRollingStockData();
+    car->SetRollingStock(TRUE);
+    AddToPlan(info, car);
+    return car;
+}
+
+int WriteCoupled(const char* path)
+{
+    NullProgramServices services;
+    CQvxDoc doc;
+    doc.Info().SetServices(&services);
+    if (!doc.OnNewDocument())
+        return 1;
+    CDocInfo& info = doc.Info();
+    auto* turnout = new WZTurnout(&info);
+    turnout->SetLayer(info.mCurrentLayer, TRUE);
+    WZTurnoutData record;
+    record.type = WZTurnoutData::Straight;
+    record.name = "Design";
+    turnout->SetStartPoint(WZVector3(0.0, 0.0, 0.0));
+    if (turnout->Rebuild(&record) != 0) {
+        std::fprintf(stderr, "the turnout could not be made\n");
+        return 1;
+    }
+    turnout->TakeNewNumbers(info);
+    info.AddObject(turnout, FALSE, FALSE);
+    WZVector3 middle;
+    turnout->GetCenter(middle);
+    WZGroup* blue = AddCar(info, "Blue", middle.x - 0.08, middle.x + 0.08, RGB(20, 20, 230));
+    WZGroup* yellow = AddCar(info, "Yellow", middle.x + 0.1, middle.x + 0.26, RGB(230, 230, 20));
+    static_cast<WZRollingStockData*>(blue->mRollingStock)->mRearNeighbour = yellow->GetNumber();
+    static_cast<WZRollingStockData*>(yellow->mRollingStock)->mFrontNeighbour = blue->GetNumber();
+    // The 3D camera looks down on the turnout from a little south of it.
+    info.mCameraTarget = middle;
+    info.mCameraEye = middle + WZVector3(0.0, -0.3, 1.0);
+    if (!doc.OnSaveDocument(path)) {
+        std::fprintf(stderr, "%s could not be written\n", path);
+        return 1;
+    }
+    return 0;
+}
+
 int List(const char* path)
 {
     NullProgramServices services;
@@ -189,6 +252,14 @@ int List(const char* path)
             std::printf(" %02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
         }
         std::printf("\n");
+        if (car != nullptr)
+            std::printf("couplings %s %d %d\n", group->GetNameRef().GetString(), car->mFrontNeighbour,
+                        car->mRearNeighbour);
+    }
+    for (POSITION pos = objects.GetHeadPosition(); pos != nullptr;) {
+        const auto* object = static_cast<const WZObject*>(objects.GetNext(pos));
+        if (const auto* turnout = dynamic_cast<const ITurnoutSwitches*>(object))
+            std::printf("turnout %d %d\n", turnout->IsThrown(1) ? 1 : 0, turnout->IsThrown(2) ? 1 : 0);
     }
     return 0;
 }
@@ -200,8 +271,10 @@ int main(int argc, char** argv)
     qvx::test::RegisterTerrainKindsForTests();
     if (argc == 3 && std::string(argv[1]) == "--list")
         return List(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--coupled")
+        return WriteCoupled(argv[2]);
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: %s [--list] <plan file> [trigger chunk]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--list | --coupled] <plan file> [trigger chunk]\n", argv[0]);
         return 2;
     }
     return Write(argv[1], argc == 3 ? argv[2] : nullptr);
