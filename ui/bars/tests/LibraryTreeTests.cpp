@@ -38,9 +38,13 @@ public:
     void ShowStatus(const CString& text, int durationMs) override
     {
         statuses.emplace_back(text.GetString(), durationMs);
+        loadingAtStatus.push_back(loading);
     }
     bool ListingStopped() override { return stopped; }
+    void SetLibraryLoading(bool on) override { loading = on; }
     CDocInfo* doc = nullptr;
+    bool loading = false;
+    std::vector<bool> loadingAtStatus;
     int added = 0;
     std::vector<std::pair<std::string, int>> statuses;
     bool stopped = false;
@@ -484,8 +488,13 @@ TEST_F(LibraryTreeTest, TabbedBarHasDataAndLibraryTabs)
     }
     EXPECT_TRUE(bar.mDataPane.IsWindowVisible());
 
-    ASSERT_TRUE(bar.RebuildTrees());
-    tabs.ActivateTab(CDockingWnd::kLibraryTab);
+    // The tabbed bar's rebuild raises the loading flag while it lists and lowers it after.
+    ASSERT_TRUE(bar.RebuildLibrary());
+    ASSERT_FALSE(host.loadingAtStatus.empty());
+    EXPECT_TRUE(std::ranges::all_of(host.loadingAtStatus, [](bool on) { return on; }));
+    EXPECT_FALSE(host.loading);
+    bar.SelectTab(CDockingWnd::kLibraryTab);
+    EXPECT_EQ(bar.ActiveTab(), CDockingWnd::kLibraryTab);
     EXPECT_FALSE(bar.mDataPane.IsWindowVisible());
     WZTreeCtrl& tree = bar.Tree();
     EXPECT_TRUE(tree.IsWindowVisible());
