@@ -140,11 +140,9 @@ TEST_F(Frame, DockingWindowReplacesLibraryAndDataBarsUnderItsOwnKey)
                           {"Shift+Data again", 34231, true, true, kData}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        if (step.shift)
-            user::InjectKey(VK_SHIFT, true);
+        user::InjectKey(VK_SHIFT, step.shift);
+        Pump();
         frame.SendMessage(WM_COMMAND, step.command);
-        if (step.shift)
-            user::InjectKey(VK_SHIFT, false);
         EXPECT_EQ(bar.IsVisible() != FALSE, step.shown);
         EXPECT_EQ(bar.ActiveTab(), step.tab);
         for (auto [command, tab] : {std::pair{34231u, kData}, {34303u, kLibrary}}) {
@@ -155,6 +153,8 @@ TEST_F(Frame, DockingWindowReplacesLibraryAndDataBarsUnderItsOwnKey)
             EXPECT_EQ(state.checked, step.shown && step.tab == tab ? 1 : 0) << command;
         }
     }
+    user::InjectKey(VK_SHIFT, false);
+    Pump();
 }
 
 TEST_F(Frame, BadStoredPlacementAndBarStateLeaveDefaults)

@@ -241,7 +241,8 @@ grep -q '"UseDockingWindow1" REG_DWORD dword 1' "$work/registry" || fail "the ta
 # Started again, one bar on the right shows its Data tab (the draw tool's rows) with a Library tab
 # beside it. The Library tab lists the folder by category; a click on "A" in the first pane lays it.
 # Ctrl+Alt+I (Library bar) hides the bar shown on its Library tab, Ctrl+Alt+O brings it back on the
-# Data tab with the laid part's rows, and Shift+Ctrl+Alt+O turns it to the Library tab again.
+# Data tab with the laid part's rows, and View > Object Data Window with Shift held turns it to the
+# Library tab again.
 info_ink() {  # dark pixels in the bar's page
     grab_region "210x420+$((X + 765))+$((Y + 145))" "$work/info.png" 2>/dev/null || return 1
     /usr/bin/convert "$work/info.png" -threshold 40% -negate -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
@@ -275,8 +276,15 @@ key ctrl+alt+o
 wait_seconds 20 info_shows_text || fail "Ctrl+Alt+O did not bring the tabbed bar back"
 ! info_pane_headed || fail "Ctrl+Alt+O showed the Library tab"
 cp "$work/info.png" "$work/info_part.png"
-key shift+ctrl+alt+o
-wait_seconds 20 info_pane_headed || fail "Shift+Ctrl+Alt+O did not turn the bar to its Library tab"
+# Shift held on View > Object Data Window turns the shown bar to its other tab.
+menu_region="640x560+$X+$((Y + 40))"
+grab_region "$menu_region" "$work/menu-before.png"
+key alt+v
+wait_seconds 30 menu_shown "$menu_region" || fail "the View menu did not open"
+xdotool keydown shift
+key o
+wait_seconds 20 info_pane_headed || { xdotool keyup shift; fail "Shift on Object Data Window did not turn the bar to its Library tab"; }
+xdotool keyup shift
 save_as "$work/tabbed.qvx"
 "$object_list" "$work/tabbed.qvx" >"$work/tabbed.txt" 2>&1 || fail "the plan cannot be read" "$work/tabbed.txt"
 [ "$(grep -c '^5 WZGroup' "$work/tabbed.txt")" -eq 1 ] || fail "the saved plan holds: $(cat "$work/tabbed.txt")"
