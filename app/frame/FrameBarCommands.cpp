@@ -7,6 +7,7 @@
 #include "app/AppCommands.h"
 #include "app/frame/FrameResources.h"
 #include "app/frame/MainFrame.h"
+#include "app/frame/StandInBars.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/Menu.h"
 #include "uikit/docking/SECControlBar.h"
@@ -46,7 +47,37 @@ constexpr CommandGroup kCommandGroups[] = {
 constexpr UINT kCustomizeItem = 5588;
 constexpr UINT kCommandsTitle = 201;
 
+// With the tabbed bar the Data and Library commands name its tabs.
+int TabOfCommand(UINT id)
+{
+    if (id == appcmd::kObjectDataBar)
+        return CDockingWnd::kDataTab;
+    if (id == appcmd::kLibraryBar)
+        return CDockingWnd::kLibraryTab;
+    return -1;
+}
+
 } // namespace
+
+// Data shows or hides the bar on its Data tab, or with Shift held turns a shown bar to its other tab;
+// Library hides the bar only when it shows the Library tab, else shows it there.
+bool CMainFrame::ToggleInfoBarTab(UINT id)
+{
+    const int tab = TabOfCommand(id);
+    if (!mDockingWnd || mDockingWnd->m_hWnd == nullptr || tab < 0)
+        return false;
+    const bool visible = mDockingWnd->IsVisible() != FALSE;
+    if (tab == CDockingWnd::kDataTab && visible && ::GetKeyState(VK_SHIFT) < 0) {
+        const bool onData = mDockingWnd->ActiveTab() == CDockingWnd::kDataTab;
+        mDockingWnd->SelectTab(onData ? CDockingWnd::kLibraryTab : CDockingWnd::kDataTab);
+        return true;
+    }
+    const bool show = tab == CDockingWnd::kDataTab ? !visible : !(visible && mDockingWnd->ActiveTab() == tab);
+    ShowControlBar(mDockingWnd.get(), show ? TRUE : FALSE, FALSE);
+    mDockingWnd->SelectTab(tab);
+    RecalcLayout();
+    return true;
+}
 
 CControlBar* CMainFrame::BarOfCommand(UINT id) const
 {
@@ -64,6 +95,8 @@ CControlBar* CMainFrame::BarOfCommand(UINT id) const
 
 void CMainFrame::OnToggleBar(UINT id)
 {
+    if (ToggleInfoBarTab(id))
+        return;
     CControlBar* bar = BarOfCommand(id);
     if (!bar)
         return;
@@ -76,6 +109,11 @@ void CMainFrame::OnToggleBar(UINT id)
 
 void CMainFrame::OnUpdateToggleBar(CCmdUI* pCmdUI)
 {
+    if (const int tab = TabOfCommand(pCmdUI->m_nID); tab >= 0 && mDockingWnd && mDockingWnd->m_hWnd != nullptr) {
+        pCmdUI->Enable(TRUE);
+        pCmdUI->SetCheck(mDockingWnd->IsVisible() && mDockingWnd->ActiveTab() == tab ? 1 : 0);
+        return;
+    }
     const CControlBar* bar = BarOfCommand(pCmdUI->m_nID);
     pCmdUI->Enable(bar != nullptr);
     pCmdUI->SetCheck(bar && bar->IsVisible() ? 1 : 0);

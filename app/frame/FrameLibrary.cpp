@@ -70,6 +70,12 @@ public:
         return IsShuttingDown() || (app != nullptr && app->mSessionEnding != 0);
     }
 
+    void SetLibraryLoading(bool loading) override
+    {
+        if (CQvxApp* app = QvxApp())
+            app->mLibraryLoading = loading;
+    }
+
 private:
     CMainFrame& mFrame;
 };
@@ -85,12 +91,12 @@ void CMainFrame::RefreshLibraryBar()
     if (!mLibraryHost)
         mLibraryHost = std::make_unique<FrameLibraryHost>(*this);
     bar->SetHost(mLibraryHost.get());
-    CQvxApp* app = QvxApp();
-    if (app != nullptr)
-        app->mLibraryLoading = true;
-    bar->RebuildTrees();
-    if (app != nullptr)
-        app->mLibraryLoading = false;
+    mLibraryHost->SetLibraryLoading(true);
+    if (mDockingWnd)
+        mDockingWnd->RebuildLibrary();
+    else
+        bar->RebuildTrees();
+    mLibraryHost->SetLibraryLoading(false);
 }
 
 // Every library is read again in the tabbed bar; the library bar reads those whose index is not current.

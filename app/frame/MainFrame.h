@@ -119,6 +119,8 @@ public:
     void MarkToolBarsForUpdate();
     // The bar a View menu command shows and hides (FrameBarCommands.cpp); null when it has none.
     CControlBar* BarOfCommand(UINT id) const;
+    // The Data and Library commands on the tabbed bar; false when there is none or the command is another.
+    bool ToggleInfoBarTab(UINT id);
     // The user tools of Tools.dat and the keyboard shortcuts of qvx.MAC, from the per-user config folder.
     void LoadUserTools();
     static bool LoadShortcutTable();

@@ -20,6 +20,7 @@
 #include "objects/tools/WZPrototypeObject.h"
 #include "objects/tools/WZTool.h"
 #include "objects/tools/WZToolSet.h"
+#include "platform/user/Desktop.h"
 #include "uikit/toolbars/SECMDIMenuBar.h"
 #include "uikit/toolbars/SECToolBar.h"
 #include "uikit/toolbars/SECToolBarManager.h"
@@ -42,6 +43,14 @@ protected:
     {
         return failToolKit ? new CFrameWithoutToolKit : new CMainFrame;
     }
+};
+
+// Records what an update handler asks of a button.
+struct StateProbe : CCmdUI {
+    int enabled = -1;
+    int checked = -1;
+    void Enable(BOOL on) override { enabled = on ? 1 : 0; }
+    void SetCheck(int check) override { checked = check; }
 };
 
 class Frame : public qvx::test::ProgramTest<CFrameApp> {
@@ -100,6 +109,52 @@ TEST_F(Frame, DockingWindowReplacesLibraryAndDataBarsUnderItsOwnKey)
     EXPECT_EQ(frame.FindControlBarByTitle("Library Bar"), nullptr);
     EXPECT_EQ(frame.FindControlBarByTitle("Data"), nullptr);
     EXPECT_STREQ(frame.GetWorkspaceKey().GetString(), "Software\\Acme\\Quorvantis\\Workspace\\v7.99.017");
+
+    // The data tree writes in the bar's narrow fonts.
+    CDockingWnd& bar = *frame.mDockingWnd;
+    for (auto [font, weight] : {std::pair{bar.mDataPane.GetTextFont(), 400}, {bar.mDataPane.GetHeaderFont(), 850}}) {
+        LOGFONT lf{};
+        ASSERT_TRUE(font->GetLogFont(&lf));
+        EXPECT_STREQ(lf.lfFaceName, "Arial Narrow");
+        EXPECT_EQ(lf.lfHeight, 15);
+        EXPECT_EQ(lf.lfWeight, weight);
+    }
+
+    // View > Object Data Window and Library bar show the bar on their tab; Library hides it only from its
+    // own tab, and Data with Shift held turns the shown bar to the other tab.
+    constexpr int kData = CDockingWnd::kDataTab;
+    constexpr int kLibrary = CDockingWnd::kLibraryTab;
+    struct Step {
+        const char* what;
+        UINT command;
+        bool shift;
+        bool shown;
+        int tab;
+    };
+    const Step steps[] = {{"Library from Data", 34303, false, true, kLibrary},
+                          {"Library again", 34303, false, false, kLibrary},
+                          {"Library when hidden", 34303, false, true, kLibrary},
+                          {"Data from Library", 34231, false, false, kData},
+                          {"Data when hidden", 34231, false, true, kData},
+                          {"Shift+Data", 34231, true, true, kLibrary},
+                          {"Shift+Data again", 34231, true, true, kData}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        user::InjectKey(VK_SHIFT, step.shift);
+        Pump();
+        frame.SendMessage(WM_COMMAND, step.command);
+        EXPECT_EQ(bar.IsVisible() != FALSE, step.shown);
+        EXPECT_EQ(bar.ActiveTab(), step.tab);
+        for (auto [command, tab] : {std::pair{34231u, kData}, {34303u, kLibrary}}) {
+            StateProbe state;
+            state.m_nID = command;
+            frame.OnCmdMsg(command, CN_UPDATE_COMMAND_UI, &state, nullptr);
+            EXPECT_EQ(state.enabled, 1);
+            EXPECT_EQ(state.checked, step.shown && step.tab == tab ? 1 : 0) << command;
+        }
+    }
+    user::InjectKey(VK_SHIFT, false);
+    Pump();
 }
 
 TEST_F(Frame, BadStoredPlacementAndBarStateLeaveDefaults)
@@ -253,14 +308,6 @@ TEST(MainFrameKeys, NavigationKeysOfThePlanView)
 } // namespace
 
 namespace {
-
-// Records what an update handler asks of a button.
-struct StateProbe : CCmdUI {
-    int enabled = -1;
-    int checked = -1;
-    void Enable(BOOL on) override { enabled = on ? 1 : 0; }
-    void SetCheck(int check) override { checked = check; }
-};
 
 // The Tool Kit's buttons reach the active document's tools through the frame, and show their state.
 TEST_F(Frame, ToolKitCommandsPickTheActiveDocumentsToolAndShowItsState)

@@ -11,7 +11,9 @@
 # file; the right button on "track" opens Change library (the library page alone) and groups the bar by
 # category (a pane for the library, X still marked, clicks on A and X add them, silently); a library
 # copied into the folder comes in with Tools > Refresh libraries; the plan
-# saved holds four groups and the turnout, and remembers "X".
+# saved holds four groups and the turnout, and remembers "X". Options' "Tabbed Data/Library bar" asks
+# for a restart; started again, the bar's Library tab lays a part, and the View keys hide the bar, bring
+# it back on its Data tab and turn it to the Library tab.
 # Arguments: qvx, qvx_object_list.
 set -u
 qvx="$1"
@@ -214,10 +216,80 @@ save_as "$work/plan.qvx"
     fail "the saved plan holds: $(cat "$work/objects.txt")"
 "$object_list" --settings "$work/plan.qvx" | grep -q '^turnouts.* X\( \|$\)' ||
     fail "the saved plan does not remember X: $("$object_list" --settings "$work/plan.qvx" | grep turnouts)"
-[ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/ 2>/dev/null
+
+# Tools > Options > Controls: ticking "Tabbed Data/Library bar" says it takes effect at the next start.
+restart_asked() { ! find_dialog && caption_inactive; }  # a message over the frame, the Options gone
+xdotool key alt+t
+sleep 0.5
+xdotool key o
+wait_seconds 30 find_dialog || fail "Tools > Options opened no dialog" "$work/err.log"
+xdotool mousemove $((bx + 62)) $((by + 48 + 29 * 2)) click 1  # Controls
+sleep 2
+xdotool mousemove $((bx + 141)) $((by + 167)) click 1  # Tabbed Data/Library bar
+xdotool mousemove $((bx + 786)) $((by + 400)) click 1  # OK
+wait_seconds 20 restart_asked || fail "no word that the tabbed bar needs a restart"
+import -window root "$work/restart.png" 2>/dev/null
+xdotool key Return
+wait_seconds 20 caption_active || fail "the restart message did not close"
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key alt+F4
 wait_exit "after Alt+F4" || fail "the program did not end"
 grep MultipleObjectCount "$work/registry" | grep -q ' 2$' ||
     fail "the count was not kept: $(grep MultipleObjectCount "$work/registry")"
+grep -q '"UseDockingWindow1" REG_DWORD dword 1' "$work/registry" || fail "the tabbed bar was not stored"
+
+# Started again, one bar on the right shows its Data tab (the draw tool's rows) with a Library tab
+# beside it. The Library tab lists the folder by category; a click on "A" in the first pane lays it.
+# Ctrl+Alt+I (Library bar) hides the bar shown on its Library tab, Ctrl+Alt+O brings it back on the
+# Data tab with the laid part's rows, and View > Object Data Window with Shift held turns it to the
+# Library tab again.
+info_ink() {  # dark pixels in the bar's page
+    grab_region "210x420+$((X + 765))+$((Y + 145))" "$work/info.png" 2>/dev/null || return 1
+    /usr/bin/convert "$work/info.png" -threshold 40% -negate -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
+}
+info_shows_text() { [ "$(info_ink)" -ge 300 ]; }
+tabs_ink() {  # dark pixels where the bar's tabs "Data" and "Library" are
+    grab_region "110x18+$((X + 775))+$((Y + 578))" "$work/tabs.png" 2>/dev/null || return 1
+    /usr/bin/convert "$work/tabs.png" -threshold 40% -negate -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
+}
+info_hidden() { [ "$(tabs_ink)" -eq 0 ]; }
+info_pane_headed() {
+    local box
+    box=$(colour_box D4D0C8 "210x30+$((X + 765))+$((Y + 140))") || return 1
+    read -r hx hy hw hh <<<"$box"
+    [ "$hw" -ge 150 ] && [ "$hh" -ge 10 ]
+}
+start_new_plan
+wait_seconds 20 info_shows_text || fail "the tabbed bar shows no data rows ($(info_ink) dark pixels)"
+cp "$work/info.png" "$work/info_data.png"
+xdotool mousemove $((X + 835)) $((Y + 587)) click 1  # the Library tab
+wait_seconds 20 info_pane_headed || fail "the Library tab shows no library pane"
+grab_region "210x420+$((X + 765))+$((Y + 145))" "$work/info_library.png"
+before=$(plan_ink)
+xdotool mousemove $((X + 765 + 38)) $((Y + 140 + hh + 8)) click 1  # "A"
+wait_seconds 20 part_placed || fail "no part came from the Library tab ($(plan_ink) dark pixels, $before before)"
+[ "$(tabs_ink)" -ge 40 ] || fail "no tabs under the bar ($(tabs_ink) dark pixels)"
+key ctrl+alt+i
+wait_seconds 20 info_hidden || fail "Ctrl+Alt+I left the tabbed bar shown ($(tabs_ink))"
+grab_region "${WIDTH}x$((HEIGHT - 100))+$X+$((Y + 30))" "$work/info_hidden.png"
+key ctrl+alt+o
+wait_seconds 20 info_shows_text || fail "Ctrl+Alt+O did not bring the tabbed bar back"
+! info_pane_headed || fail "Ctrl+Alt+O showed the Library tab"
+cp "$work/info.png" "$work/info_part.png"
+# Shift held on View > Object Data Window turns the shown bar to its other tab.
+menu_region="640x560+$X+$((Y + 40))"
+grab_region "$menu_region" "$work/menu-before.png"
+key alt+v
+wait_seconds 30 menu_shown "$menu_region" || fail "the View menu did not open"
+xdotool keydown shift
+key o
+wait_seconds 20 info_pane_headed || { xdotool keyup shift; fail "Shift on Object Data Window did not turn the bar to its Library tab"; }
+xdotool keyup shift
+save_as "$work/tabbed.qvx"
+"$object_list" "$work/tabbed.qvx" >"$work/tabbed.txt" 2>&1 || fail "the plan cannot be read" "$work/tabbed.txt"
+[ "$(grep -c '^5 WZGroup' "$work/tabbed.txt")" -eq 1 ] || fail "the saved plan holds: $(cat "$work/tabbed.txt")"
+[ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/ 2>/dev/null
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key alt+F4
+wait_exit "after the second Alt+F4" || fail "the program did not end"
 echo "ok"

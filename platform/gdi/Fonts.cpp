@@ -56,6 +56,7 @@ struct Substitute {
 // Faces the documents and dialogs name, mapped onto installed metric-compatible ones.
 constexpr Substitute kSubstitutes[] = {
     {"Arial", "Liberation Sans", "DejaVu Sans"},
+    {"Arial Narrow", "DejaVu Sans Condensed", "Liberation Sans"},
     {"MS Sans Serif", "Liberation Sans", "DejaVu Sans"},
     {"Microsoft Sans Serif", "Liberation Sans", "DejaVu Sans"},
     {"MS Shell Dlg", "Liberation Sans", "DejaVu Sans"},
@@ -105,9 +106,11 @@ bool matchFamily(const std::string& family, bool bold, bool italic, FaceChoice& 
     bool ok = false;
     FcChar8* fam = nullptr;
     FcChar8* file = nullptr;
-    if (FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch &&
-        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-        strcasecmp(reinterpret_cast<const char*>(fam), family.c_str()) == 0) {
+    // A width variant names its own family after the plain one ("DejaVu Sans", "DejaVu Sans Condensed").
+    bool named = false;
+    for (int i = 0; !named && FcPatternGetString(match, FC_FAMILY, i, &fam) == FcResultMatch; ++i)
+        named = strcasecmp(reinterpret_cast<const char*>(fam), family.c_str()) == 0;
+    if (named && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
         int index = 0;
         int weight = FC_WEIGHT_REGULAR;
         int slant = FC_SLANT_ROMAN;

@@ -70,3 +70,40 @@ void CDockingWnd::LayOutLibraryPage()
     mLibraryPage.GetClientRect(&client);
     PlaceLibraryWindows(client);
 }
+
+void CDockingWnd::CreateFonts()
+{
+    constexpr int kWeights[] = {850, 400, 850, 400};
+    for (std::size_t i = 0; i < mFonts.size(); ++i) {
+        mFonts[i].DeleteObject();
+        mFonts[i].CreateFont(15, 0, 0, 0, kWeights[i], FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial Narrow");
+    }
+    mDataPane.SetHeaderFont(&mFonts[0]);
+    mDataPane.SetTextFont(&mFonts[1]);
+    if (mDataPane.m_hWnd != nullptr)
+        mDataPane.Invalidate();
+}
+
+bool CDockingWnd::RebuildLibrary()
+{
+    ILibraryHost* host = Host();
+    if (host != nullptr)
+        host->SetLibraryLoading(true);
+    const bool done = RebuildTrees();
+    if (host != nullptr)
+        host->SetLibraryLoading(false);
+    return done;
+}
+
+int CDockingWnd::ActiveTab() const
+{
+    int index = kDataTab;
+    return mTabs.GetActiveTab(index) ? index : kDataTab;
+}
+
+void CDockingWnd::SelectTab(int tab)
+{
+    if (mTabs.m_hWnd != nullptr && tab != ActiveTab())
+        mTabs.ActivateTab(tab);
+}

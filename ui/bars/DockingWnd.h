@@ -6,6 +6,8 @@
 #include "ui/bars/LibraryBar.h"
 #include "uikit/controls/SEC3DTabWnd.h"
 
+#include <array>
+
 class CDockingWnd;
 
 // The Library tab's page: the single tree and the category panes fill it.
@@ -32,7 +34,13 @@ public:
     static constexpr int kLibraryTab = 1;
 
     CDockingWnd();
-    void CreateFonts() {}
+    // Four narrow fonts, bold and plain twice; the data tree takes one bold and one plain.
+    void CreateFonts();
+    // Lists the library folder (RebuildTrees) with the host's library-loading flag raised meanwhile.
+    bool RebuildLibrary();
+    // The tab shown, kDataTab or kLibraryTab.
+    int ActiveTab() const;
+    void SelectTab(int tab);
     SEC3DTabWnd& Tabs() { return mTabs; }
     CLibraryPage& LibraryPage() { return mLibraryPage; }
     // The library windows fill the Library tab's page.
@@ -49,4 +57,5 @@ protected:
 private:
     SEC3DTabWnd mTabs;
     CLibraryPage mLibraryPage{*this};
+    std::array<CFont, 4> mFonts;
 };

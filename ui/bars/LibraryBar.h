@@ -42,6 +42,7 @@ protected:
     bool CreateLibraryWindows(CWnd& parent, const CRect& rect);
     // Both fill the rectangle; the one the preference names is shown.
     void PlaceLibraryWindows(const CRect& rect);
+    ILibraryHost* Host() const { return mHost; }
 
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnSize(UINT type, int cx, int cy);

@@ -34,6 +34,8 @@ public:
     virtual void ShowStatus(const CString&, int) {}
     // The program is closing or the session ending: a listing stops between libraries.
     virtual bool ListingStopped() { return false; }
+    // Raised while the libraries are listed; start-up goes on once it falls.
+    virtual void SetLibraryLoading(bool) {}
 };
 
 namespace qvx::ui {

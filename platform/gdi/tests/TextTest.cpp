@@ -53,7 +53,8 @@ TEST(Text, FacesFallBackByTheSubstitutionTable)
     };
     for (Case c : {Case{"Arial", "Liberation Sans"}, Case{"MS Sans Serif", "Liberation Sans"},
                    Case{"Tahoma", "Liberation Sans"}, Case{"Times New Roman", "Liberation Serif"},
-                   Case{"Courier New", "Liberation Mono"}, Case{"No Such Face 12", "Liberation Sans"}}) {
+                   Case{"Courier New", "Liberation Mono"}, Case{"Arial Narrow", "DejaVu Sans Condensed"},
+                   Case{"No Such Face 12", "Liberation Sans"}}) {
         LOGFONT lf{};
         std::strncpy(lf.lfFaceName, c.asked, LF_FACESIZE - 1);
         EXPECT_EQ(gdi::resolveFace(lf).family, c.got) << c.asked;

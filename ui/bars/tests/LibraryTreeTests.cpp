@@ -28,6 +28,8 @@
 #include <fstream>
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace {
 
 class FixedHost : public ILibraryHost {
@@ -38,9 +40,13 @@ public:
     void ShowStatus(const CString& text, int durationMs) override
     {
         statuses.emplace_back(text.GetString(), durationMs);
+        loadingAtStatus.push_back(loading);
     }
     bool ListingStopped() override { return stopped; }
+    void SetLibraryLoading(bool on) override { loading = on; }
     CDocInfo* doc = nullptr;
+    bool loading = false;
+    std::vector<bool> loadingAtStatus;
     int added = 0;
     std::vector<std::pair<std::string, int>> statuses;
     bool stopped = false;
@@ -127,9 +133,13 @@ TEST_F(LibraryTreeTest, FolderListsSubFoldersThenLibrariesAndSkipsHiddenOnes)
     Convert(folder.File(".hidden/secret.bdf"), kTrack);
     std::ofstream(folder.File("broken.qvx"), std::ios::binary) << "not a library";
     std::filesystem::create_directory_symlink(folder.Path(), folder / "Loop");
+    // Pipes would block the reader: neither a pipe named as a library nor one in an index's place is read.
+    ASSERT_EQ(::mkfifo(folder.File("pipe.qvx").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(folder.File("zeta.qvl").c_str(), 0600), 0);
     tree.AddFolder(TVI_ROOT, folder.Path().string());
     EXPECT_EQ(Children(nullptr), (std::vector<std::string>{"Track", "broken", "zeta"}))
         << "a link back to the folder is not followed";
+    EXPECT_EQ(Children(Child(nullptr, 2)), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(Children(Child(nullptr, 0)), (std::vector<std::string>{"flex"}));
     EXPECT_EQ(Children(Child(Child(nullptr, 0), 0)), (std::vector<std::string>{"A", "B"}));
     EXPECT_TRUE(Children(Child(nullptr, 1)).empty()) << "a damaged library lists nothing";
@@ -484,8 +494,13 @@ TEST_F(LibraryTreeTest, TabbedBarHasDataAndLibraryTabs)
     }
     EXPECT_TRUE(bar.mDataPane.IsWindowVisible());
 
-    ASSERT_TRUE(bar.RebuildTrees());
-    tabs.ActivateTab(CDockingWnd::kLibraryTab);
+    // The tabbed bar's rebuild raises the loading flag while it lists and lowers it after.
+    ASSERT_TRUE(bar.RebuildLibrary());
+    ASSERT_FALSE(host.loadingAtStatus.empty());
+    EXPECT_TRUE(std::ranges::all_of(host.loadingAtStatus, [](bool on) { return on; }));
+    EXPECT_FALSE(host.loading);
+    bar.SelectTab(CDockingWnd::kLibraryTab);
+    EXPECT_EQ(bar.ActiveTab(), CDockingWnd::kLibraryTab);
     EXPECT_FALSE(bar.mDataPane.IsWindowVisible());
     WZTreeCtrl& tree = bar.Tree();
     EXPECT_TRUE(tree.IsWindowVisible());
