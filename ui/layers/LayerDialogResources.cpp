@@ -1,5 +1,7 @@
 #include "ui/layers/LayerDialogResources.h"
 
+#include "platform/user/CommonControls.h"
+#include "platform/user/Controls.h"
 #include "platform/user/ListView.h"
 #include "uikit/templates/DialogTemplateBuilder.h"
 
@@ -76,6 +78,45 @@ void AddLayerPageTemplate()
         .EditText(2628, {80, 88, 80, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
         .LText("Default elevation", -1, {7, 108, 70, 8})
         .EditText(2630, {80, 106, 80, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .AutoCheckBox("Superelevate in &3D", layerpage::kSuperelevate, {7, 127, 120, 10})
+        .LText("0", layerpage::kRangeLow, {7, 145, 10, 8})
+        .Control("", layerpage::kSuperelevation, TRACKBAR_CLASS, WS_CHILD | WS_TABSTOP | TBS_HORZ | TBS_NOTICKS,
+            {18, 142, 150, 14})
+        .LText("", layerpage::kRange, {172, 145, 30, 8}, SS_NOTIFY)
+        .Register();
+}
+
+void AddBallastPageTemplate()
+{
+    using namespace ballastpage;
+    uikit::DialogTemplateBuilder page(kLayerBallastTemplate, "Ballast and Roadbed", 250, 200);
+    // The cross-section is drawn above the first box.
+    page.Page()
+        .AutoCheckBox("&Automatically add ballast below track in this layer", kBallast, {7, 58, 236, 10})
+        .LText("&Inner width", kInnerWidthLabel, {17, 73, 40, 8})
+        .EditText(kInnerWidth, {60, 71, 50, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .LText("&Outer width", kOuterWidthLabel, {118, 73, 40, 8})
+        .EditText(kOuterWidth, {160, 71, 50, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .LText("&Height", kHeightLabel, {17, 89, 40, 8})
+        .EditText(kHeight, {60, 87, 50, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .Control("", kBallastColour, WC_BUTTON, BS_OWNERDRAW | WS_TABSTOP, {118, 87, 35, 14})
+        .PushButton("&Texture...", kBallastTexture, {160, 87, 50, 14})
+        .AutoCheckBox("Add a &second layer of ballast underneath the first", kSecondBallast, {17, 105, 226, 10})
+        .LText("Inner width", kLowerInnerWidthLabel, {27, 120, 40, 8})
+        .EditText(kLowerInnerWidth, {70, 118, 50, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .LText("Outer width", kLowerOuterWidthLabel, {128, 120, 40, 8})
+        .EditText(kLowerOuterWidth, {170, 118, 50, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .LText("Height", kLowerHeightLabel, {27, 136, 40, 8})
+        .EditText(kLowerHeight, {70, 134, 50, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .Control("", kLowerBallastColour, WC_BUTTON, BS_OWNERDRAW | WS_TABSTOP, {128, 134, 35, 14})
+        .PushButton("Te&xture...", kLowerBallastTexture, {170, 134, 50, 14})
+        .AutoCheckBox("Add &roadbed below ballast in this layer", kRoadbed, {7, 154, 236, 10})
+        .LText("&Width", kRoadbedWidthLabel, {17, 169, 40, 8})
+        .EditText(kRoadbedWidth, {60, 167, 50, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .LText("H&eight", kRoadbedHeightLabel, {118, 169, 40, 8})
+        .EditText(kRoadbedHeight, {160, 167, 50, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .Control("", kRoadbedColour, WC_BUTTON, BS_OWNERDRAW | WS_TABSTOP, {213, 167, 30, 14})
+        .AutoCheckBox("Add &bottom surface", kBottomSurface, {7, 186, 236, 10})
         .Register();
 }
 
@@ -127,6 +168,7 @@ void LoadLayerDialogResources()
         AddObjectListTemplate();
         AddLayerPageTemplate();
         AddQuestionablePageTemplate();
+        AddBallastPageTemplate();
     });
 }
 
