@@ -1,6 +1,7 @@
 // The layer's sheet driven by keys on the headless desktop: its refusals and what OK stores.
 
 #include "document/tests/DocFixture.h"
+#include "objects/WZTextureRef.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/tests/HeadlessDesktop.h"
 #include "ui/layers/LayerBallastPage.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -290,6 +292,41 @@ TEST_F(LayerPropertyPageTest, TheBallastPageStoresOnlyTypedLengths)
     EXPECT_TRUE(page.lowerEnabled);
     EXPECT_TRUE(page.roadbedEnabled);
     EXPECT_TRUE(boxes.empty());
+}
+
+// The texture buttons hand the layer's own slots to the texture sheet under their captions; without a
+// sheet to hand them to they are off.
+TEST_F(LayerPropertyPageTest, TheTextureButtonsEditTheLayersSlots)
+{
+    WZLayer copy(*doc->mCurrentLayer);
+    copy.mBallast = 1;
+    copy.mSecondBallast = 1;
+    std::vector<std::pair<std::string, std::unique_ptr<WZTextureRef>*>> asked;
+    const qvx::ui::LayerTextureEditor editor = [&](const CString& caption, std::unique_ptr<WZTextureRef>& slot, CWnd*) {
+        asked.emplace_back(caption.GetString(), &slot);
+        return static_cast<INT_PTR>(IDCANCEL);
+    };
+    for (const bool withEditor : {true, false}) {
+        SCOPED_TRACE(withEditor);
+        asked.clear();
+        user::TypeKey('T', false, false, true);
+        user::TypeKey('X', false, false, true);
+        user::TypeKey(VK_RETURN);
+        CPropertySheet sheet("Modify Layer");
+        CLayerBallastPage page;
+        page.SetLayer(copy, withEditor ? editor : qvx::ui::LayerTextureEditor{});
+        sheet.AddPage(&page);
+        ASSERT_EQ(sheet.DoModal(), IDOK);
+        if (withEditor) {
+            ASSERT_EQ(asked.size(), 2u);
+            EXPECT_EQ(asked[0].first, "Ballast texture");
+            EXPECT_EQ(asked[0].second, &copy.mBallastTexture);
+            EXPECT_EQ(asked[1].first, "Lower ballast texture");
+            EXPECT_EQ(asked[1].second, &copy.mLowerBallastTexture);
+        } else {
+            EXPECT_TRUE(asked.empty());
+        }
+    }
 }
 
 // Without ballast the second ballast's edits are off, whatever its box says.
