@@ -3,11 +3,12 @@
 # straights on "Scenery") opens from the command line; a right click on the top straight and the menu's
 # Properties open its sheet, whose Appearance page moves it to the current layer. Edit > Modify Layers
 # opens the layer manager, Down and Space hide "Scenery", Shift+F10 opens its row's menu, where F
-# freezes it; the menu's Properties opens its sheet: Alt+3 superelevates the layer, its "Ballast and
-# Roadbed" page adds a second ballast, roadbed and a bottom surface (drawn in its cross-section) and
-# takes an inner width of 2", its "Questionable track" page refuses a maximum grade of 150% with the
-# range message and takes 5%; Enter closes the manager; the plan stops drawing the red straights but
-# still draws the moved one; Ctrl+S saves, and the file holds "Scenery" hidden, frozen, superelevated,
+# freezes it; the menu's Properties opens its sheet: Alt+3 superelevates the layer, Alt+W allows
+# references while frozen, Alt+Z hides its text while frozen, its "Ballast and Roadbed" page adds a
+# second ballast, roadbed and a bottom surface (drawn in its cross-section) and takes an inner width of
+# 2", its "Questionable track" page refuses a maximum grade of 150% with the range message and takes
+# 5%; Enter closes the manager; the plan stops drawing the red straights but still draws the moved one;
+# Ctrl+S saves, and the file holds "Scenery" hidden, frozen, superelevated, with those switches,
 # ballasted as set and checked against 5% while the current layer stays shown and holds the moved
 # straight.
 # Arguments: qvx, qvx_layer_plan.
@@ -110,8 +111,9 @@ wait_seconds 10 menu_shown "$screen" || fail "Shift+F10 opened no menu the secon
 xdotool key p
 wait_seconds 10 caption_moved "$manager_top" || fail "Properties opened no layer sheet"
 sheet_top=$(active_caption_top)
-# Alt+3 superelevates the layer in 3D and shows the bar of its angle.
-xdotool key alt+3
+# Alt+3 superelevates the layer in 3D and shows the bar of its angle; Alt+W allows references while
+# it is frozen, Alt+Z hides its text while frozen.
+xdotool key alt+3 alt+w alt+z
 sleep 0.5
 import -window root "$work/layer_page.png" 2>/dev/null
 # Ctrl+Tab turns to "Ballast and Roadbed": Alt+S, Alt+R and Alt+B tick the second ballast, the
@@ -163,6 +165,9 @@ grep -q "^$scenery 1 5$" "$work/grades.txt" || fail "Scenery's maximum grade was
 "$layer_plan" ballast "$plan" >"$work/ballast.txt" 2>&1 || fail "the saved plan cannot be read" "$work/ballast.txt"
 grep -q '^1 1 1 1 0.050799999999999998 1 0 5 Scenery$' "$work/ballast.txt" ||
     fail "Scenery's ballast was not kept: $(cat "$work/ballast.txt")"
+"$layer_plan" switches "$plan" >"$work/switches.txt" 2>&1 || fail "the saved plan cannot be read" "$work/switches.txt"
+grep -q '^1 0 0 0 0 0 0 0 [0-3] 1 Scenery$' "$work/switches.txt" ||
+    fail "Scenery's switches and text display were not kept: $(cat "$work/switches.txt")"
 "$layer_plan" objects "$plan" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
 [ "$(grep -c " $current_name\$" "$work/objects.txt")" = 1 ] && [ "$(grep -c ' Scenery$' "$work/objects.txt")" = 11 ] ||
     fail "the saved plan's objects are on: $(cat "$work/objects.txt")"

@@ -39,6 +39,20 @@ constexpr int kSuperelevate = 3191;
 constexpr int kSuperelevation = 3484;
 constexpr int kRangeLow = 3488;
 constexpr int kRange = 3489;
+constexpr int kReferencesWhileFrozen = 3193;
+constexpr int kHideContourLines = 3418;
+constexpr int kSmoothShade = 2798;
+constexpr int kNoTerrainConform = 3313;
+constexpr int kNoFollowTrack = 3192;
+constexpr int kHideRails = 2877;
+constexpr int kHideTies = 3194;
+constexpr int kThirdRail = 3195;
+constexpr int kColour = 3201;
+constexpr int kRailColour = 3692;
+constexpr int kGauge = 2786;
+constexpr int kTextAlways = 3225;
+constexpr int kTextHiddenFrozen = 3229;
+constexpr int kTextHiddenInactive = 3231;
 } // namespace layerpage
 
 constexpr unsigned kLayerBallastTemplate = 3361;

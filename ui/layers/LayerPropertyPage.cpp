@@ -8,7 +8,10 @@
 #include "ui/layers/LayerQuestionablePage.h"
 
 #include <cmath>
+#include <iterator>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 IMPLEMENT_DYNAMIC(CWZLayerPropertyPage, CPropertyPage)
 
@@ -24,6 +27,22 @@ enum : int {
     kNeverVisible3D = 3716,
     kMinRadius = 2628,
     kDefaultElevation = 2630,
+};
+
+// The switches the page shows and stores as they stand.
+struct PageSwitch {
+    int id;
+    BYTE WZLayer::* field;
+};
+constexpr PageSwitch kPageSwitches[] = {
+    {qvx::ui::layerpage::kReferencesWhileFrozen, &WZLayer::mAllowReferencesWhileFrozen},
+    {qvx::ui::layerpage::kHideContourLines, &WZLayer::mHideContourPlaneLines},
+    {qvx::ui::layerpage::kSmoothShade, &WZLayer::mSmoothShadeAll},
+    {qvx::ui::layerpage::kNoTerrainConform, &WZLayer::mPreventTerrainConform},
+    {qvx::ui::layerpage::kNoFollowTrack, &WZLayer::mDoNotFollowTrack},
+    {qvx::ui::layerpage::kHideRails, &WZLayer::mHideRailsAndTies},
+    {qvx::ui::layerpage::kHideTies, &WZLayer::mHideTies},
+    {qvx::ui::layerpage::kThirdRail, &WZLayer::mThirdRail},
 };
 
 constexpr const char* kActiveNotFrozen = "You cannot mark the Active layer as Frozen.\nPlease change the active layer.";
@@ -81,10 +100,28 @@ BOOL CWZLayerPropertyPage::OnInitDialog()
     mAlwaysVisible3D = mLayer.mAlwaysVisible3D != 0;
     mNeverVisible3D = mLayer.mNeverVisible3D != 0;
     mSuperelevate = mLayer.mSuperelevate != 0;
+    static_assert(std::size(kPageSwitches) == std::tuple_size_v<decltype(mSwitches)>);
+    for (size_t i = 0; i < mSwitches.size(); ++i)
+        mSwitches[i] = mLayer.*kPageSwitches[i].field != 0;
+    mTextDisplay = mLayer.mTextDisplay;
+    mTrackStandard = mLayer.mTrackStandard;
     if (mDoc != nullptr) {
-        mMinRadius = mDoc->FormatLength(mLayer.mMinRadius);
-        mDefaultElevation = mDoc->FormatLength(mLayer.mDefaultElevation);
+        mMinRadius = mShownMinRadius = mDoc->FormatLength(mLayer.mMinRadius);
+        mDefaultElevation = mShownDefaultElevation = mDoc->FormatLength(mLayer.mDefaultElevation);
     }
+    // The combo is filled before the page's first exchange shows the layer's gauge in it.
+    if (const auto* doc = dynamic_cast<const CDocInfo*>(mDoc)) {
+        for (const CString& name : doc->mTrackStandardNames)
+            SendDlgItemMessage(qvx::ui::layerpage::kGauge, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.GetString()));
+    }
+    for (auto [well, id] : {std::pair{&mColour, qvx::ui::layerpage::kColour},
+             std::pair{&mRailColour, qvx::ui::layerpage::kRailColour}}) {
+        well->SubclassDlgItem(id, this);
+        well->SetPopupOption(TRUE);
+        well->SetUsePalette(FALSE);
+    }
+    mColour.SetColor(mLayer.mColor);
+    mRailColour.SetColor(mLayer.mRailColor);
     CPropertyPage::OnInitDialog();
     mSuperelevation.SubclassDlgItem(qvx::ui::layerpage::kSuperelevation, this);
     mSuperelevation.SetRange(0, 1000);
@@ -110,6 +147,10 @@ void CWZLayerPropertyPage::DoDataExchange(CDataExchange* pDX)
     DDX_Check(pDX, kAlwaysVisible3D, mAlwaysVisible3D);
     DDX_Check(pDX, kNeverVisible3D, mNeverVisible3D);
     DDX_Check(pDX, qvx::ui::layerpage::kSuperelevate, mSuperelevate);
+    for (size_t i = 0; i < mSwitches.size(); ++i)
+        DDX_Check(pDX, kPageSwitches[i].id, mSwitches[i]);
+    DDX_CBIndex(pDX, qvx::ui::layerpage::kGauge, mTrackStandard);
+    DDX_Radio(pDX, qvx::ui::layerpage::kTextAlways, mTextDisplay);
     DDX_Text(pDX, kMinRadius, mMinRadius);
     DDX_Text(pDX, kDefaultElevation, mDefaultElevation);
 }
@@ -208,14 +249,23 @@ void CWZLayerPropertyPage::OnOK()
     mLayer.mSuperelevate = mSuperelevate != 0;
     mLayer.mSuperelevationAngle = mSuperelevation.GetPos() * mRange / 1000.0;
     mLayer.mSuperelevationRange = static_cast<BYTE>(mRange);
+    for (size_t i = 0; i < mSwitches.size(); ++i)
+        mLayer.*kPageSwitches[i].field = mSwitches[i] != 0;
+    // Without a choice (no gauge names, no button set) the stored value stays.
+    if (mTrackStandard >= 0)
+        mLayer.mTrackStandard = static_cast<short>(mTrackStandard);
+    if (mTextDisplay >= 0)
+        mLayer.mTextDisplay = mTextDisplay;
+    mLayer.mColor = mColour.GetColor();
+    mLayer.mRailColor = mRailColour.GetColor();
     if (mDoc == nullptr)
         return;
     // A length the document cannot read keeps the value the layer had.
     double radius = mLayer.mMinRadius;
-    if (mDoc->ParseLength(mMinRadius, radius))
+    if (mMinRadius != mShownMinRadius && mDoc->ParseLength(mMinRadius, radius))
         mLayer.mMinRadius = radius > kSmallestRadius ? radius : kSmallestRadius;
     double elevation = mLayer.mDefaultElevation;
-    if (mDoc->ParseLength(mDefaultElevation, elevation))
+    if (mDefaultElevation != mShownDefaultElevation && mDoc->ParseLength(mDefaultElevation, elevation))
         mLayer.mDefaultElevation = elevation;
     mDoc->MarkModified();
 }

@@ -1,11 +1,14 @@
 #pragma once
-// The "Layer Properties" page of a layer's sheet: its name, switches, minimum radius and default
-// elevation, edited in place. The layer being made or the active one may be neither frozen nor
+// The "Layer Properties" page of a layer's sheet: its name, colours, gauge, switches, text display,
+// minimum radius and default elevation, edited in place. The layer being made or the active one may be neither frozen nor
 // hidden; a new layer's name must differ from every other layer's.
 
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/PropertySheet.h"
 #include "ui/layers/LayerBallastPage.h"
+#include "uikit/controls/WZWellButton.h"
+
+#include <array>
 
 class CDocInfo;
 class IDocumentModel;
@@ -49,6 +52,15 @@ private:
     CString mName;
     CString mMinRadius;
     CString mDefaultElevation;
+    // The lengths as first shown: an untouched text keeps the stored value with all its digits.
+    CString mShownMinRadius;
+    CString mShownDefaultElevation;
+    int mTrackStandard = -1;
+    int mTextDisplay = -1;
+    // The plain switches, in the order of the page's switch table.
+    std::array<int, 8> mSwitches = {};
+    WZWellButton mColour;
+    WZWellButton mRailColour;
     int mFrozen = 0;
     int mVisible = 1;
     int mNewAsTrack = 0;

@@ -85,10 +85,11 @@ int MakeTexturedPlan(const char* path, NullProgramServices& services)
     return doc.OnSaveDocument(path) ? 0 : 1;
 }
 
-enum class Listing { kLayers, kGrades, kBallast, kObjects };
+enum class Listing { kLayers, kGrades, kBallast, kSwitches, kObjects };
 
 // list: number, visible, frozen, current, name; grades: number, whether the grade is checked and the
-// maximum grade in percent.
+// maximum grade in percent; switches: references while frozen, hidden contour lines, smooth shade, no
+// terrain conform, no follow track, hidden rails, hidden ties, third rail, gauge, text display, name.
 int ListLayers(const char* path, NullProgramServices& services, Listing listing)
 {
     CQvxDoc doc;
@@ -114,6 +115,11 @@ int ListLayers(const char* path, NullProgramServices& services, Listing listing)
             std::printf("%d %d %d %d %.17g %d %.17g %d %s\n", layer->mBallast, layer->mSecondBallast, layer->mRoadbed,
                 layer->mBottomSurface, layer->mBallastInnerWidth, layer->mSuperelevate, layer->mSuperelevationAngle,
                 layer->mSuperelevationRange, layer->mName.GetString());
+        else if (listing == Listing::kSwitches)
+            std::printf("%d %d %d %d %d %d %d %d %d %d %s\n", layer->mAllowReferencesWhileFrozen,
+                layer->mHideContourPlaneLines, layer->mSmoothShadeAll, layer->mPreventTerrainConform,
+                layer->mDoNotFollowTrack, layer->mHideRailsAndTies, layer->mHideTies, layer->mThirdRail,
+                layer->mTrackStandard, layer->mTextDisplay, layer->mName.GetString());
         else
             std::printf("%d %d %d %d %s\n", layer->mNumber, layer->mVisible, layer->mFrozen,
                 layer == info.mCurrentLayer ? 1 : 0, layer->mName.GetString());
@@ -126,7 +132,7 @@ int ListLayers(const char* path, NullProgramServices& services, Listing listing)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s make|list|grades|ballast|objects|textured <plan file>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s make|list|grades|ballast|switches|objects|textured <plan file>\n", argv[0]);
         return 2;
     }
     qvx::test::RegisterKindsForTests();
@@ -136,11 +142,11 @@ int main(int argc, char** argv)
     if (std::strcmp(argv[1], "textured") == 0)
         return MakeTexturedPlan(argv[2], services);
     const std::pair<const char*, Listing> listings[] = {{"list", Listing::kLayers}, {"grades", Listing::kGrades},
-        {"ballast", Listing::kBallast}, {"objects", Listing::kObjects}};
+        {"ballast", Listing::kBallast}, {"switches", Listing::kSwitches}, {"objects", Listing::kObjects}};
     for (const auto& [name, listing] : listings) {
         if (std::strcmp(argv[1], name) == 0)
             return ListLayers(argv[2], services, listing);
     }
-    std::fprintf(stderr, "usage: %s make|list|grades|ballast|objects|textured <plan file>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s make|list|grades|ballast|switches|objects|textured <plan file>\n", argv[0]);
     return 2;
 }

@@ -49,6 +49,41 @@ private:
     int mClicks;
 };
 
+// The layer page with its gauge stepped down once and the given controls clicked, once the sheet has
+// placed it, then closed with Enter.
+class ClickedLayerPage : public CWZLayerPropertyPage {
+public:
+    ClickedLayerPage(WZLayer& layer, std::vector<int> clicked) : CWZLayerPropertyPage(layer, false), mClicked(std::move(clicked)) {}
+
+protected:
+    static constexpr UINT kClick = WM_APP + 8;
+    BOOL OnInitDialog() override
+    {
+        const BOOL result = CWZLayerPropertyPage::OnInitDialog();
+        PostMessage(kClick);
+        return result;
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != kClick)
+            return CWZLayerPropertyPage::WindowProc(message, wParam, lParam);
+        if (!mClicked.empty()) {
+            GetDlgItem(qvx::ui::layerpage::kGauge)->SetFocus();
+            user::TypeKey(VK_DOWN);
+        }
+        for (int id : mClicked) {
+            CRect box;
+            GetDlgItem(id)->GetWindowRect(&box);
+            user::Click(box.left + 5, box.CenterPoint().y);
+        }
+        user::TypeKey(VK_RETURN);
+        return 0;
+    }
+
+private:
+    std::vector<int> mClicked;
+};
+
 // The ballast page, noting at OK which of the lower ballast's and the roadbed's edits were enabled.
 class BallastPageProbe : public CLayerBallastPage {
 public:
@@ -165,6 +200,48 @@ TEST_F(LayerPropertyPageTest, OkStoresTheTrimmedNameSwitchesAndAtLeastASmallRadi
     EXPECT_EQ(copy.mNeverVisible3D, 1);
     EXPECT_DOUBLE_EQ(copy.mMinRadius, CWZLayerPropertyPage::kSmallestRadius);
     EXPECT_TRUE(boxes.empty());
+}
+
+// The page shows the layer's colours, gauge, text display, switches and lengths; OK without a change
+// keeps every field (and every digit), and clicks on the switches and a text button store them.
+TEST_F(LayerPropertyPageTest, OkStoresTheGaugeTextDisplayAndSwitches)
+{
+    using namespace qvx::ui::layerpage;
+    BYTE WZLayer::* const switches[] = {&WZLayer::mAllowReferencesWhileFrozen, &WZLayer::mHideContourPlaneLines,
+        &WZLayer::mSmoothShadeAll, &WZLayer::mPreventTerrainConform, &WZLayer::mDoNotFollowTrack,
+        &WZLayer::mHideRailsAndTies, &WZLayer::mHideTies, &WZLayer::mThirdRail};
+    const std::vector<int> switchIds = {
+        kReferencesWhileFrozen, kHideContourLines, kSmoothShade, kNoTerrainConform, kNoFollowTrack, kHideRails, kHideTies, kThirdRail};
+    for (const bool clicked : {false, true}) {
+        SCOPED_TRACE(clicked);
+        WZLayer copy(*static_cast<WZLayer*>(doc->mLayers.GetTail()));
+        copy.mColor = RGB(12, 34, 56);
+        copy.mRailColor = RGB(78, 90, 123);
+        copy.mTrackStandard = 1;
+        copy.mTextDisplay = 2;
+        copy.mMinRadius = 0.4567890123456789;
+        copy.mDefaultElevation = 0.0123456789012345;
+        for (size_t i = 0; i < std::size(switches); ++i)
+            copy.*switches[i] = i % 2;
+        std::vector<int> ids;
+        if (clicked) {
+            ids = switchIds;
+            ids.push_back(kTextHiddenFrozen);
+        }
+        CPropertySheet sheet("Modify Layer");
+        ClickedLayerPage page(copy, ids);
+        sheet.AddPage(&page);
+        ASSERT_EQ(sheet.DoModal(), IDOK);
+        EXPECT_EQ(copy.mColor, RGB(12, 34, 56));
+        EXPECT_EQ(copy.mRailColor, RGB(78, 90, 123));
+        EXPECT_EQ(copy.mTrackStandard, clicked ? 2 : 1);
+        EXPECT_EQ(copy.mTextDisplay, clicked ? 1 : 2);
+        EXPECT_EQ(copy.mMinRadius, 0.4567890123456789);
+        EXPECT_EQ(copy.mDefaultElevation, 0.0123456789012345);
+        for (size_t i = 0; i < std::size(switches); ++i)
+            EXPECT_EQ(copy.*switches[i], clicked ? 1 - i % 2 : i % 2) << i;
+        EXPECT_TRUE(boxes.empty());
+    }
 }
 
 // The maximum grade takes 0..100 percent; another number keeps the sheet open with the range message
