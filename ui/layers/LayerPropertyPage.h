@@ -1,7 +1,7 @@
 #pragma once
 // The "Layer Properties" page of a layer's sheet: its name, colours, gauge, switches, text display,
-// minimum radius and default elevation, edited in place. The layer being made or the active one may be neither frozen nor
-// hidden; a new layer's name must differ from every other layer's.
+// minimum radius and default elevation, edited in place. The layer being made or the active one may be
+// neither frozen nor hidden; a new layer's name must differ from every other layer's.
 
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/PropertySheet.h"

@@ -53,7 +53,10 @@ private:
 // placed it, then closed with Enter.
 class ClickedLayerPage : public CWZLayerPropertyPage {
 public:
-    ClickedLayerPage(WZLayer& layer, std::vector<int> clicked) : CWZLayerPropertyPage(layer, false), mClicked(std::move(clicked)) {}
+    ClickedLayerPage(WZLayer& layer, std::vector<int> clicked)
+        : CWZLayerPropertyPage(layer, false), mClicked(std::move(clicked))
+    {
+    }
 
 protected:
     static constexpr UINT kClick = WM_APP + 8;
@@ -210,8 +213,8 @@ TEST_F(LayerPropertyPageTest, OkStoresTheGaugeTextDisplayAndSwitches)
     BYTE WZLayer::* const switches[] = {&WZLayer::mAllowReferencesWhileFrozen, &WZLayer::mHideContourPlaneLines,
         &WZLayer::mSmoothShadeAll, &WZLayer::mPreventTerrainConform, &WZLayer::mDoNotFollowTrack,
         &WZLayer::mHideRailsAndTies, &WZLayer::mHideTies, &WZLayer::mThirdRail};
-    const std::vector<int> switchIds = {
-        kReferencesWhileFrozen, kHideContourLines, kSmoothShade, kNoTerrainConform, kNoFollowTrack, kHideRails, kHideTies, kThirdRail};
+    const std::vector<int> switchIds = {kReferencesWhileFrozen, kHideContourLines, kSmoothShade, kNoTerrainConform,
+        kNoFollowTrack, kHideRails, kHideTies, kThirdRail};
     for (const bool clicked : {false, true}) {
         SCOPED_TRACE(clicked);
         WZLayer copy(*static_cast<WZLayer*>(doc->mLayers.GetTail()));
