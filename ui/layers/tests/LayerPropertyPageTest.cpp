@@ -49,8 +49,8 @@ private:
     int mClicks;
 };
 
-// The layer page with its gauge stepped down once and the given controls clicked, once the sheet has
-// placed it, then closed with Enter.
+// The layer page with its gauge stepped down once, another rail colour chosen and the given controls
+// clicked, once the sheet has placed it, then closed with Enter.
 class ClickedLayerPage : public CWZLayerPropertyPage {
 public:
     ClickedLayerPage(WZLayer& layer, std::vector<int> clicked)
@@ -73,6 +73,12 @@ protected:
         if (!mClicked.empty()) {
             GetDlgItem(qvx::ui::layerpage::kGauge)->SetFocus();
             user::TypeKey(VK_DOWN);
+            // The rail colour's popup: Down and Enter choose another colour than the one shown.
+            CRect well;
+            GetDlgItem(qvx::ui::layerpage::kRailColour)->GetWindowRect(&well);
+            user::Click(well.CenterPoint().x, well.CenterPoint().y);
+            user::TypeKey(VK_DOWN);
+            user::TypeKey(VK_RETURN);
         }
         for (int id : mClicked) {
             CRect box;
@@ -206,7 +212,8 @@ TEST_F(LayerPropertyPageTest, OkStoresTheTrimmedNameSwitchesAndAtLeastASmallRadi
 }
 
 // The page shows the layer's colours, gauge, text display, switches and lengths; OK without a change
-// keeps every field (and every digit), and clicks on the switches and a text button store them.
+// keeps every field (and every digit), and a gauge, a rail colour, the switches and a text button
+// changed by the user are stored.
 TEST_F(LayerPropertyPageTest, OkStoresTheGaugeTextDisplayAndSwitches)
 {
     using namespace qvx::ui::layerpage;
@@ -236,7 +243,7 @@ TEST_F(LayerPropertyPageTest, OkStoresTheGaugeTextDisplayAndSwitches)
         sheet.AddPage(&page);
         ASSERT_EQ(sheet.DoModal(), IDOK);
         EXPECT_EQ(copy.mColor, RGB(12, 34, 56));
-        EXPECT_EQ(copy.mRailColor, RGB(78, 90, 123));
+        EXPECT_EQ(copy.mRailColor != RGB(78, 90, 123), clicked);
         EXPECT_EQ(copy.mTrackStandard, clicked ? 2 : 1);
         EXPECT_EQ(copy.mTextDisplay, clicked ? 1 : 2);
         EXPECT_EQ(copy.mMinRadius, 0.4567890123456789);
