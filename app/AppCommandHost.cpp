@@ -51,6 +51,7 @@
 #include "ui/layers/LayerPropertyPage.h"
 #include "ui/properties/ExtPropertySheet.h"
 #include "ui/properties/ObjectSheet.h"
+#include "ui/properties/TexturePropertyPage.h"
 #include "ui/system/CDiagnosticsDlg.h"
 #include "ui/system/CProgressTextDlg.h"
 #include "ui/system/CReferencePointDlg.h"
@@ -143,6 +144,7 @@ bool AppCommandHost::ShowLayerDialog(CQvxDoc& doc, bool& clearancesChanged)
     CLayerEnableDlg dialog(doc.mDocInfo, app != nullptr ? &app->Profile() : nullptr);
     dialog.SetDocumentTitle(doc.GetTitle());
     dialog.SetRedraw([&doc] { doc.UpdateAllViews(nullptr); });
+    dialog.SetTextureEditor(qvx::ui::LayerTextureSheet(&doc.mDocInfo));
     // Every change is made at once, so Cancel keeps them as OK does.
     clearancesChanged = dialog.DoModal() == IDOK && dialog.ClearancesChanged();
     return true;
@@ -601,10 +603,11 @@ int AppCommandHost::EditScript(CQvxDoc&, const CString& title, bool showRun, CSt
     return answer == IDOK ? IDOK : IDCANCEL;
 }
 
-bool AppCommandHost::EditLayer(CQvxDoc&, WZLayer& layer, bool newLayer)
+bool AppCommandHost::EditLayer(CQvxDoc& doc, WZLayer& layer, bool newLayer)
 {
     const CString caption = newLayer ? "New Layer" : "Modify Layer";
-    return ShowLayerProperties(layer, caption, newLayer, AfxGetMainWnd()) == IDOK;
+    return ShowLayerProperties(layer, caption, newLayer, AfxGetMainWnd(), nullptr,
+               qvx::ui::LayerTextureSheet(&doc.mDocInfo)) == IDOK;
 }
 
 // The text's own sheet shows the font of the sample, under the font sheet's name.

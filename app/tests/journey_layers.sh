@@ -1,11 +1,16 @@
 #!/bin/bash
 # A user hides a layer in the real qvx on an X display: a plan of two layers (the current one empty, red
-# straights on "Scenery") opens from the command line; Edit > Modify Layers opens the layer manager,
-# Down and Space hide "Scenery", Shift+F10 opens its row's menu, where F freezes it; the menu's
-# Properties opens its sheet, whose "Questionable track" page refuses a maximum grade of 150% with the
-# range message and takes 5%; Enter closes the manager; the plan stops drawing the straights; Ctrl+S
-# saves, and the file holds "Scenery" hidden, frozen and checked against 5% while the current layer
-# stays shown.
+# straights on "Scenery") opens from the command line; a right click on the top straight and the menu's
+# Properties open its sheet, whose Appearance page moves it to the current layer. Edit > Modify Layers
+# opens the layer manager, Down and Space hide "Scenery", Shift+F10 opens its row's menu, where F
+# freezes it; the menu's Properties opens its sheet: Alt+3 superelevates the layer, Alt+W allows
+# references while frozen, Alt+Z hides its text while frozen, its "Ballast and Roadbed" page adds a
+# second ballast, roadbed and a bottom surface (drawn in its cross-section) and takes an inner width of
+# 2", its "Questionable track" page refuses a maximum grade of 150% with the range message and takes
+# 5%; Enter closes the manager; the plan stops drawing the red straights but still draws the moved one;
+# Ctrl+S saves, and the file holds "Scenery" hidden, frozen, superelevated, with those switches,
+# ballasted as set and checked against 5% while the current layer stays shown and holds the moved
+# straight.
 # Arguments: qvx, qvx_layer_plan.
 set -u
 qvx="$1"
@@ -45,6 +50,30 @@ xdotool mousemove $((cx + 200)) $((cy + 140))
 wait_seconds 20 straights_shown || fail "the red straights are not on the plan ($(red_pixels now) red pixels)"
 cp "$work/now.png" "$work/shown.png"
 
+# The top straight: the first red pixel down a column of the plan, about 6 m right of the origin.
+shot_x=$((cx + 28)) shot_y=$((cy + 42))
+column=100
+top_red=$(/usr/bin/convert "$work/shown.png" -crop "1x220+$column+0" -fuzz 25% -fill black +opaque red txt:- 2>/dev/null |
+    awk -F'[,:]' '/#FF0000|red/ { print $2; exit }')
+[ -n "$top_red" ] || fail "no red straight down the plan's middle"
+# The current layer's name; listed first, it is at Home in the Appearance page's list, else at End.
+current_name=$(awk '$4 == 1 { $1 = $2 = $3 = $4 = ""; sub(/^ +/, ""); print }' "$work/before.txt")
+[ "$(awk 'NR == 1 { print $4 }' "$work/before.txt")" = 1 ] && to_current=Home || to_current=End
+# A right click chooses the straight and opens the plan's menu; P its sheet; Ctrl+Shift+Tab reaches
+# the Appearance page, whose layer list has the keys.
+xdotool mousemove $((shot_x + column)) $((shot_y + top_red)) click 3
+sleep 1
+xdotool key p
+wait_seconds 10 dialog_up || fail "Properties opened no sheet for the straight"
+xdotool key ctrl+shift+Tab
+sleep 0.5
+import -window root "$work/appearance.png" 2>/dev/null
+xdotool key $to_current
+sleep 0.3
+import -window root "$work/appearance_moved.png" 2>/dev/null
+xdotool key Return
+wait_seconds 20 caption_active || fail "the straight's sheet did not close"
+
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key alt+e 2>/dev/null
 sleep 0.5
@@ -82,6 +111,20 @@ wait_seconds 10 menu_shown "$screen" || fail "Shift+F10 opened no menu the secon
 xdotool key p
 wait_seconds 10 caption_moved "$manager_top" || fail "Properties opened no layer sheet"
 sheet_top=$(active_caption_top)
+# Alt+3 superelevates the layer in 3D and shows the bar of its angle; Alt+W allows references while
+# it is frozen, Alt+Z hides its text while frozen.
+xdotool key alt+3 alt+w alt+z
+sleep 0.5
+import -window root "$work/layer_page.png" 2>/dev/null
+# Ctrl+Tab turns to "Ballast and Roadbed": Alt+S, Alt+R and Alt+B tick the second ballast, the
+# roadbed and the bottom surface; Alt+I reaches the inner width, typed over with 2".
+xdotool key ctrl+Tab
+sleep 0.3
+import -window root "$work/ballast_before.png" 2>/dev/null
+xdotool key alt+s alt+r alt+b alt+i End shift+Home
+xdotool type --delay 30 '2"'
+sleep 0.5
+import -window root "$work/ballast.png" 2>/dev/null
 xdotool key ctrl+Tab
 sleep 0.3
 xdotool key alt+m alt+m Tab End shift+Home
@@ -101,6 +144,10 @@ xdotool key Return
 wait_seconds 20 caption_active || fail "the layer manager did not close"
 wait_seconds 20 straights_gone || fail "the plan still draws the hidden layer ($(red_pixels now) red pixels)"
 cp "$work/now.png" "$work/hidden.png"
+# The moved straight stays (chosen, so not in red): coloured pixels where it was clicked.
+drawn=$(/usr/bin/convert "$work/hidden.png" -crop "21x7+$((column - 10))+$((top_red - 3))" -colorspace gray \
+    -threshold 90% -negate -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null)
+[ "${drawn:-0}" -ge 10 ] || fail "the straight moved to $current_name is not drawn ($drawn pixels)"
 
 cp "$plan" "$work/before.qvx"
 key ctrl+s
@@ -113,5 +160,16 @@ wait_exit "after Alt+F4" || fail "the program did not end"
 scenery=$(awk '$5 == "Scenery" { print $1 }' "$work/after.txt")
 "$layer_plan" grades "$plan" >"$work/grades.txt" 2>&1 || fail "the saved plan cannot be read" "$work/grades.txt"
 grep -q "^$scenery 1 5$" "$work/grades.txt" || fail "Scenery's maximum grade was not kept: $(cat "$work/grades.txt")"
+# Ballast, second ballast, roadbed, bottom surface, inner width (2 inches), superelevation and its
+# range (the bar untouched: 0 of 5 degrees), name.
+"$layer_plan" ballast "$plan" >"$work/ballast.txt" 2>&1 || fail "the saved plan cannot be read" "$work/ballast.txt"
+grep -q '^1 1 1 1 0.050799999999999998 1 0 5 Scenery$' "$work/ballast.txt" ||
+    fail "Scenery's ballast was not kept: $(cat "$work/ballast.txt")"
+"$layer_plan" switches "$plan" >"$work/switches.txt" 2>&1 || fail "the saved plan cannot be read" "$work/switches.txt"
+grep -q '^1 0 0 0 0 0 0 0 [0-3] 1 Scenery$' "$work/switches.txt" ||
+    fail "Scenery's switches and text display were not kept: $(cat "$work/switches.txt")"
+"$layer_plan" objects "$plan" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
+[ "$(grep -c " $current_name\$" "$work/objects.txt")" = 1 ] && [ "$(grep -c ' Scenery$' "$work/objects.txt")" = 11 ] ||
+    fail "the saved plan's objects are on: $(cat "$work/objects.txt")"
 keep_shots
 echo "ok"

@@ -679,7 +679,7 @@ void CLayerEnableDlg::RemoveLayer(WZLayer& layer)
 void CLayerEnableDlg::AddLayer()
 {
     bool clearancesChanged = false;
-    WZLayer* added = AddLayerThroughSheet(mDoc, RowLayer(SelectedRow()), this, &clearancesChanged);
+    WZLayer* added = AddLayerThroughSheet(mDoc, RowLayer(SelectedRow()), this, &clearancesChanged, mTextures);
     mClearancesChanged = mClearancesChanged || clearancesChanged;
     if (added == nullptr)
         return;
@@ -702,7 +702,7 @@ void CLayerEnableDlg::EditLayer(int row)
         return;
     }
     bool clearancesChanged = false;
-    if (ModifyLayerThroughSheet(*layer, this, &clearancesChanged)) {
+    if (ModifyLayerThroughSheet(*layer, this, &clearancesChanged, mTextures)) {
         mClearancesChanged = mClearancesChanged || clearancesChanged;
         SendToMainFrame(kDocumentChanged, mDoc);
         RefreshList(row);

@@ -9,6 +9,7 @@
 #include "platform/mfc/ImageList.h"
 #include "ui/layers/CExtListCtrl.h"
 #include "ui/layers/DialogPlacement.h"
+#include "ui/layers/LayerBallastPage.h"
 
 #include <functional>
 
@@ -27,6 +28,8 @@ public:
     void SetDocumentTitle(const CString& title) { mTitle = title; }
     // Redraws the document's views when a change is applied; none in tests.
     void SetRedraw(std::function<void()> redraw) { mRedraw = std::move(redraw); }
+    // Edits the ballast textures of the layers' sheets; none in tests.
+    void SetTextureEditor(qvx::ui::LayerTextureEditor editor) { mTextures = std::move(editor); }
 
     CExtListCtrl& List() { return mList; }
     bool HasPendingChanges() const { return mPending; }
@@ -91,6 +94,7 @@ private:
     CString mExportPath;
     CString mTitle;
     std::function<void()> mRedraw;
+    qvx::ui::LayerTextureEditor mTextures;
     int mMenuRow = -1;
     bool mPending = false;
     bool mClearancesChanged = false;

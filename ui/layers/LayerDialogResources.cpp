@@ -1,5 +1,7 @@
 #include "ui/layers/LayerDialogResources.h"
 
+#include "platform/user/CommonControls.h"
+#include "platform/user/Controls.h"
 #include "platform/user/ListView.h"
 #include "uikit/templates/DialogTemplateBuilder.h"
 
@@ -62,20 +64,76 @@ void AddObjectListTemplate()
 
 void AddLayerPageTemplate()
 {
-    uikit::DialogTemplateBuilder page(kLayerPageTemplate, "Layer Properties", 250, 170);
+    uikit::DialogTemplateBuilder page(kLayerPageTemplate, "Layer Properties", 330, 232);
     page.Page()
         .LText("&Name", -1, {7, 9, 40, 8})
-        .EditText(3181, {50, 7, 193, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
-        .AutoCheckBox("&Frozen", 3183, {7, 28, 110, 10})
-        .AutoCheckBox("&Visible", 3185, {7, 41, 110, 10})
-        .AutoCheckBox("Create &New objects as track", 3188, {7, 54, 120, 10})
-        .AutoCheckBox("Include layer in &Document Map", 3189, {7, 67, 120, 10})
-        .AutoCheckBox("&Always visible in 3D", 2800, {130, 28, 113, 10})
-        .AutoCheckBox("&Never visible in 3D", 3716, {130, 41, 113, 10})
-        .LText("Minimum radius", -1, {7, 90, 70, 8})
-        .EditText(2628, {80, 88, 80, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
-        .LText("Default elevation", -1, {7, 108, 70, 8})
-        .EditText(2630, {80, 106, 80, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .EditText(3181, {50, 7, 273, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .AutoCheckBox("&Frozen", 3183, {7, 28, 150, 10})
+        .AutoCheckBox("&Visible", 3185, {7, 41, 150, 10})
+        .AutoCheckBox("Create &New objects as track", 3188, {7, 54, 150, 10})
+        .AutoCheckBox("Include layer in &Document Map", 3189, {7, 67, 150, 10})
+        .AutoCheckBox("&Always visible in 3D", 2800, {165, 28, 158, 10})
+        .AutoCheckBox("&Never visible in 3D", 3716, {165, 41, 158, 10})
+        .LText("Minimum radius", -1, {7, 165, 70, 8})
+        .EditText(2628, {80, 163, 75, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .LText("Default elevation", -1, {7, 183, 70, 8})
+        .EditText(2630, {80, 181, 75, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .AutoCheckBox("Allow references &while frozen", layerpage::kReferencesWhileFrozen, {7, 80, 150, 10})
+        .AutoCheckBox("&Hide contour plane lines in 2D", layerpage::kHideContourLines, {7, 93, 150, 10})
+        .AutoCheckBox("&Smooth shade all", layerpage::kSmoothShade, {7, 106, 150, 10})
+        .AutoCheckBox("&Prevent terrain conform to track", layerpage::kNoTerrainConform, {7, 119, 150, 10})
+        .AutoCheckBox("Do not &Follow track", layerpage::kNoFollowTrack, {165, 54, 158, 10})
+        .AutoCheckBox("Hide &Rails and ties", layerpage::kHideRails, {165, 67, 158, 10})
+        .AutoCheckBox("Hide &Ties", layerpage::kHideTies, {165, 80, 158, 10})
+        .AutoCheckBox("&Third Rail", layerpage::kThirdRail, {165, 93, 158, 10})
+        .LText("Color", -1, {165, 110, 45, 8})
+        .Control("Change", layerpage::kColour, WC_BUTTON, BS_OWNERDRAW | WS_TABSTOP, {212, 107, 40, 14})
+        .LText("Rail color", -1, {165, 128, 45, 8})
+        .Control("", layerpage::kRailColour, WC_BUTTON, BS_OWNERDRAW | WS_TABSTOP, {212, 125, 40, 14})
+        .LText("Gauge", -1, {7, 140, 40, 8})
+        .ComboBox(layerpage::kGauge, {50, 138, 105, 80}, CBS_DROPDOWNLIST | WS_TABSTOP)
+        .AutoRadioButton("Always sh&ow text", layerpage::kTextAlways, {165, 150, 158, 10}, WS_GROUP | WS_TABSTOP)
+        .AutoRadioButton("Hide text when layer is fro&zen", layerpage::kTextHiddenFrozen, {165, 163, 158, 10})
+        .AutoRadioButton("Hide text when layer is &inactive", layerpage::kTextHiddenInactive, {165, 176, 158, 10})
+        .AutoCheckBox("Superelevate in &3D", layerpage::kSuperelevate, {7, 200, 120, 10}, WS_GROUP)
+        .LText("0", layerpage::kRangeLow, {7, 217, 10, 8})
+        .Control("", layerpage::kSuperelevation, TRACKBAR_CLASS, WS_CHILD | WS_TABSTOP | TBS_HORZ | TBS_NOTICKS,
+            {18, 214, 150, 14})
+        .LText("", layerpage::kRange, {172, 217, 30, 8}, SS_NOTIFY)
+        .Register();
+}
+
+void AddBallastPageTemplate()
+{
+    using namespace ballastpage;
+    uikit::DialogTemplateBuilder page(kLayerBallastTemplate, "Ballast and Roadbed", 250, 200);
+    // The cross-section is drawn above the first box.
+    page.Page()
+        .AutoCheckBox("&Automatically add ballast below track in this layer", kBallast, {7, 58, 236, 10})
+        .LText("&Inner width", kInnerWidthLabel, {17, 73, 40, 8})
+        .EditText(kInnerWidth, {60, 71, 50, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .LText("&Outer width", kOuterWidthLabel, {118, 73, 40, 8})
+        .EditText(kOuterWidth, {160, 71, 50, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .LText("&Height", kHeightLabel, {17, 89, 40, 8})
+        .EditText(kHeight, {60, 87, 50, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .Control("", kBallastColour, WC_BUTTON, BS_OWNERDRAW | WS_TABSTOP, {118, 87, 35, 14})
+        .PushButton("&Texture...", kBallastTexture, {160, 87, 50, 14})
+        .AutoCheckBox("Add a &second layer of ballast underneath the first", kSecondBallast, {17, 105, 226, 10})
+        .LText("Inner width", kLowerInnerWidthLabel, {27, 120, 40, 8})
+        .EditText(kLowerInnerWidth, {70, 118, 50, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .LText("Outer width", kLowerOuterWidthLabel, {128, 120, 40, 8})
+        .EditText(kLowerOuterWidth, {170, 118, 50, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .LText("Height", kLowerHeightLabel, {27, 136, 40, 8})
+        .EditText(kLowerHeight, {70, 134, 50, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .Control("", kLowerBallastColour, WC_BUTTON, BS_OWNERDRAW | WS_TABSTOP, {128, 134, 35, 14})
+        .PushButton("Te&xture...", kLowerBallastTexture, {170, 134, 50, 14})
+        .AutoCheckBox("Add &roadbed below ballast in this layer", kRoadbed, {7, 154, 236, 10})
+        .LText("&Width", kRoadbedWidthLabel, {17, 169, 40, 8})
+        .EditText(kRoadbedWidth, {60, 167, 50, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .LText("H&eight", kRoadbedHeightLabel, {118, 169, 40, 8})
+        .EditText(kRoadbedHeight, {160, 167, 50, 13}, ES_AUTOHSCROLL | WS_TABSTOP)
+        .Control("", kRoadbedColour, WC_BUTTON, BS_OWNERDRAW | WS_TABSTOP, {213, 167, 30, 14})
+        .AutoCheckBox("Add &bottom surface", kBottomSurface, {7, 186, 236, 10})
         .Register();
 }
 
@@ -127,6 +185,7 @@ void LoadLayerDialogResources()
         AddObjectListTemplate();
         AddLayerPageTemplate();
         AddQuestionablePageTemplate();
+        AddBallastPageTemplate();
     });
 }
 

@@ -7,7 +7,11 @@
 #include "ui/layers/LayerDialogResources.h"
 #include "ui/layers/LayerQuestionablePage.h"
 
+#include <cmath>
+#include <iterator>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 IMPLEMENT_DYNAMIC(CWZLayerPropertyPage, CPropertyPage)
 
@@ -25,6 +29,22 @@ enum : int {
     kDefaultElevation = 2630,
 };
 
+// The switches the page shows and stores as they stand.
+struct PageSwitch {
+    int id;
+    BYTE WZLayer::* field;
+};
+constexpr PageSwitch kPageSwitches[] = {
+    {qvx::ui::layerpage::kReferencesWhileFrozen, &WZLayer::mAllowReferencesWhileFrozen},
+    {qvx::ui::layerpage::kHideContourLines, &WZLayer::mHideContourPlaneLines},
+    {qvx::ui::layerpage::kSmoothShade, &WZLayer::mSmoothShadeAll},
+    {qvx::ui::layerpage::kNoTerrainConform, &WZLayer::mPreventTerrainConform},
+    {qvx::ui::layerpage::kNoFollowTrack, &WZLayer::mDoNotFollowTrack},
+    {qvx::ui::layerpage::kHideRails, &WZLayer::mHideRailsAndTies},
+    {qvx::ui::layerpage::kHideTies, &WZLayer::mHideTies},
+    {qvx::ui::layerpage::kThirdRail, &WZLayer::mThirdRail},
+};
+
 constexpr const char* kActiveNotFrozen = "You cannot mark the Active layer as Frozen.\nPlease change the active layer.";
 constexpr const char* kActiveVisible = "The active layer must be visible.";
 constexpr const char* kNameExists = "A Layer with the same name already exists";
@@ -39,11 +59,28 @@ bool IsCurrentLayer(const WZLayer& layer, const IDocumentModel* doc)
 
 } // namespace
 
+int NextSuperelevationRange(int range, double angle)
+{
+    int next = range < 10 ? 10 : range + 10;
+    if (next > 90)
+        next = 5;
+    else if (next > 30)
+        next += 10;
+    while (next < angle)
+        next += 5;
+    return next;
+}
+
 BEGIN_MESSAGE_MAP(CWZLayerPropertyPage, CPropertyPage)
     ON_BN_CLICKED(kFrozen, OnFrozen)
     ON_BN_CLICKED(kVisible, OnVisible)
     ON_BN_CLICKED(kAlwaysVisible3D, OnAlwaysVisible3D)
     ON_BN_CLICKED(kNeverVisible3D, OnNeverVisible3D)
+    ON_BN_CLICKED(qvx::ui::layerpage::kSuperelevate, OnSuperelevate)
+    ON_BN_CLICKED(kNewAsTrack, OnSuperelevate)
+    ON_STN_CLICKED(qvx::ui::layerpage::kRange, OnRangeClicked)
+    // A quick second click arrives as a double click; it steps the range once more.
+    ON_STN_DBLCLK(qvx::ui::layerpage::kRange, OnRangeClicked)
 END_MESSAGE_MAP()
 
 CWZLayerPropertyPage::CWZLayerPropertyPage(WZLayer& layer, bool uniqueName)
@@ -62,11 +99,38 @@ BOOL CWZLayerPropertyPage::OnInitDialog()
     mInDocumentMap = mLayer.mInDocumentMap != 0;
     mAlwaysVisible3D = mLayer.mAlwaysVisible3D != 0;
     mNeverVisible3D = mLayer.mNeverVisible3D != 0;
+    mSuperelevate = mLayer.mSuperelevate != 0;
+    static_assert(std::size(kPageSwitches) == std::tuple_size_v<decltype(mSwitches)>);
+    for (size_t i = 0; i < mSwitches.size(); ++i)
+        mSwitches[i] = mLayer.*kPageSwitches[i].field != 0;
+    mTextDisplay = mLayer.mTextDisplay;
+    mTrackStandard = mLayer.mTrackStandard;
     if (mDoc != nullptr) {
-        mMinRadius = mDoc->FormatLength(mLayer.mMinRadius);
-        mDefaultElevation = mDoc->FormatLength(mLayer.mDefaultElevation);
+        mMinRadius = mShownMinRadius = mDoc->FormatLength(mLayer.mMinRadius);
+        mDefaultElevation = mShownDefaultElevation = mDoc->FormatLength(mLayer.mDefaultElevation);
     }
+    // The combo is filled before the page's first exchange shows the layer's gauge in it.
+    if (const auto* doc = dynamic_cast<const CDocInfo*>(mDoc)) {
+        for (const CString& name : doc->mTrackStandardNames)
+            SendDlgItemMessage(qvx::ui::layerpage::kGauge, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.GetString()));
+    }
+    for (auto [well, id] : {std::pair{&mColour, qvx::ui::layerpage::kColour},
+             std::pair{&mRailColour, qvx::ui::layerpage::kRailColour}}) {
+        well->SubclassDlgItem(id, this);
+        well->SetPopupOption(TRUE);
+        well->SetUsePalette(FALSE);
+    }
+    mColour.SetColor(mLayer.mColor);
+    mRailColour.SetColor(mLayer.mRailColor);
     CPropertyPage::OnInitDialog();
+    mSuperelevation.SubclassDlgItem(qvx::ui::layerpage::kSuperelevation, this);
+    mSuperelevation.SetRange(0, 1000);
+    // A stored range of 0 leaves the bar at 0 and counts as 5 degrees.
+    const int stored = mLayer.mSuperelevationRange;
+    mRange = stored != 0 ? stored : 5;
+    mSuperelevation.SetPos(stored != 0 ? static_cast<int>(std::lround(mLayer.mSuperelevationAngle * 1000.0 / stored)) : 0);
+    ShowRange();
+    ShowSuperelevation();
     if (CWnd* name = GetDlgItem(kName))
         name->SetFocus();
     return FALSE;
@@ -82,6 +146,11 @@ void CWZLayerPropertyPage::DoDataExchange(CDataExchange* pDX)
     DDX_Check(pDX, kInDocumentMap, mInDocumentMap);
     DDX_Check(pDX, kAlwaysVisible3D, mAlwaysVisible3D);
     DDX_Check(pDX, kNeverVisible3D, mNeverVisible3D);
+    DDX_Check(pDX, qvx::ui::layerpage::kSuperelevate, mSuperelevate);
+    for (size_t i = 0; i < mSwitches.size(); ++i)
+        DDX_Check(pDX, kPageSwitches[i].id, mSwitches[i]);
+    DDX_CBIndex(pDX, qvx::ui::layerpage::kGauge, mTrackStandard);
+    DDX_Radio(pDX, qvx::ui::layerpage::kTextAlways, mTextDisplay);
     DDX_Text(pDX, kMinRadius, mMinRadius);
     DDX_Text(pDX, kDefaultElevation, mDefaultElevation);
 }
@@ -113,6 +182,34 @@ void CWZLayerPropertyPage::OnNeverVisible3D()
 {
     if (IsDlgButtonChecked(kNeverVisible3D) == BST_CHECKED)
         CheckDlgButton(kAlwaysVisible3D, BST_UNCHECKED);
+}
+
+void CWZLayerPropertyPage::ShowSuperelevation()
+{
+    const int show = IsDlgButtonChecked(qvx::ui::layerpage::kSuperelevate) == BST_CHECKED ? SW_SHOW : SW_HIDE;
+    for (int id : {qvx::ui::layerpage::kSuperelevation, qvx::ui::layerpage::kRangeLow, qvx::ui::layerpage::kRange})
+        GetDlgItem(id)->ShowWindow(show);
+}
+
+void CWZLayerPropertyPage::ShowRange()
+{
+    CString text;
+    text.Format("%d\xC2\xB0", mRange);
+    SetDlgItemText(qvx::ui::layerpage::kRange, text);
+}
+
+void CWZLayerPropertyPage::OnSuperelevate()
+{
+    ShowSuperelevation();
+}
+
+// The new range keeps the angle the bar shows.
+void CWZLayerPropertyPage::OnRangeClicked()
+{
+    const double angle = mRange * mSuperelevation.GetPos() / 1000.0;
+    mRange = NextSuperelevationRange(mRange, angle);
+    mSuperelevation.SetPos(static_cast<int>(std::lround(angle * 1000.0 / mRange)));
+    ShowRange();
 }
 
 bool CWZLayerPropertyPage::NameTaken() const
@@ -149,25 +246,41 @@ void CWZLayerPropertyPage::OnOK()
     mLayer.mInDocumentMap = mInDocumentMap != 0;
     mLayer.mAlwaysVisible3D = mAlwaysVisible3D != 0;
     mLayer.mNeverVisible3D = mNeverVisible3D != 0 && mAlwaysVisible3D == 0;
+    mLayer.mSuperelevate = mSuperelevate != 0;
+    mLayer.mSuperelevationAngle = mSuperelevation.GetPos() * mRange / 1000.0;
+    mLayer.mSuperelevationRange = static_cast<BYTE>(mRange);
+    for (size_t i = 0; i < mSwitches.size(); ++i)
+        mLayer.*kPageSwitches[i].field = mSwitches[i] != 0;
+    // Without a choice (no gauge names, no button set) the stored value stays.
+    if (mTrackStandard >= 0)
+        mLayer.mTrackStandard = static_cast<short>(mTrackStandard);
+    if (mTextDisplay >= 0)
+        mLayer.mTextDisplay = mTextDisplay;
+    mLayer.mColor = mColour.GetColor();
+    mLayer.mRailColor = mRailColour.GetColor();
     if (mDoc == nullptr)
         return;
     // A length the document cannot read keeps the value the layer had.
     double radius = mLayer.mMinRadius;
-    if (mDoc->ParseLength(mMinRadius, radius))
+    if (mMinRadius != mShownMinRadius && mDoc->ParseLength(mMinRadius, radius))
         mLayer.mMinRadius = radius > kSmallestRadius ? radius : kSmallestRadius;
     double elevation = mLayer.mDefaultElevation;
-    if (mDoc->ParseLength(mDefaultElevation, elevation))
+    if (mDefaultElevation != mShownDefaultElevation && mDoc->ParseLength(mDefaultElevation, elevation))
         mLayer.mDefaultElevation = elevation;
     mDoc->MarkModified();
 }
 
-INT_PTR ShowLayerProperties(WZLayer& layer, const CString& caption, bool newLayer, CWnd* parent, bool* clearancesChanged)
+INT_PTR ShowLayerProperties(WZLayer& layer, const CString& caption, bool newLayer, CWnd* parent, bool* clearancesChanged,
+    const qvx::ui::LayerTextureEditor& textures)
 {
     CPropertySheet sheet(caption.GetString(), parent);
     sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
     CWZLayerPropertyPage page(layer, newLayer);
+    CLayerBallastPage ballast;
+    ballast.SetLayer(layer, textures);
     CLayerQuestionablePage questionable(layer);
     sheet.AddPage(&page);
+    sheet.AddPage(&ballast);
     sheet.AddPage(&questionable);
     const INT_PTR result = sheet.DoModal();
     if (clearancesChanged != nullptr)
@@ -175,21 +288,23 @@ INT_PTR ShowLayerProperties(WZLayer& layer, const CString& caption, bool newLaye
     return result;
 }
 
-WZLayer* AddLayerThroughSheet(CDocInfo& doc, WZLayer* after, CWnd* parent, bool* clearancesChanged)
+WZLayer* AddLayerThroughSheet(CDocInfo& doc, WZLayer* after, CWnd* parent, bool* clearancesChanged,
+    const qvx::ui::LayerTextureEditor& textures)
 {
     auto layer = std::make_unique<WZLayer>(&doc);
-    if (ShowLayerProperties(*layer, "New Layer", true, parent, clearancesChanged) != IDOK)
+    if (ShowLayerProperties(*layer, "New Layer", true, parent, clearancesChanged, textures) != IDOK)
         return nullptr;
     WZLayer* added = layer.release();
     doc.AddLayer(after, added, true);
     return added;
 }
 
-bool ModifyLayerThroughSheet(WZLayer& layer, CWnd* parent, bool* clearancesChanged)
+bool ModifyLayerThroughSheet(WZLayer& layer, CWnd* parent, bool* clearancesChanged,
+    const qvx::ui::LayerTextureEditor& textures)
 {
     WZLayer copy(layer.mDocument);
     copy.CopyFrom(layer);
-    if (ShowLayerProperties(copy, "Modify Layer", false, parent, clearancesChanged) != IDOK)
+    if (ShowLayerProperties(copy, "Modify Layer", false, parent, clearancesChanged, textures) != IDOK)
         return false;
     layer.CopyFrom(copy);
     return true;

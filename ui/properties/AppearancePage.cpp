@@ -15,6 +15,7 @@
 #include "ui/layers/LayerPropertyPage.h"
 #include "ui/properties/CutAndFillPage.h"
 #include "ui/properties/PropertyResources.h"
+#include "ui/properties/TexturePropertyPage.h"
 #include "ui/textures/CPaintColorsDlg.h"
 
 #include <memory>
@@ -267,7 +268,7 @@ void CWZObjectPropertyPage::OnFillStyleChanged()
 void CWZObjectPropertyPage::OnNewLayer()
 {
     GotoDlgCtrl(&mLayers);
-    WZLayer* added = AddLayerThroughSheet(*mDoc, mObject->GetLayer(), this);
+    WZLayer* added = AddLayerThroughSheet(*mDoc, mObject->GetLayer(), this, nullptr, qvx::ui::LayerTextureSheet(mDoc));
     if (added == nullptr)
         return;
     const int item = mLayers.AddString(added->mName);
@@ -283,7 +284,8 @@ void CWZObjectPropertyPage::OnModifyLayer()
     GotoDlgCtrl(&mLayers);
     const int item = mLayers.GetCurSel();
     if (item >= 0)
-        ModifyLayerThroughSheet(*static_cast<WZLayer*>(mLayers.GetItemDataPtr(item)), this);
+        ModifyLayerThroughSheet(*static_cast<WZLayer*>(mLayers.GetItemDataPtr(item)), this, nullptr,
+            qvx::ui::LayerTextureSheet(mDoc));
 }
 
 // A record made here belongs to the document from its sheet's OK on, also when this sheet is cancelled.

@@ -361,3 +361,14 @@ void CWZTexturePropertyPage::ExportTexture()
     if (ask.DoModal() == IDOK && !mChosen->SaveAsBitmap(ask.GetPathName()))
         AfxMessageBox(5075);
 }
+
+qvx::ui::LayerTextureEditor qvx::ui::LayerTextureSheet(CDocInfo* doc)
+{
+    return [doc](const CString& caption, std::unique_ptr<WZTextureRef>& slot, CWnd* parent) {
+        CPropertySheet sheet(caption.GetString(), parent);
+        sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+        CWZTexturePropertyPage page(doc, nullptr, &slot);
+        sheet.AddPage(&page);
+        return sheet.DoModal();
+    };
+}

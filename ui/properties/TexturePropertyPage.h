@@ -7,6 +7,7 @@
 #include "objects/WZTextureRef.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/PropertySheet.h"
+#include "ui/layers/LayerBallastPage.h"
 
 #include <memory>
 
@@ -29,6 +30,10 @@ enum class AutoScale { kX, kY, kXY };
 // Lays the texture once across the extent ex by ey; false, changing nothing, on an extent the axis
 // needs that is below 1e-7.
 bool AutoScaleTexture(AutoScale axis, double ex, double ey, const WZTexture& texture, WZTextureRef& ref);
+
+// The texture sheet for the ballast textures of the document's layer sheets: the texture page alone,
+// under the caption, on the slot.
+LayerTextureEditor LayerTextureSheet(CDocInfo* doc);
 
 } // namespace qvx::ui
 

@@ -1,11 +1,15 @@
-// The layer journey's helper. "make <file>" writes a plan of two layers: the current "Main layer",
+// The layer journey's helper. "make <file>" writes a plan of two layers: the current one,
 // empty, and "Scenery" with red straights below and right of the origin. "list <file>" prints each layer of a
-// plan file as the program reads it: number, visible and frozen flags, current mark and name. "textured
+// plan file as the program reads it: number, visible and frozen flags, current mark and name; "ballast
+// <file>" its ballast, second ballast, roadbed and bottom surface switches, inner ballast width,
+// superelevation switch, angle and range, and name;
+// "objects <file>" each object's number and its layer's name. "textured
 // <file>" writes a plan of a straight and a group of straights whose texture file is missing, so that
 // opening it tags the group with an error.
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "document/QvxDoc.h"
 #include "objects/ProgramServices.h"
@@ -81,9 +85,12 @@ int MakeTexturedPlan(const char* path, NullProgramServices& services)
     return doc.OnSaveDocument(path) ? 0 : 1;
 }
 
+enum class Listing { kLayers, kGrades, kBallast, kSwitches, kObjects };
+
 // list: number, visible, frozen, current, name; grades: number, whether the grade is checked and the
-// maximum grade in percent.
-int ListLayers(const char* path, NullProgramServices& services, bool grades)
+// maximum grade in percent; switches: references while frozen, hidden contour lines, smooth shade, no
+// terrain conform, no follow track, hidden rails, hidden ties, third rail, gauge, text display, name.
+int ListLayers(const char* path, NullProgramServices& services, Listing listing)
 {
     CQvxDoc doc;
     doc.Info().SetServices(&services);
@@ -92,10 +99,27 @@ int ListLayers(const char* path, NullProgramServices& services, bool grades)
         return 1;
     }
     const CDocInfo& info = doc.Info();
+    if (listing == Listing::kObjects) {
+        for (POSITION pos = info.mObjects.GetHeadPosition(); pos != nullptr;) {
+            const auto* object = static_cast<const WZObject*>(info.mObjects.GetNext(pos));
+            const WZLayer* layer = object->GetLayer();
+            std::printf("%d %s\n", object->GetNumber(), layer != nullptr ? layer->mName.GetString() : "-");
+        }
+        return 0;
+    }
     for (POSITION pos = info.mLayers.GetHeadPosition(); pos != nullptr;) {
         const auto* layer = static_cast<const WZLayer*>(info.mLayers.GetNext(pos));
-        if (grades)
+        if (listing == Listing::kGrades)
             std::printf("%d %d %.17g\n", layer->mNumber, layer->mCheckMaxGrade, layer->mMaxGrade);
+        else if (listing == Listing::kBallast)
+            std::printf("%d %d %d %d %.17g %d %.17g %d %s\n", layer->mBallast, layer->mSecondBallast, layer->mRoadbed,
+                layer->mBottomSurface, layer->mBallastInnerWidth, layer->mSuperelevate, layer->mSuperelevationAngle,
+                layer->mSuperelevationRange, layer->mName.GetString());
+        else if (listing == Listing::kSwitches)
+            std::printf("%d %d %d %d %d %d %d %d %d %d %s\n", layer->mAllowReferencesWhileFrozen,
+                layer->mHideContourPlaneLines, layer->mSmoothShadeAll, layer->mPreventTerrainConform,
+                layer->mDoNotFollowTrack, layer->mHideRailsAndTies, layer->mHideTies, layer->mThirdRail,
+                layer->mTrackStandard, layer->mTextDisplay, layer->mName.GetString());
         else
             std::printf("%d %d %d %d %s\n", layer->mNumber, layer->mVisible, layer->mFrozen,
                 layer == info.mCurrentLayer ? 1 : 0, layer->mName.GetString());
@@ -107,9 +131,8 @@ int ListLayers(const char* path, NullProgramServices& services, bool grades)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || (std::strcmp(argv[1], "make") != 0 && std::strcmp(argv[1], "list") != 0 &&
-                      std::strcmp(argv[1], "grades") != 0 && std::strcmp(argv[1], "textured") != 0)) {
-        std::fprintf(stderr, "usage: %s make|list|grades|textured <plan file>\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s make|list|grades|ballast|switches|objects|textured <plan file>\n", argv[0]);
         return 2;
     }
     qvx::test::RegisterKindsForTests();
@@ -118,5 +141,12 @@ int main(int argc, char** argv)
         return MakePlan(argv[2], services);
     if (std::strcmp(argv[1], "textured") == 0)
         return MakeTexturedPlan(argv[2], services);
-    return ListLayers(argv[2], services, std::strcmp(argv[1], "grades") == 0);
+    const std::pair<const char*, Listing> listings[] = {{"list", Listing::kLayers}, {"grades", Listing::kGrades},
+        {"ballast", Listing::kBallast}, {"switches", Listing::kSwitches}, {"objects", Listing::kObjects}};
+    for (const auto& [name, listing] : listings) {
+        if (std::strcmp(argv[1], name) == 0)
+            return ListLayers(argv[2], services, listing);
+    }
+    std::fprintf(stderr, "usage: %s make|list|grades|ballast|switches|objects|textured <plan file>\n", argv[0]);
+    return 2;
 }

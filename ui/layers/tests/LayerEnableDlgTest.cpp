@@ -190,6 +190,8 @@ TEST_F(LayerEnableDlgTest, ChangedClearancesAreReportedOnOk)
     const BYTE wasChecked = first->mCheckHorizontalClearance;
     CLayerEnableDlg dialog(*doc, &profile);
     properties();
+    // Past the ballast page to "Questionable track".
+    user::TypeKey(VK_TAB, false, true);
     user::TypeKey(VK_TAB, false, true);
     user::TypeKey('H', false, false, true);
     user::TypeKey(VK_RETURN);
