@@ -34,7 +34,8 @@ public:
 
 // Builds the font's 256 display lists on the current GL context: each glyph's outline filled on
 // z = 0 facing +z, again at z = -extrusion facing -z, joined by its sides, then a move of its
-// advance along x (so a string draws with glCallLists). The face name is looked up as a family
+// advance along x (so a string draws with glCallLists). Without extrusion only the front is made: the
+// back would lie on it and never pass the depth test. The face name is looked up as a family
 // (fontconfig picks the nearest installed face), never opened as a path. Stores and answers the
 // list base; 0 (and nothing kept) with an empty name, no face, or no lists to be had.
 int BuildFontLists(float extrusion, CFontData& font);

@@ -239,10 +239,13 @@ void EmitGlyph(const std::vector<Contour>& contours, const Triangles& fill, doub
     glNormal3d(0.0, 0.0, 1.0);
     for (const Point& p : fill.corners)
         glVertex3d(p[0], p[1], 0.0);
-    glNormal3d(0.0, 0.0, -1.0);
-    for (std::size_t i = 0; i + 2 < fill.corners.size(); i += 3) {
-        for (int k = 2; k >= 0; --k)
-            glVertex3d(fill.corners[i + k][0], fill.corners[i + k][1], -depth);
+    // A flat glyph's back would lie on its front, drawn after it, and never pass the depth test.
+    if (depth != 0.0) {
+        glNormal3d(0.0, 0.0, -1.0);
+        for (std::size_t i = 0; i + 2 < fill.corners.size(); i += 3) {
+            for (int k = 2; k >= 0; --k)
+                glVertex3d(fill.corners[i + k][0], fill.corners[i + k][1], -depth);
+        }
     }
     glEnd();
     if (depth == 0.0)

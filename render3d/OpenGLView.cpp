@@ -14,6 +14,7 @@
 #include "platform/mfc/DC.h"
 #include "preferences/CWZPreferences.h"
 #include "render3d/GLReport.h"
+#include "render3d/OutlineFontCache.h"
 
 #include <GL/gl.h>
 
@@ -297,6 +298,7 @@ void COpenGLView::FreeGLNames()
     closing = true;
     mDoc->FreeDisplayLists();
     FreeTextures();
+    qvx::view3d::FreeOutlineFonts();
     closing = wasClosing;
     mStaticScene.clear();
     mLights.clear();

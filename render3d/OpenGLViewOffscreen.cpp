@@ -5,6 +5,7 @@
 
 #include "document/CDocInfo.h"
 #include "foundation/Locks.h"
+#include "render3d/OutlineFontCache.h"
 #include "render3d/WZTexture.h"
 
 #include <GL/gl.h>
@@ -83,6 +84,22 @@ private:
     std::vector<Saved> mSaved;
 };
 
+// The 3D letters' fonts built for the picture end with its context.
+class PictureFonts {
+public:
+    explicit PictureFonts(COffscreenGLContext& picture) : mPicture(picture) {}
+    ~PictureFonts()
+    {
+        if (mPicture.MakeCurrent())
+            qvx::view3d::FreeOutlineFonts();
+    }
+    PictureFonts(const PictureFonts&) = delete;
+    PictureFonts& operator=(const PictureFonts&) = delete;
+
+private:
+    COffscreenGLContext& mPicture;
+};
+
 } // namespace
 
 bool COpenGLView::RenderOffscreen(int width, int height, std::vector<std::uint32_t>& pixels, std::string& error)
@@ -102,6 +119,7 @@ bool COpenGLView::RenderOffscreen(int width, int height, std::vector<std::uint32
         error = "No context for the picture: " + picture.LastError();
         return false;
     }
+    PictureFonts pictureFonts(picture);
     mLayout = qvx::view3d::LayoutViewport(width, height, qvx::view3d::StereoMode::kOff, mAspectCorrection);
     // Display lists live in the window's context, not in this one.
     mDraw.mNoListState = true;

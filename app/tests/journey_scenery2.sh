@@ -3,7 +3,8 @@
 # text dragged open (it reads "Text"), its words and size typed on its "Position and font" page with
 # "Show in 3D" ticked, and an elevation marker hung from the straight's end. The words show in the plan
 # (an outside reader, when installed, reads them back as typed) and, after the View bar's 3D button,
-# as letters in the 3D view. A lamp clicked into the plan shows as a disc, and a picture placed by
+# as letters in the 3D view, which the reader reads from the view saved as a picture. A lamp clicked
+# into the plan shows as a disc, and a picture placed by
 # dragging a rectangle and choosing its file in the dialog that follows fills the rectangle. A bitmap
 # plant clicked beside it shows as a green disc and is named on its "Bitmap object" page, whose Select
 # imports its picture through the Texture List; the disc then takes the picture's colour. The plan
@@ -228,6 +229,37 @@ wait_seconds 60 at_most 100 "no grid" "$grid" $box || fail "the 3D view did not 
 # shellcheck disable=SC2086
 wait_seconds 30 at_least 50 "3D letters" "$ink" $box || fail "no letters in the 3D view" "$work/pixels.log"
 cp "$work/shot.png" "$work/in3d.png"
+# Raised and looking down (Shift+Alt+Up raises the camera, Ctrl+Shift+Down tilts it), the letters
+# cover more of the view. File > Export > View to file draws it on a context of its own: its letters,
+# read back by an outside reader, are the words typed.
+xdotool mousemove $((cx + cw / 2)) $((cy + 150))
+for _ in $(seq 1 8); do xdotool key shift+alt+Up; sleep 0.3; done
+for _ in $(seq 1 3); do xdotool key ctrl+shift+Down; sleep 0.3; done
+for _ in $(seq 1 8); do xdotool key Left; sleep 0.1; done
+import -window root "$work/above.png" 2>/dev/null
+menu_keys alt+f r v || fail "File > Export did not open in 3D"
+wait_seconds 20 dialog_up || fail "View to file asked for no size"
+xdotool key End shift+Home
+xdotool type --delay 50 "1600"
+xdotool key Tab End shift+Home
+xdotool type --delay 50 "600"
+xdotool key Return
+wait_seconds 20 dialog_up || fail "View to file asked for no file"
+xdotool type --delay 20 "$work/letters3d.bmp"
+xdotool key Return
+wait_for 30 test -s "$work/letters3d.bmp" || fail "View to file wrote no picture of the 3D letters"
+wait_seconds 10 caption_active || fail "the 3D picture export did not end"
+letters=$(/usr/bin/convert "$work/letters3d.bmp" -fx "$ink" -format "%[fx:round(mean*w*h)]" info: 2>/dev/null)
+[ "${letters:-0}" -ge 2000 ] || fail "the saved 3D picture shows no letters ($letters pixels)"
+if command -v tesseract >/dev/null; then
+    # Seen aslant the letters are low and wide: narrowed, they read as in the plan.
+    /usr/bin/convert "$work/letters3d.bmp" -fx "$ink" -negate -trim +repage -resize 50%x100% \
+        -bordercolor white -border 20 "$work/letters3d.png"
+    tesseract "$work/letters3d.png" - 2>/dev/null >"$work/letters3d.txt"
+    # The last letter leans most in the perspective and reads as d, a or g from run to run.
+    grep -qx "Main yar." "$work/letters3d.txt" ||
+        fail "the 3D letters read \"$(tr '\n' ' ' <"$work/letters3d.txt")\", not \"Main yard\""
+fi
 # Show test spheres: each object's bounding sphere as a see-through green body.
 key ctrl+alt+shift+t
 # shellcheck disable=SC2086

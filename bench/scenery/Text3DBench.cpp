@@ -1,8 +1,9 @@
 // 1,000 texts shown in 3D: their letters compiled on the first drawing (goal: 300 ms) and replayed
-// into a 1280 x 1000 off-screen picture (goal: 40 ms).
+// into a 1280 x 1000 off-screen picture (goal: 40 ms). The first drawing builds the shared font too.
 
 #include "objects/DrawContext.h"
 #include "platform/gl/OffscreenGLContext.h"
+#include "render3d/OutlineFontCache.h"
 #include "scenery/text/WZText.h"
 
 #include <GL/gl.h>
@@ -20,6 +21,15 @@ constexpr int kLetteredHeight = 1000;
 // Forty by twenty-five signs of two words, 10 cm high, seen from 12 m above through a 40 degree view.
 class LetteredField {
 public:
+    LetteredField() = default;
+    ~LetteredField()
+    {
+        if (mContext.MakeCurrent())
+            qvx::view3d::FreeOutlineFonts();
+    }
+    LetteredField(const LetteredField&) = delete;
+    LetteredField& operator=(const LetteredField&) = delete;
+
     bool Ready()
     {
         if (!mContext.Create(kLetteredWidth, kLetteredHeight) || !mContext.MakeCurrent())
@@ -37,6 +47,7 @@ public:
 
     void Letter()
     {
+        qvx::view3d::FreeOutlineFonts();
         mTexts.clear();
         for (int i = 0; i < 1000; ++i) {
             auto text = std::make_unique<WZText>();

@@ -6,6 +6,7 @@
 #include <GL/glext.h>
 #include <malloc.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -86,6 +87,9 @@ void KeepRasterizerScratch()
     std::call_once(once, [] { mallopt(M_TRIM_THRESHOLD, 64 << 20); });
 }
 
+std::atomic<std::uint64_t> gLastSerial{0};
+thread_local std::uint64_t tCurrentSerial = 0;
+
 } // namespace
 
 struct COffscreenGLContext::Impl {
@@ -95,6 +99,7 @@ struct COffscreenGLContext::Impl {
     GLuint framebuffer = 0;
     GLuint colour = 0;
     GLuint depthStencil = 0;
+    std::uint64_t serial = 0;
 };
 
 COffscreenGLContext::COffscreenGLContext() = default;
@@ -118,6 +123,7 @@ bool COffscreenGLContext::Create(int width, int height)
         return Fail("invalid size for an off-screen context");
     KeepRasterizerScratch();
     mImpl = std::make_unique<Impl>();
+    mImpl->serial = ++gLastSerial;
     mImpl->display = OpenSurfacelessDisplay();
     if (mImpl->display == EGL_NO_DISPLAY)
         return Fail("no surfaceless EGL display");
@@ -133,6 +139,7 @@ bool COffscreenGLContext::Create(int width, int height)
         return Fail("eglCreateContext failed");
     if (!eglMakeCurrent(mImpl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, mImpl->context))
         return Fail("eglMakeCurrent failed (EGL error " + std::to_string(eglGetError()) + ")");
+    tCurrentSerial = mImpl->serial;
     if (!mImpl->procs.Load())
         return Fail("framebuffer objects are not supported");
     mWidth = width;
@@ -194,6 +201,7 @@ bool COffscreenGLContext::MakeCurrent()
         return false;
     if (!eglMakeCurrent(mImpl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, mImpl->context))
         return false;
+    tCurrentSerial = mImpl->serial;
     mImpl->procs.bindFramebuffer(GL_FRAMEBUFFER, mImpl->framebuffer);
     return true;
 }
@@ -203,6 +211,12 @@ void COffscreenGLContext::ReleaseCurrent()
     EGLDisplay display = eglGetCurrentDisplay();
     if (display != EGL_NO_DISPLAY)
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    tCurrentSerial = 0;
+}
+
+std::uint64_t COffscreenGLContext::CurrentSerial()
+{
+    return tCurrentSerial;
 }
 
 void COffscreenGLContext::Destroy()
@@ -214,6 +228,7 @@ void COffscreenGLContext::Destroy()
             DeleteTarget();
         eglMakeCurrent(mImpl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(mImpl->display, mImpl->context);
+        tCurrentSerial = 0;
     }
     mImpl.reset();
     mWidth = mHeight = 0;

@@ -21,6 +21,10 @@ public:
     bool Resize(int width, int height);
     bool MakeCurrent();
     static void ReleaseCurrent();
+    // The number of the context of ours current on this thread (0 when none). Every context gets a
+    // new one, never reused in the process, so caches of GL names can tell an ended context's names
+    // from those of one made later at the same address.
+    static std::uint64_t CurrentSerial();
     void Destroy();
 
     bool IsValid() const;

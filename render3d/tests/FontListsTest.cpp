@@ -84,6 +84,41 @@ TEST_F(FontOnGL, GlyphsFillAdvanceAndExtrude)
     FreeFontLists(deep);
 }
 
+// Letters without thickness draw through the flat lists: from any side, the same pixels as the deep
+// lists squashed to no depth.
+TEST_F(FontOnGL, FlatListsDrawWhatSquashedDeepOnesDraw)
+{
+    CFontData flat("Arial", 0, 0), deep("Arial", 0, 0);
+    ASSERT_NE(BuildFontLists(0.0f, flat), 0);
+    ASSERT_NE(BuildFontLists(1.0f, deep), 0);
+    const auto seen = [&](int listBase, double depthScale, double tilt) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-0.25, 1.75, -0.5, 1.5, -10.0, 10.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glRotated(tilt, 1.0, 0.3, 0.0);
+        glScaled(1.0, 1.0, depthScale);
+        glColor3ub(255, 255, 255);
+        glListBase(static_cast<GLuint>(listBase));
+        glCallLists(2, GL_UNSIGNED_BYTE, "Ag");
+        glDisable(GL_DEPTH_TEST);
+        return mContext.ReadPixels();
+    };
+    for (double tilt : {0.0, 35.0, 150.0}) {
+        const auto pixels = seen(flat.mListBase, 0.0, tilt);
+        EXPECT_EQ(pixels, seen(deep.mListBase, 0.0, tilt)) << "tilted " << tilt;
+        if (tilt != 0.0) {
+            EXPECT_NE(pixels, seen(deep.mListBase, 1.0, tilt)) << "the sides show, tilted " << tilt;
+        }
+    }
+    FreeFontLists(flat);
+    FreeFontLists(deep);
+}
+
 TEST_F(FontOnGL, NamesAreFamiliesNeverPaths)
 {
     CFontData none("", 0, 0);

@@ -2,7 +2,11 @@
 
 #include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
+#include "objects/DrawContext.h"
 #include "objects/tests/RecordBytes.h"
+#include "platform/gl/OffscreenGLContext.h"
+#include "render3d/CFontData.h"
+#include "render3d/OutlineFontCache.h"
 #include "scenery/testsupport/SceneryProgramKinds.h"
 #include "scenery/text/TextLayout.h"
 #include "scenery/text/TextPage.h"
@@ -10,12 +14,15 @@
 #include "track/line/WZLine.h"
 #include "scenery/tests/MadeFromState.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 using qvx::test::RecordArchive;
 
@@ -341,4 +348,80 @@ TEST(TextDataBar, RowsShowTheBoxAndTypedValuesChangeIt)
     EXPECT_EQ(t.ApplyPropertyEdit(11, "no length"), 0);
     EXPECT_EQ(services.asked, 1);
     EXPECT_EQ(t.GetSize(), static_cast<float>(WZText::kDefaultSize));
+}
+
+namespace {
+
+constexpr int kLetterWidth = 160;
+constexpr int kLetterHeight = 48;
+
+// A 3D text 0.1 m high seen from above, white on black, as the context's pixels.
+std::vector<std::uint32_t> LettersFromAbove(COffscreenGLContext& context, WZText& text)
+{
+    glViewport(0, 0, kLetterWidth, kLetterHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-0.02, 0.78, -0.2, 0.04, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_DEPTH_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    CDrawContext view;
+    text.Draw3D(view, 0, RGB(255, 255, 255));
+    glFinish();
+    return context.ReadPixels();
+}
+
+int Lit(const std::vector<std::uint32_t>& pixels)
+{
+    int lit = 0;
+    for (std::uint32_t pixel : pixels)
+        lit += (pixel & 0xFFu) > 128 ? 1 : 0;
+    return lit;
+}
+
+} // namespace
+
+// Texts of one face share one font on a context; a picture's own context builds its own, so exported
+// pictures show the letters too, and freeing the picture's fonts leaves the window's.
+TEST(TextIn3D, TextsShareTheirFontAndEveryContextDrawsTheSameLetters)
+{
+    COffscreenGLContext window;
+    if (!window.Create(kLetterWidth, kLetterHeight))
+        GTEST_SKIP() << window.LastError();
+    WZText text;
+    text.SetText("Main yard");
+    text.SetSize(0.1);
+    text.mOpaque = false;
+    text.mShowIn3D = true;
+    text.mEnd = text.mStart + WZVector3(0.75, -0.12, 0.0);
+    text.SetFontName("Arial");
+    const std::vector<std::uint32_t> shown = LettersFromAbove(window, text);
+    EXPECT_GT(Lit(shown), 400);
+    const CFontData* shared = qvx::view3d::SharedOutlineFont("Arial", false, false, true);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_NE(qvx::view3d::SharedOutlineFont("Arial", true, false, true), shared);
+    EXPECT_NE(qvx::view3d::SharedOutlineFont("Arial", false, false, false), shared);
+
+    WZText other(text);
+    EXPECT_EQ(LettersFromAbove(window, other), shown);
+    EXPECT_EQ(qvx::view3d::SharedOutlineFont("Arial", false, false, true), shared) << "no second font for a copy";
+
+    {
+        COffscreenGLContext picture;
+        ASSERT_TRUE(picture.Create(kLetterWidth, kLetterHeight)) << picture.LastError();
+        EXPECT_EQ(LettersFromAbove(picture, text), shown) << "the picture's context has letters of its own";
+        qvx::view3d::FreeOutlineFonts();
+    }
+    ASSERT_TRUE(window.MakeCurrent());
+    EXPECT_EQ(LettersFromAbove(window, text), shown) << "the window's fonts outlive the picture's";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // Thick letters use the fonts with sides; seen from above they cover the same pixels.
+    text.mThickness = 0.02f;
+    EXPECT_EQ(LettersFromAbove(window, text), shown);
+    qvx::view3d::FreeOutlineFonts();
+    COffscreenGLContext::ReleaseCurrent();
+    EXPECT_EQ(qvx::view3d::SharedOutlineFont("Arial", false, false, true), nullptr) << "no context, no font";
 }

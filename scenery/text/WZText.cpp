@@ -5,7 +5,6 @@
 #include "objects/ObjectKinds.h"
 #include "objects/TransferContext.h"
 #include "preferences/CWZPreferences.h"
-#include "render3d/CFontData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -176,7 +175,6 @@ void WZText::CopyFrom(const WZObject* source)
         return;
     WZObject::CopyFrom(source);
     qvx::fields::Copy(Fields(), *this, *other);
-    mFont3D.reset();
 }
 
 void WZText::RepairNumbers()
@@ -265,7 +263,6 @@ const BYTE* WZText::ReadState(const BYTE* pos, const BYTE* end)
     p = ReadBytes(p, end, 2, spare);
     if (p == nullptr)
         return nullptr;
-    mFont3D.reset();
     RepairNumbers();
     AfterReading();
     return p;

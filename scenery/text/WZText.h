@@ -10,7 +10,6 @@
 #include "objects/SceneryInterfaces.h"
 #include "objects/WZObject.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -174,13 +173,12 @@ private:
     bool ComputeContent(CString& content, bool& moved);
     // The box's four corners in the plan (single-line texts turned about the start).
     void BoxCorners(WZVector3 corners[4]) const;
-    void Draw3DText(const CDrawContext& view, COLORREF colour);
+    void Draw3DText(const CDrawContext& view, const CFontData& font, COLORREF colour);
     bool DrawLetters(const CDrawContext& view, CDC& dc, COLORREF colour) const;
     std::vector<std::string> PlanLines(CDC& dc, double zoom, double box) const;
     void DrawLeader(const CDrawContext& view, CDC* dc, COLORREF colour);
     int ActiveMethod() const;
 
-    std::unique_ptr<CFontData> mFont3D;
     bool mCreating = false;
     int mCreatingMethod = kBoxText;
 };

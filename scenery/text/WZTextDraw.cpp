@@ -8,6 +8,7 @@
 #include "platform/gdi/SysColors.h"
 #include "preferences/CWZPreferences.h"
 #include "render3d/CFontData.h"
+#include "render3d/OutlineFontCache.h"
 #include "scenery/text/TextLayout.h"
 
 #include <GL/gl.h>
@@ -280,28 +281,23 @@ void WZText::Draw3D(CDrawContext& view, int /*mode*/, COLORREF colour)
 {
     if (!mShowIn3D)
         return;
-    if (mFont3D == nullptr || mFont3D->mFaceName != mFontName || (mFont3D->mBold != 0) != mBold ||
-        (mFont3D->mItalic != 0) != mItalic) {
-        if (mFont3D != nullptr)
-            FreeFontLists(*mFont3D);
-        mFont3D = std::make_unique<CFontData>(mFontName, mBold ? 1 : 0, mItalic ? 1 : 0);
-    }
-    if (mFont3D->mListBase == 0 && BuildFontLists(1.0f, *mFont3D) == 0)
+    // Letters without thickness need no sides: the flat lists draw the same picture with less.
+    const CFontData* font = qvx::view3d::SharedOutlineFont(mFontName, mBold, mItalic, mThickness == 0.0f);
+    if (font == nullptr)
         return;
     if (view.mPicking)
         glPushName(static_cast<GLuint>(mNumber));
     glPushMatrix();
     glTranslated(mStart.x, mStart.y, mStart.z);
     glRotated(mAngle * 180.0 / std::numbers::pi, 0.0, 0.0, 1.0);
-    Draw3DText(view, colour);
+    Draw3DText(view, *font, colour);
     glPopMatrix();
     if (view.mPicking)
         glPopName();
 }
 
-void WZText::Draw3DText(const CDrawContext& view, COLORREF colour)
+void WZText::Draw3DText(const CDrawContext& view, const CFontData& font, COLORREF colour)
 {
-    const CFontData& font = *mFont3D;
     const double size = mWidth;
     const double depth = mThickness > 0.0f ? mThickness : 0.01 * size;
     const double dx = mEnd.x - mStart.x, dy = mEnd.y - mStart.y;
