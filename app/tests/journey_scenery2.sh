@@ -249,11 +249,14 @@ xdotool type --delay 20 "$work/letters3d.bmp"
 xdotool key Return
 wait_for 30 test -s "$work/letters3d.bmp" || fail "View to file wrote no picture of the 3D letters"
 wait_seconds 10 caption_active || fail "the 3D picture export did not end"
-letters=$(/usr/bin/convert "$work/letters3d.bmp" -fx "$ink" -format "%[fx:round(mean*w*h)]" info: 2>/dev/null)
+# The ink rule (r + g + b < 0.4) as a threshold on the channels' mean: -fx would read the rule anew
+# at each of the picture's million pixels, some twenty CPU-seconds.
+/usr/bin/convert "$work/letters3d.bmp" -grayscale Average -threshold 13.25% -negate "$work/ink3d.png"
+letters=$(/usr/bin/convert "$work/ink3d.png" -format "%[fx:round(mean*w*h)]" info: 2>/dev/null)
 [ "${letters:-0}" -ge 2000 ] || fail "the saved 3D picture shows no letters ($letters pixels)"
 if command -v tesseract >/dev/null; then
     # Seen aslant the letters are low and wide: narrowed, they read as in the plan.
-    /usr/bin/convert "$work/letters3d.bmp" -fx "$ink" -negate -trim +repage -resize 50%x100% \
+    /usr/bin/convert "$work/ink3d.png" -negate -trim +repage -resize 50%x100% \
         -bordercolor white -border 20 "$work/letters3d.png"
     tesseract "$work/letters3d.png" - 2>/dev/null >"$work/letters3d.txt"
     # The last letter leans most in the perspective and reads as d, a or g from run to run.
