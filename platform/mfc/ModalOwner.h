@@ -1,13 +1,13 @@
 #pragma once
-// The owner of a modal window: disabled while the window runs, enabled and active again when it goes,
-// with the focus back on the control of the owner that had it (disabling the owner took it away).
+// The owner of a modal window: disabled while the window runs, enabled and active again when it goes;
+// a dialog owner has the focus back on its control that had it (disabling the owner took it away).
 
 #include "platform/mfc/Wnd.h"
 
 class ModalOwner {
 public:
     // Disables the safe owner of pParent, where there is one and it was enabled, and remembers the
-    // owner's focused window.
+    // focused control of a dialog owner.
     explicit ModalOwner(CWnd* pParent);
 
     HWND Handle() const { return m_top; }

@@ -754,8 +754,10 @@ int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type) { return ::Messag
 ModalOwner::ModalOwner(CWnd* pParent)
 {
     CWnd::GetSafeOwner(pParent, &m_top);
+    // A dialog owner gets its control back; a frame hands the focus on to its view as before.
     const HWND focus = ::GetFocus();
-    if (m_top && focus && (focus == m_top || ::IsChild(m_top, focus)))
+    const bool dialog = m_top && HIWORD(::SendMessage(m_top, DM_GETDEFID, 0, 0)) == DC_HASDEFID;
+    if (dialog && focus && ::IsChild(m_top, focus))
         m_focus = focus;
     m_disabled = m_top && ::IsWindowEnabled(m_top);
     if (m_disabled)

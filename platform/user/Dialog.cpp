@@ -366,9 +366,9 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE inst, LPCDLGTEMPLATE t, HWND parent, DL
     HWND dlg = CreateDialogIndirectParam(inst, &hidden, owner, proc, init);
     if (!dlg)
         return -1;
-    // Disabling the owner takes the focus from its control; it gets it back when the box goes.
+    // Disabling a dialog owner takes the focus from its control; it gets it back when the box goes.
     HWND ownerFocus = GetFocus();
-    if (!owner || !ownerFocus || (ownerFocus != owner && !IsChild(owner, ownerFocus)))
+    if (!owner || !dataOf(owner) || !ownerFocus || !IsChild(owner, ownerFocus))
         ownerFocus = nullptr;
     bool ownerWasEnabled = owner && IsWindowEnabled(owner);
     if (ownerWasEnabled)
