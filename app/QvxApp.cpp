@@ -19,6 +19,7 @@
 #include "foundation/RandomMT.h"
 #include "foundation/ZelThread.h"
 #include "scenery/SceneryKinds.h"
+#include "scenery/sprite/DefaultSprites.h"
 #include "render3d/WZViewPoint.h"
 #include "terrain/TerrainKinds.h"
 #include "platform/core/Paths.h"
@@ -219,6 +220,12 @@ BOOL CQvxApp::InitInstance()
         LogPrintf("Cannot enter the program folder \"%s\"", mProgramFolder.GetString());
 
     mDxfFrontEnd = std::make_unique<qvx::DxfFrontEnd>(qvx::DataFolder());
+    // The ready-made bitmap plants: from the user's template, else from the program's own.
+    CString spriteTemplate = mDocumentFolder + "Defaults.qvx";
+    if (::access(spriteTemplate.GetString(), R_OK) != 0)
+        spriteTemplate = CString(qvx::DataFolder().c_str()) + "Defaults.qvx";
+    if (const CString why = qvx::LoadDefaultSprites(spriteTemplate); !why.IsEmpty())
+        LogPrintf("%s", why.GetString());
 
     CheckDataFolders();
     ApplyUpgradeMarker();
@@ -501,6 +508,7 @@ int CQvxApp::ExitInstance()
     mStartupDone = 0;
     SetShuttingDown(true);
     WaitForWorkerThreads();
+    qvx::ClearDefaultSprites();
     mDxfFrontEnd.reset();
     LogPrintf("Normal shutdown");
     mPreferences.reset();

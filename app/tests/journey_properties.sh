@@ -85,12 +85,11 @@ sleep 1
 shot chosen
 # The line's swatch on the page is red now: the only red on the screen.
 has_colour "#FF0000" 0 0 1280 1024 || fail "the Appearance page does not show the chosen red"
-# The page gives the keys back to the layer list. Seven Tabs (the layer's New and Edit, "Hide in 3D",
-# "Track object", "Third rail", the line's "Color") reach its "Paint", whose dialog opens on the paint
-# type; Tab to the colour names, End and 79 Ups reach the 321st, "Red oxide", and Enter takes it: the
-# swatch shows it.
+# The focus comes back to the line's "Color", which opened the chooser: Tab reaches its "Paint", whose
+# dialog opens on the paint type; Tab to the colour names, End and 79 Ups reach the 321st, "Red oxide",
+# and Enter takes it: the swatch shows it.
 sheet_top=$(active_caption_top)
-for _ in $(seq 1 7); do xdotool key Tab; sleep 0.1; done
+xdotool key Tab
 xdotool key space
 wait_seconds 10 caption_moved "$sheet_top" || fail "Paint opened no paint colours"
 shot paint_colours

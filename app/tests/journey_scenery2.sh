@@ -7,13 +7,16 @@
 # into the plan shows as a disc, and a picture placed by
 # dragging a rectangle and choosing its file in the dialog that follows fills the rectangle. A bitmap
 # plant clicked beside it shows as a green disc and is named on its "Bitmap object" page, whose Select
-# imports its picture through the Texture List; the disc then takes the picture's colour. The plan
+# imports its picture through the Texture List, after which the keys typed go to the page's Name field
+# again; the disc then takes the picture's colour. The plan
 # saved through Save As holds the text as typed, the marker referring to the straight, the lamp, the
 # picture's file and the named sprite with its picture; opened again, the plan shows the words, the lamp and the
 # picture. In 3D, Show test spheres puts a green body round every object; they show in the plan as
 # discs, are saved in the plan and come back with it. An OBJ model imported twice with File > Import >
 # OBJ as Sharable Object (Shift+F2) gives two model objects sharing one loaded model: their box shows
-# in the reopened plan at the origin, and the plan saved again holds both with the file's name.
+# in the reopened plan at the origin, and the plan saved again holds both with the file's name. The
+# first plan saved is the documents folder's Defaults.qvx for the second start: the Bitmap plant's Oak
+# places its named sprite with its picture.
 # Arguments: qvx and the object-listing program.
 set -u
 qvx="$1"
@@ -183,11 +186,11 @@ xdotool key Return
 wait_for 10 caption_top_is "$list_top" || fail "the file dialog did not go back to the Texture List"
 xdotool key Return
 wait_for 10 caption_top_is "$page_top" || fail "the Texture List did not go back to the sprite's page"
-# The page shows the picture beside Select; a click in the Name field, 55 pixels under the caption's top.
+# The page shows the picture beside Select, and the focus is back in the Name field, where it was
+# before Select: the name typed replaces the file's.
 # shellcheck disable=SC2086
 wait_for 10 at_least 300 "picture on the page" "$orange" 400 $page_top 80 160 ||
     fail "the sprite's page does not show the picture chosen" "$work/pixels.log"
-xdotool mousemove 491 $((page_top + 55)) click 1
 xdotool key End shift+Home
 xdotool type --delay 50 "Old oak"
 import -window root "$work/spritepage.png" 2>/dev/null
@@ -285,7 +288,10 @@ timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null
 wait_exit "after Alt+F4" || exit 1
 
-# Opened again from the command line: the words and the spheres are in the plan as saved.
+# Opened again from the command line: the words and the spheres are in the plan as saved. The plan is
+# also the documents folder's Defaults.qvx now, whose sprites the Bitmap plant entry places.
+mkdir -p "$XDG_DOCUMENTS_DIR/Quorvantis"
+cp "$plan" "$XDG_DOCUMENTS_DIR/Quorvantis/Defaults.qvx"
 start_qvx "$plan"
 wait_seconds 60 caption_active || fail "the program did not come up with the plan" "$work/err.log"
 cascade_plan
@@ -319,6 +325,21 @@ done
 # The box, filled white, covers the corner's grid and discs.
 wait_seconds 10 menu_shown "$corner" || fail "the model's box does not show"
 import -window root "$work/model.png" 2>/dev/null
+# The Bitmap plant entry's first method (Oak) places the template's top sprite: the named oak with
+# its picture, seen when zoomed in twice at it.
+kit_click 2 9 "4 14 9" || fail "no bitmap plant entry on the Tool Kit"
+wait_seconds 10 kit_shape_is "4 14 13" || fail "the bitmap plant entry shows no methods: \"$(kit_shape)\""
+settle
+sx=$((cx + cw - 120)) sy=$((cy + 200))
+xdotool mousemove $sx $sy click 1
+kit_click 1 1 "4 14 13" || fail "no selection tool on the Tool Kit"
+xdotool mousemove $sx $sy
+key f
+key f
+# shellcheck disable=SC2086
+wait_seconds 10 at_least 60 "default sprite" "$leafy" $((sx - 20)) $((sy - 20)) 40 40 ||
+    fail "the ready-made sprite shows no picture" "$work/pixels.log"
+cp "$work/shot.png" "$work/defaultsprite.png"
 
 plan="$work/models.qvx"
 save_as "$plan"
@@ -327,6 +348,8 @@ save_as "$plan"
 [ "$(grep -cF "WZObj" "$work/objects.txt")" -eq 2 ] &&
     [ "$(grep -cF " \"barn\" \"$model\" 2" "$work/objects.txt")" -eq 2 ] ||
     fail "the saved plan lacks the two models sharing one: $(cat "$work/objects.txt")"
+[ "$(grep -c '^43 WZSprite .* "Old oak" 0.1000 "leaves"$' "$work/objects.txt")" -eq 2 ] ||
+    fail "the saved plan lacks the ready-made sprite beside the first: $(grep WZSprite "$work/objects.txt")"
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null
 wait_exit "after Alt+F4" || exit 1

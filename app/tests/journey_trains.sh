@@ -458,7 +458,8 @@ xdotool key Return
 step_shown() { top_dialog && [ "$dlg_x" -eq "$sheet_x" ] && [ "$dlg_y" -eq "$sheet_y" ] && menu_shown "$page_tree"; }
 wait_seconds 10 step_shown || fail "the new step is not in the page's tree"
 grab_region "420x420+$sheet_x+$sheet_y" "$work/animation_page.png"
-xdotool key Return
+# The focus is back on Add phase, where Enter would add another: OK is clicked.
+xdotool mousemove $((sheet_x + 272)) $((sheet_y + 393)) click 1
 wait_seconds 20 caption_active || fail "the engine's sheet did not close"
 # Keys go to the plan again after a click in it.
 xdotool mousemove $((cx + cw / 2)) $((cy + 250)) click 1

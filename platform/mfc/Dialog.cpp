@@ -429,8 +429,7 @@ INT_PTR CDialog::DoModal()
         ::ShowWindow(h, SW_SHOWNORMAL);
         RunModalLoop(MLF_NOKICKIDLE);
     }
-    if (!owner.Dismiss(*this) && top && ::IsWindow(top))
-        ::SetActiveWindow(top);
+    owner.Dismiss(*this);
     m_bModal = FALSE;
     return h ? m_nModalResult : -1;
 }

@@ -754,22 +754,32 @@ int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type) { return ::Messag
 ModalOwner::ModalOwner(CWnd* pParent)
 {
     CWnd::GetSafeOwner(pParent, &m_top);
+    // A dialog owner gets its control back; a frame hands the focus on to its view as before.
+    const HWND focus = ::GetFocus();
+    const bool dialog = m_top && HIWORD(::SendMessage(m_top, DM_GETDEFID, 0, 0)) == DC_HASDEFID;
+    if (dialog && focus && ::IsChild(m_top, focus))
+        m_focus = focus;
     m_disabled = m_top && ::IsWindowEnabled(m_top);
     if (m_disabled)
         ::EnableWindow(m_top, FALSE);
 }
 
-bool ModalOwner::Dismiss(CWnd& modal) const
+void ModalOwner::Dismiss(CWnd& modal) const
 {
     if (m_disabled && ::IsWindow(m_top))
         ::EnableWindow(m_top, TRUE);
-    if (!modal.m_hWnd)
-        return false;
-    ::SetWindowPos(modal.m_hWnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
-    if (m_top && ::IsWindow(m_top))
-        ::SetActiveWindow(m_top);
-    modal.DestroyWindow();
-    return true;
+    if (modal.m_hWnd) {
+        ::SetWindowPos(modal.m_hWnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+        if (m_top && ::IsWindow(m_top))
+            ::SetActiveWindow(m_top);
+        modal.DestroyWindow();
+    }
+    if (!m_top || !::IsWindow(m_top))
+        return;
+    ::SetActiveWindow(m_top);
+    if (m_focus && ::IsWindow(m_focus) && ::IsWindowVisible(m_focus) && ::IsWindowEnabled(m_focus) &&
+        ::GetActiveWindow() == m_top)
+        ::SetFocus(m_focus);
 }
 
 int CWnd::RunModalLoop(DWORD dwFlags)

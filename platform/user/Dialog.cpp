@@ -366,6 +366,10 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE inst, LPCDLGTEMPLATE t, HWND parent, DL
     HWND dlg = CreateDialogIndirectParam(inst, &hidden, owner, proc, init);
     if (!dlg)
         return -1;
+    // Disabling a dialog owner takes the focus from its control; it gets it back when the box goes.
+    HWND ownerFocus = GetFocus();
+    if (!owner || !dataOf(owner) || !ownerFocus || !IsChild(owner, ownerFocus))
+        ownerFocus = nullptr;
     bool ownerWasEnabled = owner && IsWindowEnabled(owner);
     if (ownerWasEnabled)
         EnableWindow(owner, FALSE);
@@ -401,6 +405,8 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE inst, LPCDLGTEMPLATE t, HWND parent, DL
     }
     if (owner && IsWindow(owner))
         SetActiveWindow(owner);
+    if (canTakeFocusAgain(ownerFocus) && GetActiveWindow() == owner)
+        SetFocus(ownerFocus);
     return result;
 }
 

@@ -3,6 +3,8 @@
 
 #include "scenery/sprite/WZSprite.h"
 
+#include "scenery/sprite/DefaultSprites.h"
+
 #include "foundation/ErrorCodes.h"
 #include "objects/DocumentModel.h"
 #include "objects/ObjectKinds.h"
@@ -11,6 +13,9 @@
 #include "objects/ProgramServices.h"
 #include "objects/WZLayer.h"
 #include "objects/WZTextureRef.h"
+#include "objects/tools/WZPrototypeObject.h"
+#include "objects/tools/WZTool.h"
+#include "objects/tools/WZToolSet.h"
 #include "platform/gdi/CDC.h"
 #include "render3d/WZTexture.h"
 
@@ -146,8 +151,15 @@ void WZSprite::Draw3D(CDrawContext& view, int /*mode*/, COLORREF /*colour*/)
 
 int WZSprite::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
 {
-    if (mDoc != nullptr)
+    if (mDoc != nullptr) {
         mDoc->AssignObjectNumber(this, FALSE, nullptr);
+        // The entry's method (Oak, Birch ...) names the ready-made sprite placed.
+        const WZToolSet* tools = mDoc->Tools();
+        const WZTool* tool = tools != nullptr ? tools->CurrentTool() : nullptr;
+        const WZPrototypeObject* entry = tool != nullptr ? tool->GetCurrentPrototype() : nullptr;
+        if (entry != nullptr && entry->GetMethodId() == qvx::kKindSprite)
+            qvx::ApplyDefaultSprite(*this, entry->GetSubItem());
+    }
     mFlags2 &= static_cast<unsigned short>(~qvx::kFlag2FeedbackDrawn);
     return OnPlanDrag(view, code, dc, flags, x, y);
 }

@@ -1,5 +1,6 @@
 #include "scenery/sprite/WZSprite.h"
 
+#include "document/QvxDoc.h"
 #include "objects/ByteBuffer.h"
 #include "objects/DrawContext.h"
 #include "objects/WZObject.h"
@@ -7,8 +8,10 @@
 #include "objects/tests/RecordBytes.h"
 #include "platform/gl/OffscreenGLContext.h"
 #include "render3d/WZTexture.h"
+#include "scenery/sprite/DefaultSprites.h"
 #include "scenery/testsupport/SceneryProgramKinds.h"
 #include "scenery/tests/MadeFromState.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,8 @@
 #include <GL/glu.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -226,4 +231,74 @@ TEST(SpriteObject, TheBillboardFacesTheCameraWithThePictureUpright)
         EXPECT_EQ(at(3, 32), 0u) << "nothing beside it, eye " << eye.x << ", " << eye.y;
         EXPECT_EQ(at(32, 4), 0u) << "nothing below it, eye " << eye.x << ", " << eye.y;
     }
+}
+
+// The Bitmap plant's methods place the template's sprites, top of its plan first, with their names,
+// widths and pictures; a picture placed twice is listed once. A missing or damaged template gives
+// a reason, leaves the table empty (sprites are placed without pictures) and the file as it was.
+TEST(SpriteObject, DefaultSpritesComeFromTheTemplateTopOfThePlanFirst)
+{
+    qvx::test::RegisterSceneryKindsForTests();
+    qvx::test::TempFolder folder;
+    const CString path = folder.File("Defaults.qvx").c_str();
+    {
+        CQvxDoc templ;
+        ASSERT_TRUE(templ.OnNewDocument());
+        auto* picture = static_cast<WZTexture*>(templ.mDocInfo.AddTexture(Picture(48, 100).release()));
+        struct Placed {
+            const char* name;
+            double y;
+            double width;
+            bool picture;
+        };
+        for (const Placed& p : {Placed{"Low", 1.0, 0.3, false}, Placed{"High", 5.0, 0.5, true}, Placed{"Middle", 3.0, 0.4, false}}) {
+            auto* sprite = new WZSprite(&templ.mDocInfo);
+            sprite->SetWidth(p.width);
+            sprite->PlaceAt(WZVector3(1.0, p.y, 0.0));
+            sprite->SetName(p.name);
+            if (p.picture)
+                sprite->SetTextureRef(RefTo(*picture));
+            templ.mDocInfo.AddObject(sprite, TRUE, TRUE);
+        }
+        ASSERT_TRUE(templ.OnSaveDocument(path));
+    }
+    ASSERT_EQ(qvx::LoadDefaultSprites(path), "");
+    const std::vector<std::pair<int, const char*>> expected{{36, "High"}, {37, "Middle"}, {38, "Low"}, {99, "High"}, {35, "High"}};
+    for (const auto& [method, name] : expected) {
+        const qvx::DefaultSprite* entry = qvx::DefaultSpriteFor(method);
+        ASSERT_NE(entry, nullptr) << method;
+        EXPECT_EQ(entry->name, name) << method;
+    }
+    EXPECT_EQ(qvx::DefaultSpriteFor(39), nullptr) << "entries beyond the template's sprites stay empty";
+
+    CQvxDoc plan;
+    ASSERT_TRUE(plan.OnNewDocument());
+    WZSprite first(&plan.mDocInfo);
+    WZSprite second(&plan.mDocInfo);
+    ASSERT_TRUE(qvx::ApplyDefaultSprite(first, 36));
+    ASSERT_TRUE(qvx::ApplyDefaultSprite(second, 36));
+    EXPECT_EQ(first.GetSpriteName(), "High");
+    EXPECT_EQ(first.GetWidth(), 0.5);
+    ASSERT_NE(first.Picture(), nullptr);
+    EXPECT_DOUBLE_EQ(first.mEnd.z - first.mStart.z, 0.5 * 99 / 48);
+    EXPECT_EQ(first.Picture(), second.Picture()) << "one listed picture for both";
+    EXPECT_EQ(plan.mDocInfo.mTextures.GetCount(), 1);
+    WZSprite plain(&plan.mDocInfo);
+    ASSERT_TRUE(qvx::ApplyDefaultSprite(plain, 37));
+    EXPECT_EQ(plain.Picture(), nullptr);
+    EXPECT_EQ(plain.GetWidth(), 0.4);
+
+    EXPECT_NE(qvx::LoadDefaultSprites(folder.File("none.qvx").c_str()).Find("not found"), -1);
+    EXPECT_EQ(qvx::DefaultSpriteFor(36), nullptr);
+    WZSprite without(&plan.mDocInfo);
+    EXPECT_FALSE(qvx::ApplyDefaultSprite(without, 36));
+    EXPECT_EQ(without.GetWidth(), WZSprite::kDefaultWidth);
+
+    const std::string damaged = "QVX not really a plan";
+    std::ofstream(folder.File("bad.qvx"), std::ios::binary) << damaged;
+    EXPECT_NE(qvx::LoadDefaultSprites(folder.File("bad.qvx").c_str()).Find("cannot be read"), -1);
+    EXPECT_EQ(qvx::DefaultSpriteFor(36), nullptr);
+    std::ifstream kept(folder.File("bad.qvx"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), damaged);
+    qvx::ClearDefaultSprites();
 }

@@ -282,3 +282,81 @@ TEST_F(PropertySheetTest, AModalWizardAnswersFinishOrCancel)
         reinterpret_cast<LPARAM>(::GetDlgItem(finishing.m_hWnd, static_cast<int>(ID_WIZFINISH))));
     EXPECT_EQ(finishing.m_hWnd, nullptr) << "a modeless wizard closes on Finish";
 }
+
+namespace {
+
+// A page whose Select button opens a dialog of its own, the way the library is chosen from a page.
+class CChoosingPage : public CPropertyPage {
+public:
+    CString m_valueText;
+    CString m_nameText;
+    bool m_rawBox = false;  // the nested dialog run by the window system's own box loop
+    bool m_focusBack = false;
+    explicit CChoosingPage(const DialogTemplate* t) { m_lpDialogTemplate = t; }
+
+protected:
+    afx_msg void OnSelect()
+    {
+        DialogTemplate chooser;
+        chooser.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
+        chooser.caption = "Choose";
+        chooser.cx = 120;
+        chooser.cy = 50;
+        chooser.items.push_back({WC_BUTTON, "OK", BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP, 0, 10, 10, 50, 14, IDOK});
+        chooser.items.push_back({WC_BUTTON, "Cancel", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP, 0, 65, 10, 50, 14, IDCANCEL});
+        user::TypeKey(VK_ESCAPE);
+        if (m_rawBox) {
+            ::DialogBoxIndirectParam(nullptr, &chooser, m_hWnd, [](HWND box, UINT msg, WPARAM wp, LPARAM) -> INT_PTR {
+                if (msg == WM_COMMAND && (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL))
+                    ::EndDialog(box, LOWORD(wp));
+                return msg == WM_INITDIALOG;
+            }, 0);
+        } else {
+            CDialog box;
+            box.InitModalIndirect(&chooser, this);
+            box.DoModal();
+        }
+        m_focusBack = ::GetFocus() == ::GetDlgItem(m_hWnd, 101);
+        user::TypeText("c");  // typed once the chooser has gone
+        PostMessage(WM_APP + 1);
+    }
+    // After the key: what the page's fields hold, then the sheet closes (posted, so that keys gone
+    // astray cannot keep it open).
+    afx_msg LRESULT OnTyped(WPARAM, LPARAM)
+    {
+        GetDlgItemText(100, m_valueText);
+        GetDlgItemText(101, m_nameText);
+        GetParent()->PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CChoosingPage, CPropertyPage)
+    ON_BN_CLICKED(102, OnSelect)
+    ON_MESSAGE(WM_APP + 1, OnTyped)
+END_MESSAGE_MAP()
+
+}  // namespace
+
+// Closing a dialog opened from a page gives the focus back to the page's control that had it, so
+// the keys typed next land there.
+TEST_F(PropertySheetTest, TheFocusComesBackToThePageAfterANestedDialog)
+{
+    DialogTemplate pageT = pageTemplate("Picture", WC_EDIT, WS_BORDER, 100);
+    pageT.items.push_back({WC_EDIT, "&Name", WS_BORDER | WS_VISIBLE | WS_TABSTOP | WS_GROUP, 0, 10, 26, 80, 12, 101});
+    pageT.items.push_back({WC_BUTTON, "&Select", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP | WS_GROUP, 0, 95, 26, 50, 14, 102});
+    for (bool raw : {false, true}) {
+        CChoosingPage page(&pageT);
+        page.m_rawBox = raw;
+        CPropertySheet sheet("Sprite");
+        sheet.AddPage(&page);
+        user::TypeKey(VK_TAB);  // from the value to the name
+        user::TypeText("ab");
+        user::TypeKey('S', false, false, true);  // Alt+S: Select
+        ASSERT_EQ(sheet.DoModal(), IDCANCEL) << raw;
+        EXPECT_TRUE(page.m_focusBack) << raw;
+        EXPECT_STREQ(page.m_nameText, "abc") << raw;
+        EXPECT_STREQ(page.m_valueText, "&Value") << raw;
+    }
+}
