@@ -68,6 +68,7 @@ CQvxView3D::CQvxView3D() = default;
 CQvxView3D::~CQvxView3D()
 {
     // A view left by other means than the editor's own buttons keeps the colours as they are.
+    SetEditedGroup(nullptr);
     mGroupEditor.reset();
     CloseAnimationWindows();
     if (mRecorder != nullptr)
@@ -289,10 +290,17 @@ void CQvxView3D::OpenGroupEditor(WZGroup& group)
     doc->mWorkingCamera.valid = false;
     const HWND view = m_hWnd;
     auto changed = [view] { ::InvalidateRect(view, nullptr, FALSE); };
-    auto closed = [view](bool) { ::PostMessage(view, kMsgStopAndLeave, 0, 0); };
+    // The editor belongs to the view, so its closing never outlives it.
+    auto closed = [this, view](bool) {
+        SetEditedGroup(nullptr);
+        ::PostMessage(view, kMsgStopAndLeave, 0, 0);
+    };
     mGroupEditor = std::make_unique<CGroupEditorDlg>(*doc, group, changed, closed);
-    if (!mGroupEditor->Open(this))
+    SetEditedGroup(&group);
+    if (!mGroupEditor->Open(this)) {
+        SetEditedGroup(nullptr);
         mGroupEditor.reset();
+    }
     Invalidate(FALSE);
 }
 

@@ -5,7 +5,8 @@
 // A chunk given after the file becomes a script trigger on the middle of the track.
 // With --list it reads a plan instead and prints one line per top-level group: its name, whether it
 // is rolling stock and a locomotive, the middle of its point members in plan, and its animation steps
-// as "<phase>=<kind>@<delta>", separated by ";", then its braking factor and the plan's momentum.
+// as "<phase>=<kind>@<delta>", separated by ";", then its braking factor and the plan's momentum; then
+// the group editor's two display boxes.
 #include <cstdio>
 
 #include "animation/WZAnimation.h"
@@ -190,6 +191,8 @@ int List(const char* path)
         }
         std::printf("\n");
     }
+    // The group editor's display boxes: "Only show object", "Show complete object".
+    std::printf("editor boxes %d %d\n", doc.Info().Switch(3, 2) ? 1 : 0, doc.Info().Switch(3, 3) ? 1 : 0);
     return 0;
 }
 
