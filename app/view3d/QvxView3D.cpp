@@ -289,7 +289,11 @@ void CQvxView3D::OpenGroupEditor(WZGroup& group)
     SetCamera({WZVector3(middle.x, high.y - 3.0 * width, middle.z + width), middle, WZVector3()});
     doc->mWorkingCamera.valid = false;
     const HWND view = m_hWnd;
-    auto changed = [view] { ::InvalidateRect(view, nullptr, FALSE); };
+    // A changed look needs a new frame, not the last one shown again.
+    auto changed = [this] {
+        RequestRedraw();
+        Invalidate(FALSE);
+    };
     // The editor belongs to the view, so its closing never outlives it.
     auto closed = [this, view](bool) {
         SetEditedGroup(nullptr);
