@@ -1,6 +1,7 @@
 #include "animation/AnimationOperations.h"
 
 #include "animation/CarBody.h"
+#include "animation/CarDrawing.h"
 #include "animation/CarSpeed.h"
 #include "animation/DocumentAnimation.h"
 #include "animation/GroupPhases.h"
@@ -63,6 +64,14 @@ public:
     }
     void SetDirection(WZGroup& group, bool reversed) override { qvx::SetDirection(group, reversed); }
     bool DrawCarPickBoxes(WZGroup& group) override { return qvx::DrawCarPickBoxes(group); }
+    bool CarDetailFor(const WZGroup& group, const CDrawContext& view, CarDetail& detail) override
+    {
+        if (!group.IsRollingStock() || group.IsTruck() || group.GetRollingStockData() == nullptr)
+            return false;
+        detail = CarDetailAt(group, CarDistanceMeasure(group, view), ProjectionFactor(view));
+        return true;
+    }
+    void DrawCouplerLines(WZGroup& car, const CDrawContext& view) override { qvx::DrawCouplerLines(car, view); }
 
 private:
     template <class Run> static void WithEvents(WZGroup& group, Run run)

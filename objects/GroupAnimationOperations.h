@@ -4,9 +4,18 @@
 
 #include "platform/core/Afx.h"
 
+class CDrawContext;
 class WZGroup;
+class WZObject;
 
 namespace qvx {
+
+// What a car leaves out of its members in 3D: its trucks while it is far, and always its coupler
+// lines, which it draws as plain lines instead while it is near enough (couplerLines).
+struct CarDetail {
+    const WZObject* hiddenTrucks[2] = {nullptr, nullptr};
+    bool couplerLines = false;
+};
 
 class IGroupAnimationOperations {
 public:
@@ -22,6 +31,9 @@ public:
     virtual void SetDirection(WZGroup& group, bool reversed) = 0;
     // Draws a car's pick boxes; false when the group has no car record or no body.
     virtual bool DrawCarPickBoxes(WZGroup& group) = 0;
+    // What a car draws at the view's distance; false for a group that is no car with a record.
+    virtual bool CarDetailFor(const WZGroup& group, const CDrawContext& view, CarDetail& detail) = 0;
+    virtual void DrawCouplerLines(WZGroup& car, const CDrawContext& view) = 0;
 };
 
 // The registered implementation, or null.

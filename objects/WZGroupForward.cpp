@@ -5,12 +5,14 @@
 #include "objects/AnimationInterfaces.h"
 #include "objects/EditInterfaces.h"
 #include "objects/FaceInterfaces.h"
+#include "objects/GroupAnimationOperations.h"
 #include "objects/GroupInterfaces.h"
 #include "objects/MeshInterfaces.h"
 #include "objects/ObjectListSerial.h"
 #include "objects/SceneryInterfaces.h"
 #include "objects/ShadingInterfaces.h"
 #include "objects/WZGroup.h"
+
 #include "objects/WZGroupRecord.h"
 #include "objects/WZLayer.h"
 #include "foundation/ZelThread.h"
@@ -664,7 +666,17 @@ void WZGroup::Draw3D(CDrawContext& view, int mode, COLORREF)
     // nothing, and round a top group nothing is culled.
     if (culls != parentCulls)
         SetFaceCulling(view, culls);
-    Forward(*this, Scope::Members, [&](WZObject& o) { o.Draw3D(view, mode, o.mColor); });
+    // A car leaves out its coupler lines, and its trucks while far off.
+    qvx::IGroupAnimationOperations* ops = IsRollingStock() ? qvx::GroupAnimationOperations() : nullptr;
+    qvx::CarDetail car;
+    const bool isCar = ops != nullptr && ops->CarDetailFor(*this, view, car);
+    Forward(*this, Scope::Members, [&](WZObject& o) {
+        if (isCar && (o.IsCoupler() || &o == car.hiddenTrucks[0] || &o == car.hiddenTrucks[1]))
+            return;
+        o.Draw3D(view, mode, o.mColor);
+    });
+    if (isCar && car.couplerLines)
+        ops->DrawCouplerLines(*this, view);
     if (culls != parentCulls)
         SetFaceCulling(view, parentCulls);
     if (transformed)

@@ -198,6 +198,10 @@ public:
     // The editor's whole-mesh commands (smooth, conform to objects, to contours, both).
     void RunMeshCommand(UINT id);
 
+    // The group open in the group editor (null when none): the document's "Only show object" draws it
+    // alone, and without "Show complete object" only its ticked (marked) members are drawn.
+    void SetEditedGroup(WZGroup* group) { mEditedGroup = group; }
+
     // Pictures out (the dialogs that ask for sizes, paths and printers give their answers here).
     // The frame on the screen to a file of a type (JPEG 3, TIFF 4, else BMP); false, with a
     // message and no file, when nothing could be written.
@@ -237,6 +241,10 @@ public:
     static constexpr int kStereoBlackBit = 6;
     static constexpr int kStereoFollowByte = 4;
     static constexpr int kStereoFollowBit = 1;
+    // The group editor's "Only show object" and "Show complete object" in byte 3.
+    static constexpr int kEditorSwitchByte = 3;
+    static constexpr int kEditorOnlyShowBit = 2;
+    static constexpr int kEditorShowCompleteBit = 3;
     // The stereo set in use as the frame draws it: the eyes' separation, the focal setting, the
     // document's "Follow" switch and the reverse preference of the set.
     qvx::view3d::StereoSettings StereoSetInUse() const;
@@ -487,6 +495,9 @@ private:
         CPoint last;
     };
     MeshEditorState mMeshEditor;
+    WZGroup* mEditedGroup = nullptr;
+    // Draws the edited group as its editor's display boxes say; false to draw it as any object.
+    bool DrawEditedGroup(WZObject& object);
     // The scene's cursor for the view's background and mode, and the frame that hides it.
     HCURSOR SceneCursor() const;
     void HideIdleCursor();

@@ -582,11 +582,51 @@ void COpenGLView::DrawSecondPass()
     mDraw.mSecondPass = false;
 }
 
+namespace {
+
+// The marked members of a group in the group editor, inner groups alike, but no truck or turnout;
+// then every attached object.
+void DrawMarkedMembers(WZGroup& group, CDrawContext3D& draw)
+{
+    for (POSITION pos = group.Members().GetHeadPosition(); pos != nullptr;) {
+        auto* member = static_cast<WZObject*>(group.Members().GetNext(pos));
+        if ((member->mFlags4 & qvx::kFlag4Selected) == 0 || member->GetKind() == qvx::kKindTurnout)
+            continue;
+        auto* inner = member->GetKind() == qvx::kKindGroup ? dynamic_cast<WZGroup*>(member) : nullptr;
+        if (inner == nullptr)
+            member->Draw3D(draw, k3DViewMarker, member->mColor);
+        else if (!inner->IsTruck())
+            DrawMarkedMembers(*inner, draw);
+    }
+    if (group.mAttachedObjects == nullptr)
+        return;
+    for (POSITION pos = group.mAttachedObjects->GetHeadPosition(); pos != nullptr;) {
+        auto* attached = static_cast<WZObject*>(group.mAttachedObjects->GetNext(pos));
+        attached->Draw3D(draw, k3DViewMarker, attached->mColor);
+    }
+}
+
+} // namespace
+
+bool COpenGLView::DrawEditedGroup(WZObject& object)
+{
+    if (mEditedGroup == nullptr || mDoc == nullptr)
+        return false;
+    if (&object != mEditedGroup)
+        return mDoc->Switch(kEditorSwitchByte, kEditorOnlyShowBit);
+    if (mDoc->Switch(kEditorSwitchByte, kEditorShowCompleteBit) || mDraw.mPicking)
+        return false;
+    DrawMarkedMembers(*mEditedGroup, mDraw);
+    return true;
+}
+
 void COpenGLView::DrawVisibleObjects()
 {
     for (WZObject* object : mStaticScene) {
         if (!object->IsPreparedFor3D())
             object->PrepareFor3D();
+        if (DrawEditedGroup(*object))
+            continue;
         if (object->mRadiusSq >= 0.0 &&
             !qvx::view3d::SphereMayBeVisible(mDraw.mCone, object->mCenter, object->mRadius))
             continue;

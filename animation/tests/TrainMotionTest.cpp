@@ -1,9 +1,11 @@
 #include "animation/CarBody.h"
+#include "animation/CarDrawing.h"
 #include "animation/CarSpeed.h"
 #include "animation/DocumentAnimation.h"
 #include "animation/TrainMotion.h"
 #include "animation/WZRollingStockData.h"
 #include "document/CDocInfo.h"
+#include "objects/DrawContext.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ScriptEvents.h"
 #include "objects/ScriptManager.h"
@@ -374,6 +376,46 @@ TEST_F(TrainMotionTest, ACarsBodyStandsInItsOwnFrameLevelWithItsTrucksSquareAndC
     WZGroup* lame = AddCar(WZVector3(9, 9, 0));
     Record(lame).mPivotNumber2 = 9999;
     EXPECT_EQ(qvx::BuildCarBody(*lame), nullptr);
+}
+
+TEST_F(TrainMotionTest, ACarDrawsItsTrucksAndCouplerLinesOnlyNearEnough)
+{
+    WZGroup* car = AddCar(WZVector3(3, 2, 0));
+    WZGroup* trucks[2] = {AddTruck(car, Pivot(car, 1), 0.0), AddTruck(car, Pivot(car, 2), 0.0)};
+    // Couplers 0.1 long: coupler lines reach sqrt(0.1) x 400 = 126.5 at projection 1.
+    const struct {
+        double distance, projection;
+        bool trucks, couplers;
+    } cases[] = {
+        {50.0, 1.0, true, true},
+        {50.0, 4.0, true, false}, // a wide view shows them small
+        {300.0, 1.0, true, false},
+        {qvx::kTruckDetailLimit, 1.0, false, false},
+        {5000.0, 1.0, false, false},
+    };
+    for (const auto& c : cases) {
+        const qvx::CarDetail detail = qvx::CarDetailAt(*car, c.distance, c.projection);
+        EXPECT_EQ(detail.hiddenTrucks[0], c.trucks ? nullptr : trucks[0]) << c.distance;
+        EXPECT_EQ(detail.hiddenTrucks[1], c.trucks ? nullptr : trucks[1]) << c.distance;
+        EXPECT_EQ(detail.couplerLines, c.couplers) << c.distance << " at " << c.projection;
+    }
+    // Without couplers there are no lines to draw.
+    Record(car).mFrontCoupler = Record(car).mRearCoupler = nullptr;
+    EXPECT_FALSE(qvx::CarDetailAt(*car, 1.0, 1.0).couplerLines);
+
+    // The distance measure: model scale x projection x squared distance to the car's middle; a
+    // 20 degree cone (half the usual) halves the projection, roughly.
+    CDrawContext view;
+    WZVector3 middle;
+    car->GetCenter(middle);
+    view.mEyePoint = middle + WZVector3(0.0, 3.0, 4.0);
+    doc.mModelScale = 10.0;
+    EXPECT_NEAR(qvx::CarDistanceMeasure(*car, view), 250.0, 1e-9);
+    view.mConePlaced = true;
+    const double half = 10.0 * kTrainPi / 180.0;
+    view.mCone.cos2 = std::cos(half) * std::cos(half);
+    view.mCone.sin2 = std::sin(half) * std::sin(half);
+    EXPECT_NEAR(qvx::ProjectionFactor(view), std::tan(half) / std::tan(2.0 * half), 1e-12);
 }
 
 TEST_F(TrainMotionTest, ACarsPickBoxesRunBetweenItsCouplersAsWideAndTallAsItsBody)

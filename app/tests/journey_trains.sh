@@ -14,8 +14,9 @@
 # opens there again.
 # Back in the plan the red group stands farther east, and a click inside its plate picks it (Delete, then
 # Undo); its sheet's Animation page adds a phase "Wave" with a rotating step (Undo takes it away, Redo
-# brings it back); the group editor (Alt+Shift+Enter) turns its red plate green; the saved file holds it
-# there as a locomotive with the new step, the green plate and the plan's momentum, and the video is a well-formed RIFF file with frames and an index.
+# brings it back); the group editor (Alt+Shift+Enter) unticks and ticks its plate in the member tree, shows
+# it alone and turns its red plate green; the saved file holds it
+# there as a locomotive with the new step, the green plate, the plan's momentum and "Only show object", and the video is a well-formed RIFF file with frames and an index.
 # A second plan holds two coupled cars, one standing on a turnout: a Shift+click on it in 3D uncouples
 # them and leaves the turnout as it was (the saved file says so).
 # Arguments: qvx and the train plan program.
@@ -492,6 +493,17 @@ red_swatch() {
 }
 wait_seconds 20 red_swatch || fail "the group editor shows no swatch of the engine's red"
 grab_region "420x300+$editor_x+$editor_y" "$work/group_editor.png"
+# Its "Where used" tree lists the engine's members, all ticked, the plate (the first) chosen: a click in
+# the tree's empty foot and Space untick the plate, whose red swatch goes; Space ticks it again. Alt+O
+# ticks "Only show object", which the plan keeps.
+xdotool mousemove $((editor_x + 300)) $((editor_y + 230)) click 1
+xdotool key space
+no_red_swatch() { ! red_swatch; }
+wait_seconds 10 no_red_swatch || fail "the plate's swatch stayed with the plate unticked"
+grab_region "420x300+$editor_x+$editor_y" "$work/group_editor_unticked.png"
+xdotool key space
+wait_seconds 10 red_swatch || fail "the plate's swatch did not come back with the plate ticked"
+xdotool key alt+o
 xdotool mousemove "$swatch_x" "$swatch_y" click --repeat 2 --delay 60 1
 next_dialog "colour dialog from the red swatch"
 for field in "0 20" "24 200" "48 20"; do
@@ -504,6 +516,7 @@ xdotool mousemove $((dlg_x + 43)) $((dlg_y + 287)) click 1
 green_swatch() { colour_box 14C814 "200x120+$editor_x+$((editor_y + 20))" >/dev/null; }
 wait_seconds 20 green_swatch || fail "the swatch did not turn green"
 grab_region "420x300+$editor_x+$editor_y" "$work/group_editor_green.png"
+grab_region "${WIDTH}x${HEIGHT}+$X+$Y" "$work/group_editor_alone.png"
 xdotool key Return
 wait_seconds 30 caption_active || fail "Done did not close the group editor"
 green_engine() { colour_box 14C814 "$((cw - 50))x260+$((cx + 28))+$((cy + 42))" >/dev/null; }
@@ -521,6 +534,7 @@ read -r _ name _ rolling _ loco _ px _ <"$work/after.txt"
 [ "$name $rolling $loco" = "Engine 1 1" ] || fail "the saved plan holds: $(cat "$work/after.txt")"
 awk -v x="$px" 'BEGIN { exit !(x > 0.45 && x < 3.0) }' || fail "the saved engine stands at x $px, not farther along"
 grep -q "^colours Engine 14C814 " "$work/after.txt" || fail "the saved engine's plate is not green: $(cat "$work/after.txt")"
+grep -q "^editor boxes 1 " "$work/after.txt" || fail "the plan did not keep Only show object: $(cat "$work/after.txt")"
 grep -q "steps First phase=1@[0-9.]*;Wave=0@-0.174533; braking 25 momentum 109$" "$work/after.txt" ||
     fail "the saved engine has not its new step and braking factor, or the plan its momentum: $(cat "$work/after.txt")"
 

@@ -68,6 +68,7 @@ CQvxView3D::CQvxView3D() = default;
 CQvxView3D::~CQvxView3D()
 {
     // A view left by other means than the editor's own buttons keeps the colours as they are.
+    SetEditedGroup(nullptr);
     mGroupEditor.reset();
     CloseAnimationWindows();
     if (mRecorder != nullptr)
@@ -332,11 +333,22 @@ void CQvxView3D::OpenGroupEditor(WZGroup& group)
     SetCamera({WZVector3(middle.x, high.y - 3.0 * width, middle.z + width), middle, WZVector3()});
     doc->mWorkingCamera.valid = false;
     const HWND view = m_hWnd;
-    auto changed = [view] { ::InvalidateRect(view, nullptr, FALSE); };
-    auto closed = [view](bool) { ::PostMessage(view, kMsgStopAndLeave, 0, 0); };
+    // A changed look needs a new frame, not the last one shown again.
+    auto changed = [this] {
+        RequestRedraw();
+        Invalidate(FALSE);
+    };
+    // The editor belongs to the view, so its closing never outlives it.
+    auto closed = [this, view](bool) {
+        SetEditedGroup(nullptr);
+        ::PostMessage(view, kMsgStopAndLeave, 0, 0);
+    };
     mGroupEditor = std::make_unique<CGroupEditorDlg>(*doc, group, changed, closed);
-    if (!mGroupEditor->Open(this))
+    SetEditedGroup(&group);
+    if (!mGroupEditor->Open(this)) {
+        SetEditedGroup(nullptr);
         mGroupEditor.reset();
+    }
     // The scene stands still while the group is edited.
     if (mGroupEditor != nullptr)
         StopMotion(false);

@@ -2,13 +2,16 @@
 
 #include "document/CDocInfo.h"
 #include "document/CustomColors.h"
+#include "objects/FaceInterfaces.h"
 #include "objects/ObjectKinds.h"
 #include "platform/mfc/DC.h"
 #include "platform/mfc/ColorDialog.h"
+#include "platform/mfc/Menu.h"
 #include "platform/mfc/WinApp.h"
 #include "foundation/Locks.h"
 #include "platform/user/System.h"
 #include "platform/user/TreeView.h"
+#include "render3d/OpenGLView.h"
 #include "uikit/templates/DialogTemplateBuilder.h"
 
 #include <algorithm>
@@ -22,6 +25,11 @@ constexpr int kSwatchHeight = 20;
 constexpr COLORREF kSelectedOutline = RGB(255, 255, 255);
 constexpr COLORREF kHoveredOutline = RGB(0xC4, 0xC4, 0xC4);
 constexpr COLORREF kOutline = RGB(0, 0, 0);
+constexpr int kSwitchByte = COpenGLView::kEditorSwitchByte;
+constexpr int kOnlyShowBit = COpenGLView::kEditorOnlyShowBit;
+constexpr int kShowCompleteBit = COpenGLView::kEditorShowCompleteBit;
+// Posted by the tree's Space key: the tick box changes only after the key's notice.
+constexpr UINT kMsgTickFollows = 0x8952;
 
 void RegisterGroupEditorTemplate()
 {
@@ -34,9 +42,12 @@ void RegisterGroupEditorTemplate()
         .AutoCheckBox("&Lines", CGroupEditorDlg::kLines, {4, 4, 36, 10}, WS_TABSTOP)
         .AutoCheckBox("&Fronts", CGroupEditorDlg::kFronts, {42, 4, 38, 10}, WS_TABSTOP)
         .AutoCheckBox("&Backs", CGroupEditorDlg::kBacks, {82, 4, 36, 10}, WS_TABSTOP)
+        .AutoCheckBox("&Only show object", CGroupEditorDlg::kOnlyShowObject, {4, 124, 80, 10}, WS_TABSTOP)
+        .AutoCheckBox("Show &complete object", CGroupEditorDlg::kShowCompleteObject, {4, 136, 90, 10}, WS_TABSTOP)
         .LText("Where used", CGroupEditorDlg::kWhereUsedLabel, {150, 24, 60, 8})
         .Control("", CGroupEditorDlg::kWhereUsed, WC_TREEVIEW,
-                 WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT,
+                 WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT |
+                     TVS_CHECKBOXES | TVS_SHOWSELALWAYS,
                  {150, 34, 106, 96})
         .DefPushButton("Done", IDOK, {206, 4, 50, 14}, WS_TABSTOP)
         .PushButton("Esc", IDCANCEL, {152, 4, 50, 14}, WS_TABSTOP)
@@ -117,6 +128,9 @@ BEGIN_MESSAGE_MAP(CGroupEditorDlg, CDialog)
     ON_BN_CLICKED(kLines, OnBoxClicked)
     ON_BN_CLICKED(kFronts, OnBoxClicked)
     ON_BN_CLICKED(kBacks, OnBoxClicked)
+    ON_BN_CLICKED(kOnlyShowObject, OnDisplayBoxClicked)
+    ON_BN_CLICKED(kShowCompleteObject, OnDisplayBoxClicked)
+    ON_MESSAGE(kMsgTickFollows, OnTickFollows)
     ON_MESSAGE(kMsgCloseEditor, OnCloseEditor)
 END_MESSAGE_MAP()
 
@@ -137,6 +151,7 @@ bool CGroupEditorDlg::Open(CWnd* beside)
     // Owned by the main window, it stays in front of the view.
     if (!Create(kTemplate, AfxGetMainWnd()))
         return false;
+    mDoc.mGroupEditor = this;
     CRect window;
     GetWindowRect(&window);
     CRect view;
@@ -174,10 +189,14 @@ BOOL CGroupEditorDlg::OnInitDialog()
         const UINT on = app != nullptr ? app->GetProfileInt(kSection, entry, 1) : 1;
         CheckDlgButton(id, on != 0 ? BST_CHECKED : BST_UNCHECKED);
     }
-    // Every member takes part until the user says otherwise.
-    Mark(true);
+    CheckDlgButton(kOnlyShowObject, mDoc.Switch(kSwitchByte, kOnlyShowBit) ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(kShowCompleteObject, mDoc.Switch(kSwitchByte, kShowCompleteBit) ? BST_CHECKED : BST_UNCHECKED);
     KeepColours();
     FillTree(mGroup, TVI_ROOT);
+    // Every member takes part until the user says otherwise.
+    TickAll(true);
+    if (const HTREEITEM first = mTree.GetRootItem())
+        mTree.SelectItem(first);
     CollectSwatches();
     return TRUE;
 }
@@ -189,14 +208,179 @@ void CGroupEditorDlg::FillTree(WZGroup& group, HTREEITEM parent)
         CString name;
         member->GetDisplayName(name);
         const HTREEITEM item = mTree.InsertItem(name.GetString(), parent);
+        mTree.SetItemData(item, reinterpret_cast<DWORD_PTR>(member));
         if (auto* inner = member->GetKind() == qvx::kKindGroup ? dynamic_cast<WZGroup*>(member) : nullptr)
             FillTree(*inner, item);
     }
 }
 
-void CGroupEditorDlg::Mark(bool on)
+WZObject* CGroupEditorDlg::ItemObject(HTREEITEM item) const
 {
-    VisitAll(mGroup, [on](WZObject& object) { object.SetSelectionMark(on ? TRUE : FALSE, FALSE, FALSE); });
+    return item != nullptr ? reinterpret_cast<WZObject*>(mTree.GetItemData(item)) : nullptr;
+}
+
+void CGroupEditorDlg::Tick(HTREEITEM item, bool on)
+{
+    mTree.SetCheck(item, on ? TRUE : FALSE);
+    if (WZObject* object = ItemObject(item))
+        object->SetSelectionMark(on ? TRUE : FALSE, FALSE, FALSE);
+}
+
+void CGroupEditorDlg::TickSubtree(HTREEITEM item, bool on)
+{
+    Tick(item, on);
+    for (HTREEITEM child = mTree.GetChildItem(item); child != nullptr; child = mTree.GetNextSiblingItem(child))
+        TickSubtree(child, on);
+}
+
+void CGroupEditorDlg::TickAll(bool on)
+{
+    for (HTREEITEM item = mTree.GetRootItem(); item != nullptr; item = mTree.GetNextSiblingItem(item))
+        TickSubtree(item, on);
+}
+
+void CGroupEditorDlg::ItemTickChanged(HTREEITEM item)
+{
+    if (item == nullptr)
+        return;
+    const bool on = mTree.GetCheck(item) != FALSE;
+    TickSubtree(item, on);
+    // A ticked member takes part only inside ticked groups.
+    if (on) {
+        for (HTREEITEM up = mTree.GetParentItem(item); up != nullptr; up = mTree.GetParentItem(up))
+            Tick(up, true);
+    }
+    TicksChanged();
+}
+
+void CGroupEditorDlg::TicksChanged()
+{
+    CollectSwatches();
+    mGroup.MarkDisplayListStale();
+    if (mChanged)
+        mChanged();
+}
+
+void CGroupEditorDlg::OnTreeSelected()
+{
+    const HTREEITEM item = mTree.GetSelectedItem();
+    if (!mInitialised || mClosing || item == nullptr)
+        return;
+    TickAll(false);
+    mTree.SetCheck(item, TRUE);
+    ItemTickChanged(item);
+}
+
+void CGroupEditorDlg::OnTreeRightClick()
+{
+    CPoint screen;
+    ::GetCursorPos(&screen);
+    CPoint point = screen;
+    mTree.ScreenToClient(&point);
+    UINT flags = 0;
+    const HTREEITEM item = mTree.HitTest(point, &flags);
+    if (item == nullptr || (flags & TVHT_ONITEMLABEL) == 0)
+        return;
+    CMenu menu;
+    if (!menu.LoadMenu(kContextMenus))
+        return;
+    CMenu* popup = menu.GetSubMenu(kEditorSubMenu);
+    if (popup == nullptr)
+        return;
+    const int chosen = static_cast<int>(popup->TrackPopupMenu(
+        TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, screen.x, screen.y - 8, this));
+    if (chosen == static_cast<int>(kChangeFrontSurface))
+        ChangeFrontSurface(item);
+}
+
+void CGroupEditorDlg::ChangeFrontSurface(HTREEITEM item)
+{
+    auto* face = dynamic_cast<qvx::IPolygonFace*>(ItemObject(item));
+    if (face == nullptr)
+        return;
+    {
+        CInScopeLock lock(&mDoc.mDocumentMutex);
+        face->FlipFace();
+        mGroup.MarkDisplayListStale();
+    }
+    mFlipped.push_back(ItemObject(item));
+    if (mChanged)
+        mChanged();
+}
+
+BOOL CGroupEditorDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header == nullptr || header->idFrom != static_cast<UINT_PTR>(kWhereUsed))
+        return CDialog::OnNotify(wParam, lParam, result);
+    switch (header->code) {
+    case NM_CLICK: {
+        // The tree has turned the tick box over already; the click goes no further.
+        CPoint point;
+        ::GetCursorPos(&point);
+        mTree.ScreenToClient(&point);
+        UINT flags = 0;
+        const HTREEITEM item = mTree.HitTest(point, &flags);
+        if (item != nullptr && (flags & TVHT_ONITEMSTATEICON) != 0)
+            ItemTickChanged(item);
+        *result = 1;
+        return TRUE;
+    }
+    case NM_RCLICK:
+        OnTreeRightClick();
+        *result = 1;
+        return TRUE;
+    case TVN_SELCHANGED:
+        OnTreeSelected();
+        break;
+    case TVN_KEYDOWN:
+        if (reinterpret_cast<const NMTVKEYDOWN*>(lParam)->wVKey == VK_SPACE)
+            PostMessage(kMsgTickFollows, 0, reinterpret_cast<LPARAM>(mTree.GetSelectedItem()));
+        break;
+    default:
+        break;
+    }
+    return CDialog::OnNotify(wParam, lParam, result);
+}
+
+LRESULT CGroupEditorDlg::OnTickFollows(WPARAM, LPARAM item)
+{
+    if (mInitialised && item != 0)
+        ItemTickChanged(reinterpret_cast<HTREEITEM>(item));
+    return 0;
+}
+
+BOOL CGroupEditorDlg::PreTranslateMessage(MSG* msg)
+{
+    // Tab goes back to the plan, as Done does.
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_TAB && m_hWnd != nullptr &&
+        (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))) {
+        Close(false);
+        return TRUE;
+    }
+    return CDialog::PreTranslateMessage(msg);
+}
+
+void CGroupEditorDlg::ShowWhereUsed(HTREEITEM parent)
+{
+    for (HTREEITEM item = mTree.GetChildItem(parent); item != nullptr; item = mTree.GetNextSiblingItem(item)) {
+        mTree.Expand(item, TVE_COLLAPSE);
+        const WZObject* object = ItemObject(item);
+        const bool used = object != nullptr && object->IsEditHighlighted();
+        mTree.SetItemState(item, used ? TVIS_BOLD : 0, TVIS_BOLD);
+        ShowWhereUsed(item);
+        if (used && object->GetKind() == qvx::kKindGroup)
+            mTree.EnsureVisible(item);
+    }
+}
+
+void CGroupEditorDlg::OnDisplayBoxClicked()
+{
+    mDoc.SetSwitch(kSwitchByte, kOnlyShowBit, Ticked(kOnlyShowObject));
+    mDoc.SetSwitch(kSwitchByte, kShowCompleteBit, Ticked(kShowCompleteObject));
+    mGroup.MarkDisplayListStale();
+    if (mChanged)
+        mChanged();
 }
 
 void CGroupEditorDlg::KeepColours()
@@ -216,6 +400,11 @@ void CGroupEditorDlg::RestoreColours()
         if (kept.object->HasBackColor())
             kept.object->SetBackColor(kept.back);
     }
+    for (auto it = mFlipped.rbegin(); it != mFlipped.rend(); ++it) {
+        if (auto* face = dynamic_cast<qvx::IPolygonFace*>(*it))
+            face->FlipFace();
+    }
+    mFlipped.clear();
     mGroup.MarkDisplayListStale();
 }
 
@@ -265,6 +454,11 @@ void CGroupEditorDlg::Layout()
     const CRect esc = ChildRect(*this, IDCANCEL);
     MoveChild(*this, IDOK, client.right - 8 - done.Width(), 3, done.Width(), done.Height());
     MoveChild(*this, IDCANCEL, client.right - 8 - done.Width() - 6 - esc.Width(), 3, esc.Width(), esc.Height());
+    const CRect complete = ChildRect(*this, kShowCompleteObject);
+    const CRect only = ChildRect(*this, kOnlyShowObject);
+    const int completeTop = client.bottom - 2 - complete.Height();
+    MoveChild(*this, kShowCompleteObject, 5, completeTop, complete.Width(), complete.Height());
+    MoveChild(*this, kOnlyShowObject, 5, completeTop - 2 - only.Height(), only.Width(), only.Height());
     const CRect label = ChildRect(*this, kWhereUsedLabel);
     const int labelTop = std::max(7, done.Height() + 6);
     MoveChild(*this, kWhereUsedLabel, s + 4, labelTop, label.Width(), label.Height());
@@ -342,6 +536,7 @@ void CGroupEditorDlg::OnLButtonDown(UINT flags, CPoint point)
         for (WZObject* object : mSwatches[static_cast<size_t>(mSelected)].objects)
             object->SetEditHighlighted(TRUE);
     }
+    ShowWhereUsed(TVI_ROOT);
     Invalidate(FALSE);
     if (mChanged)
         mChanged();
@@ -418,6 +613,8 @@ void CGroupEditorDlg::Close(bool cancelled)
 
 void CGroupEditorDlg::Abandon()
 {
+    if (mDoc.mGroupEditor == this)
+        mDoc.mGroupEditor = nullptr;
     if (mInitialised) {
         mInitialised = false;
         VisitAll(mGroup, [](WZObject& object) {

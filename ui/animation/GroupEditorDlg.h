@@ -35,6 +35,12 @@ public:
     static constexpr int kBacks = 3057;
     static constexpr int kWhereUsedLabel = 3105;
     static constexpr int kWhereUsed = 3106;
+    static constexpr int kOnlyShowObject = 3107;
+    static constexpr int kShowCompleteObject = 3108;
+    // The tree's right-click menu: the sub-menu "Group Editor" of the program's context menus.
+    static constexpr UINT kContextMenus = 7062;
+    static constexpr int kEditorSubMenu = 9;
+    static constexpr UINT kChangeFrontSurface = 34280;
     // Posted by the view when Tab or Enter is pressed in it: closes the editor as Done.
     static constexpr UINT kMsgCloseEditor = 0x885E;
     static constexpr char kSection[] = "GroupEditor";
@@ -56,6 +62,15 @@ public:
     // Gives up without a word: the view is going.
     void Abandon();
 
+    CTreeCtrl& Tree() { return mTree; }
+    // Tab goes back to the plan, as Done does.
+    BOOL PreTranslateMessage(MSG* msg) override;
+    // After the item's tick box changed: ticked, its subtree and its ancestors are ticked with it;
+    // unticked, its subtree goes with it. The swatches follow.
+    void ItemTickChanged(HTREEITEM item);
+    // Turns over the front surface of the item's object (the tree menu's Change front surface).
+    void ChangeFrontSurface(HTREEITEM item);
+
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -67,13 +82,25 @@ protected:
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
     afx_msg void OnBoxClicked();
+    afx_msg void OnDisplayBoxClicked();
+    afx_msg LRESULT OnTickFollows(WPARAM, LPARAM item);
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     afx_msg LRESULT OnCloseEditor(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
     bool Ticked(int id) const;
     void FillTree(WZGroup& group, HTREEITEM parent);
-    void Mark(bool on);
+    void Tick(HTREEITEM item, bool on);
+    void TickSubtree(HTREEITEM item, bool on);
+    void TickAll(bool on);
+    // The swatches again, and the 3D view drawn anew.
+    void TicksChanged();
+    void OnTreeSelected();
+    void OnTreeRightClick();
+    // Collapsed, with the members that use the chosen swatch in bold.
+    void ShowWhereUsed(HTREEITEM parent);
+    WZObject* ItemObject(HTREEITEM item) const;
     // Every object's colours as the editor found them, for Esc.
     void KeepColours();
     void RestoreColours();
@@ -91,6 +118,8 @@ private:
         COLORREF line, fill, back;
     };
     std::vector<KeptColours> mKept;
+    // Objects whose front surface the editor turned over, for Esc to turn back.
+    std::vector<WZObject*> mFlipped;
     int mColumns = 1;
     int mHovered = -1;
     int mSelected = -1;

@@ -8,7 +8,7 @@
 // With --list it reads a plan instead and prints one line per top-level group: its name, whether it
 // is rolling stock and a locomotive, the middle of its point members in plan, and its animation steps
 // as "<phase>=<kind>@<delta>", separated by ";", then its braking factor and the plan's momentum;
-// a car's coupled neighbours; each turnout's switches.
+// a car's coupled neighbours; each turnout's switches; then the group editor's two display boxes.
 #include <cstdio>
 
 #include "animation/WZAnimation.h"
@@ -261,6 +261,8 @@ int List(const char* path)
         if (const auto* turnout = dynamic_cast<const ITurnoutSwitches*>(object))
             std::printf("turnout %d %d\n", turnout->IsThrown(1) ? 1 : 0, turnout->IsThrown(2) ? 1 : 0);
     }
+    // The group editor's display boxes: "Only show object", "Show complete object".
+    std::printf("editor boxes %d %d\n", doc.Info().Switch(3, 2) ? 1 : 0, doc.Info().Switch(3, 3) ? 1 : 0);
     return 0;
 }
 

@@ -1,9 +1,12 @@
 // The group editor: where its swatches and boxes go for any size, the swatches of the ticked colour
-// kinds, a colour replaced in the members that use it, and closing as Done (kept) or Esc (restored).
+// kinds and tree items, a colour replaced in the members that use it, the display boxes, a front
+// surface turned over from the tree, and closing as Done or Tab (kept) or Esc (restored).
 
 #include "document/tests/DesktopDocFixture.h"
 #include "objects/WZGroup.h"
 #include "platform/user/Desktop.h"
+#include "render3d/OpenGLView.h"
+#include "track/polygon/WZPolygon.h"
 #include "ui/animation/GroupEditorDlg.h"
 
 #include <memory>
@@ -139,6 +142,88 @@ TEST_F(GroupEditorDlgTest, NarrowBoxesStackAndDoneKeepsWhileEscRestoresTheColour
     for (POSITION pos = group->Members().GetHeadPosition(); pos != nullptr;)
         members.push_back(static_cast<WZObject*>(group->Members().GetNext(pos))->GetLineColor());
     EXPECT_EQ(members, (std::vector<COLORREF>{RGB(255, 0, 0), RGB(0, 0, 255), RGB(255, 0, 0)}));
+}
+
+TEST_F(GroupEditorDlgTest, TreeTicksChooseTheMembersAndTheBoxesSetTheDocument)
+{
+    // A fourth member: a group holding a green triangle.
+    auto* inner = new WZGroup(doc.get());
+    auto* triangle = new WZPolygon(doc.get());
+    for (const WZVector3& at : {WZVector3(0, 0, 0), WZVector3(1, 0, 0), WZVector3(1, 1, 0)})
+        triangle->AppendPoint(at);
+    triangle->SetLineColor(RGB(0, 128, 0));
+    doc->AssignObjectNumber(triangle, TRUE, nullptr);
+    inner->AddMember(triangle);
+    doc->AssignObjectNumber(inner, TRUE, nullptr);
+    group->AddMember(inner);
+    Open();
+    Tick(CGroupEditorDlg::kFronts, false);
+    Tick(CGroupEditorDlg::kBacks, false);
+    const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255), green = RGB(0, 128, 0);
+    EXPECT_EQ(Colours(), (std::vector<COLORREF>{red, blue, green})) << "every item ticked at first";
+
+    CTreeCtrl& tree = editor->Tree();
+    std::vector<HTREEITEM> top;
+    for (HTREEITEM item = tree.GetRootItem(); item != nullptr; item = tree.GetNextSiblingItem(item))
+        top.push_back(item);
+    ASSERT_EQ(top.size(), 4u);
+    const HTREEITEM inside = tree.GetChildItem(top[3]);
+    ASSERT_NE(inside, nullptr);
+    const auto setTick = [&](HTREEITEM item, bool on) {
+        tree.SetCheck(item, on ? TRUE : FALSE);
+        editor->ItemTickChanged(item);
+    };
+    setTick(top[1], false);
+    EXPECT_EQ(Colours(), (std::vector<COLORREF>{red, green}));
+    setTick(top[3], false);
+    EXPECT_EQ(Colours(), (std::vector<COLORREF>{red})) << "an unticked group takes its members with it";
+    EXPECT_FALSE(tree.GetCheck(inside));
+    setTick(inside, true);
+    EXPECT_TRUE(tree.GetCheck(top[3])) << "a ticked member ticks its group";
+    EXPECT_EQ(Colours(), (std::vector<COLORREF>{red, green}));
+    // Choosing an item leaves it alone ticked, with its subtree and its groups.
+    tree.SelectItem(top[1]);
+    EXPECT_EQ(Colours(), (std::vector<COLORREF>{blue}));
+    EXPECT_FALSE(tree.GetCheck(top[0]));
+    tree.SelectItem(inside);
+    EXPECT_EQ(Colours(), (std::vector<COLORREF>{green}));
+    EXPECT_TRUE(tree.GetCheck(top[3]));
+
+    // The display boxes are the document's switches, which the 3D view reads.
+    constexpr int byte = COpenGLView::kEditorSwitchByte;
+    for (const auto& [box, bit] : {std::pair{CGroupEditorDlg::kOnlyShowObject, COpenGLView::kEditorOnlyShowBit},
+                                   std::pair{CGroupEditorDlg::kShowCompleteObject, COpenGLView::kEditorShowCompleteBit}}) {
+        Tick(box, true);
+        EXPECT_TRUE(doc->Switch(byte, bit)) << box;
+        Tick(box, false);
+        EXPECT_FALSE(doc->Switch(byte, bit)) << box;
+    }
+
+    // Change front surface on the triangle's item turns it over; Esc turns it back.
+    const auto corners = [&] {
+        std::vector<double> out;
+        for (int i = 0; i < triangle->GetVertexCount(); ++i)
+            out.push_back(triangle->GetVertexAt(i)->x + 10.0 * triangle->GetVertexAt(i)->y);
+        return out;
+    };
+    const std::vector<double> before = corners();
+    editor->ChangeFrontSurface(inside);
+    EXPECT_EQ(corners(), std::vector<double>(before.rbegin(), before.rend()));
+    editor->ChangeFrontSurface(top[0]); // a point has no front surface
+    editor->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_EQ(closings, std::vector<bool>{true});
+    EXPECT_EQ(corners(), before);
+    EXPECT_EQ(doc->mGroupEditor, nullptr);
+
+    // Tab closes it as Done.
+    Open();
+    EXPECT_EQ(doc->mGroupEditor, editor.get());
+    MSG tab{};
+    tab.hwnd = editor->m_hWnd;
+    tab.message = WM_KEYDOWN;
+    tab.wParam = VK_TAB;
+    EXPECT_TRUE(editor->PreTranslateMessage(&tab));
+    EXPECT_EQ(closings, (std::vector<bool>{true, false}));
 }
 
 } // namespace
