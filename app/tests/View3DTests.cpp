@@ -110,6 +110,24 @@ protected:
         info.AddObject(car, FALSE, TRUE);
         return car;
     }
+    // A straight turnout from the origin, in the plan.
+    WZTurnout* AddStraightTurnout()
+    {
+        CDocInfo& info = Doc().Info();
+        auto* turnout = new WZTurnout(&info);
+        turnout->SetLayer(info.mCurrentLayer, TRUE);
+        WZTurnoutData record;
+        record.type = WZTurnoutData::Straight;
+        record.name = "Design";
+        turnout->SetStartPoint(WZVector3(0.0, 0.0, 0.0));
+        if (turnout->Rebuild(&record) != 0) {
+            delete turnout;
+            return nullptr;
+        }
+        turnout->TakeNewNumbers(info);
+        info.AddObject(turnout, TRUE, TRUE);
+        return turnout;
+    }
     static const WZObject& Plate(WZGroup* car) { return *static_cast<WZObject*>(car->mMembers.GetHead()); }
     DocCommands& Commands() { return *dynamic_cast<DocCommands*>(Doc().CommandTarget()); }
     static WZRollingStockData& CarRecord(WZGroup* car)
@@ -550,15 +568,8 @@ TEST_F(View3DTest, AShiftClickOnATurnoutThrowsItsRoute)
 {
     ASSERT_TRUE(Start());
     CDocInfo& info = Doc().Info();
-    auto* turnout = new WZTurnout(&info);
-    turnout->SetLayer(info.mCurrentLayer, TRUE);
-    WZTurnoutData record;
-    record.type = WZTurnoutData::Straight;
-    record.name = "Design";
-    turnout->SetStartPoint(WZVector3(0.0, 0.0, 0.0));
-    ASSERT_EQ(turnout->Rebuild(&record), 0);
-    turnout->TakeNewNumbers(info);
-    info.AddObject(turnout, TRUE, TRUE);
+    WZTurnout* turnout = AddStraightTurnout();
+    ASSERT_NE(turnout, nullptr);
     WZObject* leg = turnout->Part(WZTurnout::kDivergingLeg);
     ASSERT_NE(leg, nullptr);
     WZVector3 middle;
@@ -617,15 +628,8 @@ TEST_F(View3DTest, AShiftClickUncouplesTheCarStandingOnATurnoutAndARightClickFol
 {
     ASSERT_TRUE(Start());
     CDocInfo& info = Doc().Info();
-    auto* turnout = new WZTurnout(&info);
-    turnout->SetLayer(info.mCurrentLayer, TRUE);
-    WZTurnoutData record;
-    record.type = WZTurnoutData::Straight;
-    record.name = "Design";
-    turnout->SetStartPoint(WZVector3(0.0, 0.0, 0.0));
-    ASSERT_EQ(turnout->Rebuild(&record), 0);
-    turnout->TakeNewNumbers(info);
-    info.AddObject(turnout, TRUE, TRUE);
+    WZTurnout* turnout = AddStraightTurnout();
+    ASSERT_NE(turnout, nullptr);
     WZVector3 middle;
     turnout->GetCenter(middle);
     // Three cars coupled in a row, the middle one standing on the turnout.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,79 +20,68 @@
 
 namespace {
 
-// The layer page clicked on its superelevation range label as often as asked, once the sheet has
-// placed it, then closed with Enter.
-class ClickedRangePage : public CWZLayerPropertyPage {
+// The layer page that, once the sheet has placed it, runs the given user actions on itself and is
+// closed with Enter.
+class ActedLayerPage : public CWZLayerPropertyPage {
 public:
-    ClickedRangePage(WZLayer& layer, int clicks) : CWZLayerPropertyPage(layer, false), mClicks(clicks) {}
+    ActedLayerPage(WZLayer& layer, std::function<void(CWnd&)> act)
+        : CWZLayerPropertyPage(layer, false), mAct(std::move(act))
+    {
+    }
 
 protected:
-    static constexpr UINT kClick = WM_APP + 7;
+    static constexpr UINT kAct = WM_APP + 7;
     BOOL OnInitDialog() override
     {
         const BOOL result = CWZLayerPropertyPage::OnInitDialog();
-        PostMessage(kClick);
+        PostMessage(kAct);
         return result;
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message != kClick)
+        if (message != kAct)
             return CWZLayerPropertyPage::WindowProc(message, wParam, lParam);
-        CRect label;
-        GetDlgItem(qvx::ui::layerpage::kRange)->GetWindowRect(&label);
-        for (int i = 0; i < mClicks; ++i)
-            user::Click(label.left + 3, label.CenterPoint().y);
+        mAct(*this);
         user::TypeKey(VK_RETURN);
         return 0;
     }
 
 private:
-    int mClicks;
+    std::function<void(CWnd&)> mAct;
 };
 
-// The layer page with its gauge stepped down once, another rail colour chosen and the given controls
-// clicked, once the sheet has placed it, then closed with Enter.
-class ClickedLayerPage : public CWZLayerPropertyPage {
-public:
-    ClickedLayerPage(WZLayer& layer, std::vector<int> clicked)
-        : CWZLayerPropertyPage(layer, false), mClicked(std::move(clicked))
-    {
-    }
+// Clicks on the superelevation range label, as often as asked.
+std::function<void(CWnd&)> ClickRange(int clicks)
+{
+    return [clicks](CWnd& page) {
+        CRect label;
+        page.GetDlgItem(qvx::ui::layerpage::kRange)->GetWindowRect(&label);
+        for (int i = 0; i < clicks; ++i)
+            user::Click(label.left + 3, label.CenterPoint().y);
+    };
+}
 
-protected:
-    static constexpr UINT kClick = WM_APP + 8;
-    BOOL OnInitDialog() override
-    {
-        const BOOL result = CWZLayerPropertyPage::OnInitDialog();
-        PostMessage(kClick);
-        return result;
-    }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message != kClick)
-            return CWZLayerPropertyPage::WindowProc(message, wParam, lParam);
-        if (!mClicked.empty()) {
-            GetDlgItem(qvx::ui::layerpage::kGauge)->SetFocus();
+// The gauge stepped down once, another rail colour chosen and the given controls clicked.
+std::function<void(CWnd&)> ChangeFields(std::vector<int> clicked)
+{
+    return [clicked = std::move(clicked)](CWnd& page) {
+        if (!clicked.empty()) {
+            page.GetDlgItem(qvx::ui::layerpage::kGauge)->SetFocus();
             user::TypeKey(VK_DOWN);
             // The rail colour's popup: Down and Enter choose another colour than the one shown.
             CRect well;
-            GetDlgItem(qvx::ui::layerpage::kRailColour)->GetWindowRect(&well);
+            page.GetDlgItem(qvx::ui::layerpage::kRailColour)->GetWindowRect(&well);
             user::Click(well.CenterPoint().x, well.CenterPoint().y);
             user::TypeKey(VK_DOWN);
             user::TypeKey(VK_RETURN);
         }
-        for (int id : mClicked) {
+        for (int id : clicked) {
             CRect box;
-            GetDlgItem(id)->GetWindowRect(&box);
+            page.GetDlgItem(id)->GetWindowRect(&box);
             user::Click(box.left + 5, box.CenterPoint().y);
         }
-        user::TypeKey(VK_RETURN);
-        return 0;
-    }
-
-private:
-    std::vector<int> mClicked;
-};
+    };
+}
 
 // The ballast page, noting at OK which of the lower ballast's and the roadbed's edits were enabled.
 class BallastPageProbe : public CLayerBallastPage {
@@ -239,7 +229,7 @@ TEST_F(LayerPropertyPageTest, OkStoresTheGaugeTextDisplayAndSwitches)
             ids.push_back(kTextHiddenFrozen);
         }
         CPropertySheet sheet("Modify Layer");
-        ClickedLayerPage page(copy, ids);
+        ActedLayerPage page(copy, ChangeFields(ids));
         sheet.AddPage(&page);
         ASSERT_EQ(sheet.DoModal(), IDOK);
         EXPECT_EQ(copy.mColor, RGB(12, 34, 56));
@@ -329,7 +319,7 @@ TEST_F(LayerPropertyPageTest, TheRangeLabelKeepsTheAngle)
         copy.mSuperelevationRange = static_cast<BYTE>(c.range);
         copy.mSuperelevationAngle = c.angle;
         CPropertySheet sheet("Modify Layer");
-        ClickedRangePage page(copy, c.clicks);
+        ActedLayerPage page(copy, ClickRange(c.clicks));
         sheet.AddPage(&page);
         ASSERT_EQ(sheet.DoModal(), IDOK);
         EXPECT_EQ(copy.mSuperelevationRange, c.storedRange);
