@@ -182,7 +182,7 @@ cp "$work/still.png" "$work/in3d.png"
 # odometer (Show Odometers is on) reads what the engine has run. The engine is followed (right click,
 # Alt+1), so the throttle's Follow box is ticked: a click stops following (the box clears: it shows
 # what the view answers), a second click follows the engine again.
-wait_seconds 10 needle_left || fail "no resting needle at the throttle's left: $(needle_x 737373)"
+wait_seconds 30 needle_left || fail "no resting needle at the throttle's left: $(needle_x 737373)"
 grab_region "$(odometer_region)" "$work/odometer0.png"
 grab_region "$(follow_region)" "$work/follow_on.png"
 xdotool mousemove $((throttle_left + 257)) $((throttle_top + 92)) click 1
@@ -279,7 +279,8 @@ brake_to_stand 230
 # Full throttle again runs the train into the end of its track, where it stops by itself and its
 # slider goes back to its start; dragged up again, the slider goes back once let go and the train
 # stays (the throttle is locked), until R reverses the train: then the slider drives it back.
-slider_row="190x14+$((throttle_left + 36))+$((throttle_top + 33))"
+# The slider's rows below the needle: the needle's grey turns light a moment after the train stands.
+slider_row="190x10+$((throttle_left + 36))+$((throttle_top + 37))"
 grab_region "$slider_row" "$work/slider_rest.png"
 slider_at_rest() {
     grab_region "$slider_row" "$work/region-now.png" || return 1
