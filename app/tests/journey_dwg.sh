@@ -143,7 +143,8 @@ waiting_matches() {
     differing=$(/usr/bin/compare -metric AE -fuzz 10% "$(dirname "$0")/journey_dwg_waiting.png" "$work/waiting.png" null: 2>&1)
     [ -n "${differing%%[^0-9]*}" ] && [ "${differing%%[^0-9]*}" -le 40 ]
 }
-wait_seconds 20 waiting_matches || fail "the wait dialog differs from the kept picture: ${differing:-}"
+# On a starved machine another window or an unpainted one can come first: look again a while.
+wait_seconds 60 waiting_matches || fail "the wait dialog differs from the kept picture: ${differing:-}"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SHOTS/dwg-waiting.png" 2>/dev/null
 xdotool key Escape
 wait_seconds 5 caption_active || fail "Escape left the wait dialog up, or the frame without the keys"
