@@ -61,9 +61,14 @@ wait_seconds 10 track_at_least 40 $((cx + 4)) $((cy + 24)) $third 270 ||
 wait_seconds 10 track_at_least 40 $((cx + 4 + 2 * third)) $((cy + 24)) $third 270 ||
     fail "the track does not reach the right of the 3D view" "$work/pixels.log"
 # The status bar shows the 3D window's size ("517 x 314"): dark text at its left end.
-/usr/bin/convert "$work/in3d.png" -crop "120x14+$((X + 44))+$((Y + 608))" +repage -colorspace gray -threshold 40% \
-    -negate -format "%[fx:round(mean*w*h)]" info: >"$work/status.txt"
-[ "$(cat "$work/status.txt")" -ge 20 ] || fail "no size in the status bar: $(cat "$work/status.txt") dark pixels"
+# The status bar can follow the view a moment later: it is looked at anew.
+size_shown() {
+    grab_region "120x14+$((X + 44))+$((Y + 608))" "$work/status.png" || return 1
+    /usr/bin/convert "$work/status.png" -colorspace gray -threshold 40% -negate -format "%[fx:round(mean*w*h)]" \
+        info: >"$work/status.txt"
+    [ "$(cat "$work/status.txt")" -ge 20 ] 2>/dev/null
+}
+wait_seconds 10 size_shown || fail "no size in the status bar: $(cat "$work/status.txt") dark pixels"
 # The Tool Kit's drawing tools have no use in 3D: the kit is put away.
 kit_gone() { ! kit_buttons >/dev/null; }
 wait_seconds 10 kit_gone || fail "the Tool Kit still shows in 3D"
