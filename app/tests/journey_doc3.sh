@@ -80,6 +80,8 @@ shoot selected || fail "no picture of the plan"
 menu alt+e y 4
 # Under the selection's band the heavier pen shows at the ends of the straights.
 wait_seconds 10 restyled_from selected || fail "Line style 4 left the straights as they were"
+# A slow machine can be caught half way through the repaint.
+wait_seconds 10 plan_still || fail "the plan kept changing after Line style 4"
 cp "$work/now.png" "$work/heavy.png"
 key ctrl+z
 wait_seconds 10 looks_like selected || fail "Undo gave back a plan $(differs_from selected) pixels apart"

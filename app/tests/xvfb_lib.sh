@@ -331,3 +331,9 @@ looks_like() {  # looks_like <name>
     n=$(differs_from "$1")
     [ -n "$n" ] && [ "$n" -le 4 ]
 }
+# The plan has stopped changing: a picture a moment after the last one looks like it.
+plan_still() {
+    cp "$work/now.png" "$work/still.png" 2>/dev/null || { shoot still || return 1; }
+    sleep 0.3
+    looks_like still
+}
