@@ -103,11 +103,12 @@ print("LAYERS", " ".join(sorted(l.dxf.name for l in doc.layers if l.dxf.name not
     [ "$ours" = "$theirs" ] || fail "ezdxf counts $(echo $theirs), ours $(echo $ours)"
     grep -q '^LAYERS .*SCENERY.*Track.*Walls' "$work/ezdxf.txt" || fail "ezdxf sees the layers $(grep LAYERS "$work/ezdxf.txt")"
 fi
-# A drawing of 20,000 lines takes long: past the undo ring's warning (OK) the wait dialog shows
+# A drawing of 200,000 lines takes long: past the undo ring's warning (OK) the wait dialog shows
 # "Importing..." under its caption as kept beside this script (QVX_KEEP_PICTURES=1 writes it anew);
-# Escape cancels the import, and the frame takes the keys again at once.
+# Escape cancels the import, and the frame takes the keys again at once. Past the warning the lines go
+# in fast, unrecorded: there must be many for a busy machine to see the dialog before the import ends.
 awk 'BEGIN { print "0\nSECTION\n2\nENTITIES"
-    for (i = 0; i < 20000; i++) printf "0\nLINE\n8\n0\n10\n%d\n20\n0\n30\n0\n11\n%d\n21\n1\n31\n0\n", i, i
+    for (i = 0; i < 200000; i++) printf "0\nLINE\n8\n0\n10\n%d\n20\n0\n30\n0\n11\n%d\n21\n1\n31\n0\n", i, i
     print "0\nENDSEC\n0\nEOF" }' >"$work/large.dxf"
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key alt+f 2>/dev/null
