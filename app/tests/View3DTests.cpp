@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "animation/ThrottleReportRing.h"
+#include "animation/WZAnimation.h"
 #include "animation/WZRollingStockData.h"
 #include "app/AppMessages.h"
 #include "app/frame/ChildFrame.h"
@@ -40,6 +42,7 @@
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
 #include "track/turnout/WZTurnout.h"
+#include "ui/animation/AnimationBar.h"
 #include "ui/animation/C3DAdjustDlg.h"
 #include "ui/animation/ThrottleDlg.h"
 
@@ -935,6 +938,98 @@ TEST_F(View3DTest, ThrottleReportsSetTheBrakeButtonAndAVideoTakesOneFrameInOvers
     EXPECT_TRUE(TheClock().IsFixedStep());
     view->StopVideoClock();
     EXPECT_FALSE(TheClock().IsFixedStep());
+}
+
+// The Animations bar of a station whose door (a marked member group) shares its first phase: the
+// pop-up over the station's branch offers "Show hierarchy", which gives the door a branch of its own
+// and is kept in the plan; a click on a phase while the calculation thread holds the document waits
+// a second, then is dropped with a word in the status bar.
+TEST_F(View3DTest, TheBarsPopUpShowsAGroupsHierarchyAndABusyClickIsDropped)
+{
+    ASSERT_TRUE(Start());
+    CDocInfo& info = Doc().Info();
+    const auto group = [&info](const char* name, const char* phase) {
+        auto* made = new WZGroup(&info);
+        made->SetName(name);
+        made->SetLayer(info.mCurrentLayer, FALSE);
+        made->mAnimations = new CObList;
+        auto* record = new WZAnimation();
+        record->mPhase = phase;
+        record->mPeriod = 10;
+        record->mDelta = 0.1;
+        made->mAnimations->AddTail(record);
+        return made;
+    };
+    WZGroup* station = group("Station", "First phase");
+    WZGroup* door = group("Door", "First phase");
+    door->SetAllowPiggybacks(TRUE);
+    station->AddMember(door);
+    info.AssignObjectNumber(station, TRUE, nullptr);
+    info.AddObject(station, FALSE, TRUE);
+    info.mIn3DMode = true;
+    CAnimationBar* bar = Main().AnimationBar();
+    ASSERT_NE(bar, nullptr);
+    bar->Rebuild(&info, nullptr);
+    CTreeCtrl& tree = bar->Tree();
+    const HTREEITEM branch = tree.GetRootItem();
+    ASSERT_NE(branch, nullptr);
+    ASSERT_EQ(tree.GetNextSiblingItem(tree.GetChildItem(branch)), nullptr) << "one phase item for both groups";
+
+    CMenu phaseMenu;
+    phaseMenu.CreatePopupMenu();
+    bar->ExtendMenuFor(tree.GetChildItem(branch), &phaseMenu);
+    EXPECT_EQ(phaseMenu.GetMenuItemCount(), 0) << "nothing for a phase";
+    const auto offered = [&](UINT tick) {
+        CMenu menu;
+        menu.CreatePopupMenu();
+        bar->ExtendMenuFor(tree.GetRootItem(), &menu);
+        CString text;
+        menu.GetMenuString(0, text, MF_BYPOSITION);
+        EXPECT_STREQ(text.GetString(), "Show hierarchy");
+        EXPECT_EQ(menu.GetMenuItemID(0), CAnimationBar::kShowHierarchy);
+        EXPECT_EQ(menu.GetMenuState(0, MF_BYPOSITION) & MF_CHECKED, tick);
+        EXPECT_NE(menu.GetMenuState(1, MF_BYPOSITION) & MF_SEPARATOR, 0u);
+    };
+    offered(MF_UNCHECKED);
+    info.mModified = false;
+    bar->SendMessage(WM_COMMAND, CAnimationBar::kShowHierarchy, 0);
+    EXPECT_TRUE(station->GetFlag1Bit0400()) << "the station shows its hierarchy";
+    EXPECT_TRUE(info.mModified) << "the plan keeps it";
+    const HTREEITEM doorBranch = tree.GetChildItem(tree.GetRootItem());
+    ASSERT_NE(doorBranch, nullptr);
+    EXPECT_EQ(tree.GetItemText(doorBranch).Find("Door"), 0);
+    EXPECT_EQ(tree.GetItemText(tree.GetChildItem(doorBranch)), "First phase");
+    offered(MF_CHECKED);
+
+    // The calculation thread steps the records: a click waits for it no longer than a second.
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    std::thread step([&] {
+        info.mDocumentMutex.Lock();
+        held = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        info.mDocumentMutex.Unlock();
+    });
+    while (!held)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const HTREEITEM phase = tree.GetNextSiblingItem(doorBranch);
+    ASSERT_NE(phase, nullptr);
+    const auto before = std::chrono::steady_clock::now();
+    const bool clicked = bar->ClickItem(phase, false);
+    const auto waited = std::chrono::steady_clock::now() - before;
+    release = true;
+    step.join();
+    EXPECT_FALSE(clicked);
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    auto* status = dynamic_cast<CWZStatusBar*>(Main().GetDlgItem(CWZStatusBar::kBarId));
+    ASSERT_NE(status, nullptr);
+    EXPECT_NE(status->GetPaneText(0).Find("busy"), -1) << status->GetPaneText(0).GetString();
+    EXPECT_FALSE(static_cast<WZAnimation*>(station->mAnimations->GetHead())->mRunning);
+    EXPECT_TRUE(bar->ClickItem(phase, false)) << "free again, the click starts the phase";
+    EXPECT_TRUE(static_cast<WZAnimation*>(station->mAnimations->GetHead())->mRunning);
+    info.mIn3DMode = false;
+    bar->Clear();
 }
 
 // Mesa's selection mode keeps two buffers of its own once a context has picked, and the driver

@@ -17,11 +17,13 @@ BEGIN_MESSAGE_MAP(CAnimationBar, SECControlBar)
     ON_NOTIFY(NM_CLICK, CAnimationBar::kTreeId, OnTreeClick)
     ON_NOTIFY(TVN_BEGINLABELEDITA, CAnimationBar::kTreeId, OnTreeBeginLabelEdit)
     ON_NOTIFY(TVN_ENDLABELEDITA, CAnimationBar::kTreeId, OnTreeEndLabelEdit)
+    ON_COMMAND(CAnimationBar::kShowHierarchy, ToggleHierarchy)
 END_MESSAGE_MAP()
 
 namespace {
 
 constexpr int kImageSize = 16;
+constexpr const char* kBusyText = "The animation is busy: click again";
 
 // The state images 1, 2 and 3: a slate square (stopped), a green triangle (running) and an amber
 // bar pair (coming to rest), on a transparent ground.
@@ -163,7 +165,7 @@ bool CAnimationBar::ClickItem(HTREEITEM item, bool shift)
         return false;
     // The calculation thread steps the records under this lock; a click never hangs the program on it.
     if (!mDoc->mDocumentMutex.TryLock(kLockWaitMs)) {
-        mDoc->Services().ShowStatusText("The animation is busy: click again", 3000);
+        mDoc->Services().ShowStatusText(kBusyText, 3000);
         return false;
     }
     qvx::DocumentAnimationEvents events(*mDoc);
@@ -188,6 +190,53 @@ void CAnimationBar::OnTreeClick(NMHDR*, LRESULT* result)
     if (item == nullptr || (flags & (TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON | TVHT_ONITEMICON)) == 0)
         return;
     ClickItem(item, ::GetKeyState(VK_SHIFT) < 0);
+}
+
+void CAnimationBar::OnExtendContextMenu(CMenu* menu)
+{
+    mMenuGroup = 0;
+    if (mTree.m_hWnd == nullptr)
+        return;
+    const DWORD where = ::GetMessagePos();
+    CPoint point(static_cast<short>(LOWORD(where)), static_cast<short>(HIWORD(where)));
+    mTree.ScreenToClient(&point);
+    UINT flags = 0;
+    const HTREEITEM item = mTree.HitTest(point, &flags);
+    if (item != nullptr && (flags & (TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON | TVHT_ONITEMICON)) != 0)
+        ExtendMenuFor(item, menu);
+}
+
+void CAnimationBar::ExtendMenuFor(HTREEITEM item, CMenu* menu)
+{
+    mMenuGroup = 0;
+    const qvx::PhaseTreeItem* entry = ItemOf(item);
+    if (entry == nullptr || entry->isPhase || entry->groups.empty() || menu == nullptr)
+        return;
+    const WZGroup* group = GroupFinder()(entry->groups.front());
+    if (group == nullptr)
+        return;
+    mMenuGroup = group->GetNumber();
+    const UINT ticked = qvx::IsShowingHierarchy(*group) ? MF_CHECKED : MF_UNCHECKED;
+    menu->InsertMenu(0, MF_BYPOSITION | MF_STRING | ticked, kShowHierarchy, "Show hierarchy");
+    menu->InsertMenu(1, MF_BYPOSITION | MF_SEPARATOR);
+}
+
+void CAnimationBar::ToggleHierarchy()
+{
+    CDocInfo* doc = mDoc;
+    if (doc == nullptr || mMenuGroup == 0)
+        return;
+    if (!doc->mDocumentMutex.TryLock(kLockWaitMs)) {
+        doc->Services().ShowStatusText(kBusyText, 3000);
+        return;
+    }
+    if (WZGroup* group = GroupFinder()(mMenuGroup)) {
+        qvx::ToggleShowHierarchy(*group);
+        // The switch is kept in the plan.
+        doc->MarkModified();
+        Rebuild(doc, mView);
+    }
+    doc->mDocumentMutex.Unlock();
 }
 
 void CAnimationBar::OnTreeBeginLabelEdit(NMHDR*, LRESULT* result)
