@@ -8,6 +8,9 @@
 #include "platform/user/ImageList.h"
 #include "render3d/OpenGLView.h"
 
+#include <memory>
+#include <unordered_map>
+
 IMPLEMENT_DYNCREATE(CAnimationBar, SECControlBar)
 
 BEGIN_MESSAGE_MAP(CAnimationBar, SECControlBar)
@@ -46,6 +49,18 @@ HIMAGELIST MakeStateImages()
         data.images.push_back(std::move(pixels));
     }
     return user::CreateImageListFromData(data);
+}
+
+void IndexGroups(const CObList& objects, std::unordered_map<int, WZGroup*>& groups)
+{
+    for (POSITION pos = objects.GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(objects.GetNext(pos));
+        if (object == nullptr || object->GetKind() != qvx::kKindGroup)
+            continue;
+        auto* group = static_cast<WZGroup*>(object);
+        groups.try_emplace(group->GetNumber(), group);
+        IndexGroups(group->Members(), groups);
+    }
 }
 
 } // namespace
@@ -99,8 +114,11 @@ void CAnimationBar::Rebuild(CDocInfo* doc, CWnd* view)
     mItems = qvx::BuildPhaseTree(*doc->mCurrentList);
     if (mTree.m_hWnd == nullptr)
         return;
+    // Drawn and measured once when filled, not after each of thousands of items.
+    mTree.SetRedraw(FALSE);
     InsertItems(mItems, TVI_ROOT);
     UpdateItemStates();
+    mTree.SetRedraw(TRUE);
 }
 
 void CAnimationBar::InsertItems(const std::vector<qvx::PhaseTreeItem>& items, HTREEITEM parent)
@@ -132,12 +150,14 @@ const qvx::PhaseTreeItem* CAnimationBar::ItemOf(HTREEITEM item) const
 
 qvx::GroupByNumber CAnimationBar::GroupFinder() const
 {
-    CDocInfo* doc = mDoc;
-    return [doc](int number) -> WZGroup* {
-        if (doc == nullptr)
-            return nullptr;
-        WZObject* found = doc->FindObjectByNumber(qvx::kKindGroup, number, true, nullptr, nullptr, nullptr);
-        return dynamic_cast<WZGroup*>(found);
+    // One walk of the plan's groups, nested ones too, answers every item asked about: a large plan
+    // has thousands of phase items.
+    auto groups = std::make_shared<std::unordered_map<int, WZGroup*>>();
+    if (mDoc != nullptr && mDoc->mCurrentList != nullptr)
+        IndexGroups(*mDoc->mCurrentList, *groups);
+    return [groups](int number) -> WZGroup* {
+        const auto found = groups->find(number);
+        return found != groups->end() ? found->second : nullptr;
     };
 }
 
