@@ -1035,8 +1035,9 @@ TEST_F(View3DTest, TheBarsPopUpShowsAGroupsHierarchyAndABusyClickIsDropped)
     bar->Clear();
 }
 
-// A video of the 3D view: 95 frames at 30 a second show "Recording...  0:03"; where ffprobe and ffmpeg
-// are installed, they decode every frame, and the last decoded frame is the drawn one byte for byte.
+// Videos of the 3D view: 95 frames at 30 a second show "Recording...  0:03"; where ffprobe and ffmpeg
+// are installed, they decode every frame, and the last decoded frame is the drawn one byte for byte
+// (uncompressed) or close to it (Motion JPEG, PSNR at least 35 dB).
 TEST_F(View3DTest, AVideoCountsItsSecondsAndOutsidePlayersDecodeTheDrawnFrames)
 {
     COpenGLView* view = nullptr;
@@ -1045,28 +1046,7 @@ TEST_F(View3DTest, AVideoCountsItsSecondsAndOutsidePlayersDecodeTheDrawnFrames)
         return;
     auto* program = dynamic_cast<CQvxView3D*>(view);
     ASSERT_NE(program, nullptr);
-    const qvx::test::TempFolder folder{"qvx-view-video-"};
-    const std::string path = folder.File("run.avi");
-    CWZPreferences::Instance()->mAVIFramesPerSecond = 30;
-    // The video takes the size of the frame last drawn.
-    view->RequestRedraw();
-    ASSERT_TRUE(view->RenderFrame());
-    ASSERT_TRUE(program->StartRecording(path.c_str(), 0, 90));
-    for (int i = 0; i < 95; ++i) {
-        view->RequestRedraw();
-        ASSERT_TRUE(view->RenderFrame());
-    }
-    auto* status = dynamic_cast<CWZStatusBar*>(Main().GetDlgItem(CWZStatusBar::kBarId));
-    ASSERT_NE(status, nullptr);
-    EXPECT_STREQ(status->GetPaneText(0).GetString(), "Recording...  0:03");
-    const int width = view->CaptureWidth();
-    const int height = view->CaptureHeight();
-    const std::vector<std::uint32_t> drawn = view->CapturedPixels();
-    EXPECT_GT(Inked(drawn), 0) << "the straight is in the picture";
-    program->StopRecording(CString());
-    ASSERT_TRUE(std::filesystem::exists(path));
-    if (std::system("command -v ffprobe >/dev/null 2>&1 && command -v ffmpeg >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "ffprobe and ffmpeg are not installed";
+    const bool players = std::system("command -v ffprobe >/dev/null 2>&1 && command -v ffmpeg >/dev/null 2>&1") == 0;
     const auto output = [](const std::string& command) {
         std::string out;
         FILE* pipe = ::popen(command.c_str(), "r");
@@ -1078,24 +1058,59 @@ TEST_F(View3DTest, AVideoCountsItsSecondsAndOutsidePlayersDecodeTheDrawnFrames)
         ::pclose(pipe);
         return out;
     };
-    EXPECT_EQ(output("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_frames,nb_read_frames "
-                     "-of csv=p=0 '" + path + "'"),
-              "95,95\n");
-    const std::string raw = output("ffmpeg -v error -i '" + path + "' -f rawvideo -pix_fmt bgr24 -");
-    const std::size_t frameBytes = static_cast<std::size_t>(width) * height * 3;
-    ASSERT_EQ(raw.size(), frameBytes * 95);
-    ASSERT_EQ(drawn.size(), static_cast<std::size_t>(width) * height);
-    int differing = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            // Drawn bottom row first as B, G, R, unused; decoded top row first as B, G, R.
-            const std::uint32_t pixel = drawn[static_cast<std::size_t>(height - 1 - y) * width + x];
-            const std::size_t at = frameBytes * 94 + 3 * (static_cast<std::size_t>(y) * width + x);
-            for (int c = 0; c < 3; ++c)
-                differing += static_cast<std::uint8_t>(raw[at + c]) != static_cast<std::uint8_t>(pixel >> (8 * c)) ? 1 : 0;
+    const qvx::test::TempFolder folder{"qvx-view-video-"};
+    CWZPreferences::Instance()->mAVIFramesPerSecond = 30;
+    constexpr int kFrames = 95;
+    for (const int codec : {0, 1}) {
+        SCOPED_TRACE(codec);
+        const std::string path = folder.File("run" + std::to_string(codec) + ".avi");
+        // The video takes the size of the frame last drawn.
+        view->RequestRedraw();
+        ASSERT_TRUE(view->RenderFrame());
+        ASSERT_TRUE(program->StartRecording(path.c_str(), codec, 90));
+        for (int i = 0; i < kFrames; ++i) {
+            view->RequestRedraw();
+            ASSERT_TRUE(view->RenderFrame());
+        }
+        auto* status = dynamic_cast<CWZStatusBar*>(Main().GetDlgItem(CWZStatusBar::kBarId));
+        ASSERT_NE(status, nullptr);
+        EXPECT_STREQ(status->GetPaneText(0).GetString(), "Recording...  0:03");
+        const int width = view->CaptureWidth();
+        const int height = view->CaptureHeight();
+        const std::vector<std::uint32_t> drawn = view->CapturedPixels();
+        EXPECT_GT(Inked(drawn), 0) << "the straight is in the picture";
+        program->StopRecording(CString());
+        ASSERT_TRUE(std::filesystem::exists(path));
+        if (!players)
+            continue;
+        EXPECT_EQ(output("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                         "stream=nb_frames,nb_read_frames -of csv=p=0 '" + path + "'"),
+                  std::to_string(kFrames) + "," + std::to_string(kFrames) + "\n");
+        const std::string raw = output("ffmpeg -v error -i '" + path + "' -f rawvideo -pix_fmt bgr24 -");
+        const std::size_t frameBytes = static_cast<std::size_t>(width) * height * 3;
+        ASSERT_EQ(raw.size(), frameBytes * kFrames);
+        ASSERT_EQ(drawn.size(), static_cast<std::size_t>(width) * height);
+        int differing = 0;
+        double squares = 0.0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                // Drawn bottom row first as B, G, R, unused; decoded top row first as B, G, R.
+                const std::uint32_t pixel = drawn[static_cast<std::size_t>(height - 1 - y) * width + x];
+                const std::size_t at = frameBytes * (kFrames - 1) + 3 * (static_cast<std::size_t>(y) * width + x);
+                for (int c = 0; c < 3; ++c) {
+                    const int d = static_cast<std::uint8_t>(raw[at + c]) - static_cast<int>((pixel >> (8 * c)) & 0xFF);
+                    differing += d != 0 ? 1 : 0;
+                    squares += static_cast<double>(d) * d;
+                }
+            }
+        }
+        if (codec == 0) {
+            EXPECT_EQ(differing, 0);
+        } else {
+            const double mse = squares / static_cast<double>(frameBytes);
+            EXPECT_GE(mse > 0.0 ? 10.0 * std::log10(255.0 * 255.0 / mse) : 99.0, 35.0);
         }
     }
-    EXPECT_EQ(differing, 0);
 }
 
 // Mesa's selection mode keeps two buffers of its own once a context has picked, and the driver
