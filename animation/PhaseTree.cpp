@@ -59,8 +59,17 @@ void FillGroup(const WZGroup& group, PhaseTreeItem& branch)
     });
     for (POSITION pos = group.GetFirstMemberPosition(); pos != nullptr;) {
         auto* member = dynamic_cast<const WZGroup*>(group.GetNextMember(pos));
-        if (member != nullptr && (member->mGroupFlags & kListedMemberFlags) != 0)
+        if (member == nullptr || (member->mGroupFlags & kListedMemberFlags) == 0)
+            continue;
+        if (!IsShowingHierarchy(group)) {
             FillGroup(*member, branch);
+            continue;
+        }
+        PhaseTreeItem own;
+        member->GetDisplayName(own.text);
+        own.groups.push_back(member->GetNumber());
+        FillGroup(*member, own);
+        InsertSorted(branch.children, std::move(own));
     }
 }
 
@@ -72,6 +81,16 @@ bool IsCurrentPhase(const WZGroup& group, const CString& phase)
 }
 
 } // namespace
+
+bool IsShowingHierarchy(const WZGroup& group)
+{
+    return group.GetFlag1Bit0400() != FALSE;
+}
+
+void ToggleShowHierarchy(WZGroup& group)
+{
+    group.SetFlag1Bit0400(group.GetFlag1Bit0400() == FALSE);
+}
 
 std::vector<PhaseTreeItem> BuildPhaseTree(const CObList& objects)
 {

@@ -26,6 +26,11 @@ enum PhaseState { kPhaseStopped = 1, kPhaseRunning = 2, kPhaseStopping = 3 };
 
 using GroupByNumber = std::function<WZGroup*(int number)>;
 
+// A group whose listed member groups stand as branches of their own under its branch; otherwise
+// their phases merge with the group's by name.
+bool IsShowingHierarchy(const WZGroup& group);
+void ToggleShowHierarchy(WZGroup& group);
+
 // The branches of the top groups of the list that have records, sorted by display name; phases in
 // each branch sorted by name, records hidden from the bar left out.
 std::vector<PhaseTreeItem> BuildPhaseTree(const CObList& objects);

@@ -9,6 +9,7 @@
 #include "objects/WZLayer.h"
 
 #include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -39,20 +40,52 @@ void SortList(CObList& list, int d, WZGroup* parent)
     }
 }
 
-void EnterColour(std::vector<WZGroup::ColorEntry>& table, COLORREF colour, WZObject* object)
+// Each colour's swatch by colour: a large group holds thousands of colours.
+using SwatchIndex = std::unordered_map<COLORREF, std::size_t>;
+
+void EnterColour(std::vector<WZGroup::ColorEntry>& table, SwatchIndex& index, COLORREF colour, WZObject* object)
 {
-    for (auto& entry : table) {
-        if (entry.colour == colour) {
-            entry.objects.push_back(object);
-            return;
-        }
-    }
-    table.push_back({colour, {object}});
+    const auto [at, added] = index.try_emplace(colour, table.size());
+    if (added)
+        table.push_back({colour, {object}});
+    else
+        table[at->second].objects.push_back(object);
 }
 
 bool IsMarked(const WZObject& object)
 {
     return (object.mFlags4 & qvx::kFlag4Selected) != 0;
+}
+
+void CollectMarkedColorsInto(const WZGroup& group, std::vector<WZGroup::ColorEntry>& table, SwatchIndex& index,
+                             BOOL lines, BOOL fronts, BOOL backs)
+{
+    const auto enter = [&](WZObject* object) {
+        if (lines)
+            EnterColour(table, index, object->GetLineColor(), object);
+        if (fronts && object->HasFill())
+            EnterColour(table, index, object->GetFillColor(), object);
+        if (backs && object->HasBackColor())
+            EnterColour(table, index, object->GetBackColor(), object);
+    };
+    for (POSITION pos = group.mMembers.GetHeadPosition(); pos != nullptr;) {
+        auto* member = static_cast<WZObject*>(group.mMembers.GetNext(pos));
+        if (member->GetKind() == qvx::kKindGroup)
+            CollectMarkedColorsInto(static_cast<const WZGroup&>(*member), table, index, lines, fronts, backs);
+        else if (IsMarked(*member))
+            enter(member);
+    }
+    if (group.mAttachedObjects == nullptr)
+        return;
+    for (POSITION pos = group.mAttachedObjects->GetHeadPosition(); pos != nullptr;) {
+        auto* attached = static_cast<WZObject*>(group.mAttachedObjects->GetNext(pos));
+        if (!IsMarked(*attached))
+            continue;
+        if (attached->GetKind() == qvx::kKindGroup)
+            CollectMarkedColorsInto(static_cast<const WZGroup&>(*attached), table, index, lines, fronts, backs);
+        else
+            enter(attached);
+    }
 }
 
 // A member's solid: a member group answers with its converted copy.
@@ -88,32 +121,10 @@ void WZGroup::SortAlongViewAxis(int d)
 
 void WZGroup::CollectMarkedColors(std::vector<ColorEntry>& table, BOOL lines, BOOL fronts, BOOL backs) const
 {
-    const auto enter = [&](WZObject* object) {
-        if (lines)
-            EnterColour(table, object->GetLineColor(), object);
-        if (fronts && object->HasFill())
-            EnterColour(table, object->GetFillColor(), object);
-        if (backs && object->HasBackColor())
-            EnterColour(table, object->GetBackColor(), object);
-    };
-    for (POSITION pos = mMembers.GetHeadPosition(); pos != nullptr;) {
-        auto* member = static_cast<WZObject*>(mMembers.GetNext(pos));
-        if (member->GetKind() == qvx::kKindGroup)
-            static_cast<const WZGroup*>(member)->CollectMarkedColors(table, lines, fronts, backs);
-        else if (IsMarked(*member))
-            enter(member);
-    }
-    if (mAttachedObjects == nullptr)
-        return;
-    for (POSITION pos = mAttachedObjects->GetHeadPosition(); pos != nullptr;) {
-        auto* attached = static_cast<WZObject*>(mAttachedObjects->GetNext(pos));
-        if (!IsMarked(*attached))
-            continue;
-        if (attached->GetKind() == qvx::kKindGroup)
-            static_cast<const WZGroup*>(attached)->CollectMarkedColors(table, lines, fronts, backs);
-        else
-            enter(attached);
-    }
+    SwatchIndex index;
+    for (std::size_t i = 0; i < table.size(); ++i)
+        index.try_emplace(table[i].colour, i);
+    CollectMarkedColorsInto(*this, table, index, lines, fronts, backs);
 }
 
 WZObject* WZGroup::ConvertWoodLines()

@@ -1,5 +1,9 @@
 #include "render3d/FrameSeries.h"
 
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
 #include <glob.h>
 #include <sys/stat.h>
 
@@ -35,7 +39,42 @@ bool AnyFileMatches(const std::string& pattern)
     return any;
 }
 
+bool IsFrameName(const std::string& name, const std::string& prefix)
+{
+    if (name.size() != prefix.size() + kFrameDigits + 4 || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (int i = 0; i < kFrameDigits; ++i)
+        if (std::isdigit(static_cast<unsigned char>(name[prefix.size() + i])) == 0)
+            return false;
+    const std::string extension = name.substr(prefix.size() + kFrameDigits);
+    return extension == ".bmp" || extension == ".jpg";
+}
+
 } // namespace
+
+int DeleteFrameFiles(const std::string& folderAndPrefix)
+{
+    const std::size_t slash = folderAndPrefix.rfind('/');
+    if (slash == std::string::npos)
+        return 0;
+    const std::string folder = folderAndPrefix.substr(0, slash + 1);
+    const std::string prefix = folderAndPrefix.substr(slash + 1);
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    int deleted = 0;
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::filesystem::directory_entry& entry = *entries;
+        std::error_code kind;
+        if (!std::filesystem::is_regular_file(entry.symlink_status(kind)) || kind)
+            continue;
+        if (!IsFrameName(entry.path().filename().string(), prefix))
+            continue;
+        std::error_code removed;
+        if (std::filesystem::remove(entry.path(), removed))
+            ++deleted;
+    }
+    return deleted;
+}
 
 int NextFrameNumber(const std::string& folderAndPrefix, const std::string& extension)
 {

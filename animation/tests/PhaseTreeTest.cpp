@@ -9,6 +9,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -115,6 +117,63 @@ TEST_F(PhaseTreeTest, MarkedMemberGroupsMergeTheirPhasesByName)
     EXPECT_EQ(tree[0].children[0].text, "First phase");
     EXPECT_EQ(tree[0].children[0].groups, (std::vector<int>{1, 2}));
     EXPECT_EQ(tree[0].children[1].text, "Open");
+}
+
+TEST_F(PhaseTreeTest, ShowingTheHierarchyGivesEachMarkedMemberItsOwnBranchAndOneClickStartsEveryGroupListed)
+{
+    WZGroup& station = Top(1, "Station");
+    WZAnimation& stationRecord = Record(station, "First phase");
+    auto* door = new WZGroup();
+    door->SetNumber(2);
+    door->mName = "Door";
+    door->mGroupFlags |= 0x0200;
+    WZAnimation& doorRecord = Record(*door, "First phase");
+    Record(*door, "Open");
+    auto* handle = new WZGroup();
+    handle->SetNumber(3);
+    handle->mName = "Handle";
+    handle->mGroupFlags |= 0x0001;
+    Record(*handle, "Turn");
+    door->AddMember(handle);
+    station.AddMember(door);
+    const std::map<int, WZGroup*> all = {{1, &station}, {2, door}, {3, handle}};
+    const qvx::GroupByNumber finder = [&all](int number) { return all.count(number) != 0 ? all.at(number) : nullptr; };
+    const auto build = [&] {
+        if (list.IsEmpty())
+            list.AddTail(&station);
+        return Build();
+    };
+    const auto texts = [](const qvx::PhaseTreeItem& branch) {
+        std::vector<std::string> out;
+        for (const qvx::PhaseTreeItem& child : branch.children)
+            out.push_back(std::string(child.isPhase ? "" : "+") + child.text.Left(child.isPhase ? 99 : 4).GetString());
+        return out;
+    };
+
+    std::vector<qvx::PhaseTreeItem> tree = build();
+    ASSERT_EQ(tree.size(), 1u);
+    EXPECT_EQ(texts(tree[0]), (std::vector<std::string>{"First phase", "Open", "Turn"})) << "hierarchy off: merged";
+    EXPECT_EQ(qvx::ClickPhase(tree[0].children[0], false, finder, nullptr), 2);
+    EXPECT_TRUE(stationRecord.mRunning && doorRecord.mRunning) << "one click starts the phase in both groups";
+
+    qvx::ToggleShowHierarchy(station);
+    EXPECT_TRUE(qvx::IsShowingHierarchy(station));
+    tree = build();
+    ASSERT_EQ(texts(tree[0]), (std::vector<std::string>{"+Door", "First phase"}));
+    const qvx::PhaseTreeItem& doorBranch = tree[0].children[0];
+    EXPECT_EQ(doorBranch.groups, (std::vector<int>{2})) << "the branch stands for the member";
+    EXPECT_EQ(texts(doorBranch), (std::vector<std::string>{"First phase", "Open", "Turn"}));
+    EXPECT_EQ(tree[0].children[1].groups, (std::vector<int>{1}));
+
+    qvx::ToggleShowHierarchy(*door);
+    tree = build();
+    EXPECT_EQ(texts(tree[0].children[0]), (std::vector<std::string>{"First phase", "+Hand", "Open"}));
+
+    qvx::ToggleShowHierarchy(station);
+    EXPECT_FALSE(qvx::IsShowingHierarchy(station));
+    tree = build();
+    EXPECT_EQ(texts(tree[0]), (std::vector<std::string>{"First phase", "+Hand", "Open"}))
+        << "the door's phases merge again; its own hierarchy still shows";
 }
 
 TEST_F(PhaseTreeTest, OneClickStartsThePhaseOnceInEveryGroupListed)

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -13,6 +17,7 @@
 #include <vector>
 
 #include "animation/ThrottleReportRing.h"
+#include "animation/WZAnimation.h"
 #include "animation/WZRollingStockData.h"
 #include "app/AppMessages.h"
 #include "app/frame/ChildFrame.h"
@@ -40,6 +45,7 @@
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
 #include "track/turnout/WZTurnout.h"
+#include "ui/animation/AnimationBar.h"
 #include "ui/animation/C3DAdjustDlg.h"
 #include "ui/animation/ThrottleDlg.h"
 
@@ -935,6 +941,176 @@ TEST_F(View3DTest, ThrottleReportsSetTheBrakeButtonAndAVideoTakesOneFrameInOvers
     EXPECT_TRUE(TheClock().IsFixedStep());
     view->StopVideoClock();
     EXPECT_FALSE(TheClock().IsFixedStep());
+}
+
+// The Animations bar of a station whose door (a marked member group) shares its first phase: the
+// pop-up over the station's branch offers "Show hierarchy", which gives the door a branch of its own
+// and is kept in the plan; a click on a phase while the calculation thread holds the document waits
+// a second, then is dropped with a word in the status bar.
+TEST_F(View3DTest, TheBarsPopUpShowsAGroupsHierarchyAndABusyClickIsDropped)
+{
+    ASSERT_TRUE(Start());
+    CDocInfo& info = Doc().Info();
+    const auto group = [&info](const char* name, const char* phase) {
+        auto* made = new WZGroup(&info);
+        made->SetName(name);
+        made->SetLayer(info.mCurrentLayer, FALSE);
+        made->mAnimations = new CObList;
+        auto* record = new WZAnimation();
+        record->mPhase = phase;
+        record->mPeriod = 10;
+        record->mDelta = 0.1;
+        made->mAnimations->AddTail(record);
+        return made;
+    };
+    WZGroup* station = group("Station", "First phase");
+    WZGroup* door = group("Door", "First phase");
+    door->SetAllowPiggybacks(TRUE);
+    station->AddMember(door);
+    info.AssignObjectNumber(station, TRUE, nullptr);
+    info.AddObject(station, FALSE, TRUE);
+    info.mIn3DMode = true;
+    CAnimationBar* bar = Main().AnimationBar();
+    ASSERT_NE(bar, nullptr);
+    bar->Rebuild(&info, nullptr);
+    CTreeCtrl& tree = bar->Tree();
+    const HTREEITEM branch = tree.GetRootItem();
+    ASSERT_NE(branch, nullptr);
+    ASSERT_EQ(tree.GetNextSiblingItem(tree.GetChildItem(branch)), nullptr) << "one phase item for both groups";
+
+    CMenu phaseMenu;
+    phaseMenu.CreatePopupMenu();
+    bar->ExtendMenuFor(tree.GetChildItem(branch), &phaseMenu);
+    EXPECT_EQ(phaseMenu.GetMenuItemCount(), 0) << "nothing for a phase";
+    const auto offered = [&](UINT tick) {
+        CMenu menu;
+        menu.CreatePopupMenu();
+        bar->ExtendMenuFor(tree.GetRootItem(), &menu);
+        CString text;
+        menu.GetMenuString(0, text, MF_BYPOSITION);
+        EXPECT_STREQ(text.GetString(), "Show hierarchy");
+        EXPECT_EQ(menu.GetMenuItemID(0), CAnimationBar::kShowHierarchy);
+        EXPECT_EQ(menu.GetMenuState(0, MF_BYPOSITION) & MF_CHECKED, tick);
+        EXPECT_NE(menu.GetMenuState(1, MF_BYPOSITION) & MF_SEPARATOR, 0u);
+    };
+    offered(MF_UNCHECKED);
+    info.mModified = false;
+    bar->SendMessage(WM_COMMAND, CAnimationBar::kShowHierarchy, 0);
+    EXPECT_TRUE(station->GetFlag1Bit0400()) << "the station shows its hierarchy";
+    EXPECT_TRUE(info.mModified) << "the plan keeps it";
+    const HTREEITEM doorBranch = tree.GetChildItem(tree.GetRootItem());
+    ASSERT_NE(doorBranch, nullptr);
+    EXPECT_EQ(tree.GetItemText(doorBranch).Find("Door"), 0);
+    EXPECT_EQ(tree.GetItemText(tree.GetChildItem(doorBranch)), "First phase");
+    offered(MF_CHECKED);
+
+    // The calculation thread steps the records: a click waits for it no longer than a second.
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    std::thread step([&] {
+        info.mDocumentMutex.Lock();
+        held = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        info.mDocumentMutex.Unlock();
+    });
+    while (!held)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const HTREEITEM phase = tree.GetNextSiblingItem(doorBranch);
+    ASSERT_NE(phase, nullptr);
+    const auto before = std::chrono::steady_clock::now();
+    const bool clicked = bar->ClickItem(phase, false);
+    const auto waited = std::chrono::steady_clock::now() - before;
+    release = true;
+    step.join();
+    EXPECT_FALSE(clicked);
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    auto* status = dynamic_cast<CWZStatusBar*>(Main().GetDlgItem(CWZStatusBar::kBarId));
+    ASSERT_NE(status, nullptr);
+    EXPECT_NE(status->GetPaneText(0).Find("busy"), -1) << status->GetPaneText(0).GetString();
+    EXPECT_FALSE(static_cast<WZAnimation*>(station->mAnimations->GetHead())->mRunning);
+    EXPECT_TRUE(bar->ClickItem(phase, false)) << "free again, the click starts the phase";
+    EXPECT_TRUE(static_cast<WZAnimation*>(station->mAnimations->GetHead())->mRunning);
+    info.mIn3DMode = false;
+    bar->Clear();
+}
+
+// Videos of the 3D view: 95 frames at 30 a second show "Recording...  0:03"; where ffprobe and ffmpeg
+// are installed, they decode every frame, and the last decoded frame is the drawn one byte for byte
+// (uncompressed) or close to it (Motion JPEG, PSNR at least 35 dB).
+TEST_F(View3DTest, AVideoCountsItsSecondsAndOutsidePlayersDecodeTheDrawnFrames)
+{
+    COpenGLView* view = nullptr;
+    StraightIn3D(view);
+    if (view == nullptr)
+        return;
+    auto* program = dynamic_cast<CQvxView3D*>(view);
+    ASSERT_NE(program, nullptr);
+    const bool players = std::system("command -v ffprobe >/dev/null 2>&1 && command -v ffmpeg >/dev/null 2>&1") == 0;
+    const auto output = [](const std::string& command) {
+        std::string out;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (pipe == nullptr)
+            return out;
+        char buffer[65536];
+        for (std::size_t n = 0; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            out.append(buffer, n);
+        ::pclose(pipe);
+        return out;
+    };
+    const qvx::test::TempFolder folder{"qvx-view-video-"};
+    CWZPreferences::Instance()->mAVIFramesPerSecond = 30;
+    constexpr int kFrames = 95;
+    for (const int codec : {0, 1}) {
+        SCOPED_TRACE(codec);
+        const std::string path = folder.File("run" + std::to_string(codec) + ".avi");
+        // The video takes the size of the frame last drawn.
+        view->RequestRedraw();
+        ASSERT_TRUE(view->RenderFrame());
+        ASSERT_TRUE(program->StartRecording(path.c_str(), codec, 90));
+        for (int i = 0; i < kFrames; ++i) {
+            view->RequestRedraw();
+            ASSERT_TRUE(view->RenderFrame());
+        }
+        auto* status = dynamic_cast<CWZStatusBar*>(Main().GetDlgItem(CWZStatusBar::kBarId));
+        ASSERT_NE(status, nullptr);
+        EXPECT_STREQ(status->GetPaneText(0).GetString(), "Recording...  0:03");
+        const int width = view->CaptureWidth();
+        const int height = view->CaptureHeight();
+        const std::vector<std::uint32_t> drawn = view->CapturedPixels();
+        EXPECT_GT(Inked(drawn), 0) << "the straight is in the picture";
+        program->StopRecording(CString());
+        ASSERT_TRUE(std::filesystem::exists(path));
+        if (!players)
+            continue;
+        EXPECT_EQ(output("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                         "stream=nb_frames,nb_read_frames -of csv=p=0 '" + path + "'"),
+                  std::to_string(kFrames) + "," + std::to_string(kFrames) + "\n");
+        const std::string raw = output("ffmpeg -v error -i '" + path + "' -f rawvideo -pix_fmt bgr24 -");
+        const std::size_t frameBytes = static_cast<std::size_t>(width) * height * 3;
+        ASSERT_EQ(raw.size(), frameBytes * kFrames);
+        ASSERT_EQ(drawn.size(), static_cast<std::size_t>(width) * height);
+        int differing = 0;
+        double squares = 0.0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                // Drawn bottom row first as B, G, R, unused; decoded top row first as B, G, R.
+                const std::uint32_t pixel = drawn[static_cast<std::size_t>(height - 1 - y) * width + x];
+                const std::size_t at = frameBytes * (kFrames - 1) + 3 * (static_cast<std::size_t>(y) * width + x);
+                for (int c = 0; c < 3; ++c) {
+                    const int d = static_cast<std::uint8_t>(raw[at + c]) - static_cast<int>((pixel >> (8 * c)) & 0xFF);
+                    differing += d != 0 ? 1 : 0;
+                    squares += static_cast<double>(d) * d;
+                }
+            }
+        }
+        if (codec == 0) {
+            EXPECT_EQ(differing, 0);
+        } else {
+            const double mse = squares / static_cast<double>(frameBytes);
+            EXPECT_GE(mse > 0.0 ? 10.0 * std::log10(255.0 * 255.0 / mse) : 99.0, 35.0);
+        }
+    }
 }
 
 // Mesa's selection mode keeps two buffers of its own once a context has picked, and the driver

@@ -3,9 +3,11 @@
 # the command line; its pop-up chooses it as the moving object. The 3D View button shows it in 3D with a
 # throttle beside the view and its phase in the Animations bar; a right click on the engine makes the camera
 # follow it (Alt+1 turns following off and on again), which its phase then moves along its line while it keeps
-# its place in the picture; the bar lets it come to rest and stops it; the throttle's Follow box, ticked,
+# its place in the picture; the bar lets it come to rest and stops it, and its pop-up over the engine's
+# branch chooses "Show hierarchy"; the throttle's Follow box, ticked,
 # stops and starts following it again; the slider dragged to its end runs the train (the 3D picture keeps
-# changing, the needle runs to the right, the odometer counts), Record 3D writes a short video and, with the
+# changing, the needle runs to the right, the odometer counts), Record 3D writes a short video (nothing
+# while its codec choice is cancelled) and, with the
 # Options' picture series chosen, numbered JPEG frames after those already in the folder, the slider back to
 # its start with Brake held stops the train (the picture settles), and End on the momentum slider sets the
 # plan's momentum to its highest; in anaglyph stereo the Stereo > Adjust window's separation
@@ -16,7 +18,9 @@
 # Undo); its sheet's Animation page adds a phase "Wave" with a rotating step (Undo takes it away, Redo
 # brings it back); the group editor (Alt+Shift+Enter) unticks and ticks its plate in the member tree, shows
 # it alone and turns its red plate green; the saved file holds it
-# there as a locomotive with the new step, the green plate, the plan's momentum and "Only show object", and the video is a well-formed RIFF file with frames and an index.
+# there as a locomotive with the new step, the green plate, the plan's momentum, "Only show object" and
+# the engine's hierarchy shown, and the video is a well-formed RIFF file with frames and an index, which
+# ffprobe and mediainfo (where installed) count alike; identify reads every new frame picture.
 # A second plan holds two coupled cars, one standing on a turnout: a Shift+click on it in 3D uncouples
 # them and leaves the turnout as it was (the saved file says so).
 # Arguments: qvx and the train plan program.
@@ -178,6 +182,17 @@ wait_seconds 10 find_state "#5070A0" || fail "the phase did not stop"
 wait_seconds 30 picture_still || fail "the engine did not stand after its phase" "$work/pixels.log"
 cp "$work/still.png" "$work/in3d.png"
 
+# A right click on the engine's branch (the row above its phase) opens the bar's pop-up with "Show
+# hierarchy" above the bar's own items; chosen, the engine shows its hierarchy, which the saved plan keeps.
+popup_region="120x40+$((state_x + 12))+$((state_y - 17))"
+grab_region "$popup_region" "$work/bar_before_popup.png"
+xdotool mousemove $((state_x + 12)) $((state_y - 17)) click 3
+wait_seconds 10 changed_from "$work/bar_before_popup.png" "$popup_region" 300 || fail "no pop-up over the engine's branch"
+grab_region "220x120+$((state_x - 40))+$((state_y - 40))" "$work/bar_popup.png"
+xdotool mousemove $((state_x + 40)) $((state_y - 8)) click 1
+popup_gone() { ! changed_from "$work/bar_before_popup.png" "$popup_region" 60; }
+wait_seconds 10 popup_gone || fail "the pop-up did not close"
+
 # The engine stands: the throttle's needle rests at the slider's left end in the light grey, and its
 # odometer (Show Odometers is on) reads what the engine has run. The engine is followed (right click,
 # Alt+1), so the throttle's Follow box is ticked: a click stops following (the box clears: it shows
@@ -219,7 +234,8 @@ wait_seconds 30 picture_changed "$work/in3d.png" || fail "the train did not move
 wait_seconds 20 changed_from "$work/odometer0.png" "$(odometer_region)" 8 || fail "the odometer did not count"
 
 # Record 3D, two buttons right of the 3D View button: cancelled, it records nothing and the next press
-# asks again; then a file name, the codec choice's OK (frames uncompressed), two seconds of running,
+# asks again; the codec choice cancelled writes no video either; then a file name, the codec choice's
+# OK (frames uncompressed), two seconds of running,
 # the button again ends the video, and the video's path is kept as the AVI path setting.
 xdotool mousemove $((X + 320)) $((Y + 67)) click 1
 wait_seconds 20 dialog_up || fail "Record 3D asked for no file"
@@ -227,6 +243,14 @@ xdotool key Escape
 wait_seconds 20 caption_active || fail "the cancelled Record 3D dialog did not close"
 xdotool mousemove $((X + 320)) $((Y + 67)) click 1
 wait_seconds 20 dialog_up || fail "Record 3D asked for no file after a cancel"
+xdotool type --delay 20 "$video"
+xdotool key Return
+sleep 1
+xdotool key Escape
+wait_seconds 20 caption_active || fail "the cancelled codec choice did not close"
+[ ! -e "$video" ] || fail "a cancelled codec choice wrote a video"
+xdotool mousemove $((X + 320)) $((Y + 67)) click 1
+wait_seconds 20 dialog_up || fail "Record 3D asked for no file after the codec choice was cancelled"
 xdotool type --delay 20 "$video"
 xdotool key Return
 sleep 1
@@ -536,6 +560,7 @@ read -r _ name _ rolling _ loco _ px _ <"$work/after.txt"
 awk -v x="$px" 'BEGIN { exit !(x > 0.45 && x < 3.0) }' || fail "the saved engine stands at x $px, not farther along"
 grep -q "^colours Engine 14C814 " "$work/after.txt" || fail "the saved engine's plate is not green: $(cat "$work/after.txt")"
 grep -q "^editor boxes 1 " "$work/after.txt" || fail "the plan did not keep Only show object: $(cat "$work/after.txt")"
+grep -q "^hierarchy Engine 1$" "$work/after.txt" || fail "the plan did not keep Show hierarchy: $(cat "$work/after.txt")"
 grep -q "steps First phase=1@[0-9.]*;Wave=0@-0.174533; braking 25 momentum 109$" "$work/after.txt" ||
     fail "the saved engine has not its new step and braking factor, or the plan its momentum: $(cat "$work/after.txt")"
 
@@ -564,6 +589,23 @@ assert frames > 0 and len(found[b'00db']) == frames, (frames, len(found.get(b'00
 assert found[b'idx1'][0][1] == 16 * frames
 print('frames', frames)
 PY
+# Outside readers, where installed: ffprobe decodes as many frames of the recorded view as the file
+# lists, at 30 a second, and mediainfo counts the same; identify reads every numbered frame written.
+if command -v ffprobe >/dev/null; then
+    ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=codec_name,r_frame_rate,nb_frames,nb_read_frames \
+        -of csv=p=0 "$video" >"$work/ffprobe.txt" 2>&1
+    IFS=, read -r codec rate listed decoded <"$work/ffprobe.txt"
+    [ "$codec $rate" = "rawvideo 30/1" ] && [ "${listed:-0}" -gt 0 ] && [ "$listed" = "$decoded" ] &&
+        [ "$listed" = "$(awk '{ print $2 }' "$work/video.txt")" ] || fail "ffprobe reads the video otherwise" "$work/ffprobe.txt"
+    if command -v mediainfo >/dev/null; then
+        [ "$(mediainfo --Inform='Video;%FrameCount%' "$video")" = "$listed" ] || fail "mediainfo counts other frames"
+    fi
+fi
+n=124
+while printf -v frame '%s/Frame%05d.jpg' "$frames" "$n" && [ -e "$frame" ]; do
+    [ "$(/usr/bin/identify -format %m "$frame" 2>/dev/null)" = JPEG ] || fail "$frame is no picture identify reads"
+    n=$((n + 1))
+done
 # Two cars coupled, the blue one standing on a turnout: in 3D a Shift+click on the blue car uncouples it
 # from the yellow one behind it, and the turnout under it is not thrown.
 coupled="$work/coupled.qvx"

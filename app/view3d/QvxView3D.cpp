@@ -458,8 +458,10 @@ bool CQvxView3D::StartFrameSeries()
     const bool bmp = prefs->mRecordFileAsBMP != 0;
     series.extension = bmp ? "bmp" : "jpg";
     series.type = bmp ? 0 : qvx::view3d::kPictureJpeg;
-    // Overwriting starts at 0; otherwise the series goes on after the frames already there.
-    series.next = prefs->mDeleteAllFrameFiles != 0 ? 0 : qvx::view3d::NextFrameNumber(series.base, series.extension);
+    // Clearing the old frames starts at 0; otherwise the series goes on after the frames already there.
+    if (prefs->mDeleteAllFrameFiles != 0)
+        qvx::view3d::DeleteFrameFiles(series.base);
+    series.next = qvx::view3d::NextFrameNumber(series.base, series.extension);
     series.framesPerSecond = prefs->mAVIFramesPerSecond > 0 ? prefs->mAVIFramesPerSecond : 30;
     mFrameSeries = series;
     mShownSeconds = -1;

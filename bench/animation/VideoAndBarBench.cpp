@@ -1,10 +1,12 @@
-// Recording the 3D view (frames a second into a video beside the temporary folder) and refilling the
-// Animations bar of a large plan.
+// Recording the 3D view (frames a second into a video beside the temporary folder), refilling the
+// Animations bar of a large plan and the group editor's swatches of a large group.
 
 #include "animation/PhaseTree.h"
 #include "animation/WZAnimation.h"
 #include "codecs/AviWriter.h"
+#include "objects/ObjectKinds.h"
 #include "objects/WZGroup.h"
+#include "objects/WZPoint.h"
 
 #include <benchmark/benchmark.h>
 
@@ -108,5 +110,28 @@ void BM_AnimationBarRebuild(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AnimationBarRebuild)->Unit(benchmark::kMillisecond);
+
+// The group editor's swatches of a group of 20,000 marked members, their line colours drawn from as
+// many distinct colours as the argument says; fronts and backs ticked too.
+void BM_GroupEditorSwatches(benchmark::State& state)
+{
+    const int colours = static_cast<int>(state.range(0));
+    WZGroup group;
+    for (int i = 0; i < 20000; ++i) {
+        auto* point = new WZPoint();
+        point->SetLineColor(static_cast<COLORREF>((i % colours) * 2654435761u & 0xFFFFFFu));
+        point->mFlags4 |= qvx::kFlag4Selected;
+        group.AddMember(point);
+    }
+    std::size_t swatches = 0;
+    for (auto _ : state) {
+        std::vector<WZGroup::ColorEntry> table;
+        group.CollectMarkedColors(table, TRUE, TRUE, TRUE);
+        swatches = table.size();
+        benchmark::DoNotOptimize(table.data());
+    }
+    state.counters["swatches"] = static_cast<double>(swatches);
+}
+BENCHMARK(BM_GroupEditorSwatches)->Arg(16)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace

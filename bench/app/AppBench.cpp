@@ -1,11 +1,17 @@
 // The shell on the memory desktop: start to the first painted plan view (goal under 1 s), one idle
-// call once started (under 50 us), and one timer tick over 1,000 waiting timed messages (under 1 ms).
+// call once started (under 50 us), one timer tick over 1,000 waiting timed messages (under 1 ms), and
+// the Animations bar filled for 2,000 animated groups of five phases (under 50 ms).
 
 #include <benchmark/benchmark.h>
 
 #include "app/QvxApp.h"
 #include "bench/app/BenchShell.h"
+#include "animation/WZAnimation.h"
 #include "app/frame/MainFrame.h"
+#include "document/CDocInfo.h"
+#include "document/QvxDoc.h"
+#include "objects/WZGroup.h"
+#include "ui/animation/AnimationBar.h"
 #include "foundation/TimedMsg.h"
 #include "foundation/ZelThread.h"
 #include "platform/mfc/View.h"
@@ -86,5 +92,44 @@ void BM_TimerTickOverThousandMessages(benchmark::State& state)
         benchmark::DoNotOptimize(queue.PostDue(poster, 1000.0)); // none due: the whole list is walked
 }
 BENCHMARK(BM_TimerTickOverThousandMessages)->Unit(benchmark::kMicrosecond);
+
+// The bar's tree filled anew, items, state images and all, as on entering 3D.
+void BM_AnimationBarFill(benchmark::State& state)
+{
+    Environment environment;
+    CQvxApp app;
+    StartUp(app);
+    CQvxDoc* doc = app.GetActiveDocument();
+    CAnimationBar* bar = app.mMainFrame != nullptr ? app.mMainFrame->AnimationBar() : nullptr;
+    if (doc == nullptr || bar == nullptr) {
+        state.SkipWithError("no plan or no bar");
+        ShutDown(app);
+        return;
+    }
+    CDocInfo& info = doc->Info();
+    for (int g = 0; g < 2000; ++g) {
+        auto* group = new WZGroup(&info);
+        CString name;
+        name.Format("Group %04d", g);
+        group->SetName(name);
+        group->mAnimations = new CObList;
+        for (int p = 0; p < 5; ++p) {
+            auto* record = new WZAnimation();
+            record->mPhase.Format("Phase %d", p);
+            group->mAnimations->AddTail(record);
+        }
+        info.AssignObjectNumber(group, TRUE, nullptr);
+        info.AddObject(group, FALSE, TRUE);
+    }
+    info.mIn3DMode = true;
+    for (auto _ : state)
+        bar->Rebuild(&info, nullptr);
+    state.counters["items"] = static_cast<double>(bar->Tree().GetCount());
+    bar->Clear();
+    info.mIn3DMode = false;
+    info.mModified = false;
+    ShutDown(app);
+}
+BENCHMARK(BM_AnimationBarFill)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -333,6 +338,44 @@ TEST_F(AviWriterTest, WhenTheIndexOfIndexesIsFullTheVideoStopsAndKeepsItsFrames)
     const std::vector<AviChunk> chunks = WalkAvi(ReadAll(path));
     EXPECT_EQ(CountFrames(chunks, "00db"), added);
     EXPECT_EQ(CountFrames(chunks, "ix00"), CountFrames(chunks, "RIFF AVIX") + 1);
+}
+
+} // namespace
+
+namespace {
+
+// A disk that fills up while the video is recorded (the file size limit stands in for it, in a child
+// process): the frame that does not fit stops the video with a reason, the unfinished file never
+// replaces the old one and leaves nothing beside it.
+TEST_F(AviWriterTest, AFullDiskStopsTheVideoAndKeepsTheOldFile)
+{
+    { std::ofstream(path) << "old"; }
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        qvx::AviWriter writer(path);
+        if (!writer.Open({64, 64, 30, qvx::AviCodec::kUncompressed, 90}))
+            _exit(1);
+        const std::vector<std::uint8_t> frame = Pattern(64, 64, 0);
+        int added = 0;
+        while (added < 100 && writer.AddFrame(frame.data(), frame.size(), qvx::AviFrameLayout::kBgraBottomUp))
+            ++added;
+        if (added >= 100 || writer.IsOk() || writer.Error().empty())
+            _exit(2);
+        _exit(writer.Close() ? 3 : 0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not opened, 2: never stopped, 3: a cut-off file was kept";
+    EXPECT_EQ(ReadAll(path), "old");
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        ++files;
+    EXPECT_EQ(files, 1) << "no partial file beside the video";
 }
 
 } // namespace

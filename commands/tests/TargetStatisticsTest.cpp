@@ -155,6 +155,13 @@ TEST_F(TargetStatisticsTest, TheCommandWritesTargetCsvInTheDocumentsFolderAndUnd
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), std::string(qvx::kTargetCsvHeader) + "1,3,100.0,236.220,78.740,78.740,236.220,0.000,68.191\n");
+    // An outside reader: python3's csv finds nine columns on every line.
+    if (std::system("command -v python3 >/dev/null 2>&1") == 0) {
+        const std::string read = "python3 -c 'import csv, sys; rows = list(csv.reader(open(sys.argv[1], newline=\"\")));"
+                                 " sys.exit(0 if len(rows) == 2 and all(len(r) == 9 for r in rows) else 1)' '" +
+                                 path + "'";
+        EXPECT_EQ(std::system(read.c_str()), 0) << path;
+    }
     EXPECT_EQ(Info().mObjects.Find(group), nullptr) << "a measured copy takes the group's place";
     ASSERT_EQ(Info().mSelection.GetCount(), 1);
     auto* copy = dynamic_cast<WZGroup*>(static_cast<WZObject*>(Info().mSelection.GetHead()));

@@ -10,6 +10,7 @@
 
 #include "platform/user/ControlImpl.h"
 #include "platform/user/ScrollBar.h"
+#include "platform/user/State.h"
 #include "platform/user/ItemText.h"
 #include "platform/user/LabelEdit.h"
 #include "platform/user/TreeView.h"
@@ -45,6 +46,8 @@ struct TreeState {
     Node* drop = nullptr;
     std::vector<Node*> visible;
     bool visibleDirty = true;
+    // The scroll range waits while redrawing is off: a fill of thousands of items sets it once.
+    bool scrollDirty = false;
     int top = 0;
     int indent = 19;
     int itemHeight = 0;
@@ -217,6 +220,11 @@ void invalidateRows(HWND h) { InvalidateRect(h, nullptr, TRUE); }
 
 void updateScroll(HWND h, TreeState* st)
 {
+    if (const Window* w = find(h); w != nullptr && w->redrawOff) {
+        st->scrollDirty = true;
+        return;
+    }
+    st->scrollDirty = false;
     int n = static_cast<int>(visibleNodes(st).size());
     SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, n - 1), static_cast<UINT>(pageRows(h, st)), st->top, 0};
     SetScrollInfo(h, SB_VERT, &si, TRUE);
@@ -954,6 +962,12 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     }
     case WM_MOUSEWHEEL: scrollTo(h, st, st->top - static_cast<SHORT>(HIWORD(wp)) / WHEEL_DELTA * 3); return 0;
+    case WM_SETREDRAW: {
+        const LRESULT result = DefWindowProc(h, msg, wp, lp);
+        if (wp && st->scrollDirty)
+            updateScroll(h, st);
+        return result;
+    }
     default: return treeMessage(h, st, msg, wp, lp);
     }
 }

@@ -46,3 +46,27 @@ TEST(FrameSeriesTest, APrefixWithPatternCharactersIsTakenLiterally)
     EXPECT_EQ(qvx::view3d::NextFrameNumber((folder / "Take*1").string(), "jpg"), 8);
     EXPECT_EQ(qvx::view3d::NextFrameNumber((folder / "Take?1").string(), "jpg"), 0);
 }
+
+TEST(FrameSeriesTest, ClearingASeriesDeletesOnlyItsOwnFrameFiles)
+{
+    qvx::test::TempFolder folder{"qvx-frames-"};
+    qvx::test::TempFolder elsewhere{"qvx-frames-kept-"};
+    for (const char* name : {"00000.jpg", "00001.bmp", "Take00002.jpg", "00003.png", "holiday.jpg", "0001.jpg",
+                             "000001.jpg", "00004.jpg.txt"})
+        Touch(folder / name);
+    Touch(elsewhere / "00009.jpg");
+    std::filesystem::create_symlink(elsewhere / "00009.jpg", folder / "00005.jpg");
+    std::filesystem::create_directory(folder / "00006.jpg");
+    // An empty prefix: only the five-digit frames go, not every picture of the folder.
+    EXPECT_EQ(qvx::view3d::DeleteFrameFiles((folder / "").string()), 2);
+    for (const char* kept : {"Take00002.jpg", "00003.png", "holiday.jpg", "0001.jpg", "000001.jpg", "00004.jpg.txt",
+                             "00006.jpg"})
+        EXPECT_TRUE(std::filesystem::exists(folder / kept)) << kept;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "00005.jpg")) << "a link is never followed nor deleted";
+    EXPECT_TRUE(std::filesystem::exists(elsewhere / "00009.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "00000.jpg"));
+
+    EXPECT_EQ(qvx::view3d::DeleteFrameFiles((folder / "Take").string()), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder / "Take00002.jpg"));
+    EXPECT_EQ(qvx::view3d::DeleteFrameFiles((folder / "missing" / "Take").string()), 0) << "no folder, nothing to do";
+}

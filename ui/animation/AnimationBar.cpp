@@ -8,6 +8,9 @@
 #include "platform/user/ImageList.h"
 #include "render3d/OpenGLView.h"
 
+#include <memory>
+#include <unordered_map>
+
 IMPLEMENT_DYNCREATE(CAnimationBar, SECControlBar)
 
 BEGIN_MESSAGE_MAP(CAnimationBar, SECControlBar)
@@ -17,11 +20,13 @@ BEGIN_MESSAGE_MAP(CAnimationBar, SECControlBar)
     ON_NOTIFY(NM_CLICK, CAnimationBar::kTreeId, OnTreeClick)
     ON_NOTIFY(TVN_BEGINLABELEDITA, CAnimationBar::kTreeId, OnTreeBeginLabelEdit)
     ON_NOTIFY(TVN_ENDLABELEDITA, CAnimationBar::kTreeId, OnTreeEndLabelEdit)
+    ON_COMMAND(CAnimationBar::kShowHierarchy, ToggleHierarchy)
 END_MESSAGE_MAP()
 
 namespace {
 
 constexpr int kImageSize = 16;
+constexpr const char* kBusyText = "The animation is busy: click again";
 
 // The state images 1, 2 and 3: a slate square (stopped), a green triangle (running) and an amber
 // bar pair (coming to rest), on a transparent ground.
@@ -44,6 +49,18 @@ HIMAGELIST MakeStateImages()
         data.images.push_back(std::move(pixels));
     }
     return user::CreateImageListFromData(data);
+}
+
+void IndexGroups(const CObList& objects, std::unordered_map<int, WZGroup*>& groups)
+{
+    for (POSITION pos = objects.GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(objects.GetNext(pos));
+        if (object == nullptr || object->GetKind() != qvx::kKindGroup)
+            continue;
+        auto* group = static_cast<WZGroup*>(object);
+        groups.try_emplace(group->GetNumber(), group);
+        IndexGroups(group->Members(), groups);
+    }
 }
 
 } // namespace
@@ -97,8 +114,11 @@ void CAnimationBar::Rebuild(CDocInfo* doc, CWnd* view)
     mItems = qvx::BuildPhaseTree(*doc->mCurrentList);
     if (mTree.m_hWnd == nullptr)
         return;
+    // Drawn and measured once when filled, not after each of thousands of items.
+    mTree.SetRedraw(FALSE);
     InsertItems(mItems, TVI_ROOT);
     UpdateItemStates();
+    mTree.SetRedraw(TRUE);
 }
 
 void CAnimationBar::InsertItems(const std::vector<qvx::PhaseTreeItem>& items, HTREEITEM parent)
@@ -130,12 +150,14 @@ const qvx::PhaseTreeItem* CAnimationBar::ItemOf(HTREEITEM item) const
 
 qvx::GroupByNumber CAnimationBar::GroupFinder() const
 {
-    CDocInfo* doc = mDoc;
-    return [doc](int number) -> WZGroup* {
-        if (doc == nullptr)
-            return nullptr;
-        WZObject* found = doc->FindObjectByNumber(qvx::kKindGroup, number, true, nullptr, nullptr, nullptr);
-        return dynamic_cast<WZGroup*>(found);
+    // One walk of the plan's groups, nested ones too, answers every item asked about: a large plan
+    // has thousands of phase items.
+    auto groups = std::make_shared<std::unordered_map<int, WZGroup*>>();
+    if (mDoc != nullptr && mDoc->mCurrentList != nullptr)
+        IndexGroups(*mDoc->mCurrentList, *groups);
+    return [groups](int number) -> WZGroup* {
+        const auto found = groups->find(number);
+        return found != groups->end() ? found->second : nullptr;
     };
 }
 
@@ -163,7 +185,7 @@ bool CAnimationBar::ClickItem(HTREEITEM item, bool shift)
         return false;
     // The calculation thread steps the records under this lock; a click never hangs the program on it.
     if (!mDoc->mDocumentMutex.TryLock(kLockWaitMs)) {
-        mDoc->Services().ShowStatusText("The animation is busy: click again", 3000);
+        mDoc->Services().ShowStatusText(kBusyText, 3000);
         return false;
     }
     qvx::DocumentAnimationEvents events(*mDoc);
@@ -188,6 +210,53 @@ void CAnimationBar::OnTreeClick(NMHDR*, LRESULT* result)
     if (item == nullptr || (flags & (TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON | TVHT_ONITEMICON)) == 0)
         return;
     ClickItem(item, ::GetKeyState(VK_SHIFT) < 0);
+}
+
+void CAnimationBar::OnExtendContextMenu(CMenu* menu)
+{
+    mMenuGroup = 0;
+    if (mTree.m_hWnd == nullptr)
+        return;
+    const DWORD where = ::GetMessagePos();
+    CPoint point(static_cast<short>(LOWORD(where)), static_cast<short>(HIWORD(where)));
+    mTree.ScreenToClient(&point);
+    UINT flags = 0;
+    const HTREEITEM item = mTree.HitTest(point, &flags);
+    if (item != nullptr && (flags & (TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON | TVHT_ONITEMICON)) != 0)
+        ExtendMenuFor(item, menu);
+}
+
+void CAnimationBar::ExtendMenuFor(HTREEITEM item, CMenu* menu)
+{
+    mMenuGroup = 0;
+    const qvx::PhaseTreeItem* entry = ItemOf(item);
+    if (entry == nullptr || entry->isPhase || entry->groups.empty() || menu == nullptr)
+        return;
+    const WZGroup* group = GroupFinder()(entry->groups.front());
+    if (group == nullptr)
+        return;
+    mMenuGroup = group->GetNumber();
+    const UINT ticked = qvx::IsShowingHierarchy(*group) ? MF_CHECKED : MF_UNCHECKED;
+    menu->InsertMenu(0, MF_BYPOSITION | MF_STRING | ticked, kShowHierarchy, "Show hierarchy");
+    menu->InsertMenu(1, MF_BYPOSITION | MF_SEPARATOR);
+}
+
+void CAnimationBar::ToggleHierarchy()
+{
+    CDocInfo* doc = mDoc;
+    if (doc == nullptr || mMenuGroup == 0)
+        return;
+    if (!doc->mDocumentMutex.TryLock(kLockWaitMs)) {
+        doc->Services().ShowStatusText(kBusyText, 3000);
+        return;
+    }
+    if (WZGroup* group = GroupFinder()(mMenuGroup)) {
+        qvx::ToggleShowHierarchy(*group);
+        // The switch is kept in the plan.
+        doc->MarkModified();
+        Rebuild(doc, mView);
+    }
+    doc->mDocumentMutex.Unlock();
 }
 
 void CAnimationBar::OnTreeBeginLabelEdit(NMHDR*, LRESULT* result)

@@ -19,6 +19,9 @@ public:
     static constexpr UINT kTreeId = 34371;
     // How long a click waits for the calculation thread's step before it is dropped.
     static constexpr DWORD kLockWaitMs = 1000;
+    // The pop-up's "Show hierarchy" on a group's branch: its marked member groups get branches of
+    // their own, or their phases merge into its own again.
+    static constexpr UINT kShowHierarchy = 34401;
 
     // Fills the tree from the document; the view gets the focus after a click and the start of
     // motion. Both stay given until Clear.
@@ -27,6 +30,10 @@ public:
     void UpdateItemStates();
     // A click on the item as the user makes it; false when nothing was done.
     bool ClickItem(HTREEITEM item, bool shift);
+    // The bar's pop-up over an item: a group's branch offers "Show hierarchy", ticked while shown.
+    void ExtendMenuFor(HTREEITEM item, CMenu* menu);
+    // Turns the hierarchy of the group whose branch the pop-up was opened on, and fills the tree again.
+    void ToggleHierarchy();
     CTreeCtrl& Tree() { return mTree; }
     const std::vector<qvx::PhaseTreeItem>& Items() const { return mItems; }
 
@@ -37,6 +44,7 @@ protected:
     afx_msg void OnTreeClick(NMHDR* header, LRESULT* result);
     afx_msg void OnTreeBeginLabelEdit(NMHDR* header, LRESULT* result);
     afx_msg void OnTreeEndLabelEdit(NMHDR* header, LRESULT* result);
+    void OnExtendContextMenu(CMenu* menu) override;
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -50,4 +58,7 @@ private:
     std::vector<qvx::PhaseTreeItem> mItems;
     CDocInfo* mDoc = nullptr;
     CWnd* mView = nullptr;
+    // The group of the branch the pop-up was last opened on; 0 for none. A number, as the tree is
+    // filled anew while the group lives on.
+    int mMenuGroup = 0;
 };

@@ -8,7 +8,8 @@
 // With --list it reads a plan instead and prints one line per top-level group: its name, whether it
 // is rolling stock and a locomotive, the middle of its point members in plan, and its animation steps
 // as "<phase>=<kind>@<delta>", separated by ";", then its braking factor and the plan's momentum;
-// a car's coupled neighbours; each turnout's switches; then the group editor's two display boxes.
+// whether the Animations bar shows its hierarchy; a car's coupled neighbours; each turnout's
+// switches; then the group editor's two display boxes.
 #include <cstdio>
 
 #include "animation/WZAnimation.h"
@@ -252,6 +253,8 @@ int List(const char* path)
             std::printf(" %02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
         }
         std::printf("\n");
+        // Whether the Animations bar shows the group's member groups as branches of their own.
+        std::printf("hierarchy %s %d\n", group->GetNameRef().GetString(), group->GetFlag1Bit0400() ? 1 : 0);
         if (car != nullptr)
             std::printf("couplings %s %d %d\n", group->GetNameRef().GetString(), car->mFrontNeighbour,
                         car->mRearNeighbour);

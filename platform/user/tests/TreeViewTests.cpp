@@ -274,3 +274,25 @@ TEST_F(TreeViewTest, LabelEditAndDeletion)
     EXPECT_EQ(next(TVGN_PREVIOUS, straight2), straight1);
     EXPECT_EQ(next(TVGN_CHILD, trackNode), straight1);
 }
+
+// A fill with redrawing off (the Animations bar's thousands of items) sets the scroll range once,
+// when redrawing comes back on.
+TEST_F(TreeViewTest, WithRedrawingOffTheScrollRangeWaitsForRedrawingOn)
+{
+    const auto range = [&] {
+        SCROLLINFO si{sizeof si, SIF_RANGE, 0, 0, 0, 0, 0};
+        GetScrollInfo(tree, SB_VERT, &si);
+        return si.nMax;
+    };
+    SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(trackNode));
+    const int before = range();
+    SendMessage(tree, WM_SETREDRAW, FALSE, 0);
+    HTREEITEM branch = add(TVI_ROOT, "Yard");
+    for (int i = 0; i < 40; ++i)
+        add(branch, "Siding " + std::to_string(i));
+    SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(branch));
+    EXPECT_EQ(range(), before);
+    SendMessage(tree, WM_SETREDRAW, TRUE, 0);
+    EXPECT_EQ(range(), before + 41);
+}
+

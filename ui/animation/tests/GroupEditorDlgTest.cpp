@@ -4,6 +4,7 @@
 
 #include "document/tests/DesktopDocFixture.h"
 #include "objects/WZGroup.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/user/Desktop.h"
 #include "render3d/OpenGLView.h"
 #include "track/polygon/WZPolygon.h"
@@ -224,6 +225,28 @@ TEST_F(GroupEditorDlgTest, TreeTicksChooseTheMembersAndTheBoxesSetTheDocument)
     tab.wParam = VK_TAB;
     EXPECT_TRUE(editor->PreTranslateMessage(&tab));
     EXPECT_EQ(closings, (std::vector<bool>{true, false}));
+}
+
+class EditorTestApp : public CWinApp {
+public:
+    EditorTestApp() : CWinApp("QvxGroupEditorTest") {}
+};
+
+TEST_F(GroupEditorDlgTest, APlaceStoredOffTheDesktopOpensOnIt)
+{
+    EditorTestApp app;
+    app.WriteProfileInt(CGroupEditorDlg::kSection, "DlgLeft", -5000);
+    app.WriteProfileInt(CGroupEditorDlg::kSection, "DlgTop", 90000);
+    Open();
+    CRect where;
+    editor->GetWindowRect(&where);
+    CRect desktop;
+    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &desktop, 0);
+    EXPECT_GE(where.left, desktop.left);
+    EXPECT_GE(where.top, desktop.top);
+    EXPECT_LE(where.bottom, desktop.bottom);
+    editor->SendMessage(CGroupEditorDlg::kMsgCloseEditor, 0, 0);
+    editor.reset();
 }
 
 } // namespace

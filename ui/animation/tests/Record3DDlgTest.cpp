@@ -1,6 +1,6 @@
 // The recording settings on the headless desktop, opened on stored choices and closed with Enter: a
-// folder or prefix with characters a file name cannot hold is refused, as is a folder whose parent is
-// missing too; OK makes one new folder and stores the choices.
+// folder or prefix with characters a file name cannot hold is refused (a folder may hold ":" and "\"),
+// as is a folder whose parent is missing too; OK makes one new folder and stores the choices.
 #include "document/tests/DesktopDocFixture.h"
 #include "platform/user/Desktop.h"
 #include "testsupport/TempFolder.h"
@@ -25,6 +25,8 @@ TEST_F(Record3DDlgTest, RefusesWhatCannotNameAFileAndMakesOneNewFolder)
     };
     const Case cases[] = {
         {(folder / "a*b").string(), "Take", "The folder path contains one or more invalid characters"},
+        {(folder / "frames?").string(), "Take", "The folder path contains one or more invalid characters"},
+        {(folder / "a:b\\c").string(), "Take", nullptr}, // one folder of this name: Linux allows both
         {(folder / "frames").string(), "Ta:ke", "The file name contains one or more invalid characters"},
         {(folder / "missing" / "deeper").string(), "Take", "The folder could not be created."},
         {(folder / "frames").string(), "Take", nullptr},
@@ -48,6 +50,7 @@ TEST_F(Record3DDlgTest, RefusesWhatCannotNameAFileAndMakesOneNewFolder)
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "a*b"));
     EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "a:b\\c"));
     EXPECT_TRUE(std::filesystem::is_directory(folder / "frames"));
     EXPECT_EQ(std::string(prefs->mRecordPath.GetString()), (folder / "frames").string() + "/");
     EXPECT_EQ(std::string(prefs->mRecordFilePrefix.GetString()), "Take");

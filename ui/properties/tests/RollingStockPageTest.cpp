@@ -88,11 +88,12 @@ TEST_F(RollingStockPageTest, TypedMaximumSpeedIsCappedAndATypoChangesNothing)
         const char* typed;
         int unitMode;
         double stored; // scale speed of the stored maximum; 0: the default kept
+        const char* shown; // the page opened again
     } cases[] = {
-        {"30000", 1, CGroupRollingStockPage::kSpeedLimitMph},
-        {"41000", 8, 40320.0},
-        {"60", 1, 60.0},
-        {"abc", 1, 0.0},
+        {"30000", 1, CGroupRollingStockPage::kSpeedLimitMph, "25054"},
+        {"41000", 8, 40320.0, "40320"},
+        {"60", 1, 60.0, "60"},
+        {"abc", 1, 0.0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -112,6 +113,14 @@ TEST_F(RollingStockPageTest, TypedMaximumSpeedIsCappedAndATypoChangesNothing)
         const double expected = c.stored > 0.0 ? c.stored / (doc->mModelScale * 216.0 * metric)
                                                : WZRollingStockData::kDefaultMaxSpeed;
         EXPECT_NEAR(record->mMaxSpeed, expected, expected * 1e-4);
+        if (c.shown == nullptr)
+            continue;
+        CGroupRollingStockPage again(group.get());
+        RunRollingStockPage(again, [&](CPropertyPage& p) {
+            CString text;
+            p.GetDlgItemText(kSpeedEdit, text);
+            EXPECT_STREQ(text.GetString(), c.shown);
+        });
     }
 }
 
