@@ -146,6 +146,7 @@ csv="$work/layers.csv"
 xdotool key alt+x
 wait_seconds 20 caption_moved "$manager_top" || fail "Export asked for no file"
 sleep 0.5
+import -window root "$work/export_dialog.png" 2>/dev/null
 xdotool type --delay 20 "$csv"
 xdotool key Return
 wait_for 20 test -s "$csv" || fail "the export wrote no file"

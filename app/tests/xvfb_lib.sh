@@ -331,3 +331,14 @@ looks_like() {  # looks_like <name>
     n=$(differs_from "$1")
     [ -n "$n" ] && [ "$n" -le 4 ]
 }
+
+# A part of the screen against the picture kept beside the journey as <journey>_<name>.png, a few
+# pixels apart at most (QVX_KEEP_PICTURES=1 writes the kept picture anew, to be looked at before it is
+# committed); differing holds ImageMagick's count.
+kept_picture() { echo "$(dirname "$0")/$(basename "$0" .sh)_$1.png"; }
+matches_kept() {  # matches_kept <region> <name>
+    grab_region "$1" "$work/$2.png" || return 1
+    [ -n "${QVX_KEEP_PICTURES:-}" ] && cp "$work/$2.png" "$(kept_picture "$2")"
+    differing=$(/usr/bin/compare -metric AE -fuzz 10% "$(kept_picture "$2")" "$work/$2.png" null: 2>&1)
+    [ -n "${differing%%[^0-9]*}" ] && [ "${differing%%[^0-9]*}" -le 40 ]
+}
