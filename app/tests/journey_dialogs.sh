@@ -24,14 +24,6 @@ pdf="$work/half.pdf"
 
 shot() { [ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SHOTS/dialogs-$1.png" 2>/dev/null; true; }
 
-# The active dialog's top left corner and width on the screen, from its caption's blue (which a
-# selected text below shares: the height is not the caption's).
-dialog_corner() {
-    local box
-    box=$(colour_box 0A246A "${WIDTH}x${HEIGHT}+${X}+${Y}") || return 1
-    set -- $box
-    echo "$((X + $1)) $((Y + $2)) $3"
-}
 
 # The report on the clipboard once the timer has been measured: both placeholders replaced.
 report_copied() {

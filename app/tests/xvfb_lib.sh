@@ -342,3 +342,12 @@ matches_kept() {  # matches_kept <region> <name>
     differing=$(/usr/bin/compare -metric AE -fuzz 10% "$(kept_picture "$2")" "$work/$2.png" null: 2>&1)
     [ -n "${differing%%[^0-9]*}" ] && [ "${differing%%[^0-9]*}" -le 40 ]
 }
+
+# The active dialog's top left corner and width on the screen, from its caption's blue (which a
+# selected text below shares: the height is not the caption's).
+dialog_corner() {
+    local box
+    box=$(colour_box 0A246A "${WIDTH}x${HEIGHT}+${X}+${Y}") || return 1
+    set -- $box
+    echo "$((X + $1)) $((Y + $2)) $3"
+}
