@@ -15,6 +15,9 @@ namespace qvx {
 
 namespace {
 
+// A set names each layer at most twice (shown, frozen) and one separator: far fewer than this.
+constexpr int kMaxLayerSetEntries = 1 << 20;
+
 // The run-time class under which cut-and-fill records travel in the archive.
 CRuntimeClass* CutAndFillClass()
 {
@@ -63,6 +66,8 @@ void ReadLayerSet(CArchive& ar, CLayerList& set)
 {
     int count = 0;
     ar >> set.mName >> set.mActiveLayer >> count;
+    if (count < 0 || count > kMaxLayerSetEntries)
+        AfxThrowArchiveException(CArchiveException::badIndex, "Layer set entry count out of range");
     set.mLayerNumbers.clear();
     for (int i = 0; i < count; ++i) {
         int number = 0;

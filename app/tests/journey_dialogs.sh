@@ -24,23 +24,6 @@ pdf="$work/half.pdf"
 
 shot() { [ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SHOTS/dialogs-$1.png" 2>/dev/null; true; }
 
-# A part of the screen against the picture kept beside this script, a few pixels apart at most
-# (QVX_KEEP_PICTURES=1 writes the kept picture anew, to be looked at before it is committed).
-kept_picture() { echo "$(dirname "$0")/journey_dialogs_$1.png"; }
-matches_kept() {  # matches_kept <region> <name>
-    grab_region "$1" "$work/$2.png" || return 1
-    [ -n "${QVX_KEEP_PICTURES:-}" ] && cp "$work/$2.png" "$(kept_picture "$2")"
-    differing=$(/usr/bin/compare -metric AE -fuzz 10% "$(kept_picture "$2")" "$work/$2.png" null: 2>&1)
-    [ -n "${differing%%[^0-9]*}" ] && [ "${differing%%[^0-9]*}" -le 40 ]
-}
-# The active dialog's top left corner and width on the screen, from its caption's blue (which a
-# selected text below shares: the height is not the caption's).
-dialog_corner() {
-    local box
-    box=$(colour_box 0A246A "${WIDTH}x${HEIGHT}+${X}+${Y}") || return 1
-    set -- $box
-    echo "$((X + $1)) $((Y + $2)) $3"
-}
 
 # The report on the clipboard once the timer has been measured: both placeholders replaced.
 report_copied() {

@@ -59,6 +59,9 @@ wait_seconds 20 ink_above $((empty + 1000))
 full=$(rows_ink)
 [ "$full" -gt $((empty + 1000)) ] || fail "\"Lines\" listed nothing ($empty dark pixels before, $full after)"
 shot lines
+# The list window with the twelve rows looks as kept.
+wait_seconds 10 matches_kept "620x350+207+$((top + 20))" object-list ||
+    fail "the object list differs from $(kept_picture object-list): $differing"
 
 # A click on the third row selects its straight in the plan; Delete removes it from the plan and the list.
 xdotool mousemove 400 "$(row_y 2)" click 1

@@ -7,7 +7,8 @@
 # references while frozen, Alt+Z hides its text while frozen, its "Ballast and Roadbed" page adds a
 # second ballast, roadbed and a bottom surface (drawn in its cross-section) and takes an inner width of
 # 2", its "Questionable track" page refuses a maximum grade of 150% with the range message and takes
-# 5%; Enter closes the manager; the plan stops drawing the red straights but still draws the moved one;
+# 5%; Alt+X exports the list through the file dialog (read back by python's csv module and csvkit);
+# Enter closes the manager; the plan stops drawing the red straights but still draws the moved one;
 # Ctrl+S saves, and the file holds "Scenery" hidden, frozen, superelevated, with those switches,
 # ballasted as set and checked against 5% while the current layer stays shown and holds the moved
 # straight.
@@ -140,6 +141,28 @@ xdotool key End shift+Home
 xdotool type --delay 30 '5'
 xdotool key Return
 wait_seconds 10 caption_top_is "$manager_top" || fail "the layer sheet did not close on Enter"
+# Alt+X exports the list through the file dialog; python's csv module and csvkit read it.
+csv="$work/layers.csv"
+xdotool key alt+x
+wait_seconds 20 caption_moved "$manager_top" || fail "Export asked for no file"
+sleep 0.5
+import -window root "$work/export_dialog.png" 2>/dev/null
+xdotool type --delay 20 "$csv"
+xdotool key Return
+wait_for 20 test -s "$csv" || fail "the export wrote no file"
+wait_seconds 20 caption_top_is "$manager_top" || fail "the file dialog did not close"
+python3 - "$csv" <<'EOF' || fail "the export holds: $(head -c 600 "$csv")"
+import csv, sys
+rows = list(csv.reader(open(sys.argv[1], newline="")))
+assert rows[0] == ["Layer name", "Status", "Objects", "Def. Elev.", "Flex track", "Sectional"], rows[0]
+assert len(rows) == 3 and all(len(r) == 6 for r in rows), rows
+scenery = [r for r in rows if r[0] == "Scenery"]
+assert scenery and scenery[0][2] == "11", rows
+EOF
+if [ -x /usr/bin/csvclean ]; then
+    (cd "$work" && /usr/bin/csvclean -n layers.csv) >"$work/csvclean.txt" 2>&1
+    grep -qx "No errors." "$work/csvclean.txt" || fail "csvclean: $(cat "$work/csvclean.txt")"
+fi
 xdotool key Return
 wait_seconds 20 caption_active || fail "the layer manager did not close"
 wait_seconds 20 straights_gone || fail "the plan still draws the hidden layer ($(red_pixels now) red pixels)"

@@ -66,6 +66,11 @@ shot sheet
 xdotool key ctrl+shift+Tab
 sleep 0.5
 shot appearance
+# The page as a new straight shows it looks as kept: the sheet, 396 pixels wide, at the right of the
+# blue it shares with the plan's active caption.
+read -r px py pw < <(dialog_corner) || fail "no active sheet"
+wait_seconds 10 matches_kept "396x380+$((px + pw - 396))+${py}" appearance ||
+    fail "the Appearance page differs from $(kept_picture appearance): $differing"
 for _ in $(seq 1 8); do xdotool key Tab; sleep 0.1; done
 xdotool key space
 sleep 0.3

@@ -1,4 +1,5 @@
-// Layer sets applied to many layers, and the report list sorted by a column of many rows.
+// Layer sets applied to many layers, the layer manager opened over a large plan, and the report list
+// sorted by a column of many rows.
 
 #include <benchmark/benchmark.h>
 
@@ -8,7 +9,10 @@
 #include "document/CDocInfo.h"
 #include "objects/WZLayer.h"
 #include "platform/user/Desktop.h"
+#include "track/line/WZLine.h"
 #include "ui/layers/CExtListCtrl.h"
+#include "ui/layers/CLayerEnableDlg.h"
+#include "ui/layers/LayerDialogResources.h"
 
 namespace {
 
@@ -34,6 +38,44 @@ void BM_ApplyLayerSet5000(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 2);
 }
 BENCHMARK(BM_ApplyLayerSet5000)->Unit(benchmark::kMillisecond);
+
+// Goal: the layer manager over 500 layers and 100,000 straights (spread over the layers) opens and
+// paints under 150 ms: the layers' contents counted, every row made, the window drawn.
+void BM_OpenLayerDialog500Layers(benchmark::State& state)
+{
+    constexpr int kLayers = 500;
+    constexpr int kLines = 100000;
+    user::ResetWindowSystem();
+    CDocInfo doc;
+    std::vector<WZLayer*> layers;
+    for (int i = 0; i < kLayers; ++i) {
+        auto* layer = new WZLayer(&doc);
+        layer->mName.Format("Layer %d", i);
+        doc.AddLayer(nullptr, layer, true);
+        layers.push_back(layer);
+    }
+    doc.SetCurrentLayer(layers.front());
+    for (int i = 0; i < kLines; ++i) {
+        auto* line = new WZLine(&doc);
+        line->SetStartPoint(WZVector3(0.0, i * 0.01, 0.0));
+        line->SetEndPoint(WZVector3(1.0, i * 0.01, 0.0));
+        line->SetLayer(layers[static_cast<size_t>(i % kLayers)], FALSE);
+        doc.AssignObjectNumber(line, TRUE, nullptr);
+        doc.AddObject(line, TRUE, TRUE);
+    }
+    for (auto _ : state) {
+        CLayerEnableDlg dialog(doc, nullptr);
+        dialog.Create(qvx::ui::kLayerEnableTemplate, nullptr);
+        dialog.ShowWindow(SW_SHOW);
+        dialog.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        state.PauseTiming();
+        state.counters["rows"] = dialog.List().GetItemCount();
+        dialog.DestroyWindow();
+        state.ResumeTiming();
+    }
+    user::ResetWindowSystem();
+}
+BENCHMARK(BM_OpenLayerDialog500Layers)->Unit(benchmark::kMillisecond);
 
 // 100,000 rows (each with its own item data, as the lists give them) sorted by their number column and
 // by their text column in turn.

@@ -1,5 +1,5 @@
-// The object list over 100,000 straights: opening it (every row made and sorted), and following the
-// document as it selects every object one notice at a time.
+// The object list over 100,000 straights or points: opening and painting it (every row made and
+// sorted), and following the document as it selects every object one notice at a time.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +8,7 @@
 #include "objects/WZLayer.h"
 #include "platform/core/Profile.h"
 #include "platform/user/Desktop.h"
+#include "objects/WZPoint.h"
 #include "track/line/WZLine.h"
 #include "ui/layers/CObjectListDlg.h"
 
@@ -35,27 +36,65 @@ std::unique_ptr<CDocInfo> LinesDocument()
     return doc;
 }
 
-CAppProfile& LinesProfile()
+std::unique_ptr<CDocInfo> PointsDocument()
+{
+    auto doc = std::make_unique<CDocInfo>();
+    auto* layer = new WZLayer(doc.get());
+    layer->mName = "Base";
+    doc->AddLayer(nullptr, layer, true);
+    doc->SetCurrentLayer(layer);
+    for (int i = 0; i < kLines; ++i) {
+        auto* point = new WZPoint(doc.get());
+        point->mStart = point->mEnd = WZVector3(i * 0.01, i * 0.02, 0.0);
+        point->SetLayer(layer, FALSE);
+        doc->AssignObjectNumber(point, TRUE, nullptr);
+        doc->AddObject(point, TRUE, TRUE);
+    }
+    return doc;
+}
+
+// The stored list type: the kind whose objects the list opens with.
+CAppProfile& ListProfile(int kind)
 {
     static CAppProfile profile("Quorvantis");
-    profile.WriteProfileInt("Settings", "ObjectListType", 1);
+    profile.WriteProfileInt("Settings", "ObjectListType", kind);
     return profile;
 }
 
+CAppProfile& LinesProfile() { return ListProfile(1); }
+
+// Opens the list of the document's objects of that kind and paints it, as the user first sees it.
+void OpenAndPaint(benchmark::State& state, CDocInfo& doc, int kind)
+{
+    for (auto _ : state) {
+        CObjectListDlg* list = CObjectListDlg::Open(doc, "plan", &ListProfile(kind), nullptr, nullptr);
+        list->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        state.PauseTiming();
+        state.counters["rows"] = list->List().GetItemCount();
+        list->Close();
+        state.ResumeTiming();
+    }
+}
+
+// Goal: under 1 s.
 void BM_OpenObjectList100000(benchmark::State& state)
 {
     user::ResetWindowSystem();
     std::unique_ptr<CDocInfo> doc = LinesDocument();
-    for (auto _ : state) {
-        CObjectListDlg* list = CObjectListDlg::Open(*doc, "plan", &LinesProfile(), nullptr, nullptr);
-        benchmark::DoNotOptimize(list);
-        state.PauseTiming();
-        list->Close();
-        state.ResumeTiming();
-    }
+    OpenAndPaint(state, *doc, 1);
     user::ResetWindowSystem();
 }
 BENCHMARK(BM_OpenObjectList100000)->Unit(benchmark::kMillisecond);
+
+// Goal: under 400 ms.
+void BM_OpenObjectListPoints100000(benchmark::State& state)
+{
+    user::ResetWindowSystem();
+    std::unique_ptr<CDocInfo> doc = PointsDocument();
+    OpenAndPaint(state, *doc, 4);
+    user::ResetWindowSystem();
+}
+BENCHMARK(BM_OpenObjectListPoints100000)->Unit(benchmark::kMillisecond);
 
 void BM_FollowSelectAll100000(benchmark::State& state)
 {

@@ -311,7 +311,14 @@ namespace {
 struct ListWindows : IDocWindows {
     bool IsOpen(DocWindow) override { return true; }
     void Send(DocWindow w, UINT m, WPARAM wParam, LPARAM) override { sent.push_back({w, m, wParam}); }
-    void Post(DocWindow w, UINT m, WPARAM wParam, LPARAM) override { sent.push_back({w, m, wParam}); }
+    void Post(DocWindow w, UINT m, WPARAM wParam, LPARAM) override
+    {
+        sent.push_back({w, m, wParam});
+        // A posted notice arrives later, when the object it carried may be gone.
+        if (m == qvx::kMsgObjectListAdd || m == qvx::kMsgObjectListRemove || m == qvx::kMsgObjectListUpdate)
+            ++postedWithObject;
+    }
+    int postedWithObject = 0;
     struct Entry {
         DocWindow window;
         UINT message;
@@ -351,6 +358,7 @@ TEST_F(UndoTest, ObjectListAndMapHearOfEveryStep)
     windows.sent.clear();
     doc->UndoAction();
     EXPECT_EQ(windows.To(DocWindow::ObjectList), (std::vector<UINT>{qvx::kMsgObjectListRemove}));
+    EXPECT_EQ(windows.postedWithObject, 0) << "notices carrying an object are sent while it exists";
     doc->SetServices(nullptr);
 }
 

@@ -1,5 +1,5 @@
-// Layer sets in document files: only the user's sets are stored, and a damaged layer number that
-// reads as the sets' separator is renumbered.
+// Layer sets in document files: only the user's sets are stored, a damaged layer number that reads as
+// the sets' separator is renumbered, and damaged counts are refused.
 
 #include "document/QvxDoc.h"
 #include "document/tests/QvxTestFolder.h"
@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -68,4 +69,40 @@ TEST_F(LayerSetFileTest, ALayerNumberedAsTheSeparatorIsRenumberedOnLoading)
     EXPECT_NE(loaded->mNumber, CLayerList::kLayerSetSeparator);
     EXPECT_EQ(reader.mDocInfo.FindLayer(-1), nullptr);
     EXPECT_EQ(reader.mDocInfo.FindLayer(loaded->mNumber), loaded) << "no other layer shares the new number";
+}
+
+// A set's entry count that is negative, beyond any plausible set or beyond the file is refused with a
+// message, without reading on.
+TEST_F(LayerSetFileTest, DamagedEntryCountsAreRefused)
+{
+    CQvxDoc writer;
+    writer.OnNewDocument();
+    auto* set = new CLayerList;
+    set->mName = "Yard";
+    set->mLayerNumbers = {0, -1};
+    writer.mDocInfo.mLayerSets.AddTail(set);
+    const std::string bytes = qvx::test::Store(writer);
+    const size_t name = bytes.find("Yard");
+    ASSERT_NE(name, std::string::npos);
+    const size_t countAt = name + 4 + 4;
+    int stored = 0;
+    std::memcpy(&stored, bytes.data() + countAt, 4);
+    ASSERT_EQ(stored, 2);
+
+    struct Case {
+        const char* what;
+        int count;
+    };
+    const Case cases[] = {
+        {"negative", -1},
+        {"the largest number", 0x7FFFFFFF},
+        {"beyond the file", 1 << 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string damaged = bytes;
+        std::memcpy(damaged.data() + countAt, &c.count, 4);
+        CQvxDoc reader;
+        EXPECT_NE(qvx::test::Load(damaged, reader), "");
+    }
 }

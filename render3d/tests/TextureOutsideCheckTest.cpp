@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -34,6 +35,22 @@ bool RunConvert(std::vector<std::string> args)
         return false;
     int status = 0;
     return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// ImageMagick's identify on a file: width, height, bits a channel and the channels.
+std::string Identify(const std::string& path)
+{
+    const std::string command = "/usr/bin/identify -format '%w %h %z %[channels]' '" + path + "' 2>/dev/null";
+    std::string output;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return output;
+    char buffer[256];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, n);
+    ::pclose(pipe);
+    return output;
 }
 
 std::vector<BYTE> FileBytes(const std::string& path)
@@ -135,6 +152,9 @@ TEST_F(TextureImageMagick, WrittenTgaAndBitmapFilesReadBackInImageMagick)
     ASSERT_TRUE(t.SaveAsBitmap(CString(Path("out.bmp").c_str())));
     const std::vector<BYTE> bmp = ReadRgba("out.bmp", kWidth, 2);
     ASSERT_FALSE(bmp.empty());
+    if (::access("/usr/bin/identify", X_OK) == 0) {
+        EXPECT_EQ(Identify(Path("out.bmp")), "3 2 8 srgb") << "three channels of 8 bits: 24 bits a pixel, no alpha";
+    }
     for (int i = 0; i < 2 * kWidth; ++i) {
         SCOPED_TRACE(i);
         const int row = i / kWidth, column = i % kWidth;

@@ -182,8 +182,11 @@ int RunSharedPages(CPropertySheet& sheet, WZObject& object)
         lineStyles.emplace(doc, &object);
         lineStylesShown.emplace(sheet, *lineStyles);
     }
+    // A text has no ends to raise.
     CElevationPage elevation(doc, &object);
-    const SharedPage elevationShown(sheet, elevation);
+    std::optional<SharedPage> elevationShown;
+    if (object.GetKind() != qvx::kKindText)
+        elevationShown.emplace(sheet, elevation);
     CWZObjectPropertyPage appearance(doc, &object);
     const SharedPage last(sheet, appearance);
     const int result = static_cast<int>(sheet.DoModal());

@@ -30,6 +30,7 @@ void LoadBrowserTemplate()
                          WS_BORDER | WS_TABSTOP)
             .AutoCheckBox("Compute alpha", CTextureBrowserDlg::kComputeAlpha, {7, 240, 70, 10})
             .AutoCheckBox("Small images", CTextureBrowserDlg::kSmallImages, {82, 240, 70, 10})
+            .LText("", CTextureBrowserDlg::kStatusNote, {157, 241, 146, 10})
             .DefPushButton("OK", IDOK, {308, 239, 50, 14})
             .PushButton("Cancel", IDCANCEL, {363, 239, 50, 14})
             .Register();
@@ -150,9 +151,16 @@ void CTextureBrowserDlg::FillTextures()
             folder += chosen + "\\";
         size_t bytes = 0;
         int files = 0;
+        mStatusNote.Empty();
         for (const CString& name : NamesIn(folder, false)) {
-            if (++files > kMaxFiles || bytes >= kMaxPixelBytes)
+            if (++files > kMaxFiles) {
+                mStatusNote.Format("Only the first %d files are shown", kMaxFiles);
                 break;
+            }
+            if (bytes >= kMaxPixelBytes) {
+                mStatusNote.Format("Only the first %d MB of pictures are shown", static_cast<int>(kMaxPixelBytes >> 20));
+                break;
+            }
             auto texture = std::make_unique<WZTexture>();
             // The library path is kept with "\" between its folders, which the file readers do not take.
             const std::string path = qvx::NormalizePath((folder + name).GetString());
@@ -164,6 +172,7 @@ void CTextureBrowserDlg::FillTextures()
     }
     for (const std::unique_ptr<WZTexture>& texture : mLoaded)
         mThumbnails.AddTexture(texture.get());
+    SetDlgItemText(kStatusNote, mStatusNote);
 }
 
 void CTextureBrowserDlg::OnCollectionChanged()

@@ -20,6 +20,8 @@ public:
     static constexpr int kThumbnails = 3058;
     static constexpr int kComputeAlpha = 3070;
     static constexpr int kSmallImages = 3065;
+    // Says when a folder held more than the limits below let be shown.
+    static constexpr int kStatusNote = 3071;
     // A folder gives at most this many files or this many bytes of pixels.
     static constexpr int kMaxFiles = 1000;
     static constexpr size_t kMaxPixelBytes = size_t{512} << 20;
@@ -58,6 +60,7 @@ private:
     const CAppProfile* mProfile;
     CString mFolder;
     std::vector<std::unique_ptr<WZTexture>> mLoaded;
+    CString mStatusNote;
     WZTexture* mChosen = nullptr;
     std::unique_ptr<WZTexture> mReleased;
     bool mOpened = false;

@@ -11,6 +11,7 @@
 void CTextureListBox::Clear()
 {
     ResetContent();
+    mThumbnails.clear();
     SetColumnWidth(mSmall ? kSmallColumn : kLargeColumn);
 }
 
@@ -76,11 +77,45 @@ void CTextureListBox::DrawItem(LPDRAWITEMSTRUCT draw)
     int height = 0;
     if (!qvx::ui::TexturePictureSize(*texture, width, height))
         return;
-    qvx::ui::DrawTexturePicture(dc, *texture, width, height, qvx::ui::ThumbnailRect(item, mSmall, width, height));
+    DrawThumbnail(dc, *texture, width, height, qvx::ui::ThumbnailRect(item, mSmall, width, height));
     if (mSmall)
         return;
     CRect label = item;
     label.DeflateRect(2, 2);
     const CString name = texture->GetName();
     ::DrawText(dc, name.GetString(), name.GetLength(), &label, DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+void CTextureListBox::DrawThumbnail(HDC dc, const WZTexture& texture, int width, int height, const CRect& target)
+{
+    Thumbnail& thumbnail = mThumbnails[&texture];
+    const CSize size(target.Width(), target.Height());
+    const CSize pictureSize(texture.mWidth, texture.mHeight);
+    HDC memory = ::CreateCompatibleDC(dc);
+    if (memory == nullptr) {
+        qvx::ui::DrawTexturePicture(dc, texture, width, height, target);
+        return;
+    }
+    const bool current = thumbnail.bitmap != nullptr && thumbnail.pixels == texture.mPixels.data() &&
+                         thumbnail.texture == pictureSize && thumbnail.size == size;
+    if (!current) {
+        auto bitmap = std::make_unique<CBitmap>();
+        if (!bitmap->Attach(::CreateCompatibleBitmap(dc, size.cx, size.cy))) {
+            ::DeleteDC(memory);
+            mThumbnails.erase(&texture);
+            qvx::ui::DrawTexturePicture(dc, texture, width, height, target);
+            return;
+        }
+        const HGDIOBJ old = ::SelectObject(memory, *bitmap);
+        qvx::ui::DrawTexturePicture(memory, texture, width, height, CRect(0, 0, size.cx, size.cy));
+        ::SelectObject(memory, old);
+        thumbnail.pixels = texture.mPixels.data();
+        thumbnail.texture = pictureSize;
+        thumbnail.size = size;
+        thumbnail.bitmap = std::move(bitmap);
+    }
+    const HGDIOBJ old = ::SelectObject(memory, *thumbnail.bitmap);
+    ::BitBlt(dc, target.left, target.top, size.cx, size.cy, memory, 0, 0, SRCCOPY);
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
 }

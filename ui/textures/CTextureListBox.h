@@ -4,6 +4,9 @@
 
 #include "platform/mfc/Controls.h"
 
+#include <map>
+#include <memory>
+
 class WZTexture;
 
 class CTextureListBox : public CListBox {
@@ -28,5 +31,17 @@ public:
     int CompareItem(LPCOMPAREITEMSTRUCT compare) override;
 
 private:
+    // A texture's picture scaled once to its thumbnail, kept until the list is cleared: scaling a large
+    // picture costs far more than drawing it. It is made again when the texture's pixels or the
+    // thumbnail's size change.
+    struct Thumbnail {
+        const void* pixels = nullptr;
+        CSize texture;
+        CSize size;
+        std::unique_ptr<CBitmap> bitmap;
+    };
+    void DrawThumbnail(HDC dc, const WZTexture& texture, int width, int height, const CRect& target);
+
     bool mSmall = false;
+    std::map<const WZTexture*, Thumbnail> mThumbnails;
 };

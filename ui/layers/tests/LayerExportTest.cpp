@@ -4,10 +4,10 @@
 #include "document/tests/DocFixture.h"
 #include "ui/layers/CsvExport.h"
 #include "ui/layers/LayerListExport.h"
+#include "ui/layers/tests/CommandOutput.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,22 +15,9 @@
 #include <vector>
 
 using namespace qvx::ui;
+using qvx::test::RunAndRead;
 
 namespace {
-
-std::string RunAndRead(const std::string& command)
-{
-    std::string output;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return output;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    ::pclose(pipe);
-    return output;
-}
 
 std::string FileText(const std::string& path)
 {

@@ -12,9 +12,11 @@
 #include "ui/layers/CObjectListDlg.h"
 #include "ui/layers/CsvExport.h"
 #include "ui/layers/ObjectListTable.h"
+#include "ui/layers/tests/CommandOutput.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -199,6 +201,22 @@ TEST_F(ObjectListTest, TheExportQuotesNamesAndWritesLengthsAndCostsAsNumbers)
     std::getline(in, row);
     EXPECT_TRUE(header.starts_with("\"Number\",\"Name\",\"Part #\",\"Cost\",\"Layer\",\"Length\",")) << header;
     EXPECT_TRUE(row.starts_with("1,\"Wye, \"\"left\"\"\",\"12\"\" long\",12.50,\"Base\",0.000000,")) << row;
+
+    // Outside readers, in a document shown in feet and inches: python's csv module gives the cells back
+    // and csvkit's csvclean finds no fault.
+    doc->mUnitMode = 3;
+    const std::string feet = mFolder + "/objects-feet.csv";
+    dialog.SetExportPath(feet.c_str());
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(2743, BN_CLICKED), 0);
+    const std::string cells = qvx::test::RunAndRead("/usr/bin/python3 -c \"import csv,sys\n"
+                                                    "rows = list(csv.reader(open(sys.argv[1], newline='')))\n"
+                                                    "print(len(rows)); print('|'.join(rows[1][1:5]))\" " +
+                                                    feet);
+    EXPECT_EQ(cells, "2\nWye, \"left\"|12\" long|12.50|Base\n");
+    if (std::filesystem::exists("/usr/bin/csvclean")) {
+        EXPECT_EQ(qvx::test::RunAndRead("cd " + mFolder + " && /usr/bin/csvclean -n objects-feet.csv 2>&1"),
+                  "No errors.\n");
+    }
 
     dialog.SetExportPath((mFolder + "/missing/objects.csv").c_str());
     dialog.SendMessage(WM_COMMAND, MAKEWPARAM(2743, BN_CLICKED), 0);

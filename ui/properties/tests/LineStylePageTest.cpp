@@ -4,6 +4,7 @@
 #include "objects/WZMath.h"
 #include "objects/WZObject.h"
 #include "scenery/sprite/WZSprite.h"
+#include "scenery/text/WZText.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 #include "ui/properties/LineStylePage.h"
@@ -100,7 +101,7 @@ public:
 
 // Straights, arcs and the like carry the page before the shared ones, a straight its dimensioning
 // before it; a coupler's straight carries neither. A math body's data page comes first, and a sprite's
-// "Bitmap object" page.
+// "Bitmap object" page. A text has no Elevation page.
 TEST_F(LineStylePageTest, ObjectsCarryTheirPages)
 {
     WZLine line(WZVector3(0, 0, 0), WZVector3(1, 0, 0), doc.get());
@@ -109,6 +110,7 @@ TEST_F(LineStylePageTest, ObjectsCarryTheirPages)
     WZCircle arc(doc.get());
     WZMath body(doc.get());
     WZSprite sprite(doc.get());
+    WZText text(doc.get());
     const std::vector<std::string> straight = {"CDimensionPage", "CLineStylePage", "CElevationPage",
                                                "CWZObjectPropertyPage"};
     const std::vector<std::string> withStyles = {"CLineStylePage", "CElevationPage", "CWZObjectPropertyPage"};
@@ -116,13 +118,14 @@ TEST_F(LineStylePageTest, ObjectsCarryTheirPages)
     const std::vector<std::string> math = {"CMathPropertyPage", "CWZTexturePropertyPage", "CElevationPage",
                                            "CWZObjectPropertyPage"};
     const std::vector<std::string> bitmap = {"CWZSpritePropertyPage", "CElevationPage", "CWZObjectPropertyPage"};
+    const std::vector<std::string> appearanceOnly = {"CWZObjectPropertyPage"};
     struct Case {
         WZObject* object;
         const std::vector<std::string>& pages;
     };
     for (const Case& c :
          {Case{&line, straight}, Case{&arc, withStyles}, Case{&coupler, without}, Case{&body, math},
-                         Case{&sprite, bitmap}}) {
+                         Case{&sprite, bitmap}, Case{&text, appearanceOnly}}) {
         NotingSheet sheet;
         EXPECT_EQ(qvx::ui::RunSharedPages(sheet, *c.object), IDCANCEL);
         EXPECT_EQ(sheet.pages, c.pages);

@@ -9,8 +9,10 @@
 #include "platform/core/Profile.h"
 #include "platform/user/Controls.h"
 #include "platform/user/Desktop.h"
+#include "platform/user/Paint.h"
 #include "platform/user/tests/HeadlessDesktop.h"
 #include "render3d/WZTexture.h"
+#include "ui/textures/TextureThumbnail.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +190,101 @@ TEST_F(TextureDialogsTest, TheBrowserShowsTheChosenFolderAndHandsOverOnePicture)
     EXPECT_EQ(chosen->GetName(), "four");
     EXPECT_TRUE(chosen->HasPixels());
     EXPECT_EQ(profile.GetProfileInt("Settings", "Collection", 9), 1u);
+}
+
+// A folder may give at most kMaxFiles files (pictures or not): the rest are left out and a note says so.
+TEST_F(TextureDialogsTest, AFolderOfMoreFilesThanTheLimitShowsTheFirstWithANote)
+{
+    const std::filesystem::path folder = std::filesystem::path(library.File("many")) / "Set" / "Big";
+    WritePicture(folder / "a.tga", 40);
+    for (int i = 0; i < CTextureBrowserDlg::kMaxFiles; ++i)
+        std::ofstream(folder / ("n" + std::to_string(10000 + i) + ".txt")) << "not a picture";
+    WritePicture(folder / "z.tga", 50);
+    profile.WriteProfileInt("Settings", "Collection", 0);
+    profile.WriteProfileInt("Settings", "TextureIndex", 0);
+    const CString root((library.File("many") + "\\").c_str());
+    struct Seen {
+        int thumbnails = -1;
+        CString note;
+    };
+    const auto open = [&] {
+        Seen seen;
+        Stepped<CTextureBrowserDlg> dialog(
+            [&](auto& dlg) {
+                seen.thumbnails = dlg.Thumbnails().GetCount();
+                dlg.GetDlgItemText(CTextureBrowserDlg::kStatusNote, seen.note);
+            },
+            root, &profile);
+        dialog.DoModal();
+        return seen;
+    };
+    const Seen many = open();
+    EXPECT_EQ(many.thumbnails, 1) << "the picture after the limit is not read";
+    EXPECT_EQ(many.note, "Only the first 1000 files are shown");
+
+    std::filesystem::remove(folder / "n10000.txt");
+    std::filesystem::remove(folder / "n10001.txt");
+    const Seen enough = open();
+    EXPECT_EQ(enough.thumbnails, 2);
+    EXPECT_EQ(enough.note, "");
+}
+
+// Thumbnails are scaled once and kept: a repaint shows the pixels the picture gives drawn afresh, and a
+// texture given another picture is drawn from the new one.
+TEST_F(TextureDialogsTest, KeptThumbnailsMatchThePictureAndFollowANewOne)
+{
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "Host", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+    CTextureListBox list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS | LBS_MULTICOLUMN,
+                            CRect(0, 0, 280, 180), &host, 100));
+    WZTexture texture;
+    texture.mName = "stripes.tga";
+    texture.mWidth = 256;
+    texture.mHeight = 128;
+    texture.mPixels.resize(256 * 128 * 4);
+    for (size_t p = 0; p < 256 * 128; ++p) {
+        texture.mPixels[p * 4] = static_cast<BYTE>(p % 256);
+        texture.mPixels[p * 4 + 1] = static_cast<BYTE>(p / 256 * 2);
+        texture.mPixels[p * 4 + 2] = 7;
+    }
+    list.Clear();
+    ASSERT_EQ(list.AddTexture(&texture), 0);
+    CRect item;
+    list.GetItemRect(0, &item);
+    const CRect picture = qvx::ui::ThumbnailRect(item, false, 256, 128);
+    ASSERT_EQ(picture.Size(), CSize(128, 64));
+    const auto pixels = [&](bool paint) {
+        if (paint) {
+            list.Invalidate();
+            user::PaintAll();
+        }
+        HDC dc = ::GetDC(list.GetSafeHwnd());
+        std::vector<COLORREF> seen;
+        for (int y = picture.top; y < picture.bottom; ++y) {
+            for (int x = picture.left; x < picture.right; ++x)
+                seen.push_back(::GetPixel(dc, x, y));
+        }
+        ::ReleaseDC(list.GetSafeHwnd(), dc);
+        return seen;
+    };
+    const std::vector<COLORREF> made = pixels(true);
+    const std::vector<COLORREF> kept = pixels(true);
+    HDC dc = ::GetDC(list.GetSafeHwnd());
+    qvx::ui::DrawTexturePicture(dc, texture, 256, 128, picture);
+    ::ReleaseDC(list.GetSafeHwnd(), dc);
+    const std::vector<COLORREF> afresh = pixels(false);
+    EXPECT_EQ(made, afresh);
+    EXPECT_EQ(kept, afresh);
+    EXPECT_NE(afresh.front(), afresh.back()) << "the picture is not one colour";
+
+    std::vector<BYTE> grey(texture.mPixels.size(), 200);
+    texture.mPixels.swap(grey);
+    const std::vector<COLORREF> changed = pixels(true);
+    EXPECT_EQ(changed.front(), RGB(200, 200, 200));
+    EXPECT_EQ(changed.back(), RGB(200, 200, 200));
+    list.DestroyWindow();
+    host.DestroyWindow();
 }
 
 TEST_F(TextureDialogsTest, AnEmptyLibraryOrAStoredIndexBeyondItShowsNothingAndOkAsks)
