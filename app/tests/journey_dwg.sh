@@ -139,10 +139,7 @@ waiting_matches() {
     corner=$(active_corner) || return 1
     set -- $corner
     [ "$3" -ge 300 ] || return 1
-    grab_region "${3}x50+${1}+${2}" "$work/waiting.png" || return 1
-    [ -n "${QVX_KEEP_PICTURES:-}" ] && cp "$work/waiting.png" "$(dirname "$0")/journey_dwg_waiting.png"
-    differing=$(/usr/bin/compare -metric AE -fuzz 10% "$(dirname "$0")/journey_dwg_waiting.png" "$work/waiting.png" null: 2>&1)
-    [ -n "${differing%%[^0-9]*}" ] && [ "${differing%%[^0-9]*}" -le 40 ]
+    matches_kept "${3}x50+${1}+${2}" waiting
 }
 # On a starved machine another window or an unpainted one can come first: look again a while.
 wait_seconds 60 waiting_matches || fail "the wait dialog differs from the kept picture: ${differing:-}"
