@@ -86,7 +86,7 @@ TEST_F(PlacementServices, ANewGroupTakesTheDocumentsLabelLookButKeepsItsOwnText)
     EXPECT_TRUE(symbol->mHidden);
 }
 
-TEST_F(PlacementServices, TheOpeningQueueOpensEachGroupOnTheWayAndSelectsTheLast)
+TEST_F(PlacementServices, TheOpeningQueueOpensEachGroupOnTheWayAndSelectsTheInnermost)
 {
     auto doc = NewDoc();
     auto* group = new WZGroup(doc.get());
