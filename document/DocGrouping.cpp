@@ -253,8 +253,9 @@ void CDocInfo::OpenNextQueued()
 {
     if (mOpenQueue.empty())
         return;
-    const int number = mOpenQueue.front();
-    mOpenQueue.erase(mOpenQueue.begin());
+    // Sheets queue the innermost object first and their group after it: the way down starts at the back.
+    const int number = mOpenQueue.back();
+    mOpenQueue.pop_back();
     WZObject* object = nullptr;
     for (POSITION pos = mCurrentList->GetHeadPosition(); pos != nullptr && object == nullptr;) {
         auto* o = static_cast<WZObject*>(mCurrentList->GetNext(pos));

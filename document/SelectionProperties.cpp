@@ -26,7 +26,8 @@ std::vector<Edited> RunSheets(CDocInfo& doc, const std::vector<WZObject*>& objec
             continue;
         const int answer =
             elevationOnly ? doc.Services().ShowObjectElevation(*copy) : doc.Services().ShowObjectProperties(*copy);
-        if (answer != IDOK) {
+        // A sheet that asked for a group to be opened was confirmed.
+        if (answer != IDOK && doc.mOpenQueue.empty()) {
             delete copy;
             continue;
         }
@@ -68,8 +69,11 @@ bool EditSelectedProperties(CDocInfo& doc, bool elevationOnly)
     }
     doc.UpdateLinkedTexts();
     doc.MarkModified();
-    if (IDocWindows* windows = doc.Services().WindowsOf(doc))
+    if (IDocWindows* windows = doc.Services().WindowsOf(doc)) {
         windows->Post(DocWindow::MainFrame, kMsgObjectDataChanged, 0, 0);
+        if (!doc.mOpenQueue.empty())
+            windows->Post(DocWindow::PlanView, kMsgOpenQueued, 0, 0);
+    }
     return true;
 }
 

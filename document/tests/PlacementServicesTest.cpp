@@ -86,7 +86,7 @@ TEST_F(PlacementServices, ANewGroupTakesTheDocumentsLabelLookButKeepsItsOwnText)
     EXPECT_TRUE(symbol->mHidden);
 }
 
-TEST_F(PlacementServices, TheOpeningQueueOpensEachGroupOnTheWayAndSelectsTheLast)
+TEST_F(PlacementServices, TheOpeningQueueOpensEachGroupOnTheWayAndSelectsTheInnermost)
 {
     auto doc = NewDoc();
     auto* group = new WZGroup(doc.get());
@@ -94,8 +94,8 @@ TEST_F(PlacementServices, TheOpeningQueueOpensEachGroupOnTheWayAndSelectsTheLast
     group->AddMember(member);
     doc->AssignObjectNumber(group, TRUE, nullptr);
     doc->AddObject(group, FALSE, FALSE);
-    doc->QueueForOpening(group);
     doc->QueueForOpening(member);
+    doc->QueueForOpening(group);
     doc->OpenNextQueued();
     ASSERT_EQ(doc->OpenGroupCount(), 1);
     auto* inner = static_cast<WZObject*>(doc->mCurrentList->GetHead());
@@ -106,10 +106,10 @@ TEST_F(PlacementServices, TheOpeningQueueOpensEachGroupOnTheWayAndSelectsTheLast
     EXPECT_TRUE(doc->mOpenQueue.empty());
 
     // A way down that is gone ends quietly.
-    doc->QueueForOpening(group);
     doc->QueueForOpening(member);
+    doc->QueueForOpening(group);
     doc->LeaveGroup(false);
-    doc->mOpenQueue.front() = 987654;
+    doc->mOpenQueue.back() = 987654;
     doc->OpenNextQueued();
     EXPECT_EQ(doc->OpenGroupCount(), 0);
     EXPECT_TRUE(doc->mOpenQueue.empty());
