@@ -3,6 +3,7 @@
 #include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
 #include "objects/DrawContext.h"
+#include "objects/ObjectKinds.h"
 #include "objects/tests/RecordBytes.h"
 #include "platform/gl/OffscreenGLContext.h"
 #include "render3d/CFontData.h"
@@ -251,6 +252,12 @@ TEST(TextMarkers, MarkersShowTheValuesOfTheirObject)
     WZText centre(&doc);
     centre.AttachTo(*circle, WZText::kCircleCentre, WZText::kElevationMarker);
     EXPECT_EQ(centre.mText, doc.FormatLength(0.4));
+    // On track the marker gives the railhead's elevation.
+    doc.mTrackDimensionsScaled[IDocumentModel::kRailHeight][0] = 0.125;
+    line->mFlags |= qvx::kFlagTrack;
+    elevation.UpdateDynamicText();
+    EXPECT_EQ(elevation.mText, doc.FormatLength(0.625));
+    line->mFlags &= static_cast<unsigned short>(~qvx::kFlagTrack);
 
     WZText radius(&doc);
     radius.AttachTo(*circle, 0, WZText::kRadiusMarker);
