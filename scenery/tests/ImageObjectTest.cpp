@@ -2,7 +2,9 @@
 
 #include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
+#include "objects/DrawContext.h"
 #include "objects/tests/RecordBytes.h"
+#include "objects/tests/RecordingProgramServices.h"
 #include "objects/tests/WhiteSurface.h"
 #include "scenery/image/CWZImagePropertyPage.h"
 #include "scenery/testsupport/SceneryProgramKinds.h"
@@ -255,4 +257,29 @@ TEST(ImageObject, PicturesOfEveryFormatMatchAnOutsideResize)
         std::remove(reference.c_str());
     }
     std::remove(source.c_str());
+}
+
+// Released, a rectangle asks for its file once the button is up; a band 0.0005 m wide is given up
+// without a dialog.
+TEST(ImageObject, ARectangleAsksForItsFileAfterTheReleaseAndABandIsGivenUp)
+{
+    CDocInfo doc;
+    qvx::test::RecordingProgramServices services;
+    doc.SetServices(&services);
+    CDrawContext view;
+    for (const double width : {0.0005, 2.0}) {
+        SCOPED_TRACE(width);
+        services.posted.clear();
+        WZImage image(&doc);
+        image.mStart = WZVector3(1.0, 3.0, 0.0);
+        image.mEnd = WZVector3(1.0 + width, 1.0, 0.0);
+        image.OnPlanRelease(view, 0, nullptr, 0, 0, 0);
+        if (width < WZImage::kSmallest) {
+            EXPECT_TRUE(services.posted.empty());
+            continue;
+        }
+        ASSERT_EQ(services.posted.size(), 1u);
+        EXPECT_EQ(services.posted[0].message, WZImage::kMsgChooseFile);
+        EXPECT_EQ(image.mStart.y, 3.0) << "the upper left becomes the start";
+    }
 }
