@@ -161,6 +161,19 @@ TEST(ImageObject, ThePictureFillsItsRectangleUprightAndAMissingOneShowsACross)
     const POINT centre = view.WorldToPlan(WZVector3(0.5, 0.5, 0.0));
     EXPECT_TRUE(surface.Dark(centre.x, centre.y)) << "the diagonals cross at the centre";
     EXPECT_FALSE(surface.Dark(centre.x, centre.y + 20));
+
+    // A missing file is not looked for at every repaint: one that turns up is read once the name
+    // is given again. A folder of the name is no picture.
+    const std::string later = bmp.path + ".gone.bmp";
+    std::filesystem::copy_file(bmp.path, later);
+    EXPECT_EQ(missing.LoadPicture(), nullptr);
+    missing.SetFileName(later.c_str());
+    EXPECT_NE(missing.LoadPicture(), nullptr);
+    std::remove(later.c_str());
+    std::filesystem::create_directory(later);
+    missing.SetFileName(later.c_str());
+    EXPECT_EQ(missing.LoadPicture(), nullptr);
+    std::filesystem::remove(later);
 }
 
 TEST(ImageObject, ThePageKeepsTheTypeForANameOfNoPictureType)
