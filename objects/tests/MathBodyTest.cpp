@@ -412,6 +412,13 @@ std::vector<std::vector<std::array<float, 2>>> FedBackPolygons(WZMath& body)
 
 } // namespace
 
+// Mesa's feedback mode keeps two buffers of its own once a context has used it, and the driver
+// does not free them with the context; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:swrast_dri.so\n";
+}
+
 // Three facets draw nothing and four a sphere of four slices and two stacks; a ring without a hole is
 // two fans, with one two strips; a four-sided cylinder stands square to its spin, turned 45 degrees.
 TEST(MathBodyShape, FacetsRingsAndSquareCylindersAsDrawn)
