@@ -26,7 +26,7 @@ struct CarRun {
     bool blocked = false;
     double carry = 0.0;    // part of the move owed from the coupler slack
     double lastMove = 0.0; // distance of the last move made
-    int lastTrigger = 0;   // number of the trigger text the car fired last, 0 after passing none
+    int lastTrigger = 0;   // number of the trigger text the car fired last, 0 before any
 };
 
 class Trains {

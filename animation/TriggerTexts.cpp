@@ -79,13 +79,11 @@ bool TriggerTexts::Check(WZGroup& car, const CarPoints& points, double distance,
     if (!mListed)
         List();
     const double reachSq = std::max(2.0 * distance * distance, kLeastReachSq);
-    bool inReach = false;
     for (WZText* text : mTexts) {
         const WZVector3 p = WatchedPoint(*text, points);
         if (!(WZVector3::PlanDistanceSq(p, text->mAttachPoint) < reachSq) ||
             !(std::fabs(p.z - text->mAttachPoint.z) < points.heightTolerance))
             continue;
-        inReach = true;
         if (text->GetNumber() == lastTrigger)
             continue;
         lastTrigger = text->GetNumber();
@@ -94,8 +92,6 @@ bool TriggerTexts::Check(WZGroup& car, const CarPoints& points, double distance,
         Forget();
         return true;
     }
-    if (!inReach)
-        lastTrigger = 0;
     return false;
 }
 

@@ -33,8 +33,9 @@ public:
     // changed the document. The document is walked again only when its objects changed.
     void Forget() { mListed = false; }
     // The car moved by distance. Runs the chunk of the first text within reach whose number differs
-    // from lastTrigger, which then takes that number; lastTrigger becomes 0 when no text is within
-    // reach. True when a chunk ran.
+    // from lastTrigger, which then takes that number: a car passing the same text twice in a row
+    // (back and forth) fires it once, and another text fired in between arms it again. True when a
+    // chunk ran.
     bool Check(WZGroup& car, const CarPoints& points, double distance, int& lastTrigger);
 
 private:

@@ -259,7 +259,8 @@ void WZMath::DrawQuadric(int n) const
 }
 
 // Two faces, each a strip between the circles (a fan from the centre without a hole); the
-// normal's length is the brightness, so it scales the lighting.
+// normal's length is the brightness, so it scales the lighting. Each face turns counter-clockwise
+// seen from its own side: the second strip emits outer before inner, the second fan runs back.
 void WZMath::DrawRing(int n) const
 {
     glDepthFunc(GL_LEQUAL);
@@ -273,7 +274,7 @@ void WZMath::DrawRing(int n) const
             glVertex3d(0.0, 0.0, 0.0);
         }
         for (int i = 0; i <= n; ++i) {
-            const double step = face == 0 ? i : n - i;
+            const double step = face == 0 || !fan ? i : n - i;
             const double a = -2.0 * qvx::kPi * step / n;
             const double c = std::cos(a), s = std::sin(a), t = step / n;
             if (!fan && face == 0) {

@@ -5,6 +5,8 @@
 
 #include "platform/core/Afx.h"
 
+#include <vector>
+
 // What one glyph's list measures, in units of the font's em.
 struct GLYPHMETRICSFLOAT {
     float gmfBlackBoxX = 0.0f;
@@ -15,6 +17,13 @@ struct GLYPHMETRICSFLOAT {
     } gmfptGlyphOrigin; // upper left of the black box
     float gmfCellIncX = 0.0f;
     float gmfCellIncY = 0.0f;
+};
+
+// One glyph's faces as its list draws them, in units of the em before its advance: each corner a
+// normal and a position, six floats (the precision the list keeps).
+struct GlyphMesh {
+    std::vector<float> triangles;
+    std::vector<float> quads;
 };
 
 class CFontData : public CObject {
@@ -28,6 +37,7 @@ public:
     float mDescentFraction = 1.0f;  // descent / (ascent + descent)
     float mHeightScale = 1.0f;      // the cell height of the font over its em height
     GLYPHMETRICSFLOAT mGlyphs[kGlyphCount];
+    GlyphMesh mMeshes[kGlyphCount];
     BYTE mBold;
     BYTE mItalic;
 };
@@ -41,3 +51,6 @@ public:
 int BuildFontLists(float extrusion, CFontData& font);
 // Deletes the font's lists when it has them; list base 0 after.
 void FreeFontLists(CFontData& font);
+// Sends a glyph's faces moved by (x, y) em, as its list draws them at (0, 0). normal: the current
+// normal, given anew only where a corner's differs, and kept up to date.
+void DrawGlyphMesh(const GlyphMesh& mesh, double x, double y, float normal[3]);

@@ -10,6 +10,7 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <deque>
@@ -231,26 +232,26 @@ bool Tessellate(std::vector<Contour>& contours, Triangles& out)
 
 // ------------------------------------------------------------------------------- one glyph
 
-// The faces and sides of one glyph at the current list. fillOnRight: the outline runs with the
-// filled area on its right (TrueType's direction), so the outside is on its left.
-void EmitGlyph(const std::vector<Contour>& contours, const Triangles& fill, double depth, bool fillOnRight)
+void AddCorner(std::vector<float>& to, const Point& normal, double x, double y, double z)
 {
-    glBegin(GL_TRIANGLES);
-    glNormal3d(0.0, 0.0, 1.0);
+    to.insert(to.end(), {static_cast<float>(normal[0]), static_cast<float>(normal[1]), static_cast<float>(normal[2]),
+                         static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
+}
+
+// The faces and sides of one glyph. fillOnRight: the outline runs with the filled area on its right
+// (TrueType's direction), so the outside is on its left.
+GlyphMesh MeshGlyph(const std::vector<Contour>& contours, const Triangles& fill, double depth, bool fillOnRight)
+{
+    GlyphMesh mesh;
     for (const Point& p : fill.corners)
-        glVertex3d(p[0], p[1], 0.0);
+        AddCorner(mesh.triangles, {0.0, 0.0, 1.0}, p[0], p[1], 0.0);
     // A flat glyph's back would lie on its front, drawn after it, and never pass the depth test.
-    if (depth != 0.0) {
-        glNormal3d(0.0, 0.0, -1.0);
-        for (std::size_t i = 0; i + 2 < fill.corners.size(); i += 3) {
-            for (int k = 2; k >= 0; --k)
-                glVertex3d(fill.corners[i + k][0], fill.corners[i + k][1], -depth);
-        }
-    }
-    glEnd();
     if (depth == 0.0)
-        return;
-    glBegin(GL_QUADS);
+        return mesh;
+    for (std::size_t i = 0; i + 2 < fill.corners.size(); i += 3) {
+        for (int k = 2; k >= 0; --k)
+            AddCorner(mesh.triangles, {0.0, 0.0, -1.0}, fill.corners[i + k][0], fill.corners[i + k][1], -depth);
+    }
     for (const Contour& c : contours) {
         for (std::size_t i = 0; i < c.size(); ++i) {
             const Point& p = c[i];
@@ -260,21 +261,21 @@ void EmitGlyph(const std::vector<Contour>& contours, const Triangles& fill, doub
             if (length == 0.0)
                 continue;
             const double side = fillOnRight ? 1.0 : -1.0;
-            glNormal3d(-dy / length * side, dx / length * side, 0.0);
+            const Point normal{-dy / length * side, dx / length * side, 0.0};
             if (fillOnRight) {
-                glVertex3d(p[0], p[1], 0.0);
-                glVertex3d(q[0], q[1], 0.0);
-                glVertex3d(q[0], q[1], -depth);
-                glVertex3d(p[0], p[1], -depth);
+                AddCorner(mesh.quads, normal, p[0], p[1], 0.0);
+                AddCorner(mesh.quads, normal, q[0], q[1], 0.0);
+                AddCorner(mesh.quads, normal, q[0], q[1], -depth);
+                AddCorner(mesh.quads, normal, p[0], p[1], -depth);
             } else {
-                glVertex3d(p[0], p[1], 0.0);
-                glVertex3d(p[0], p[1], -depth);
-                glVertex3d(q[0], q[1], -depth);
-                glVertex3d(q[0], q[1], 0.0);
+                AddCorner(mesh.quads, normal, p[0], p[1], 0.0);
+                AddCorner(mesh.quads, normal, p[0], p[1], -depth);
+                AddCorner(mesh.quads, normal, q[0], q[1], -depth);
+                AddCorner(mesh.quads, normal, q[0], q[1], 0.0);
             }
         }
     }
-    glEnd();
+    return mesh;
 }
 
 // Slants or thickens the outline when the face has no such style of its own.
@@ -320,7 +321,10 @@ void OutlineGlyph(FT_Face face, CFontData& font, int code, float extrusion)
     m.gmfCellIncY = 0.0f;
 
     const bool fillOnRight = FT_Outline_Get_Orientation(&face->glyph->outline) == FT_ORIENTATION_TRUETYPE;
-    EmitGlyph(sink.contours, fill, extrusion, fillOnRight);
+    font.mMeshes[code] = MeshGlyph(sink.contours, fill, extrusion, fillOnRight);
+    float normal[3] = {0.0f, 0.0f, 1.0f};
+    glNormal3fv(normal);
+    DrawGlyphMesh(font.mMeshes[code], 0.0, 0.0, normal);
     glTranslated(m.gmfCellIncX, 0.0, 0.0);
 }
 
@@ -329,6 +333,7 @@ void OutlineGlyph(FT_Face face, CFontData& font, int code, float extrusion)
 void BuildGlyph(FT_Face face, CFontData& font, int code, float extrusion)
 {
     font.mGlyphs[code] = GLYPHMETRICSFLOAT();
+    font.mMeshes[code] = GlyphMesh();
     glNewList(static_cast<GLuint>(font.mListBase + code), GL_COMPILE);
     OutlineGlyph(face, font, code, extrusion);
     glEndList();
@@ -371,6 +376,27 @@ int BuildFontLists(float extrusion, CFontData& font)
     for (int code = 0; code < CFontData::kGlyphCount; ++code)
         BuildGlyph(face.face, font, code, extrusion);
     return font.mListBase;
+}
+
+void DrawGlyphMesh(const GlyphMesh& mesh, double x, double y, float normal[3])
+{
+    // A normal is sent only where it changes: corners of the current one carry their position alone,
+    // and the batches of a line stay one draw.
+    const auto corners = [x, y, normal](GLenum mode, const std::vector<float>& from) {
+        if (from.empty())
+            return;
+        glBegin(mode);
+        for (std::size_t i = 0; i + 5 < from.size(); i += 6) {
+            if (!std::equal(normal, normal + 3, &from[i])) {
+                std::copy_n(&from[i], 3, normal);
+                glNormal3fv(normal);
+            }
+            glVertex3d(from[i + 3] + x, from[i + 4] + y, from[i + 5]);
+        }
+        glEnd();
+    };
+    corners(GL_TRIANGLES, mesh.triangles);
+    corners(GL_QUADS, mesh.quads);
 }
 
 void FreeFontLists(CFontData& font)

@@ -5,6 +5,8 @@
 
 #include "platform/core/Afx.h"
 
+#include <string>
+
 class CFontData;
 
 namespace qvx::view3d {
@@ -13,6 +15,11 @@ namespace qvx::view3d {
 // without thickness). Null when none of our contexts is current, while a list is being compiled (no
 // list can be made inside another), or when the face gives no lists (tried once per context).
 const CFontData* SharedOutlineFont(const CString& face, bool bold, bool italic, bool flat);
+
+// One list drawing a whole line in the font (the letters' faces moved by their advances, one batch in
+// place of a list per letter), made on first use on the current context and shared like the fonts.
+// 0 while a list is being compiled or when no list can be made: the caller then calls the letters.
+unsigned int SharedLineList(const CFontData& font, const std::string& line);
 
 // Deletes the current context's font lists and forgets them; the context's owner calls it before the
 // context ends.

@@ -478,6 +478,8 @@ public:
     std::vector<Fired> fired;
     // What the chunk does to the document.
     std::function<void()> whenFired;
+    // A chunk that fails when run.
+    std::string failing;
 
     CLuaScript* CreateScript() override { return &mConsole; }
     int RunText(CLuaScript*, const char*, const char*) override { return 0; }
@@ -491,7 +493,7 @@ public:
         fired.push_back({text, car, group->FindByNumber(record->mPivotNumber1)->GetStartPoint().x});
         if (whenFired)
             whenFired();
-        return 0;
+        return text == failing ? 1 : 0;
     }
     void FrameStepped(CLuaScript*, double) override {}
     void Left3D() override {}
@@ -501,7 +503,7 @@ private:
     CLuaScript mConsole;
 };
 
-TEST_F(TrainMotionTest, ATrainPassingTriggerTextsRunsEachChunkOncePerPassageWithTheCarAsTrigger)
+TEST_F(TrainMotionTest, ATrainPassingTriggerTextsRunsEachChunkOnceUntilAnotherFiresWithTheCarAsTrigger)
 {
     auto owned = std::make_unique<TriggerRecordingManager>();
     TriggerRecordingManager& scripts = *owned;
@@ -530,15 +532,29 @@ TEST_F(TrainMotionTest, ATrainPassingTriggerTextsRunsEachChunkOncePerPassageWith
     for (const auto& f : scripts.fired)
         EXPECT_EQ(f.car, car);
 
-    // Backwards the rear pivot in motion is pivot 1: it reaches the same text again, a new passage.
-    Record(car).mTargetSpeed = Record(car).mSpeed = -0.05;
-    for (int frame = 0; frame < 40; ++frame) {
-        trains.BeginFrame();
-        trains.StepTrain(*car, 1.0);
-    }
-    ASSERT_EQ(scripts.fired.size(), 3u);
-    EXPECT_EQ(scripts.fired[2].chunk, "rear = 1");
-    EXPECT_NEAR(scripts.fired[2].frontX, 4.0, 0.08);
+    // Back over the text it fired last: nothing. Forward again the other text fires first, which
+    // arms the last one again.
+    const auto run = [&](double speed, int frames) {
+        Record(car).mTargetSpeed = Record(car).mSpeed = speed;
+        for (int frame = 0; frame < frames; ++frame) {
+            trains.BeginFrame();
+            trains.StepTrain(*car, 1.0);
+        }
+    };
+    run(-0.05, 40);
+    EXPECT_EQ(scripts.fired.size(), 2u) << "the same text twice in a row fires once";
+    run(0.05, 40);
+    ASSERT_EQ(scripts.fired.size(), 4u);
+    EXPECT_EQ(scripts.fired[2].chunk, "lead = 1");
+    EXPECT_EQ(scripts.fired[3].chunk, "rear = 1");
+    EXPECT_NEAR(scripts.fired[3].frontX, 5.0, 0.08);
+
+    // A chunk that fails is reported once: its text does not run again.
+    scripts.failing = "broken";
+    WZText* broken = AddTrigger(*line, 0.9, "broken");
+    EXPECT_NE(broken->RunScript(car), 0);
+    EXPECT_EQ(broken->RunScript(car), 0);
+    EXPECT_EQ(scripts.fired.size(), 5u);
 }
 
 TEST_F(TrainMotionTest, TriggerTextsInsideGroupsAndAttachedToThemFireToo)

@@ -7,9 +7,12 @@
 #include "objects/TransferContext.h"
 #include "objects/WZLayer.h"
 #include "objects/WZMath.h"
+#include "platform/gl/OffscreenGLContext.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -370,4 +373,102 @@ TEST(MathBodyDataBar, RowsFollowTheKindAndRefuseBadEntries)
     EXPECT_NEAR(cylinder.mEnd.y, 5.0, 1e-12);
     ASSERT_EQ(cylinder.ApplyPropertyEdit(4, "0"), 1);
     EXPECT_EQ(cylinder.mEnd.y, 0.0);
+}
+
+namespace {
+
+// The polygons a body sends, caught in feedback: for each, its corners' window positions. The view
+// looks down z at x and y from -2 to 2 over 100 x 100 pixels.
+std::vector<std::vector<std::array<float, 2>>> FedBackPolygons(WZMath& body)
+{
+    glViewport(0, 0, 100, 100);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-2.0, 2.0, -2.0, 2.0, -10.0, 10.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    std::vector<GLfloat> buffer(1 << 16);
+    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_2D, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    CDrawContext view;
+    view.mNoListState = true;
+    view.mEyePoint = WZVector3(0.0, 0.0, 5.0);
+    body.Draw3D(view, 0, 0);
+    const GLint used = glRenderMode(GL_RENDER);
+    std::vector<std::vector<std::array<float, 2>>> polygons;
+    for (GLint i = 0; i < used;) {
+        if (buffer[i] != GL_POLYGON_TOKEN) {
+            i += buffer[i] == GL_POINT_TOKEN ? 3 : 5;
+            continue;
+        }
+        const int corners = static_cast<int>(buffer[i + 1]);
+        auto& polygon = polygons.emplace_back();
+        for (int k = 0; k < corners; ++k)
+            polygon.push_back({buffer[i + 2 + 2 * k], buffer[i + 3 + 2 * k]});
+        i += 2 + 2 * corners;
+    }
+    return polygons;
+}
+
+} // namespace
+
+// Mesa's feedback mode keeps two buffers of its own once a context has used it, and the driver
+// does not free them with the context; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:swrast_dri.so\n";
+}
+
+// Three facets draw nothing and four a sphere of four slices and two stacks; a ring without a hole is
+// two fans, with one two strips; a four-sided cylinder stands square to its spin, turned 45 degrees.
+TEST(MathBodyShape, FacetsRingsAndSquareCylindersAsDrawn)
+{
+    COffscreenGLContext context;
+    if (!context.Create(100, 100))
+        GTEST_SKIP() << context.LastError();
+    BodyDoc doc;
+    doc.mIn3DMode = true;
+    // Both sides of each face are caught.
+    WZMath sphere(&doc);
+    sphere.mCullBackFaces = 0;
+    sphere.mFacets = 3;
+    EXPECT_TRUE(FedBackPolygons(sphere).empty());
+    sphere.mFacets = 4;
+    sphere.PrepareFor3D();
+    EXPECT_EQ(FedBackPolygons(sphere).size(), 8u) << "two stacks of four";
+
+    WZMath ring(&doc);
+    ring.mBodyKind = WZMath::kRing;
+    ring.mCullBackFaces = 0;
+    ring.mFacets = 8;
+    ring.mRadius2 = 0.0;
+    ring.PrepareFor3D();
+    const std::size_t fans = FedBackPolygons(ring).size();
+    EXPECT_EQ(fans, 2u * static_cast<std::size_t>(ring.mListSegments));
+    ring.mRadius2 = 0.5;
+    EXPECT_EQ(FedBackPolygons(ring).size(), 2 * fans) << "a strip has two triangles a step";
+    // Culled, one face of either kind shows from above.
+    ring.mCullBackFaces = 1;
+    EXPECT_EQ(FedBackPolygons(ring).size(), fans);
+    ring.mRadius2 = 0.0;
+    EXPECT_EQ(FedBackPolygons(ring).size(), fans / 2);
+
+    WZMath cylinder(&doc);
+    cylinder.mBodyKind = WZMath::kCylinder;
+    cylinder.mCullBackFaces = 0;
+    cylinder.mFacets = 4;
+    cylinder.mStart = WZVector3(0.0, 0.0, -1.0);
+    cylinder.mEnd = WZVector3(0.0, 0.0, 1.0);
+    cylinder.mBodyRadius = cylinder.mRadius2 = 1.0;
+    cylinder.RefreshPlanBounds();
+    cylinder.PrepareFor3D();
+    const auto sides = FedBackPolygons(cylinder);
+    ASSERT_FALSE(sides.empty());
+    for (const auto& polygon : sides) {
+        for (const auto& corner : polygon) {
+            // Seen down the axis the corners lie on the diagonals, 1 / sqrt 2 out each way.
+            EXPECT_NEAR(std::fabs(corner[0] - 50.0f), 25.0f / std::sqrt(2.0f), 0.01f);
+            EXPECT_NEAR(std::fabs(corner[1] - 50.0f), 25.0f / std::sqrt(2.0f), 0.01f);
+        }
+    }
 }

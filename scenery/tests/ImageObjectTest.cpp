@@ -2,7 +2,9 @@
 
 #include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
+#include "objects/DrawContext.h"
 #include "objects/tests/RecordBytes.h"
+#include "objects/tests/RecordingProgramServices.h"
 #include "objects/tests/WhiteSurface.h"
 #include "scenery/image/CWZImagePropertyPage.h"
 #include "scenery/testsupport/SceneryProgramKinds.h"
@@ -159,6 +161,19 @@ TEST(ImageObject, ThePictureFillsItsRectangleUprightAndAMissingOneShowsACross)
     const POINT centre = view.WorldToPlan(WZVector3(0.5, 0.5, 0.0));
     EXPECT_TRUE(surface.Dark(centre.x, centre.y)) << "the diagonals cross at the centre";
     EXPECT_FALSE(surface.Dark(centre.x, centre.y + 20));
+
+    // A missing file is not looked for at every repaint: one that turns up is read once the name
+    // is given again. A folder of the name is no picture.
+    const std::string later = bmp.path + ".gone.bmp";
+    std::filesystem::copy_file(bmp.path, later);
+    EXPECT_EQ(missing.LoadPicture(), nullptr);
+    missing.SetFileName(later.c_str());
+    EXPECT_NE(missing.LoadPicture(), nullptr);
+    std::remove(later.c_str());
+    std::filesystem::create_directory(later);
+    missing.SetFileName(later.c_str());
+    EXPECT_EQ(missing.LoadPicture(), nullptr);
+    std::filesystem::remove(later);
 }
 
 TEST(ImageObject, ThePageKeepsTheTypeForANameOfNoPictureType)
@@ -255,4 +270,29 @@ TEST(ImageObject, PicturesOfEveryFormatMatchAnOutsideResize)
         std::remove(reference.c_str());
     }
     std::remove(source.c_str());
+}
+
+// Released, a rectangle asks for its file once the button is up; a band 0.0005 m wide is given up
+// without a dialog.
+TEST(ImageObject, ARectangleAsksForItsFileAfterTheReleaseAndABandIsGivenUp)
+{
+    CDocInfo doc;
+    qvx::test::RecordingProgramServices services;
+    doc.SetServices(&services);
+    CDrawContext view;
+    for (const double width : {0.0005, 2.0}) {
+        SCOPED_TRACE(width);
+        services.posted.clear();
+        WZImage image(&doc);
+        image.mStart = WZVector3(1.0, 3.0, 0.0);
+        image.mEnd = WZVector3(1.0 + width, 1.0, 0.0);
+        image.OnPlanRelease(view, 0, nullptr, 0, 0, 0);
+        if (width < WZImage::kSmallest) {
+            EXPECT_TRUE(services.posted.empty());
+            continue;
+        }
+        ASSERT_EQ(services.posted.size(), 1u);
+        EXPECT_EQ(services.posted[0].message, WZImage::kMsgChooseFile);
+        EXPECT_EQ(image.mStart.y, 3.0) << "the upper left becomes the start";
+    }
 }

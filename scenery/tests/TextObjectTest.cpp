@@ -3,6 +3,7 @@
 #include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
 #include "objects/DrawContext.h"
+#include "objects/ObjectKinds.h"
 #include "objects/tests/RecordBytes.h"
 #include "platform/gl/OffscreenGLContext.h"
 #include "render3d/CFontData.h"
@@ -251,6 +252,12 @@ TEST(TextMarkers, MarkersShowTheValuesOfTheirObject)
     WZText centre(&doc);
     centre.AttachTo(*circle, WZText::kCircleCentre, WZText::kElevationMarker);
     EXPECT_EQ(centre.mText, doc.FormatLength(0.4));
+    // On track the marker gives the railhead's elevation.
+    doc.mTrackDimensionsScaled[IDocumentModel::kRailHeight][0] = 0.125;
+    line->mFlags |= qvx::kFlagTrack;
+    elevation.UpdateDynamicText();
+    EXPECT_EQ(elevation.mText, doc.FormatLength(0.625));
+    line->mFlags &= static_cast<unsigned short>(~qvx::kFlagTrack);
 
     WZText radius(&doc);
     radius.AttachTo(*circle, 0, WZText::kRadiusMarker);
@@ -355,8 +362,9 @@ namespace {
 constexpr int kLetterWidth = 160;
 constexpr int kLetterHeight = 48;
 
-// A 3D text 0.1 m high seen from above, white on black, as the context's pixels.
-std::vector<std::uint32_t> LettersFromAbove(COffscreenGLContext& context, WZText& text)
+// A 3D text 0.1 m high seen from above, white on black, as the context's pixels. Enclosed: drawn
+// through a list of its own, as when a text is compiled into an enclosing list.
+std::vector<std::uint32_t> LettersFromAbove(COffscreenGLContext& context, WZText& text, bool enclosed = false)
 {
     glViewport(0, 0, kLetterWidth, kLetterHeight);
     glMatrixMode(GL_PROJECTION);
@@ -368,7 +376,16 @@ std::vector<std::uint32_t> LettersFromAbove(COffscreenGLContext& context, WZText
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     CDrawContext view;
-    text.Draw3D(view, 0, RGB(255, 255, 255));
+    if (enclosed) {
+        const GLuint list = glGenLists(1);
+        glNewList(list, GL_COMPILE);
+        text.Draw3D(view, 0, RGB(255, 255, 255));
+        glEndList();
+        glCallList(list);
+        glDeleteLists(list, 1);
+    } else {
+        text.Draw3D(view, 0, RGB(255, 255, 255));
+    }
     glFinish();
     return context.ReadPixels();
 }
@@ -403,6 +420,12 @@ TEST(TextIn3D, TextsShareTheirFontAndEveryContextDrawsTheSameLetters)
     ASSERT_NE(shared, nullptr);
     EXPECT_NE(qvx::view3d::SharedOutlineFont("Arial", true, false, true), shared);
     EXPECT_NE(qvx::view3d::SharedOutlineFont("Arial", false, false, false), shared);
+    // A line is one list, shared; inside an enclosing list the letters' own lists draw the same picture.
+    const unsigned int line = qvx::view3d::SharedLineList(*shared, "Main yard");
+    ASSERT_NE(line, 0u);
+    EXPECT_EQ(qvx::view3d::SharedLineList(*shared, "Main yard"), line);
+    EXPECT_NE(qvx::view3d::SharedLineList(*shared, "Main"), line);
+    EXPECT_EQ(LettersFromAbove(window, text, true), shown);
 
     WZText other(text);
     EXPECT_EQ(LettersFromAbove(window, other), shown);
@@ -416,12 +439,15 @@ TEST(TextIn3D, TextsShareTheirFontAndEveryContextDrawsTheSameLetters)
     }
     ASSERT_TRUE(window.MakeCurrent());
     EXPECT_EQ(LettersFromAbove(window, text), shown) << "the window's fonts outlive the picture's";
+    EXPECT_EQ(glIsList(line), static_cast<GLboolean>(GL_TRUE));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     // Thick letters use the fonts with sides; seen from above they cover the same pixels.
     text.mThickness = 0.02f;
     EXPECT_EQ(LettersFromAbove(window, text), shown);
+    EXPECT_EQ(LettersFromAbove(window, text, true), shown);
     qvx::view3d::FreeOutlineFonts();
+    EXPECT_EQ(glIsList(line), static_cast<GLboolean>(GL_FALSE)) << "lines go with their fonts";
     COffscreenGLContext::ReleaseCurrent();
     EXPECT_EQ(qvx::view3d::SharedOutlineFont("Arial", false, false, true), nullptr) << "no context, no font";
 }

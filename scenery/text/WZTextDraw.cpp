@@ -346,7 +346,10 @@ void WZText::Draw3DText(const CDrawContext& view, const CFontData& font, COLORRE
             shift = (dx - width) / scale / 2.0;
         glPushMatrix();
         glTranslated(shift, 0.0, 0.0);
-        glCallLists(static_cast<GLsizei>(line.size()), GL_UNSIGNED_BYTE, line.data());
+        if (const GLuint list = qvx::view3d::SharedLineList(font, line); list != 0)
+            glCallList(list);
+        else
+            glCallLists(static_cast<GLsizei>(line.size()), GL_UNSIGNED_BYTE, line.data());
         glPopMatrix();
         // One line down: the size, in the glyphs' frame.
         glTranslated(0.0, -size / scale, 0.0);
