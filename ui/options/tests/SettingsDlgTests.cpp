@@ -11,6 +11,7 @@
 #include "ui/options/CommentsPage.h"
 #include "ui/options/OptionResources.h"
 #include "ui/options/SettingsPage.h"
+#include "ui/options/tests/ColourDialogSteps.h"
 #include "objects/WZSymbol.h"
 #include "track/turnout/WZTurnoutData.h"
 #include "platform/user/Paint.h"
@@ -246,19 +247,7 @@ TEST_F(SettingsTest, ColourWellsShowAndStoreTheDocumentsColours)
 
 namespace {
 
-// The colour dialog behind a well's "Other..." runs its steps once inside its own loop.
-struct ColourDialogSteps {
-    static LRESULT Run(int code, WPARAM, LPARAM)
-    {
-        if (code == MSGF_DIALOGBOX && steps) {
-            auto run = std::move(steps);
-            steps = nullptr;
-            run(GetActiveWindow());
-        }
-        return 0;
-    }
-    static inline std::function<void(HWND)> steps;
-};
+using qvx::test::ColourDialogSteps;
 
 void PressColourButton(HWND dialog, int id)
 {
@@ -494,6 +483,12 @@ TEST_F(SettingsTest, LockingAsksTwiceAndStoresAnArgon2idString)
     user::TypeKey(VK_ESCAPE);
     clickLock(page, true);
     EXPECT_EQ(page.IsDlgButtonChecked(2761), BST_UNCHECKED) << "a cancelled prompt cancels";
+    boxes.clear();
+    typeLine("");
+    clickLock(page, true);
+    EXPECT_EQ(page.IsDlgButtonChecked(2761), BST_UNCHECKED) << "an empty password locks nothing";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "A password may not be empty.");
     typeLine("Johnny");
     typeLine("Johnny");
     clickLock(page, true);
