@@ -185,6 +185,29 @@ TEST_F(FrameShell, UserToolsThatCannotBeSavedAreReportedAndStayForTheSession)
     EXPECT_TRUE(std::filesystem::exists(uikit::ConfigFilePath("Tools.dat") + "/taken"));
 }
 
+// File Settings tells the tool and data bar whatever the answer; Cancel leaves the plan unchanged and
+// OK marks it changed even when no page was visited.
+TEST_F(FrameShell, FileSettingsCancelKeepsThePlanUnchangedAndOkMarksIt)
+{
+    ASSERT_TRUE(Start());
+    CDocInfo* doc = app.GetActiveDocInfo();
+    ASSERT_NE(doc, nullptr);
+    Pump();
+    const auto toldAndModified = [&](int button) {
+        doc->mModified = false;
+        InNextDialog([button](HWND dlg) { qvx::test::PressButton(dlg, button); });
+        Main().SendMessage(WM_COMMAND, appcmd::kFileSettings);
+        MSG told{};
+        const bool posted = ::PeekMessage(&told, Main().m_hWnd, qvx::kMsgObjectDataChanged,
+                                          qvx::kMsgObjectDataChanged, PM_REMOVE) != FALSE;
+        EXPECT_TRUE(posted) << button;
+        EXPECT_EQ(told.lParam, reinterpret_cast<LPARAM>(doc)) << button;
+        return doc->mModified;
+    };
+    EXPECT_FALSE(toldAndModified(IDCANCEL));
+    EXPECT_TRUE(toldAndModified(IDOK));
+}
+
 TEST_F(FrameShell, AboutNoticeOpensTheCreditsListOnlyWhileShiftAndCtrlAreHeld)
 {
     ASSERT_TRUE(Start());
