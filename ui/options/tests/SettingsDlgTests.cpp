@@ -363,8 +363,10 @@ TEST_F(SettingsTest, TheTexturesFolderIsChosenInThePlansFolder)
         Close(false);
         return shown;
     };
+    const std::filesystem::path working = std::filesystem::current_path();
     EXPECT_STREQ(choose(folder / "yard.qvx"), ".");
     EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(std::filesystem::current_path(), working) << "the chooser opens in the folder without moving there";
     EXPECT_STREQ(choose(std::filesystem::path()), "kept") << "an unsaved plan has no folder to write beside";
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("beside the plan"), std::string::npos) << boxes[0];
