@@ -145,6 +145,13 @@ TEST_F(LibraryTreeTest, FolderListsSubFoldersThenLibrariesAndSkipsHiddenOnes)
     EXPECT_EQ(Children(Child(Child(nullptr, 0), 0)), (std::vector<std::string>{"A", "B"}));
     EXPECT_TRUE(Children(Child(nullptr, 1)).empty()) << "a damaged library lists nothing";
     EXPECT_TRUE(std::filesystem::exists(folder.File("Track/flex.qvl")));
+
+    // A folder of more files than a listing takes ends its listing there.
+    std::filesystem::create_directories(folder / "many");
+    for (int i = 0; i < 5005; ++i)
+        std::ofstream(folder.File("many/" + std::to_string(10000 + i) + ".qvx"));
+    const qvx::ui::FolderEntries many = qvx::ui::ListLibraryFolder(folder.File("many"));
+    EXPECT_EQ(many.libraries.size(), 5000u);
 }
 
 TEST_F(LibraryTreeTest, ClicksAddPartsButNotTheActivatingClickOrALibraryItem)
