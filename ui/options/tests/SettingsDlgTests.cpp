@@ -405,6 +405,8 @@ TEST_F(SettingsTest, UnitsPageActsOnlyOnOk)
 
     doc->mModelScale = 87.0;
     doc->mDrawingSize.x = 3.0;
+    WZLayer* layer = doc->GetCurrentLayer();
+    layer->mBallastInnerWidth = 0.01;
     Open();
     CSettingsPage& page = Show(kUnitsPage);
     ChooseRadio(page, 2532, 2557, 2554); // decimal millimetres
@@ -413,6 +415,7 @@ TEST_F(SettingsTest, UnitsPageActsOnlyOnOk)
     Close(false);
     EXPECT_EQ(doc->mUnitMode, 6) << "Cancel leaves the units";
     EXPECT_EQ(doc->mModelScale, 87.0) << "Cancel leaves the scale";
+    EXPECT_EQ(layer->mBallastInnerWidth, 0.01) << "Cancel leaves the layers";
 
     Open();
     CSettingsPage& again = Show(kUnitsPage);
@@ -421,6 +424,7 @@ TEST_F(SettingsTest, UnitsPageActsOnlyOnOk)
     Close(true);
     EXPECT_EQ(doc->mUnitMode, 8);
     EXPECT_DOUBLE_EQ(doc->mModelScale, 0.1);
+    EXPECT_DOUBLE_EQ(layer->mBallastInnerWidth, 0.01 * 87.0 / 0.1) << "the layers follow the new scale";
     EXPECT_DOUBLE_EQ(doc->mDrawingSize.x, 3.0) << "the width re-shown in millimetres reads back the same";
 }
 
