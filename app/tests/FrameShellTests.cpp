@@ -208,6 +208,35 @@ TEST_F(FrameShell, FileSettingsCancelKeepsThePlanUnchangedAndOkMarksIt)
     EXPECT_TRUE(toldAndModified(IDOK));
 }
 
+// A new plan draws the turnout stands at half strength; after Options ends with OK it holds the
+// preferences' turnout colours, each also as a GL colour at full strength. Cancel leaves them.
+TEST_F(FrameShell, OptionsOkGivesThePlanTheTurnoutColours)
+{
+    ASSERT_TRUE(Start());
+    CDocInfo* doc = app.GetActiveDocInfo();
+    ASSERT_NE(doc, nullptr);
+    Pump();
+    EXPECT_FLOAT_EQ(doc->mRoutingColorGL[3], 0.5f);
+    CWZPreferences* prefs = CWZPreferences::Instance();
+    prefs->mRoutingColor = RGB(255, 51, 0);
+    prefs->mNonRoutingColor = RGB(0, 102, 255);
+    const auto options = [this](int button) {
+        InNextDialog([button](HWND dlg) { qvx::test::PressButton(dlg, button); });
+        Main().SendMessage(WM_COMMAND, appcmd::kOptions);
+    };
+    options(IDCANCEL);
+    EXPECT_NE(doc->mRoutingColor, RGB(255, 51, 0));
+    options(IDOK);
+    EXPECT_EQ(doc->mRoutingColor, RGB(255, 51, 0));
+    EXPECT_EQ(doc->mNonRoutingColor, RGB(0, 102, 255));
+    const float routing[4] = {1.0f, 0.2f, 0.0f, 1.0f};
+    const float normal[4] = {0.0f, 0.4f, 1.0f, 1.0f};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(doc->mRoutingColorGL[i], routing[i]) << i;
+        EXPECT_FLOAT_EQ(doc->mNonRoutingColorGL[i], normal[i]) << i;
+    }
+}
+
 TEST_F(FrameShell, AboutNoticeOpensTheCreditsListOnlyWhileShiftAndCtrlAreHeld)
 {
     ASSERT_TRUE(Start());

@@ -49,6 +49,13 @@ enum SettingsPageAt {
     kWoodPage
 };
 
+// Counts the clearance checks the pages ask for.
+class CountingEffects : public ISettingsEffects {
+public:
+    void CheckClearances(CDocInfo&) override { ++checks; }
+    int checks = 0;
+};
+
 class SettingsTest : public DocTest {
 protected:
     void SetUp() override
@@ -77,7 +84,7 @@ protected:
     }
     void Open()
     {
-        dialog.emplace(CString("Settings for test"), doc.get(), nullptr);
+        dialog.emplace(CString("Settings for test"), doc.get(), nullptr, &effects);
         ASSERT_TRUE(dialog->Create(qvx::options::kSettingsTemplate, nullptr));
     }
     CSettingsPage& Show(SettingsPageAt page)
@@ -135,6 +142,7 @@ protected:
     std::optional<qvx::test::HeadlessDesktop> desktop;
     std::optional<SettingsTestApp> app;
     std::unique_ptr<CDocInfo> doc;
+    CountingEffects effects;
     std::optional<CSettingsDlg> dialog;
     std::vector<std::string> boxes;
     int answer = IDOK;
@@ -216,6 +224,53 @@ TEST_F(SettingsTest, DisplayStylesAndARefusedWidth)
     EXPECT_EQ(doc->mMinLineWidth2D, 3u);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("between 0 and 100"), std::string::npos) << boxes[0];
+}
+
+// Position 6 is style 5 with the strict switch both display pages share, and is shown back so. The
+// 3D page is applied after the 2D page, so a strict 3D style sets the switch again; the marks are
+// found anew when a style becomes questionable or the switch changes.
+TEST_F(SettingsTest, TheStrictStyleIsStyleFiveWithTheSharedSwitch)
+{
+    constexpr int kIds2D[] = {2558, 2559, 2561, 2563, 2576, 2577, 2578};
+    constexpr int kIds3D[] = {2565, 2567, 2569, 2572, 2578, 2579, 2580};
+    struct Case {
+        const char* what;
+        int style2D, style3D;
+        bool strict;
+        int chosen2D; // position chosen on the 2D page
+        bool show3D;
+        int colorMode, renderMode;
+        bool strictAfter;
+        int checks;
+    };
+    const Case cases[] = {
+        {"Monochrome, the 3D page still strict", 5, 5, true, 0, true, 0, 5, true, 2},
+        {"Monochrome, the 3D page not shown", 5, 5, true, 0, false, 0, 5, false, 1},
+        {"strict from Color by layer", 1, 1, false, 6, false, 5, 1, true, 1},
+        {"questionable kept", 5, 5, false, 5, true, 5, 5, false, 0},
+        {"strict dropped, questionable kept", 5, 1, true, 5, false, 5, 1, false, 1},
+    };
+    for (const Case& c : cases) {
+        doc->mColorMode = c.style2D;
+        doc->mRenderMode = c.style3D;
+        doc->mQuestionableStrict = c.strict;
+        effects.checks = 0;
+        Open();
+        const auto shown = [](CWnd& page, const int (&ids)[7], int style, bool strict) {
+            return page.IsDlgButtonChecked(ids[style == 5 && strict ? 6 : style]) == BST_CHECKED;
+        };
+        if (c.show3D) {
+            EXPECT_TRUE(shown(Show(kDisplay3D), kIds3D, c.style3D, c.strict)) << c.what;
+        }
+        CSettingsPage& page = Show(kDisplay2D);
+        EXPECT_TRUE(shown(page, kIds2D, c.style2D, c.strict)) << c.what;
+        ChooseRadio(page, kIds2D[0], kIds2D[6], kIds2D[c.chosen2D]);
+        Close(true);
+        EXPECT_EQ(doc->mColorMode, c.colorMode) << c.what;
+        EXPECT_EQ(doc->mRenderMode, c.renderMode) << c.what;
+        EXPECT_EQ(doc->mQuestionableStrict, c.strictAfter) << c.what;
+        EXPECT_EQ(effects.checks, c.checks) << c.what;
+    }
 }
 
 TEST_F(SettingsTest, ColourWellsShowAndStoreTheDocumentsColours)
