@@ -18,6 +18,8 @@
 #include "platform/user/ListView.h"
 #include "preferences/CWZPreferences.h"
 #include "ui/bars/DataTree.h"
+#include "ui/options/CSettingsDlg.h"
+#include "ui/options/SettingsPage.h"
 #include "uikit/toolbars/ArchiveFiles.h"
 #include "uikit/toolbars/SECMDIMenuBar.h"
 #include "uikit/toolbars/SECToolBarManager.h"
@@ -206,6 +208,40 @@ TEST_F(FrameShell, FileSettingsCancelKeepsThePlanUnchangedAndOkMarksIt)
     };
     EXPECT_FALSE(toldAndModified(IDCANCEL));
     EXPECT_TRUE(toldAndModified(IDOK));
+}
+
+// Alt+Q and Alt+Shift+Q choose the questionable style without and with the strict switch, and the
+// File Settings 2D Display page opens on the matching choice.
+TEST_F(FrameShell, QuestionableTrackKeysChooseThePlainOrStrictStyleOfTheSettingsPage)
+{
+    ASSERT_TRUE(Start());
+    CDocInfo* doc = app.GetActiveDocInfo();
+    ASSERT_NE(doc, nullptr);
+    Pump();
+    constexpr int kPlain = 2577;
+    constexpr int kStrict = 2578;
+    const auto shownChoice = [this] {
+        int shown = 0;
+        InNextDialog([&shown](HWND dlg) {
+            auto* settings = dynamic_cast<CSettingsDlg*>(CWnd::FromHandlePermanent(dlg));
+            if (settings != nullptr) {
+                settings->SelectPage(0);
+                for (int id : {kPlain, kStrict})
+                    if (settings->Page(0)->IsDlgButtonChecked(id) == BST_CHECKED)
+                        shown = id;
+            }
+            qvx::test::PressButton(dlg, IDCANCEL);
+        });
+        Main().SendMessage(WM_COMMAND, appcmd::kFileSettings);
+        return shown;
+    };
+    Main().SendMessage(WM_COMMAND, 35271);
+    EXPECT_TRUE(doc->mQuestionableStrict);
+    EXPECT_EQ(shownChoice(), kStrict);
+    Main().SendMessage(WM_COMMAND, 34505);
+    EXPECT_EQ(doc->mColorMode, 5);
+    EXPECT_FALSE(doc->mQuestionableStrict);
+    EXPECT_EQ(shownChoice(), kPlain);
 }
 
 // A new plan draws the turnout stands at half strength; after Options ends with OK it holds the

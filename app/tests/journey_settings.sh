@@ -2,9 +2,10 @@
 # A user changes the settings of one plan in the real qvx, sees the plan change and finds them in the
 # saved file and after a restart: File Settings (Alt+S) opens on the Turnouts page; on the Comments
 # page a note is typed; on the 2D Display page "Show dimensions of lines" is cleared and "Show
-# Questionable Track, strict" chosen, which the page shows again when opened anew; on the 3D Display page
-# the same style is chosen and a colour defined in the Background well's colour dialog joins the plan's custom
-# colours and becomes the well's colour. On the Track page "Names..." renames the first gauge. On the
+# Questionable Track, strict" chosen, which the page shows again when opened anew (and after Alt+Q the
+# plain "Show Questionable Track"); on the 3D Display page the same style is chosen and a colour
+# defined in the Background well's colour dialog joins the plan's custom colours and becomes the well's
+# colour. On the Track page "Names..." renames the first gauge. On the
 # Owner page "Freeze owner information" asks a password twice and, after OK, greys the author fields.
 # On the Grid page "Enable grid" is cleared; OK takes the grid off the plan. Opened again, the dialog
 # is on the Grid page; ticking the box and pressing Escape changes nothing. The plan saved holds the
@@ -237,6 +238,22 @@ xdotool key Escape
 wait_seconds 20 caption_active || fail "Escape did not close File Settings"
 sleep 1
 grid_gone after-cancel || fail "Cancel brought the grid back" "$work/pixels.log"
+# Alt+Q is the plain questionable style: the 2D Display page, opened anew, has its dot on "Show
+# Questionable Track" (one row, 15 pixels, above the strict one) and no longer on the strict one.
+plain_chosen() {
+    local plain strict
+    plain=$(strict_dot 257)
+    strict=$(strict_dot 272)
+    [ "${plain:-0}" -ge 4 ] && [ "${strict:-99}" -le 2 ]
+}
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key alt+q
+open_settings
+pick_page 0
+wait_seconds 20 plain_chosen || fail "after Alt+Q the 2D Display page does not show the plain questionable style"
+cp "$work/dialog.png" "$work/display2d-plain.png"
+xdotool key Escape
+wait_seconds 20 caption_active || fail "Escape did not close File Settings after Alt+Q"
 
 save_as "$plan"
 "$object_list" --settings "$plan" >"$work/saved.txt" 2>&1 || fail "the saved plan cannot be read" "$work/saved.txt"
