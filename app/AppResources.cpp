@@ -451,7 +451,7 @@ BEGIN
             MENUITEM "Se&t...", 34272
         END
         MENUITEM SEPARATOR
-        MENUITEM "&Options...", 34217
+        MENUITEM "&Options...\tAlt+O", 34217
     END
     POPUP "&Help"
     BEGIN
@@ -513,6 +513,7 @@ BEGIN
     "N", 57600, VIRTKEY, CONTROL
     "O", 57601, VIRTKEY, CONTROL
     "S", 57603, VIRTKEY, CONTROL
+    "O", 34217, VIRTKEY, ALT
     "S", 34227, VIRTKEY, ALT
     "S", 35235, VIRTKEY, ALT, SHIFT
     "P", 57607, VIRTKEY, CONTROL

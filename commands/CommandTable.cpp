@@ -126,6 +126,8 @@ bool RouteConversionRule(const DocState& s, int routesToo)
 
 // Check rules.
 bool ColorModeIs(const DocState& s, int mode) { return s.colorMode == mode; }
+// Style 5, plain (0) or strict (1).
+bool QuestionableIs(const DocState& s, int strict) { return s.colorMode == 5 && s.questionableStrict == (strict != 0); }
 bool ViewDirectionIs(const DocState& s, int direction) { return s.viewDirection == direction; }
 bool GridOn(const DocState& s, int) { return s.grid; }
 bool SnapOn(const DocState& s, int) { return s.snap; }
@@ -334,7 +336,7 @@ constexpr CommandRow kRows[] = {
     {34501, nullptr, 0, ViewDirectionIs, 5, A, &D::OnViewAxis},
     {34502, FirstKind, 5, nullptr, 0, Q, kNone},
     {34503, SortDrawingRule, 0, nullptr, 0, A, &D::OnSortDrawing},
-    {34505, nullptr, 0, ColorModeIs, 5, A, &D::OnQuestionableTrack},
+    {34505, nullptr, 0, QuestionableIs, 0, A, &D::OnQuestionableTrack},
     {34509, Always, 0, nullptr, 0, A, kNone},
     {34512, MeshFirst, 0, nullptr, 0, Q, &D::OnMeshOutlineContour},
     {34513, FirstKind, qvx::kKindPolygon, nullptr, 0, Q, &D::OnOpenOrClosePolygon},
@@ -470,7 +472,7 @@ constexpr CommandRow kRows[] = {
     {35265, nullptr, 0, nullptr, 0, A, kInert},
     {35266, Not3D, 0, nullptr, 0, A, &D::OnExportVersion},
     {35268, nullptr, 0, nullptr, 0, A, &D::OnGridOrigin},
-    {35271, nullptr, 0, ColorModeIs, 5, A, &D::OnQuestionableTrack},
+    {35271, nullptr, 0, QuestionableIs, 1, A, &D::OnQuestionableTrack},
     {35272, nullptr, 0, TexturesOn, 0, A, &D::OnPreferenceSwitch},
     {35274, NotEditing, 0, nullptr, 0, A, &D::OnEditDocumentScript},
     {35277, FirstKind, 11, nullptr, 0, A, &D::OnSmoothPolygon},

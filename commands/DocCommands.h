@@ -34,6 +34,8 @@ public:
     bool RunCommand(int id) override;
     bool UpdateCommand(int id, CCmdUI& item) override;
     bool HasHandler(int id) const override;
+    // The clearance check over every track piece, for the status colours.
+    void CheckClearancesAgain();
 
     // An item's state as the table gives it: whether the rule set it, and to what.
     struct ItemState {
@@ -350,8 +352,6 @@ private:
     WZLine* StationMark(const WZTrackPath& path, double distance, double spacing, const WZObject& piece);
     // The parts made, in the order cut.
     std::vector<WZObject*> SlicePathAt(const WZTrackPath& path, const std::vector<std::pair<double, WZObject*>>& at);
-    // The clearance check over every track piece, for the status colours.
-    void CheckClearancesAgain();
     // Undo (back) or Redo of one step of the current level.
     void StepUndo(bool back);
     void Enter3D();

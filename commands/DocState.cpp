@@ -95,6 +95,7 @@ DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host)
     s.objectsEmpty = info.mCurrentList->IsEmpty();
     s.hasScript = !info.mAnimationScript.IsEmpty();
     s.colorMode = info.mColorMode;
+    s.questionableStrict = info.mQuestionableStrict;
     s.viewDirection = info.mViewDirection;
     s.grid = (s.in3D ? info.mGrid3D : info.mShowGrid) != 0;
     s.snap = info.mSnapToGrid;

@@ -56,6 +56,8 @@ struct DocState {
     bool canRedo = false;
     bool objectsEmpty = true;
     int colorMode = 0;
+    // Style 5 checks elevations strictly.
+    bool questionableStrict = false;
     int viewDirection = 2;
     bool grid = false;
     bool snap = false;

@@ -115,6 +115,7 @@ void DocCommands::OnQuestionableTrack(int id)
         mStyleBeforeQuestionable = info.mColorMode;
     info.mColorMode = kStatusColours;
     info.mColorModeOfMode[info.mIn3DMode ? 1 : 0] = kStatusColours;
+    info.mQuestionableStrict = id == kStrict;
     CheckClearancesAgain();
     ViewSettingChanged();
 }

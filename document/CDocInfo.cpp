@@ -102,6 +102,20 @@ CDocInfo::~CDocInfo()
     DeleteContents();
 }
 
+void CDocInfo::SetRoutingColors(COLORREF routing, COLORREF nonRouting, float scale)
+{
+    const auto toGL = [scale](COLORREF colour, float (&gl)[4]) {
+        gl[0] = static_cast<float>(GetRValue(colour)) / 255.0f * scale;
+        gl[1] = static_cast<float>(GetGValue(colour)) / 255.0f * scale;
+        gl[2] = static_cast<float>(GetBValue(colour)) / 255.0f * scale;
+        gl[3] = scale;
+    };
+    mRoutingColor = routing;
+    mNonRoutingColor = nonRouting;
+    toGL(routing, mRoutingColorGL);
+    toGL(nonRouting, mNonRoutingColorGL);
+}
+
 void CDocInfo::SetDefaults(bool isLibrary)
 {
     mReady = false;
@@ -230,7 +244,11 @@ void CDocInfo::SetDefaults(bool isLibrary)
     mLightAzimuth = 5.890486225480862;
     mLightElevation = 1.0471975511965976;
     mRailColor = prefs ? prefs->mRailColor : 0x1D1E29;
+    // New documents draw the stands at half strength.
+    SetRoutingColors(prefs ? prefs->mRoutingColor : RGB(255, 0, 0), prefs ? prefs->mNonRoutingColor : RGB(60, 240, 4),
+        0.5f);
     mColorMode = 1;
+    mQuestionableStrict = false;
     mDisabledPages.clear();
 
     // Owned here until a list holds them: running out of memory on the way leaks nothing.

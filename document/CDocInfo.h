@@ -441,6 +441,16 @@ public:
     // The display style last chosen in 2D (0) and in 3D (1); the type colours' second variant.
     int mColorModeOfMode[2] = {1, 1};
     bool mTypeColourVariant = false;
+    // Style 5 with strict elevation checks ("Show Questionable Track, strict"): one switch for the 2D
+    // and the 3D style, not kept in the file.
+    bool mQuestionableStrict = false;
+    // The turnout stand colours (thrown, normal) as the preferences gave them, and as GL colours.
+    COLORREF mRoutingColor = RGB(255, 0, 0);
+    COLORREF mNonRoutingColor = RGB(60, 240, 4);
+    float mRoutingColorGL[4] = {};
+    float mNonRoutingColorGL[4] = {};
+    // Takes both colours; each GL colour is red, green and blue / 255 and alpha 1, all times scale.
+    void SetRoutingColors(COLORREF routing, COLORREF nonRouting, float scale);
     // Stereo display in 3D: at most one of the two is set.
     bool mStereographic = false;
     bool mAnaglyphic = false;
@@ -875,8 +885,8 @@ public:
         CObList* list = nullptr;
     };
     std::vector<OpenGroupLevel> mOpenGroups;
-    // Objects waiting to be opened (the plan view takes them one by one on kMsgOpenQueued): each but
-    // the last is a group opened for editing, the last is selected.
+    // Objects waiting to be opened (the plan view takes them one by one on kMsgOpenQueued, from the
+    // back): each but the first queued is a group opened for editing, the first queued is selected.
     std::vector<int> mOpenQueue;
     void QueueForOpening(const WZObject* object) { mOpenQueue.push_back(object->GetNumber()); }
     void OpenNextQueued();

@@ -3,6 +3,7 @@
 
 #include "app/QvxApp.h"
 #include "app/frame/MainFrame.h"
+#include "commands/DocCommands.h"
 #include "document/CDocInfo.h"
 #include "document/QvxDoc.h"
 #include "preferences/CWZPreferences.h"
@@ -26,6 +27,19 @@ private:
     CMainFrame& mFrame;
 };
 
+class FrameSettingsEffects : public ISettingsEffects {
+public:
+    explicit FrameSettingsEffects(CQvxDoc& doc) : mDoc(doc) {}
+    void CheckClearances(CDocInfo&) override
+    {
+        if (auto* commands = dynamic_cast<DocCommands*>(mDoc.CommandTarget()))
+            commands->CheckClearancesAgain();
+    }
+
+private:
+    CQvxDoc& mDoc;
+};
+
 } // namespace
 
 void CMainFrame::OnUpdateOptions(CCmdUI* pCmdUI)
@@ -42,7 +56,10 @@ void CMainFrame::OnOptions()
         return;
     FrameOptionsEffects effects(*this);
     COptionsDlg dialog(doc, CString("Options"), this, 0, &effects);
-    dialog.DoModal();
+    if (dialog.DoModal() == IDOK) {
+        if (const CWZPreferences* prefs = CWZPreferences::Instance())
+            doc->SetRoutingColors(prefs->mRoutingColor, prefs->mNonRoutingColor, 1.0f);
+    }
     doc->SetCurrentObject(doc->mCurrentObject, doc->mCurrentObjectKind);
     doc->mDataBarRefresh = true;
     PostMessage(qvx::kMsgObjectDataChanged, 0, reinterpret_cast<LPARAM>(doc));
@@ -73,7 +90,8 @@ void CMainFrame::OnFileSettings()
     format.LoadString(qvx::options::kSettingsFor);
     CString title;
     title.Format(format, qvxDoc->GetTitle().GetString());
-    CSettingsDlg dialog(title, doc, this);
+    FrameSettingsEffects effects(*qvxDoc);
+    CSettingsDlg dialog(title, doc, this, &effects);
     if (dialog.DoModal() == IDOK) {
         doc->ApplyScale();
         doc->MarkModified();

@@ -18,6 +18,8 @@
 #include "platform/user/ListView.h"
 #include "preferences/CWZPreferences.h"
 #include "ui/bars/DataTree.h"
+#include "ui/options/CSettingsDlg.h"
+#include "ui/options/SettingsPage.h"
 #include "uikit/toolbars/ArchiveFiles.h"
 #include "uikit/toolbars/SECMDIMenuBar.h"
 #include "uikit/toolbars/SECToolBarManager.h"
@@ -183,6 +185,92 @@ TEST_F(FrameShell, UserToolsThatCannotBeSavedAreReportedAndStayForTheSession)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("Tools.dat"), std::string::npos) << boxes[0];
     EXPECT_TRUE(std::filesystem::exists(uikit::ConfigFilePath("Tools.dat") + "/taken"));
+}
+
+// File Settings tells the tool and data bar whatever the answer; Cancel leaves the plan unchanged and
+// OK marks it changed even when no page was visited.
+TEST_F(FrameShell, FileSettingsCancelKeepsThePlanUnchangedAndOkMarksIt)
+{
+    ASSERT_TRUE(Start());
+    CDocInfo* doc = app.GetActiveDocInfo();
+    ASSERT_NE(doc, nullptr);
+    Pump();
+    const auto toldAndModified = [&](int button) {
+        doc->mModified = false;
+        InNextDialog([button](HWND dlg) { qvx::test::PressButton(dlg, button); });
+        Main().SendMessage(WM_COMMAND, appcmd::kFileSettings);
+        MSG told{};
+        const bool posted = ::PeekMessage(&told, Main().m_hWnd, qvx::kMsgObjectDataChanged,
+                                          qvx::kMsgObjectDataChanged, PM_REMOVE) != FALSE;
+        EXPECT_TRUE(posted) << button;
+        EXPECT_EQ(told.lParam, reinterpret_cast<LPARAM>(doc)) << button;
+        return doc->mModified;
+    };
+    EXPECT_FALSE(toldAndModified(IDCANCEL));
+    EXPECT_TRUE(toldAndModified(IDOK));
+}
+
+// Alt+Q and Alt+Shift+Q choose the questionable style without and with the strict switch, and the
+// File Settings 2D Display page opens on the matching choice.
+TEST_F(FrameShell, QuestionableTrackKeysChooseThePlainOrStrictStyleOfTheSettingsPage)
+{
+    ASSERT_TRUE(Start());
+    CDocInfo* doc = app.GetActiveDocInfo();
+    ASSERT_NE(doc, nullptr);
+    Pump();
+    constexpr int kPlain = 2577;
+    constexpr int kStrict = 2578;
+    const auto shownChoice = [this] {
+        int shown = 0;
+        InNextDialog([&shown](HWND dlg) {
+            auto* settings = dynamic_cast<CSettingsDlg*>(CWnd::FromHandlePermanent(dlg));
+            if (settings != nullptr) {
+                settings->SelectPage(0);
+                for (int id : {kPlain, kStrict})
+                    if (settings->Page(0)->IsDlgButtonChecked(id) == BST_CHECKED)
+                        shown = id;
+            }
+            qvx::test::PressButton(dlg, IDCANCEL);
+        });
+        Main().SendMessage(WM_COMMAND, appcmd::kFileSettings);
+        return shown;
+    };
+    Main().SendMessage(WM_COMMAND, 35271);
+    EXPECT_TRUE(doc->mQuestionableStrict);
+    EXPECT_EQ(shownChoice(), kStrict);
+    Main().SendMessage(WM_COMMAND, 34505);
+    EXPECT_EQ(doc->mColorMode, 5);
+    EXPECT_FALSE(doc->mQuestionableStrict);
+    EXPECT_EQ(shownChoice(), kPlain);
+}
+
+// A new plan draws the turnout stands at half strength; after Options ends with OK it holds the
+// preferences' turnout colours, each also as a GL colour at full strength. Cancel leaves them.
+TEST_F(FrameShell, OptionsOkGivesThePlanTheTurnoutColours)
+{
+    ASSERT_TRUE(Start());
+    CDocInfo* doc = app.GetActiveDocInfo();
+    ASSERT_NE(doc, nullptr);
+    Pump();
+    EXPECT_FLOAT_EQ(doc->mRoutingColorGL[3], 0.5f);
+    CWZPreferences* prefs = CWZPreferences::Instance();
+    prefs->mRoutingColor = RGB(255, 51, 0);
+    prefs->mNonRoutingColor = RGB(0, 102, 255);
+    const auto options = [this](int button) {
+        InNextDialog([button](HWND dlg) { qvx::test::PressButton(dlg, button); });
+        Main().SendMessage(WM_COMMAND, appcmd::kOptions);
+    };
+    options(IDCANCEL);
+    EXPECT_NE(doc->mRoutingColor, RGB(255, 51, 0));
+    options(IDOK);
+    EXPECT_EQ(doc->mRoutingColor, RGB(255, 51, 0));
+    EXPECT_EQ(doc->mNonRoutingColor, RGB(0, 102, 255));
+    const float routing[4] = {1.0f, 0.2f, 0.0f, 1.0f};
+    const float normal[4] = {0.0f, 0.4f, 1.0f, 1.0f};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(doc->mRoutingColorGL[i], routing[i]) << i;
+        EXPECT_FLOAT_EQ(doc->mNonRoutingColorGL[i], normal[i]) << i;
+    }
 }
 
 TEST_F(FrameShell, AboutNoticeOpensTheCreditsListOnlyWhileShiftAndCtrlAreHeld)

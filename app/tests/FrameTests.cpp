@@ -11,6 +11,7 @@
 #include "app/QvxApp.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/StandInBars.h"
+#include "app/frame/ToolKit.h"
 #include "app/frame/WZStatusBar.h"
 #include "app/tests/ShellFixture.h"
 #include "document/CDocInfo.h"
@@ -21,6 +22,8 @@
 #include "objects/tools/WZTool.h"
 #include "objects/tools/WZToolSet.h"
 #include "platform/user/Desktop.h"
+#include "preferences/CWZPreferences.h"
+#include "ui/dialogs/CDemoDlg.h"
 #include "uikit/toolbars/SECMDIMenuBar.h"
 #include "uikit/toolbars/SECToolBar.h"
 #include "uikit/toolbars/SECToolBarManager.h"
@@ -296,6 +299,38 @@ TEST_F(Frame, ToolKitServicesChangeTheBarTheToolsSee)
     bar->CalcDynamicLayout();
     EXPECT_TRUE(app.Services().IsToolKitVisible());
     EXPECT_FALSE(app.Services().IsToolKitFloating());
+}
+
+// A right click on a tool's Tool Kit button shows the tool's demonstration from the pictures folder;
+// a tool without one shows nothing.
+TEST_F(Frame, ARightClickOnTheZoomToolShowsItsDemonstration)
+{
+    ASSERT_TRUE(Start());
+    CWZPreferences::Instance()->mGifPath = (folder.File("gifs") + "/").c_str();
+    IToolKitBar* bar = app.Services().ToolKitBar();
+    ASSERT_NE(bar, nullptr);
+    bar->InsertButton(999, 33013, false, false);
+    const auto rightClick = [this](UINT command) {
+        std::string shown = "no dialog";
+        InNextDialog([&shown](HWND dlg) {
+            auto* demo = dynamic_cast<CDemoDlg*>(CWnd::FromHandlePermanent(dlg));
+            shown = demo != nullptr ? demo->Picture().Message().GetString() : "another dialog";
+            qvx::test::PressButton(dlg, IDOK);
+        });
+        CToolKit& kit = *Main().mToolKit;
+        for (int i = 0; i < kit.GetBtnCount(); ++i) {
+            if (kit.GetButtonID(i) != command)
+                continue;
+            CRect button;
+            kit.GetItemRect(i, &button);
+            kit.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(button.CenterPoint().x, button.CenterPoint().y));
+            break;
+        }
+        InNextDialog(nullptr);
+        return shown;
+    };
+    EXPECT_NE(rightClick(33013).find(folder.File("gifs") + "/Zoom.gif"), std::string::npos);
+    EXPECT_EQ(rightClick(33000), "no dialog");
 }
 
 TEST(MainFrameKeys, NavigationKeysOfThePlanView)

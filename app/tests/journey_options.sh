@@ -4,8 +4,8 @@
 # on the Tools page the first check box ("Highlight objects under cursor ...") is cleared, and on the Mouse
 # wheel page the rolled wheel is set to "Pan up-down"; OK stores both in the registry file, and the wheel,
 # which zoomed the plan before (the grid changed its width), now pans it (the grid keeps its width).
-# After a restart the wheel still pans and the dialog opens again on the Mouse wheel page with the
-# box on the Tools page still clear.
+# After a restart the wheel still pans and the dialog, opened by Alt+O, opens again on the Mouse wheel
+# page with the box on the Tools page still clear.
 # Arguments: qvx.
 set -u
 qvx="$1"
@@ -101,7 +101,11 @@ timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 press_until_active Escape || fail "the start-up wizard did not close"
 wait_seconds 20 kit_shape_is "4 14 9" || fail "the plan did not open after the restart"
 wheel_zooms && fail "after the restart the wheel zooms the plan again"
-open_options
+# Alt+O, the key the menu shows, opens the dialog as the menu does.
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key alt+o
+wait_seconds 30 dialog_up || fail "Alt+O opened no dialog" "$work/err.log"
+wait_seconds 30 find_dialog || fail "Alt+O opened no dialog" "$work/err.log"
 sleep 1
 cp "$work/dialog.png" "$work/restarted-wheel.png"
 pick_page 7

@@ -1,9 +1,11 @@
 #!/bin/bash
 # A user changes the settings of one plan in the real qvx, sees the plan change and finds them in the
 # saved file and after a restart: File Settings (Alt+S) opens on the Turnouts page; on the Comments
-# page a note is typed; on the 2D Display page "Show dimensions of lines" is cleared; on the 3D
-# Display page a colour defined in the Background well's colour dialog joins the plan's custom
-# colours and becomes the well's colour. On the Track page "Names..." renames the first gauge. On the
+# page a note is typed; on the 2D Display page "Show dimensions of lines" is cleared and "Show
+# Questionable Track, strict" chosen, which the page shows again when opened anew (and after Alt+Q the
+# plain "Show Questionable Track"); on the 3D Display page the same style is chosen and a colour
+# defined in the Background well's colour dialog joins the plan's custom colours and becomes the well's
+# colour. On the Track page "Names..." renames the first gauge. On the
 # Owner page "Freeze owner information" asks a password twice and, after OK, greys the author fields.
 # On the Grid page "Enable grid" is cleared; OK takes the grid off the plan. Opened again, the dialog
 # is on the Grid page; ticking the box and pressing Escape changes nothing. The plan saved holds the
@@ -121,11 +123,30 @@ xdotool mousemove $((bx + 142)) $((by + 149)) click 1
 sleep 1
 left=$(dimensions_box_dark)
 [ "${left:-99}" -le 2 ] || fail "\"Show dimensions of lines\" did not clear ($left dark pixels)"
+# The last display style, "Show Questionable Track, strict" (its button 272 pixels down on the 2D page,
+# 257 on the 3D page): a click puts the dot in it.
+strict_dot() {  # strict_dot <y>
+    find_dialog || return 1
+    /usr/bin/convert "$work/dialog.png" -crop 5x5+$((bx + 149))+$((by + $1 - 2)) +repage -threshold 30% -negate \
+        -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
+}
+choose_strict() {  # choose_strict <y>
+    local dot
+    dot=$(strict_dot "$1")
+    [ "${dot:-99}" -le 2 ] || fail "a new plan shows the strict questionable style ($dot dark pixels)"
+    xdotool mousemove $((bx + 151)) $((by + $1)) click 1
+    sleep 1
+    dot=$(strict_dot "$1")
+    [ "${dot:-0}" -ge 4 ] || fail "\"Show Questionable Track, strict\" was not chosen ($dot dark pixels)"
+}
+choose_strict 272
 cp "$work/dialog.png" "$work/display2d-page.png"
 # 3D Display page: the Background well's "Other..." opens the colour dialog with the plan's custom
 # colours; a colour typed there and added to them becomes the well's colour.
 pick_page 1
 sleep 1
+# The pages share the strict switch and the 3D page is stored last, so it is chosen there too.
+choose_strict 257
 xdotool mousemove $((bx + 393)) $((by + 302)) click 1
 sleep 1
 xdotool mousemove $((bx + 400)) $((by + 414)) click 1
@@ -204,12 +225,35 @@ wait_seconds 20 grid_gone after-ok || fail "the grid is still on the plan after 
 open_settings
 ticked=$(first_box_dark)
 [ "${ticked:-99}" -le 2 ] || fail "the dialog did not reopen on the Grid page with its box clear ($ticked)"
+pick_page 0
+sleep 1
+dot=$(strict_dot 272)
+[ "${dot:-0}" -ge 4 ] || fail "the 2D Display page no longer shows the strict questionable style ($dot dark pixels)"
+cp "$work/dialog.png" "$work/display2d-strict-kept.png"
+pick_page 4
+sleep 1
 click_first_box
 sleep 1
 xdotool key Escape
 wait_seconds 20 caption_active || fail "Escape did not close File Settings"
 sleep 1
 grid_gone after-cancel || fail "Cancel brought the grid back" "$work/pixels.log"
+# Alt+Q is the plain questionable style: the 2D Display page, opened anew, has its dot on "Show
+# Questionable Track" (one row, 15 pixels, above the strict one) and no longer on the strict one.
+plain_chosen() {
+    local plain strict
+    plain=$(strict_dot 257)
+    strict=$(strict_dot 272)
+    [ "${plain:-0}" -ge 4 ] && [ "${strict:-99}" -le 2 ]
+}
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key alt+q
+open_settings
+pick_page 0
+wait_seconds 20 plain_chosen || fail "after Alt+Q the 2D Display page does not show the plain questionable style"
+cp "$work/dialog.png" "$work/display2d-plain.png"
+xdotool key Escape
+wait_seconds 20 caption_active || fail "Escape did not close File Settings after Alt+Q"
 
 save_as "$plan"
 "$object_list" --settings "$plan" >"$work/saved.txt" 2>&1 || fail "the saved plan cannot be read" "$work/saved.txt"

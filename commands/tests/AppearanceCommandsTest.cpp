@@ -217,14 +217,26 @@ TEST_F(AppearanceCommands, TrackLengthSumsVisibleTopLevelObjects)
     EXPECT_NE(services.boxes.back().Find("Flex track length:"), -1);
 }
 
+// Alt+Q clears the strict switch and Alt+Shift+Q sets it; the menu checks the one that matches.
 TEST_F(AppearanceCommands, QuestionableTrackTwiceKeepsTheStyleFromBeforeTheFirst)
 {
     Info().mColorMode = 3;
+    Info().mQuestionableStrict = true;
     ASSERT_TRUE(Run(34505));
     ASSERT_TRUE(Run(34505));
     EXPECT_EQ(Info().mColorMode, 5);
     EXPECT_EQ(Commands().StyleBeforeQuestionable(), 3);
+    EXPECT_FALSE(Info().mQuestionableStrict);
+    EXPECT_EQ(Query(34505).checked, 1);
+    EXPECT_EQ(Query(35271).checked, 0);
+    ASSERT_TRUE(Run(35271));
+    EXPECT_EQ(Info().mColorMode, 5);
+    EXPECT_EQ(Commands().StyleBeforeQuestionable(), 3);
+    EXPECT_TRUE(Info().mQuestionableStrict);
+    EXPECT_EQ(Query(34505).checked, 0);
     EXPECT_EQ(Query(35271).checked, 1);
+    Info().mColorMode = 1;
+    EXPECT_EQ(Query(35271).checked, 0) << "another style checks neither";
 }
 
 TEST_F(AppearanceCommands, SelectByKindLeavesGroupMembersOut)

@@ -1,4 +1,5 @@
 #include "integration/tests/ReferencePlan.h"
+#include "document/Library.h"
 #include "document/QvxBody.h"
 #include "document/QvxDoc.h"
 #include "document/tests/QvxFileTestRecords.h"
@@ -133,6 +134,18 @@ TEST_F(QvxBodyTest, ReadingDropsHandlesEmptyGroupsAndKeepsManySavedMeshes)
     EXPECT_EQ(doc.mDocInfo.mObjects.GetCount(), 2) << "the handle and the empty group are gone";
     EXPECT_EQ(doc.mDocInfo.mSavedMeshes.GetCount(), 120)
         << "the 120 copies of meshes in the drawing are read, the copy of a point is not";
+
+    // A library written back (as removing a part does) keeps them.
+    const CString path = Path("library.qvx");
+    WriteFile(path, bytes);
+    {
+        CLibrary library;
+        ASSERT_TRUE(library.Open(path));
+        ASSERT_TRUE(library.Save());
+    }
+    CLibrary reopened;
+    ASSERT_TRUE(reopened.Open(path));
+    EXPECT_EQ(reopened.Doc().mSavedMeshes.GetCount(), 120);
 }
 
 TEST_F(QvxBodyTest, HostileFilesAreRefusedWithoutCrashing)

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -75,6 +77,25 @@ TEST_F(LibraryIndexTest, ListsSectionsThenTurnoutsAndWritesTheIndexBeside)
     ASSERT_EQ(reread.size(), 3u);
     EXPECT_EQ(text.substr(0, text.find("\r\n")), "10," + std::to_string(parts[0].mObjectNumber) + ",5,9");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 9) << "three CR LF lines per part";
+    // Another reader takes the file the same way: CR LF lines, three a part, the name last.
+    if (std::system("/usr/bin/python3 -c '' 2>/dev/null") == 0) {
+        const std::string command = "/usr/bin/python3 -c 'import sys; b = open(sys.argv[1], \"rb\").read(); "
+                                    "l = b.split(b\"\\r\\n\"); assert l.pop() == b\"\" and len(l) % 3 == 0; "
+                                    "print(\"|\".join(x.decode() + \"@\" + n.decode() for x, n in zip(l[0::3], l[2::3])))' " +
+                                    std::string(index.GetString());
+        std::string read;
+        if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+                read += buffer;
+            EXPECT_EQ(::pclose(pipe), 0);
+        }
+        const std::string expected = "10," + std::to_string(parts[0].mObjectNumber) + ",5,9@A|10," +
+                                     std::to_string(parts[1].mObjectNumber) + ",5,9@B|3," +
+                                     std::to_string(parts[2].mObjectNumber) + "," + std::to_string(qvx::kKindTurnout) +
+                                     ",3@Curve T\n";
+        EXPECT_EQ(read, expected);
+    }
 
     CLibrary opened;
     ASSERT_TRUE(opened.Open(library));

@@ -6,8 +6,9 @@
 
 using qvx::options::SettingsPageTable;
 
-CSettingsDlg::CSettingsDlg(const CString&, CDocInfo* doc, CWnd* parent)
-    : CPageListDlg(qvx::options::kSettingsTemplate, kPageValue, kDefaultPage, parent), mDoc(doc)
+CSettingsDlg::CSettingsDlg(const CString&, CDocInfo* doc, CWnd* parent, ISettingsEffects* effects)
+    : CPageListDlg(qvx::options::kSettingsTemplate, kPageValue, kDefaultPage, parent), mDoc(doc),
+      mEffects(effects != nullptr ? effects : &mNoEffects)
 {
 }
 

@@ -10,15 +10,24 @@
 class CDocInfo;
 class CSettingsPage;
 
+// What the program does when settings change; the neutral answers serve tests.
+class ISettingsEffects {
+public:
+    virtual ~ISettingsEffects() = default;
+    // The questionable-track marks are found anew over the document's track.
+    virtual void CheckClearances(CDocInfo&) {}
+};
+
 class CSettingsDlg : public CPageListDlg {
 public:
     static constexpr const char* kPageValue = "SettingsPage";
     static constexpr int kDefaultPage = 9;
 
-    CSettingsDlg(const CString& title, CDocInfo* doc, CWnd* parent = nullptr);
+    CSettingsDlg(const CString& title, CDocInfo* doc, CWnd* parent = nullptr, ISettingsEffects* effects = nullptr);
     ~CSettingsDlg() override;
 
     CDocInfo& Document() const { return *mDoc; }
+    ISettingsEffects& Effects() const { return *mEffects; }
     CSettingsPage* Page(int position) const;
 
 protected:
@@ -29,5 +38,7 @@ protected:
 
 private:
     CDocInfo* mDoc;
+    ISettingsEffects mNoEffects;
+    ISettingsEffects* mEffects;
     std::vector<std::unique_ptr<CSettingsPage>> mPages;
 };

@@ -86,6 +86,27 @@ std::optional<CString> TextureFolderOf(const std::filesystem::path& plan, CStrin
 constexpr const char* kStyleItems = "Monochrome|Color by layer|Color by object type|Native line colors|Show rail "
                                     "color|Show Questionable Track|Show Questionable Track, strict";
 constexpr int kQuestionable = 5;
+constexpr int kStrictPosition = 6;
+
+// The radio position of a stored style: style 5 with the strict switch is the last position.
+int StylePosition(int style, bool strict) { return style == kQuestionable && strict ? kStrictPosition : style; }
+
+// The strict switch a chosen position asks for; nothing chosen keeps the document's.
+bool StrictOf(int position, const CDocInfo& doc)
+{
+    return position < 0 ? doc.mQuestionableStrict : position == kStrictPosition;
+}
+
+// When the style became questionable or the strict switch changes, the switch is stored and the
+// marks are found anew; true when that happened.
+bool StoreStrict(CSettingsDlg& sheet, CDocInfo& doc, int oldStyle, int newStyle, bool strict)
+{
+    if ((newStyle != kQuestionable || oldStyle == kQuestionable) && strict == doc.mQuestionableStrict)
+        return false;
+    doc.mQuestionableStrict = strict;
+    sheet.Effects().CheckClearances(doc);
+    return true;
+}
 
 // ------------------------------------------------------------------------------------------ 2D display
 
@@ -121,14 +142,17 @@ protected:
         if (auto* style = dynamic_cast<WZSymbol*>(doc.mDefaultSymbol.get()))
             Bind(kShowDimensions, &style->mHidden, true);
         Bind(kStyle2D, &doc.mColorMode);
+        Value(kStyle2D).number = StylePosition(doc.mColorMode, doc.mQuestionableStrict);
         Bind(2595, &doc.mMinLineWidth2D);
         if (const CWZPreferences* prefs = CWZPreferences::Instance()) {
             Value(kHighlightEnds).number = prefs->mHighlightEndPoints;
             Value(kShowStartEnd).number = prefs->mShowStartEnd;
         }
     }
-    bool StoreSpecial(CDocInfo&) override
+    bool StoreSpecial(CDocInfo& doc) override
     {
+        mOldStyle = doc.mColorMode;
+        mStrict = StrictOf(Value(kStyle2D).number, doc);
         Value(kStyle2D).number = std::min(Value(kStyle2D).number, kQuestionable);
         CWZPreferences* prefs = CWZPreferences::Instance();
         if (prefs == nullptr)
@@ -145,9 +169,13 @@ protected:
         doc.mColorModeOfMode[0] = doc.mColorMode;
         if (const CWZPreferences* prefs = CWZPreferences::Instance())
             doc.mHighlightEndPoints = prefs->mHighlightEndPoints != 0;
-        if (changed)
+        if (StoreStrict(*Sheet(), doc, mOldStyle, doc.mColorMode, mStrict) || changed)
             doc.RecomputeExtents(FALSE);
     }
+
+private:
+    int mOldStyle = 0;
+    bool mStrict = false;
 };
 
 // ------------------------------------------------------------------------------------------ 3D display
@@ -181,6 +209,7 @@ protected:
         Bind(2553, &doc.mNativeLineWidths3D);
         Bind(2820, &doc.mTieMode);
         Bind(kStyle3D, &doc.mRenderMode);
+        Value(kStyle3D).number = StylePosition(doc.mRenderMode, doc.mQuestionableStrict);
         Bind(3494, FlagBit{&doc.mBlockBits, 0x40});
         Value(kNear).text = doc.FormatLength(doc.mNearClipSaved);
         Value(kFar).text = doc.FormatLength(doc.mFarClipSaved);
@@ -213,14 +242,22 @@ protected:
         if (!StoreClip(kNear, doc.mNearClipSaved, doc.mNearClip, kNearTooClose) ||
             !StoreClip(kFar, doc.mFarClipSaved, doc.mFarClip, kFarTooClose))
             return false;
+        mOldStyle = doc.mRenderMode;
+        mStrict = StrictOf(Value(kStyle3D).number, doc);
         Value(kStyle3D).number = std::min(Value(kStyle3D).number, kQuestionable);
         doc.mAmbientLightColor = mAmbient.GetColor();
         doc.mBackground3D = mBackground.GetColor();
         return true;
     }
-    void AfterStore(CDocInfo& doc, bool) override { doc.mColorModeOfMode[1] = doc.mRenderMode; }
+    void AfterStore(CDocInfo& doc, bool) override
+    {
+        doc.mColorModeOfMode[1] = doc.mRenderMode;
+        StoreStrict(*Sheet(), doc, mOldStyle, doc.mRenderMode, mStrict);
+    }
 
 private:
+    int mOldStyle = 0;
+    bool mStrict = false;
     WZWellButton mAmbient;
     WZWellButton mBackground;
 };

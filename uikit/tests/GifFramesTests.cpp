@@ -6,8 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <stdlib.h>
 
 namespace {
 
@@ -200,3 +206,62 @@ TEST(GifFrames, FramesEqualWhatImageMagickCoalescesFromItsOwnFile)
 }
 
 } // namespace
+
+namespace {
+
+// What a command prints, empty when it cannot run.
+std::string Output(const std::string& command)
+{
+    std::string out;
+    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+} // namespace
+
+// The same check live: ImageMagick coalesces a file with every disposal and a transparent pixel, and
+// its frames and delays are ours.
+TEST(GifFrames, FramesEqualWhatImageMagickCoalescesNow)
+{
+    if (std::system("/usr/bin/convert -version 2>/dev/null | grep -q ImageMagick") != 0)
+        GTEST_SKIP() << "ImageMagick is not installed";
+    const std::vector<std::uint8_t> file = GifBuilder(4, 3)
+                                               .Frame(0, 0, 4, {0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2}, 7, 1)
+                                               .Frame(1, 1, 2, {3, 3}, 12, 2)
+                                               .Frame(0, 0, 2, {2, 1, 1, 3}, 30, 3, 1)
+                                               .Frame(2, 1, 2, {3, 0, 0, 3}, 5, 1)
+                                               .End();
+    char folder[] = "/tmp/qvx-gif-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/frames.gif";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<long>(file.size()));
+    const std::string coalesced = Output("/usr/bin/convert " + path + " -coalesce -depth 8 rgba:- 2>/dev/null");
+    const std::string delays = Output("/usr/bin/identify -format '%T ' " + path + " 2>/dev/null");
+    std::filesystem::remove_all(folder);
+
+    const auto animation = Read(file);
+    ASSERT_EQ(animation.frames.size(), 4u);
+    ASSERT_EQ(coalesced.size(), 4u * 4 * 3 * 4);
+    std::string ours;
+    for (std::size_t f = 0; f < animation.frames.size(); ++f) {
+        ours += std::to_string(animation.frames[f].delay) + " ";
+        for (std::size_t i = 0; i < 12; ++i) {
+            const std::uint32_t p = animation.frames[f].pixels[i];
+            const auto* theirs = reinterpret_cast<const unsigned char*>(coalesced.data()) + (f * 12 + i) * 4;
+            if ((p >> 24) == 0) {
+                EXPECT_EQ(theirs[3], 0) << "frame " << f << " pixel " << i << " is clear in ours only";
+                continue;
+            }
+            const std::uint32_t theirPixel = 0xFF000000u | (std::uint32_t{theirs[0]} << 16) |
+                                             (std::uint32_t{theirs[1]} << 8) | theirs[2];
+            EXPECT_EQ(theirs[3], 255) << "frame " << f << " pixel " << i;
+            EXPECT_EQ(p, theirPixel) << "frame " << f << " pixel " << i;
+        }
+    }
+    EXPECT_EQ(ours, delays);
+}

@@ -85,6 +85,7 @@ TEST_F(FileDialogTest, SaveAddsTheExtensionAsksBeforeReplacingAndEntersFolders)
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0], "a.txt already exists.\nDo you want to replace it?");
     }
+    const std::filesystem::path working = std::filesystem::current_path();
     {
         CFileDialog save(FALSE, "txt", nullptr, OFN_OVERWRITEPROMPT);
         save.m_ofn.lpstrInitialDir = start.c_str();
@@ -96,4 +97,5 @@ TEST_F(FileDialogTest, SaveAddsTheExtensionAsksBeforeReplacingAndEntersFolders)
         EXPECT_EQ(std::string(save.GetPathName()), (dir / "sub" / "new.txt").string());
         EXPECT_EQ(std::string(save.GetFolderPath()), (dir / "sub").string());
     }
+    EXPECT_EQ(std::filesystem::current_path(), working) << "the program's own folder stays its working folder";
 }

@@ -12,6 +12,7 @@
 #include "platform/user/Desktop.h"
 #include "platform/user/tests/HeadlessDesktop.h"
 #include "preferences/CWZPreferences.h"
+#include "scenery/sprite/WZSprite.h"
 #include "testsupport/TempFolder.h"
 #include "track/line/WZLine.h"
 #include "track/turnout/WZTurnout.h"
@@ -144,6 +145,13 @@ TEST_F(LibraryTreeTest, FolderListsSubFoldersThenLibrariesAndSkipsHiddenOnes)
     EXPECT_EQ(Children(Child(Child(nullptr, 0), 0)), (std::vector<std::string>{"A", "B"}));
     EXPECT_TRUE(Children(Child(nullptr, 1)).empty()) << "a damaged library lists nothing";
     EXPECT_TRUE(std::filesystem::exists(folder.File("Track/flex.qvl")));
+
+    // A folder of more files than a listing takes ends its listing there.
+    std::filesystem::create_directories(folder / "many");
+    for (int i = 0; i < 5005; ++i)
+        std::ofstream(folder.File("many/" + std::to_string(10000 + i) + ".qvx"));
+    const qvx::ui::FolderEntries many = qvx::ui::ListLibraryFolder(folder.File("many"));
+    EXPECT_EQ(many.libraries.size(), 5000u);
 }
 
 TEST_F(LibraryTreeTest, ClicksAddPartsButNotTheActivatingClickOrALibraryItem)
@@ -315,6 +323,29 @@ TEST_F(LibraryTreeTest, PartsOfAnotherScaleAreResizedUnlessFixedOrDeclined)
     }
 }
 
+// A library's parts in tree order: single-line sections, turnouts by type, other groups, then
+// sprites by name, each with its icon.
+TEST_F(LibraryTreeTest, PartsComeAsSectionsTurnoutsGroupsThenSpritesByName)
+{
+    Convert(folder.File("mixed.bdf"), "Structure 9 \"House\"\nRectangle 0 0 50 50\nLine 0 0 50 0\nEndStructure\n"
+                                      "Curvedturnout_Right 5 \"P\"\n600 15\n800 12\nEndTurnout\n" +
+                                          std::string(kTrack));
+    const CString path(folder.File("mixed.qvx").c_str());
+    CLibrary library;
+    ASSERT_TRUE(library.Open(path));
+    for (const char* name : {"Oak", "Birch"}) {
+        auto* sprite = new WZSprite(&library.Doc());
+        sprite->SetName(name);
+        library.Doc().AssignObjectNumber(sprite, TRUE, nullptr);
+        library.Doc().AddObject(sprite, FALSE, FALSE);
+    }
+    std::vector<std::pair<std::string, int>> listed;
+    for (const qvx::partlib::LibraryIndexEntry& entry : qvx::partlib::ListLibraryParts(library.Doc(), path))
+        listed.emplace_back(entry.mName.GetString(), entry.mIcon);
+    using Listed = std::vector<std::pair<std::string, int>>;
+    EXPECT_EQ(listed, (Listed{{"A", 10}, {"B", 10}, {"P", 3}, {"House", 23}, {"Birch", 9}, {"Oak", 9}}));
+}
+
 // Two turnouts of one type: the one chosen for the turnout tool is the document's remembered design of
 // that type and the only one marked; placing the other from the library makes it the remembered one.
 // Grouped by category, each sub-folder and each library of the library folder is a pane of its own;
@@ -357,6 +388,15 @@ TEST_F(LibraryTreeTest, GroupedByCategoryEachFolderAndLibraryIsAPane)
     EXPECT_TRUE(bar.Tree().IsWindowVisible());
     WZTreeCtrl& tree = bar.Tree();
     EXPECT_STREQ(tree.GetItemText(tree.GetChildItem(nullptr), 0), "Track");
+
+    // More categories than panes: the first hundred are listed and nothing breaks.
+    for (int i = 0; i < 120; ++i)
+        std::filesystem::create_directories(folder / ("lib/c" + std::to_string(1000 + i)));
+    prefs->mSingleTreeLibrary = 0;
+    ASSERT_TRUE(bar.RebuildTrees());
+    EXPECT_EQ(view.GetBarCount(), CLibraryBar::kMaxPanes);
+    EXPECT_EQ(view.mPanes.size(), static_cast<std::size_t>(CLibraryBar::kMaxPanes));
+    EXPECT_STREQ(view.GetBar(0)->GetLabel(), "Track");
     bar.DestroyWindow();
     frame->DestroyWindow();
 }

@@ -4,12 +4,15 @@
 #include "document/tests/DocFixture.h"
 #include "platform/core/MessageBox.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/user/ColorDialog.h"
 #include "platform/user/Desktop.h"
+#include "platform/user/Paint.h"
 #include "platform/user/tests/HeadlessDesktop.h"
 #include "ui/options/COptionsDlg.h"
 #include "ui/options/ColorsPage.h"
 #include "ui/options/OptionPages.h"
 #include "ui/options/OptionResources.h"
+#include "ui/options/tests/ColourDialogSteps.h"
 
 #include <optional>
 #include <string>
@@ -275,15 +278,43 @@ TEST_F(OptionsTest, ToolsPageStoresTheMovingLimitAndTheParallelDistance)
     EXPECT_NEAR(doc->mParallelDistance, 0.1, 1e-12);
 }
 
+// "Reference points" chooses a new colour: its swatch shows it, and OK changes that colour alone
+// (every slot is written back, the others unchanged).
 TEST_F(OptionsTest, ColorsChangeOnlyTheChosenSlotAndPaintSwatches)
 {
-    const COLORREF before = prefs->GetObjectTypeColor(1);
+    constexpr int kReferencePointKind = 10;
+    std::vector<COLORREF> before;
+    for (int kind = 0; kind < CWZPreferences::kNamedObjectKinds; ++kind)
+        before.push_back(prefs->GetObjectTypeColor(kind));
+    const COLORREF routing = prefs->mRoutingColor;
     Open();
-    auto& page = static_cast<CFormColors&>(Show(kColors));
+    COptionPage& page = Show(kColors);
     EXPECT_EQ(CFormColors::SwatchRect(11), CRect(310, 97, 335, 117));
     EXPECT_EQ(CFormColors::SwatchRect(19), CRect(65, 279, 90, 299));
     EXPECT_EQ(CFormColors::SlotOfButton(2666), 11);
-    (void)page;
+
+    HHOOK hook = SetWindowsHookEx(WH_MSGFILTER, qvx::test::ColourDialogSteps::Run, nullptr, 0);
+    qvx::test::ColourDialogSteps::steps = [](HWND colours) {
+        SetDlgItemText(colours, COLOR_RED, "1");
+        SetDlgItemText(colours, COLOR_GREEN, "2");
+        SetDlgItemText(colours, COLOR_BLUE, "3");
+        SendMessage(colours, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(colours, IDOK)));
+    };
+    user::InjectMouseMove(1, 1); // something for the dialog's loop to take
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(2666, BN_CLICKED), reinterpret_cast<LPARAM>(page.GetDlgItem(2666)->m_hWnd));
+    UnhookWindowsHookEx(hook);
+    qvx::test::ColourDialogSteps::steps = nullptr;
+    dialog->ShowWindow(SW_SHOW);
+    user::PaintAll();
+    const CRect swatch = CFormColors::SwatchRect(11);
+    EXPECT_EQ(user::GetWindowPixel(page.m_hWnd, swatch.CenterPoint().x, swatch.CenterPoint().y), RGB(1, 2, 3));
+    EXPECT_EQ(prefs->GetObjectTypeColor(kReferencePointKind), before[kReferencePointKind]) << "nothing before OK";
+
     Close(true);
-    EXPECT_EQ(prefs->GetObjectTypeColor(1), before) << "OK rewrites every slot unchanged";
+    for (int kind = 0; kind < CWZPreferences::kNamedObjectKinds; ++kind) {
+        const COLORREF expected = kind == kReferencePointKind ? RGB(1, 2, 3) : before[static_cast<std::size_t>(kind)];
+        EXPECT_EQ(prefs->GetObjectTypeColor(kind), expected) << CWZPreferences::ObjectTypeColorNames[kind];
+    }
+    EXPECT_EQ(prefs->mRoutingColor, routing);
+    EXPECT_EQ(app->GetProfileInt("Preferences", "ObjectTypeColorReferencePoint4", -1), static_cast<int>(RGB(1, 2, 3)));
 }

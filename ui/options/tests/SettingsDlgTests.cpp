@@ -11,6 +11,7 @@
 #include "ui/options/CommentsPage.h"
 #include "ui/options/OptionResources.h"
 #include "ui/options/SettingsPage.h"
+#include "ui/options/tests/ColourDialogSteps.h"
 #include "objects/WZSymbol.h"
 #include "track/turnout/WZTurnoutData.h"
 #include "platform/user/Paint.h"
@@ -48,6 +49,13 @@ enum SettingsPageAt {
     kWoodPage
 };
 
+// Counts the clearance checks the pages ask for.
+class CountingEffects : public ISettingsEffects {
+public:
+    void CheckClearances(CDocInfo&) override { ++checks; }
+    int checks = 0;
+};
+
 class SettingsTest : public DocTest {
 protected:
     void SetUp() override
@@ -76,7 +84,7 @@ protected:
     }
     void Open()
     {
-        dialog.emplace(CString("Settings for test"), doc.get(), nullptr);
+        dialog.emplace(CString("Settings for test"), doc.get(), nullptr, &effects);
         ASSERT_TRUE(dialog->Create(qvx::options::kSettingsTemplate, nullptr));
     }
     CSettingsPage& Show(SettingsPageAt page)
@@ -134,6 +142,7 @@ protected:
     std::optional<qvx::test::HeadlessDesktop> desktop;
     std::optional<SettingsTestApp> app;
     std::unique_ptr<CDocInfo> doc;
+    CountingEffects effects;
     std::optional<CSettingsDlg> dialog;
     std::vector<std::string> boxes;
     int answer = IDOK;
@@ -217,6 +226,53 @@ TEST_F(SettingsTest, DisplayStylesAndARefusedWidth)
     EXPECT_NE(boxes[0].find("between 0 and 100"), std::string::npos) << boxes[0];
 }
 
+// Position 6 is style 5 with the strict switch both display pages share, and is shown back so. The
+// 3D page is applied after the 2D page, so a strict 3D style sets the switch again; the marks are
+// found anew when a style becomes questionable or the switch changes.
+TEST_F(SettingsTest, TheStrictStyleIsStyleFiveWithTheSharedSwitch)
+{
+    constexpr int kIds2D[] = {2558, 2559, 2561, 2563, 2576, 2577, 2578};
+    constexpr int kIds3D[] = {2565, 2567, 2569, 2572, 2578, 2579, 2580};
+    struct Case {
+        const char* what;
+        int style2D, style3D;
+        bool strict;
+        int chosen2D; // position chosen on the 2D page
+        bool show3D;
+        int colorMode, renderMode;
+        bool strictAfter;
+        int checks;
+    };
+    const Case cases[] = {
+        {"Monochrome, the 3D page still strict", 5, 5, true, 0, true, 0, 5, true, 2},
+        {"Monochrome, the 3D page not shown", 5, 5, true, 0, false, 0, 5, false, 1},
+        {"strict from Color by layer", 1, 1, false, 6, false, 5, 1, true, 1},
+        {"questionable kept", 5, 5, false, 5, true, 5, 5, false, 0},
+        {"strict dropped, questionable kept", 5, 1, true, 5, false, 5, 1, false, 1},
+    };
+    for (const Case& c : cases) {
+        doc->mColorMode = c.style2D;
+        doc->mRenderMode = c.style3D;
+        doc->mQuestionableStrict = c.strict;
+        effects.checks = 0;
+        Open();
+        const auto shown = [](CWnd& page, const int (&ids)[7], int style, bool strict) {
+            return page.IsDlgButtonChecked(ids[style == 5 && strict ? 6 : style]) == BST_CHECKED;
+        };
+        if (c.show3D) {
+            EXPECT_TRUE(shown(Show(kDisplay3D), kIds3D, c.style3D, c.strict)) << c.what;
+        }
+        CSettingsPage& page = Show(kDisplay2D);
+        EXPECT_TRUE(shown(page, kIds2D, c.style2D, c.strict)) << c.what;
+        ChooseRadio(page, kIds2D[0], kIds2D[6], kIds2D[c.chosen2D]);
+        Close(true);
+        EXPECT_EQ(doc->mColorMode, c.colorMode) << c.what;
+        EXPECT_EQ(doc->mRenderMode, c.renderMode) << c.what;
+        EXPECT_EQ(doc->mQuestionableStrict, c.strictAfter) << c.what;
+        EXPECT_EQ(effects.checks, c.checks) << c.what;
+    }
+}
+
 TEST_F(SettingsTest, ColourWellsShowAndStoreTheDocumentsColours)
 {
     doc->mBackground3D = RGB(10, 120, 200);
@@ -246,19 +302,7 @@ TEST_F(SettingsTest, ColourWellsShowAndStoreTheDocumentsColours)
 
 namespace {
 
-// The colour dialog behind a well's "Other..." runs its steps once inside its own loop.
-struct ColourDialogSteps {
-    static LRESULT Run(int code, WPARAM, LPARAM)
-    {
-        if (code == MSGF_DIALOGBOX && steps) {
-            auto run = std::move(steps);
-            steps = nullptr;
-            run(GetActiveWindow());
-        }
-        return 0;
-    }
-    static inline std::function<void(HWND)> steps;
-};
+using qvx::test::ColourDialogSteps;
 
 void PressColourButton(HWND dialog, int id)
 {
@@ -374,8 +418,10 @@ TEST_F(SettingsTest, TheTexturesFolderIsChosenInThePlansFolder)
         Close(false);
         return shown;
     };
+    const std::filesystem::path working = std::filesystem::current_path();
     EXPECT_STREQ(choose(folder / "yard.qvx"), ".");
     EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(std::filesystem::current_path(), working) << "the chooser opens in the folder without moving there";
     EXPECT_STREQ(choose(std::filesystem::path()), "kept") << "an unsaved plan has no folder to write beside";
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("beside the plan"), std::string::npos) << boxes[0];
@@ -414,6 +460,8 @@ TEST_F(SettingsTest, UnitsPageActsOnlyOnOk)
 
     doc->mModelScale = 87.0;
     doc->mDrawingSize.x = 3.0;
+    WZLayer* layer = doc->GetCurrentLayer();
+    layer->mBallastInnerWidth = 0.01;
     Open();
     CSettingsPage& page = Show(kUnitsPage);
     ChooseRadio(page, 2532, 2557, 2554); // decimal millimetres
@@ -422,6 +470,7 @@ TEST_F(SettingsTest, UnitsPageActsOnlyOnOk)
     Close(false);
     EXPECT_EQ(doc->mUnitMode, 6) << "Cancel leaves the units";
     EXPECT_EQ(doc->mModelScale, 87.0) << "Cancel leaves the scale";
+    EXPECT_EQ(layer->mBallastInnerWidth, 0.01) << "Cancel leaves the layers";
 
     Open();
     CSettingsPage& again = Show(kUnitsPage);
@@ -430,6 +479,7 @@ TEST_F(SettingsTest, UnitsPageActsOnlyOnOk)
     Close(true);
     EXPECT_EQ(doc->mUnitMode, 8);
     EXPECT_DOUBLE_EQ(doc->mModelScale, 0.1);
+    EXPECT_DOUBLE_EQ(layer->mBallastInnerWidth, 0.01 * 87.0 / 0.1) << "the layers follow the new scale";
     EXPECT_DOUBLE_EQ(doc->mDrawingSize.x, 3.0) << "the width re-shown in millimetres reads back the same";
 }
 
@@ -494,6 +544,12 @@ TEST_F(SettingsTest, LockingAsksTwiceAndStoresAnArgon2idString)
     user::TypeKey(VK_ESCAPE);
     clickLock(page, true);
     EXPECT_EQ(page.IsDlgButtonChecked(2761), BST_UNCHECKED) << "a cancelled prompt cancels";
+    boxes.clear();
+    typeLine("");
+    clickLock(page, true);
+    EXPECT_EQ(page.IsDlgButtonChecked(2761), BST_UNCHECKED) << "an empty password locks nothing";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "A password may not be empty.");
     typeLine("Johnny");
     typeLine("Johnny");
     clickLock(page, true);

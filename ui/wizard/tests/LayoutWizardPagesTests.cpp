@@ -163,4 +163,23 @@ TEST_F(WizardPagesTest, AModuleRunWalksItsPagesAndCancelUndoesIt)
     EXPECT_EQ(doc->mUnitMode, 3) << "Cancel gives the drawing its units back";
 }
 
+// In feet the room page widens a small drawing to whole feet with about 3 ft to spare: walls up to
+// 22 ft make it 25 ft square.
+TEST_F(WizardPagesTest, AnImperialRoomWidensTheDrawingToTwentyFiveFeet)
+{
+    doc->mDrawingSize = WZVector3(1.0, 1.0, 0.0);
+    ChooseKind(kRoomLayout);
+    Next();
+    Next(); // fractional inches, as offered
+    ASSERT_LT(doc->mUnitMode, 6);
+    Next(); // the rectangle
+    ASSERT_EQ(ActiveTemplate(), kRoomLayoutTemplate);
+    CWnd* page = sheet->GetActivePage();
+    page->Invalidate();
+    page->UpdateWindow();
+    constexpr double kFt = 0.3048;
+    EXPECT_NEAR(doc->mDrawingSize.x, 25 * kFt, 1e-9);
+    EXPECT_NEAR(doc->mDrawingSize.y, 25 * kFt, 1e-9);
+}
+
 } // namespace
