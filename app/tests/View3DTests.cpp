@@ -22,6 +22,7 @@
 #include "app/AppMessages.h"
 #include "app/frame/ChildFrame.h"
 #include "app/frame/WZStatusBar.h"
+#include "app/tests/RollingStockCar.h"
 #include "app/tests/ShellFixture.h"
 #include "app/view3d/QvxView3D.h"
 #include "commands/DocCommands.h"
@@ -99,19 +100,7 @@ protected:
     WZGroup* AddCar(double x0, double x1)
     {
         CDocInfo& info = Doc().Info();
-        auto* car = new WZGroup(&info);
-        car->SetLayer(info.mCurrentLayer, FALSE);
-        auto* plate = new WZPolygon(&info);
-        plate->SetPlain(TRUE);
-        constexpr double z = 0.02;
-        for (const WZVector3& p : {WZVector3(x0, -0.02, z), WZVector3(x1, -0.02, z), WZVector3(x1, 0.02, z),
-                                   WZVector3(x0, 0.02, z), WZVector3(x0, -0.02, z)})
-            plate->AddPoint(p, FALSE);
-        plate->SetLayer(info.mCurrentLayer, FALSE);
-        car->AddMember(plate);
-        car->RefreshPlanBounds();
-        car->mRollingStock = new WZRollingStockData();
-        car->SetRollingStock(TRUE);
+        WZGroup* car = MakeRollingStockCar(info, x0, x1, 0.02, 0.02);
         info.AssignObjectNumber(car, TRUE, nullptr);
         info.AddObject(car, FALSE, TRUE);
         return car;
