@@ -86,6 +86,16 @@ protected:
             GTEST_SKIP() << "no GL context on this machine";
         view = entered;
     }
+    // The same in the program's own 3D view.
+    void StraightIn3D(CQvxView3D*& view)
+    {
+        COpenGLView* entered = nullptr;
+        StraightIn3D(entered);
+        if (entered == nullptr)
+            return;
+        view = dynamic_cast<CQvxView3D*>(entered);
+        ASSERT_NE(view, nullptr);
+    }
     COpenGLView* Enter()
     {
         if (Child().SwitchTo3DView() != 1)
@@ -698,15 +708,13 @@ TEST_F(View3DTest, AShiftClickUncouplesTheCarStandingOnATurnoutAndARightClickFol
 
 TEST_F(View3DTest, WithTheGroupEditorOpenHomeStartsNothingAndEnterClosesIt)
 {
-    COpenGLView* view = nullptr;
+    CQvxView3D* view = nullptr;
     StraightIn3D(view);
     if (view == nullptr)
         return;
-    auto* program = dynamic_cast<CQvxView3D*>(view);
-    ASSERT_NE(program, nullptr);
     WZGroup* car = AddCar(0.1, 0.3);
     Doc().Info().mIn3DMode = true;
-    program->OpenGroupEditor(*car);
+    view->OpenGroupEditor(*car);
     EXPECT_FALSE(view->IsMotionRunning()) << "the scene stands while the group is edited";
     view->SetFocus();
     user::TypeKey(VK_HOME);
@@ -1029,12 +1037,10 @@ TEST_F(View3DTest, TheBarsPopUpShowsAGroupsHierarchyAndABusyClickIsDropped)
 // (uncompressed) or close to it (Motion JPEG, PSNR at least 35 dB).
 TEST_F(View3DTest, AVideoCountsItsSecondsAndOutsidePlayersDecodeTheDrawnFrames)
 {
-    COpenGLView* view = nullptr;
+    CQvxView3D* view = nullptr;
     StraightIn3D(view);
     if (view == nullptr)
         return;
-    auto* program = dynamic_cast<CQvxView3D*>(view);
-    ASSERT_NE(program, nullptr);
     const bool players = std::system("command -v ffprobe >/dev/null 2>&1 && command -v ffmpeg >/dev/null 2>&1") == 0;
     const auto output = [](const std::string& command) {
         std::string out;
@@ -1056,7 +1062,7 @@ TEST_F(View3DTest, AVideoCountsItsSecondsAndOutsidePlayersDecodeTheDrawnFrames)
         // The video takes the size of the frame last drawn.
         view->RequestRedraw();
         ASSERT_TRUE(view->RenderFrame());
-        ASSERT_TRUE(program->StartRecording(path.c_str(), codec, 90));
+        ASSERT_TRUE(view->StartRecording(path.c_str(), codec, 90));
         for (int i = 0; i < kFrames; ++i) {
             view->RequestRedraw();
             ASSERT_TRUE(view->RenderFrame());
@@ -1068,7 +1074,7 @@ TEST_F(View3DTest, AVideoCountsItsSecondsAndOutsidePlayersDecodeTheDrawnFrames)
         const int height = view->CaptureHeight();
         const std::vector<std::uint32_t> drawn = view->CapturedPixels();
         EXPECT_GT(Inked(drawn), 0) << "the straight is in the picture";
-        program->StopRecording(CString());
+        view->StopRecording(CString());
         ASSERT_TRUE(std::filesystem::exists(path));
         if (!players)
             continue;
