@@ -15,6 +15,7 @@
 #include "foundation/ProgramName.h"
 #include "foundation/TimedMsg.h"
 #include "objects/ScriptManager.h"
+#include "platform/mfc/View.h"
 #include "uikit/toolbars/SECToolBar.h"
 
 namespace qvx::test {

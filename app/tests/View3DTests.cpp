@@ -22,6 +22,7 @@
 #include "app/AppMessages.h"
 #include "app/frame/ChildFrame.h"
 #include "app/frame/WZStatusBar.h"
+#include "app/tests/RollingStockCar.h"
 #include "app/tests/ShellFixture.h"
 #include "app/view3d/QvxView3D.h"
 #include "commands/DocCommands.h"
@@ -85,6 +86,16 @@ protected:
             GTEST_SKIP() << "no GL context on this machine";
         view = entered;
     }
+    // The same in the program's own 3D view.
+    void StraightIn3D(CQvxView3D*& view)
+    {
+        COpenGLView* entered = nullptr;
+        StraightIn3D(entered);
+        if (entered == nullptr)
+            return;
+        view = dynamic_cast<CQvxView3D*>(entered);
+        ASSERT_NE(view, nullptr);
+    }
     COpenGLView* Enter()
     {
         if (Child().SwitchTo3DView() != 1)
@@ -99,19 +110,7 @@ protected:
     WZGroup* AddCar(double x0, double x1)
     {
         CDocInfo& info = Doc().Info();
-        auto* car = new WZGroup(&info);
-        car->SetLayer(info.mCurrentLayer, FALSE);
-        auto* plate = new WZPolygon(&info);
-        plate->SetPlain(TRUE);
-        constexpr double z = 0.02;
-        for (const WZVector3& p : {WZVector3(x0, -0.02, z), WZVector3(x1, -0.02, z), WZVector3(x1, 0.02, z),
-                                   WZVector3(x0, 0.02, z), WZVector3(x0, -0.02, z)})
-            plate->AddPoint(p, FALSE);
-        plate->SetLayer(info.mCurrentLayer, FALSE);
-        car->AddMember(plate);
-        car->RefreshPlanBounds();
-        car->mRollingStock = new WZRollingStockData();
-        car->SetRollingStock(TRUE);
+        WZGroup* car = MakeRollingStockCar(info, x0, x1, 0.02, 0.02);
         info.AssignObjectNumber(car, TRUE, nullptr);
         info.AddObject(car, FALSE, TRUE);
         return car;
@@ -709,15 +708,13 @@ TEST_F(View3DTest, AShiftClickUncouplesTheCarStandingOnATurnoutAndARightClickFol
 
 TEST_F(View3DTest, WithTheGroupEditorOpenHomeStartsNothingAndEnterClosesIt)
 {
-    COpenGLView* view = nullptr;
+    CQvxView3D* view = nullptr;
     StraightIn3D(view);
     if (view == nullptr)
         return;
-    auto* program = dynamic_cast<CQvxView3D*>(view);
-    ASSERT_NE(program, nullptr);
     WZGroup* car = AddCar(0.1, 0.3);
     Doc().Info().mIn3DMode = true;
-    program->OpenGroupEditor(*car);
+    view->OpenGroupEditor(*car);
     EXPECT_FALSE(view->IsMotionRunning()) << "the scene stands while the group is edited";
     view->SetFocus();
     user::TypeKey(VK_HOME);
@@ -1040,12 +1037,10 @@ TEST_F(View3DTest, TheBarsPopUpShowsAGroupsHierarchyAndABusyClickIsDropped)
 // (uncompressed) or close to it (Motion JPEG, PSNR at least 35 dB).
 TEST_F(View3DTest, AVideoCountsItsSecondsAndOutsidePlayersDecodeTheDrawnFrames)
 {
-    COpenGLView* view = nullptr;
+    CQvxView3D* view = nullptr;
     StraightIn3D(view);
     if (view == nullptr)
         return;
-    auto* program = dynamic_cast<CQvxView3D*>(view);
-    ASSERT_NE(program, nullptr);
     const bool players = std::system("command -v ffprobe >/dev/null 2>&1 && command -v ffmpeg >/dev/null 2>&1") == 0;
     const auto output = [](const std::string& command) {
         std::string out;
@@ -1067,7 +1062,7 @@ TEST_F(View3DTest, AVideoCountsItsSecondsAndOutsidePlayersDecodeTheDrawnFrames)
         // The video takes the size of the frame last drawn.
         view->RequestRedraw();
         ASSERT_TRUE(view->RenderFrame());
-        ASSERT_TRUE(program->StartRecording(path.c_str(), codec, 90));
+        ASSERT_TRUE(view->StartRecording(path.c_str(), codec, 90));
         for (int i = 0; i < kFrames; ++i) {
             view->RequestRedraw();
             ASSERT_TRUE(view->RenderFrame());
@@ -1079,7 +1074,7 @@ TEST_F(View3DTest, AVideoCountsItsSecondsAndOutsidePlayersDecodeTheDrawnFrames)
         const int height = view->CaptureHeight();
         const std::vector<std::uint32_t> drawn = view->CapturedPixels();
         EXPECT_GT(Inked(drawn), 0) << "the straight is in the picture";
-        program->StopRecording(CString());
+        view->StopRecording(CString());
         ASSERT_TRUE(std::filesystem::exists(path));
         if (!players)
             continue;

@@ -7,6 +7,7 @@
 #include "objects/ObjectKinds.h"
 #include "objects/WZGroup.h"
 #include "objects/WZPoint.h"
+#include "bench/AnimatedGroup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,15 +83,7 @@ void BM_AnimationBarRebuild(benchmark::State& state)
     for (int g = 0; g < 2000; ++g) {
         auto* group = new WZGroup();
         group->SetNumber(g + 1);
-        CString name;
-        name.Format("Group %04d", g);
-        group->SetName(name);
-        group->mAnimations = new CObList;
-        for (int p = 0; p < 5; ++p) {
-            auto* record = new WZAnimation();
-            record->mPhase.Format("Phase %d", p);
-            group->mAnimations->AddTail(record);
-        }
+        NameAndAnimate(*group, g, 5);
         objects.AddTail(group);
     }
     std::size_t items = 0;

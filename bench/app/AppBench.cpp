@@ -6,6 +6,7 @@
 
 #include "app/QvxApp.h"
 #include "bench/app/BenchShell.h"
+#include "bench/AnimatedGroup.h"
 #include "animation/WZAnimation.h"
 #include "app/frame/MainFrame.h"
 #include "document/CDocInfo.h"
@@ -109,15 +110,7 @@ void BM_AnimationBarFill(benchmark::State& state)
     CDocInfo& info = doc->Info();
     for (int g = 0; g < 2000; ++g) {
         auto* group = new WZGroup(&info);
-        CString name;
-        name.Format("Group %04d", g);
-        group->SetName(name);
-        group->mAnimations = new CObList;
-        for (int p = 0; p < 5; ++p) {
-            auto* record = new WZAnimation();
-            record->mPhase.Format("Phase %d", p);
-            group->mAnimations->AddTail(record);
-        }
+        NameAndAnimate(*group, g, 5);
         info.AssignObjectNumber(group, TRUE, nullptr);
         info.AddObject(group, FALSE, TRUE);
     }

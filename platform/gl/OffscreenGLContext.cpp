@@ -4,11 +4,15 @@
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <malloc.h>
 
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -90,10 +94,50 @@ void KeepRasterizerScratch()
 std::atomic<std::uint64_t> gLastSerial{0};
 thread_local std::uint64_t tCurrentSerial = 0;
 
+// The driver behind the display runs threads of its own. The display is ended with the last of our
+// contexts, so those threads are joined then and not left running into the process's exit.
+std::mutex gDisplayLock;
+int gContextsOnDisplay = 0;
+
+// Ending the display unloads the driver it loaded. The driver stays loaded instead: the next display
+// does not load it again, and what the driver keeps until the process ends still has a module name
+// in leak reports.
+void KeepDriversLoaded()
+{
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* module, size_t, void* found) {
+            if (std::string_view(module->dlpi_name).ends_with("_dri.so"))
+                static_cast<std::vector<std::string>*>(found)->emplace_back(module->dlpi_name);
+            return 0;
+        },
+        &drivers);
+    for (const std::string& driver : drivers)
+        dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+bool InitializeDisplay(EGLDisplay display)
+{
+    std::lock_guard guard(gDisplayLock);
+    if (!eglInitialize(display, nullptr, nullptr))
+        return false;
+    if (gContextsOnDisplay++ == 0)
+        KeepDriversLoaded();
+    return true;
+}
+
+void ReleaseDisplay(EGLDisplay display)
+{
+    std::lock_guard guard(gDisplayLock);
+    if (--gContextsOnDisplay == 0)
+        eglTerminate(display);
+}
+
 } // namespace
 
 struct COffscreenGLContext::Impl {
     EGLDisplay display = EGL_NO_DISPLAY;
+    bool initialized = false;
     EGLContext context = EGL_NO_CONTEXT;
     FboProcs procs;
     GLuint framebuffer = 0;
@@ -127,8 +171,9 @@ bool COffscreenGLContext::Create(int width, int height)
     mImpl->display = OpenSurfacelessDisplay();
     if (mImpl->display == EGL_NO_DISPLAY)
         return Fail("no surfaceless EGL display");
-    if (!eglInitialize(mImpl->display, nullptr, nullptr))
+    if (!InitializeDisplay(mImpl->display))
         return Fail("eglInitialize failed");
+    mImpl->initialized = true;
     if (!eglBindAPI(EGL_OPENGL_API))
         return Fail("desktop OpenGL is not available through EGL");
     EGLConfig config = ChooseConfig(mImpl->display);
@@ -230,6 +275,8 @@ void COffscreenGLContext::Destroy()
         eglDestroyContext(mImpl->display, mImpl->context);
         tCurrentSerial = 0;
     }
+    if (mImpl->initialized)
+        ReleaseDisplay(mImpl->display);
     mImpl.reset();
     mWidth = mHeight = 0;
 }

@@ -14,6 +14,7 @@
 
 #include "animation/WZAnimation.h"
 #include "animation/WZRollingStockData.h"
+#include "app/tests/RollingStockCar.h"
 #include <string>
 
 #include "document/QvxDoc.h"
@@ -158,21 +159,9 @@ int Write(const char* path, const char* trigger)
 // A car of rolling stock: a plate in colour from x0 to x1 across the track.
 WZGroup* AddCar(CDocInfo& info, const char* name, double x0, double x1, COLORREF colour)
 {
-    auto* car = new WZGroup(&info);
+    WZGroup* car = MakeRollingStockCar(info, x0, x1, 0.03, 0.03);
     car->SetName(name);
-    car->SetLayer(info.mCurrentLayer, FALSE);
-    auto* plate = new WZPolygon(&info);
-    plate->SetPlain(TRUE);
-    constexpr double z = 0.03;
-    for (const WZVector3& p : {WZVector3(x0, -0.03, z), WZVector3(x1, -0.03, z), WZVector3(x1, 0.03, z),
-                               WZVector3(x0, 0.03, z), WZVector3(x0, -0.03, z)})
-        plate->AddPoint(p, FALSE);
-    plate->SetColor(colour);
-    plate->SetLayer(info.mCurrentLayer, FALSE);
-    car->AddMember(plate);
-    car->RefreshPlanBounds();
-    car->mRollingStock = new WZRollingStockData();
-    car->SetRollingStock(TRUE);
+    static_cast<WZObject*>(car->Members().GetHead())->SetColor(colour);
     AddToPlan(info, car);
     return car;
 }
