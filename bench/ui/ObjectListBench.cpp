@@ -18,7 +18,9 @@ namespace {
 
 constexpr int kLines = 100000;
 
-std::unique_ptr<CDocInfo> LinesDocument()
+// A document of kLines objects on one layer, object i made by make(doc, i).
+template <typename Make>
+std::unique_ptr<CDocInfo> DocumentOf(Make make)
 {
     auto doc = std::make_unique<CDocInfo>();
     auto* layer = new WZLayer(doc.get());
@@ -26,31 +28,31 @@ std::unique_ptr<CDocInfo> LinesDocument()
     doc->AddLayer(nullptr, layer, true);
     doc->SetCurrentLayer(layer);
     for (int i = 0; i < kLines; ++i) {
-        auto* line = new WZLine(doc.get());
-        line->SetStartPoint(WZVector3(0.0, i * 0.01, 0.0));
-        line->SetEndPoint(WZVector3(1.0, i * 0.01, 0.0));
-        line->SetLayer(layer, FALSE);
-        doc->AssignObjectNumber(line, TRUE, nullptr);
-        doc->AddObject(line, TRUE, TRUE);
+        WZObject* object = make(doc.get(), i);
+        object->SetLayer(layer, FALSE);
+        doc->AssignObjectNumber(object, TRUE, nullptr);
+        doc->AddObject(object, TRUE, TRUE);
     }
     return doc;
 }
 
+std::unique_ptr<CDocInfo> LinesDocument()
+{
+    return DocumentOf([](CDocInfo* doc, int i) {
+        auto* line = new WZLine(doc);
+        line->SetStartPoint(WZVector3(0.0, i * 0.01, 0.0));
+        line->SetEndPoint(WZVector3(1.0, i * 0.01, 0.0));
+        return line;
+    });
+}
+
 std::unique_ptr<CDocInfo> PointsDocument()
 {
-    auto doc = std::make_unique<CDocInfo>();
-    auto* layer = new WZLayer(doc.get());
-    layer->mName = "Base";
-    doc->AddLayer(nullptr, layer, true);
-    doc->SetCurrentLayer(layer);
-    for (int i = 0; i < kLines; ++i) {
-        auto* point = new WZPoint(doc.get());
+    return DocumentOf([](CDocInfo* doc, int i) {
+        auto* point = new WZPoint(doc);
         point->mStart = point->mEnd = WZVector3(i * 0.01, i * 0.02, 0.0);
-        point->SetLayer(layer, FALSE);
-        doc->AssignObjectNumber(point, TRUE, nullptr);
-        doc->AddObject(point, TRUE, TRUE);
-    }
-    return doc;
+        return point;
+    });
 }
 
 // The stored list type: the kind whose objects the list opens with.

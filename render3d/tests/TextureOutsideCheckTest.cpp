@@ -2,6 +2,7 @@
 
 #include "render3d/WZTexture.h"
 
+#include "testsupport/CommandOutput.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -40,17 +41,7 @@ bool RunConvert(std::vector<std::string> args)
 // ImageMagick's identify on a file: width, height, bits a channel and the channels.
 std::string Identify(const std::string& path)
 {
-    const std::string command = "/usr/bin/identify -format '%w %h %z %[channels]' '" + path + "' 2>/dev/null";
-    std::string output;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return output;
-    char buffer[256];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    ::pclose(pipe);
-    return output;
+    return qvx::test::RunAndRead("/usr/bin/identify -format '%w %h %z %[channels]' '" + path + "' 2>/dev/null");
 }
 
 std::vector<BYTE> FileBytes(const std::string& path)

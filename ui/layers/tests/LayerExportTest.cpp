@@ -2,9 +2,9 @@
 // feet and inches read back by outside readers (python's csv module, csvkit's csvclean).
 
 #include "document/tests/DocFixture.h"
+#include "testsupport/CommandOutput.h"
 #include "ui/layers/CsvExport.h"
 #include "ui/layers/LayerListExport.h"
-#include "ui/layers/tests/CommandOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,12 @@
 #include "platform/core/Profile.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/tests/HeadlessDesktop.h"
+#include "testsupport/CommandOutput.h"
 #include "track/line/WZLine.h"
 #include "track/turnout/WZTurnout.h"
 #include "ui/layers/CObjectListDlg.h"
 #include "ui/layers/CsvExport.h"
 #include "ui/layers/ObjectListTable.h"
-#include "ui/layers/tests/CommandOutput.h"
 
 #include <gtest/gtest.h>
 
