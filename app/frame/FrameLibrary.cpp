@@ -9,6 +9,7 @@
 #include "document/CDocInfo.h"
 #include "document/QvxDoc.h"
 #include "foundation/ZelThread.h"
+#include "preferences/CWZPreferences.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "app/QvxApp.h"
 #include "foundation/TimedMsg.h"
+#include "platform/mfc/View.h"
 
 LRESULT CMainFrame::OnThreadStatusText(WPARAM wParam, LPARAM lParam)
 {

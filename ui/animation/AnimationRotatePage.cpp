@@ -8,6 +8,7 @@
 #include "objects/ProgramServices.h"
 #include "objects/WZGroup.h"
 #include "platform/core/StringTable.h"
+#include "platform/mfc/Controls.h"
 #include "uikit/templates/DialogTemplateBuilder.h"
 
 #include <algorithm>

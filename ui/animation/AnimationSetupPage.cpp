@@ -7,6 +7,7 @@
 #include "objects/ProgramServices.h"
 #include "objects/WZGroup.h"
 #include "platform/core/MessageBox.h"
+#include "platform/mfc/Controls.h"
 #include "platform/mfc/FileDialog.h"
 #include "preferences/CWZPreferences.h"
 #include "ui/dialogs/TextEditorDlg.h"

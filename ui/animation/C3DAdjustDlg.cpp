@@ -2,6 +2,7 @@
 
 #include "document/CDocInfo.h"
 #include "foundation/HiResClock.h"
+#include "platform/mfc/Controls.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/user/CommonControls.h"
 #include "platform/user/System.h"

@@ -2,6 +2,7 @@
 
 #include "document/CDocInfo.h"
 #include "document/QvxFileState.h"
+#include "platform/mfc/Menu.h"
 #include "platform/mfc/WinApp.h"
 #include "preferences/CWZPreferences.h"
 #include "track/turnout/TurnoutMemory.h"

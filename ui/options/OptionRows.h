@@ -12,6 +12,8 @@
 
 class CDataExchange;
 
+class CWnd;
+
 namespace qvx::options {
 
 enum class RowKind {
