@@ -22,7 +22,7 @@
 #include "app/AppMessages.h"
 #include "app/frame/ChildFrame.h"
 #include "app/frame/WZStatusBar.h"
-#include "app/tests/RollingStockCar.h"
+#include "app/tests/TrainPieces.h"
 #include "app/tests/ShellFixture.h"
 #include "app/view3d/QvxView3D.h"
 #include "commands/DocCommands.h"
@@ -119,18 +119,9 @@ protected:
     WZTurnout* AddStraightTurnout()
     {
         CDocInfo& info = Doc().Info();
-        auto* turnout = new WZTurnout(&info);
-        turnout->SetLayer(info.mCurrentLayer, TRUE);
-        WZTurnoutData record;
-        record.type = WZTurnoutData::Straight;
-        record.name = "Design";
-        turnout->SetStartPoint(WZVector3(0.0, 0.0, 0.0));
-        if (turnout->Rebuild(&record) != 0) {
-            delete turnout;
-            return nullptr;
-        }
-        turnout->TakeNewNumbers(info);
-        info.AddObject(turnout, TRUE, TRUE);
+        WZTurnout* turnout = MakeStraightTurnout(info);
+        if (turnout != nullptr)
+            info.AddObject(turnout, TRUE, TRUE);
         return turnout;
     }
     static const WZObject& Plate(WZGroup* car) { return *static_cast<WZObject*>(car->mMembers.GetHead()); }

@@ -14,7 +14,7 @@
 
 #include "animation/WZAnimation.h"
 #include "animation/WZRollingStockData.h"
-#include "app/tests/RollingStockCar.h"
+#include "app/tests/TrainPieces.h"
 #include <string>
 
 #include "document/QvxDoc.h"
@@ -174,17 +174,11 @@ int WriteCoupled(const char* path)
     if (!doc.OnNewDocument())
         return 1;
     CDocInfo& info = doc.Info();
-    auto* turnout = new WZTurnout(&info);
-    turnout->SetLayer(info.mCurrentLayer, TRUE);
-    WZTurnoutData record;
-    record.type = WZTurnoutData::Straight;
-    record.name = "Design";
-    turnout->SetStartPoint(WZVector3(0.0, 0.0, 0.0));
-    if (turnout->Rebuild(&record) != 0) {
+    WZTurnout* turnout = MakeStraightTurnout(info);
+    if (turnout == nullptr) {
         std::fprintf(stderr, "the turnout could not be made\n");
         return 1;
     }
-    turnout->TakeNewNumbers(info);
     info.AddObject(turnout, FALSE, FALSE);
     WZVector3 middle;
     turnout->GetCenter(middle);

@@ -1,9 +1,11 @@
-#include "app/tests/RollingStockCar.h"
+#include "app/tests/TrainPieces.h"
 
 #include "animation/WZRollingStockData.h"
 #include "document/CDocInfo.h"
 #include "objects/WZGroup.h"
 #include "track/polygon/WZPolygon.h"
+#include "track/turnout/WZTurnout.h"
+#include "track/turnout/WZTurnoutData.h"
 
 WZGroup* MakeRollingStockCar(CDocInfo& info, double x0, double x1, double halfWidth, double z)
 {
@@ -20,4 +22,20 @@ WZGroup* MakeRollingStockCar(CDocInfo& info, double x0, double x1, double halfWi
     car->mRollingStock = new WZRollingStockData();
     car->SetRollingStock(TRUE);
     return car;
+}
+
+WZTurnout* MakeStraightTurnout(CDocInfo& info)
+{
+    auto* turnout = new WZTurnout(&info);
+    turnout->SetLayer(info.mCurrentLayer, TRUE);
+    WZTurnoutData record;
+    record.type = WZTurnoutData::Straight;
+    record.name = "Design";
+    turnout->SetStartPoint(WZVector3(0.0, 0.0, 0.0));
+    if (turnout->Rebuild(&record) != 0) {
+        delete turnout;
+        return nullptr;
+    }
+    turnout->TakeNewNumbers(info);
+    return turnout;
 }
