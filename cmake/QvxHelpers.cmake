@@ -2,6 +2,10 @@
 
 add_library(qvx_options INTERFACE)
 target_compile_options(qvx_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# The program is threaded, and the windowing library's own flags compile its users with -pthread: every
+# source does, so that one precompiled header serves them all (GCC refuses it where _REENTRANT differs).
+target_compile_options(qvx_options INTERFACE -pthread)
+target_link_options(qvx_options INTERFACE -pthread)
 # GCC 12 reports std::string copies as overlapping at -O3 (a known false positive).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(qvx_options INTERFACE -Wno-restrict)
@@ -60,6 +64,33 @@ function(qvx_precompile target)
   target_precompile_headers(${target} PRIVATE ${QVX_PRECOMPILED_HEADERS} ${ARGN})
 endfunction()
 
+# qvx_shared_precompile(<target> <kind>): takes the one precompiled header that every target of a kind
+# (library or test) shares. Each built its own before, the same headers with the same flags: about five
+# CPU-seconds a target, several minutes of a cold build on two cores. The header's target compiles an
+# empty file with the kind's flags; GCC refuses (-Winvalid-pch, an error here) a header built otherwise.
+function(qvx_shared_precompile target kind)
+  set(shared qvx_${kind}_pch)
+  if(NOT TARGET ${shared})
+    set(anchor ${PROJECT_BINARY_DIR}/${shared}.cpp)
+    if(NOT EXISTS ${anchor})
+      file(WRITE ${anchor} "")
+    endif()
+    add_library(${shared} OBJECT ${anchor})
+    target_link_libraries(${shared} PRIVATE qvx_options)
+    if(kind STREQUAL "test")
+      target_link_libraries(${shared} PRIVATE GTest::gtest)
+      set_target_properties(${shared} PROPERTIES QVX_TEST_CODE ON)
+      if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+        target_compile_options(${shared} PRIVATE -O0)
+      endif()
+      target_precompile_headers(${shared} PRIVATE ${QVX_PRECOMPILED_HEADERS} <gtest/gtest.h>)
+    else()
+      target_precompile_headers(${shared} PRIVATE ${QVX_PRECOMPILED_HEADERS})
+    endif()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${shared})
+endfunction()
+
 # qvx_library(<name> SOURCES ... [DEPS ...]): a static library for one folder,
 # named after its path (platform/core -> platform_core).
 function(qvx_library name)
@@ -75,7 +106,7 @@ function(qvx_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC qvx_options ${ARG_DEPS})
-  qvx_precompile(${name})
+  qvx_shared_precompile(${name} library)
   qvx_layer_target(${name} library)
 endfunction()
 
@@ -150,7 +181,7 @@ function(qvx_test name)
     target_compile_options(${name} PRIVATE -O0)
   endif()
   set_target_properties(${name} PROPERTIES QVX_TEST_CODE ON)
-  qvx_precompile(${name} <gtest/gtest.h>)
+  qvx_shared_precompile(${name} test)
   qvx_layer_target(${name} test)
   qvx_add_gtest_run(${name})
 endfunction()
