@@ -34,8 +34,24 @@ char32_t AnsiCodePoint(int code)
     return code >= 0x80 && code < 0xA0 ? kAnsiHigh[code - 0x80] : static_cast<char32_t>(code);
 }
 
-// Straight pieces per curve of an outline.
-constexpr int kCurvePieces = 8;
+// Curves are cut into straight pieces that stray at most one design unit of the font from them, as
+// outline fonts are made at deviation 0; a damaged font's huge curve gets no more than this many.
+constexpr int kMostCurvePieces = 64;
+
+// Pieces for a curve whose control polygon bends by `bend` (the largest |P(i) - 2 P(i+1) + P(i+2)|),
+// of the given degree, to stray at most `deviation` from it (Wang's bound on uniform steps).
+int CurvePieces(double bend, int degree, double deviation)
+{
+    const double pieces = std::ceil(std::sqrt(degree * (degree - 1) / 8.0 * bend / deviation));
+    if (!(pieces >= 1.0))
+        return 1;
+    return pieces < kMostCurvePieces ? static_cast<int>(pieces) : kMostCurvePieces;
+}
+
+double Bend(const Point& a, const Point& b, const Point& c)
+{
+    return std::hypot(a[0] - 2.0 * b[0] + c[0], a[1] - 2.0 * b[1] + c[1]);
+}
 
 struct FontFile {
     std::string path;
@@ -97,7 +113,7 @@ struct FreeTypeFace {
 
 // Collects an outline's contours as straight pieces, in em units.
 struct ContourSink {
-    double scale = 1.0;
+    double scale = 1.0; // em units per design unit: also the deviation allowed
     std::vector<Contour> contours;
     Point last{};
 
@@ -132,8 +148,9 @@ int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user)
 {
     ContourSink& sink = SinkOf(user);
     const Point a = sink.last, b = sink.At(control), c = sink.At(to);
-    for (int i = 1; i <= kCurvePieces; ++i) {
-        const double t = static_cast<double>(i) / kCurvePieces, u = 1.0 - t;
+    const int pieces = CurvePieces(Bend(a, b, c), 2, sink.scale);
+    for (int i = 1; i <= pieces; ++i) {
+        const double t = static_cast<double>(i) / pieces, u = 1.0 - t;
         sink.Add({u * u * a[0] + 2 * u * t * b[0] + t * t * c[0], u * u * a[1] + 2 * u * t * b[1] + t * t * c[1], 0.0});
     }
     return 0;
@@ -143,8 +160,9 @@ int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vecto
 {
     ContourSink& sink = SinkOf(user);
     const Point a = sink.last, b = sink.At(control1), c = sink.At(control2), d = sink.At(to);
-    for (int i = 1; i <= kCurvePieces; ++i) {
-        const double t = static_cast<double>(i) / kCurvePieces, u = 1.0 - t;
+    const int pieces = CurvePieces(std::max(Bend(a, b, c), Bend(b, c, d)), 3, sink.scale);
+    for (int i = 1; i <= pieces; ++i) {
+        const double t = static_cast<double>(i) / pieces, u = 1.0 - t;
         const double wa = u * u * u, wb = 3 * u * u * t, wc = 3 * u * t * t, wd = t * t * t;
         sink.Add({wa * a[0] + wb * b[0] + wc * c[0] + wd * d[0], wa * a[1] + wb * b[1] + wc * c[1] + wd * d[1], 0.0});
     }

@@ -84,6 +84,20 @@ TEST_F(FontOnGL, GlyphsFillAdvanceAndExtrude)
     FreeFontLists(deep);
 }
 
+// Curves are cut as finely as one design unit asks and no finer: Arial's 'a' (27 curves in its 2048
+// units to the em) takes about 140 triangles, where eight pieces a curve made 224 and one piece a curve
+// would leave its bowl a polygon.
+TEST_F(FontOnGL, CurvesAreCutToOneDesignUnit)
+{
+    CFontData flat("Arial", 0, 0);
+    ASSERT_NE(BuildFontLists(0.0f, flat), 0);
+    const std::size_t triangles = flat.mMeshes['a'].triangles.size() / 18;
+    EXPECT_GT(triangles, 100u);
+    EXPECT_LT(triangles, 180u);
+    EXPECT_EQ(flat.mMeshes['l'].triangles.size() / 18, 2u) << "a straight-sided letter has no curve to cut";
+    FreeFontLists(flat);
+}
+
 // Letters without thickness draw through the flat lists: from any side, the same pixels as the deep
 // lists squashed to no depth.
 TEST_F(FontOnGL, FlatListsDrawWhatSquashedDeepOnesDraw)
