@@ -36,7 +36,7 @@ char32_t AnsiCodePoint(int code)
 
 // Curves are cut into straight pieces that stray at most one design unit of the font from them, as
 // outline fonts are made at deviation 0; a damaged font's huge curve gets no more than this many.
-constexpr int kMostCurvePieces = 64;
+constexpr int kMostCurvePieces = 32;
 
 // Pieces for a curve whose control polygon bends by `bend` (the largest |P(i) - 2 P(i+1) + P(i+2)|),
 // of the given degree, to stray at most `deviation` from it (Wang's bound on uniform steps).
