@@ -34,8 +34,9 @@ char32_t AnsiCodePoint(int code)
     return code >= 0x80 && code < 0xA0 ? kAnsiHigh[code - 0x80] : static_cast<char32_t>(code);
 }
 
-// Curves are cut into straight pieces that stray at most one design unit of the font from them, as
-// outline fonts are made at deviation 0; a damaged font's huge curve gets no more than this many.
+// Curves are cut into straight pieces that stray at most the deviation asked for, and never less than
+// one design unit of the font (outline fonts made at deviation 0); a damaged font's huge curve gets no
+// more than this many.
 constexpr int kMostCurvePieces = 32;
 
 // Pieces for a curve whose control polygon bends by `bend` (the largest |P(i) - 2 P(i+1) + P(i+2)|),
@@ -113,7 +114,8 @@ struct FreeTypeFace {
 
 // Collects an outline's contours as straight pieces, in em units.
 struct ContourSink {
-    double scale = 1.0; // em units per design unit: also the deviation allowed
+    double scale = 1.0;     // em units per design unit
+    double deviation = 1.0; // how far a straight piece may stray from its curve, in em units
     std::vector<Contour> contours;
     Point last{};
 
@@ -148,7 +150,7 @@ int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user)
 {
     ContourSink& sink = SinkOf(user);
     const Point a = sink.last, b = sink.At(control), c = sink.At(to);
-    const int pieces = CurvePieces(Bend(a, b, c), 2, sink.scale);
+    const int pieces = CurvePieces(Bend(a, b, c), 2, sink.deviation);
     for (int i = 1; i <= pieces; ++i) {
         const double t = static_cast<double>(i) / pieces, u = 1.0 - t;
         sink.Add({u * u * a[0] + 2 * u * t * b[0] + t * t * c[0], u * u * a[1] + 2 * u * t * b[1] + t * t * c[1], 0.0});
@@ -160,7 +162,7 @@ int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vecto
 {
     ContourSink& sink = SinkOf(user);
     const Point a = sink.last, b = sink.At(control1), c = sink.At(control2), d = sink.At(to);
-    const int pieces = CurvePieces(std::max(Bend(a, b, c), Bend(b, c, d)), 3, sink.scale);
+    const int pieces = CurvePieces(std::max(Bend(a, b, c), Bend(b, c, d)), 3, sink.deviation);
     for (int i = 1; i <= pieces; ++i) {
         const double t = static_cast<double>(i) / pieces, u = 1.0 - t;
         const double wa = u * u * u, wb = 3 * u * u * t, wc = 3 * u * t * t, wd = t * t * t;
@@ -309,7 +311,7 @@ void SynthesiseStyle(FT_Face face, const CFontData& font)
 }
 
 // The faces, sides and advance of one glyph into the list being compiled, with its metrics.
-void OutlineGlyph(FT_Face face, CFontData& font, int code, float extrusion)
+void OutlineGlyph(FT_Face face, CFontData& font, int code, float extrusion, double deviation)
 {
     const FT_UInt index = FT_Get_Char_Index(face, AnsiCodePoint(code));
     if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0 ||
@@ -319,6 +321,7 @@ void OutlineGlyph(FT_Face face, CFontData& font, int code, float extrusion)
     const double scale = 1.0 / face->units_per_EM;
     ContourSink sink;
     sink.scale = scale;
+    sink.deviation = std::max(scale, deviation);
     const FT_Outline_Funcs funcs{&MoveTo, &LineTo, &ConicTo, &CubicTo, 0, 0};
     if (FT_Outline_Decompose(&face->glyph->outline, &funcs, &sink) != 0)
         return;
@@ -348,12 +351,12 @@ void OutlineGlyph(FT_Face face, CFontData& font, int code, float extrusion)
 
 // Compiles the list of one character code and records its metrics. A glyph that cannot be loaded
 // or filled gets an empty list and no size, so one damaged glyph leaves the rest of the font.
-void BuildGlyph(FT_Face face, CFontData& font, int code, float extrusion)
+void BuildGlyph(FT_Face face, CFontData& font, int code, float extrusion, double deviation)
 {
     font.mGlyphs[code] = GLYPHMETRICSFLOAT();
     font.mMeshes[code] = GlyphMesh();
     glNewList(static_cast<GLuint>(font.mListBase + code), GL_COMPILE);
-    OutlineGlyph(face, font, code, extrusion);
+    OutlineGlyph(face, font, code, extrusion, deviation);
     glEndList();
 }
 
@@ -376,10 +379,10 @@ void MeasureFace(FT_Face face, CFontData& font)
 
 } // namespace
 
-int BuildFontLists(float extrusion, CFontData& font)
+int BuildFontLists(float extrusion, CFontData& font, double deviation)
 {
     FreeFontLists(font);
-    if (font.mFaceName.IsEmpty() || !std::isfinite(extrusion))
+    if (font.mFaceName.IsEmpty() || !std::isfinite(extrusion) || !std::isfinite(deviation))
         return 0;
     FontFile file;
     FreeTypeFace face;
@@ -392,7 +395,7 @@ int BuildFontLists(float extrusion, CFontData& font)
     font.mListBase = static_cast<int>(base);
     MeasureFace(face.face, font);
     for (int code = 0; code < CFontData::kGlyphCount; ++code)
-        BuildGlyph(face.face, font, code, extrusion);
+        BuildGlyph(face.face, font, code, extrusion, deviation);
     return font.mListBase;
 }
 

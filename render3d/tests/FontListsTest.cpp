@@ -1,6 +1,7 @@
 #include "render3d/CFontData.h"
 
 #include "platform/gl/OffscreenGLContext.h"
+#include "render3d/OutlineFontCache.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -95,6 +96,15 @@ TEST_F(FontOnGL, CurvesAreCutToOneDesignUnit)
     EXPECT_GT(triangles, 100u);
     EXPECT_LT(triangles, 180u);
     EXPECT_EQ(flat.mMeshes['l'].triangles.size() / 18, 2u) << "a straight-sided letter has no curve to cut";
+
+    // Coarse lists, for letters small on screen: far fewer corners, the same measures.
+    CFontData coarse("Arial", 0, 0);
+    ASSERT_NE(BuildFontLists(0.0f, coarse, qvx::view3d::kCoarseDeviation), 0);
+    EXPECT_LT(coarse.mMeshes['a'].triangles.size() / 18, triangles / 2);
+    EXPECT_EQ(coarse.mMeshes['l'].triangles.size() / 18, 2u);
+    EXPECT_EQ(coarse.mGlyphs['a'].gmfCellIncX, flat.mGlyphs['a'].gmfCellIncX);
+    EXPECT_EQ(coarse.mGlyphs['a'].gmfBlackBoxY, flat.mGlyphs['a'].gmfBlackBoxY);
+    FreeFontLists(coarse);
     FreeFontLists(flat);
 }
 
