@@ -47,8 +47,9 @@ public:
 // advance along x (so a string draws with glCallLists). Without extrusion only the front is made: the
 // back would lie on it and never pass the depth test. The face name is looked up as a family
 // (fontconfig picks the nearest installed face), never opened as a path. Stores and answers the
-// list base; 0 (and nothing kept) with an empty name, no face, or no lists to be had.
-int BuildFontLists(float extrusion, CFontData& font);
+// list base; 0 (and nothing kept) with an empty name, no face, or no lists to be had. deviation: how far,
+// in ems, the straight pieces of a curve may stray from it; one design unit of the face at the least.
+int BuildFontLists(float extrusion, CFontData& font, double deviation = 0.0);
 // Deletes the font's lists when it has them; list base 0 after.
 void FreeFontLists(CFontData& font);
 // Sends a glyph's faces moved by (x, y) em, as its list draws them at (0, 0). normal: the current

@@ -34,8 +34,25 @@ char32_t AnsiCodePoint(int code)
     return code >= 0x80 && code < 0xA0 ? kAnsiHigh[code - 0x80] : static_cast<char32_t>(code);
 }
 
-// Straight pieces per curve of an outline.
-constexpr int kCurvePieces = 8;
+// Curves are cut into straight pieces that stray at most the deviation asked for, and never less than
+// one design unit of the font (outline fonts made at deviation 0); a damaged font's huge curve gets no
+// more than this many.
+constexpr int kMostCurvePieces = 32;
+
+// Pieces for a curve whose control polygon bends by `bend` (the largest |P(i) - 2 P(i+1) + P(i+2)|),
+// of the given degree, to stray at most `deviation` from it (Wang's bound on uniform steps).
+int CurvePieces(double bend, int degree, double deviation)
+{
+    const double pieces = std::ceil(std::sqrt(degree * (degree - 1) / 8.0 * bend / deviation));
+    if (!(pieces >= 1.0))
+        return 1;
+    return pieces < kMostCurvePieces ? static_cast<int>(pieces) : kMostCurvePieces;
+}
+
+double Bend(const Point& a, const Point& b, const Point& c)
+{
+    return std::hypot(a[0] - 2.0 * b[0] + c[0], a[1] - 2.0 * b[1] + c[1]);
+}
 
 struct FontFile {
     std::string path;
@@ -97,7 +114,8 @@ struct FreeTypeFace {
 
 // Collects an outline's contours as straight pieces, in em units.
 struct ContourSink {
-    double scale = 1.0;
+    double scale = 1.0;     // em units per design unit
+    double deviation = 1.0; // how far a straight piece may stray from its curve, in em units
     std::vector<Contour> contours;
     Point last{};
 
@@ -132,8 +150,9 @@ int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user)
 {
     ContourSink& sink = SinkOf(user);
     const Point a = sink.last, b = sink.At(control), c = sink.At(to);
-    for (int i = 1; i <= kCurvePieces; ++i) {
-        const double t = static_cast<double>(i) / kCurvePieces, u = 1.0 - t;
+    const int pieces = CurvePieces(Bend(a, b, c), 2, sink.deviation);
+    for (int i = 1; i <= pieces; ++i) {
+        const double t = static_cast<double>(i) / pieces, u = 1.0 - t;
         sink.Add({u * u * a[0] + 2 * u * t * b[0] + t * t * c[0], u * u * a[1] + 2 * u * t * b[1] + t * t * c[1], 0.0});
     }
     return 0;
@@ -143,8 +162,9 @@ int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vecto
 {
     ContourSink& sink = SinkOf(user);
     const Point a = sink.last, b = sink.At(control1), c = sink.At(control2), d = sink.At(to);
-    for (int i = 1; i <= kCurvePieces; ++i) {
-        const double t = static_cast<double>(i) / kCurvePieces, u = 1.0 - t;
+    const int pieces = CurvePieces(std::max(Bend(a, b, c), Bend(b, c, d)), 3, sink.deviation);
+    for (int i = 1; i <= pieces; ++i) {
+        const double t = static_cast<double>(i) / pieces, u = 1.0 - t;
         const double wa = u * u * u, wb = 3 * u * u * t, wc = 3 * u * t * t, wd = t * t * t;
         sink.Add({wa * a[0] + wb * b[0] + wc * c[0] + wd * d[0], wa * a[1] + wb * b[1] + wc * c[1] + wd * d[1], 0.0});
     }
@@ -291,7 +311,7 @@ void SynthesiseStyle(FT_Face face, const CFontData& font)
 }
 
 // The faces, sides and advance of one glyph into the list being compiled, with its metrics.
-void OutlineGlyph(FT_Face face, CFontData& font, int code, float extrusion)
+void OutlineGlyph(FT_Face face, CFontData& font, int code, float extrusion, double deviation)
 {
     const FT_UInt index = FT_Get_Char_Index(face, AnsiCodePoint(code));
     if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0 ||
@@ -301,6 +321,7 @@ void OutlineGlyph(FT_Face face, CFontData& font, int code, float extrusion)
     const double scale = 1.0 / face->units_per_EM;
     ContourSink sink;
     sink.scale = scale;
+    sink.deviation = std::max(scale, deviation);
     const FT_Outline_Funcs funcs{&MoveTo, &LineTo, &ConicTo, &CubicTo, 0, 0};
     if (FT_Outline_Decompose(&face->glyph->outline, &funcs, &sink) != 0)
         return;
@@ -330,12 +351,12 @@ void OutlineGlyph(FT_Face face, CFontData& font, int code, float extrusion)
 
 // Compiles the list of one character code and records its metrics. A glyph that cannot be loaded
 // or filled gets an empty list and no size, so one damaged glyph leaves the rest of the font.
-void BuildGlyph(FT_Face face, CFontData& font, int code, float extrusion)
+void BuildGlyph(FT_Face face, CFontData& font, int code, float extrusion, double deviation)
 {
     font.mGlyphs[code] = GLYPHMETRICSFLOAT();
     font.mMeshes[code] = GlyphMesh();
     glNewList(static_cast<GLuint>(font.mListBase + code), GL_COMPILE);
-    OutlineGlyph(face, font, code, extrusion);
+    OutlineGlyph(face, font, code, extrusion, deviation);
     glEndList();
 }
 
@@ -358,10 +379,10 @@ void MeasureFace(FT_Face face, CFontData& font)
 
 } // namespace
 
-int BuildFontLists(float extrusion, CFontData& font)
+int BuildFontLists(float extrusion, CFontData& font, double deviation)
 {
     FreeFontLists(font);
-    if (font.mFaceName.IsEmpty() || !std::isfinite(extrusion))
+    if (font.mFaceName.IsEmpty() || !std::isfinite(extrusion) || !std::isfinite(deviation))
         return 0;
     FontFile file;
     FreeTypeFace face;
@@ -374,7 +395,7 @@ int BuildFontLists(float extrusion, CFontData& font)
     font.mListBase = static_cast<int>(base);
     MeasureFace(face.face, font);
     for (int code = 0; code < CFontData::kGlyphCount; ++code)
-        BuildGlyph(face.face, font, code, extrusion);
+        BuildGlyph(face.face, font, code, extrusion, deviation);
     return font.mListBase;
 }
 

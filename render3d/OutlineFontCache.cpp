@@ -20,6 +20,7 @@ struct FontKey {
     bool bold = false;
     bool italic = false;
     bool flat = false;
+    bool coarse = false;
 
     auto operator<=>(const FontKey&) const = default;
 };
@@ -59,13 +60,13 @@ void FreeLineLists(std::uint64_t context)
 
 namespace qvx::view3d {
 
-const CFontData* SharedOutlineFont(const CString& face, bool bold, bool italic, bool flat)
+const CFontData* SharedOutlineFont(const CString& face, bool bold, bool italic, bool flat, bool coarse)
 {
     const std::uint64_t context = COffscreenGLContext::CurrentSerial();
     if (context == 0 || face.IsEmpty())
         return nullptr;
     FontKey key{context, std::string(face.GetString(), static_cast<std::size_t>(face.GetLength())), bold, italic,
-                flat};
+                flat, coarse};
     std::lock_guard<std::mutex> lock(gFontsLock);
     if (const auto found = gFonts.find(key); found != gFonts.end())
         return found->second->mListBase != 0 ? found->second.get() : nullptr;
@@ -74,7 +75,7 @@ const CFontData* SharedOutlineFont(const CString& face, bool bold, bool italic, 
     if (compiling != 0)
         return nullptr;
     auto font = std::make_unique<CFontData>(face, bold ? 1 : 0, italic ? 1 : 0);
-    BuildFontLists(flat ? 0.0f : 1.0f, *font);
+    BuildFontLists(flat ? 0.0f : 1.0f, *font, coarse ? kCoarseDeviation : 0.0);
     const CFontData* built = font->mListBase != 0 ? font.get() : nullptr;
     gFonts.emplace(std::move(key), std::move(font));
     return built;

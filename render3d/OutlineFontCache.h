@@ -11,10 +11,17 @@ class CFontData;
 
 namespace qvx::view3d {
 
+// Texts fewer pixels high than this on screen may be drawn from the coarse lists, whose curves stray up
+// to kCoarseDeviation em from the face's: the em of a common face is at most about 1.3 times the text's
+// height, so their letters stray at most a third of a pixel from the fine ones, with far fewer corners.
+constexpr double kCoarseBelowPixels = 16.0;
+constexpr double kCoarseDeviation = 1.0 / 64;
+
 // The font's lists on the current context, built on first use. Flat fonts have no sides (for letters
-// without thickness). Null when none of our contexts is current, while a list is being compiled (no
-// list can be made inside another), or when the face gives no lists (tried once per context).
-const CFontData* SharedOutlineFont(const CString& face, bool bold, bool italic, bool flat);
+// without thickness); coarse ones cut curves to kCoarseDeviation, fine ones to the face's design unit.
+// Null when none of our contexts is current, while a list is being compiled (no list can be made inside
+// another), or when the face gives no lists (tried once per context).
+const CFontData* SharedOutlineFont(const CString& face, bool bold, bool italic, bool flat, bool coarse = false);
 
 // One list drawing a whole line in the font (the letters' faces moved by their advances, one batch in
 // place of a list per letter), made on first use on the current context and shared like the fonts.

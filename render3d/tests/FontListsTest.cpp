@@ -1,6 +1,7 @@
 #include "render3d/CFontData.h"
 
 #include "platform/gl/OffscreenGLContext.h"
+#include "render3d/OutlineFontCache.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -82,6 +83,29 @@ TEST_F(FontOnGL, GlyphsFillAdvanceAndExtrude)
     EXPECT_LT(CoveredPixels("H", flat.mListBase, true), 40) << "without depth there are no sides";
     FreeFontLists(flat);
     FreeFontLists(deep);
+}
+
+// Curves are cut as finely as one design unit asks and no finer: Arial's 'a' (27 curves in its 2048
+// units to the em) takes about 140 triangles, where eight pieces a curve made 224 and one piece a curve
+// would leave its bowl a polygon.
+TEST_F(FontOnGL, CurvesAreCutToOneDesignUnit)
+{
+    CFontData flat("Arial", 0, 0);
+    ASSERT_NE(BuildFontLists(0.0f, flat), 0);
+    const std::size_t triangles = flat.mMeshes['a'].triangles.size() / 18;
+    EXPECT_GT(triangles, 100u);
+    EXPECT_LT(triangles, 180u);
+    EXPECT_EQ(flat.mMeshes['l'].triangles.size() / 18, 2u) << "a straight-sided letter has no curve to cut";
+
+    // Coarse lists, for letters small on screen: far fewer corners, the same measures.
+    CFontData coarse("Arial", 0, 0);
+    ASSERT_NE(BuildFontLists(0.0f, coarse, qvx::view3d::kCoarseDeviation), 0);
+    EXPECT_LT(coarse.mMeshes['a'].triangles.size() / 18, triangles / 2);
+    EXPECT_EQ(coarse.mMeshes['l'].triangles.size() / 18, 2u);
+    EXPECT_EQ(coarse.mGlyphs['a'].gmfCellIncX, flat.mGlyphs['a'].gmfCellIncX);
+    EXPECT_EQ(coarse.mGlyphs['a'].gmfBlackBoxY, flat.mGlyphs['a'].gmfBlackBoxY);
+    FreeFontLists(coarse);
+    FreeFontLists(flat);
 }
 
 // Letters without thickness draw through the flat lists: from any side, the same pixels as the deep

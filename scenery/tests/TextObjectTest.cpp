@@ -400,6 +400,46 @@ int Lit(const std::vector<std::uint32_t>& pixels)
 
 } // namespace
 
+// Letters small on screen come from the coarse lists; a list being compiled keeps the fine ones where
+// they are built, as it may be replayed from nearer. Both light nearly the same pixels.
+TEST(TextIn3D, SmallLettersComeFromCoarseListsThatLookTheSame)
+{
+    COffscreenGLContext window;
+    if (!window.Create(kLetterWidth, kLetterHeight))
+        GTEST_SKIP() << window.LastError();
+    WZText text;
+    text.SetText("Main yard");
+    text.SetSize(0.07);
+    text.mOpaque = false;
+    text.mShowIn3D = true;
+    text.mEnd = text.mStart + WZVector3(0.75, -0.12, 0.0);
+    text.SetFontName("Arial");
+    const std::vector<std::uint32_t> coarse = LettersFromAbove(window, text);
+    EXPECT_EQ(LettersFromAbove(window, text, true), coarse) << "no fine font can be built inside a list";
+    ASSERT_NE(qvx::view3d::SharedOutlineFont("Arial", false, false, true), nullptr);
+    const std::vector<std::uint32_t> fine = LettersFromAbove(window, text, true);
+    ASSERT_EQ(coarse.size(), fine.size());
+    // Only pixels on the letters' edges, whose centres the outlines pass within a fraction of a pixel,
+    // may differ: those with a neighbour lit otherwise.
+    const auto lit = [&fine](int x, int y) {
+        return (fine[static_cast<std::size_t>(y * kLetterWidth + x)] & 0xFFu) > 128;
+    };
+    int differing = 0;
+    for (int y = 1; y + 1 < kLetterHeight; ++y) {
+        for (int x = 1; x + 1 < kLetterWidth; ++x) {
+            if (((coarse[static_cast<std::size_t>(y * kLetterWidth + x)] & 0xFFu) > 128) == lit(x, y))
+                continue;
+            ++differing;
+            const bool edge = lit(x - 1, y) != lit(x, y) || lit(x + 1, y) != lit(x, y) ||
+                              lit(x, y - 1) != lit(x, y) || lit(x, y + 1) != lit(x, y);
+            EXPECT_TRUE(edge) << "at " << x << ", " << y;
+        }
+    }
+    EXPECT_GT(Lit(fine), 200);
+    EXPECT_LE(differing, Lit(fine) / 10);
+    qvx::view3d::FreeOutlineFonts();
+}
+
 // Texts of one face share one font on a context; a picture's own context builds its own, so exported
 // pictures show the letters too, and freeing the picture's fonts leaves the window's.
 TEST(TextIn3D, TextsShareTheirFontAndEveryContextDrawsTheSameLetters)

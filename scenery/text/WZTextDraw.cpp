@@ -14,9 +14,12 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <climits>
 #include <cstring>
+#include <initializer_list>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -33,6 +36,33 @@ constexpr int kMeasuredBytes = 1999;
 double Held(double v)
 {
     return std::clamp(v, -kCornerLimit, kCornerLimit);
+}
+
+// How many pixels a metre of the text's plane spans on screen at the nearest of the given points (x, y
+// in the text's frame), through the current matrices and viewport: the most along either screen axis.
+// Infinite where a point lies at or behind the eye.
+double PixelsPerMetre(std::initializer_list<std::array<double, 2>> points)
+{
+    GLdouble model[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    // The longest a metre of the text's frame gets in the eye's.
+    double stretch = 0.0;
+    for (int column = 0; column < 3; ++column)
+        stretch = std::max(stretch, std::hypot(model[4 * column], model[4 * column + 1], model[4 * column + 2]));
+    const double across = std::max(std::abs(projection[0]) * viewport[2], std::abs(projection[5]) * viewport[3]) / 2;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const auto& [x, y] : points) {
+        double w = projection[15];
+        for (int row = 0; row < 3; ++row)
+            w += projection[4 * row + 3] * (model[row] * x + model[4 + row] * y + model[12 + row]);
+        nearest = std::min(nearest, w);
+    }
+    if (!(nearest > 0.0))
+        return std::numeric_limits<double>::infinity();
+    return stretch * across / nearest;
 }
 
 COLORREF BackgroundOf(const WZText& t)
@@ -281,16 +311,28 @@ void WZText::Draw3D(CDrawContext& view, int /*mode*/, COLORREF colour)
 {
     if (!mShowIn3D)
         return;
-    // Letters without thickness need no sides: the flat lists draw the same picture with less.
-    const CFontData* font = qvx::view3d::SharedOutlineFont(mFontName, mBold, mItalic, mThickness == 0.0f);
-    if (font == nullptr)
-        return;
     if (view.mPicking)
         glPushName(static_cast<GLuint>(mNumber));
     glPushMatrix();
     glTranslated(mStart.x, mStart.y, mStart.z);
     glRotated(mAngle * 180.0 / std::numbers::pi, 0.0, 0.0, 1.0);
-    Draw3DText(view, *font, colour);
+    // Letters small on screen are drawn from the coarse lists, the same to the eye with fewer corners;
+    // a list being compiled may be replayed from nearer, so it keeps the fine ones.
+    const double dx = mEnd.x - mStart.x, dy = mEnd.y - mStart.y;
+    const double c = std::cos(mAngle), s = std::sin(mAngle);
+    const double X = c * dx + s * dy, Y = c * dy - s * dx;
+    GLint compiling = 0;
+    glGetIntegerv(GL_LIST_INDEX, &compiling);
+    const double high = mWidth * PixelsPerMetre({{0.0, 0.0}, {X, 0.0}, {0.0, Y}, {X, Y}, {0.0, -mWidth}, {X, -mWidth}});
+    const bool coarse = compiling == 0 && high < qvx::view3d::kCoarseBelowPixels;
+    // Letters without thickness need no sides: the flat lists draw the same picture with less. No font can
+    // be built while a list is compiled: the coarse one, where it is there, is better than no letters.
+    const bool flat = mThickness == 0.0f;
+    const CFontData* font = qvx::view3d::SharedOutlineFont(mFontName, mBold, mItalic, flat, coarse);
+    if (font == nullptr && compiling != 0)
+        font = qvx::view3d::SharedOutlineFont(mFontName, mBold, mItalic, flat, true);
+    if (font != nullptr)
+        Draw3DText(view, *font, colour);
     glPopMatrix();
     if (view.mPicking)
         glPopName();
