@@ -653,7 +653,9 @@ void COpenGLView::DrawTranslucentObjects()
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     mDraw.mDeferredSwitch = true;
+    qvx::view3d::TranslucentTextureRun run;
     for (WZObject* object : mTranslucent) {
+        run.Next(*object);
         // Each object is culled as it was when it queued itself, under the texture it had bound.
         const bool cull = object->QueuedWithCulling();
         if (cull != mDraw.mCullFace) {

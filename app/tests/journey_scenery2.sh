@@ -258,13 +258,19 @@ wait_seconds 10 caption_active || fail "the 3D picture export did not end"
 letters=$(/usr/bin/convert "$work/ink3d.png" -format "%[fx:round(mean*w*h)]" info: 2>/dev/null)
 [ "${letters:-0}" -ge 2000 ] || fail "the saved 3D picture shows no letters ($letters pixels)"
 if command -v tesseract >/dev/null; then
-    # Seen aslant the letters are low and wide: narrowed, they read as in the plan.
-    /usr/bin/convert "$work/ink3d.png" -negate -trim +repage -resize 50%x100% \
-        -bordercolor white -border 20 "$work/letters3d.png"
-    tesseract "$work/letters3d.png" - 2>/dev/null >"$work/letters3d.txt"
-    # The last letter leans most in the perspective and reads as d, a or g from run to run.
-    grep -qx "Main yar." "$work/letters3d.txt" ||
-        fail "the 3D letters read \"$(tr '\n' ' ' <"$work/letters3d.txt")\", not \"Main yard\""
+    # Seen aslant the letters are low and wide, and lean in the perspective: narrowed and leaned
+    # back by a few angles, at least one reading must be the words as typed, letter for letter.
+    # (Read once as they stand, the last letter, which leans most, comes out as d, a or g from run
+    # to run.)
+    read3d=""
+    for lean in 0 5 10 15 20; do
+        /usr/bin/convert "$work/ink3d.png" -negate -trim +repage -background white -shear "${lean}x0" \
+            -trim +repage -resize 50%x100% -bordercolor white -border 20 "$work/letters3d.png"
+        reading=$(tesseract "$work/letters3d.png" - 2>/dev/null | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')
+        read3d="$read3d [$lean: $reading]"
+        [ "$reading" = "Main yard" ] && break
+    done
+    [ "$reading" = "Main yard" ] || fail "the 3D letters read$read3d, never \"Main yard\""
 fi
 # Show test spheres: each object's bounding sphere as a see-through green body.
 key ctrl+alt+shift+t

@@ -79,9 +79,13 @@ public:
         glDepthMask(GL_FALSE);
         glPushMatrix();
         mView.mDeferredSwitch = true;
-        for (WZObject* object : mQueued) {
-            glLoadMatrixf(object->mModelView);
-            object->Draw3D(mView, 0, 0);
+        {
+            qvx::view3d::TranslucentTextureRun run;
+            for (WZObject* object : mQueued) {
+                run.Next(*object);
+                glLoadMatrixf(object->mModelView);
+                object->Draw3D(mView, 0, 0);
+            }
         }
         glPopMatrix();
         glDepthMask(GL_TRUE);

@@ -132,13 +132,13 @@ void WZObj::LoadModel(const std::string& documentPath)
         return;
     const std::string file = qvx::ResolveModelPath(stored, qvx::AllowedModelFolders(documentPath));
     if (file.empty()) {
-        LogPrintf("Model %s is not a file inside the allowed folders\n", stored.c_str());
+        LogPrintf("Model %s is not a file inside the allowed folders", stored.c_str());
         return;
     }
     std::string error;
     std::unique_ptr<qvx::ObjModel> model = qvx::glmReadOBJ(file, &error);
     if (model == nullptr) {
-        LogPrintf("Model %s not read: %s\n", stored.c_str(), error.c_str());
+        LogPrintf("Model %s not read: %s", stored.c_str(), error.c_str());
         return;
     }
     // Named after the file once it is read: an object whose file is missing keeps its stored name.

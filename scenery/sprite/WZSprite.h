@@ -124,7 +124,7 @@ private:
     void RepairNumbers();
     // Box, position and billboard from the start corner, the width and the picture.
     void UpdateBox();
-    void DrawBillboard(CDrawContext& view);
+    void DrawBillboard(bool textured);
 
     std::unique_ptr<WZTextureRef> mTextureRef;
 };

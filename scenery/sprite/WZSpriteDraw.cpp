@@ -17,6 +17,7 @@
 #include "objects/tools/WZTool.h"
 #include "objects/tools/WZToolSet.h"
 #include "platform/gdi/CDC.h"
+#include "render3d/TranslucentOrder.h"
 #include "render3d/WZTexture.h"
 
 #include <GL/gl.h>
@@ -97,16 +98,11 @@ int WZSprite::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
     return 1;
 }
 
-void WZSprite::DrawBillboard(CDrawContext& view)
+void WZSprite::DrawBillboard(bool textured)
 {
     WZTexture* picture = Picture();
-    const bool textured = picture != nullptr && picture->GetGLName() != 0;
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
-    if (textured) {
-        mTextureRef->Bind(view, false);
-        glEnable(GL_TEXTURE_2D);
-    }
     glColor4ub(255, 255, 255, 255);
     glNormal3d(0.2, 0.0, 1.0);
     glPushMatrix();
@@ -125,10 +121,6 @@ void WZSprite::DrawBillboard(CDrawContext& view)
     glVertex3d(0.0, -1.0, 1.0);
     glEnd();
     glPopMatrix();
-    if (textured) {
-        mTextureRef->Unbind(view);
-        glDisable(GL_TEXTURE_2D);
-    }
 }
 
 void WZSprite::Draw3D(CDrawContext& view, int /*mode*/, COLORREF /*colour*/)
@@ -144,8 +136,24 @@ void WZSprite::Draw3D(CDrawContext& view, int /*mode*/, COLORREF /*colour*/)
     glTranslated(mBillboardBase[0], mBillboardBase[1], mBillboardBase[2]);
     const double bearing = std::atan2(view.mEyePoint.y - mBillboardBase[1], view.mEyePoint.x - mBillboardBase[0]);
     glRotated(bearing * kDegreesPerRadian, 0.0, 0.0, 1.0);
-    // The turn toward the camera stays outside the list: the list holds the quad alone.
-    qvx::DrawThroughOwnList(*this, view, [&] { DrawBillboard(view); });
+    // The turn toward the camera and the picture stay outside the list: the list holds the quad alone.
+    // Plants of one picture drawn one after another in the see-through pass leave it on for each other:
+    // switching texturing off and on for each costs more than drawing the plant.
+    WZTexture* picture = Picture();
+    const unsigned int name = picture != nullptr ? picture->GetGLName() : 0;
+    const bool repeat = name != 0 && mTextureRef->mRepeat != 0;
+    const bool found = qvx::view3d::TextureLeftOnFor(*this, name, repeat);
+    if (!found)
+        qvx::view3d::EndTextureLeftOn();
+    if (name != 0 && !found) {
+        mTextureRef->Bind(view, false);
+        glEnable(GL_TEXTURE_2D);
+    }
+    qvx::DrawThroughOwnList(*this, view, [&] { DrawBillboard(name != 0); });
+    if (name != 0 && !qvx::view3d::LeaveTextureOn(*this, name, repeat)) {
+        mTextureRef->Unbind(view);
+        glDisable(GL_TEXTURE_2D);
+    }
     glPopMatrix();
 }
 

@@ -1,6 +1,7 @@
 #include "scenery/model/WZObj.h"
 
 #include "codecs/ObjModel.h"
+#include "foundation/LogFile.h"
 #include "objects/ByteBuffer.h"
 #include "objects/tests/RecordBytes.h"
 #include "objects/tests/WhiteSurface.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -42,6 +44,38 @@ struct ModelFolder {
     std::string Document() const { return folder.File("plan.qvx"); }
     qvx::test::TempFolder folder{"qvx-model-"};
 };
+
+// Environment values set for one test and put back after it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : mName(name)
+    {
+        const char* old = std::getenv(name);
+        mHad = old != nullptr;
+        mOld = mHad ? old : "";
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (mHad)
+            ::setenv(mName, mOld.c_str(), 1);
+        else
+            ::unsetenv(mName);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* mName;
+    bool mHad = false;
+    std::string mOld;
+};
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 WZVector3 MinCorner(const WZObj& obj)
 {
@@ -141,9 +175,17 @@ TEST(ModelObject, StoredPathsOpenOnlyRegularFilesInsideTheAllowedFolders)
         EXPECT_EQ(!qvx::ResolveModelPath(c.stored, folders).empty(), c.found) << c.stored;
     EXPECT_EQ(qvx::ResolveModelPath("sub/mill.obj", folders), inside);
 
+    // The refusal is told in the program log, in one line naming the stored path.
+    qvx::test::TempFolder logs("qvx-model-log-");
+    const ScopedEnv documents("XDG_DOCUMENTS_DIR", logs.Path().string());
+    const ScopedEnv registry("QVX_REGISTRY", logs.File("registry"));
     WZObj refused;
+    CLogFile log("qvx", true);
+    const std::string opened = ReadText(log.GetPath());
     EXPECT_FALSE(refused.SetSharedModel(outside.File("secret.obj").c_str(), models.Document()));
     EXPECT_EQ(refused.GetPath(), outside.File("secret.obj").c_str()) << "the path stays for saving";
+    EXPECT_EQ(ReadText(log.GetPath()),
+              opened + "Model " + outside.File("secret.obj") + " is not a file inside the allowed folders\n");
 }
 
 TEST(ModelObject, TheFileRecordKeepsPlacementAndAppearanceAndFindsTheModelAgain)

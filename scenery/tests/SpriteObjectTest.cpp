@@ -4,9 +4,11 @@
 #include "objects/ByteBuffer.h"
 #include "objects/DrawContext.h"
 #include "objects/WZObject.h"
+#include "objects/WZPoint.h"
 #include "objects/WZTextureRef.h"
 #include "objects/tests/RecordBytes.h"
 #include "platform/gl/OffscreenGLContext.h"
+#include "render3d/TranslucentOrder.h"
 #include "render3d/WZTexture.h"
 #include "scenery/sprite/DefaultSprites.h"
 #include "scenery/testsupport/SceneryProgramKinds.h"
@@ -231,6 +233,73 @@ TEST(SpriteObject, TheBillboardFacesTheCameraWithThePictureUpright)
         EXPECT_EQ(at(3, 32), 0u) << "nothing beside it, eye " << eye.x << ", " << eye.y;
         EXPECT_EQ(at(32, 4), 0u) << "nothing below it, eye " << eye.x << ", " << eye.y;
     }
+}
+
+// In the see-through pass plants of one picture leave texturing on for each other; a plant without a
+// picture after them is plain white, and the pass switches texturing off before any other kind of
+// object and at its end.
+TEST(SpriteObject, PlantsOfOnePictureShareItsTextureInThePassAndNothingElseGetsIt)
+{
+    constexpr int kSide = 64;
+    COffscreenGLContext context;
+    if (!context.Create(kSide, kSide) || !context.MakeCurrent())
+        GTEST_SKIP() << context.LastError();
+    auto picture = std::make_unique<WZTexture>();
+    picture->mImageWidth = picture->mWidth = 64;
+    picture->mImageHeight = picture->mHeight = 65;
+    const BYTE blue[4] = {0, 0, 255, 255};
+    for (int i = 0; i < 64 * 65; ++i)
+        picture->mPixels.insert(picture->mPixels.end(), blue, blue + 4);
+    ASSERT_NE(picture->Upload(false), 0u);
+    // Three plants side by side as the camera sees them, left to right; the last has no picture.
+    WZSprite plants[3];
+    for (int i = 0; i < 3; ++i) {
+        plants[i].SetWidth(1.0);
+        if (i < 2)
+            plants[i].SetTextureRef(RefTo(*picture));
+        plants[i].PlaceAt(WZVector3(0.0, i - 1.0, 0.0));
+    }
+    plants[0].GetTextureRef()->mRepeat = 0;
+    CDrawContext view;
+    view.mDeferredSwitch = true;
+    view.mEyePoint = WZVector3(10.0, 0.0, 0.5);
+    glViewport(0, 0, kSide, kSide);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1.75, 1.75, -0.75, 0.75, 0.1, 30.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(10.0, 0.0, 0.5, 0.0, 0.0, 0.5, 0.0, 0.0, 1.0);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    // Both settings of the reference's wrapping: the first plant's differs from the second's.
+    for (const BYTE repeat : {BYTE{0}, BYTE{1}}) {
+        plants[1].GetTextureRef()->mRepeat = repeat;
+        glClear(GL_COLOR_BUFFER_BIT);
+        {
+            qvx::view3d::TranslucentTextureRun run;
+            for (WZSprite& plant : plants) {
+                run.Next(plant);
+                plant.Draw3D(view, 0, 0);
+            }
+            WZPoint other;
+            run.Next(other);
+            EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << "another kind of object is drawn without the texture";
+        }
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+        glFinish();
+        std::vector<std::uint32_t> pixels;
+        ASSERT_TRUE(context.ReadPixelsBottomUp(pixels));
+        const auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * kSide + x] & 0xFFFFFFu; };
+        EXPECT_EQ(at(14, 32), 0x0000FFu) << "repeat " << int(repeat);
+        EXPECT_EQ(at(32, 32), 0x0000FFu) << "repeat " << int(repeat);
+        EXPECT_EQ(at(50, 32), 0xFFFFFFu) << "the plant without a picture is white, repeat " << int(repeat);
+    }
+    // A plant drawn outside the pass leaves texturing as it found it.
+    plants[0].Draw3D(view, 0, 0);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    GLint wrap = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+    EXPECT_EQ(wrap, GL_CLAMP) << "a repeating plant's wrapping is put back";
 }
 
 // The Bitmap plant's methods place the template's sprites, top of its plan first, with their names,
