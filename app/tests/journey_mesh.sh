@@ -492,7 +492,15 @@ wait_seconds 60 in_plan || fail "Tab did not bring the plan back"
 settle
 # The plan colours the raised terrain by height; Ctrl+Z brings the flat triangle back in one step and
 # Ctrl+Y the edited one.
-edited=$(mesh_pixels_in "$tx" "$ty" 151 151)
+# Counted once the plan has painted the edited triangle: the same count twice running.
+edited_painted() {
+    local before
+    before=$(mesh_pixels_in "$tx" "$ty" 151 151)
+    sleep 0.3
+    edited=$(mesh_pixels_in "$tx" "$ty" 151 151)
+    [ -n "$edited" ] && [ "$edited" = "$before" ]
+}
+wait_seconds 20 edited_painted || fail "the plan does not settle after the mesh editor"
 flat_triangle() { [ "$(mesh_pixels_in "$tx" "$ty" 151 151)" -ge $((edited + 300)) ]; }
 edited_triangle() { [ "$(mesh_pixels_in "$tx" "$ty" 151 151)" -le $((edited + 50)) ]; }
 key ctrl+z
