@@ -29,9 +29,7 @@ plan="$work/meshes.qvx"
 shot() { [ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SHOTS/mesh-$1.png" 2>/dev/null; true; }
 # Pixels in the colour of a new flat mesh, inside a box of the screen (x y w h).
 mesh_pixels_in() {
-    import -window root "$work/shot.png" 2>/dev/null
-    /usr/bin/convert "$work/shot.png" -crop "$3x$4+$1+$2" +repage -fill black +opaque "rgb(47,140,36)" \
-        -fill white -opaque "rgb(47,140,36)" -colorspace gray -format "%[fx:int(mean * w * h + 0.5)]" info: 2>/dev/null
+    count_pixels "(abs(r * 255 - 47) < 0.5 && abs(g * 255 - 140) < 0.5 && abs(b * 255 - 36) < 0.5) ? 1 : 0" "$3x$4+$1+$2"
 }
 pixels_at_least() {  # pixels_at_least <n> x y w h
     local n
@@ -40,6 +38,24 @@ pixels_at_least() {  # pixels_at_least <n> x y w h
 }
 settle() { wait_seconds 20 plan_settled || fail "the plan window did not settle"; }
 click_at() { xdotool mousemove "$1" "$2"; sleep 0.25; xdotool click 1; sleep 0.25; }
+# A right click picks the object under the point; its menu, the button face's grey just right of the
+# pointer (or above it, where the menu opens upwards), is waited for and closed again with Escape.
+menu_at() {  # menu_at <x> <y>
+    local at box
+    for at in $(($2 + 4)) $(($2 - 16)); do
+        box=$(colour_box D4D0C8 "120x12+$(($1 + 8))+$at") || continue
+        set -- $box
+        [ "$3" -ge 100 ] && return 0
+    done
+    return 1
+}
+no_menu_at() { ! menu_at "$@"; }
+pick_at() {  # pick_at <x> <y>
+    xdotool mousemove "$1" "$2" click 3
+    wait_seconds 10 menu_at "$1" "$2" || fail "a right click at $1,$2 showed no menu"
+    xdotool key Escape
+    wait_seconds 10 no_menu_at "$1" "$2" || fail "Escape did not close the menu at $1,$2"
+}
 
 start_new_plan
 cascade_plan
@@ -62,7 +78,7 @@ shot rectangle
 # Its properties from the menu of its edge; on the "Mesh" page the typical fascia height (the tenth
 # stop from the first check box) becomes 12 inches.
 xdotool mousemove $((rx + 100)) "$ry" click 3
-sleep 1
+wait_seconds 10 menu_at $((rx + 100)) "$ry" || fail "a right click on the rectangle's edge showed no menu"
 xdotool key p
 wait_seconds 20 dialog_up || fail "Properties opened no sheet for the mesh"
 sleep 1
@@ -157,10 +173,7 @@ sleep 1
 xdotool key Escape
 wait_seconds 20 caption_active || fail "the coordinates dialog did not close"
 settle
-xdotool mousemove $((rx + 100)) "$ry" click 3
-sleep 1
-xdotool key Escape
-sleep 0.5
+pick_at $((rx + 100)) "$ry"
 flat=$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)
 conformed_shows() { [ "$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)" -lt $((flat - 400)) ]; }
 flat_shows() { [ "$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)" -ge $((flat - 50)) ]; }
@@ -226,10 +239,7 @@ settle
 shot polyline
 # The rectangle selected from its left edge (the select tool takes over), F5, and the polyline's
 # right side clicked.
-xdotool mousemove "$rx" $((ry + 80)) click 3
-sleep 1
-xdotool key Escape
-sleep 0.5
+pick_at "$rx" $((ry + 80))
 whole=$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)
 trimmed_shows() { [ "$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)" -lt $((whole * 3 / 5)) ]; }
 whole_shows() { [ "$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)" -ge $((whole - 50)) ]; }
@@ -270,10 +280,7 @@ notch_closed() { [ "$(mesh_pixels_in $(notch_box))" -ge $((closed - 20)) ]; }
 # the cut does not take the right click.
 pick_opening() {
     click_at $((ex + 220)) $((ey + 60))
-    xdotool mousemove $((bx + 60)) "$by" click 3
-    sleep 1
-    xdotool key Escape
-    sleep 0.5
+    pick_at $((bx + 60)) "$by"
 }
 pick_opening
 key ctrl+shift+b
@@ -341,9 +348,9 @@ shot raise
 xdotool key Return
 wait_seconds 20 caption_active || fail "the Elevation sheet did not close on OK"
 settle
-pick_opening
+click_at $((ex + 220)) $((ey + 60))
 xdotool mousemove $((bx + 60)) "$by" click 3
-sleep 1
+wait_seconds 10 menu_at $((bx + 60)) "$by" || fail "a right click on the tunnel opening showed no menu"
 xdotool key p
 wait_seconds 20 dialog_up || fail "Properties opened no sheet for the tunnel opening"
 xdotool key Tab space
@@ -375,18 +382,15 @@ wait_seconds 5 dialog_up && fail "the cut asked about the saved original after \
 # editor's menu (right button) smooths it; Ctrl+Alt+L shows the lighting dialog. Tab goes back
 # to the plan, where Ctrl+Z takes the whole edit back in one step and Ctrl+Y brings it again.
 view_box="$((cw - 24))x270+$((cx + 4))+$((cy + 24))"
-view_changed() {  # view_changed <picture>: the view's box differs from it
-    import -window root "$work/now.png" 2>/dev/null || return 1
+view_changed() {  # view_changed <picture of the screen>: the view's box differs from it
+    grab_region "$view_box" "$work/b.png" || return 1
     /usr/bin/convert "$1" -crop "$view_box" +repage "$work/a.png"
-    /usr/bin/convert "$work/now.png" -crop "$view_box" +repage "$work/b.png"
     local n
     n=$(/usr/bin/compare -metric AE -fuzz 8% "$work/a.png" "$work/b.png" null: 2>&1 | awk '{ print int($1) }')
     [ "${n:-0}" -ge 80 ]
 }
 white_in_view() {
-    import -window root "$work/shot.png" 2>/dev/null || { echo 0; return; }
-    /usr/bin/convert "$work/shot.png" -crop "$view_box" +repage -fill black +opaque white -fill white -opaque white \
-        -colorspace gray -format "%[fx:int(mean * w * h + 0.5)]" info: 2>/dev/null
+    count_pixels "(r * 255 > 254.5 && g * 255 > 254.5 && b * 255 > 254.5) ? 1 : 0" "$view_box" || echo 0
 }
 view_still() {
     import -window root "$work/still.png" 2>/dev/null || return 1
@@ -402,10 +406,7 @@ in_plan() { [ "$(white_in_view)" -ge $((plan_white / 2)) ]; }
 # The menu's foot lies below the part of the screen menu_keys watches, so the moves are typed unwatched;
 # the 3D view showing is the check.
 open_mesh_editor() {  # open_mesh_editor <x> <y>: the mesh under the point chosen by its menu, then Mesh Editor
-    xdotool mousemove "$1" "$2" click 3
-    sleep 1
-    xdotool key Escape
-    sleep 0.5
+    pick_at "$1" "$2"
     # Terrain mesh stands 13th from the Edit menu's foot.
     menu_keys alt+e Up || fail "Edit did not open"
     for _ in $(seq 1 12); do xdotool key Up; sleep 0.1; done
@@ -491,7 +492,15 @@ wait_seconds 60 in_plan || fail "Tab did not bring the plan back"
 settle
 # The plan colours the raised terrain by height; Ctrl+Z brings the flat triangle back in one step and
 # Ctrl+Y the edited one.
-edited=$(mesh_pixels_in "$tx" "$ty" 151 151)
+# Counted once the plan has painted the edited triangle: the same count twice running.
+edited_painted() {
+    local before
+    before=$(mesh_pixels_in "$tx" "$ty" 151 151)
+    sleep 0.3
+    edited=$(mesh_pixels_in "$tx" "$ty" 151 151)
+    [ -n "$edited" ] && [ "$edited" = "$before" ]
+}
+wait_seconds 20 edited_painted || fail "the plan does not settle after the mesh editor"
 flat_triangle() { [ "$(mesh_pixels_in "$tx" "$ty" 151 151)" -ge $((edited + 300)) ]; }
 edited_triangle() { [ "$(mesh_pixels_in "$tx" "$ty" 151 151)" -le $((edited + 50)) ]; }
 key ctrl+z

@@ -77,11 +77,7 @@ part_placed() { [ "$(plan_ink)" -ge 40 ]; }
 start_new_plan
 before=$(plan_ink)
 
-timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
-xdotool key alt+t
-sleep 0.5
-xdotool key o
-wait_seconds 30 find_dialog || fail "Tools > Options opened no dialog" "$work/err.log"
+open_options
 xdotool mousemove $((bx + 62)) $((by + 48 + 29 * 4)) click 1  # Environment
 sleep 2
 xdotool mousemove $((bx + 673)) $((by + 44)) click 1  # the object library field
@@ -219,10 +215,7 @@ save_as "$work/plan.qvx"
 
 # Tools > Options > Controls: ticking "Tabbed Data/Library bar" says it takes effect at the next start.
 restart_asked() { ! find_dialog && caption_inactive; }  # a message over the frame, the Options gone
-xdotool key alt+t
-sleep 0.5
-xdotool key o
-wait_seconds 30 find_dialog || fail "Tools > Options opened no dialog" "$work/err.log"
+open_options
 xdotool mousemove $((bx + 62)) $((by + 48 + 29 * 2)) click 1  # Controls
 sleep 2
 xdotool mousemove $((bx + 141)) $((by + 167)) click 1  # Tabbed Data/Library bar

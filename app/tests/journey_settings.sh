@@ -56,9 +56,9 @@ grid_gone() { local n; n=$(grid_pixels "$1"); echo "grid $1: $n" >>"$work/pixels
 open_settings() {
     timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
     xdotool key alt+s
+    # The frame's own caption is of the active blue too until the dialog takes the focus from it.
+    wait_seconds 30 dialog_up || fail "Alt+S opened no File Settings" "$work/err.log"
     wait_seconds 30 find_dialog || fail "Alt+S opened no File Settings" "$work/err.log"
-    sleep 1
-    find_dialog
 }
 
 # The start-up wizard's caption: wx, wy is its top left corner, its client area starts 20 below.
@@ -84,9 +84,9 @@ cp "$work/wizard.png" "$work/wizard-ticked.png"
 ink=$(explanation_ink)
 [ "${ink:-99}" -le 2 ] || fail "the explanation shows while \"Present this screen\" is ticked ($ink dark pixels)"
 xdotool mousemove $((wx + 19)) $((wy + 193)) click 1
-sleep 1
-ink=$(explanation_ink)
-[ "${ink:-0}" -ge 100 ] || fail "clearing \"Present this screen\" did not show the explanation ($ink dark pixels)"
+explanation_shown() { [ "$(explanation_ink)" -ge 100 ] 2>/dev/null; }
+wait_seconds 10 explanation_shown ||
+    fail "clearing \"Present this screen\" did not show the explanation ($(explanation_ink) dark pixels)"
 cp "$work/wizard.png" "$work/wizard-cleared.png"
 xdotool mousemove $((wx + 103)) $((wy + 102)) click 1
 sleep 0.5
@@ -115,14 +115,13 @@ dimensions_box_dark() {
     /usr/bin/convert "$work/dialog.png" -crop 9x9+$((bx + 137))+$((by + 145)) +repage -threshold 30% -negate \
         -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
 }
+dimensions_ticked() { [ "$(dimensions_box_dark)" -ge 6 ] 2>/dev/null; }
+dimensions_clear() { [ "$(dimensions_box_dark)" -le 2 ] 2>/dev/null; }
 pick_page 0
-sleep 1
-ticked=$(dimensions_box_dark)
-[ "${ticked:-0}" -ge 6 ] || fail "\"Show dimensions of lines\" is not ticked in a new plan ($ticked dark pixels)"
+wait_seconds 10 dimensions_ticked ||
+    fail "\"Show dimensions of lines\" is not ticked in a new plan ($(dimensions_box_dark) dark pixels)"
 xdotool mousemove $((bx + 142)) $((by + 149)) click 1
-sleep 1
-left=$(dimensions_box_dark)
-[ "${left:-99}" -le 2 ] || fail "\"Show dimensions of lines\" did not clear ($left dark pixels)"
+wait_seconds 10 dimensions_clear || fail "\"Show dimensions of lines\" did not clear ($(dimensions_box_dark) dark pixels)"
 # The last display style, "Show Questionable Track, strict" (its button 272 pixels down on the 2D page,
 # 257 on the 3D page): a click puts the dot in it.
 strict_dot() {  # strict_dot <y>
@@ -135,10 +134,9 @@ choose_strict() {  # choose_strict <y>
     dot=$(strict_dot "$1")
     [ "${dot:-99}" -le 2 ] || fail "a new plan shows the strict questionable style ($dot dark pixels)"
     xdotool mousemove $((bx + 151)) $((by + $1)) click 1
-    sleep 1
-    dot=$(strict_dot "$1")
-    [ "${dot:-0}" -ge 4 ] || fail "\"Show Questionable Track, strict\" was not chosen ($dot dark pixels)"
+    wait_seconds 10 strict_chosen "$1" || fail "\"Show Questionable Track, strict\" was not chosen ($(strict_dot "$1") dark pixels)"
 }
+strict_chosen() { [ "$(strict_dot "$1")" -ge 4 ] 2>/dev/null; }
 choose_strict 272
 cp "$work/dialog.png" "$work/display2d-page.png"
 # 3D Display page: the Background well's "Other..." opens the colour dialog with the plan's custom
@@ -209,14 +207,15 @@ wait_seconds 20 find_dialog || fail "the password prompts did not close"
 frozen=$(freeze_box_dark)
 [ "${frozen:-0}" -ge 6 ] || fail "\"Freeze owner information\" is not ticked after the passwords ($frozen)"
 cp "$work/dialog.png" "$work/owner-page.png"
+first_box_ticked() { [ "$(first_box_dark)" -ge 6 ] 2>/dev/null; }
+first_box_clear() { [ "$(first_box_dark)" -le 2 ] 2>/dev/null; }
+# The Owner page may show dark pixels where the Grid page's box stands: its page is given a moment.
 pick_page 4
 sleep 1
-ticked=$(first_box_dark)
-[ "${ticked:-0}" -ge 6 ] || fail "the Grid page does not open with \"Enable grid\" ticked ($ticked dark pixels)"
+wait_seconds 10 first_box_ticked ||
+    fail "the Grid page does not open with \"Enable grid\" ticked ($(first_box_dark) dark pixels)"
 click_first_box
-sleep 1
-left=$(first_box_dark)
-[ "${left:-99}" -le 2 ] || fail "\"Enable grid\" did not clear ($left dark pixels)"
+wait_seconds 10 first_box_clear || fail "\"Enable grid\" did not clear ($(first_box_dark) dark pixels)"
 cp "$work/dialog.png" "$work/grid-page.png"
 xdotool mousemove $((bx + 786)) $((by + 400)) click 1
 wait_seconds 20 caption_active || fail "OK did not close File Settings"
@@ -227,13 +226,13 @@ ticked=$(first_box_dark)
 [ "${ticked:-99}" -le 2 ] || fail "the dialog did not reopen on the Grid page with its box clear ($ticked)"
 pick_page 0
 sleep 1
-dot=$(strict_dot 272)
-[ "${dot:-0}" -ge 4 ] || fail "the 2D Display page no longer shows the strict questionable style ($dot dark pixels)"
+wait_seconds 10 strict_chosen 272 ||
+    fail "the 2D Display page no longer shows the strict questionable style ($(strict_dot 272) dark pixels)"
 cp "$work/dialog.png" "$work/display2d-strict-kept.png"
 pick_page 4
 sleep 1
 click_first_box
-sleep 1
+wait_seconds 10 first_box_ticked || fail "\"Enable grid\" was not ticked again ($(first_box_dark) dark pixels)"
 xdotool key Escape
 wait_seconds 20 caption_active || fail "Escape did not close File Settings"
 sleep 1

@@ -43,11 +43,10 @@ red_middle() {
 red_seen() { [ -n "$(red_middle)" ]; }
 red_gone() { ! red_seen; }
 # The pixels of the view's box that differ (beyond a small fuzz) between a picture and a fresh one.
-changed_pixels() {  # changed_pixels <picture>
-    import -window root "$work/now.png" 2>/dev/null || { echo 0; return; }
+changed_pixels() {  # changed_pixels <picture of the screen>; the box now is kept as now.png
+    grab_region "$box_geometry" "$work/now.png" || { echo 0; return; }
     /usr/bin/convert "$1" -crop "$box_geometry" +repage "$work/a.png"
-    /usr/bin/convert "$work/now.png" -crop "$box_geometry" +repage "$work/b.png"
-    /usr/bin/compare -metric AE -fuzz 8% "$work/a.png" "$work/b.png" null: 2>&1 | awk '{ print int($1) }'
+    /usr/bin/compare -metric AE -fuzz 8% "$work/a.png" "$work/now.png" null: 2>&1 | awk '{ print int($1) }'
 }
 picture_changed() {  # picture_changed <picture>
     local n
@@ -64,15 +63,20 @@ picture_still() {  # the same twice running, a second apart
     [ "${n:-1}" -le 20 ]
 }
 # The throttle: a window of the button-face colour over the view; sets throttle_left and throttle_top.
-find_throttle() {
-    import -window root "$work/throttle.png" 2>/dev/null || return 1
+# It counts once it stands in the same place twice running: a window still being placed would put
+# every later look at the throttle's needle and slider off.
+throttle_box() {
     local found
-    found=$(/usr/bin/convert "$work/throttle.png" -crop "${cw}x200+${cx}+$((cy + 20))" +repage \
-        -fill black +opaque "#D4D0C8" -fill white -opaque "#D4D0C8" -trim -format "%X %Y %w %h" info: 2>/dev/null) ||
-        return 1
+    found=$(colour_box D4D0C8 "${cw}x200+${cx}+$((cy + 20))") || return 1
     set -- $found
     [ "${3:-0}" -ge 150 ] && [ "${4:-0}" -ge 30 ] || return 1
-    throttle_left=$((cx + ${1#+})) throttle_top=$((cy + 20 + ${2#+}))
+    throttle_left=$((cx + $1)) throttle_top=$((cy + 20 + $2))
+}
+find_throttle() {
+    throttle_box || return 1
+    local was="$throttle_left $throttle_top"
+    sleep 0.3
+    throttle_box && [ "$throttle_left $throttle_top" = "$was" ]
 }
 # The x of the throttle's needle over its slider, from the throttle's left, in the grey given (115 at a
 # standstill, 60 while the train runs); fails when there is none.
@@ -84,6 +88,15 @@ needle_x() {  # needle_x <RRGGBB>
 }
 needle_left() { [ "$(needle_x 737373)" -lt 70 ] 2>/dev/null; }
 needle_right() { [ "$(needle_x 3C3C3C)" -gt 100 ] 2>/dev/null; }
+# The plan window shows the plan, not the 3D view: the ruler's grey edges run along its top (the 3D
+# view fills the window below its caption). The plan must show before a save, which 3D refuses.
+plan_in_2d() {
+    plan_caption || return 1
+    local grey
+    grey=$(count_pixels "(abs(r * 255 - 128) < 0.5 && abs(g * 255 - 128) < 0.5 && abs(b * 255 - 128) < 0.5) ? 1 : 0" \
+        "$((cw - 60))x22+$((cx + 30))+$((cy + 16))") || return 1
+    [ "$grey" -ge $((cw - 60)) ]
+}
 changed_from() {  # changed_from <picture> <region> <pixels>: the region now differs from the picture by that many
     grab_region "$2" "$work/region-now.png" || return 1
     local n
@@ -341,7 +354,7 @@ cp "$work/still.png" "$work/stopped.png"
 # "Rev" swaps the eyes of the anaglyph set and is stored at once; Escape closes the window. Anaglyphic
 # again goes back to one picture.
 menu_keys alt+v e a || fail "View > Stereo did not open"
-sleep 2
+wait_seconds 20 picture_changed "$work/stopped.png" || fail "Anaglyphic did not change the picture" "$work/pixels.log"
 wait_seconds 20 picture_still || fail "the anaglyph picture does not settle"
 cp "$work/still.png" "$work/anaglyph.png"
 menu_keys alt+v e d || fail "View > Stereo did not open again"
@@ -402,6 +415,7 @@ wait_seconds 20 picture_still || fail "the 3D view does not settle after stereo"
 xdotool mousemove $((cx + 60)) $((cy + 200)) click 1
 sleep 0.5
 xdotool key Tab
+wait_seconds 30 plan_in_2d || fail "Tab did not bring the plan back from 3D"
 wait_seconds 30 red_seen || fail "the engine is not on the plan after 3D"
 read -r ex2 _ <<<"$(red_middle)"
 cp "$work/shot.png" "$work/plan_after.png"
@@ -637,7 +651,7 @@ sleep 0.7
 xdotool keyup shift
 sleep 1
 xdotool key Tab
-wait_seconds 30 plan_settled || fail "the plan did not come back after the cars in 3D"
+wait_seconds 30 plan_in_2d || fail "the plan did not come back after the cars in 3D"
 cp "$coupled" "$work/coupled_before.qvx"
 key ctrl+s
 wait_for 30 bash -c "! cmp -s '$coupled' '$work/coupled_before.qvx'" || fail "Ctrl+S did not save the coupled plan"

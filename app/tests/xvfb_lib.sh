@@ -77,10 +77,7 @@ find_dialog() {
     [ -n "$bx" ]
 }
 open_options() {
-    timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
-    xdotool key alt+t
-    sleep 0.5
-    xdotool key o
+    menu_keys alt+t o || fail "the Tools menu did not open" "$work/err.log"
     # The frame's own caption is of that blue too until the dialog takes the focus from it.
     wait_seconds 30 dialog_up || fail "Tools > Options opened no dialog" "$work/err.log"
     wait_seconds 30 find_dialog || fail "Tools > Options opened no dialog" "$work/err.log"
@@ -103,12 +100,16 @@ wait_for() {  # wait_for <seconds> <command...>
     return 1
 }
 
-# Half a second between tries: a look at the screen costs a fair part of a CPU-second, which a
-# two-core machine would otherwise take from the program being watched.
+# A fifth of a second between the first ten tries, which most waits need no more than, then half a
+# second: a long wait is for a slow program, which its watcher's looks would slow further.
 # The command runs anew on each try; a "$(...)" among its arguments is counted once, before waiting.
 wait_seconds() {  # wait_seconds <seconds> <command...>: by the clock, for slow commands
-    local until=$((SECONDS + $1)); shift
-    while [ $SECONDS -lt $until ]; do "$@" && return 0; sleep 0.5; done
+    local until=$((SECONDS + $1)) tries=0; shift
+    while [ $SECONDS -lt $until ]; do
+        "$@" && return 0
+        tries=$((tries + 1))
+        if [ $tries -le 10 ]; then sleep 0.2; else sleep 0.5; fi
+    done
     return 1
 }
 
@@ -265,13 +266,16 @@ start_new_plan() {
 }
 
 # File > Save As with the typed name; the file must appear and the dialog close.
+# The File menu must show before its key: one typed sooner can be lost on a busy machine.
 save_as() {  # save_as <file>
+    local region="320x400+$X+$((Y + 40))"
+    grab_region "$region" "$work/menu-before.png" || fail "no screen to grab"
     xdotool key alt+f 2>/dev/null
-    sleep 0.5
+    wait_seconds 20 menu_shown "$region" || fail "Alt+F opened no File menu"
     xdotool key a 2>/dev/null
     wait_seconds 20 caption_inactive || fail "no Save As dialog"
     rm -f "$1"
-    xdotool type --delay 20 "$1"
+    xdotool type --delay 8 "$1"
     xdotool key Return
     wait_for 20 test -s "$1" || fail "the plan was not saved as $1"
     wait_seconds 10 caption_active || fail "the Save As dialog did not close"
