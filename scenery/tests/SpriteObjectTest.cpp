@@ -51,6 +51,23 @@ std::unique_ptr<WZTextureRef> RefTo(WZTexture& texture)
     return ref;
 }
 
+constexpr BYTE kBlue[4] = {0, 0, 255, 255};
+constexpr BYTE kRed[4] = {255, 0, 0, 255};
+
+// A 64 x 65 picture of the first colour in its lower 32 rows and the second above, not yet uploaded.
+std::unique_ptr<WZTexture> TwoColourPicture(const BYTE (&lower)[4], const BYTE (&upper)[4])
+{
+    auto picture = std::make_unique<WZTexture>();
+    picture->mImageWidth = picture->mWidth = 64;
+    picture->mImageHeight = picture->mHeight = 65;
+    for (int row = 0; row < 65; ++row) {
+        const BYTE* pixel = row < 32 ? lower : upper;
+        for (int column = 0; column < 64; ++column)
+            picture->mPixels.insert(picture->mPixels.end(), pixel, pixel + 4);
+    }
+    return picture;
+}
+
 WZSprite Oak()
 {
     WZSprite sprite;
@@ -192,15 +209,7 @@ TEST(SpriteObject, TheBillboardFacesTheCameraWithThePictureUpright)
     COffscreenGLContext context;
     if (!context.Create(kSide, kSide) || !context.MakeCurrent())
         GTEST_SKIP() << context.LastError();
-    auto picture = std::make_unique<WZTexture>();
-    picture->mImageWidth = picture->mWidth = 64;
-    picture->mImageHeight = picture->mHeight = 65;
-    for (int row = 0; row < 65; ++row) {
-        for (int column = 0; column < 64; ++column) {
-            const BYTE pixel[4] = {static_cast<BYTE>(row < 32 ? 0 : 255), 0, static_cast<BYTE>(row < 32 ? 255 : 0), 255};
-            picture->mPixels.insert(picture->mPixels.end(), pixel, pixel + 4);
-        }
-    }
+    const std::unique_ptr<WZTexture> picture = TwoColourPicture(kBlue, kRed);
     ASSERT_NE(picture->Upload(false), 0u);
     WZSprite sprite;
     sprite.SetWidth(1.0);
@@ -244,12 +253,7 @@ TEST(SpriteObject, PlantsOfOnePictureShareItsTextureInThePassAndNothingElseGetsI
     COffscreenGLContext context;
     if (!context.Create(kSide, kSide) || !context.MakeCurrent())
         GTEST_SKIP() << context.LastError();
-    auto picture = std::make_unique<WZTexture>();
-    picture->mImageWidth = picture->mWidth = 64;
-    picture->mImageHeight = picture->mHeight = 65;
-    const BYTE blue[4] = {0, 0, 255, 255};
-    for (int i = 0; i < 64 * 65; ++i)
-        picture->mPixels.insert(picture->mPixels.end(), blue, blue + 4);
+    const std::unique_ptr<WZTexture> picture = TwoColourPicture(kBlue, kBlue);
     ASSERT_NE(picture->Upload(false), 0u);
     // Three plants side by side as the camera sees them, left to right; the last has no picture.
     WZSprite plants[3];

@@ -390,6 +390,17 @@ std::vector<std::uint32_t> LettersFromAbove(COffscreenGLContext& context, WZText
     return context.ReadPixels();
 }
 
+// "Main yard" in 3D, in Arial of the given size, without its plate.
+void MakeMainYard(WZText& text, double size)
+{
+    text.SetText("Main yard");
+    text.SetSize(size);
+    text.mOpaque = false;
+    text.mShowIn3D = true;
+    text.mEnd = text.mStart + WZVector3(0.75, -0.12, 0.0);
+    text.SetFontName("Arial");
+}
+
 int Lit(const std::vector<std::uint32_t>& pixels)
 {
     int lit = 0;
@@ -408,12 +419,7 @@ TEST(TextIn3D, SmallLettersComeFromCoarseListsThatLookTheSame)
     if (!window.Create(kLetterWidth, kLetterHeight))
         GTEST_SKIP() << window.LastError();
     WZText text;
-    text.SetText("Main yard");
-    text.SetSize(0.07);
-    text.mOpaque = false;
-    text.mShowIn3D = true;
-    text.mEnd = text.mStart + WZVector3(0.75, -0.12, 0.0);
-    text.SetFontName("Arial");
+    MakeMainYard(text, 0.07);
     const std::vector<std::uint32_t> coarse = LettersFromAbove(window, text);
     EXPECT_EQ(LettersFromAbove(window, text, true), coarse) << "no fine font can be built inside a list";
     ASSERT_NE(qvx::view3d::SharedOutlineFont("Arial", false, false, true), nullptr);
@@ -448,12 +454,7 @@ TEST(TextIn3D, TextsShareTheirFontAndEveryContextDrawsTheSameLetters)
     if (!window.Create(kLetterWidth, kLetterHeight))
         GTEST_SKIP() << window.LastError();
     WZText text;
-    text.SetText("Main yard");
-    text.SetSize(0.1);
-    text.mOpaque = false;
-    text.mShowIn3D = true;
-    text.mEnd = text.mStart + WZVector3(0.75, -0.12, 0.0);
-    text.SetFontName("Arial");
+    MakeMainYard(text, 0.1);
     const std::vector<std::uint32_t> shown = LettersFromAbove(window, text);
     EXPECT_GT(Lit(shown), 400);
     const CFontData* shared = qvx::view3d::SharedOutlineFont("Arial", false, false, true);
