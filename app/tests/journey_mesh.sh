@@ -37,6 +37,21 @@ pixels_at_least() {  # pixels_at_least <n> x y w h
     [ -n "$n" ] && [ "$n" -ge "$1" ]
 }
 settle() { wait_seconds 20 plan_settled || fail "the plan window did not settle"; }
+# The mesh pixels in a box once the plan has painted them (the same count twice running), into $steady:
+# a count taken while the plan still repaints (under a closed menu, or a new selection) is off.
+steady_pixels() {  # steady_pixels x y w h
+    local before
+    before=$(mesh_pixels_in "$@")
+    sleep 0.3
+    steady=$(mesh_pixels_in "$@")
+    [ -n "$steady" ] && [ "$steady" = "$before" ]
+}
+# steady_count <what> x y w h: waits for a steady count, into $steady.
+steady_count() {
+    local what=$1
+    shift
+    wait_seconds 20 steady_pixels "$@" || fail "the plan does not settle $what"
+}
 click_at() { xdotool mousemove "$1" "$2"; sleep 0.25; xdotool click 1; sleep 0.25; }
 # A right click picks the object under the point; its menu, the button face's grey just right of the
 # pointer (or above it, where the menu opens upwards), is waited for and closed again with Escape.
@@ -174,7 +189,8 @@ xdotool key Escape
 wait_seconds 20 caption_active || fail "the coordinates dialog did not close"
 settle
 pick_at $((rx + 100)) "$ry"
-flat=$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)
+steady_count "after the pick" $((rx + 2)) $((ry + 2)) 196 116
+flat=$steady
 conformed_shows() { [ "$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)" -lt $((flat - 400)) ]; }
 flat_shows() { [ "$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)" -ge $((flat - 50)) ]; }
 key ctrl+shift+j
@@ -240,7 +256,8 @@ shot polyline
 # The rectangle selected from its left edge (the select tool takes over), F5, and the polyline's
 # right side clicked.
 pick_at "$rx" $((ry + 80))
-whole=$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)
+steady_count "after the pick" $((rx + 2)) $((ry + 2)) 196 116
+whole=$steady
 trimmed_shows() { [ "$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)" -lt $((whole * 3 / 5)) ]; }
 whole_shows() { [ "$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)" -ge $((whole - 50)) ]; }
 key F5
@@ -492,15 +509,8 @@ wait_seconds 60 in_plan || fail "Tab did not bring the plan back"
 settle
 # The plan colours the raised terrain by height; Ctrl+Z brings the flat triangle back in one step and
 # Ctrl+Y the edited one.
-# Counted once the plan has painted the edited triangle: the same count twice running.
-edited_painted() {
-    local before
-    before=$(mesh_pixels_in "$tx" "$ty" 151 151)
-    sleep 0.3
-    edited=$(mesh_pixels_in "$tx" "$ty" 151 151)
-    [ -n "$edited" ] && [ "$edited" = "$before" ]
-}
-wait_seconds 20 edited_painted || fail "the plan does not settle after the mesh editor"
+steady_count "after the mesh editor" "$tx" "$ty" 151 151
+edited=$steady
 flat_triangle() { [ "$(mesh_pixels_in "$tx" "$ty" 151 151)" -ge $((edited + 300)) ]; }
 edited_triangle() { [ "$(mesh_pixels_in "$tx" "$ty" 151 151)" -le $((edited + 50)) ]; }
 key ctrl+z
