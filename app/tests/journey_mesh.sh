@@ -191,35 +191,33 @@ settle
 pick_at $((rx + 100)) "$ry"
 steady_count "after the pick" $((rx + 2)) $((ry + 2)) 196 116
 flat=$steady
-conformed_shows() { [ "$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)" -lt $((flat - 400)) ]; }
 flat_shows() { [ "$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)" -ge $((flat - 50)) ]; }
-key ctrl+shift+j
-wait_seconds 60 conformed_shows ||
-    fail "the conformed mesh does not show: $(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116) of $flat flat pixels"
-shot conformed
-key ctrl+z
-wait_seconds 30 flat_shows || fail "Ctrl+Z did not bring the flat mesh back"
-key ctrl+y
-wait_seconds 30 conformed_shows || fail "Ctrl+Y did not conform the mesh again"
-# Smooth Mesh (Ctrl+Shift+N) spreads the raised band over more of the mesh, Smooth Mesh more
-# (Ctrl+Alt+Shift+N) further; two Ctrl+Z bring the conformed mesh back.
-# The wait dialog ("Smoothing terrain...") overlaps the rectangle's right edge while it runs: the pixels
-# are counted, and keys typed, once its caption in the middle of the screen has gone.
-conformed=$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)
+# A command's wait dialog ("Smoothing terrain...") overlaps the rectangle's right edge while it runs:
+# the pixels are counted, and keys typed, once its caption in the middle of the screen has gone.
 fewer_than() { [ "$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)" -lt $(($1 - $2)) ]; }
 no_wait_dialog() { ! grab_txt "1x1+520+368" | grep -qi '#0a246a'; }
-smoothed_by() {  # smoothed_by <pixels before> <fewer by> <what>
+ended_fewer_by() {  # ended_fewer_by <pixels before> <fewer by> <what>
     wait_seconds 60 fewer_than "$1" "$2" || fail "$3 left $(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116) of $1 flat pixels"
     wait_seconds 60 no_wait_dialog || fail "$3 did not end"
     settle
     fewer_than "$1" "$2" || fail "$3 left $(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116) of $1 flat pixels"
 }
+key ctrl+shift+j
+ended_fewer_by "$flat" 400 "Conform"
+shot conformed
+key ctrl+z
+wait_seconds 30 flat_shows || fail "Ctrl+Z did not bring the flat mesh back"
+key ctrl+y
+ended_fewer_by "$flat" 400 "Ctrl+Y"
+# Smooth Mesh (Ctrl+Shift+N) spreads the raised band over more of the mesh, Smooth Mesh more
+# (Ctrl+Alt+Shift+N) further; two Ctrl+Z bring the conformed mesh back.
+conformed=$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)
 key ctrl+shift+n
-smoothed_by "$conformed" 100 "Smooth Mesh"
+ended_fewer_by "$conformed" 100 "Smooth Mesh"
 smoothed=$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)
 shot smoothed
 key ctrl+alt+shift+n
-smoothed_by "$smoothed" 20 "Smooth Mesh more"
+ended_fewer_by "$smoothed" 20 "Smooth Mesh more"
 shot smoothed-more
 at_least() { [ "$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)" -ge $(($1 - 10)) ]; }
 key ctrl+z
