@@ -22,7 +22,7 @@
 #include "app/AppMessages.h"
 #include "app/frame/ChildFrame.h"
 #include "app/frame/WZStatusBar.h"
-#include "app/tests/TrainPieces.h"
+#include "app/tests/TrainFixtures.h"
 #include "app/tests/ShellFixture.h"
 #include "app/view3d/QvxView3D.h"
 #include "commands/DocCommands.h"

@@ -14,7 +14,7 @@
 
 #include "animation/WZAnimation.h"
 #include "animation/WZRollingStockData.h"
-#include "app/tests/TrainPieces.h"
+#include "app/tests/TrainFixtures.h"
 #include <string>
 
 #include "document/QvxDoc.h"

@@ -1,4 +1,4 @@
-#include "app/tests/TrainPieces.h"
+#include "app/tests/TrainFixtures.h"
 
 #include "animation/WZRollingStockData.h"
 #include "document/CDocInfo.h"

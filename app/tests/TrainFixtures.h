@@ -1,5 +1,5 @@
 #pragma once
-// Pieces the train tests and the plans for the journeys lay out.
+// Cars and turnouts the train tests and the plans for the journeys lay out.
 
 class CDocInfo;
 class WZGroup;
