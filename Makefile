@@ -9,7 +9,7 @@ DEBUG_FLAGS := -Og -g1 -gz
 # templates once, which more than halves a cold build.
 UNITY := -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16
 
-.PHONY: deps run build test tsan bench fuzz clean
+.PHONY: deps run build test-build test manual tsan bench fuzz clean
 
 deps:
 	./scripts/install-deps
@@ -21,15 +21,29 @@ build: deps
 run: build
 	./build/release/app/qvx
 
-test: deps
+test-build: deps
 	cmake -S . -B build/asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS_DEBUG="$(DEBUG_FLAGS)" -DCMAKE_C_FLAGS_DEBUG="$(DEBUG_FLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="-gz" -DQVX_SANITIZE=ON -DQVX_WERROR=ON $(UNITY)
 	cmake --build build/asan -j $(JOBS)
+
+test: test-build
 	# The software GL renderer draws on the calling thread: its worker threads, still going down
 	# when the leak check stops the process, crash the checker now and then. One test more than
 	# cores: the journeys spend much of their time waiting for the screen, which leaves a core idle.
 	cd build/asan && LP_NUM_THREADS=0 ctest --output-on-failure -j $$(( $(JOBS) + 1 )) --timeout 600
+
+# The manual's pictures are the program as it is: the journeys that show its steps keep their
+# screens (QVX_MANUAL_SHOTS), which are made small (at most 900 pixels, a palette) into docs/manual.
+MANUAL_JOURNEYS := journey_help|journey_track|journey_terrain|journey_trains|journey_options|journey_scenery
+manual: test-build
+	rm -rf build/manual-shots && mkdir -p build/manual-shots
+	cd build/asan && QVX_MANUAL_SHOTS=$(CURDIR)/build/manual-shots LP_NUM_THREADS=0 \
+	  ctest -R 'qvx\.($(MANUAL_JOURNEYS))$$' --output-on-failure -j 3
+	for f in build/manual-shots/*.png; do \
+	  /usr/bin/convert "$$f" -resize '900x900>' -colors 128 "PNG8:docs/manual/pictures/$$(basename "$$f")" || exit 1; \
+	done
+	cmake --build build/asan --target qvx_manual
 
 # ThreadSanitizer over the tests of threads sharing a document: only their program is built.
 tsan: deps

@@ -5,6 +5,7 @@
 
 namespace appcmd {
 constexpr UINT kTutorial = 32787;
+constexpr UINT kHelpTopics = 57667;
 // The View menu's bars: each shows its bar when hidden and hides it when shown.
 constexpr UINT kToolKitBar = 32785;
 constexpr UINT kPropertyBar = 34216;

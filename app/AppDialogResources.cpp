@@ -16,8 +16,9 @@ BEGIN
     5477 "You are running the most current version of Quorvantis"
     5478 "Checking for updates..."
     5496 "Installed version: %s"
-    5501 "The documentation needs a PDF viewer. Install one (for example from your distribution's packages) and try again."
+    5501 "No program could be started to show the documentation. Install a PDF viewer and a web browser (for example from your distribution's packages) and try again."
     5502 "The file Tutorial.pdf could not be found:\n%1"
+    5598 "The help file could not be found:\n%1"
     5635 "%d texture file%s missing.\n\nPlease review %s for details."
 END
 

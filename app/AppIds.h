@@ -49,7 +49,8 @@ constexpr UINT kCheckFailed = 5475;
 constexpr UINT kCurrentVersion = 5477;
 constexpr UINT kCheckingForUpdates = 5478;
 constexpr UINT kInstalledVersionText = 5496;
-constexpr UINT kNoPdfReader = 5501;
+constexpr UINT kNoViewer = 5501;
 constexpr UINT kTutorialMissing = 5502;
+constexpr UINT kHelpFileMissing = 5598;
 constexpr UINT kTexturesMissing = 5635;
 } // namespace appid

@@ -17,9 +17,9 @@ BEGIN
         MENUITEM "&Move 3D Origin to center of selection\tAlt+C", 34237
         MENUITEM SEPARATOR
         MENUITEM "Sectional &Builder...\tCtrl+Alt+B", 34521
-        MENUITEM "Layout &Wizard...\tCtrl+Alt+W", 34254
+        MENUITEM "Layout &Wizard...", 34254
         MENUITEM SEPARATOR
-        MENUITEM "R&ulers\tCtrl+Alt+U", 35267
+        MENUITEM "R&ulers", 35267
         MENUITEM "&Hide Rulers", 35270
     END
     POPUP "Object popup"
@@ -62,7 +62,7 @@ BEGIN
         MENUITEM "Left Ballast Contour", 34278
         MENUITEM "Right Ballast Contour", 34279
         MENUITEM SEPARATOR
-        MENUITEM "Uncouple rolling stoc&k\tAlt+U", 34398
+        MENUITEM "Uncouple rolling stoc&k\tShift+U", 34398
         MENUITEM "Select as Moving Ob&ject\tShift+M", 34387
         MENUITEM "Regenerate p&lants (beta)\tJ", 34481
         MENUITEM SEPARATOR
@@ -111,7 +111,7 @@ BEGIN
     END
     POPUP "Group Editor"
     BEGIN
-        MENUITEM "Change front s&urface\tCtrl+Alt+C", 34280
+        MENUITEM "Change front s&urface\tAlt+Shift+C", 34280
     END
     POPUP "Mesh Editor"
     BEGIN

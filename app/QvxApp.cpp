@@ -8,6 +8,7 @@
 #include "app/AboutDlg.h"
 #include "app/AppCommands.h"
 #include "app/AppMessages.h"
+#include "app/HelpTopics.h"
 #include "app/AppResources.h"
 #include "app/PlanDocTemplate.h"
 #include "app/VersionText.h"
@@ -462,6 +463,13 @@ BOOL CQvxApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, 
     if (!mDocumentFolder.IsEmpty() && !std::filesystem::path(fileName.GetString()).has_parent_path())
         fileName = mDocumentFolder + fileName;
     return CWinApp::DoPromptFileName(fileName, nIDSTitle, lFlags, bOpenFileDialog, pTemplate);
+}
+
+void CQvxApp::WinHelp(DWORD_PTR dwData, UINT)
+{
+    if (mUnattended)
+        return;
+    OpenManualPage(ManualPageFor(dwData));
 }
 
 BOOL CQvxApp::SaveAllModified()

@@ -32,6 +32,8 @@ public:
     BOOL IsIdleMessage(MSG* pMsg) override;
     int ExitInstance() override;
     BOOL SaveAllModified() override;
+    // Help contexts open the manual at the page that explains them.
+    void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT) override;
     // A name without a folder (a new plan's, or none) starts the file dialog in the documents folder:
     // the current directory is the program's folder, where nothing is saved.
     BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,

@@ -7,6 +7,7 @@
 #include "app/AppCommands.h"
 #include "app/AppIds.h"
 #include "app/AppMessages.h"
+#include "app/HelpTopics.h"
 #include "app/QvxApp.h"
 #include "app/ShellOpen.h"
 #include "app/StartupWizardDlg.h"
@@ -89,7 +90,7 @@ void CMainFrame::OpenTutorial()
         return;
     }
     if (!ShellOpen(path.GetString())) {
-        text.LoadString(appid::kNoPdfReader);
+        text.LoadString(appid::kNoViewer);
         AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     }
 }
@@ -115,3 +116,5 @@ void CMainFrame::OnTutorial()
 {
     OpenTutorial();
 }
+
+void CMainFrame::OnHelpTopics() { OpenManualPage("index.html"); }

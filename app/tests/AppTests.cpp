@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "app/AboutDlg.h"
 #include "app/AppMessages.h"
 #include "app/AppResources.h"
+#include "app/HelpTopics.h"
 #include "app/ShellOpen.h"
 #include "app/CommandLineInfoEx.h"
 #include "app/QvxApp.h"
@@ -175,6 +177,41 @@ TEST(ShellOpen, OnlyHttpsLinksAndExistingFiles)
     std::string argument;
     ASSERT_TRUE(ShellOpenTarget(file, argument));
     EXPECT_EQ(argument.front(), '/');
+}
+
+TEST(ShellOpen, SectionsOfLocalPagesOnly)
+{
+    qvx::test::TempFolder folder{"qvx open "};
+    const std::string page = folder.File("options.html");
+    std::ofstream(page) << "<html>";
+    std::string argument;
+    ASSERT_TRUE(ShellSectionTarget(page, "the-options-pages", argument));
+    EXPECT_EQ(argument.rfind("file:///", 0), 0u) << argument;
+    EXPECT_NE(argument.find("qvx%20open%20"), std::string::npos) << "blanks are escaped: " << argument;
+    EXPECT_EQ(argument.substr(argument.size() - 24), "html#the-options-pages");
+    ASSERT_TRUE(ShellSectionTarget(page, "", argument));
+    EXPECT_EQ(argument, std::filesystem::absolute(page).string());
+    for (const char* section : {"a b", "x\"", "#", "a;rm"})
+        EXPECT_FALSE(ShellSectionTarget(page, section, argument)) << section;
+    EXPECT_FALSE(ShellSectionTarget(folder.File("missing.html"), "top", argument));
+    EXPECT_FALSE(ShellSectionTarget("https://www.quorvantis.example/", "top", argument));
+}
+
+TEST(HelpTopics, ContextsFindTheirPages)
+{
+    struct Case {
+        DWORD_PTR context;
+        const char* page;
+    } cases[] = {
+        {HID_BASE_COMMAND + 34217, "commands.html#cmd-34217"},
+        {HID_BASE_RESOURCE + 184, "options.html#the-options-pages"},
+        {HID_BASE_RESOURCE + 7093, "3d-view-and-trains.html#throttles"},
+        {HID_BASE_RESOURCE + 7063, "index.html"},
+        {0, "index.html"},
+        {0x40000 + 8, "index.html"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ManualPageFor(c.context), c.page) << c.context;
 }
 
 // Records the start-up messages the frame receives, in order.

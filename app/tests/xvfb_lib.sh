@@ -249,6 +249,13 @@ fail() {  # fail <why> [<log>]
     exit 1
 }
 
+# With QVX_MANUAL_SHOTS set to a folder (`make manual`), a part of the screen is kept there as
+# <name>.png for the manual's pictures.
+manual_shot() {  # manual_shot <name> <region>
+    [ -n "${QVX_MANUAL_SHOTS:-}" ] || return 0
+    grab_region "$2" "$QVX_MANUAL_SHOTS/$1.png"
+}
+
 # Starts qvx with the given arguments and waits for its frame (sets qvx_pid and what find_frame sets).
 start_qvx() {
     SDL_VIDEODRIVER=x11 "$qvx" "$@" >"$work/out.log" 2>"$work/err.log" &

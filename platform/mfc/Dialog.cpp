@@ -8,6 +8,8 @@
 #include <limits>
 
 #include "platform/core/MessageBox.h"
+#include "platform/mfc/FrameWnd.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/mfc/ModalOwner.h"
 
 IMPLEMENT_DYNAMIC(CUserException, CException)
@@ -471,6 +473,12 @@ void CDialog::MapDialogRect(LPRECT r) const { ::MapDialogRect(m_hWnd, r); }
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg)
 {
+    // F1 asks for the help of this dialog or page, by its template.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_F1 && m_nIDHelp != 0) {
+        if (CWinApp* app = AfxGetApp())
+            app->WinHelp(HID_BASE_RESOURCE + m_nIDHelp, HELP_CONTEXT);
+        return TRUE;
+    }
     if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST)
         return ::IsDialogMessage(m_hWnd, pMsg);
     return FALSE;

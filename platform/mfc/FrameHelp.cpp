@@ -4,10 +4,6 @@
 #include "platform/mfc/ControlBar.h"
 #include "platform/mfc/WinApp.h"
 
-namespace {
-constexpr DWORD kHelpBaseResource = 0x00020000;
-}
-
 DWORD CFrameWnd::HelpContextAt(CPoint ptScreen)
 {
     for (HWND h = ::WindowFromPoint(ptScreen); h; h = ::GetParent(h)) {
@@ -18,7 +14,7 @@ DWORD CFrameWnd::HelpContextAt(CPoint ptScreen)
         if (h == m_hWnd)
             break;
     }
-    return m_nIDHelp ? kHelpBaseResource + m_nIDHelp : 0;
+    return m_nIDHelp ? HID_BASE_RESOURCE + m_nIDHelp : 0;
 }
 
 void CFrameWnd::OnContextHelp()
@@ -89,7 +85,7 @@ LRESULT CFrameWnd::OnCommandHelp(WPARAM, LPARAM lParam)
     if (lParam == 0 && IsTrackingMenuItem())
         lParam = static_cast<LPARAM>(HID_BASE_COMMAND + m_nIDTracking);
     if (lParam == 0 && m_nIDHelp)
-        lParam = static_cast<LPARAM>(kHelpBaseResource + m_nIDHelp);
+        lParam = static_cast<LPARAM>(HID_BASE_RESOURCE + m_nIDHelp);
     if (lParam == 0)
         return FALSE;
     if (CWinApp* app = AfxGetApp())

@@ -21,6 +21,7 @@ constexpr UINT ID_CONTEXT_HELP = 0xE145;
 constexpr UINT ID_HELP = 0xE146;
 // Help contexts: a command's is 0x10000 + its id.
 constexpr DWORD HID_BASE_COMMAND = 0x00010000;
+constexpr DWORD HID_BASE_RESOURCE = 0x00020000;
 class CDocument;
 class CView;
 struct CCreateContext;

@@ -1,0 +1,43 @@
+#!/bin/bash
+# A user asks for help: F1 in the plan and Help > Help Topics open the manual's start page in the
+# browser, and F1 in Tools > Options opens the chapter on the options. A stand-in for xdg-open records
+# what it was given; the page it names must be the installed manual's.
+# Arguments: qvx.
+set -u
+qvx="$1"
+. "$(dirname "$0")/xvfb_lib.sh"
+journey_begin
+
+mkdir -p "$work/bin"
+cat >"$work/bin/xdg-open" <<'OPENER'
+#!/bin/sh
+printf '%s\n' "$*" >>"$OPENED"
+OPENER
+chmod +x "$work/bin/xdg-open"
+export OPENED="$work/opened.txt" PATH="$work/bin:$PATH"
+manual="$(dirname "$qvx")/data/manual"
+[ -s "$manual/index.html" ] || fail "no manual was built beside the program ($manual)"
+
+opened_count() { [ -f "$OPENED" ] && wc -l <"$OPENED" || echo 0; }
+opened_at_least() { [ "$(opened_count)" -ge "$1" ]; }
+last_opened() { tail -n 1 "$OPENED"; }
+
+start_new_plan
+manual_shot first-plan "$WIDTH"x"$HEIGHT+$X+$Y"
+
+key F1
+wait_seconds 30 opened_at_least 1 || fail "F1 in the plan opened nothing"
+[ "$(last_opened)" = "$(realpath "$manual/index.html")" ] || fail "F1 opened $(last_opened), not the manual"
+
+menu_keys alt+h h || fail "the Help menu did not open"
+wait_seconds 30 opened_at_least 2 || fail "Help > Help Topics opened nothing"
+[ "$(last_opened)" = "$(realpath "$manual/index.html")" ] || fail "Help Topics opened $(last_opened)"
+
+open_options
+key F1
+wait_seconds 30 opened_at_least 3 || fail "F1 in the Options dialog opened nothing"
+case "$(last_opened)" in
+file://*/manual/options.html#the-options-pages) ;;
+*) fail "F1 in the Options dialog opened $(last_opened)" ;;
+esac
+echo "help journey passed"

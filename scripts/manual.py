@@ -1,0 +1,252 @@
+#!/usr/bin/env python3
+"""Builds the user manual and checks it.
+
+build: writes the command reference and the shortcut list from the program's own menu, accelerator and
+prompt tables, then turns every Markdown page of docs/manual into HTML beside its pictures.
+check: every internal link and picture of the built manual resolves, every menu command has its line in
+the command reference, and every shortcut a menu item shows is the one the accelerator tables give.
+"""
+import argparse
+import html
+import os
+import re
+import shutil
+import sys
+
+# The menus of the main window: with no plan open, and with a plan open.
+MAIN_MENUS = {128: "No plan open", 7063: "Plan window"}
+# Pop-up menus, by resource: the plan's right-click menus and the vertex menu of an edited outline.
+POPUP_MENUS = {7062: "Right-click menus", 211: "Vertex editing"}
+# Accelerator tables and the menus whose shortcuts they carry: the plan window's own, its edit keys,
+# and the program's when no plan is open.
+ACCEL_FOR_MENU = {128: (128,), 7063: (7063, 7070, 128), 7062: (7063, 7070, 128), 211: (7063, 7070, 128)}
+RESOURCE_FILES = ("app/AppResources.cpp", "app/PlanPopupResources.cpp")
+PROMPT_FILE = "app/frame/CommandPrompts.cpp"
+# Dialogs and pages with the manual's page that explains them.
+HELP_FILE = "app/HelpTopics.cpp"
+
+KEY_NAMES = {
+    "VK_DELETE": "Del", "VK_RETURN": "Enter", "VK_INSERT": "Ins", "VK_ESCAPE": "Esc", "VK_TAB": "Tab",
+    "VK_PRIOR": "PgUp", "VK_NEXT": "PgDn", "VK_HOME": "Home", "VK_END": "End", "VK_SPACE": "Space",
+    "VK_LEFT": "Left", "VK_RIGHT": "Right", "VK_UP": "Up", "VK_DOWN": "Down", "VK_BACK": "Backspace",
+    "VK_ADD": "Num +", "VK_SUBTRACT": "Num -", "VK_APPS": "Menu",
+}
+
+
+def read(root, rel):
+    with open(os.path.join(root, rel), encoding="utf-8") as f:
+        return f.read()
+
+
+def blocks(text, kind):
+    """Yields (resource id, body lines) of every `<id> <kind>` block with its nested BEGIN/END."""
+    lines = text.splitlines()
+    i = 0
+    while i < len(lines):
+        m = re.match(r"^(\d+) %s\s*$" % kind, lines[i].strip())
+        if not m:
+            i += 1
+            continue
+        depth, body, i = 0, [], i + 1
+        while i < len(lines):
+            word = lines[i].strip()
+            if word == "BEGIN":
+                depth += 1
+            elif word == "END":
+                depth -= 1
+                if depth == 0:
+                    break
+            body.append(lines[i])
+            i += 1
+        yield int(m.group(1)), body
+        i += 1
+
+
+def menu_items(body):
+    """The items of a menu as (path of pop-up titles, text, shortcut text, command id)."""
+    path, items = [], []
+    for line in body:
+        word = line.strip()
+        m = re.match(r'^POPUP "(.*)"', word)
+        if m:
+            path.append(plain(m.group(1)))
+            continue
+        if word == "END" and path:
+            path.pop()
+            continue
+        m = re.match(r'^MENUITEM "(.*)",\s*(\d+)', word)
+        if m:
+            text, _, shortcut = m.group(1).partition("\\t")
+            items.append((tuple(path), plain(text), shortcut, int(m.group(2))))
+    return items
+
+
+def plain(text):
+    return text.replace("&&", "\0").replace("&", "").replace("\0", "&")
+
+
+def accelerators(text):
+    """Accelerator tables: resource id -> list of (shortcut text, command id)."""
+    tables = {}
+    for rid, body in blocks(text, "ACCELERATORS"):
+        keys = []
+        for line in body:
+            parts = [p.strip() for p in line.strip().split(",")]
+            if len(parts) < 3:
+                continue
+            key = parts[0].strip('"')
+            key = KEY_NAMES.get(key, key[3:] if key.startswith("VK_F") else key)
+            mods = [name for flag, name in (("CONTROL", "Ctrl"), ("ALT", "Alt"), ("SHIFT", "Shift"))
+                    if flag in parts[3:]]
+            keys.append(("+".join(mods + [key]), int(parts[1])))
+        tables[rid] = keys
+    return tables
+
+
+def prompts(root):
+    found = {}
+    for m in re.finditer(r'\{(\d+), "((?:[^"\\]|\\.)*)"\}', read(root, PROMPT_FILE)):
+        found[int(m.group(1))] = m.group(2).split("\\n")[0]
+    return found
+
+
+def load(root):
+    text = "\n".join(read(root, f) for f in RESOURCE_FILES)
+    menus = {rid: menu_items(body) for rid, body in blocks(text, "MENU")}
+    return menus, accelerators(text), prompts(root)
+
+
+def shortcut_of(command, rid, accels):
+    keys = [k for table in ACCEL_FOR_MENU.get(rid, ()) for k, c in accels.get(table, []) if c == command]
+    return keys[0] if keys else ""
+
+
+def cell(text):
+    return html.escape(text).replace("|", "\\|")
+
+
+def command_reference(menus, accels, texts):
+    out = ["# Command reference", "",
+           "Every item of the program's menus, with its shortcut and what it does. Items appear in the",
+           "order of their menus. Generated from the program's own tables.", ""]
+    for rid, title in list(MAIN_MENUS.items()) + list(POPUP_MENUS.items()):
+        out += ["## %s" % title, "", "| Menu | Command | Shortcut | What it does |", "|---|---|---|---|"]
+        for path, text, shown, command in menus.get(rid, []):
+            keys = shortcut_of(command, rid, accels) or shown
+            what = texts.get(command, text)
+            out.append('| %s | <span id="cmd-%d"></span>%s | %s | %s |'
+                       % (cell(" > ".join(path)), command, cell(text), cell(keys), cell(what)))
+        out.append("")
+    return "\n".join(out)
+
+
+def shortcut_list(menus, accels, texts):
+    names = {}
+    for rid in list(MAIN_MENUS) + list(POPUP_MENUS):
+        for path, text, _, command in menus.get(rid, []):
+            names.setdefault(command, " > ".join(path + (text,)))
+    out = ["# Keyboard shortcuts", "",
+           "The keys of the plan window, from the program's accelerator tables. Keys the 3D view and the",
+           "tools read themselves are described in their chapters.", "",
+           "| Keys | Command | What it does |", "|---|---|---|"]
+    seen = set()
+    for table in (7063, 7070, 128):
+        for keys, command in accels.get(table, []):
+            if keys in seen:
+                continue
+            seen.add(keys)
+            label = names.get(command, "")
+            if not label:
+                continue
+            out.append("| %s | [%s](commands.html#cmd-%d) | %s |"
+                       % (cell(keys), cell(label), command, cell(texts.get(command, ""))))
+    return "\n".join(out) + "\n"
+
+
+def write_page(source, target, title):
+    import markdown
+    body = markdown.markdown(source, extensions=["tables", "toc", "attr_list"], output_format="html5")
+    body = re.sub(r'href="([^"#:]+)\.md(#[^"]*)?"', r'href="\1.html\2"', body)
+    with open(target, "w", encoding="utf-8") as f:
+        f.write('<!DOCTYPE html>\n<html lang="en"><head><meta charset="utf-8">\n'
+                "<title>%s - Quorvantis manual</title>\n"
+                '<link rel="stylesheet" href="manual.css"></head><body>\n'
+                '<nav><a href="index.html">Contents</a> | <a href="commands.html">Commands</a> | '
+                '<a href="shortcuts.html">Shortcuts</a></nav>\n%s\n</body></html>\n'
+                % (html.escape(title), body))
+
+
+def build(root, out):
+    src = os.path.join(root, "docs", "manual")
+    menus, accels, texts = load(root)
+    pages = {name[:-3]: read(src, name) for name in os.listdir(src) if name.endswith(".md")}
+    pages["commands"] = command_reference(menus, accels, texts)
+    pages["shortcuts"] = shortcut_list(menus, accels, texts)
+    os.makedirs(out, exist_ok=True)
+    for name, text in sorted(pages.items()):
+        title = text.splitlines()[0].lstrip("# ").strip() if text else name
+        write_page(text, os.path.join(out, name + ".html"), title)
+    for extra in ("manual.css",):
+        shutil.copyfile(os.path.join(src, extra), os.path.join(out, extra))
+    pictures = os.path.join(src, "pictures")
+    if os.path.isdir(pictures):
+        shutil.copytree(pictures, os.path.join(out, "pictures"), dirs_exist_ok=True)
+
+
+def check(root, out):
+    problems = []
+    anchors, files = {}, set()
+    for dirpath, _, names in os.walk(out):
+        for name in names:
+            rel = os.path.relpath(os.path.join(dirpath, name), out)
+            files.add(rel)
+            if name.endswith(".html"):
+                text = read(out, rel)
+                anchors[rel] = set(re.findall(r'\bid="([^"]+)"', text))
+    for page in sorted(anchors):
+        text = read(out, page)
+        for target in re.findall(r'(?:href|src)="([^"]+)"', text):
+            if re.match(r"^[a-z]+:", target):
+                continue
+            path, _, anchor = target.partition("#")
+            path = os.path.normpath(os.path.join(os.path.dirname(page), path)) if path else page
+            if path not in files:
+                problems.append("%s: %s does not exist" % (page, target))
+            elif anchor and anchor not in anchors.get(path, set()):
+                problems.append("%s: no section %s in %s" % (page, anchor, path))
+    for page in re.findall(r'\{\d+, "([^"]+)"\}', read(root, HELP_FILE)) + ["index.html"]:
+        path, _, anchor = page.partition("#")
+        if path not in files or (anchor and anchor not in anchors.get(path, set())):
+            problems.append("%s: help page %s does not exist" % (HELP_FILE, page))
+    menus, accels, _ = load(root)
+    reference = anchors.get("commands.html", set())
+    for rid in list(MAIN_MENUS) + list(POPUP_MENUS):
+        for path, text, shown, command in menus.get(rid, []):
+            if "cmd-%d" % command not in reference:
+                problems.append("command %d (%s) has no line in the command reference" % (command, text))
+            if not shown or "click" in shown.lower():
+                continue
+            given = [k for table in ACCEL_FOR_MENU[rid] for k, c in accels.get(table, []) if c == command]
+            if shown not in given:
+                problems.append('menu %d item "%s" shows %s, but the accelerator tables give %s'
+                                % (rid, text, shown, given or "none"))
+    for line in problems:
+        print(line)
+    print("manual: %d pages, %d problems" % (len(anchors), len(problems)))
+    return 1 if problems else 0
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("action", choices=("build", "check"))
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+    if args.action == "build":
+        build(args.root, args.out)
+        return 0
+    return check(args.root, args.out)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
