@@ -188,7 +188,7 @@ TEST(ShellOpen, SectionsOfLocalPagesOnly)
     ASSERT_TRUE(ShellSectionTarget(page, "the-options-pages", argument));
     EXPECT_EQ(argument.rfind("file:///", 0), 0u) << argument;
     EXPECT_NE(argument.find("qvx%20open%20"), std::string::npos) << "blanks are escaped: " << argument;
-    EXPECT_EQ(argument.substr(argument.size() - 24), "html#the-options-pages");
+    EXPECT_TRUE(argument.ends_with("/options.html#the-options-pages")) << argument;
     ASSERT_TRUE(ShellSectionTarget(page, "", argument));
     EXPECT_EQ(argument, std::filesystem::absolute(page).string());
     for (const char* section : {"a b", "x\"", "#", "a;rm"})

@@ -84,6 +84,8 @@ void CPageListDlg::SelectPage(int position)
     CDialog* target = PageWindow(position);
     if (target == nullptr || position == mCurrent)
         return;
+    // F1 anywhere in the dialog asks for the help of the page shown.
+    m_nIDHelp = mPages[static_cast<std::size_t>(position)].pageTemplate;
     // A control of the page going away keeps no focus: Enter or Space would still reach it hidden.
     bool focusLeaves = false;
     if (CDialog* current = PageWindow(mCurrent); current != nullptr && current->m_hWnd != nullptr) {
