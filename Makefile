@@ -37,11 +37,11 @@ test: test-build
 # screens (QVX_MANUAL_SHOTS), which are made small (at most 900 pixels, a palette) into docs/manual.
 MANUAL_JOURNEYS := journey_help|journey_track|journey_terrain|journey_trains|journey_options|journey_scenery
 manual: test-build
-	rm -rf build/manual-shots && mkdir -p build/manual-shots
+	rm -rf build/manual-shots && mkdir -p build/manual-shots docs/manual/pictures
 	cd build/asan && QVX_MANUAL_SHOTS=$(CURDIR)/build/manual-shots LP_NUM_THREADS=0 \
 	  ctest -R 'qvx\.($(MANUAL_JOURNEYS))$$' --output-on-failure -j 3
 	for f in build/manual-shots/*.png; do \
-	  /usr/bin/convert "$$f" -resize '900x900>' -colors 128 "PNG8:docs/manual/pictures/$$(basename "$$f")" || exit 1; \
+	  /usr/bin/convert "$$f" -fuzz 1% -trim +repage -resize '900x900>' -colors 128 "PNG8:docs/manual/pictures/$$(basename "$$f")" || exit 1; \
 	done
 	cmake --build build/asan --target qvx_manual
 

@@ -23,7 +23,7 @@ opened_at_least() { [ "$(opened_count)" -ge "$1" ]; }
 last_opened() { tail -n 1 "$OPENED"; }
 
 start_new_plan
-manual_shot first-plan "$WIDTH"x"$HEIGHT+$X+$Y"
+manual_shot first-plan
 
 key F1
 wait_seconds 30 opened_at_least 1 || fail "F1 in the plan opened nothing"

@@ -251,9 +251,16 @@ fail() {  # fail <why> [<log>]
 
 # With QVX_MANUAL_SHOTS set to a folder (`make manual`), a part of the screen is kept there as
 # <name>.png for the manual's pictures.
-manual_shot() {  # manual_shot <name> <region>
+# Without a region, the program's window as it is now.
+manual_shot() {  # manual_shot <name> [<region>]
     [ -n "${QVX_MANUAL_SHOTS:-}" ] || return 0
-    grab_region "$2" "$QVX_MANUAL_SHOTS/$1.png"
+    local region=${2:-}
+    if [ -z "$region" ]; then
+        local WIDTH HEIGHT X Y WINDOW SCREEN
+        eval "$(xdotool getwindowgeometry --shell "$win")"
+        region="${WIDTH}x${HEIGHT}+$X+$Y"
+    fi
+    grab_region "$region" "$QVX_MANUAL_SHOTS/$1.png"
 }
 
 # Starts qvx with the given arguments and waits for its frame (sets qvx_pid and what find_frame sets).
