@@ -53,6 +53,9 @@ bool BuildLibrary(const ManifestLine& line, const std::filesystem::path& folder,
     // The header names scales by word only; the table's own factor is the library's scale.
     library.mDocInfo.mModelScale = line.scale;
     library.mDocInfo.ApplyScale();
+    // A build output, not a user's file: no numbered backup of the previous build is kept.
+    std::error_code error;
+    std::filesystem::remove(target, error);
     if (!library.OnSaveDocument(target.string().c_str())) {
         std::fprintf(stderr, "%s: cannot be written\n", target.string().c_str());
         return false;
