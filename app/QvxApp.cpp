@@ -259,6 +259,8 @@ BOOL CQvxApp::InitInstance()
 
     CheckDataFolders();
     InstallShippedContent();
+    // New plans start from the user's template, Defaults.qvx in the documents folder.
+    CQvxDoc::sDataFolder = mDocumentFolder;
     ApplyUpgradeMarker();
     mPreferences->mIsWinNT = 1;
     mPreferences->mIsWin2K = 1;
