@@ -1,6 +1,9 @@
 #include "app/QvxApp.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
 #include <filesystem>
 #include <unistd.h>
 
@@ -11,6 +14,7 @@
 #include "app/HelpTopics.h"
 #include "app/AppResources.h"
 #include "app/PlanDocTemplate.h"
+#include "app/ShippedContent.h"
 #include "app/VersionText.h"
 #include "app/frame/MainFrame.h"
 #include "app/view3d/QvxView3D.h"
@@ -165,6 +169,32 @@ void CQvxApp::CheckDataFolders()
     }
 }
 
+void CQvxApp::InstallShippedContent()
+{
+    // Journeys of other features start from bare folders; they ask for what ships when they need it.
+    if (const char* wanted = std::getenv("QVX_SHIPPED_CONTENT"); wanted != nullptr && std::string(wanted) == "0")
+        return;
+    const std::string data = qvx::DataFolder();
+    const std::string documents = mDocumentFolder.GetString();
+    const std::vector<qvx::ShippedFolder> folders = {
+        {data + "Standard Library/", WithSlash(mPreferences->mObjectLibraryPath).GetString()},
+        {data + "Textures/", WithSlash(mPreferences->mTextureLibraryPath).GetString()},
+        {data + "Support Files/", WithSlash(mPreferences->mPaintColorPath).GetString()},
+        {data + "Samples/", documents + "Samples/"},
+        {data + "Template/", documents},
+    };
+    const CString stamp = qvx::ShippedContentStamp(folders).c_str();
+    if (GetProfileString("Settings", "ShippedContent", "") == stamp)
+        return;
+    const qvx::ShippedCopy copy = qvx::CopyShippedContent(folders);
+    for (const std::string& problem : copy.problems)
+        LogPrintf("<Warning> %s", problem.c_str());
+    if (copy.copied > 0)
+        LogPrintf("%d shipped files copied to the documents folder", copy.copied);
+    if (copy.problems.empty())
+        WriteProfileString("Settings", "ShippedContent", stamp);
+}
+
 void CQvxApp::ApplyUpgradeMarker()
 {
     const CWZPreferences::MenuBarReset reset = mPreferences->ApplyResetMenuBars();
@@ -229,6 +259,9 @@ BOOL CQvxApp::InitInstance()
         LogPrintf("%s", why.GetString());
 
     CheckDataFolders();
+    InstallShippedContent();
+    // New plans start from the user's template, Defaults.qvx in the documents folder.
+    CQvxDoc::sDataFolder = mDocumentFolder;
     ApplyUpgradeMarker();
     mPreferences->mIsWinNT = 1;
     mPreferences->mIsWin2K = 1;

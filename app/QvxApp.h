@@ -110,6 +110,8 @@ private:
     void ChooseRegistryBranch(const CCommandLineInfoEx& commandLine);
     void OpenLog();
     void CheckDataFolders();
+    // Copies what ships from the data folder into the user's folders (ShippedContent.h).
+    void InstallShippedContent();
     void ApplyUpgradeMarker();
     BOOL OpenFirstDocument(CCommandLineInfoEx& commandLine);
     BOOL IdleStartupStep();

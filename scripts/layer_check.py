@@ -40,6 +40,7 @@ STARTUP_FILES = (
     "track/testsupport/ProgramKinds.cpp",
     "terrain/testsupport/TerrainProgramKinds.cpp",
     "scenery/testsupport/SceneryProgramKinds.cpp",
+    "partlib/tool/LibraryBuild.cpp",
 )
 TEST_FOLDER = "testsupport"  # its libraries are test code themselves
 TESTS_ONLY_FOLDERS = ("integration",)  # whole-document tests above every record folder; no library

@@ -9,6 +9,7 @@
 #include "document/CDocInfo.h"
 #include "document/QvxDoc.h"
 #include "foundation/ZelThread.h"
+#include "objects/tools/WZToolSet.h"
 #include "preferences/CWZPreferences.h"
 
 namespace {
@@ -35,11 +36,14 @@ public:
         return view->ModelPointAt(client.CenterPoint());
     }
 
+    // The part lies selected under the select tool, ready to be dragged into place.
     void PartAdded(CDocInfo&) override
     {
         CQvxApp* app = QvxApp();
-        if (CQvxDoc* doc = app != nullptr ? app->GetActiveDocument() : nullptr)
+        if (CQvxDoc* doc = app != nullptr ? app->GetActiveDocument() : nullptr) {
+            doc->SelectToolFamily(qvx::kToolSelect, true);
             doc->UpdateAllViews(nullptr);
+        }
         if (CView* view = mFrame.ActivePlanView())
             view->SetFocus();
     }

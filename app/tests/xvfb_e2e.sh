@@ -12,7 +12,7 @@ start_xvfb || exit 1
 # The X, D-Bus and driver libraries keep allocations for the life of the process; leaks of our
 # own code are the unit tests' business, so the sanitizer's leak report is off for this run.
 export ASAN_OPTIONS="detect_leaks=0"
-export QVX_REGISTRY="$work/registry" XDG_DOCUMENTS_DIR="$work/docs"
+export QVX_REGISTRY="$work/registry" XDG_DOCUMENTS_DIR="$work/docs" QVX_SHIPPED_CONTENT=0
 SDL_VIDEODRIVER=x11 "$qvx" >"$work/out.log" 2>"$work/err.log" &
 qvx_pid=$!
 

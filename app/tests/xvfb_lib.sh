@@ -224,7 +224,8 @@ key() {  # key <key...>
 
 # The start every journey shares: a fresh folder as home and registry, its own X display, and no
 # leak report (the X, D-Bus and driver libraries keep allocations for the life of the process; leaks
-# of our own code are the unit tests' business). The caller sets qvx.
+# of our own code are the unit tests' business). The caller sets qvx. The shipped libraries and plans
+# are not copied into the bare documents folder unless the journey sets QVX_SHIPPED_CONTENT=1.
 journey_begin() {
     work=$(mktemp -d)
     xvfb_pid=""
@@ -233,7 +234,7 @@ journey_begin() {
     start_xvfb || exit 1
     export ASAN_OPTIONS="detect_leaks=0"
     export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QVX_REGISTRY="$work/registry" \
-        XDG_DOCUMENTS_DIR="$work/docs"
+        XDG_DOCUMENTS_DIR="$work/docs" QVX_SHIPPED_CONTENT="${QVX_SHIPPED_CONTENT:-0}"
     mkdir -p "$HOME"
 }
 

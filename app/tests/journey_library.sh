@@ -1,0 +1,126 @@
+#!/bin/bash
+# A new user's first start: the shipped libraries are copied into the empty documents folder and the
+# library bar lists them (0, 00, G, H0, N, TT and Z track). The user draws a straight, opens "H0 Track",
+# clicks its 10 degree turnout (it comes into the middle of the plan, selected, under the select tool),
+# makes it the Draw Turnout tool's turnout from its right-button menu and lays it on the straight's
+# free end: the turnout runs on from the straight, and the saved plan holds the two joined, each
+# naming the other as its neighbour.
+# Arguments: qvx, qvx_object_list.
+set -u
+qvx="$1"
+list_objects="$2"
+export QVX_SHIPPED_CONTENT=1
+. "$(dirname "$0")/xvfb_lib.sh"
+journey_begin
+plan="$work/joined.qvx"
+library="$work/docs/Quorvantis/Standard Library"
+
+# The library tree below the data bar on the right of the frame; its text rows, as the bounding box
+# of dark pixels: tx, ty (top left), th (height).
+tree_text() {
+    grab_region "175x195+$((X + 800))+$((Y + 386))" "$work/tree.png" 2>/dev/null || return 1
+    local box
+    box=$(/usr/bin/convert "$work/tree.png" -threshold 40% -negate -trim -format "%w %h %X %Y" info: 2>/dev/null)
+    read -r tw th tx ty <<<"$box"
+    tx=$(( ${tx#+} + X + 800 ))
+    ty=$(( ${ty#+} + Y + 386 ))
+    [ "${tw:-0}" -gt 5 ] && [ "${th:-0}" -gt 5 ]
+}
+# The marked picture (red track on a yellow tile) of the plan's remembered turnout in the tree.
+turnout_marked() { colour_box FFDC00 "175x195+$((X + 800))+$((Y + 386))" >/dev/null; }
+rows() { echo $(( (th + 8) / 16 )); }  # rows of 16 pixels, the height of the tree's pictures
+tree_rows_at_least() {
+    tree_text && echo "tree text $tw x $th at $tx,$ty" >>"$work/pixels.log" && [ "$(rows)" -ge "$1" ]
+}
+# Dark pixels (track, handles; not the grid) in a box of the screen.
+inked() {  # inked <x> <y> <width> <height>
+    grab_region "${3}x${4}+${1}+${2}" "$work/ink.png" 2>/dev/null || return 1
+    /usr/bin/convert "$work/ink.png" -colorspace gray -threshold 50% -negate \
+        -format "%[fx:round(mean*w*h)]" info: 2>/dev/null
+}
+inked_at_least() {  # inked_at_least <count> <x> <y> <width> <height>
+    local n
+    n=$(inked "$2" "$3" "$4" "$5")
+    echo "inked $2,$3 ${4}x$5: $n" >>"$work/pixels.log"
+    [ "${n:-0}" -ge "$1" ]
+}
+
+start_new_plan
+for name in "H0 Track" "N Track" "Z Track" "00 Track" "TT Track" "0 Track" "G Track"; do
+    [ -s "$library/$name.qvx" ] || fail "the first start did not install $name: $(ls "$library")"
+done
+wait_seconds 30 tree_rows_at_least 7 || fail "the library bar does not list the shipped libraries" "$work/pixels.log"
+[ "$(rows)" -eq 7 ] || fail "the library bar lists $(rows) rows, not the seven libraries"
+grab_region "175x195+$((X + 800))+$((Y + 386))" "$work/bar.png"
+cascade_plan
+
+# A straight, 100 pixels long at about a centimetre a pixel, on the left of the plan.
+pick_freehand_lines
+sx=$((cx + 30)) sy=$((cy + 150))
+xdotool mousemove $((cx + cw / 2)) $sy
+grab_region "${cw}x20+$cx+$((cy + 20))" "$work/ruler-before.png"
+for _ in $(seq 1 5); do xdotool click 4; sleep 0.05; done
+# The ruler above the plan shows the new scale and then stands still.
+ruler_still() {
+    grab_region "${cw}x20+$cx+$((cy + 20))" "$work/ruler.png" || return 1
+    ! /usr/bin/compare -metric AE "$work/ruler-before.png" "$work/ruler.png" null: >/dev/null 2>&1 || return 1
+    cp "$work/ruler.png" "$work/ruler-before.png"
+    sleep 0.3
+    grab_region "${cw}x20+$cx+$((cy + 20))" "$work/ruler.png" &&
+        /usr/bin/compare -metric AE "$work/ruler-before.png" "$work/ruler.png" null: >/dev/null 2>&1
+}
+wait_seconds 10 ruler_still || fail "the wheel did not zoom the plan"
+drag $sx $sy $((sx + 40)) $sy $((sx + 80)) $sy $((sx + 100)) $sy
+wait_seconds 10 inked_at_least 60 $((sx + 10)) $((sy - 3)) 80 7 || fail "the straight is not drawn" "$work/pixels.log"
+
+# "H0 Track" opens to its parts, scrolled to its own row: flexible track, three straights, three
+# curves, then the turnouts, the 10 degree one first. Its click puts it into the middle of the plan,
+# selected, under the select tool.
+xdotool mousemove $((tx + 10)) $((ty + 8 + 3 * 16)) click 1
+wait_seconds 20 tree_rows_at_least 12 || fail "H0 Track did not open to its parts" "$work/pixels.log"
+grab_region "175x195+$((X + 800))+$((Y + 386))" "$work/opened.png"
+row_y=$((ty + 8 + 8 * 16))
+xdotool mousemove $((tx + 30)) $row_y click 1
+wait_seconds 20 inked_at_least 40 $((sx + 130)) $((cy + 40)) $((cw - 180)) 230 ||
+    fail "the turnout did not come into the plan" "$work/pixels.log"
+wait_seconds 10 kit_shape_is "4 8" || fail "the select tool did not take over: \"$(kit_shape)\""
+import -window root "$work/placed.png"
+
+# Its right button makes it the turnout the Draw Turnout tool lays ("Use with Draw Turnout Tool"):
+# the tool's second type (turnouts built from an arc), clicked 3 pixels past the straight's free end
+# and a pixel to its left (below it, facing its end), lays the library's turnout running on from that
+# end, left-handed.
+menu_region="260x480+$((tx + 20))+$((row_y - 240))"
+grab_region "$menu_region" "$work/menu-before.png" || fail "no screen to grab"
+xdotool mousemove $((tx + 30)) $row_y click 3
+wait_seconds 10 menu_shown "$menu_region" || fail "the turnout's right button opened no menu"
+xdotool key Down Down Down Down Return
+wait_seconds 10 turnout_marked || fail "the turnout's row is not marked as the Draw Turnout tool's" "$work/pixels.log"
+kit_click 1 1 "4 8" || fail "no draw tools on the Tool Kit of the select tool"
+kit_click 2 5 "4 14 9" || fail "no turnout entry on the Tool Kit"
+kit_click 3 2 "4 14 9" || fail "no types for turnouts"
+wait_seconds 10 kit_checked 3 2 || fail "turnouts of an arc were not picked"
+xdotool mousemove $((sx + 103)) $((sy - 3)) click 1
+xdotool mousemove $((sx + 120)) $((sy + 40))
+wait_seconds 10 inked_at_least 20 $((sx + 104)) $((sy - 12)) 60 14 ||
+    fail "no turnout runs on from the straight's end" "$work/pixels.log"
+import -window root "$work/joined.png"
+save_as "$plan"
+xdotool key --window "$win" alt+F4 2>/dev/null
+wait_exit "after Alt+F4" || exit 1
+
+# The file: kind class sx sy ex ey number start-neighbour end-neighbour colour [corners x0 y0 x1 y1].
+"$list_objects" "$plan" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
+[ "$(awk '$1 == 33' "$work/objects.txt" | wc -l)" -eq 2 ] ||
+    fail "the plan does not hold the two turnouts from the library: $(cat "$work/objects.txt")"
+read -r _ _ _ _ lx ly ln _ lend _ < <(awk '$1 == 1' "$work/objects.txt")
+read -r _ _ tsx tsy tex tey tn tstart _ _ _ _ ty0 _ ty1 < <(awk -v x="$lx" -v y="$ly" '$1 == 33 && $3 == x && $4 == y' "$work/objects.txt")
+[ -n "${tn:-}" ] || fail "no turnout starts at the straight's end: $(cat "$work/objects.txt")"
+[ "$lend $tstart" = "$tn $ln" ] || fail "the straight and the turnout do not name each other: $(cat "$work/objects.txt")"
+# It runs on along the straight (a 200 mm through route) and its 10 degree route of radius 1000 mm
+# leaves to one side, 15 mm off at its end.
+awk -v sx="$tsx" -v sy="$tsy" -v ex="$tex" -v ey="$tey" -v lo="$ty0" -v hi="$ty1" 'BEGIN {
+        d = ex - sx - 0.2; off = hi - lo; exit !(d < 0.002 && d > -0.002 && ey == sy && off > 0.014 && off < 0.017) }' ||
+    fail "the joined turnout is not the 200 mm one running on: $(cat "$work/objects.txt")"
+[ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/
+echo "ok"

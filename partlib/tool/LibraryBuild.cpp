@@ -1,0 +1,104 @@
+// qvx_library_build: turns the shipped part-library definition files into library documents at build
+// time, with the same reader the program's import uses. A manifest lists one library per line: the
+// model scale (full size over model size) and the definition file, relative to the manifest. Any
+// message of the reader fails the build, so a slip in the shipped sources never ships.
+// With --template it writes the template plan instead (TemplateBuild.h).
+
+#include "document/QvxDoc.h"
+#include "objects/ProgramServices.h"
+#include "partlib/BdfReader.h"
+#include "partlib/tool/TemplateBuild.h"
+#include "scenery/SceneryKinds.h"
+#include "track/TrackKinds.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct ManifestLine {
+    double scale = 0.0;
+    std::string source;
+};
+
+bool ParseManifestLine(const std::string& text, ManifestLine& line)
+{
+    std::istringstream words(text);
+    words.imbue(std::locale::classic());
+    if (!(words >> line.scale) || line.scale <= 0.0)
+        return false;
+    std::getline(words >> std::ws, line.source);
+    return !line.source.empty();
+}
+
+bool BuildLibrary(const ManifestLine& line, const std::filesystem::path& folder, const std::filesystem::path& output)
+{
+    const std::filesystem::path source = folder / line.source;
+    const std::filesystem::path target = output / source.filename().replace_extension(".qvx");
+    NullProgramServices services;
+    qvx::partlib::BdfWarnings warnings;
+    CQvxDoc library;
+    library.mAsLibrary = true;
+    library.mDocInfo.SetServices(&services);
+    if (!library.OnNewDocument())
+        return false;
+    const auto outcome = qvx::partlib::ReadBdfFile(source.string(), library.mDocInfo, warnings);
+    for (const std::string& message : outcome.messages)
+        std::fprintf(stderr, "%s: %s\n", source.string().c_str(), message.c_str());
+    if (!outcome.opened || outcome.partsPlaced <= 0 || !outcome.messages.empty()) {
+        std::fprintf(stderr, "%s: no library made\n", source.string().c_str());
+        return false;
+    }
+    // The header names scales by word only; the table's own factor is the library's scale.
+    library.mDocInfo.mModelScale = line.scale;
+    library.mDocInfo.ApplyScale();
+    // A build output, not a user's file: no numbered backup of the previous build is kept.
+    std::error_code error;
+    std::filesystem::remove(target, error);
+    if (!library.OnSaveDocument(target.string().c_str())) {
+        std::fprintf(stderr, "%s: cannot be written\n", target.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <manifest> <output folder> | --template <file>\n", argv[0]);
+        return 2;
+    }
+    qvx::RegisterTrackKinds();
+    qvx::RegisterSceneryKinds();
+    if (std::string(argv[1]) == "--template")
+        return qvx::content::BuildTemplate(argv[2]) ? 0 : 1;
+    const std::filesystem::path manifest(argv[1]);
+    const std::filesystem::path output(argv[2]);
+    std::error_code error;
+    std::filesystem::create_directories(output, error);
+    std::ifstream file(manifest);
+    if (!file) {
+        std::fprintf(stderr, "%s: cannot be read\n", argv[1]);
+        return 1;
+    }
+    int failures = 0;
+    std::string text;
+    for (int number = 1; std::getline(file, text); ++number) {
+        if (text.empty() || text[0] == '#')
+            continue;
+        ManifestLine line;
+        if (!ParseManifestLine(text, line)) {
+            std::fprintf(stderr, "%s:%d: not a scale and a file\n", argv[1], number);
+            ++failures;
+            continue;
+        }
+        if (!BuildLibrary(line, manifest.parent_path(), output))
+            ++failures;
+    }
+    return failures == 0 ? 0 : 1;
+}
