@@ -373,8 +373,7 @@ bool COpenGLView::RenderFrame()
     FrameDone();
     const auto swapped = std::chrono::steady_clock::now();
     using Ms = std::chrono::duration<double, std::milli>;
-    if (mFrameRate.AddFrame(TheClock().NowMs(), Ms(rendered - frameStart).count(), Ms(swapped - rendered).count(),
-                            mDoc->mFrameTiming.GetFps()))
+    if (mFrameRate.AddFrame(TheClock().NowMs(), Ms(rendered - frameStart).count(), Ms(swapped - rendered).count()))
         ShowFrameRate(mFrameRate.Text());
     if (mVideoCadence.RecordThisFrame())
         FrameCaptured();
