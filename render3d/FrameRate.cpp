@@ -24,16 +24,27 @@ std::string FormatRate(double value)
     return text;
 }
 
-bool FrameRateMeter::AddFrame(double nowMs, double renderMs, double swapMs, double fps)
+bool FrameRateMeter::AddFrame(double nowMs, double renderMs, double swapMs)
 {
     const double total = renderMs + swapMs;
     if (std::isfinite(total) && total > 0.0) {
         mBusySum += renderMs / total;
         ++mFrames;
     }
-    if (!(nowMs > mLastDisplay + kDisplayIntervalMs))
+    // A clock that went back (a new recording's time) starts the count again.
+    if (!mCounting || !std::isfinite(nowMs) || nowMs < mLastDisplay) {
+        mCounting = std::isfinite(nowMs);
+        mLastDisplay = nowMs;
+        mFramesSinceDisplay = 0;
         return false;
+    }
+    ++mFramesSinceDisplay;
+    const double elapsed = nowMs - mLastDisplay;
+    if (!(elapsed > kDisplayIntervalMs))
+        return false;
+    const double fps = static_cast<double>(mFramesSinceDisplay) * 1000.0 / elapsed;
     mLastDisplay = nowMs;
+    mFramesSinceDisplay = 0;
     const double busy = mFrames > 0 ? mBusySum / static_cast<double>(mFrames) : 0.0;
     mText = FormatRate(fps) + "  " + FormatRate(busy);
     return true;

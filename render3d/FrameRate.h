@@ -12,16 +12,20 @@ std::string FormatRate(double value);
 
 // Frames per second and the average busy fraction of the frames (render time over render and
 // swap time), each shown as FormatRate does, two blanks apart; updated at most once a second.
+// The rate counts the frames drawn since the last display over the time since then, so a slow or
+// idle view shows what it really drew, not the rate of its last frame alone.
 class FrameRateMeter {
 public:
-    // One frame's render and swap times in milliseconds; true when, at nowMs, a second has passed
-    // since the last display and Text() holds the rate at fps.
-    bool AddFrame(double nowMs, double renderMs, double swapMs, double fps);
+    // One frame drawn at nowMs with its render and swap times in milliseconds; true when a second
+    // has passed since the last display (the first frame only starts the count) and Text() is new.
+    bool AddFrame(double nowMs, double renderMs, double swapMs);
     const std::string& Text() const { return mText; }
     void ResetTotals();
 
 private:
+    bool mCounting = false;
     double mLastDisplay = 0.0;
+    long long mFramesSinceDisplay = 0;
     double mBusySum = 0.0;
     long long mFrames = 0;
     std::string mText;

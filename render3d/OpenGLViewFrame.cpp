@@ -19,6 +19,7 @@
 #include "objects/WZObject.h"
 #include "objects/WZTextureRef.h"
 #include "render3d/GLLight.h"
+#include "render3d/PlanCamera.h"
 #include "render3d/SectionSlab.h"
 #include "render3d/TranslucentOrder.h"
 #include "render3d/WZTexture.h"
@@ -30,6 +31,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -75,6 +77,49 @@ bool TooShortToDraw(const WZObject& object)
     }
 }
 
+// Cars, models and bodies: a camera inside one sees only its inside.
+bool IsSolid(const WZObject& object)
+{
+    switch (object.GetKind()) {
+    case qvx::kKindObj:
+    case qvx::kKindMath:
+        return true;
+    case qvx::kKindGroup:
+        return static_cast<const WZGroup&>(object).IsRollingStock();
+    default:
+        return false;
+    }
+}
+
+// A camera that would show nothing of the plan (inside a car, at NaN, looking at itself, away from
+// the plan or beyond the far plane) is replaced by a view of the whole plan.
+void ShowWholePlanIfBlind(CDocInfo& info)
+{
+    qvx::view3d::Box plan;
+    info.GetDrawingExtents(plan.lower, plan.upper);
+    std::vector<qvx::view3d::Box> solids;
+    for (POSITION pos = info.mObjects.GetHeadPosition(); pos != nullptr;) {
+        const auto* object = static_cast<const WZObject*>(info.mObjects.GetNext(pos));
+        if (!IsSolid(*object) || HiddenIn3D(*object))
+            continue;
+        qvx::view3d::Box box;
+        object->GetExtents(box.upper, box.lower);
+        solids.push_back(box);
+    }
+    qvx::view3d::CameraLook look;
+    look.eye = info.mCameraEye + info.mOrigin3D;
+    look.target = info.mCameraTarget + info.mOrigin3D;
+    look.fieldOfView = info.mFieldOfView;
+    look.farClip = info.mFarClip;
+    if (qvx::view3d::FindCameraFault(look, plan, solids) == qvx::view3d::CameraFault::kNone)
+        return;
+    look = qvx::view3d::WholePlanView(plan, info.mFieldOfView, info.mFarClip);
+    info.mOrigin3D = WZVector3();
+    info.mCameraEye = look.eye;
+    info.mCameraTarget = look.target;
+    info.mFarClip = look.farClip;
+}
+
 void ColourOf(COLORREF colour, float out[4])
 {
     out[0] = static_cast<float>(colour & 0xFF) / 255.0f;
@@ -117,6 +162,7 @@ int COpenGLView::Enter3D()
         // Cars are placed on their track afresh and records start over.
         if (info.mAnimation != nullptr)
             info.mAnimation->Reset(info);
+        ShowWholePlanIfBlind(info);
         // A camera with eye and target at the origin looks at the middle of the drawing.
         if (info.mCameraEye.LengthSq() < 1e-24 && info.mCameraTarget.LengthSq() < 1e-24) {
             WZVector3 lower, upper;
@@ -327,8 +373,7 @@ bool COpenGLView::RenderFrame()
     FrameDone();
     const auto swapped = std::chrono::steady_clock::now();
     using Ms = std::chrono::duration<double, std::milli>;
-    if (mFrameRate.AddFrame(TheClock().NowMs(), Ms(rendered - frameStart).count(), Ms(swapped - rendered).count(),
-                            mDoc->mFrameTiming.GetFps()))
+    if (mFrameRate.AddFrame(TheClock().NowMs(), Ms(rendered - frameStart).count(), Ms(swapped - rendered).count()))
         ShowFrameRate(mFrameRate.Text());
     if (mVideoCadence.RecordThisFrame())
         FrameCaptured();

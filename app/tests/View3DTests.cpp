@@ -1173,3 +1173,64 @@ TEST_F(View3DTest, AdjustingStereoMarksWhereTheEyesConvergeForAMoment)
     ASSERT_TRUE(view->RenderFrame());
     EXPECT_FALSE(view->StereoOverlayShown());
 }
+
+// No camera, light or follow state a plan may carry leaves the 3D view empty: a camera that would show
+// nothing of the plan is replaced on entering by one that shows the whole plan.
+TEST_F(View3DTest, NoSavedCameraLightOrFollowStateLeavesTheViewEmpty)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        WZVector3 eye, target, origin;
+        bool darkLights;
+    };
+    // The straight runs from (0, 0, 0) to (0.4, 0, 0); the car's box spans x 0.6..0.8, z 0.02..0.12.
+    const Case cases[] = {
+        {"inside the car", {0.7, 0.0, 0.07}, {0.75, 0.0, 0.07}, {}, false},
+        {"eye at NaN", {nan, nan, nan}, {0.2, 0.0, 0.0}, {}, false},
+        {"target at NaN", {0.2, -0.5, 0.5}, {nan, 0.0, 0.0}, {}, false},
+        {"looking at itself", {0.2, -0.5, 0.5}, {0.2, -0.5, 0.5}, {}, false},
+        {"looking away", {0.2, -0.5, 0.5}, {0.2, -5.0, 0.5}, {}, false},
+        {"far beyond the far plane", {0.2, -900.0, 5.0}, {0.2, 0.0, 0.0}, {}, false},
+        {"origin at NaN", {0.2, -0.5, 0.5}, {0.2, 0.0, 0.0}, {nan, 0.0, 0.0}, false},
+        {"origin far away", {0.2, -0.5, 0.5}, {0.2, 0.0, 0.0}, {5000.0, 0.0, 0.0}, false},
+        {"no light at all", {0.2, -0.5, 0.5}, {0.2, 0.0, 0.0}, {}, true},
+    };
+    ASSERT_TRUE(Start());
+    CDocInfo& info = Doc().Info();
+    AddStraightInView();
+    WZGroup* car = AddCar(0.6, 0.8);
+    auto* roof = new WZPolygon(&info);
+    roof->SetPlain(TRUE);
+    for (const WZVector3& p : {WZVector3(0.6, -0.02, 0.12), WZVector3(0.8, -0.02, 0.12), WZVector3(0.8, 0.02, 0.12),
+                               WZVector3(0.6, 0.02, 0.12), WZVector3(0.6, -0.02, 0.12)})
+        roof->AddPoint(p, FALSE);
+    roof->SetLayer(info.mCurrentLayer, FALSE);
+    car->AddMember(roof);
+    for (POSITION pos = car->Members().GetHeadPosition(); pos != nullptr;)
+        static_cast<WZObject*>(car->Members().GetNext(pos))->SetColor(RGB(200, 30, 30));
+    car->RefreshPlanBounds();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        info.mCameraEye = c.eye;
+        info.mCameraTarget = c.target;
+        info.mOrigin3D = c.origin;
+        info.mAmbientLightColor = c.darkLights ? 0 : 0x808080;
+        COpenGLView* view = Enter();
+        ASSERT_NE(view, nullptr);
+        if (!view->IsReady())
+            GTEST_SKIP() << "no GL context on this machine";
+        ASSERT_TRUE(view->RenderFrame());
+        EXPECT_GT(Inked(view->CapturedPixels()), 50) << "the plan is drawn";
+        // Following the car, the plan stays in view frame after frame.
+        view->SendMessage(kMsgThrottleFollow, static_cast<WPARAM>(car->GetNumber()), kFollowOn);
+        for (int frame = 0; frame < 3; ++frame) {
+            view->RequestRedraw();
+            ASSERT_TRUE(view->RenderFrame());
+        }
+        EXPECT_GT(Inked(view->CapturedPixels()), 50) << "the plan is drawn while the car is followed";
+        view->SendMessage(kMsgThrottleFollow, static_cast<WPARAM>(car->GetNumber()), kFollowOff);
+        ASSERT_EQ(Child().SwitchToPlanView(), 1);
+        Pump();
+    }
+}

@@ -32,16 +32,22 @@ TEST(FrameRateTest, RatesShowFourPlacesAndOneDecimalRoundedHalfUp)
         EXPECT_EQ(FormatRate(c.value), c.text) << c.value;
 }
 
-TEST(FrameRateTest, ShownOnceASecondWithTheAverageBusyFraction)
+TEST(FrameRateTest, ShownOnceASecondWithTheFramesDrawnInItAndTheAverageBusyFraction)
 {
     FrameRateMeter meter;
-    EXPECT_TRUE(meter.AddFrame(1500.0, 6.0, 2.0, 59.94));
-    EXPECT_EQ(meter.Text(), "  59.9     0.8");
+    EXPECT_FALSE(meter.AddFrame(1000.0, 6.0, 2.0)) << "the first frame starts the count";
+    // A frame every 20 ms: shown with the 51st, 1020 ms on, as 50 a second.
+    int frame = 1;
+    while (!meter.AddFrame(1000.0 + 20.0 * frame, 6.0, 2.0))
+        ++frame;
+    EXPECT_EQ(frame, 51);
+    EXPECT_EQ(meter.Text(), "  50.0     0.8");
     // Within the second nothing new is shown, though the fractions are summed.
-    EXPECT_FALSE(meter.AddFrame(2000.0, 2.0, 6.0, 30.0));
-    EXPECT_EQ(meter.Text(), "  59.9     0.8");
-    EXPECT_TRUE(meter.AddFrame(2600.0, 5.0, 5.0, 30.0));
-    EXPECT_EQ(meter.Text(), "  30.0     0.5");
+    EXPECT_FALSE(meter.AddFrame(2700.0, 2.0, 6.0));
+    EXPECT_EQ(meter.Text(), "  50.0     0.8");
+    // A view that drew only twice in 2.5 s (walked on a busy machine) says so.
+    EXPECT_TRUE(meter.AddFrame(4520.0, 4.0, 4.0));
+    EXPECT_EQ(meter.Text(), "   0.8     0.7");
 }
 
 TEST(FrameRateTest, OversampleThreeRecordsOneDrawnFrameInThree)

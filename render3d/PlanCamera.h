@@ -1,0 +1,43 @@
+#pragma once
+// Whether a camera taken from a file shows anything of the plan, and the camera that shows the whole
+// plan when it does not. Pure maths, so tests need no GL context.
+
+#include "foundation/WZVector3.h"
+
+#include <vector>
+
+namespace qvx::view3d {
+
+struct Box {
+    WZVector3 lower;
+    WZVector3 upper;
+    bool Contains(const WZVector3& p) const
+    {
+        return p.x > lower.x && p.x < upper.x && p.y > lower.y && p.y < upper.y && p.z > lower.z && p.z < upper.z;
+    }
+};
+
+enum class CameraFault {
+    kNone,
+    kNotFinite,
+    kLooksAtItself,
+    kInsideObject,
+    kLooksAway,
+};
+
+struct CameraLook {
+    WZVector3 eye;    // absolute, origin added
+    WZVector3 target; // absolute
+    double fieldOfView = 40.0;
+    double farClip = 10.0;
+};
+
+// Why the camera would draw nothing of a plan within the box, whose solid objects (cars, models,
+// bodies) are the solids; kNone when it shows some of it. An empty box only checks the numbers.
+CameraFault FindCameraFault(const CameraLook& look, const Box& plan, const std::vector<Box>& solids);
+
+// A camera from the south, raised, that has the whole box in its field of view; farClip grows so
+// that the far side of the plan is drawn.
+CameraLook WholePlanView(const Box& plan, double fieldOfView, double farClip);
+
+} // namespace qvx::view3d
