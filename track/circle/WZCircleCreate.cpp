@@ -113,6 +113,7 @@ int WZCircle::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT fla
     c.method = mDoc != nullptr ? services.CurrentDrawMethod(*mDoc) : kMethodFromCentre;
     c.variant = mDoc != nullptr ? services.CurrentVariant(*mDoc) : 0;
     const WZVector3 p = PlanPoint(view, dc, x, y);
+    c.pressPlan = p;
     services.EndHoverHighlight();
     const double elevation = mDoc != nullptr && mDoc->mCurrentLayer != nullptr ? mDoc->mCurrentLayer->mDefaultElevation : 0.0;
     const qvx::track::ConnectionSettings settings = qvx::track::ConnectionSettingsOf(mDoc);
@@ -203,6 +204,12 @@ void WZCircle::MethodStep(const CDrawContext& view, int method, const WZVector3&
         if (radiusFixed && !alt)
             Translate2D(mouse.x - mArcCenter.x, mouse.y - mArcCenter.y);
         c.pressPoint = mouse;
+        // An arc starts where the drag points (a fixed start azimuth overrides it); its sweep stays.
+        if (WZVector3::PlanDistanceSq(c.pressPlan, mouse) >= qvx::kCoincideSq) {
+            const double sweep = mEndAngle - mStartAngle;
+            mStartAngle = PlanAngle(c.pressPlan, mouse);
+            mEndAngle = mStartAngle + sweep;
+        }
         if (c.variant == kVariantTouching && mDoc != nullptr) {
             WZObject* under = mDoc->FindObjectAt(view, mouse);
             if (under != nullptr && under != c.firstPicked && under != this)
