@@ -64,6 +64,12 @@ WZVector3 NormalAt(const WZObject& object, const WZVector3& p)
 
 using qvx::track::IsArcKind;
 
+// How far apart two directions are, in [0, pi].
+double AngleGap(double a, double b)
+{
+    return std::fabs(std::remainder(a - b, kTwoPi));
+}
+
 bool CanBeProjectedFrom(const WZObject* object)
 {
     switch (object->GetKind()) {
@@ -401,7 +407,16 @@ int WZCircle::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags
         if (radiusFromRim)
             mArcRadius = PlanDistance(mArcCenter, c.pressPoint);
         const bool radiusProducing = GetPropertyFlag(2) || (GetPropertyFlag(3) && GetPropertyFlag(4));
+        // A projecting curve keeps its end at the anchor whatever sweep or length is fixed.
+        const bool fromAnchor = c.method == kMethodProjecting && c.firstPicked != nullptr;
+        const double anchorAngle = PlanAngle(mArcCenter, c.anchor);
+        const bool anchorAtEnd = AngleGap(mEndAngle, anchorAngle) < AngleGap(mStartAngle, anchorAngle);
         ApplyCreationPresets(c.method, radiusProducing);
+        if (fromAnchor) {
+            const double turn = anchorAngle - (anchorAtEnd ? mEndAngle : mStartAngle);
+            mStartAngle += turn;
+            mEndAngle += turn;
+        }
         ApplyCreationElevations(c.method);
         if (c.method == kMethodProjecting)
             PlaceLeadIn(view, dc, static_cast<COLORREF>(code));
