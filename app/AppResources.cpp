@@ -130,6 +130,8 @@ BEGIN
         MENUITEM "U&ngroup\tShift+F9", 32791
         MENUITEM "Add to Li&brary...\tCtrl+Shift+L", 34363
         MENUITEM SEPARATOR
+        MENUITEM "Properties...\tAlt+Enter", 32792
+        MENUITEM SEPARATOR
         POPUP "Ali&gn"
         BEGIN
             MENUITEM "&Top", 34389
@@ -559,6 +561,7 @@ BEGIN
     VK_F6, 34274, VIRTKEY
     "C", 34280, VIRTKEY, ALT, SHIFT
     VK_RETURN, 34544, VIRTKEY, ALT, SHIFT
+    VK_RETURN, 32792, VIRTKEY, ALT
     "I", 34379, VIRTKEY, ALT, SHIFT
     "A", 34755, VIRTKEY, ALT, SHIFT
     "H", 34378, VIRTKEY, SHIFT

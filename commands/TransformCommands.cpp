@@ -13,6 +13,7 @@
 #include "objects/tools/WZToolSet.h"
 #include "preferences/CWZPreferences.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -110,6 +111,21 @@ int TurnAxisOf(int id)
     case 34477: return 2;
     default: return -1;
     }
+}
+
+// The middle of the box around all the objects.
+WZVector3 CommonCentre(const std::vector<WZObject*>& objects)
+{
+    WZVector3 low(1e300, 1e300, 1e300);
+    WZVector3 high(-1e300, -1e300, -1e300);
+    for (const WZObject* object : objects) {
+        WZVector3 upper;
+        WZVector3 lower;
+        object->GetCorners(upper, lower);
+        low = WZVector3(std::min(low.x, lower.x), std::min(low.y, lower.y), std::min(low.z, lower.z));
+        high = WZVector3(std::max(high.x, upper.x), std::max(high.y, upper.y), std::max(high.z, upper.z));
+    }
+    return objects.empty() ? WZVector3() : (low + high) * 0.5;
 }
 
 } // namespace
@@ -258,8 +274,9 @@ void DocCommands::TurnSelection(int axis)
         }
     }
     const double angle = info.mTurnAngles[axis];
-    const bool aboutCentre = info.mRotationCentreSet;
-    const WZVector3 centre = info.mRotationCentre;
+    // Several objects turn as one set about their common centre, so joined pieces stay joined.
+    const bool aboutCentre = info.mRotationCentreSet || selected.size() > 1;
+    const WZVector3 centre = info.mRotationCentreSet ? info.mRotationCentre : CommonCentre(selected);
     mDoc.ReplaceByCopies(selected, [axis, angle, aboutCentre, centre](const WZObject& source, WZObject& copy) {
         WZVector3 pivot = centre;
         if (!aboutCentre)

@@ -269,6 +269,8 @@ private:
     void ReportMovedPoint(bool measuring);
     void ShowContextMenu(CPoint point);
     void ShowEditPopup(CPoint point);
+    // Shift+F10 or the menu key: the pop-up a right click on the selection (or the plan) gives.
+    void ShowKeyboardContextMenu();
     // Right click on empty space with the floating Tool Kit: true when the click only toggled it.
     bool ToggleToolKitByRightClick(CPoint point);
     void TrackPopup(UINT menuId, int subMenu, const CPoint& screen);

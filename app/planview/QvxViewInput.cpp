@@ -363,6 +363,34 @@ void CQvxView::ShowContextMenu(CPoint point)
     Default();
 }
 
+void CQvxView::ShowKeyboardContextMenu()
+{
+    if (IsGuarded(kGuardLocked | kGuardTransfer | kGuardLoading | kGuardSwitching | kGuard3D) || m_hWnd == nullptr ||
+        !Document()->Info().mReady)
+        return;
+    WZTool* tool = CurrentTool();
+    if (tool != nullptr && tool->IsBusy())
+        return;
+    CRect client;
+    GetClientRect(&client);
+    CPoint at = client.CenterPoint();
+    const CDocInfo& info = Document()->Info();
+    // Over the first selected object while it shows in the window, else in the window's middle.
+    if (!info.mSelection.IsEmpty()) {
+        WZVector3 centre;
+        static_cast<const WZObject*>(info.mSelection.GetHead())->GetCenter(centre);
+        const CDrawContext& context = Context();
+        const POINT plan = context.WorldToPlan(centre);
+        CPoint device(plan.x - context.mScrollOrigin.x, plan.y - context.mScrollOrigin.y);
+        CClientDC dc(this);
+        OnPrepareDC(&dc);
+        dc.LPtoDP(&device);
+        if (client.PtInRect(device))
+            at = device;
+    }
+    ShowContextMenu(at);
+}
+
 void CQvxView::ShowEditPopup(CPoint point)
 {
     CQvxDoc& doc = *Document();
@@ -752,6 +780,11 @@ BOOL CQvxView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pRe
     case WM_SYSKEYDOWN: OnSysKeyDown(key, repeat, keyFlags); break;
     case WM_SYSKEYUP: OnSysKeyUp(key, repeat, keyFlags); break;
     case WM_CHAR: OnChar(key, repeat, keyFlags); break;
+    case WM_CONTEXTMENU:
+        if (lParam != -1)
+            return CView::OnWndMsg(message, wParam, lParam, pResult);
+        ShowKeyboardContextMenu();
+        break;
     case kMsgRemoveAnimation: result = OnRemoveAnimation(wParam, lParam); break;
     case kMsgPolygonSides: result = OnPolygonSides(wParam, lParam); break;
     case kMsgLayoutWizard: result = OnLayoutWizardRequest(wParam, lParam); break;

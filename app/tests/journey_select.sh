@@ -97,9 +97,9 @@ wait_seconds 10 handles_at $by || fail "the clicked straight shows no highlight"
 save_as "$plan"
 list "$plan" "$work/before.txt"
 
-# A drag from a point 40 pixels in from its start moves it 60 pixels down. Track is aligned by its
-# ends: the grab point is the nearer end, so that end comes to lie under the cursor. Its handles are
-# there, and nothing is left where it was.
+# A drag from a point 40 pixels in from its start moves it 60 pixels down. Pressed away from its
+# ends, the straight keeps where it was taken under the cursor (only a press at an end takes that end
+# for alignment). Its handles are there, and nothing is left where it was.
 grab_x=$((ax + 40))
 drag $grab_x $by $((grab_x + 3)) $((by + 15)) $((grab_x + 5)) $((by + 40)) $grab_x $((by + 60))
 wait_seconds 10 handles_at $((by + 60)) || fail "the dragged straight is not shown at its new place"
@@ -135,14 +135,14 @@ awk -v y="$upper_y" '$1 == 1 && $4 == y && $6 == y { if ($3 > x) { x = $3; n = $
     END { split(t[2], f, " "); exit !(k == 2 && f[3] == x && f[4] == y && f[6] == y && f[5] > x && f[8] == n && l == f[7]) }' \
     "$work/after.txt" ||
     fail "the turnout clicked past the straight's end does not run on from it: $(cat "$work/after.txt")"
-# The lower straight's start came to the release point (40 pixels right of where it was, 60 pixels
-# down; the upper straight, 200 pixels long, gives the scale) and it kept its length (the file lists
-# millimetres, so ends rounded apart may differ by one).
+# The lower straight moved by the drag, 60 pixels down and not sideways (the upper straight, 200
+# pixels long, gives the scale), and it kept its length (the file lists millimetres, so ends rounded
+# apart may differ by one).
 read -r length_m < <(awk '$1 == 1 && $4 != y { print $5 - $3; exit }' y="$upper_y" "$work/before.txt")
 read -r old_x old_y < <(awk '$1 == 1 && $4 != y { print $3, $4; exit }' y="$upper_y" "$work/before.txt")
 read -r new_x new_y new_length < <(awk '$1 == 1 && $4 != y { print $3, $4, $5 - $3; exit }' y="$upper_y" "$work/after.txt")
 awk -v l="$length_m" -v ox="$old_x" -v oy="$old_y" -v nx="$new_x" -v ny="$new_y" -v nl="$new_length" 'BEGIN {
         pixel = l / 200; right = (nx - ox) / pixel; down = (oy - ny) / pixel
-        d = nl - l; exit !(right > 36 && right < 44 && down > 56 && down < 64 && d < 0.002 && d > -0.002) }' ||
-    fail "the dragged straight's start is not at the release point: before $(cat "$work/before.txt"), after $(cat "$work/after.txt")"
+        d = nl - l; exit !(right > -4 && right < 4 && down > 56 && down < 64 && d < 0.002 && d > -0.002) }' ||
+    fail "the dragged straight did not move by the drag: before $(cat "$work/before.txt"), after $(cat "$work/after.txt")"
 echo "ok"

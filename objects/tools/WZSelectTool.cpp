@@ -31,6 +31,8 @@ constexpr int kHintHideToolKit = 5425;
 constexpr int kHintShowToolKit = 5426;
 // How far inside the band an object's rectangle must stay, in pixels.
 constexpr int kBandMargin = 20;
+// How many pick apertures from a track end a press still takes that end as the grab point.
+constexpr double kEndGrabApertures = 2.0;
 
 } // namespace
 
@@ -256,6 +258,12 @@ void WZSelectTool::SnapGrabPoint(const IToolView& view, WZObject* hit)
     else
         hit->ProjectOntoLine(snapped, mGrab);
     if (!IsSanePoint(snapped))
+        return;
+    // Automatic alignment holds a piece by its end only when the press was at that end: pressed
+    // further in, the piece follows the pointer from where it was taken instead of jumping.
+    const double reach = kEndGrabApertures * view.Context().PickTolerance(false);
+    if (!mKeys.alt && method != kMethodAlign && hit->IsTrack() && hit->GetKind() != kKindGroup &&
+        PlanDistanceSq(snapped, mGrab) > reach * reach)
         return;
     mGrab = snapped;
     mPressModel = snapped;

@@ -283,6 +283,8 @@ struct CircleCreation {
     WZObject* firstPicked = nullptr;
     WZObject* secondPicked = nullptr;
     WZVector3 pressPoint;
+    // Where the press was on the plan, which the centre-outward method's drag direction starts from.
+    WZVector3 pressPlan;
     WZVector3 anchor;
     WZVector3 normalEnd; // the far end of the picked object's normal through the anchor
     POINT pressScreen{0, 0};

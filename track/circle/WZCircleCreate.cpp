@@ -64,6 +64,12 @@ WZVector3 NormalAt(const WZObject& object, const WZVector3& p)
 
 using qvx::track::IsArcKind;
 
+// How far apart two directions are, in [0, pi].
+double AngleGap(double a, double b)
+{
+    return std::fabs(std::remainder(a - b, kTwoPi));
+}
+
 bool CanBeProjectedFrom(const WZObject* object)
 {
     switch (object->GetKind()) {
@@ -113,6 +119,7 @@ int WZCircle::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT fla
     c.method = mDoc != nullptr ? services.CurrentDrawMethod(*mDoc) : kMethodFromCentre;
     c.variant = mDoc != nullptr ? services.CurrentVariant(*mDoc) : 0;
     const WZVector3 p = PlanPoint(view, dc, x, y);
+    c.pressPlan = p;
     services.EndHoverHighlight();
     const double elevation = mDoc != nullptr && mDoc->mCurrentLayer != nullptr ? mDoc->mCurrentLayer->mDefaultElevation : 0.0;
     const qvx::track::ConnectionSettings settings = qvx::track::ConnectionSettingsOf(mDoc);
@@ -203,6 +210,12 @@ void WZCircle::MethodStep(const CDrawContext& view, int method, const WZVector3&
         if (radiusFixed && !alt)
             Translate2D(mouse.x - mArcCenter.x, mouse.y - mArcCenter.y);
         c.pressPoint = mouse;
+        // An arc starts where the drag points (a fixed start azimuth overrides it); its sweep stays.
+        if (WZVector3::PlanDistanceSq(c.pressPlan, mouse) >= qvx::kCoincideSq) {
+            const double sweep = mEndAngle - mStartAngle;
+            mStartAngle = PlanAngle(c.pressPlan, mouse);
+            mEndAngle = mStartAngle + sweep;
+        }
         if (c.variant == kVariantTouching && mDoc != nullptr) {
             WZObject* under = mDoc->FindObjectAt(view, mouse);
             if (under != nullptr && under != c.firstPicked && under != this)
@@ -394,7 +407,16 @@ int WZCircle::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags
         if (radiusFromRim)
             mArcRadius = PlanDistance(mArcCenter, c.pressPoint);
         const bool radiusProducing = GetPropertyFlag(2) || (GetPropertyFlag(3) && GetPropertyFlag(4));
+        // A projecting curve keeps its end at the anchor whatever sweep or length is fixed.
+        const bool fromAnchor = c.method == kMethodProjecting && c.firstPicked != nullptr;
+        const double anchorAngle = PlanAngle(mArcCenter, c.anchor);
+        const bool anchorAtEnd = AngleGap(mEndAngle, anchorAngle) < AngleGap(mStartAngle, anchorAngle);
         ApplyCreationPresets(c.method, radiusProducing);
+        if (fromAnchor) {
+            const double turn = anchorAngle - (anchorAtEnd ? mEndAngle : mStartAngle);
+            mStartAngle += turn;
+            mEndAngle += turn;
+        }
         ApplyCreationElevations(c.method);
         if (c.method == kMethodProjecting)
             PlaceLeadIn(view, dc, static_cast<COLORREF>(code));

@@ -459,6 +459,54 @@ TEST(CircleCreationTest, FixedValuesShapeTheNewObject)
     }
 }
 
+// A fixed radius and sweep shape a projecting curve from either end of an arc without moving its end
+// off the anchor: from the end it runs on counterclockwise, from the start clockwise.
+TEST(CircleCreationTest, ProjectingCurveWithFixedSweepKeepsItsEndOnTheAnchor)
+{
+    CDocInfo doc;
+    doc.mZoom = 100.0;
+    qvx::test::RecordingProgramServices services;
+    services.drawMethod = 49;
+    services.altHeld = true;
+    doc.SetServices(&services);
+    auto* picked = new WZCircle(&doc);
+    picked->mArcRadius = 2.0;
+    picked->mStartAngle = 0.0;
+    picked->mEndAngle = M_PI_2;
+    doc.AssignObjectNumber(picked, FALSE, nullptr);
+    doc.AddObject(picked, FALSE, FALSE);
+    picked->RefreshPlanBounds();
+
+    struct Case {
+        const char* name;
+        POINT press;
+        POINT mouse;
+        double start;
+        double end;
+    };
+    const Case cases[] = {
+        {"from the end, on round", {0, 200}, {-100, 160}, M_PI_2, 3.0 * M_PI_4},
+        {"from the start, back round", {200, 0}, {160, -100}, -M_PI_4, 0.0},
+    };
+    CDrawContext view;
+    view.mZoom = 100.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto arc = std::make_unique<WZCircle>(&doc);
+        PresetScope presets(*arc);
+        presets.Fix(2, 2.0);
+        presets.Fix(4, 45.0);
+        arc->OnPlanButton(view, 0, nullptr, 0, c.press.x, c.press.y);
+        arc->OnPlanDrag(view, 0, nullptr, 0, c.mouse.x, c.mouse.y);
+        arc->OnPlanRelease(view, 0, nullptr, 0, c.mouse.x, c.mouse.y);
+        EXPECT_NEAR(arc->mArcCenter.x, 0.0, 1e-9);
+        EXPECT_NEAR(arc->mArcCenter.y, 0.0, 1e-9);
+        EXPECT_NEAR(arc->mArcRadius, 2.0, 1e-9);
+        EXPECT_NEAR(std::remainder(arc->mStartAngle - c.start, 2.0 * M_PI), 0.0, 1e-9);
+        EXPECT_NEAR(std::remainder(arc->mEndAngle - c.end, 2.0 * M_PI), 0.0, 1e-9);
+    }
+}
+
 TEST(CircleCreationTest, ProjectingCurveLeavesAnArcThroughAStraightLead)
 {
     CDocInfo doc;
