@@ -4,6 +4,7 @@
 
 #include "commands/DocCommands.h"
 
+#include "codecs/StlOrientation.h"
 #include "codecs/StlWriter.h"
 #include "document/QvxDoc.h"
 #include "formats/import/CadRailReader.h"
@@ -96,6 +97,7 @@ void DocCommands::OnExportStl(int id)
     TransferMark mark(mModelTransfer);
     std::vector<qvx::StlTriangle> triangles;
     group->CollectTriangles(triangles);
+    qvx::OrientOutward(triangles);
     std::string error;
     const bool binary = id != kExportStlText;
     if (!qvx::WriteStlFile(path.GetString(), group->GetNameRef().GetString(), triangles, binary, error)) {

@@ -153,6 +153,9 @@ const BYTE* CreateObjectOfKind(const BYTE* pos, const BYTE* end, const WZVector3
         delete object;
         return first != 0 ? after : nullptr;
     }
+    // A pasted object is an ordinary one, not the cross-section cut or a group its tool is still
+    // drawing: undo passes over those, and the paste must go again with one undo.
+    object->SetFlagBit6(FALSE);
     doc->mPasteAnchor[0] = doc->mPasteAnchor[1] = object->GetMidPoint3();
     doc->AssignObjectNumber(object, TRUE, nullptr);
     doc->AddObject(object, TRUE, TRUE);

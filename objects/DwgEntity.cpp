@@ -11,7 +11,7 @@
 
 namespace qvx {
 
-bool DwgEntity::Begin(void* context, void* record, void* entity, void* common)
+bool DwgEntity::Begin(void* context, void* record, void* entity, void* common, int16_t type)
 {
     drawing = static_cast<DwgKitDrawing*>(context);
     list = static_cast<DwgKitRecordList*>(record);
@@ -19,6 +19,7 @@ bool DwgEntity::Begin(void* context, void* record, void* entity, void* common)
     data = static_cast<DwgKitEntityData*>(common);
     if (drawing == nullptr || list == nullptr || head == nullptr || data == nullptr)
         return false;
+    head->type = type;
     DwgKitEntityDefaults(drawing, head, data);
     return true;
 }

@@ -8,9 +8,8 @@
 int WZMath::ExportToDwg(void* context, void* record, void* entity, void* common, double scale)
 {
     qvx::DwgEntity e;
-    if (!e.Begin(context, record, entity, common))
+    if (!e.Begin(context, record, entity, common, kDwgKitPoint))
         return 0;
-    e.head->type = kDwgKitPoint;
     // Where the body is placed, as its 3D drawing places it: a cylinder's base, else its centre.
     const WZVector3& at = mBodyKind == kCylinder ? mStart : mBodyCentre;
     e.data->point.position = DwgKitPoint3{at.x * scale, at.y * scale, at.z * scale};

@@ -226,6 +226,11 @@ if [ -x /usr/bin/admesh ]; then
     for f in hill.stl hill-text.stl; do
         /usr/bin/admesh "$work/$f" >"$work/admesh.txt" 2>&1 || fail "admesh cannot read $f" "$work/admesh.txt"
         grep -q "Number of facets *: *144" "$work/admesh.txt" || fail "admesh does not count 144 facets in $f" "$work/admesh.txt"
+        # Facet order and normals as written, without the facets admesh adds to close the open terrain.
+        /usr/bin/admesh --exact --normal-directions --normal-values "$work/$f" >"$work/admesh.txt" 2>&1 ||
+            fail "admesh cannot check $f" "$work/admesh.txt"
+        grep -q "Facets reversed *: *0" "$work/admesh.txt" || fail "admesh had to reverse facets of $f" "$work/admesh.txt"
+        grep -q "Normals fixed *: *0" "$work/admesh.txt" || fail "admesh had to fix normals of $f" "$work/admesh.txt"
     done
 fi
 

@@ -2,6 +2,7 @@
 #include "commands/ClipboardCommands.h"
 #include "document/tests/QvxTestFolder.h"
 #include "objects/ByteBuffer.h"
+#include "objects/ObjectKinds.h"
 #include "objects/CreateObjectOfKind.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
@@ -329,6 +330,26 @@ TEST_F(ClipboardTest, CutRemovesWhatIsNotLockedAndUndoBringsItBack)
     EXPECT_EQ(Lines(target).size(), 2u) << "both were copied";
     EXPECT_EQ(source.mDocInfo.UndoAction(), 0);
     EXPECT_EQ(Lines(source).size(), 2u);
+}
+
+// The cross-section cut is left out of undo; a copy of it pasted is an ordinary line that one undo
+// takes back with the rest of the paste.
+TEST_F(ClipboardTest, APastedCrossSectionCutIsAnOrdinaryLineThatUndoTakesBack)
+{
+    WZLine* cut = AddLine(source, WZVector3(0, 0, 0), WZVector3(1, 0, 0));
+    cut->mFlags |= qvx::kFlagSectionLine;
+    Select(source, {AddLine(source, WZVector3(0, 1, 0), WZVector3(1, 1, 0)), cut});
+    const std::vector<BYTE> block = qvx::WriteSelectionBlock(source).bytes;
+    for (const bool inLocation : {false, true}) {
+        SCOPED_TRACE(inLocation);
+        ASSERT_TRUE(qvx::PasteBlock(target, block.data(), block.size(), inLocation));
+        const std::vector<WZLine*> pasted = Lines(target);
+        ASSERT_EQ(pasted.size(), 2u);
+        for (const WZLine* line : pasted)
+            EXPECT_FALSE(line->IsSectionLine());
+        EXPECT_EQ(target.mDocInfo.UndoAction(), 0);
+        EXPECT_TRUE(target.mDocInfo.mObjects.IsEmpty());
+    }
 }
 
 TEST_F(ClipboardTest, PasteInGroupAddsToTheOneSelectedGroupAsOneStepAndBeepsOtherwise)

@@ -432,6 +432,9 @@ struct DwgKitProxyData {
     int16_t classNumber;
     int32_t dataBits;
     int32_t idCount;
+    // 1: the stream holds the DXF groups of a class the toolkit does not model (kind, class, then
+    // group by group); 0: the entity's own data bits as a DWG stores them.
+    uint8_t groupStream;
     DwgKitBlob* stream;
     DwgKitBlob* ids;
     DwgKitBlob* graphics;

@@ -776,7 +776,13 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
             data->modeler.data = DwgKitBlobNew();
             data->modeler.data->bytes.assign(modeler.begin(), modeler.end());
         }
-        if (foreign && (c->type < 500 || c->type == lwCode || c->type == hatchCode)) {
+        // A proxy of no class of its own (no group 91 of 500 or more) stays a proxy entity, its data
+        // bits as they came.
+        if (foreign && data->proxy.classNumber < 500) {
+            c->type = kDwgKitProxyEntity;
+            data->proxy.classNumber = 0;
+        }
+        if (foreign && c->type != kDwgKitProxyEntity && (c->type < 500 || c->type == lwCode || c->type == hatchCode)) {
             // A class number the toolkit models in its own layout cannot hold proxy data: pass it over.
             DwgKitBlobFree(data->proxy.graphics);
             DwgKitBlobFree(data->proxy.stream);
@@ -788,6 +794,7 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
             DwgKitProxyData& p = data->proxy;
             p.proxyClassId = kDwgKitProxyEntity;
             p.classNumber = proxyClass;
+            p.groupStream = 1;
             p.stream = DwgKitDxfFinishProxyStream(stream, &p.dataBits);
             p.ids = stream.ids;
             p.idCount = stream.idCount;

@@ -101,7 +101,7 @@ struct EntityWriter {
             return "IMAGE";
         if (c.type == DwgKitOle2FrameTypeCode(source))
             return "OLE2FRAME";
-        if (c.type == kDwgKitProxyEntity) {
+        if (c.type == kDwgKitProxyEntity && d.proxy.groupStream) {
             const DwgKitClassRecord* cls = DwgKitFindClassByNumber(source, DwgKitProxyStreamClass(d.proxy.stream));
             if (cls)
                 return cls->dxfName;
@@ -461,8 +461,10 @@ struct EntityWriter {
         default:
             if (c.type == DwgKitLwPolylineTypeCode(source) && n >= 6)
                 LwPolyline();
-            else if (c.type == kDwgKitProxyEntity && n >= 5)
+            else if (c.type == kDwgKitProxyEntity && n >= 5 && d.proxy.groupStream)
                 Proxy();
+            else if (c.type == kDwgKitProxyEntity && n >= 5)
+                ProxyForm();
             else if (c.type == DwgKitHatchTypeCode(source) && n >= 6)
                 Hatch();
             else if (c.type == DwgKitImageTypeCode(source) && n >= 6)
@@ -783,7 +785,8 @@ struct EntityWriter {
         const DwgKitProxyData& p = d.proxy;
         Sub(n == 5 ? "AcDbZombieEntity" : "AcDbProxyEntity");
         I32(90, 498);
-        I32(91, c.type);
+        // A proxy read from a DWG keeps its class apart from its type.
+        I32(91, c.type != kDwgKitProxyEntity ? c.type : p.classNumber >= 500 ? int32_t{p.classNumber} : int32_t{kDwgKitProxyEntity});
         if (p.graphics) {
             I32(92, static_cast<int32_t>(p.graphics->bytes.size()));
             Chunks(310, p.graphics, 127);

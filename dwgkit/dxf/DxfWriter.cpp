@@ -1028,6 +1028,20 @@ bool WriteObjects(DwgKitDrawing* source, DwgKitDrawing* out)
     if (!DwgKitDxfWriteString(out, 0, "SECTION") || !DwgKitDxfWriteString(out, 2, "OBJECTS"))
         return false;
     const std::unordered_map<uint64_t, DwgKitHandle> owners = DictionaryOwners(source);
+    // The owner after the reactors: the dictionary that holds the object, else its first reactor (an
+    // extension dictionary's entity), else none (0: the root dictionary). Readers refuse a missing one.
+    const auto writeOwner = [&](const DwgKitObjectRecord& c) {
+        const auto held = owners.find(c.handle.Value());
+        DwgKitHandle owner;
+        if (held != owners.end()) {
+            owner = held->second;
+        } else if (c.reactors != nullptr && c.reactorCount > 0) {
+            DwgKitBlobCursor* cur = DwgKitBlobOpenRead(c.reactors);
+            DwgKitBlobReadHandle(cur, &owner);
+            DwgKitBlobClose(cur);
+        }
+        return DwgKitDxfWriteHandle(out, 330, owner) != 0;
+    };
     for (DwgKitListNode* n = source->objects->first; n; n = n->next) {
         auto* node = static_cast<DwgKitObjectNode*>(n);
         const DwgKitObjectRecord& c = node->common;
@@ -1035,7 +1049,8 @@ bool WriteObjects(DwgKitDrawing* source, DwgKitDrawing* out)
         if (c.kind == kDwgKitObjDictionary) {
             DwgKitSetError(157);
             if (!(DwgKitDxfWriteString(out, 0, "DICTIONARY") && DwgKitDxfWriteHandle(out, 5, c.handle) &&
-                  WriteReactors(out, c.reactors, c.reactorCount) && DwgKitDxfWriteString(out, 100, "AcDbDictionary")))
+                  WriteReactors(out, c.reactors, c.reactorCount) && writeOwner(c) &&
+                  DwgKitDxfWriteString(out, 100, "AcDbDictionary")))
                 return false;
             DwgKitBlobCursor* cur = DwgKitBlobOpenRead(d.items);
             DwgKitDicItem item;
@@ -1049,7 +1064,8 @@ bool WriteObjects(DwgKitDrawing* source, DwgKitDrawing* out)
             DwgKitSetError(0);
         } else if (c.kind == kDwgKitObjMlineStyle) {
             if (!(DwgKitDxfWriteString(out, 0, "MLINESTYLE") && DwgKitDxfWriteHandle(out, 5, c.handle) &&
-                  WriteReactors(out, c.reactors, c.reactorCount) && DwgKitDxfWriteString(out, 100, "AcDbMlineStyle") &&
+                  WriteReactors(out, c.reactors, c.reactorCount) && writeOwner(c) &&
+                  DwgKitDxfWriteString(out, 100, "AcDbMlineStyle") &&
                   DwgKitDxfWriteString(out, 2, d.name) && DwgKitDxfWriteInt16(out, 70, d.flags) &&
                   DwgKitDxfWriteString(out, 3, d.description) && DwgKitDxfWriteInt16(out, 62, d.fillColour) &&
                   DwgKitDxfWriteAngle(out, 51, d.startAngle) && DwgKitDxfWriteAngle(out, 52, d.endAngle) &&
@@ -1074,7 +1090,8 @@ bool WriteObjects(DwgKitDrawing* source, DwgKitDrawing* out)
             DwgKitBlobClose(cur);
         } else if (c.kind == kDwgKitObjGroup) {
             if (!(DwgKitDxfWriteString(out, 0, "GROUP") && DwgKitDxfWriteHandle(out, 5, c.handle) &&
-                  WriteReactors(out, c.reactors, c.reactorCount) && DwgKitDxfWriteString(out, 100, "AcDbGroup") &&
+                  WriteReactors(out, c.reactors, c.reactorCount) && writeOwner(c) &&
+                  DwgKitDxfWriteString(out, 100, "AcDbGroup") &&
                   DwgKitDxfWriteString(out, 300, d.groupDescription) && DwgKitDxfWriteInt16(out, 70, d.unnamed) &&
                   DwgKitDxfWriteInt16(out, 71, d.selectable)))
                 return false;
@@ -1089,7 +1106,8 @@ bool WriteObjects(DwgKitDrawing* source, DwgKitDrawing* out)
         } else if (c.kind == DwgKitXrecordTypeCode(source) && c.kind != 0) {
             DwgKitSetError(160);
             if (!(DwgKitDxfWriteString(out, 0, "XRECORD") && DwgKitDxfWriteHandle(out, 5, c.handle) &&
-                  WriteReactors(out, c.reactors, c.reactorCount) && DwgKitDxfWriteString(out, 100, "AcDbXrecord") &&
+                  WriteReactors(out, c.reactors, c.reactorCount) && writeOwner(c) &&
+                  DwgKitDxfWriteString(out, 100, "AcDbXrecord") &&
                   WriteXrecordItems(out, d.data) && WriteXdata(source, out, c.xdata)))
                 return false;
             DwgKitSetError(0);

@@ -371,3 +371,60 @@ TEST_F(DwgKitTest, PlaceholderObjectsKeepTheirOwnerInR14Dxf)
     ASSERT_NE(dictionary, std::string::npos) << owner;
     EXPECT_NE(text.find("Normal\n350\n" + handle + "\n", dictionary), std::string::npos);
 }
+
+// A proxy entity read from a DWG keeps its data bits as they came, line breaks, NULs and all: an R14
+// DXF carries them as binary chunks that we and ezdxf read back, and that come back byte for byte.
+TEST_F(DwgKitTest, DwgProxyDataGoesIntoR14DxfAsBinaryChunks)
+{
+    DrawingPtr d(DwgKitNewDrawing(nullptr));
+    ASSERT_NE(d, nullptr);
+    std::vector<uint8_t> bits;
+    for (int i = 0; i < 300; ++i)
+        bits.push_back(static_cast<uint8_t>(i * 7 + (i % 3 == 0 ? 10 : 13)));
+    bits[5] = '\n';
+    bits[6] = 0;
+    const std::vector<uint8_t> graphics = {8, 0, 0, 0, 0, 0, 0, 0, '\r', '\n', 0, 0xFF};
+    {
+        DwgKitEntityRecord c;
+        DwgKitEntityData data;
+        c.type = kDwgKitProxyEntity;
+        DwgKitEntityDefaults(d.get(), &c, &data);
+        data.proxy.proxyClassId = kDwgKitProxyEntity;
+        data.proxy.dataBits = static_cast<int32_t>(bits.size() * 8 - 3);
+        data.proxy.stream = DwgKitBlobNew();
+        data.proxy.stream->bytes = bits;
+        data.proxy.graphics = DwgKitBlobNew();
+        data.proxy.graphics->bytes = graphics;
+        DwgKitNextHandle(d.get(), &c.handle);
+        ASSERT_EQ(DwgKitAddEntity(d.get(), d->modelSpace, &c, &data), 1) << DwgKitLastError();
+    }
+    const std::string out = Path("proxy_r14.dxf");
+    ASSERT_EQ(DwgKitSaveDrawing(d.get(), out.c_str(), kDwgKitAsciiDxf, kDwgKitAC1014, 0, 6, 1, 1), 1)
+        << DwgKitLastError();
+    DrawingPtr back(DwgKitLoadDrawing(out.c_str(), 1));
+    ASSERT_NE(back, nullptr) << DwgKitLastError() << " " << DwgKitErrorText(DwgKitLastError());
+    ASSERT_EQ(DwgKitListCount(back->modelSpace), 1u);
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    DwgKitEntityRewind(back->modelSpace);
+    ASSERT_EQ(DwgKitEntityNext(back->modelSpace, &c, &data), 1);
+    ASSERT_NE(data.proxy.stream, nullptr);
+    EXPECT_EQ(data.proxy.stream->bytes, bits);
+    EXPECT_EQ(data.proxy.dataBits, static_cast<int32_t>(bits.size() * 8 - 3));
+    ASSERT_NE(data.proxy.graphics, nullptr);
+    EXPECT_EQ(data.proxy.graphics->bytes, graphics);
+    // Written again, the same chunks.
+    const std::string again = Path("proxy_again.dxf");
+    ASSERT_EQ(DwgKitSaveDrawing(back.get(), again.c_str(), kDwgKitAsciiDxf, kDwgKitAC1014, 0, 6, 1, 1), 1);
+    const auto chunks = [](const std::string& text) {
+        const size_t from = text.find("AcDbProxyEntity");
+        return text.substr(from, text.find("\n 94\n", from) - from);
+    };
+    EXPECT_EQ(chunks(ReadFileText(again)), chunks(ReadFileText(out)));
+
+    if (!EzdxfAvailable())
+        GTEST_SKIP() << "ezdxf is not installed";
+    std::vector<std::string> fixes;
+    EXPECT_EQ(RunEzdxfScript("fixes " + out, &fixes), 0);
+    EXPECT_TRUE(fixes.empty()) << fixes.front();
+}

@@ -8,12 +8,14 @@
 #include "formats/dwg/DxfFrontEnd.h"
 #include "formats/dwg/DxfTransferMark.h"
 #include "formats/dwg/DxfUnits.h"
+#include "foundation/LogFile.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 #include "objects/DrawingPalette.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -97,6 +99,20 @@ int ExportObjects(DwgKitDrawing* drawing, CDocInfo& doc, double scale)
     return written;
 }
 
+// What the toolkit said when a save failed: its critical error, else its error number and text.
+std::string SaveFailureReason()
+{
+    std::string fatal = DxfFatalMessage();
+    if (!fatal.empty())
+        return fatal;
+    const int16_t error = DwgKitLastError();
+    if (error == 0)
+        return std::string();
+    char text[160];
+    std::snprintf(text, sizeof text, "aderror is %d: %s", error, DwgKitErrorText(error));
+    return text;
+}
+
 } // namespace
 
 std::string DxfLayerName(const CString& name)
@@ -173,10 +189,12 @@ DxfExportReport WriteDxfDwgFile(const char* path, CDocInfo& doc, bool dxf, IDxfC
         services.PostToMainFrame(kMsgDocumentChanged, 0, reinterpret_cast<LPARAM>(&doc), 0.0);
         return report;
     }
-    const std::string fatal = DxfFatalMessage();
+    const std::string reason = SaveFailureReason();
     CString text;
     text.Format("The file %s could not be written; any file of that name is left as it was.%s%s", path,
-                fatal.empty() ? "" : "\n", fatal.c_str());
+                reason.empty() ? "" : "\n", reason.c_str());
+    LogPrintfLevel(LogError, "%s export of %s failed: %s", dxf ? "DXF" : "DWG", path,
+                   reason.empty() ? "no reason given" : reason.c_str());
     services.MessageBox(text, MB_OK | MB_ICONEXCLAMATION, 0);
     return report;
 }

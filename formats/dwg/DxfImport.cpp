@@ -4,6 +4,8 @@
 #include "dwgkit/core/DwgKitContext.h"
 #include "dwgkit/core/DwgKitDrawing.h"
 #include "dwgkit/core/DwgKitUtil.h"
+#include "dwgkit/dxf/DxfProxyStream.h"
+#include "dwgkit/dxf/DxfTypeNames.h"
 #include "formats/dwg/DxfChoices.h"
 #include "formats/dwg/DxfFrontEnd.h"
 #include "formats/dwg/DxfTransferMark.h"
@@ -16,6 +18,7 @@
 #include "objects/tools/WZToolSet.h"
 #include "objects/tools/WZZoomTool.h"
 #include "objects/DrawingPalette.h"
+#include "scenery/text/WZText.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
@@ -23,7 +26,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <string>
 
 namespace qvx {
 
@@ -49,18 +54,22 @@ bool IsNullHandle(const BYTE handle[8])
     return true;
 }
 
-// The colour of a colour number; false for numbers outside 0..256.
-bool EntityColour(int16_t number, const WZLayer& layer, COLORREF& colour)
+// The colour of a resolved colour number; false for numbers outside 1..255.
+bool EntityColour(int16_t number, COLORREF& colour)
 {
-    if (number == kColourByBlock)
-        colour = 0;
-    else if (number == kColourByLayer)
-        colour = layer.mColor;
-    else if (number >= 1 && number <= 255)
-        colour = DrawingPaletteColour(number);
-    else
+    if (number < 1 || number > 255)
         return false;
+    colour = DrawingPaletteColour(number);
     return true;
+}
+
+// A text's insertion point lies on its baseline; the plan text is placed by its top, one height
+// above, turned with the text.
+WZVector3 TextTop(const DwgKitTextData& text, double scale)
+{
+    const double up = text.rotation + M_PI / 2.0;
+    return WZVector3(scale * text.insertion.x + scale * text.height * std::cos(up),
+                     scale * text.insertion.y + scale * text.height * std::sin(up), scale * text.insertion.z);
 }
 
 bool IsFinite(const DwgKitPoint3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
@@ -86,6 +95,8 @@ bool HasFiniteFields(int16_t type, const DwgKitEntityData& data)
     }
     case kDwgKitVertex:
         return IsFinite(data.vertex.location);
+    case kDwgKitText:
+        return IsFinite(data.text.insertion) && std::isfinite(data.text.height) && std::isfinite(data.text.rotation);
     default:
         return true;
     }
@@ -161,6 +172,7 @@ void DxfImportRun::ImportLayers(DwgKitDrawing* drawing)
     while (DwgKitLayerNext(drawing, &record)) {
         if (record.erased != 0)
             continue;
+        mLayerColours[record.handle.Value()] = static_cast<int16_t>(std::abs(static_cast<int>(record.colour)));
         bool known = false;
         for (POSITION pos = mDoc.mLayers.GetHeadPosition(); pos != nullptr && !known;) {
             auto* layer = static_cast<WZLayer*>(mDoc.mLayers.GetNext(pos));
@@ -247,12 +259,14 @@ void DxfImportRun::ConvertDxfEntity(DwgKitDrawing* drawing, const DwgKitEntityRe
 {
     WZLayer* layer = LayerOfHandle(common.layer.b);
     COLORREF colour = 0;
-    if (layer == nullptr || !EntityColour(common.colour, *layer, colour) || !HasFiniteFields(common.type, data)) {
+    const int16_t number = ResolvedColourNumber(common.colour, common.layer);
+    if (layer == nullptr || !EntityColour(number, colour) || !HasFiniteFields(common.type, data)) {
         ++mReport.skipped;
+        ++mReport.refused;
         return;
     }
     mDoc.SetCurrentLayer(layer);
-    const COLORREF fill = common.colour == kColourWhiteFill ? RGB(255, 255, 255) : colour;
+    const COLORREF fill = number == kColourWhiteFill ? RGB(255, 255, 255) : colour;
     switch (common.type) {
     case kDwgKitLine:
     case kDwgKit3dLine:
@@ -290,6 +304,9 @@ void DxfImportRun::ConvertDxfEntity(DwgKitDrawing* drawing, const DwgKitEntityRe
     case kDwgKitSeqend:
         FinishPolyline();
         return;
+    case kDwgKitText:
+        AddText(data, layer, colour);
+        return;
     default:
         break;
     }
@@ -297,7 +314,51 @@ void DxfImportRun::ConvertDxfEntity(DwgKitDrawing* drawing, const DwgKitEntityRe
         MakeDxfPolygon(data.lwpolyline, layer, colour);
         return;
     }
+    NoteNotConverted(drawing, common, data);
+}
+
+int16_t DxfImportRun::ResolvedColourNumber(int16_t number, const DwgKitHandle& layer) const
+{
+    if (number == kColourByBlock)
+        return kColourWhiteFill;
+    if (number != kColourByLayer)
+        return number;
+    const auto found = mLayerColours.find(layer.Value());
+    return found != mLayerColours.end() ? found->second : kColourWhiteFill;
+}
+
+void DxfImportRun::AddText(const DwgKitEntityData& data, WZLayer* layer, COLORREF colour)
+{
+    auto* text = new WZText(&mDoc);
+    text->mSingleLine = true;
+    text->SetText(data.textValue);
+    text->mStart = TextTop(data.text, mScale);
+    text->SetAngle(data.text.rotation);
+    text->SetSize(static_cast<float>(mScale * data.text.height));
+    AddToDocument(text, layer, colour, false);
+}
+
+void DxfImportRun::NoteNotConverted(DwgKitDrawing* drawing, const DwgKitEntityRecord& common,
+                                    const DwgKitEntityData& data)
+{
     ++mReport.skipped;
+    const int16_t type = common.type;
+    // A viewport is a view of paper space, not a part of the drawing.
+    if (type == kDwgKitViewport)
+        return;
+    const char* name = "";
+    if (type >= 0 && type < static_cast<int16_t>(std::size(kDwgKitDxfTypeNames)))
+        name = kDwgKitDxfTypeNames[type];
+    else if (type == DwgKitHatchTypeCode(drawing))
+        name = "HATCH";
+    else if (type == DwgKitImageTypeCode(drawing))
+        name = "IMAGE";
+    else if (type == DwgKitOle2FrameTypeCode(drawing))
+        name = "OLE2FRAME";
+    else if (const DwgKitClassRecord* cls = DwgKitFindClassByNumber(
+                 drawing, type == kDwgKitProxyEntity ? DwgKitProxyStreamClass(data.proxy.stream) : type))
+        name = cls->dxfName;
+    ++mReport.notConverted[*name != '\0' ? name : "entity of type " + std::to_string(type)];
 }
 
 void DxfImportRun::FinishPolyline()
@@ -408,12 +469,33 @@ DxfImportReport LoadAndConvert(const char* path, CDocInfo& doc, IDxfChoices& cho
     choices.ChooseTrackLayers(doc);
     std::unique_ptr<IProgress> progress = doc.Services().StartProgress("Importing...");
     run.ConvertEntities(drawing.get(), *progress);
+    progress.reset();
     report = run.Report();
     report.loaded = true;
+    const std::string leftOut = DxfLeftOutText(report);
+    if (!leftOut.empty()) {
+        LogPrintfLevel(LogWarning, "DXF/DWG import of %s left out: %s", path, leftOut.c_str());
+        doc.Services().MessageBox(
+            (std::string("Parts of ") + path + " were not imported:\n" + leftOut).c_str(), MB_OK | MB_ICONINFORMATION, 0);
+    }
     return report;
 }
 
 } // namespace
+
+std::string DxfLeftOutText(const DxfImportReport& report)
+{
+    std::string text;
+    for (const auto& [name, count] : report.notConverted)
+        text += (text.empty() ? "" : ", ") + std::to_string(count) + " " + name;
+    if (!text.empty())
+        text = "entities of kinds not converted: " + text + ".";
+    if (report.refused > 0)
+        text += std::string(text.empty() ? "" : "\n") + std::to_string(report.refused) +
+                " entities on no layer of the drawing, with a colour number out of range or with coordinates "
+                "that are not numbers.";
+    return text;
+}
 
 DxfImportReport ImportDxfDwgFile(const char* path, CDocInfo& doc, IDxfChoices& choices)
 {

@@ -1,10 +1,15 @@
 #pragma once
 // DWG/DXF import: the lines, points, circles, arcs, solids, 3D faces and polylines of a drawing's
 // model and paper space become drawing objects of the document, on layers named after the drawing's.
-// Blocks, inserts, dimensions, splines and the other kinds give nothing.
+// Blocks, inserts, dimensions, splines and the other kinds give nothing; the import tells how many of
+// each kind it left out.
 
 #include "platform/core/Afx.h"
 
+#include <cstdint>
+
+#include <map>
+#include <string>
 #include <vector>
 
 class CDocInfo;
@@ -15,6 +20,7 @@ struct DwgKitDrawing;
 struct DwgKitEntityRecord;
 struct DwgKitEntityData;
 struct DwgKitLwPolylineData;
+struct DwgKitHandle;
 
 namespace qvx {
 
@@ -29,7 +35,14 @@ struct DxfImportReport {
     int objects = 0;
     // Entities that gave no object: kinds not converted, unknown layers, colour numbers out of range.
     int skipped = 0;
+    // Of those, the kinds not converted by their record name (INSERT, DIMENSION ...) and how many.
+    std::map<std::string, int> notConverted;
+    // Of those, entities refused for their layer, colour number or coordinates.
+    int refused = 0;
 };
+
+// What an import left out, one line per cause; empty when it converted everything.
+std::string DxfLeftOutText(const DxfImportReport& report);
 
 // One import into one document at one scale; what it holds (the open polylines) lives and dies with it.
 class DxfImportRun {
@@ -66,10 +79,16 @@ private:
     WZLayer* LayerOfHandle(const BYTE handle[8]) const;
     void AddToDocument(WZObject* object, WZLayer* layer, COLORREF colour, bool maybeTrack);
     void FinishPolyline();
+    // The colour number an entity stands for: BYLAYER its drawing layer's, BYBLOCK (outside any block) 7.
+    int16_t ResolvedColourNumber(int16_t number, const DwgKitHandle& layer) const;
+    void AddText(const DwgKitEntityData& data, WZLayer* layer, COLORREF colour);
+    void NoteNotConverted(DwgKitDrawing* drawing, const DwgKitEntityRecord& common, const DwgKitEntityData& data);
 
     CDocInfo& mDoc;
     double mScale;
     std::vector<OpenPolyline> mOpenPolylines;
+    // The colour number of each drawing layer, by its handle.
+    std::map<uint64_t, int16_t> mLayerColours;
     DxfImportReport mReport;
 };
 

@@ -2,6 +2,7 @@
 
 #include "codecs/ModelFile.h"
 #include "document/CDocInfo.h"
+#include "foundation/LogFile.h"
 #include "foundation/TextHelpers.h"
 #include "platform/core/MessageBox.h"
 #include "terrain/mesh/MeshPools.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace qvx {
 
@@ -95,9 +97,26 @@ WZMesh* BuildRibbon(CDocInfo& doc, const std::vector<WZColorVertex>& vertices)
     return mesh;
 }
 
+// The refused lines by number, the first few of many.
+std::string RefusalText(const std::vector<int>& refused)
+{
+    if (refused.empty())
+        return std::string();
+    constexpr std::size_t kListed = 10;
+    std::string text = refused.size() == 1 ? "\nA track point whose position is not a finite number was refused, on line "
+                                           : "\n" + std::to_string(refused.size()) +
+                                                 " track points whose position is not a finite number were refused, on lines ";
+    for (std::size_t i = 0; i < std::min(refused.size(), kListed); ++i)
+        text += (i > 0 ? ", " : "") + std::to_string(refused[i]);
+    if (refused.size() > kListed)
+        text += " and more";
+    return text + ".";
+}
+
 } // namespace
 
-std::vector<GpsTrackPoint> ReadGpsTrack(std::string_view text, const GpsSettings& settings, double modelScale)
+std::vector<GpsTrackPoint> ReadGpsTrack(std::string_view text, const GpsSettings& settings, double modelScale,
+                                        std::vector<int>* refusedLines)
 {
     std::vector<GpsTrackPoint> points;
     if (!(modelScale > 0.0))
@@ -106,7 +125,9 @@ std::vector<GpsTrackPoint> ReadGpsTrack(std::string_view text, const GpsSettings
     fields.SetDelimiter(settings.tabs ? '\t' : ',');
     double previousHeight = -5555.5;
     std::size_t pos = 0;
+    int lineNumber = 0;
     while (pos < text.size()) {
+        ++lineNumber;
         std::size_t end = text.find('\n', pos);
         if (end == std::string_view::npos)
             end = text.size();
@@ -131,6 +152,11 @@ std::vector<GpsTrackPoint> ReadGpsTrack(std::string_view text, const GpsSettings
         GpsTrackPoint point;
         point.position = WZVector3(geo.longitude * kDegreeUnits / modelScale, geo.latitude * kDegreeUnits / modelScale,
                                    height);
+        if (!std::isfinite(point.position.x) || !std::isfinite(point.position.y) || !std::isfinite(point.position.z)) {
+            if (refusedLines != nullptr)
+                refusedLines->push_back(lineNumber);
+            continue;
+        }
         // The first point starts the track; each further one must lie apart from the one before.
         double d = 0.0;
         if (!points.empty()) {
@@ -156,9 +182,22 @@ bool ImportGpsTrack(CDocInfo& doc, const std::string& path, const GpsSettings& s
         doc.Services().MessageBox("Unable to open file", MB_OK | MB_ICONERROR, 0);
         return false;
     }
-    const std::vector<GpsTrackPoint> points = ReadGpsTrack(text, settings, doc.mModelScale);
-    if (points.size() < 2)
+    std::vector<int> refused;
+    const std::vector<GpsTrackPoint> points = ReadGpsTrack(text, settings, doc.mModelScale, &refused);
+    const std::string refusal = RefusalText(refused);
+    if (points.size() < 2) {
+        const std::string text = "The file " + path +
+                                 " holds no GPS track this import reads: it reads text exports whose track lines "
+                                 "begin with \"Trackpoint\", with the fields separated as chosen." + refusal;
+        LogPrintfLevel(LogWarning, "GPS import: %s", text.c_str());
+        doc.Services().MessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION, 0);
         return false;
+    }
+    if (!refusal.empty()) {
+        LogPrintfLevel(LogWarning, "GPS import of %s:%s", path.c_str(), refusal.c_str());
+        doc.Services().MessageBox(("The track of " + path + " was imported without some points." + refusal).c_str(),
+                                  MB_OK | MB_ICONINFORMATION, 0);
+    }
     int top = 0;
     for (const GpsTrackPoint& p : points)
         top = std::max(top, p.speed);

@@ -25,11 +25,14 @@ struct GpsTrackPoint {
 };
 
 // The track points of the text: lines whose first field is "Trackpoint" with a position that parses;
-// a point nearer than 0.001 in plan to the previous one is dropped.
-std::vector<GpsTrackPoint> ReadGpsTrack(std::string_view text, const GpsSettings& settings, double modelScale);
+// a point nearer than 0.001 in plan to the previous one is dropped. A track point whose position is
+// not a finite number (nan, inf, 1e999) is refused: its 1-based line number goes to refusedLines.
+std::vector<GpsTrackPoint> ReadGpsTrack(std::string_view text, const GpsSettings& settings, double modelScale,
+                                        std::vector<int>* refusedLines = nullptr);
 
-// Adds the polyline and the ribbon as two undo steps; false (after telling the user when the file
-// cannot be read) when the file gives fewer than two points.
+// Adds the polyline and the ribbon as two undo steps; false when the file gives fewer than two points.
+// The user is told when the file cannot be opened, when it holds no track this import reads (a GPX
+// file, say), and which lines were refused.
 bool ImportGpsTrack(CDocInfo& doc, const std::string& path, const GpsSettings& settings);
 
 } // namespace qvx

@@ -5,6 +5,7 @@
 
 #include "formats/dwg/DxfChoices.h"
 #include "formats/dwg/DxfExport.h"
+#include "foundation/LogFile.h"
 #include "objects/WZMath.h"
 #include "scenery/text/WZText.h"
 #include "scenery/plant/WZRuleFractal.h"
@@ -15,6 +16,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -22,6 +25,12 @@ using qvx::test::DxfDocTest;
 using qvx::test::kMillimetres;
 using qvx::test::SketchPtr;
 
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class DxfExportTest : public DxfDocTest {
 protected:
@@ -306,6 +315,36 @@ TEST_F(DxfExportTest, TextsAreTextEntitiesOnTheirBaseline)
                                               "TEXT Labels 3 Depot 3050 1000 100 50 90"}));
 }
 
+// The export's records are shared from object to object: a text after a line must still get the
+// drawing's text style, or the DWG writer cannot place it and the whole export fails.
+TEST_F(DxfExportTest, ATextAfterALineGoesIntoTheDwg)
+{
+    WZLayer* labels = AddLayer("Labels", RGB(0, 0, 255));
+    AddLine(labels, {0, 0, 0}, {1, 0, 0});
+    auto* text = new WZText(doc.get());
+    text->SetLayer(labels, FALSE);
+    text->SetText("Depot");
+    text->SetSize(0.05);
+    text->mStart = WZVector3(1.0, 2.0, 0.0);
+    doc->AssignObjectNumber(text, TRUE, nullptr);
+    doc->AddObject(text, TRUE, FALSE);
+    qvx::FixedDxfChoices millimetres(kMillimetres);
+    const std::string dwg = folder.File("labels.dwg");
+    ASSERT_TRUE(qvx::WriteDxfDwgFile(dwg.c_str(), *doc, false, millimetres).saved) << DwgKitErrorText(DwgKitLastError());
+    EXPECT_TRUE(boxes.empty());
+
+    DwgKitInstallDwgReader();
+    SketchPtr read(DwgKitLoadDrawing(dwg.c_str(), 1));
+    ASSERT_NE(read, nullptr);
+    std::vector<std::string> seen;
+    DwgKitEntityRecord common;
+    DwgKitEntityData data;
+    DwgKitEntityRewind(read->modelSpace);
+    while (DwgKitEntityNext(read->modelSpace, &common, &data))
+        seen.push_back(std::to_string(common.type) + (common.type == kDwgKitText ? std::string(" ") + data.textValue : ""));
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "7 Depot"}));
+}
+
 TEST_F(DxfExportTest, LibreDwgReadsTheDwgBack)
 {
     const std::string helper = std::string(QVX_LIBREDWG_HELPER) + "/read_dwg.mjs";
@@ -325,14 +364,19 @@ TEST_F(DxfExportTest, LibreDwgReadsTheDwgBack)
     EXPECT_EQ(seen, expected);
 }
 
-TEST_F(DxfExportTest, FailedSaveSaysSo)
+TEST_F(DxfExportTest, FailedSaveSaysWhyInTheMessageAndTheLog)
 {
+    setenv("XDG_DOCUMENTS_DIR", folder.Path().c_str(), 1);
+    auto log = std::make_unique<CLogFile>("qvx", true);
     AddLine(AddLayer("Base"), {0, 0, 0}, {1, 0, 0});
     qvx::FixedDxfChoices millimetres(kMillimetres);
     const std::string path = folder.File("missing/plan.dxf");
     EXPECT_FALSE(qvx::WriteDxfDwgFile(path.c_str(), *doc, true, millimetres).saved);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("could not be written"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("aderror is"), std::string::npos) << "the toolkit's reason: " << boxes[0];
+    const std::string logged = ReadWhole(log->GetPath());
+    EXPECT_NE(logged.find("DXF export of " + path + " failed: aderror is"), std::string::npos) << logged;
     qvx::FixedDxfChoices cancel(std::nullopt);
     EXPECT_TRUE(qvx::WriteDxfDwgFile(path.c_str(), *doc, true, cancel).cancelled);
 }

@@ -11,9 +11,12 @@
 #include "objects/DrawingPalette.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
+#include "scenery/text/WZText.h"
 #include "track/polygon/WZPolygon.h"
 
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <filesystem>
 #include <fstream>
 
@@ -77,7 +80,7 @@ TEST_F(DxfImportTest, LayersMatchByNameAndEmptyImportedOnesGo)
     const std::vector<WZObject*> objects = Objects();
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(objects[0]->GetLayer(), track);
-    EXPECT_EQ(objects[0]->GetColor(), track->mColor);
+    EXPECT_EQ(objects[0]->GetColor(), qvx::DrawingPaletteColour(3)) << "BYLAYER: the drawing layer's colour";
     WZLayer* wallLayer = doc->FindLayerByName("Walls");
     ASSERT_NE(wallLayer, nullptr);
     EXPECT_EQ(objects[1]->GetLayer(), wallLayer);
@@ -107,16 +110,42 @@ TEST_F(DxfImportTest, ShapesBecomeTheirObjects)
     });
     s.Add(kDwgKitArc, layer, 256, [](DwgKitEntityData& d) { d.arc = {{100, 0, 0}, 50, 0.0, M_PI_2}; });
     s.Add(kDwgKitPoint, layer, 256, [](DwgKitEntityData& d) { d.point.position = {1, 2, 3}; });
-    // Nothing of these: a colour number out of range, a line that is not a number, a text (inserts: the
-    // ezdxf drawing below).
+    // A text: placed by its top, one height above its baseline, turned with it.
+    for (const double rotation : {0.0, M_PI_2})
+        s.Add(kDwgKitText, layer, 0, [&](DwgKitEntityData& d) {
+            d.text.insertion = {10, 20, 5};
+            d.text.height = 2;
+            d.text.rotation = rotation;
+            std::snprintf(d.textValue, sizeof d.textValue, "HELLO DXF");
+        });
+    // Nothing of these: a colour number out of range, a line that is not a number, a shape; they are
+    // told after the import.
     s.Line(layer, {0, 0, 0}, {1, 0, 0}, 300);
     s.Line(layer, {std::nan(""), 0, 0}, {1, 0, 0});
-    s.Add(kDwgKitText, layer, 256, [](DwgKitEntityData& d) { d.text.height = 2; });
+    s.Add(kDwgKitShape, layer, 256, [](DwgKitEntityData& d) { d.shape.shapeNumber = 1; });
 
     const qvx::DxfImportReport report = Import(s.Get(), 0.001);
 
-    EXPECT_EQ(report.objects, 6);
+    EXPECT_EQ(report.objects, 8);
     EXPECT_EQ(report.skipped, 3);
+    EXPECT_EQ(report.refused, 2);
+    EXPECT_EQ(report.notConverted, (std::map<std::string, int>{{"SHAPE", 1}}));
+    EXPECT_EQ(qvx::DxfLeftOutText(report),
+              "entities of kinds not converted: 1 SHAPE.\n2 entities on no layer of the drawing, with a colour number "
+              "out of range or with coordinates that are not numbers.");
+    const std::vector<WZText*> texts = OfClass<WZText>();
+    ASSERT_EQ(texts.size(), 2u);
+    const WZVector3 tops[] = {{0.010, 0.022, 0.005}, {0.008, 0.020, 0.005}};
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(texts[i]->GetText(), "HELLO DXF");
+        EXPECT_NEAR(texts[i]->mStart.x, tops[i].x, 1e-12);
+        EXPECT_NEAR(texts[i]->mStart.y, tops[i].y, 1e-12);
+        EXPECT_NEAR(texts[i]->mStart.z, tops[i].z, 1e-12);
+        EXPECT_NEAR(texts[i]->GetSize(), 0.002, 1e-9);
+        EXPECT_NEAR(texts[i]->GetAngle(), i == 0 ? 0.0 : M_PI_2, 1e-12);
+        EXPECT_EQ(texts[i]->GetColor(), qvx::DrawingPaletteColour(7)) << "BYBLOCK outside a block draws as 7";
+    }
     const std::vector<WZPolygon*> polygons = OfClass<WZPolygon>();
     ASSERT_EQ(polygons.size(), 4u);
     // The solid: its fourth corner repeats the third.
@@ -130,6 +159,7 @@ TEST_F(DxfImportTest, ShapesBecomeTheirObjects)
     EXPECT_EQ(polygons[2]->GetVertexCount(), 4);
     EXPECT_TRUE(polygons[2]->IsOpen() && polygons[2]->IsPlain());
     EXPECT_TRUE(WZVector3::Coincide(*polygons[2]->GetVertexAt(3), WZVector3(0, 0, 0)));
+    EXPECT_EQ(polygons[2]->GetColor(), qvx::DrawingPaletteColour(1)) << "BYLAYER on a layer of colour 1";
     // The closed LWPOLYLINE: a Polygon of its three vertices.
     EXPECT_EQ(polygons[3]->GetVertexCount(), 3);
     EXPECT_TRUE(!polygons[3]->IsOpen() && polygons[3]->IsPlain());
@@ -241,6 +271,8 @@ TEST_F(DxfImportTest, EzdxfDrawingOfLaterVersionImports)
         "msp.add_line((0, 0), (100, 0), dxfattribs={\"layer\": \"Track\"})\n"
         "msp.add_lwpolyline([(0, 0), (10, 0), (10, 10)], close=True, dxfattribs={\"layer\": \"Track\"})\n"
         "msp.add_circle((5, 5), 2, dxfattribs={\"color\": 1})\n"
+        "msp.add_arc((20, 0), 5, 0, 90, dxfattribs={\"layer\": \"Track\"})\n"
+        "msp.add_text(\"HELLO DXF\", height=2.5, dxfattribs={\"insert\": (10, 20), \"layer\": \"Track\"})\n"
         "b = doc.blocks.new(\"B\")\n"
         "b.add_line((0, 0), (1, 1))\n"
         "msp.add_blockref(\"B\", (3, 3))\n"
@@ -250,13 +282,24 @@ TEST_F(DxfImportTest, EzdxfDrawingOfLaterVersionImports)
     WZLayer* track = AddLayer("TRACK");
     qvx::FixedDxfChoices choices(kMillimetres);
     const qvx::DxfImportReport report = qvx::ImportDxfDwgFile(path.c_str(), *doc, choices);
-    ASSERT_TRUE(report.loaded) << (boxes.empty() ? "" : boxes.front());
-    // The block's line and its insert give nothing.
-    ASSERT_EQ(Objects().size(), 3u);
-    EXPECT_EQ(Objects()[0]->GetLayer(), track);
-    EXPECT_EQ(Objects()[1]->GetLayer(), track);
+    ASSERT_TRUE(report.loaded);
+    // The block's line and its insert give nothing, and the user is told so.
+    ASSERT_EQ(Objects().size(), 5u);
+    for (int i : {0, 1, 3, 4}) {
+        EXPECT_EQ(Objects()[i]->GetLayer(), track) << i;
+        EXPECT_EQ(Objects()[i]->GetColor(), qvx::DrawingPaletteColour(3)) << i << ": BYLAYER, the layer's green";
+    }
     EXPECT_EQ(dynamic_cast<WZPolygon*>(Objects()[1])->GetVertexCount(), 3);
     EXPECT_EQ(Objects()[2]->GetColor(), qvx::DrawingPaletteColour(1));
+    const auto* text = dynamic_cast<WZText*>(Objects()[4]);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), "HELLO DXF");
+    EXPECT_NEAR(text->mStart.x, 0.010, 1e-12);
+    EXPECT_NEAR(text->mStart.y, 0.0225, 1e-12);
+    EXPECT_EQ(report.notConverted, (std::map<std::string, int>{{"INSERT", 1}}));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("were not imported:\nentities of kinds not converted: 1 INSERT."), std::string::npos)
+        << boxes[0];
 }
 
 TEST_F(DxfImportTest, UnreadableFilesAreReportedAndTheProgramGoesOn)

@@ -12,9 +12,8 @@
 int WZText::ExportToDwg(void* context, void* record, void* entity, void* common, double scale)
 {
     qvx::DwgEntity e;
-    if (!e.Begin(context, record, entity, common))
+    if (!e.Begin(context, record, entity, common, kDwgKitText))
         return 0;
-    e.head->type = kDwgKitText;
     const double size = GetSize();
     DwgKitTextData& text = e.data->text;
     text.insertion = DwgKitPoint3{(mStart.x + std::sin(mAngle) * size) * scale,

@@ -269,15 +269,13 @@ int WZCircle::ExportEntity(void* context, void* record, void* entity, void* comm
                            bool fullCircle) const
 {
     qvx::DwgEntity e;
-    if (!e.Begin(context, record, entity, common))
+    if (!e.Begin(context, record, entity, common, fullCircle ? kDwgKitCircle : kDwgKitArc))
         return 0;
     const DwgKitPoint3 centre{mArcCenter.x * scale, mArcCenter.y * scale, mArcCenter.z * scale};
     if (fullCircle) {
-        e.head->type = kDwgKitCircle;
         e.data->circle.centre = centre;
         e.data->circle.radius = mArcRadius * scale;
     } else {
-        e.head->type = kDwgKitArc;
         e.data->arc.centre = centre;
         e.data->arc.radius = mArcRadius * scale;
         e.data->arc.startAngle = mStartAngle;

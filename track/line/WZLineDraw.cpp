@@ -420,8 +420,8 @@ int WZLine::ExportToDwg(void* drawing, void* record, void* entity, void* common,
     auto* data = static_cast<DwgKitEntityData*>(common);
     if (d == nullptr || list == nullptr || e == nullptr || data == nullptr)
         return 0;
+    e->type = kDwgKitLine;
     DwgKitEntityDefaults(d, e, data);
-    e->type = 1;
     data->line.start = DwgKitPoint3{mStart.x * scale, mStart.y * scale, mStart.z * scale};
     data->line.end = DwgKitPoint3{mEnd.x * scale, mEnd.y * scale, mEnd.z * scale};
     e->colour = static_cast<int16_t>(NearestPaletteIndex(mColor, qvx::DrawingPalette()));

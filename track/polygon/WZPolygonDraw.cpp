@@ -607,8 +607,8 @@ int WZPolygon::WriteDwgFace(const WZVector3& a, const WZVector3& b, const WZVect
     auto* data = static_cast<DwgKitEntityData*>(common);
     if (d == nullptr || list == nullptr || e == nullptr || data == nullptr)
         return 0;
-    DwgKitEntityDefaults(d, e, data);
     e->type = kDwgKit3dFace;
+    DwgKitEntityDefaults(d, e, data);
     const WZVector3 corners[4] = {a, b, c, a};
     for (int i = 0; i < 4; ++i)
         data->face.corner[i] = DwgKitPoint3{corners[i].x * scale, corners[i].y * scale, corners[i].z * scale};
@@ -642,8 +642,8 @@ int WZPolygon::ExportToDwg(void* drawing, void* record, void* entity, void* comm
     if (mLayer != nullptr)
         std::memcpy(layer.b, mLayer->mDwgHandle, sizeof(layer.b));
     const auto add = [&](int16_t type, const WZVector3* at) {
-        DwgKitEntityDefaults(d, e, data);
         e->type = type;
+        DwgKitEntityDefaults(d, e, data);
         if (at != nullptr)
             data->vertex.location = DwgKitPoint3{at->x * scale, at->y * scale, at->z * scale};
         if (type == kDwgKitSeqend)

@@ -52,6 +52,28 @@ TEST(GpsImport, PositionsScaleAndSpeeds)
     EXPECT_TRUE(qvx::ReadGpsTrack(Point("N1 0 E1 0", "0", std::string(3000, '1').c_str()), {}, 1.0).empty());
 }
 
+// A position that is not a finite number places no point: the line is refused by its number.
+TEST(GpsImport, PositionsThatAreNotNumbersAreRefusedByLine)
+{
+    const struct {
+        const char* position;
+        bool refused;
+    } cases[] = {
+        {"N47 30.010 E8 15.000", false}, {"S1 0 W1 nan", true},   {"N1 inf E1 0", true},
+        {"N1e999 0 E1 0", true},          {"Nnan 0 E1 0", true},    {"N1 0 E-inf 0", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        const std::string text = "Header\n" + Point("N47 30.000 E8 15.000", "100", "1") + Point(c.position, "100", "2");
+        std::vector<int> refused;
+        const auto points = qvx::ReadGpsTrack(text, {}, 87.0, &refused);
+        EXPECT_EQ(points.size(), c.refused ? 1u : 2u);
+        EXPECT_EQ(refused, c.refused ? std::vector<int>{3} : std::vector<int>{});
+        for (const auto& p : points)
+            EXPECT_TRUE(std::isfinite(p.position.x) && std::isfinite(p.position.y) && std::isfinite(p.position.z));
+    }
+}
+
 // A GPX file turned into the receiver's text form by gpsbabel, whose rows hold a temperature column
 // the reader does not expect before the leg speed: that column is taken out. Positions come out as
 // the degrees and minutes gpsbabel printed (three decimals of a minute).
@@ -134,6 +156,36 @@ TEST(GpsImport, TrackAndRibbonAreTwoUndoSteps)
     EXPECT_FALSE(qvx::ImportGpsTrack(info, folder.File("none.txt"), {}));
     ASSERT_EQ(services.boxes.size(), 1u);
     EXPECT_EQ(services.boxes[0], "Unable to open file");
+}
+
+// A file the import does not read (a GPX track, say) is told, and so are refused points; nothing is
+// added from a file without two usable points.
+TEST(GpsImport, AFileWithoutATrackOrWithRefusedPointsIsTold)
+{
+    qvx::test::TempFolder folder;
+    qvx::test::ToolServices services;
+    CQvxDoc doc;
+    doc.mDocInfo.SetServices(&services);
+    ASSERT_TRUE(doc.OnNewDocument());
+    CDocInfo& info = doc.mDocInfo;
+    info.mModelScale = 87.0;
+    const std::string gpx = folder.File("track.gpx");
+    std::ofstream(gpx) << "<?xml version=\"1.0\"?>\n<gpx><trk><trkseg><trkpt lat=\"47.5\" lon=\"8.25\"/>"
+                          "<trkpt lat=\"47.6\" lon=\"8.25\"/></trkseg></trk></gpx>\n";
+    EXPECT_FALSE(qvx::ImportGpsTrack(info, gpx, {}));
+    ASSERT_EQ(services.boxes.size(), 1u);
+    EXPECT_GE(services.boxes[0].Find("holds no GPS track this import reads"), 0) << services.boxes[0].GetString();
+    EXPECT_GE(services.boxes[0].Find(gpx.c_str()), 0) << services.boxes[0].GetString();
+    EXPECT_TRUE(info.mObjects.IsEmpty());
+
+    const std::string log = folder.File("log.txt");
+    std::ofstream(log) << Point("N47 30.000 E8 15.000", "100", "10") + Point("N47 30.010 E8 nan", "100", "20") +
+                              Point("N47 30.010 E8 15.010", "110", "30");
+    services.boxes.clear();
+    EXPECT_TRUE(qvx::ImportGpsTrack(info, log, {}));
+    ASSERT_EQ(services.boxes.size(), 1u);
+    EXPECT_GE(services.boxes[0].Find("refused, on line 2."), 0) << services.boxes[0].GetString();
+    EXPECT_EQ(info.mObjects.GetCount(), 2);
 }
 
 } // namespace
