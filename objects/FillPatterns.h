@@ -1,6 +1,6 @@
 #pragma once
-// The six pictures of the "Bitmap" fill style: 8 x 8 tiles, one bit a pixel, drawn in the fill colour
-// on white. The pattern index of an object with that style chooses one (others count as 0).
+// The six pictures of the "Bitmap" fill style: 8 x 8 tiles, one bit a pixel, drawn in one colour on
+// white. The pattern index of an object with that style chooses one (others count as 0).
 
 #include "platform/core/Afx.h"
 

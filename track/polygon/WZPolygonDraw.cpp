@@ -295,8 +295,9 @@ int WZPolygon::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
         else
             brush.CreateSolidBrush(fill);
         std::optional<qvx::FillBitmapColours> colours;
+        // A bitmap fill shows its picture as drawn, black on white, whatever the fill colour.
         if (mFillStyle == 3)
-            colours.emplace(*dc, fill);
+            colours.emplace(*dc, RGB(0, 0, 0));
         CBrush* oldBrush = dc->SelectObject(&brush);
         dc->Polygon(points.data(), drawn);
         dc->SelectObject(oldBrush);

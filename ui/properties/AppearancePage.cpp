@@ -369,7 +369,7 @@ void CWZObjectPropertyPage::OnPaint()
         fill.CreateHatchBrush(mFillPattern, mFillColour);
     } else if (mFillStyle == kFillBitmap) {
         qvx::CreateFillBitmapBrush(fill, mFillPattern);
-        colours.emplace(dc, mFillColour);
+        colours.emplace(dc, kBlack);
     } else {
         fill.CreateSolidBrush(mFillColour);
     }
