@@ -34,6 +34,37 @@ constexpr UINT kViewRecentUpdates = 34593;
 constexpr UINT kCustomWindowSize = 34917;
 constexpr UINT kViewTools = 34974;
 constexpr UINT kUserTools = 43043;
+constexpr UINT kWorkbookStyle = 34300;
+constexpr UINT kShortcuts = 34773;
+constexpr UINT kResetLayouts = 35099;
+constexpr UINT kPortrait = 34919;
+constexpr UINT kLandscape = 34920;
+// Tool defaults kept as preferences: the data bar's fixed end, what spacing and resizing keep in
+// place (left / bottom, centre, right / top), resizing as a group and in proportion, what the arrow
+// keys do in 3D, the layer pop-up's width and the direction solids are moved in when connected.
+constexpr UINT kFixedStart = 34327;
+constexpr UINT kFixedEnd = 34328;
+constexpr UINT kChangeDataValue = 34329;
+constexpr UINT kSpaceLeft = 34942;
+constexpr UINT kResizeLeft = 34946;
+constexpr UINT kResizeAsGroup = 34949;
+constexpr UINT kNonproportionalResizing = 34549;
+constexpr UINT kProportionalResizing = 34550;
+constexpr UINT kArrowsRotateCamera = 34999;
+constexpr UINT kWideLayerPopup = 34718;
+constexpr UINT kThinLayerPopup = 34719;
+constexpr UINT kConnectSameDirection = 34457;
+constexpr UINT kConnectOppositeDirection = 34458;
+constexpr UINT kConnectAutomatically = 34459;
+// The profiler's switches and its tracker's display.
+constexpr UINT kShowActivityMap = 35104;
+constexpr UINT kShowProfileTracker = 35178;
+constexpr UINT kShowMiniTracker = 35179;
+constexpr UINT kEnableProfiling = 35184;
+constexpr UINT kWriteProfileReport = 35189;
+constexpr UINT kProfileReportAtExit = 35190;
+constexpr UINT kTrackerDisplayedValue = 35041;
+constexpr UINT kTrackerStatistics = 35242;
 // The Tools menu's user tools, one command each.
 constexpr UINT kFirstUserTool = 43044;
 constexpr UINT kLastUserTool = 43052;

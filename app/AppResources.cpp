@@ -35,8 +35,11 @@ BEGIN
         MENUITEM "User Tool&bar", 35294
         MENUITEM "Dia&gnostic bar", 35295
         MENUITEM "&Reference Point List\tCtrl+Alt+R", 34256
+        MENUITEM "Workbook Style", 34300
         MENUITEM SEPARATOR
         MENUITEM "&Customize...", 34767
+        MENUITEM "Shortcuts...", 34773
+        MENUITEM "...Reset to original values", 35099
     END
     POPUP "&Tools"
     BEGIN
@@ -423,12 +426,35 @@ BEGIN
         MENUITEM "User Tool&bar", 35294
         MENUITEM "Dia&gnostic bar", 35295
         MENUITEM "&Lighting bar...\tCtrl+Alt+L", 34721
+        MENUITEM "Workbook Style", 34300
+        MENUITEM "Rotate/Move 3D Camera", 34999
         MENUITEM SEPARATOR
         MENUITEM "&Customize...", 34767
+        MENUITEM "Shortcuts...", 34773
+        MENUITEM "...Reset to original values", 35099
     END
     POPUP "&Window"
     BEGIN
         MENUITEM "&Cascade", 57650
+        POPUP "&Size"
+        BEGIN
+            MENUITEM "1600 x 1200", 34912
+            MENUITEM "1400 x 1050", 34915
+            MENUITEM "1280 x 1024", 34914
+            MENUITEM "1280 x 960", 34906
+            MENUITEM "1200 x 900", 35231
+            MENUITEM "1024 x 768", 34908
+            MENUITEM "800 x 600", 34909
+            MENUITEM "640 x 480", 34910
+            MENUITEM "480 x 360", 34913
+            MENUITEM "320 x 240", 34911
+            MENUITEM "240 x 180", 34937
+            MENUITEM "100 x 75", 34918
+            MENUITEM SEPARATOR
+            MENUITEM "&Portrait", 34919
+            MENUITEM "&Landscape", 34920
+            MENUITEM "&Custom...", 34917
+        END
         MENUITEM "&Tile", 57651
         MENUITEM SEPARATOR
         MENUITEM "&Full Screen\tCtrl+1", 34766
@@ -455,6 +481,31 @@ BEGIN
             MENUITEM "Se&t...", 34272
         END
         MENUITEM SEPARATOR
+        POPUP "&Fixed end for Object Data Window"
+        BEGIN
+            MENUITEM "&Start", 34327
+            MENUITEM "&End", 34328
+        END
+        POPUP "&Space based on"
+        BEGIN
+            MENUITEM "&Left / Bottom", 34942
+            MENUITEM "&Center", 34943
+            MENUITEM "&Right / Top", 34944
+        END
+        POPUP "Resi&ze based on"
+        BEGIN
+            MENUITEM "&Left / Bottom", 34946
+            MENUITEM "&Center", 34947
+            MENUITEM "&Right / Top", 34948
+        END
+        MENUITEM "Res&ize Objects as a Group", 34949
+        POPUP "&When connecting solids"
+        BEGIN
+            MENUITEM "&Automatically choose most efficient direction", 34459
+            MENUITEM "Move in &Same direction", 34457
+            MENUITEM "Move in  &Opposite direction", 34458
+        END
+        MENUITEM SEPARATOR
         MENUITEM "&Options...\tAlt+O", 34217
     END
     POPUP "&Help"
@@ -464,6 +515,19 @@ BEGIN
         MENUITEM "&System information...", 34592
         MENUITEM "Dump &OpenGL data upon entering 3D", 34574
         MENUITEM "Diagnostics..&.", 34589
+        POPUP "&Profiler"
+        BEGIN
+            MENUITEM "Enable Profiling", 35184
+            MENUITEM "Show Profile Tracker", 35178
+            MENUITEM "Show Mini-Tracker", 35179
+            MENUITEM "Show Activity Map", 35104
+            MENUITEM SEPARATOR
+            MENUITEM "Displayed Value", 35041
+            MENUITEM "Toggle statistics", 35242
+            MENUITEM SEPARATOR
+            MENUITEM "Write Profile Report", 35189
+            MENUITEM "Write Report at Exit", 35190
+        END
         MENUITEM SEPARATOR
         MENUITEM "&About Quorvantis...", 57664
     END

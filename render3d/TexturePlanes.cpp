@@ -35,10 +35,16 @@ void TexturePlane::SetLength(double length)
     c *= k;
 }
 
+int ScaleSliderOfLength(double length)
+{
+    const double clamped = std::isfinite(length) ? std::clamp(length, 0.01, 1000.0) : 1.0;
+    // A position's own scale comes back a hair under its logarithm; the margin keeps it on that position.
+    return 500 - static_cast<int>(std::log10(clamped * 100.0) * 100.0 + 1e-9);
+}
+
 int ScaleSliderOf(const TexturePlane& s)
 {
-    const double length = std::isfinite(s.Length()) ? std::clamp(s.Length(), 0.01, 1000.0) : 1.0;
-    return 500 - static_cast<int>(std::log10(length * 100.0)) * 100;
+    return ScaleSliderOfLength(s.Length());
 }
 
 void ApplyScaleSlider(int position, double textureWidth, double textureHeight, TexturePlane& s, TexturePlane& t)

@@ -11,7 +11,9 @@ struct TexturePlane {
 };
 
 constexpr int kScaleSliderMax = 400;
-// The slider position of a plane S: 500 - (integer part of log10(length x 100)) x 100.
+// The slider position of a plane S: 500 - integer part of (log10(length x 100) x 100), the length
+// clamped to 0.01..1000. The hundredths are kept, so releasing the slider where it opened keeps the scale.
+int ScaleSliderOfLength(double length);
 int ScaleSliderOf(const TexturePlane& s);
 // A slider release: S gets 10^((500 - position) / 100) / 100, T that times width / height.
 void ApplyScaleSlider(int position, double textureWidth, double textureHeight, TexturePlane& s, TexturePlane& t);

@@ -40,10 +40,11 @@ WZViewPoint::WZViewPoint(IDocumentModel* doc) : WZPoint(doc)
     SetDistancesByUnits();
 }
 
+// Reading starts from here: a record older than the second and third distances keeps these.
 WZViewPoint::WZViewPoint() : WZPoint()
 {
     mKind = qvx::kKindViewPoint;
-    qvx::fields::SetDefaults(Fields(), *this);
+    SetDistancesByUnits();
 }
 
 WZViewPoint::WZViewPoint(const WZViewPoint& source) : WZPoint()

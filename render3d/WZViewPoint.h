@@ -16,7 +16,7 @@ public:
     // A point farther than this from the window in device pixels is not drawn in the plan.
     static constexpr int kFarPixels = 20000;
 
-    // Distances in metres by the MetricDefaults preference.
+    // Both take their distances by the MetricDefaults preference.
     explicit WZViewPoint(IDocumentModel* doc);
     WZViewPoint();
     WZViewPoint(const WZViewPoint& source);

@@ -197,6 +197,11 @@ public:
     // Set by the reset command: the stored layouts go at exit.
     int mResetOnClose = 0;
     int mWorkbookTabs = 1;
+    // The profile tracker's display: 0 and 1 the value, 2 and 3 statistics (35041 and 35242 step it).
+    int mTrackerDisplayMode = 0;
+    static int NextTrackerDisplayMode(UINT id, int mode);
+    // A view switch of the active document is under way: commands that rebuild bars wait.
+    bool FileOrViewBusy() const;
 
     CWnd* mSplash = nullptr;
     double mSplashCloseTime = 0;
@@ -272,6 +277,20 @@ protected:
     afx_msg void OnToggleBar(UINT id);
     afx_msg void OnUpdateToggleBar(CCmdUI* pCmdUI);
     afx_msg void OnCustomize();
+    // Settings commands (FrameSettingsCommands.cpp).
+    afx_msg void OnPreferenceCommand(UINT id);
+    afx_msg void OnUpdatePreferenceCommand(CCmdUI* pCmdUI);
+    afx_msg void OnWorkbookStyle();
+    afx_msg void OnUpdateWorkbookStyle(CCmdUI* pCmdUI);
+    afx_msg void OnOrientation(UINT id);
+    afx_msg void OnUpdateOrientation(CCmdUI* pCmdUI);
+    afx_msg void OnShortcuts();
+    afx_msg void OnUpdateShortcuts(CCmdUI* pCmdUI);
+    afx_msg void OnResetLayouts();
+    afx_msg void OnWriteProfileReport();
+    afx_msg void OnTrackerDisplayMode(UINT id);
+    afx_msg void OnUpdateProfilerCommand(CCmdUI* pCmdUI);
+    afx_msg void OnChangeDataValue();
     afx_msg LRESULT OnExtendBarMenu(WPARAM, LPARAM menu);
     // A document's selection, current object or tool changed: the data bar follows it.
     afx_msg LRESULT OnObjectDataChanged(WPARAM, LPARAM);

@@ -4,6 +4,7 @@
 #include "app/BetaDialog.h"
 #include "app/tests/ShellFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -691,4 +692,165 @@ TEST_F(FrameShell, UserToolbarsLeaveAndComeBackWithTheModeTheStandardOnesStay)
     frame.HideUserToolbarsForMode();
     frame.ShowUserToolbarsForMode();
     EXPECT_FALSE(mine->IsVisible()) << "hidden by the user, it stays hidden";
+}
+
+namespace {
+
+// The check and grey states the frame gives the items of a menu when it pops up.
+struct ItemState {
+    bool checked;
+    bool greyed;
+};
+ItemState StateAfterPopup(CMainFrame& frame, UINT id)
+{
+    HMENU menu = ::CreatePopupMenu();
+    ::AppendMenu(menu, MF_STRING, id, "item");
+    frame.SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+    const UINT state = ::GetMenuState(menu, id, MF_BYCOMMAND);
+    ::DestroyMenu(menu);
+    return {(state & MF_CHECKED) != 0, (state & MF_GRAYED) != 0};
+}
+
+// Every command of a menu and its submenus.
+void CollectCommands(HMENU menu, std::vector<UINT>& ids)
+{
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        if (HMENU sub = ::GetSubMenu(menu, i)) {
+            CollectCommands(sub, ids);
+            continue;
+        }
+        const UINT id = ::GetMenuItemID(menu, i);
+        if (id != 0 && id != static_cast<UINT>(-1))
+            ids.push_back(id);
+    }
+}
+
+} // namespace
+
+// Each command gives its preference a value (written at once) and ticks its own item, not its siblings'.
+TEST_F(FrameShell, SettingsCommandsSetTheirPreferencesAndTickTheirItems)
+{
+    ASSERT_TRUE(Start());
+    CWZPreferences* prefs = QvxPreferences();
+    ASSERT_NE(prefs, nullptr);
+    struct Case {
+        UINT id;
+        int CWZPreferences::*member;
+        const char* name;
+        int value;
+        std::vector<UINT> siblings;
+    };
+    const Case cases[] = {
+        {appcmd::kFixedEnd, &CWZPreferences::mFixedStart, "FixedStart", 0, {appcmd::kFixedStart}},
+        {appcmd::kFixedStart, &CWZPreferences::mFixedStart, "FixedStart", 1, {appcmd::kFixedEnd}},
+        {appcmd::kSpaceLeft + 2, &CWZPreferences::mSpaceBasedOn, "SpaceBasedOn", 2, {appcmd::kSpaceLeft, appcmd::kSpaceLeft + 1}},
+        {appcmd::kResizeLeft + 1, &CWZPreferences::mResizeBasedOn, "ResizeBasedOn", 1, {appcmd::kResizeLeft, appcmd::kResizeLeft + 2}},
+        {appcmd::kResizeLeft, &CWZPreferences::mResizeBasedOn, "ResizeBasedOn", 0, {appcmd::kResizeLeft + 1}},
+        {appcmd::kNonproportionalResizing, &CWZPreferences::mNonproportionalResizing, "NonproportionalResizing", 1,
+         {appcmd::kProportionalResizing}},
+        {appcmd::kConnectOppositeDirection, &CWZPreferences::mConnectDirection, "ConnectDirection", 2,
+         {appcmd::kConnectAutomatically, appcmd::kConnectSameDirection}},
+        {appcmd::kWideLayerPopup, &CWZPreferences::mWideLayerPopupMenu, "WideLayerPopupMenu", 1, {}},
+        {appcmd::kThinLayerPopup, &CWZPreferences::mWideLayerPopupMenu, "WideLayerPopupMenu", 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Main().SendMessage(WM_COMMAND, c.id);
+        EXPECT_EQ(prefs->*(c.member), c.value);
+        EXPECT_EQ(static_cast<int>(app.GetProfileInt("Preferences", c.name, 99)), c.value);
+        if (c.siblings.empty())
+            continue;
+        EXPECT_TRUE(StateAfterPopup(Main(), c.id).checked);
+        for (UINT sibling : c.siblings)
+            EXPECT_FALSE(StateAfterPopup(Main(), sibling).checked) << sibling;
+    }
+    // The switches turn over and back.
+    for (UINT id : {appcmd::kResizeAsGroup, appcmd::kArrowsRotateCamera}) {
+        const bool before = StateAfterPopup(Main(), id).checked;
+        Main().SendMessage(WM_COMMAND, id);
+        EXPECT_NE(StateAfterPopup(Main(), id).checked, before) << id;
+        Main().SendMessage(WM_COMMAND, id);
+        EXPECT_EQ(StateAfterPopup(Main(), id).checked, before) << id;
+    }
+}
+
+TEST_F(FrameShell, ProfilerCommandsWaitForProfilingAndShowOneTrackerAtATime)
+{
+    ASSERT_TRUE(Start());
+    CWZPreferences* prefs = QvxPreferences();
+    ASSERT_NE(prefs, nullptr);
+    prefs->SetEnableProfiling(0);
+    for (UINT id : {appcmd::kShowProfileTracker, appcmd::kShowMiniTracker, appcmd::kShowActivityMap,
+                    appcmd::kWriteProfileReport, appcmd::kProfileReportAtExit, appcmd::kTrackerDisplayedValue,
+                    appcmd::kTrackerStatistics})
+        EXPECT_TRUE(StateAfterPopup(Main(), id).greyed) << id;
+    EXPECT_FALSE(StateAfterPopup(Main(), appcmd::kEnableProfiling).greyed);
+    Main().SendMessage(WM_COMMAND, appcmd::kShowProfileTracker);
+    EXPECT_EQ(prefs->mShowProfileTracker, 0) << "greyed commands do nothing";
+
+    Main().SendMessage(WM_COMMAND, appcmd::kEnableProfiling);
+    EXPECT_EQ(prefs->mEnableProfiling, 1);
+    EXPECT_FALSE(StateAfterPopup(Main(), appcmd::kShowProfileTracker).greyed);
+    Main().SendMessage(WM_COMMAND, appcmd::kShowProfileTracker);
+    Main().SendMessage(WM_COMMAND, appcmd::kShowMiniTracker);
+    EXPECT_EQ(prefs->mShowMiniTracker, 1);
+    EXPECT_EQ(prefs->mShowProfileTracker, 0) << "the mini-tracker replaces the full one";
+    Main().SendMessage(WM_COMMAND, appcmd::kShowProfileTracker);
+    EXPECT_EQ(prefs->mShowMiniTracker, 0);
+    EXPECT_EQ(prefs->mShowProfileTracker, 1);
+
+    // Statistics twice from the value ends in mode 3; Displayed Value then gives 1.
+    EXPECT_EQ(Main().mTrackerDisplayMode, 0);
+    Main().SendMessage(WM_COMMAND, appcmd::kTrackerStatistics);
+    Main().SendMessage(WM_COMMAND, appcmd::kTrackerStatistics);
+    EXPECT_EQ(Main().mTrackerDisplayMode, 3);
+    EXPECT_TRUE(StateAfterPopup(Main(), appcmd::kTrackerStatistics).checked);
+    EXPECT_FALSE(StateAfterPopup(Main(), appcmd::kTrackerDisplayedValue).checked);
+    Main().SendMessage(WM_COMMAND, appcmd::kTrackerDisplayedValue);
+    EXPECT_EQ(Main().mTrackerDisplayMode, 1);
+    prefs->SetEnableProfiling(0);
+}
+
+TEST_F(FrameShell, PortraitAndLandscapeTurnThePlanView)
+{
+    ASSERT_TRUE(Start());
+    CView* view = Main().ActivePlanView();
+    ASSERT_NE(view, nullptr);
+    Main().SetPlanViewSize(400, 300);
+    const auto size = [&] {
+        CRect r;
+        view->GetClientRect(&r);
+        return CSize(r.Width(), r.Height());
+    };
+    ASSERT_EQ(size(), CSize(400, 300));
+    EXPECT_TRUE(StateAfterPopup(Main(), appcmd::kLandscape).checked);
+    Main().SendMessage(WM_COMMAND, appcmd::kLandscape);
+    EXPECT_EQ(size(), CSize(400, 300)) << "a landscape view stays";
+    Main().SendMessage(WM_COMMAND, appcmd::kPortrait);
+    EXPECT_EQ(size(), CSize(300, 400));
+    EXPECT_TRUE(StateAfterPopup(Main(), appcmd::kPortrait).checked);
+    EXPECT_FALSE(StateAfterPopup(Main(), appcmd::kLandscape).checked);
+    Main().SendMessage(WM_COMMAND, appcmd::kLandscape);
+    EXPECT_EQ(size(), CSize(400, 300));
+}
+
+// Every command of the frame's menus reaches a handler. Left out: Close and Save, which the document
+// answers in its own routing, and Record 3D and the Lighting bar, which only the 3D view answers.
+TEST_F(FrameShell, EveryMenuCommandHasAHandler)
+{
+    const std::vector<UINT> answeredElsewhere = {57602, 57603, 34586, 34721};
+    ASSERT_TRUE(Start());
+    for (UINT menuId : {128u, 7063u}) {
+        HMENU menu = ::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(menuId));
+        ASSERT_NE(menu, nullptr) << menuId;
+        std::vector<UINT> ids;
+        CollectCommands(menu, ids);
+        ::DestroyMenu(menu);
+        for (UINT id : ids) {
+            if (std::find(answeredElsewhere.begin(), answeredElsewhere.end(), id) != answeredElsewhere.end())
+                continue;
+            AFX_CMDHANDLERINFO info{};
+            EXPECT_TRUE(Main().OnCmdMsg(id, CN_COMMAND, nullptr, &info)) << "menu " << menuId << ": " << id;
+        }
+    }
 }

@@ -92,12 +92,17 @@ void updateDefaultButton(HWND dlg, HWND focus)
         return;
     HWND def = GetDlgItem(dlg, d->defId);
     HWND want = focus && isPushButton(focus) && IsChild(dlg, focus) ? focus : def;
+    // Only the button type changes: a picture button stays one while it is the default.
+    const auto withType = [](HWND c, DWORD type) {
+        const DWORD style = static_cast<DWORD>(GetWindowLongPtr(c, GWL_STYLE)) & 0xFFFFu;
+        return static_cast<WPARAM>((style & ~BS_TYPEMASK) | type);
+    };
     for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         LRESULT code = dlgCode(c);
         if (c == want && (code & DLGC_UNDEFPUSHBUTTON))
-            SendMessage(c, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+            SendMessage(c, BM_SETSTYLE, withType(c, BS_DEFPUSHBUTTON), TRUE);
         else if (c != want && (code & DLGC_DEFPUSHBUTTON))
-            SendMessage(c, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+            SendMessage(c, BM_SETSTYLE, withType(c, BS_PUSHBUTTON), TRUE);
     }
 }
 

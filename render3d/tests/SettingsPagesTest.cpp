@@ -38,6 +38,12 @@ TEST(TexturePlanesTest, SliderAndAutoScale)
     EXPECT_EQ(ScaleSliderOf(s), 0);
     s.SetLength(0.0001);
     EXPECT_EQ(ScaleSliderOf(s), 500);
+    // A plane S of 0.5 opens at 331, and a release there leaves it near 0.5 on the same position.
+    s.SetLength(0.5);
+    ASSERT_EQ(ScaleSliderOf(s), 331);
+    ApplyScaleSlider(331, 512.0, 256.0, s, t);
+    EXPECT_NEAR(s.Length(), 0.49, 0.001);
+    EXPECT_EQ(ScaleSliderOf(s), 331);
 
     TexturePlane as{1.0, 0.0, 0.0, 0.0}, at{0.0, 1.0, 0.0, 0.0};
     ASSERT_TRUE(AutoScalePlanes(AutoScale::kXY, 2.0, 1.0, {}, as, at));

@@ -68,6 +68,19 @@ TEST(WZViewPointTest, DistancesFollowTheUnitsAndOldFilesKeepTheirDefaults)
     EXPECT_EQ(older.mDistance2, 30.48);
     EXPECT_EQ(older.mDistance3, -30.48);
 
+    // With metric units preferred, new and old records alike take the metric defaults.
+    auto prefs = std::make_unique<CWZPreferences>();
+    prefs->mMetricDefaults = 1;
+    const WZViewPoint metric(&doc);
+    EXPECT_EQ(metric.mDistance2, 100.0);
+    EXPECT_EQ(metric.mDistance3, -100.0);
+    WZViewPoint olderMetric;
+    ASSERT_EQ(archive.Load(old, olderMetric, 117, &unread), "");
+    EXPECT_EQ(olderMetric.mDistance1, 12.0);
+    EXPECT_EQ(olderMetric.mDistance2, 100.0);
+    EXPECT_EQ(olderMetric.mDistance3, -100.0);
+    prefs.reset();
+
     // Cut anywhere, reading fails with an archive error rather than reading past the end.
     for (size_t cut = 0; cut + 1 < bytes.size(); cut += 3) {
         WZViewPoint partial;

@@ -7,6 +7,7 @@
 #include "dwgkit/core/DwgKitRecords.h"
 #include "foundation/CoordGuard.h"
 #include "objects/DrawContext.h"
+#include "objects/FillPatterns.h"
 #include "objects/ShadingInterfaces.h"
 #include "objects/WZLayer.h"
 #include "objects/WZTextureRef.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -289,9 +291,13 @@ int WZPolygon::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
         if (mFillStyle == 2)
             brush.CreateHatchBrush(mHatchIndex % 6, fill);
         else if (mFillStyle == 3)
-            brush.CreateHatchBrush(HS_DIAGCROSS, fill);
+            qvx::CreateFillBitmapBrush(brush, mHatchIndex);
         else
             brush.CreateSolidBrush(fill);
+        std::optional<qvx::FillBitmapColours> colours;
+        // A bitmap fill shows its picture as drawn, black on white, whatever the fill colour.
+        if (mFillStyle == 3)
+            colours.emplace(*dc, RGB(0, 0, 0));
         CBrush* oldBrush = dc->SelectObject(&brush);
         dc->Polygon(points.data(), drawn);
         dc->SelectObject(oldBrush);

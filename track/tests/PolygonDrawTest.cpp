@@ -105,6 +105,34 @@ TEST_F(PolygonDrawTest, FillColourFollowsFacingAndBlending)
     }
 }
 
+// A hatch is drawn in the fill colour; a bitmap fill shows its own picture, black on white, so that
+// the checks of pattern 2 cover half the inside.
+TEST_F(PolygonDrawTest, PatternFillsShowTheirPattern)
+{
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    struct Case {
+        int style;
+        int pattern;
+        COLORREF ink;
+        int least, most;
+    };
+    for (const Case c : {Case{2, HS_CROSS, RGB(200, 0, 0), 20, 200}, Case{3, 2, RGB(0, 0, 0), 128, 128}}) {
+        SCOPED_TRACE(c.style);
+        qvx::test::WhiteSurface surface;
+        auto p = Square(0.2, 0.2, 0.8, 0.8);
+        p->mColor = RGB(200, 0, 0);
+        p->mFillStyle = static_cast<BYTE>(c.style);
+        p->SetFillPattern(c.pattern);
+        ASSERT_EQ(p->Draw2D(view, &pen, &surface.dc), 1);
+        int inked = 0;
+        for (int y = 40; y < 56; ++y)
+            for (int x = 40; x < 56; ++x)
+                inked += surface.dc.GetPixel(x, y) == c.ink ? 1 : 0;
+        EXPECT_GE(inked, c.least);
+        EXPECT_LE(inked, c.most);
+    }
+}
+
 TEST_F(PolygonDrawTest, ClosedOutlineLosesItsRepeatedVertex)
 {
     auto p = Square(0.0, 0.0, 1.0, 1.0);

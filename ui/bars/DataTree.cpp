@@ -205,6 +205,12 @@ void CDataTree::OnKeySpace(int focus, int subItem, bool shift, bool ctrl)
 
 LRESULT CDataTree::SendNotify(UINT code)
 {
+    if (code == NM_RCLICK) {
+        CPoint screen;
+        ::GetCursorPos(&screen);
+        ShowRowMenu(screen);
+        return 1;
+    }
     if (code == NM_CLICK) {
         CPoint point;
         ::GetCursorPos(&point);

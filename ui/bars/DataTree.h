@@ -43,6 +43,12 @@ public:
     LRESULT SendNotify(UINT code) override;
     void OnKeyF2(int focus, int subItem, bool shift, bool ctrl) override;
 
+    // The right-click menu (DataTreeMenu.cpp): "Change value" for the row under the cursor, the fixed
+    // end, proportional resizing and the layer pop-up's width; its commands go to the main window.
+    void ShowRowMenu(POINT screen);
+    // "Change value": edits the row the menu was opened on.
+    void EditMenuRow();
+
     CString mTitle;
     WZObject* mObject = nullptr;
     CDocInfo* mSummaryOf = nullptr;
@@ -64,6 +70,7 @@ private:
     // Set when a value went straight into a template object; the next check-box flip sets its flag.
     bool mEditedDirectly = false;
     bool mBoxesShown = false;
+    int mMenuRow = -1;
     HTREEITEM mHeading = nullptr;
     std::vector<HTREEITEM> mItems;
 };

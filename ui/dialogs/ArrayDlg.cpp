@@ -9,6 +9,7 @@
 #include "preferences/CWZPreferences.h"
 #include "ui/dialogs/ValueDialogResources.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -65,6 +66,7 @@ BEGIN_MESSAGE_MAP(CArrayDlg, CDialog)
     ON_EN_KILLFOCUS(3048, OnAzimuthLeft)
     ON_EN_KILLFOCUS(3045, OnDistanceLeft)
     ON_EN_CHANGE(3327, OnCountChanged)
+    ON_EN_SETFOCUS(3327, OnCountEntered)
     ON_WM_MOVE()
 END_MESSAGE_MAP()
 
@@ -209,8 +211,14 @@ void CArrayDlg::ApplyEdit(Edit edit)
     mChanged[edit] = 0;
 }
 
-// The count takes effect at every keystroke; more copies than the document can hold at once are refused
-// and the previous count stays.
+void CArrayDlg::OnCountEntered()
+{
+    mCountOnEntry = mCount;
+}
+
+// The count takes effect at every keystroke. More copies than the document can hold at once are
+// refused, and the count goes back to the one the field held before this typing began: the counts
+// passed on the way (2000 on the way to 200000) were never what the user meant.
 void CArrayDlg::OnCountChanged()
 {
     if (mFilling || mDoc == nullptr)
@@ -218,24 +226,26 @@ void CArrayDlg::OnCountChanged()
     CString text;
     GetDlgItemText(kArrayCountEdit, text);
     const long long typed = std::strtoll(text.GetString(), nullptr, 10);
-    const long long count = typed > 0 ? typed : 0;
+    const long long count = typed > 0 ? std::min<long long>(typed, kMostCopies + 1LL) : 0;
     const long long sources = static_cast<long long>(Sources().size());
     if (count > kMostCopies || count * sources > kMostCopies) {
+        SetCount(mCountOnEntry);
         CString message;
         message.Format("An array can make at most %d copies in all.", kMostCopies);
         AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
-        CString previous;
-        if (mCount > 0)
-            previous.Format("%d", mCount);
-        SetText(kArrayCountEdit, previous);
         return;
     }
+    SetCount(static_cast<int>(count), &text);
+}
+
+void CArrayDlg::SetCount(int count, const CString* typed)
+{
     RemovePreview();
-    mCount = static_cast<int>(count);
+    mCount = count;
     CString shown;
     if (mCount > 0)
         shown.Format("%d", mCount);
-    if (shown != text)
+    if (typed == nullptr || shown != *typed)
         SetText(kArrayCountEdit, shown);
     BuildPreview();
 }

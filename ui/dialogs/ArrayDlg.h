@@ -38,6 +38,7 @@ protected:
     afx_msg void OnAzimuthLeft() { ApplyEdit(kAzimuth); }
     afx_msg void OnDistanceLeft() { ApplyEdit(kDistance); }
     afx_msg void OnCountChanged();
+    afx_msg void OnCountEntered();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -51,6 +52,8 @@ private:
     void ShowOffset();
     void ShowPolar();
     void SetText(int id, const CString& text);
+    // Rebuilds the preview for a count; the field shows it unless it shows what was typed already.
+    void SetCount(int count, const CString* typed = nullptr);
     void BuildPreview();
     void RemovePreview();
     void UpdateSelectedViews();
@@ -60,6 +63,8 @@ private:
     std::vector<WZObject*> mPreview;
     WZVector3 mOffset;
     int mCount = 1;
+    // The count when the field took the focus, which a refused count falls back to.
+    int mCountOnEntry = 1;
     double mElevation = 0.0;
     double mAzimuth = 0.0;
     double mDistance = 0.0;

@@ -2,12 +2,14 @@
 
 #include "platform/core/Process.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace qvx::ui {
@@ -41,11 +43,27 @@ private:
     std::string mPath;
 };
 
+// The script is the owner's alone whatever the umask: created new, readable and writable by its owner only.
 bool WriteWhole(const std::string& path, const CString& text)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.GetString(), text.GetLength());
-    return static_cast<bool>(out);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const char* data = text.GetString();
+    std::size_t left = static_cast<std::size_t>(text.GetLength());
+    bool written = true;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            written = false;
+            break;
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return ::close(fd) == 0 && written;
 }
 
 bool ReadWhole(const std::string& path, CString& text)

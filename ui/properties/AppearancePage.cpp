@@ -2,6 +2,7 @@
 
 #include "document/CDocInfo.h"
 #include "document/CustomColors.h"
+#include "objects/FillPatterns.h"
 #include "objects/ObjectKinds.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
@@ -14,11 +15,13 @@
 #include "preferences/CWZPreferences.h"
 #include "ui/layers/LayerPropertyPage.h"
 #include "ui/properties/CutAndFillPage.h"
+#include "ui/properties/FillPatternDlg.h"
 #include "ui/properties/PropertyResources.h"
 #include "ui/properties/TexturePropertyPage.h"
 #include "ui/textures/CPaintColorsDlg.h"
 
 #include <memory>
+#include <optional>
 
 IMPLEMENT_DYNAMIC(CWZObjectPropertyPage, CPropertyPage)
 
@@ -78,6 +81,7 @@ BEGIN_MESSAGE_MAP(CWZObjectPropertyPage, CPropertyPage)
     ON_BN_CLICKED(kModifyCutAndFill, OnModifyCutAndFill)
     ON_CBN_SELCHANGE(kLayer, OnLayerChanged)
     ON_CBN_SELCHANGE(kFillStyle, OnFillStyleChanged)
+    ON_BN_CLICKED(kPatternButton, OnPatternStyle)
 END_MESSAGE_MAP()
 
 CWZObjectPropertyPage::CWZObjectPropertyPage(CDocInfo* doc, WZObject* object)
@@ -263,6 +267,27 @@ void CWZObjectPropertyPage::OnFillStyleChanged()
     InvalidateRect(&kFillSwatch, FALSE);
 }
 
+// The bitmap picker opens on the current pattern, the hatch picker on its own first one.
+void CWZObjectPropertyPage::OnPatternStyle()
+{
+    UpdateData(TRUE);
+    int chosen = -1;
+    if (mFillStyle == kFillBitmap) {
+        CFillBitmapDlg dialog(this);
+        dialog.mPattern = mFillPattern;
+        if (dialog.DoModal() == IDOK)
+            chosen = dialog.mPattern;
+    } else if (mFillStyle == kFillHatch) {
+        CFillHatchDlg dialog(this);
+        if (dialog.DoModal() == IDOK)
+            chosen = dialog.mPattern;
+    }
+    if (chosen < 0)
+        return;
+    mFillPattern = chosen;
+    InvalidateRect(&kFillSwatch, FALSE);
+}
+
 // A layer made here belongs to the document from its sheet's OK on, also when this sheet is
 // cancelled. The list shows it chosen, so OK here puts the object on it.
 void CWZObjectPropertyPage::OnNewLayer()
@@ -339,10 +364,15 @@ void CWZObjectPropertyPage::OnPaint()
     if (!mObject->HasFill())
         return;
     CBrush fill;
-    if (mFillStyle == kFillHatch)
+    std::optional<qvx::FillBitmapColours> colours;
+    if (mFillStyle == kFillHatch) {
         fill.CreateHatchBrush(mFillPattern, mFillColour);
-    else
+    } else if (mFillStyle == kFillBitmap) {
+        qvx::CreateFillBitmapBrush(fill, mFillPattern);
+        colours.emplace(dc, kBlack);
+    } else {
         fill.CreateSolidBrush(mFillColour);
+    }
     PaintSwatch(dc, kFillSwatch, fill);
     if (mObject->HasBackColor()) {
         CBrush back(mBackColour);

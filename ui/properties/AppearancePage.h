@@ -34,6 +34,7 @@ protected:
     afx_msg void OnThirdRailClicked() { mThirdRailClicked = true; }
     afx_msg void OnLayerChanged() { mLayerChanged = true; }
     afx_msg void OnFillStyleChanged();
+    afx_msg void OnPatternStyle();
     afx_msg void OnLineColour() { ChooseColour(mLineColour); }
     afx_msg void OnFillColour() { ChooseColour(mFillColour); }
     afx_msg void OnBackColour() { ChooseColour(mBackColour); }

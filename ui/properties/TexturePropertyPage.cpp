@@ -11,6 +11,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/user/CommonControls.h"
 #include "preferences/CWZPreferences.h"
+#include "render3d/TexturePlanes.h"
 #include "render3d/WZTexture.h"
 #include "ui/properties/PropertyResources.h"
 #include "ui/textures/CTextureLibraryDlg.h"
@@ -46,8 +47,7 @@ void SetPlaneLength(double plane[4], double length)
 
 int TextureSliderPosition(const double plane[4])
 {
-    const double length = std::clamp(PlaneLength(plane), 0.01, 1000.0);
-    return 500 - static_cast<int>(std::log10(length * 100.0)) * 100;
+    return qvx::view3d::ScaleSliderOfLength(PlaneLength(plane));
 }
 
 double TextureScaleOfSlider(int position)

@@ -16,6 +16,7 @@
 namespace {
 
 bool gHeights = false;
+bool gFill = false;
 
 void PrintShape(const WZObject& object, int depth)
 {
@@ -27,6 +28,8 @@ void PrintShape(const WZObject& object, int depth)
             if (gHeights)
                 std::printf(" %.4f", v.pos.z);
         }
+        if (gFill)
+            std::printf(" fill %d %d", polygon->GetFillStyle(), polygon->GetFillPattern());
     } else {
         const WZVector3& start = object.GetStartPoint();
         const WZVector3& end = object.GetEndPoint();
@@ -44,8 +47,9 @@ void PrintShape(const WZObject& object, int depth)
 int main(int argc, char** argv)
 {
     gHeights = argc == 3 && std::string(argv[2]) == "--heights";
-    if (argc != 2 && !gHeights) {
-        std::fprintf(stderr, "usage: %s <plan file> [--heights]\n", argv[0]);
+    gFill = argc == 3 && std::string(argv[2]) == "--fill";
+    if (argc != 2 && !gHeights && !gFill) {
+        std::fprintf(stderr, "usage: %s <plan file> [--heights | --fill]\n", argv[0]);
         return 2;
     }
     qvx::test::RegisterKindsForTests();

@@ -156,6 +156,29 @@ TEST_F(ArrayDlgTest, NoCopiesOrTooManyOrCancelLeaveTheDocument)
     }
 }
 
+// Typing 40000 passes through 4000, which three sources may take; 40000 is refused and the count goes
+// back to the one shown before typing, still selected, so what is typed next replaces it.
+TEST_F(ArrayDlgTest, ARefusedCountFallsBackToTheCountBeforeTyping)
+{
+    struct Case {
+        const char* typedAfter;
+        int copiesEach;
+    };
+    for (const Case c : {Case{"", 1}, {"5", 5}}) {
+        SCOPED_TRACE(c.typedAfter);
+        boxes.clear();
+        CArrayDlg dialog(doc.get());
+        user::TypeText("40000");
+        user::TypeText(c.typedAfter);
+        user::TypeKey(VK_RETURN);
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(ObjectCount(), 3 + 3 * c.copiesEach);
+        EXPECT_EQ(doc->UndoAction(), 0);
+        ASSERT_EQ(ObjectCount(), 3);
+    }
+}
+
 TEST_F(ArrayDlgTest, MovingTheDialogRebuildsThePreviewOnce)
 {
     MovedArrayDlg dialog(doc.get());

@@ -58,24 +58,29 @@ TEST(EditCommand, TheEditorGetsOnePrivateFileAndItsEditComesBack)
         script << "#!/bin/sh\n"
                << "printf '%s\\n' \"$#\" \"$1\" > '" << seen << "'\n"
                << "stat -c %a \"$(dirname \"$1\")\" >> '" << seen << "'\n"
+               << "stat -c %a \"$1\" >> '" << seen << "'\n"
                << "printf 'print(2)\\n' >> \"$1\"\n";
     }
     ::chmod(editor.c_str(), 0755);
     setenv("TMPDIR", folder.c_str(), 1);
     CString text = "print(1)\n";
     std::string error;
+    const mode_t umaskBefore = ::umask(022);
     const auto result = qvx::ui::EditTextExternally(CString("\"" + editor + "\" %1"), text, error);
+    ::umask(umaskBefore);
     unsetenv("TMPDIR");
     ASSERT_EQ(result, qvx::ui::ExternalEditResult::kEdited) << error;
     EXPECT_EQ(text.str(), "print(1)\nprint(2)\n");
     std::istringstream lines(ReadFileText(seen));
-    std::string count, path, mode;
+    std::string count, path, mode, fileMode;
     std::getline(lines, count);
     std::getline(lines, path);
     std::getline(lines, mode);
+    std::getline(lines, fileMode);
     EXPECT_EQ(count, "1") << "the file is one argument, blanks and all";
     EXPECT_EQ(path.rfind(folder + "/qvx-edit-", 0), 0u) << path;
     EXPECT_EQ(mode, "700") << "only we may read the script while it is edited";
+    EXPECT_EQ(fileMode, "600") << "the script itself is the owner's alone, whatever the umask";
     EXPECT_FALSE(std::filesystem::exists(path)) << "the temporary file is removed";
 
     // Without "%1" the file is appended.

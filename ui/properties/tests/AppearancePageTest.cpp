@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -20,12 +21,15 @@ public:
     int GetOpacity() const override { return opacity; }
     void SetOpacity(int value) override { opacity = value; }
     BOOL CanBeTrack() const override { return canBeTrack; }
+    int GetFillPattern() const override { return fillPattern; }
+    void SetFillPattern(int index) override { fillPattern = index; }
     int fillStyle = 1;
+    int fillPattern = 0;
     int opacity = 255;
     BOOL canBeTrack = TRUE;
 };
 
-enum : int { kFillStyleList = 3275, kTransparency = 3109, kTrack = 3311, kNewLayer = 3177, kLinePaint = 3205 };
+enum : int { kFillStyleList = 3275, kStyleButton = 3277, kTransparency = 3109, kTrack = 3311, kNewLayer = 3177, kLinePaint = 3205 };
 
 class AppearancePageTest : public qvx::test::SheetTest {
 protected:
@@ -191,3 +195,39 @@ TEST_F(AppearancePageTest, PaintGivesTheLineAColourChosenByName)
 }
 
 } // namespace
+
+// "Style" opens the picker of the fill's style: the hatch picker on its first picture, the bitmap picker
+// on the current pattern. A picture chosen with the keys becomes the pattern; Escape keeps the old one.
+TEST_F(AppearancePageTest, StylePicksThePatternOfHatchAndBitmapFills)
+{
+    struct Case {
+        int style;
+        std::vector<int> keys;
+        int pattern;
+    };
+    const Case cases[] = {
+        {CWZObjectPropertyPage::kFillHatch, {VK_TAB, VK_TAB, VK_SPACE}, 2},
+        {CWZObjectPropertyPage::kFillBitmap, {VK_TAB, VK_SPACE}, 5},
+        {CWZObjectPropertyPage::kFillBitmap, {VK_SPACE}, 4},
+        {CWZObjectPropertyPage::kFillBitmap, {VK_ESCAPE}, 4},
+        {CWZObjectPropertyPage::kFillHatch, {VK_ESCAPE}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style * 100 + c.pattern);
+        FilledObject object(doc.get(), qvx::kKindPoint);
+        object.SetFillColor(RGB(0, 0, 255));
+        object.fillStyle = c.style;
+        object.fillPattern = 4;
+        bool shown = false;
+        EXPECT_TRUE(RunPage(object, [&](CPropertyPage& page) {
+            shown = Visible(page, kStyleButton);
+            Focus(page, kStyleButton);
+            user::TypeKey(VK_SPACE);
+            for (int key : c.keys)
+                user::TypeKey(key);
+        }));
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(object.fillStyle, c.style);
+        EXPECT_EQ(object.fillPattern, c.pattern);
+    }
+}

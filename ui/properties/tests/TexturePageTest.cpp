@@ -38,11 +38,18 @@ TEST(TextureScale, SliderAndPlaneLengthsMeetAtTheirSteps)
         double length;
         int position;
     };
-    // Lengths beyond 0.01..1000 count as the ends.
-    for (const Case c : {Case{1.0, 300}, {0.5, 400}, {0.001, 500}, {1e9, 0}, {0.0, 500}, {25.0, 200}}) {
+    // The slider keeps hundredths of the logarithm; lengths beyond 0.01..1000 count as the ends.
+    for (const Case c : {Case{1.0, 300}, {0.5, 331}, {0.001, 500}, {1e9, 0}, {0.0, 500}, {25.0, 161}}) {
         double plane[4] = {c.length, 0.0, 0.0, 7.0};
         EXPECT_EQ(TextureSliderPosition(plane), c.position) << c.length;
     }
+    // Released where it opened, the slider keeps its position and the scale within one step.
+    for (int position = 0; position <= 400; ++position) {
+        double plane[4] = {TextureScaleOfSlider(position), 0.0, 0.0, 0.0};
+        EXPECT_EQ(TextureSliderPosition(plane), position);
+    }
+    double half[4] = {0.5, 0.0, 0.0, 0.0};
+    EXPECT_NEAR(TextureScaleOfSlider(TextureSliderPosition(half)), 0.5, 0.5 * 0.024);
 }
 
 TEST(TextureScale, AutoScaleLaysTheTextureOnceAcrossTheExtent)
