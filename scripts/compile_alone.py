@@ -102,7 +102,7 @@ def check(job):
         command += ["-x", "c++", stub]
     else:
         command.append(name)
-    done = subprocess.run(command, cwd=directory, capture_output=True, text=True)
+    done = subprocess.run(command, cwd=directory, capture_output=True, text=True, errors="replace")
     return name, done.returncode, done.stderr
 
 
