@@ -82,6 +82,20 @@ open_options() {
     wait_seconds 30 dialog_up || fail "Tools > Options opened no dialog" "$work/err.log"
     wait_seconds 30 find_dialog || fail "Tools > Options opened no dialog" "$work/err.log"
 }
+# Clicks the n-th page (from 0) in the Options dialog's list and waits until the dialog's caption,
+# which names the page, changes: a click on a field of the page before it shows would miss it.
+options_page() {  # options_page <n>
+    local region="400x14+$((bx + 150))+$((by + 3))"
+    grab_region "$region" "$work/caption-before.png" || return 1
+    xdotool mousemove $((bx + 62)) $((by + 48 + 29 * $1)) click 1
+    wait_seconds 20 region_differs "$region" "$work/caption-before.png" 20
+}
+region_differs() {  # region_differs <region> <picture> <pixels>: the region now differs by that many
+    grab_region "$1" "$work/region-now.png" || return 1
+    local n
+    n=$(/usr/bin/compare -metric AE "$2" "$work/region-now.png" null: 2>&1)
+    [ "${n%%[^0-9]*}" -ge "$3" ] 2>/dev/null
+}
 
 # Xvfb picks a free display number itself, so runs side by side never share one.
 start_xvfb() {
@@ -168,7 +182,8 @@ save_again() {  # save_again <file>
 
 # Waits until qvx (qvx_pid) has ended and checks it ended with exit code 0.
 wait_exit() {  # wait_exit <what>
-    for _ in $(seq 1 200); do kill -0 "$qvx_pid" 2>/dev/null || break; sleep 0.1; done
+    local until=$((SECONDS + 60))
+    while [ $SECONDS -lt $until ] && kill -0 "$qvx_pid" 2>/dev/null; do sleep 0.1; done
     if kill -0 "$qvx_pid" 2>/dev/null; then echo "qvx did not exit $1"; return 1; fi
     wait "$qvx_pid"
     local code=$?
@@ -325,9 +340,10 @@ menu_face_around() {  # menu_face_around <x> <y>: pixels of the menu face within
     count_pixels "(abs(r * 255 - 212) < 0.5 && abs(g * 255 - 208) < 0.5 && abs(b * 255 - 200) < 0.5) ? 1 : 0" \
         "400x400+$left+$top"
 }
-popup_face_grew() {  # popup_face_grew <x> <y> <pixels before>
+popup_face_grew() {  # popup_face_grew <x> <y> <pixels before>; keeps the count in popup_open_face
     local now
     now=$(menu_face_around "$1" "$2") || return 1
+    popup_open_face=$now
     [ "$now" -ge $(($3 + 2000)) ]
 }
 popup_at() {  # popup_at <x> <y>; popup_closed then tells when the menu has gone
@@ -337,17 +353,16 @@ popup_at() {  # popup_at <x> <y>; popup_closed then tells when the menu has gone
     xdotool click 3
     wait_seconds 20 popup_face_grew "$1" "$2" "$popup_face"
 }
+# The menu has gone: less than half of its face is left (the click may have changed other bars).
 popup_closed() {
     local now
     now=$(menu_face_around "$popup_x" "$popup_y") || return 1
-    [ "$now" -le $((popup_face + 500)) ]
+    [ "$now" -le $(((popup_face + popup_open_face) / 2)) ]
 }
 
 # Window > Cascade gives the plan (maximised on a first start) a caption of its own to find it by.
 cascade_plan() {
-    xdotool key alt+w 2>/dev/null
-    sleep 0.5
-    xdotool key c 2>/dev/null
+    menu_keys alt+w c || fail "the Window menu did not open"
 }
 
 # The line entry's freehand method picked on the Tool Kit; then the plan window is found (cx, cy, cw).
