@@ -59,10 +59,11 @@ fuzz: deps
 
 # Every journey (or JOURNEYS="journey_view ...") STRESS_RUNS times on STRESS_CORES kept busy by a
 # busy loop each, as a crowded two-core CI machine runs them; failures are kept with their screens.
+# Runs in the test build that `make test` configures.
 STRESS_RUNS ?= 5
 STRESS_CORES ?= 0,1
 stress-journeys:
-	cmake --build build/asan -j $(JOBS) --target qvx qvx_screen_grab
+	cmake --build build/asan -j $(JOBS)
 	./scripts/stress-journeys -n $(STRESS_RUNS) -c $(STRESS_CORES) $(JOURNEYS)
 
 clean:
