@@ -328,7 +328,8 @@ brake_to_stand 230
 # slider goes back to its start; dragged up again, the slider goes back once let go and the train
 # stays (the throttle is locked), until R reverses the train: then the slider drives it back.
 # The slider's rows below the needle: the needle's grey turns light a moment after the train stands.
-slider_row="190x10+$((throttle_left + 36))+$((throttle_top + 37))"
+# The slider's focus rectangle, which a drag gives it, lies around them.
+slider_row="180x7+$((throttle_left + 40))+$((throttle_top + 40))"
 grab_region "$slider_row" "$work/slider_rest.png"
 slider_at_rest() {
     grab_region "$slider_row" "$work/region-now.png" || return 1
