@@ -9,7 +9,7 @@ DEBUG_FLAGS := -Og -g1 -gz
 # templates once, which more than halves a cold build.
 UNITY := -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16
 
-.PHONY: deps run build test-build test manual tsan bench fuzz clean
+.PHONY: deps run build test-build test manual tsan bench fuzz stress-journeys clean
 
 deps:
 	./scripts/install-deps
@@ -70,6 +70,15 @@ fuzz: deps
 	  echo "== $$f"; mkdir -p build/fuzz/corpus/$$(basename $$f); \
 	  seeds=$$(find . -path ./build -prune -o -type d -path "*/tests/regressions/$$(basename $$f)" -print); \
 	  $(FUZZ_ENV) $$f -max_total_time=$(FUZZ_SECONDS) build/fuzz/corpus/$$(basename $$f) $$seeds || exit 1; done
+
+# Every journey (or JOURNEYS="journey_view ...") STRESS_RUNS times on STRESS_CORES kept busy by a
+# busy loop each, as a crowded two-core CI machine runs them; failures are kept with their screens.
+# Runs in the test build that `make test` configures.
+STRESS_RUNS ?= 5
+STRESS_CORES ?= 0,1
+stress-journeys:
+	cmake --build build/asan -j $(JOBS)
+	./scripts/stress-journeys -n $(STRESS_RUNS) -c $(STRESS_CORES) $(JOURNEYS)
 
 clean:
 	rm -rf build

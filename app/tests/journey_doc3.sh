@@ -41,15 +41,9 @@ kinds_of() {  # kinds_of <file>
     "$list_objects" "$1" >"$work/list.txt" 2>&1 || fail "$1 cannot be read" "$work/list.txt"
     awk '{ printf "%s%s %s", (NR > 1 ? " " : ""), $1, $2 }' "$work/list.txt"
 }
-# A menu item by its letters: the menu's Alt key, then each letter.
+# A menu item by its letters: the menu's Alt key, then each letter once the menu it opens shows.
 menu() {  # menu <alt key> <letter...>
-    xdotool windowfocus --sync "$win" 2>/dev/null
-    xdotool key "$1" 2>/dev/null
-    shift
-    for letter in "$@"; do
-        sleep 0.5
-        xdotool key "$letter" 2>/dev/null
-    done
+    menu_keys "$@" || fail "the menu of $1 did not open"
 }
 # A file dialog that has come up takes the typed path.
 answer_file() {  # answer_file <path>
@@ -63,8 +57,8 @@ cascade_plan
 pick_freehand_lines
 xdotool mousemove $((cx + 150)) $((cy + 150))
 for _ in $(seq 1 3); do xdotool click 4; sleep 0.05; done
-sleep 1
 wait_seconds 20 plan_settled || fail "the plan window went away"
+wait_seconds 20 plan_still || fail "the plan kept changing after the wheel zoomed it"
 shoot empty || fail "no picture of the plan"
 for y in 120 160; do
     x0=$((cx + 40)) y0=$((cy + y))
@@ -75,7 +69,8 @@ wait_seconds 10 differs_much_from empty || fail "the straights are not on the pl
 # Both straights selected, then drawn heavy; one Undo thins both.
 xdotool mousemove $((cx + 150)) $((cy + 200))
 key ctrl+a
-sleep 1
+wait_seconds 10 differs_much_from empty || fail "the straights are gone"
+wait_seconds 20 plan_still || fail "the plan kept changing after Ctrl+A"
 shoot selected || fail "no picture of the plan"
 menu alt+e y 4
 # Under the selection's band the heavier pen shows at the ends of the straights.
@@ -89,11 +84,10 @@ key ctrl+y
 wait_seconds 10 looks_like heavy || fail "Redo gave a plan $(differs_from heavy) pixels from the heavy one"
 
 key F9
-sleep 1
+wait_seconds 20 plan_still || fail "the plan kept changing after F9"
 # The group's sheet opens on its Group page: Alt+W ticks "Reflects water", which floats the group on
 # a water below it; OK stores it.
-xdotool mousemove $((cx + 100)) $((cy + 120)) click 3
-sleep 1
+popup_at $((cx + 100)) $((cy + 120)) || fail "the right click at $((cx + 100)) $((cy + 120)) showed no pop-up menu"
 xdotool key p
 wait_seconds 20 dialog_up || fail "Properties opened no sheet for the group"
 xdotool key alt+w
@@ -105,7 +99,7 @@ save_as "$work/grouped.qvx"
 [ "$(kinds_of "$work/grouped.qvx")" = "5 WZGroup" ] || fail "grouped, the plan holds: $(cat "$work/list.txt")"
 grep -q '^5 WZGroup .* water 1$' "$work/list.txt" || fail "the group does not reflect water: $(cat "$work/list.txt")"
 key shift+F9
-sleep 1
+wait_seconds 20 plan_still || fail "the plan kept changing after Shift+F9"
 save_as "$work/ungrouped.qvx"
 [ "$(kinds_of "$work/ungrouped.qvx")" = "1 WZLine 1 WZLine" ] ||
     fail "ungrouped, the plan holds: $(cat "$work/list.txt")"
@@ -130,7 +124,7 @@ sleep 1
 kit_click 1 2 "4 14 5" || fail "no selection tool on the Tool Kit"
 sleep 1
 xdotool mousemove $((tx + 20)) $((ty + 8)) click 1
-sleep 1
+wait_seconds 20 plan_still || fail "the plan kept changing after the text was picked"
 shoot small_text || fail "no picture of the plan"
 key alt+shift+n
 wait_seconds 20 dialog_up || fail "Alt+Shift+N opened no font sheet"
@@ -219,7 +213,7 @@ wait_seconds 10 caption_active || fail "the distance dialog did not close"
 # Edit > Line style > 9 Multiple: the dialog opens on the first selected object's pattern; Tab to the
 # number of lines, Down makes them double, Tab to the width, 1 inch apart; the saved plan holds it.
 key ctrl+a
-sleep 1
+wait_seconds 10 plan_still || fail "the plan kept changing after Ctrl+A"
 menu alt+e y 9
 wait_seconds 20 dialog_up || fail "Line style 9 opened no multi-line dialog"
 xdotool key Tab Down Tab End shift+Home
@@ -261,7 +255,7 @@ wait_seconds 20 dialog_up || fail "opening the plan told of no missing texture f
 import -window root "$work/missing_texture.png" 2>/dev/null
 xdotool key Return
 wait_seconds 10 caption_active || fail "the missing texture message did not close"
-sleep 1
+wait_seconds 10 plan_still || fail "the opened plan kept changing"
 shoot before_errors || fail "no picture of the plan"
 key ctrl+alt+e
 wait_seconds 10 differs_much_from before_errors 10 || fail "Ctrl+Alt+E selected nothing"
@@ -269,9 +263,10 @@ cp "$work/now.png" "$work/objects_with_errors.png"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/
 
 key alt+F4
-sleep 1
 # The plan changed since its last save: the close question is answered No.
-if ! wait_for 5 bash -c "! kill -0 $qvx_pid 2>/dev/null"; then
+ended_or_asked() { ! kill -0 "$qvx_pid" 2>/dev/null || dialog_up; }
+wait_seconds 30 ended_or_asked || fail "Alt+F4 neither ended the program nor asked about the plan"
+if kill -0 "$qvx_pid" 2>/dev/null; then
     xdotool key n 2>/dev/null
 fi
 wait_exit "after Alt+F4" || exit 1

@@ -78,8 +78,7 @@ start_new_plan
 before=$(plan_ink)
 
 open_options
-xdotool mousemove $((bx + 62)) $((by + 48 + 29 * 4)) click 1  # Environment
-sleep 2
+options_page 4 || fail "the Environment page did not show"
 xdotool mousemove $((bx + 673)) $((by + 44)) click 1  # the object library field
 xdotool key ctrl+a
 xdotool type --delay 10 "$lib/"
@@ -88,17 +87,15 @@ wait_seconds 20 caption_active || fail "OK did not close the Options dialog"
 grep -q "\"ObjectLibraryPath2\" REG_SZ str \"$lib/\"" "$work/registry" ||
     fail "the library folder was not stored: $(grep -i objectlibrary "$work/registry")"
 
-xdotool key alt+f
-sleep 0.5
-xdotool key i
-sleep 0.5
-xdotool key b
-wait_seconds 20 caption_inactive || fail "File > Import > Convert BDF file opened no file dialog"
-sleep 0.5
+menu_keys alt+f i b || fail "the File menu did not open"
+wait_seconds 20 dialog_up || fail "File > Import > Convert BDF file opened no file dialog"
+file_top=$(active_caption_top)
 xdotool type --delay 10 "$lib/track.bdf"
 xdotool key Return
-# Two right-hand turnouts match "X Left": the chooser lists both, its list has the focus.
-wait_seconds 30 dialog_up || fail "the conversion asked nothing about the turnout pair" "$work/err.log"
+# Two right-hand turnouts match "X Left": the chooser lists both, its list has the focus. It is up
+# once a dialog shows whose caption is not the file dialog's.
+chooser_up() { caption_moved "$file_top" && dialog_up; }
+wait_seconds 30 chooser_up || fail "the conversion asked nothing about the turnout pair" "$work/err.log"
 grab_region "500x300+$((X + 250))+$((Y + 150))" "$work/chooser.png"
 xdotool key Down Return
 wait_for 60 test -s "$lib/track.qvx" || fail "no library was written" "$work/err.log"
@@ -136,8 +133,7 @@ cp "$work/plan.png" "$work/placed.png"
 
 # The right button on "A" offers "Add multiple to drawing": it asks how many (5 at first) and adds
 # that many copies.
-xdotool mousemove $((tx + 30)) $((ty + 8 + 16)) click 3
-sleep 1
+popup_at $((tx + 30)) $((ty + 8 + 16)) || fail "the right click at $((tx + 30)) $((ty + 8 + 16)) showed no pop-up menu"
 xdotool key Down Down Return
 wait_seconds 20 dialog_up || fail "Add multiple to drawing asked nothing"
 grab_region "500x300+$((X + 250))+$((Y + 150))" "$work/count.png"
@@ -149,16 +145,14 @@ wait_seconds 20 caption_active || fail "the count question did not close"
 # The right button on the merged turnout "X" offers "Use with Draw Turnout Tool": it becomes the
 # plan's remembered turnout of its type, which the saved plan keeps, and its row shows the mark.
 ! turnout_marked_in_row 3 || fail "a turnout was marked before one was chosen"
-xdotool mousemove $((tx + 30)) $((ty + 8 + 48)) click 3
-sleep 1
+popup_at $((tx + 30)) $((ty + 8 + 48)) || fail "the right click at $((tx + 30)) $((ty + 8 + 48)) showed no pop-up menu"
 import -window root "$work/turnout_menu.png" 2>/dev/null
 xdotool key Down Down Down Down Return
 wait_seconds 20 turnout_marked_in_row 3 || fail "the chosen turnout's row shows no mark" "$work/pixels.log"
 grab_region "175x195+$((X + 800))+$((Y + 386))" "$work/marked.png"
 
 # The right button on "B" offers its menu; Remove from library, confirmed, rewrites the library.
-xdotool mousemove $((tx + 30)) $((ty + 8 + 32)) click 3
-sleep 1
+popup_at $((tx + 30)) $((ty + 8 + 32)) || fail "the right click at $((tx + 30)) $((ty + 8 + 32)) showed no pop-up menu"
 xdotool key Down Down Down Return
 wait_seconds 20 dialog_up || fail "Remove from library asked nothing"
 xdotool key Return
@@ -168,8 +162,7 @@ wait_seconds 20 caption_active || fail "the question did not close"
 
 # The right button on the library "track" offers Change library: the Options dialog's library page
 # alone, titled "Change Object Library"; Cancel leaves it.
-xdotool mousemove $((tx + 10)) $((ty + 8)) click 3
-sleep 1
+popup_at $((tx + 10)) $((ty + 8)) || fail "the right click at $((tx + 10)) $((ty + 8)) showed no pop-up menu"
 xdotool key Down Down Return
 wait_seconds 20 dialog_up || fail "Change library opened no dialog"
 import -window root "$work/change_library.png" 2>/dev/null
@@ -178,8 +171,7 @@ wait_seconds 20 caption_active || fail "the Change library dialog did not close"
 
 # The same menu's "Group by category" shows each library of the folder as a pane of its own, headed by
 # its name, with the library's parts at the top of the pane's tree.
-xdotool mousemove $((tx + 10)) $((ty + 8)) click 3
-sleep 1
+popup_at $((tx + 10)) $((ty + 8)) || fail "the right click at $((tx + 10)) $((ty + 8)) showed no pop-up menu"
 xdotool key Down Down Down Down Down Return
 pane_headed() {  # the pane's heading: a button as wide as the bar at its top
     local box
@@ -192,11 +184,21 @@ grab_region "175x195+$((X + 800))+$((Y + 386))" "$work/grouped.png"
 # Listed again, X keeps its mark: the pane's second row (below the heading) after A.
 wait_seconds 10 colour_box FFDC00 "175x195+$((X + 800))+$((Y + 386))" >/dev/null ||
     fail "the remembered turnout lost its mark when listed again"
+plan_ink >/dev/null || fail "no picture of the plan"
+cp "$work/plan.png" "$work/before_pane.png"
 xdotool mousemove $((X + 800 + 38)) $((Y + 386 + hh + 8)) click 1  # "A" in the pane
 # The turnout X, placed into a plan that holds parts, reports nothing (its parts take fresh numbers):
-# a message box would take the keys of the Save As below.
+# a message box would take the keys of the Save As below. Another A lands where the others lie and
+# looks the same; X, placed after it, shows that both have come.
 xdotool mousemove $((X + 800 + 38)) $((Y + 386 + hh + 8 + 16)) click 1
-wait_for 20 test "$(plan_ink)" -ge 40 || fail "the plan lost its parts"
+turnout_placed() {
+    plan_ink >/dev/null || return 1
+    local n
+    n=$(/usr/bin/compare -metric AE -fuzz 10% "$work/before_pane.png" "$work/plan.png" null: 2>&1)
+    [ "${n%%[^0-9]*}" -ge 40 ] 2>/dev/null
+}
+wait_seconds 20 turnout_placed || fail "the turnout X from the pane did not come into the plan"
+part_placed || fail "the plan lost its parts"
 
 # A library copied into the folder outside the program comes in with Tools > Refresh libraries: read,
 # its index written beside it, and the status line says "Ready".
@@ -216,8 +218,7 @@ save_as "$work/plan.qvx"
 # Tools > Options > Controls: ticking "Tabbed Data/Library bar" says it takes effect at the next start.
 restart_asked() { ! find_dialog && caption_inactive; }  # a message over the frame, the Options gone
 open_options
-xdotool mousemove $((bx + 62)) $((by + 48 + 29 * 2)) click 1  # Controls
-sleep 2
+options_page 2 || fail "the Controls page did not show"
 xdotool mousemove $((bx + 141)) $((by + 167)) click 1  # Tabbed Data/Library bar
 xdotool mousemove $((bx + 786)) $((by + 400)) click 1  # OK
 wait_seconds 20 restart_asked || fail "no word that the tabbed bar needs a restart"

@@ -122,17 +122,24 @@ wait_seconds 20 red_seen || fail "the engine is not on the plan"
 read -r ex ey etop _ <<<"$(red_middle)"
 cp "$work/shot.png" "$work/plan_before.png"
 # The engine's pop-up: Select as Moving Object, for the camera to keep to it in 3D.
-xdotool mousemove "$ex" "$ey" click 3
-sleep 1
+popup_at "$ex" "$ey" || fail "the right click at $ex $ey showed no pop-up menu"
 import -window root "$work/popup.png" 2>/dev/null
 key j
-sleep 0.5
+wait_seconds 20 popup_closed || fail "the engine's pop-up did not close"
 
 # The 3D View button: the first of the View bar, right of the menu.
 box_geometry="$((cw - 24))x270+$((cx + 4))+$((cy + 24))"
 import -window root "$work/plan2d.png" 2>/dev/null
 xdotool mousemove $((X + 274)) $((Y + 67)) click 1
 wait_seconds 60 picture_changed "$work/plan2d.png" || fail "the 3D view did not open" "$work/pixels.log"
+# In 3D the Tool Kit goes and the plan window moves into its place: the throttle is looked for once
+# it has, as the border of a plan window still moving could be taken for the throttle's edge. The
+# places below stay measured from where the plan window stood in 2D.
+kit_gone() { [ -z "$(kit_shape)" ]; }
+wait_seconds 30 kit_gone || fail "the Tool Kit stayed in 3D: \"$(kit_shape)\""
+read -r cx2d cy2d cw2d <<<"$cx $cy $cw"
+wait_seconds 30 plan_settled || fail "the plan window did not settle in 3D"
+cx=$cx2d cy=$cy2d cw=$cw2d
 wait_seconds 30 find_throttle || fail "no throttle beside the 3D view"
 # The view below the throttle: its changes are the train's.
 box_geometry="$((cw - 24))x$((cy + 290 - throttle_top - 118))+$((cx + 4))+$((throttle_top + 118))"
@@ -256,17 +263,22 @@ xdotool key Escape
 wait_seconds 20 caption_active || fail "the cancelled Record 3D dialog did not close"
 xdotool mousemove $((X + 320)) $((Y + 67)) click 1
 wait_seconds 20 dialog_up || fail "Record 3D asked for no file after a cancel"
+# The codec choice follows the file dialog: it is up once a dialog shows whose caption is not the
+# file dialog's.
+file_top=$(active_caption_top)
+codec_up() { caption_moved "$file_top" && dialog_up; }
 xdotool type --delay 20 "$video"
 xdotool key Return
-sleep 1
+wait_seconds 20 codec_up || fail "no codec choice after the file name"
 xdotool key Escape
 wait_seconds 20 caption_active || fail "the cancelled codec choice did not close"
 [ ! -e "$video" ] || fail "a cancelled codec choice wrote a video"
 xdotool mousemove $((X + 320)) $((Y + 67)) click 1
 wait_seconds 20 dialog_up || fail "Record 3D asked for no file after the codec choice was cancelled"
+file_top=$(active_caption_top)
 xdotool type --delay 20 "$video"
 xdotool key Return
-sleep 1
+wait_seconds 20 codec_up || fail "no codec choice after the second file name"
 xdotool key Return
 sleep 2
 xdotool mousemove $((X + 320)) $((Y + 67)) click 1
@@ -278,8 +290,7 @@ grep '"AVIPath"' "$work/registry" | grep -qF "$video" ||
 # (proposing the documents' recordings folder, which holds frames 0 to 123 of an earlier recording),
 # and writes the frames as numbered JPEG pictures from 124 on until the button is pressed again.
 open_options
-xdotool mousemove $((bx + 62)) $((by + 48 + 29 * 4)) click 1
-sleep 1
+options_page 4 || fail "the Environment page did not show"
 xdotool mousemove $((bx + 150)) $((by + 262)) click 1
 sleep 0.5
 xdotool key Return
@@ -317,7 +328,8 @@ brake_to_stand 230
 # slider goes back to its start; dragged up again, the slider goes back once let go and the train
 # stays (the throttle is locked), until R reverses the train: then the slider drives it back.
 # The slider's rows below the needle: the needle's grey turns light a moment after the train stands.
-slider_row="190x10+$((throttle_left + 36))+$((throttle_top + 37))"
+# The slider's focus rectangle, which a drag gives it, lies around them.
+slider_row="180x7+$((throttle_left + 40))+$((throttle_top + 40))"
 grab_region "$slider_row" "$work/slider_rest.png"
 slider_at_rest() {
     grab_region "$slider_row" "$work/region-now.png" || return 1

@@ -42,8 +42,8 @@ cascade_plan
 pick_freehand_lines
 xdotool mousemove $((cx + cw / 2)) $((cy + 150))
 for _ in $(seq 1 3); do xdotool click 4; sleep 0.05; done
-sleep 1
 wait_seconds 20 plan_settled || fail "the plan window went away"
+wait_seconds 20 plan_still || fail "the plan kept changing after the wheel zoomed it"
 x0=$((cx + 150)) y0=$((cy + 140))
 drag $x0 $y0 $((x0 + 60)) $y0 $((x0 + 120)) $y0 $((x0 + 160)) $y0
 wait_seconds 30 width_between 140 180 || fail "the straight is not drawn 160 px long" "$work/pixels.log"
@@ -52,9 +52,7 @@ save_as "$plan"
 "$list_objects" "$plan" >"$work/before.txt" 2>&1 || fail "the plan cannot be read" "$work/before.txt"
 
 # View > Zoom > Zoom Out: half the size about the view's centre.
-key alt+v
-sleep 0.5
-key z o
+menu_keys alt+v z o || fail "View > Zoom did not open"
 wait_seconds 30 width_between $((drawn / 2 - 6)) $((drawn / 2 + 6)) ||
     fail "Zoom Out did not halve the straight ($drawn px before)" "$work/pixels.log"
 # F3: the previous zoom again.
@@ -67,15 +65,17 @@ wait_seconds 30 width_between $((drawn / 2 - 6)) $((drawn / 2 + 6)) || fail "B d
 key f
 wait_seconds 30 width_between $((drawn - 6)) $((drawn + 6)) || fail "F did not zoom in" "$work/pixels.log"
 
-# View > Show > Ballast: the grey band under the rails goes, and comes back.
+# View > Show > Ballast: the grey band under the rails goes, and comes back. Its size is taken once the
+# plan zoomed back in has been drawn whole: a count during the redraw would be too small.
+wait_seconds 30 ballast_at_least 100 || fail "no ballast band under the straight ($(ballast_pixels) tinted pixels)"
+wait_seconds 30 plan_still || fail "the plan kept changing after F zoomed in"
 with=$(ballast_pixels)
 menu_keys alt+v s b || fail "View > Show did not open"
 wait_seconds 30 ballast_below $((with / 3)) || fail "Show Ballast did not take the band off ($with tinted pixels)"
 menu_keys alt+v s b || fail "View > Show did not open again"
 wait_seconds 30 ballast_at_least $((with * 2 / 3)) || fail "Show Ballast did not bring the band back"
 
-key ctrl+s
-sleep 2
+save_again "$plan"
 "$list_objects" "$plan" >"$work/after.txt" 2>&1 || fail "the plan cannot be read" "$work/after.txt"
 cmp -s "$work/before.txt" "$work/after.txt" || fail "the straight changed: $(cat "$work/before.txt") / $(cat "$work/after.txt")"
 echo "straight $drawn px, ballast band $with tinted pixels"
@@ -131,11 +131,7 @@ key alt+k
 engineer_shown() { shoot now && [ "$(differs_from noengineer)" -ge 40 ]; }
 wait_seconds 30 engineer_shown || fail "Engineer's View showed no camera on the plan"
 cp "$work/now.png" "$work/engineer.png"
-saved_before=$(stat -c %Y "$plan")
-key ctrl+s
-plan_saved() { [ "$(stat -c %Y "$plan")" != "$saved_before" ]; }
-wait_seconds 30 plan_saved || fail "Ctrl+S did not save the plan"
-sleep 1
+save_again "$plan"
 "$list_objects" "$plan" >"$work/engineer.txt" 2>&1 || fail "the plan cannot be read" "$work/engineer.txt"
 read -r _ _ sx sy ex _ <"$work/before.txt"
 awk -v sx="$sx" -v sy="$sy" -v ex="$ex" '
@@ -151,16 +147,25 @@ xdotool mousemove $((X + 274)) $((Y + 67)) click 1
 in_3d() { shoot now && [ "$(differs_from engineer)" -ge 3000 ]; }
 wait_seconds 30 in_3d || fail "the 3D view did not open"
 xdotool mousemove $((cx + 150)) $((cy + 150))
+# The view along a bare straight may look the same as the engineer drives on: the status bar's
+# distance fields show that he moves.
+status_region="$((WIDTH / 2))x18+$((X + WIDTH / 2))+$((Y + HEIGHT - 22))"
+status_still() {
+    grab_region "$status_region" "$work/status-a.png" && sleep 0.3 && grab_region "$status_region" "$work/status.png" &&
+        [ "$(/usr/bin/compare -metric AE "$work/status-a.png" "$work/status.png" null: 2>&1 | awk '{ print int($1) }')" -le 4 ]
+}
+wait_seconds 30 status_still || fail "the status bar kept changing in 3D"
 for _ in $(seq 1 12); do key Up; sleep 0.2; done
-sleep 3
+driven() {
+    grab_region "$status_region" "$work/status-now.png" &&
+        [ "$(/usr/bin/compare -metric AE "$work/status.png" "$work/status-now.png" null: 2>&1 | awk '{ print int($1) }')" -ge 20 ]
+}
+wait_seconds 30 driven || fail "Up did not drive the engineer on: the status bar stayed as it was"
 key End
 key Tab
 in_plan() { shoot now && [ "$(differs_from engineer)" -lt 3000 ]; }
 wait_seconds 30 in_plan || fail "Tab did not bring the plan back"
-saved_before=$(stat -c %Y "$plan")
-key ctrl+s
-wait_seconds 30 plan_saved || fail "Ctrl+S did not save the driven camera"
-sleep 1
+save_again "$plan"
 "$list_objects" "$plan" >"$work/driven.txt" 2>&1 || fail "the plan cannot be read" "$work/driven.txt"
 echo "camera x: $cam_before before the drive, $(awk '$1 == 13 { print $3; exit }' "$work/driven.txt") after"
 awk -v sx="$sx" -v sy="$sy" -v ex="$ex" -v x0="$cam_before" '

@@ -82,6 +82,20 @@ open_options() {
     wait_seconds 30 dialog_up || fail "Tools > Options opened no dialog" "$work/err.log"
     wait_seconds 30 find_dialog || fail "Tools > Options opened no dialog" "$work/err.log"
 }
+# Clicks the n-th page (from 0) in the Options dialog's list and waits until the dialog's caption,
+# which names the page, changes: a click on a field of the page before it shows would miss it.
+options_page() {  # options_page <n>
+    local region="400x14+$((bx + 150))+$((by + 3))"
+    grab_region "$region" "$work/caption-before.png" || return 1
+    xdotool mousemove $((bx + 62)) $((by + 48 + 29 * $1)) click 1
+    wait_seconds 20 region_differs "$region" "$work/caption-before.png" 20
+}
+region_differs() {  # region_differs <region> <picture> <pixels>: the region now differs by that many
+    grab_region "$1" "$work/region-now.png" || return 1
+    local n
+    n=$(/usr/bin/compare -metric AE "$2" "$work/region-now.png" null: 2>&1)
+    [ "${n%%[^0-9]*}" -ge "$3" ] 2>/dev/null
+}
 
 # Xvfb picks a free display number itself, so runs side by side never share one.
 start_xvfb() {
@@ -151,9 +165,25 @@ press_until_active() {  # press_until_active <key>
     return 1
 }
 
+# A file's inode, time and size: a save renames a new file over the old one, so once the stamp
+# differs from one taken before the save, the file is whole.
+file_stamp() { stat -c '%i %y %s' "$1" 2>/dev/null; }
+file_changed_from() {  # file_changed_from <file> <stamp taken before>
+    local now
+    now=$(file_stamp "$1") && [ -n "$now" ] && [ "$now" != "$2" ]
+}
+# Ctrl+S over a plan saved before: waits for the new file.
+save_again() {  # save_again <file>
+    local before
+    before=$(file_stamp "$1")
+    key ctrl+s
+    wait_seconds 30 file_changed_from "$1" "$before" || fail "Ctrl+S did not save $1 again"
+}
+
 # Waits until qvx (qvx_pid) has ended and checks it ended with exit code 0.
 wait_exit() {  # wait_exit <what>
-    for _ in $(seq 1 200); do kill -0 "$qvx_pid" 2>/dev/null || break; sleep 0.1; done
+    local until=$((SECONDS + 60))
+    while [ $SECONDS -lt $until ] && kill -0 "$qvx_pid" 2>/dev/null; do sleep 0.1; done
     if kill -0 "$qvx_pid" 2>/dev/null; then echo "qvx did not exit $1"; return 1; fi
     wait "$qvx_pid"
     local code=$?
@@ -239,13 +269,13 @@ journey_begin() {
 }
 
 # Ends the journey as failed: why, the end of a log, and with QVX_JOURNEY_SHOTS set to a folder the
-# screen and the pictures taken so far, to look at.
+# screen and the pictures and logs taken so far, to look at.
 fail() {  # fail <why> [<log>]
     echo "$1"
     [ -n "${2:-}" ] && tail -3 "$2"
     if [ -n "${QVX_JOURNEY_SHOTS:-}" ]; then
         import -window root "$QVX_JOURNEY_SHOTS/$(basename "$0" .sh)-failed.png" 2>/dev/null
-        cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/ 2>/dev/null
+        cp "$work"/*.png "$work"/*.log "$QVX_JOURNEY_SHOTS"/ 2>/dev/null
     fi
     exit 1
 }
@@ -317,11 +347,37 @@ menu_shown() {  # menu_shown <region>: the region differs from menu-before.png
     [ "${n%%[^0-9]*}" -ge 200 ] 2>/dev/null
 }
 
+# A right click that opens a pop-up menu, and waits until the menu shows: the menu's face colour
+# covers more of the screen around the pointer than before the click. A key typed before the menu is
+# up goes to the window under it on a busy machine.
+menu_face_around() {  # menu_face_around <x> <y>: pixels of the menu face within 200 pixels of x, y
+    local left=$(($1 > 200 ? $1 - 200 : 0)) top=$(($2 > 200 ? $2 - 200 : 0))
+    count_pixels "(abs(r * 255 - 212) < 0.5 && abs(g * 255 - 208) < 0.5 && abs(b * 255 - 200) < 0.5) ? 1 : 0" \
+        "400x400+$left+$top"
+}
+popup_face_grew() {  # popup_face_grew <x> <y> <pixels before>; keeps the count in popup_open_face
+    local now
+    now=$(menu_face_around "$1" "$2") || return 1
+    popup_open_face=$now
+    [ "$now" -ge $(($3 + 2000)) ]
+}
+popup_at() {  # popup_at <x> <y>; popup_closed then tells when the menu has gone
+    xdotool mousemove "$1" "$2"
+    popup_x=$1 popup_y=$2
+    popup_face=$(menu_face_around "$1" "$2") || return 1
+    xdotool click 3
+    wait_seconds 20 popup_face_grew "$1" "$2" "$popup_face"
+}
+# The menu has gone: less than half of its face is left (the click may have changed other bars).
+popup_closed() {
+    local now
+    now=$(menu_face_around "$popup_x" "$popup_y") || return 1
+    [ "$now" -le $(((popup_face + popup_open_face) / 2)) ]
+}
+
 # Window > Cascade gives the plan (maximised on a first start) a caption of its own to find it by.
 cascade_plan() {
-    xdotool key alt+w 2>/dev/null
-    sleep 0.5
-    xdotool key c 2>/dev/null
+    menu_keys alt+w c || fail "the Window menu did not open"
 }
 
 # The line entry's freehand method picked on the Tool Kit; then the plan window is found (cx, cy, cw).

@@ -8,7 +8,7 @@ struct lua_State;
 class CDocInfo;
 class CLuaScriptManager;
 class WZObject;
-class WZVector3;
+struct WZVector3;
 
 // The object an argument names (a token, a number, a group name), or null.
 WZObject* ResolveObject(lua_State* thread, int index);

@@ -16,6 +16,9 @@ template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+// Older compilers deduce no template arguments for aggregates without it.
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/user/Controls.h"
+#include "platform/user/ScrollBar.h"
 #include "platform/user/TreeView.h"
 #include "platform/user/tests/Fixture.h"
 
