@@ -7,7 +7,7 @@
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "render3d/WZTexture.h"
-#include "scenery/SceneryKinds.h"
+#include "scenery/testsupport/SceneryProgramKinds.h"
 #include "scenery/sprite/DefaultSprites.h"
 #include "track/polygon/WZPolygon.h"
 
@@ -48,7 +48,7 @@ TEST(ShippedTemplate, NewPlansStartWithItsLayersOnTrack)
 
 TEST(ShippedTemplate, EveryPlantMethodHasANamedPicture)
 {
-    qvx::RegisterSceneryKinds();
+    qvx::test::RegisterSceneryKindsForTests();
     ASSERT_EQ(qvx::LoadDefaultSprites(CONTENT_TEMPLATE_FOLDER "Defaults.qvx"), "");
     const char* const species[] = {"Oak",    "Birch",  "Pittosporum", "Weed",         "Pine",    "Willow", "Bamboo",
                                    "Gingko", "Cherry", "Juniper",     "Honey locust", "Dogwood", "Redwood"};
@@ -130,4 +130,38 @@ TEST(ShippedStructures, EveryStructureIsMadeOfFacesOnTheGround)
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Platform 1000 mm", "Station building", "Engine shed", "Bridge with piers",
                                                "Tunnel portal", "House", "Town house", "Wooden shed"}));
+}
+
+// The sample oval opens without a message and its four pieces close the loop, end to start.
+TEST(ShippedSamples, TheOvalOpensQuietlyAndCloses)
+{
+    struct QuietServices : NullProgramServices {
+        int MessageBox(const CString&, UINT, UINT) override
+        {
+            ++boxes;
+            return IDOK;
+        }
+        int boxes = 0;
+    } services;
+    CQvxDoc plan;
+    plan.mDocInfo.SetServices(&services);
+    ASSERT_TRUE(plan.OnOpenDocument(CONTENT_SAMPLE_FOLDER "H0 oval.qvx"));
+    EXPECT_EQ(services.boxes, 0);
+    std::vector<const WZObject*> track;
+    int structures = 0;
+    for (POSITION pos = plan.mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;) {
+        const auto* object = static_cast<const WZObject*>(plan.mDocInfo.mObjects.GetNext(pos));
+        if (object->IsTrack())
+            track.push_back(object);
+        else if (dynamic_cast<const WZGroup*>(object) != nullptr)
+            ++structures;
+    }
+    ASSERT_EQ(track.size(), 4u);
+    for (size_t i = 0; i < track.size(); ++i) {
+        const WZVector3& end = track[i]->GetEndPoint();
+        const WZVector3& next = track[(i + 1) % track.size()]->GetStartPoint();
+        EXPECT_NEAR(end.x, next.x, 1e-9) << i;
+        EXPECT_NEAR(end.y, next.y, 1e-9) << i;
+    }
+    EXPECT_EQ(structures, 2) << "the platform and the station building";
 }
