@@ -16,6 +16,9 @@ namespace {
 
 constexpr double kRadius = 0.48;
 constexpr double kStraight = 1.0;
+// The oval's lower left straight starts here, so that the whole plan lies inside the layout area.
+constexpr double kLeft = 0.6;
+constexpr double kBottom = 0.2;
 
 void AddTrack(CDocInfo& doc, WZObject* piece)
 {
@@ -90,15 +93,21 @@ bool BuildOvalSample(const std::string& path, const std::string& structuresLibra
     CDocInfo& doc = plan.mDocInfo;
     doc.mModelScale = structures.mDocInfo.mModelScale;
     doc.ApplyScale();
-    const double top = 2.0 * kRadius;
-    AddStraight(doc, WZVector3(0.0, 0.0, 0.0), WZVector3(kStraight, 0.0, 0.0));
-    AddHalfCircle(doc, WZVector3(kStraight, kRadius, 0.0), -pi / 2.0);
-    AddStraight(doc, WZVector3(kStraight, top, 0.0), WZVector3(0.0, top, 0.0));
-    AddHalfCircle(doc, WZVector3(0.0, kRadius, 0.0), pi / 2.0);
+    const double top = kBottom + 2.0 * kRadius;
+    const double right = kLeft + kStraight;
+    AddStraight(doc, WZVector3(kLeft, kBottom, 0.0), WZVector3(right, kBottom, 0.0));
+    AddHalfCircle(doc, WZVector3(right, kBottom + kRadius, 0.0), -pi / 2.0);
+    AddStraight(doc, WZVector3(right, top, 0.0), WZVector3(kLeft, top, 0.0));
+    AddHalfCircle(doc, WZVector3(kLeft, kBottom + kRadius, 0.0), pi / 2.0);
     plan.ConnectTrackEnds();
-    if (!AddStructure(doc, structures, "Platform 1000 mm", 0.0, top + 0.03) ||
-        !AddStructure(doc, structures, "Station building", 0.4, top + 0.1))
+    if (!AddStructure(doc, structures, "Platform 1000 mm", kLeft, top + 0.03) ||
+        !AddStructure(doc, structures, "Station building", kLeft + 0.4, top + 0.1))
         return false;
+    // It opens showing the whole plan.
+    doc.mDrawingSize = WZVector3(2.6, 1.6, 1.0);
+    doc.mZoom = 280.0;
+    doc.UpdateZoomStep();
+    doc.mVisibleCentre = WZVector3(1.3, 0.8, 0.0);
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
     std::filesystem::remove(path, error);
