@@ -1,6 +1,6 @@
 #!/bin/bash
 # A new user's first start: the shipped libraries are copied into the empty documents folder and the
-# library bar lists them (0, 00, G, H0, N, TT and Z track). The user draws a straight, opens "H0 Track",
+# library bar lists them (0, 00, G, H0, N, TT and Z track and the H0 structures). The user draws a straight, opens "H0 Track",
 # clicks its 10 degree turnout (it comes into the middle of the plan, selected, under the select tool),
 # makes it the Draw Turnout tool's turnout from its right-button menu and lays it on the straight's
 # free end: the turnout runs on from the straight, and the saved plan holds the two joined, each
@@ -46,11 +46,13 @@ inked_at_least() {  # inked_at_least <count> <x> <y> <width> <height>
 }
 
 start_new_plan
-for name in "H0 Track" "N Track" "Z Track" "00 Track" "TT Track" "0 Track" "G Track"; do
+for name in "H0 Track" "N Track" "Z Track" "00 Track" "TT Track" "0 Track" "G Track" "Structures H0"; do
     [ -s "$library/$name.qvx" ] || fail "the first start did not install $name: $(ls "$library")"
 done
-wait_seconds 30 tree_rows_at_least 7 || fail "the library bar does not list the shipped libraries" "$work/pixels.log"
-[ "$(rows)" -eq 7 ] || fail "the library bar lists $(rows) rows, not the seven libraries"
+[ -s "$work/docs/Quorvantis/Defaults.qvx" ] || fail "the first start did not install the template plan"
+[ -s "$work/docs/Quorvantis/Textures/Grass.bmp" ] || fail "the first start did not install the textures"
+wait_seconds 30 tree_rows_at_least 8 || fail "the library bar does not list the shipped libraries" "$work/pixels.log"
+[ "$(rows)" -eq 8 ] || fail "the library bar lists $(rows) rows, not the eight libraries"
 grab_region "175x195+$((X + 800))+$((Y + 386))" "$work/bar.png"
 cascade_plan
 

@@ -1,12 +1,15 @@
-// The shipped template plan and textures: a new plan made from the template has its layers, its bitmap
-// plants give every plant method a named picture, and the textures load and tile.
+// The shipped template plan, textures and structures: a new plan made from the template has its
+// layers, its bitmap plants give every plant method a named picture, the textures load and tile, and
+// the structures are faces standing on the ground.
 
 #include "document/QvxDoc.h"
 #include "objects/ProgramServices.h"
+#include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "render3d/WZTexture.h"
-#include "scenery/SceneryKinds.h"
+#include "scenery/testsupport/SceneryProgramKinds.h"
 #include "scenery/sprite/DefaultSprites.h"
+#include "track/polygon/WZPolygon.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +48,7 @@ TEST(ShippedTemplate, NewPlansStartWithItsLayersOnTrack)
 
 TEST(ShippedTemplate, EveryPlantMethodHasANamedPicture)
 {
-    qvx::RegisterSceneryKinds();
+    qvx::test::RegisterSceneryKindsForTests();
     ASSERT_EQ(qvx::LoadDefaultSprites(CONTENT_TEMPLATE_FOLDER "Defaults.qvx"), "");
     const char* const species[] = {"Oak",    "Birch",  "Pittosporum", "Weed",         "Pine",    "Willow", "Bamboo",
                                    "Gingko", "Cherry", "Juniper",     "Honey locust", "Dogwood", "Redwood"};
@@ -91,4 +94,74 @@ TEST(ShippedTextures, EveryTextureLoadsAndTiles)
             inside = std::max(inside, columnStep(x, x + 1));
         EXPECT_LE(columnStep(texture.mImageWidth - 1, 0), inside);
     }
+}
+
+// The structures library: every structure is a group of 3D faces standing on the ground, and the
+// bridge's deck lies on its piers.
+TEST(ShippedStructures, EveryStructureIsMadeOfFacesOnTheGround)
+{
+    NullProgramServices services;
+    CQvxDoc library;
+    library.mDocInfo.SetServices(&services);
+    ASSERT_TRUE(library.OnOpenDocument(CONTENT_LIBRARY_FOLDER "Structures H0.qvx"));
+    std::vector<std::string> names;
+    for (POSITION pos = library.mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;) {
+        auto* group = dynamic_cast<WZGroup*>(static_cast<WZObject*>(library.mDocInfo.mObjects.GetNext(pos)));
+        ASSERT_NE(group, nullptr);
+        CString name;
+        group->GetName(name);
+        names.emplace_back(name.GetString());
+        SCOPED_TRACE(names.back());
+        ASSERT_GT(group->GetMemberCount(), 0);
+        double lowest = 1e9, highest = -1e9;
+        for (POSITION m = group->GetFirstMemberPosition(); m != nullptr;) {
+            const auto* face = dynamic_cast<const WZPolygon*>(static_cast<WZObject*>(group->Members().GetNext(m)));
+            ASSERT_NE(face, nullptr);
+            ASSERT_GE(face->GetVertexCount(), 3);
+            for (const WZColorVertex& vertex : face->GetVertices()) {
+                lowest = std::min(lowest, vertex.pos.z);
+                highest = std::max(highest, vertex.pos.z);
+            }
+        }
+        EXPECT_NEAR(lowest, 0.0, 1e-9);
+        if (names.back() == "Bridge with piers") {
+            EXPECT_NEAR(highest, 0.112, 1e-9);
+        }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Platform 1000 mm", "Station building", "Engine shed", "Bridge with piers",
+                                               "Tunnel portal", "House", "Town house", "Wooden shed"}));
+}
+
+// The sample oval opens without a message and its four pieces close the loop, end to start.
+TEST(ShippedSamples, TheOvalOpensQuietlyAndCloses)
+{
+    struct QuietServices : NullProgramServices {
+        int MessageBox(const CString&, UINT, UINT) override
+        {
+            ++boxes;
+            return IDOK;
+        }
+        int boxes = 0;
+    } services;
+    CQvxDoc plan;
+    plan.mDocInfo.SetServices(&services);
+    ASSERT_TRUE(plan.OnOpenDocument(CONTENT_SAMPLE_FOLDER "H0 oval.qvx"));
+    EXPECT_EQ(services.boxes, 0);
+    std::vector<const WZObject*> track;
+    int structures = 0;
+    for (POSITION pos = plan.mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;) {
+        const auto* object = static_cast<const WZObject*>(plan.mDocInfo.mObjects.GetNext(pos));
+        if (object->IsTrack())
+            track.push_back(object);
+        else if (dynamic_cast<const WZGroup*>(object) != nullptr)
+            ++structures;
+    }
+    ASSERT_EQ(track.size(), 4u);
+    for (size_t i = 0; i < track.size(); ++i) {
+        const WZVector3& end = track[i]->GetEndPoint();
+        const WZVector3& next = track[(i + 1) % track.size()]->GetStartPoint();
+        EXPECT_NEAR(end.x, next.x, 1e-9) << i;
+        EXPECT_NEAR(end.y, next.y, 1e-9) << i;
+    }
+    EXPECT_EQ(structures, 2) << "the platform and the station building";
 }

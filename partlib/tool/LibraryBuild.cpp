@@ -2,11 +2,13 @@
 // time, with the same reader the program's import uses. A manifest lists one library per line: the
 // model scale (full size over model size) and the definition file, relative to the manifest. Any
 // message of the reader fails the build, so a slip in the shipped sources never ships.
-// With --template it writes the template plan instead (TemplateBuild.h).
+// With --template it writes the template plan instead (TemplateBuild.h), with --oval the sample oval
+// (SampleBuild.h).
 
 #include "document/QvxDoc.h"
 #include "objects/ProgramServices.h"
 #include "partlib/BdfReader.h"
+#include "partlib/tool/SampleBuild.h"
 #include "partlib/tool/TemplateBuild.h"
 #include "scenery/SceneryKinds.h"
 #include "track/TrackKinds.h"
@@ -69,12 +71,16 @@ bool BuildLibrary(const ManifestLine& line, const std::filesystem::path& folder,
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <manifest> <output folder> | --template <file>\n", argv[0]);
+    const bool oval = argc == 4 && std::string(argv[1]) == "--oval";
+    if (argc != 3 && !oval) {
+        std::fprintf(stderr, "usage: %s <manifest> <output folder> | --template <file> | --oval <file> <structures>\n",
+                     argv[0]);
         return 2;
     }
     qvx::RegisterTrackKinds();
     qvx::RegisterSceneryKinds();
+    if (oval)
+        return qvx::content::BuildOvalSample(argv[2], argv[3]) ? 0 : 1;
     if (std::string(argv[1]) == "--template")
         return qvx::content::BuildTemplate(argv[2]) ? 0 : 1;
     const std::filesystem::path manifest(argv[1]);

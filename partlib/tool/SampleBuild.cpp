@@ -1,0 +1,121 @@
+#include "partlib/tool/SampleBuild.h"
+
+#include "document/QvxDoc.h"
+#include "objects/ProgramServices.h"
+#include "track/circle/WZCircle.h"
+#include "track/line/WZLine.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <numbers>
+
+namespace qvx::content {
+
+namespace {
+
+constexpr double kRadius = 0.48;
+constexpr double kStraight = 1.0;
+// The oval's lower left straight starts here, so that the whole plan lies inside the layout area.
+constexpr double kLeft = 0.6;
+constexpr double kBottom = 0.2;
+
+void AddTrack(CDocInfo& doc, WZObject* piece)
+{
+    piece->SetTrack(TRUE, FALSE);
+    piece->RefreshPlanBounds();
+    doc.AssignObjectNumber(piece, TRUE, nullptr);
+    doc.AddObject(piece, TRUE, TRUE);
+}
+
+void AddStraight(CDocInfo& doc, const WZVector3& from, const WZVector3& to)
+{
+    auto* line = new WZLine(&doc);
+    line->SetStartPoint(from);
+    line->SetEndPoint(to);
+    AddTrack(doc, line);
+}
+
+// A half circle about centre from angle a0, counter-clockwise.
+void AddHalfCircle(CDocInfo& doc, const WZVector3& centre, double a0)
+{
+    constexpr double pi = std::numbers::pi;
+    auto* arc = new WZCircle(&doc);
+    arc->SetCentre(centre);
+    arc->SetRadius(kRadius);
+    arc->SetStartPoint(WZVector3(centre.x + kRadius * std::cos(a0), centre.y + kRadius * std::sin(a0), 0.0));
+    arc->SetEndPoint(WZVector3(centre.x + kRadius * std::cos(a0 + pi), centre.y + kRadius * std::sin(a0 + pi), 0.0));
+    arc->SetArcStartAngle(a0);
+    arc->SetArcEndAngle(a0 + pi);
+    AddTrack(doc, arc);
+}
+
+// Copies the structure of that name from the library into the plan, its lower left corner at (x, y).
+bool AddStructure(CDocInfo& doc, CQvxDoc& library, const char* name, double x, double y)
+{
+    for (POSITION pos = library.mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;) {
+        const auto* part = static_cast<WZObject*>(library.mDocInfo.mObjects.GetNext(pos));
+        CString partName;
+        if (part->GetName(partName) != name)
+            continue;
+        WZObject* copy = part->CreateSame();
+        copy->SetDocument(&doc, TRUE);
+        copy->SetLayer(doc.GetCurrentLayer(), TRUE);
+        copy->RefreshPlanBounds();
+        WZVector3 lower;
+        copy->GetMinCorner(lower);
+        copy->Translate(WZVector3(x - lower.x, y - lower.y, 0.0));
+        copy->RefreshPlanBounds();
+        doc.AssignObjectNumber(copy, TRUE, nullptr);
+        doc.AddObject(copy, TRUE, TRUE);
+        return true;
+    }
+    std::fprintf(stderr, "the structures library has no \"%s\"\n", name);
+    return false;
+}
+
+} // namespace
+
+bool BuildOvalSample(const std::string& path, const std::string& structuresLibrary)
+{
+    constexpr double pi = std::numbers::pi;
+    NullProgramServices services;
+    CQvxDoc structures;
+    structures.mDocInfo.SetServices(&services);
+    if (!structures.OnOpenDocument(structuresLibrary.c_str())) {
+        std::fprintf(stderr, "%s: cannot be read\n", structuresLibrary.c_str());
+        return false;
+    }
+    CQvxDoc plan;
+    plan.mDocInfo.SetServices(&services);
+    if (!plan.OnNewDocument())
+        return false;
+    CDocInfo& doc = plan.mDocInfo;
+    doc.mModelScale = structures.mDocInfo.mModelScale;
+    doc.ApplyScale();
+    const double top = kBottom + 2.0 * kRadius;
+    const double right = kLeft + kStraight;
+    AddStraight(doc, WZVector3(kLeft, kBottom, 0.0), WZVector3(right, kBottom, 0.0));
+    AddHalfCircle(doc, WZVector3(right, kBottom + kRadius, 0.0), -pi / 2.0);
+    AddStraight(doc, WZVector3(right, top, 0.0), WZVector3(kLeft, top, 0.0));
+    AddHalfCircle(doc, WZVector3(kLeft, kBottom + kRadius, 0.0), pi / 2.0);
+    plan.ConnectTrackEnds();
+    if (!AddStructure(doc, structures, "Platform 1000 mm", kLeft, top + 0.03) ||
+        !AddStructure(doc, structures, "Station building", kLeft + 0.4, top + 0.1))
+        return false;
+    // It opens showing the whole plan.
+    doc.mDrawingSize = WZVector3(2.6, 1.6, 1.0);
+    doc.mZoom = 280.0;
+    doc.UpdateZoomStep();
+    doc.mVisibleCentre = WZVector3(1.3, 0.8, 0.0);
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    std::filesystem::remove(path, error);
+    if (!plan.OnSaveDocument(path.c_str())) {
+        std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace qvx::content
