@@ -63,12 +63,14 @@ cp "$work/now.png" "$work/three.png"
 save_as "$work/imported.qvx"
 "$object_list" "$work/imported.qvx" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
 # Per drawing of ours: six red lines (the square's first side among them), a closed polyline and a
-# circle; the reference drawing adds its lines, circles and arcs, polylines, point and solid.
+# circle; the reference drawing adds its lines, circles and arcs, polylines, point, solid and texts
+# (what is not converted, its inserts and the like, is told in a message that Return closes).
 sides=$(grep -c '^1 WZLine 0.000 0.000 2.000 0.000 .* 0000ff$' "$work/objects.txt")
 lines=$(grep -c '^1 WZLine ' "$work/objects.txt")
+texts=$(grep -c '^[0-9]* WZText ' "$work/objects.txt")
 total=$(wc -l <"$work/objects.txt")
-[ "$sides" = 2 ] && [ "$lines" = 14 ] && [ "$total" = 30 ] ||
-    fail "the saved plan holds $total objects, $lines lines, $sides first sides: $(head -5 "$work/objects.txt")"
+[ "$sides" = 2 ] && [ "$lines" = 14 ] && [ "$texts" = 2 ] && [ "$total" = 32 ] ||
+    fail "the saved plan holds $total objects, $lines lines, $texts texts, $sides first sides: $(grep -v WZLine "$work/objects.txt" | head -20)"
 
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key alt+f 2>/dev/null
