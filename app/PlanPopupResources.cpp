@@ -15,6 +15,7 @@ BEGIN
         MENUITEM "Show &Tool Kit here", 34228
         MENUITEM "Center view on &selection\tF12", 34245
         MENUITEM "&Move 3D Origin to center of selection\tAlt+C", 34237
+        MENUITEM "Move 3D origin h&ere", 34238
         MENUITEM SEPARATOR
         MENUITEM "Sectional &Builder...\tCtrl+Alt+B", 34521
         MENUITEM "Layout &Wizard...", 34254

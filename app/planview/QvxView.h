@@ -299,6 +299,7 @@ private:
 public:
     static constexpr UINT kCmdShowToolKitHere = 34228;
     static constexpr UINT kCmdMove3DOrigin = 34237;
+    static constexpr UINT kCmdMove3DOriginHere = 34238;
     static constexpr UINT kCmdSectionalBuilder = 34521;
     static constexpr UINT kCmdRulers = 35267;
     static constexpr UINT kCmdHideRulers = 35270;
@@ -308,6 +309,8 @@ public:
 
     afx_msg void OnShowToolKitHere();
     afx_msg void OnMove3DOrigin();
+    // The 3D origin moves to the plan point the context menu was opened at, at height 0.
+    afx_msg void OnMove3DOriginHere();
     afx_msg void OnUpdateMove3DOrigin(CCmdUI* pCmdUI);
     afx_msg void OnSectionalBuilder();
     // Opens the sectional builder on the library for this view's document.

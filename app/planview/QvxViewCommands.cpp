@@ -65,6 +65,16 @@ void CQvxView::OnMove3DOrigin()
     doc->Move3DOriginTo((upper + lower) * 0.5);
 }
 
+void CQvxView::OnMove3DOriginHere()
+{
+    CQvxDoc* doc = Document();
+    if (doc == nullptr || doc->HasEditedObject() || doc->IsEditingHandles())
+        return;
+    WZVector3 at = SyncContext().DeviceToWorld(mRightClickPoint);
+    at.z = 0.0;
+    doc->Move3DOriginTo(at);
+}
+
 void CQvxView::OnUpdateMove3DOrigin(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(mTrackerShown ? TRUE : FALSE);

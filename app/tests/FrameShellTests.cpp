@@ -23,6 +23,7 @@
 #include "ui/options/SettingsPage.h"
 #include "uikit/toolbars/ArchiveFiles.h"
 #include "uikit/toolbars/SECMDIMenuBar.h"
+#include "uikit/toolbars/SECShortcutTable.h"
 #include "uikit/toolbars/SECToolBarManager.h"
 #include "uikit/toolbars/SECUserTool.h"
 #include "uikit/toolbars/ShortcutResources.h"
@@ -853,4 +854,25 @@ TEST_F(FrameShell, EveryMenuCommandHasAHandler)
             EXPECT_TRUE(Main().OnCmdMsg(id, CN_COMMAND, nullptr, &info)) << "menu " << menuId << ": " << id;
         }
     }
+}
+
+// Shortcuts... opens the shortcut dialog; a change ended with OK is saved, Cancel saves nothing.
+TEST_F(FrameShell, ShortcutsKeepTheChangesOfTheDialogEndedWithOk)
+{
+    ASSERT_TRUE(Start());
+    const std::string file = uikit::ConfigFilePath(kShortcutFileName);
+    std::filesystem::remove(file);
+    const auto resetAllAnd = [](int button) {
+        return [button](HWND dlg) {
+            qvx::test::PressButton(dlg, uikit::kIdcResetAll);
+            qvx::test::PressButton(dlg, button);
+        };
+    };
+    InNextDialog(resetAllAnd(IDCANCEL));
+    Main().SendMessage(WM_COMMAND, appcmd::kShortcuts);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    InNextDialog(resetAllAnd(IDOK));
+    Main().SendMessage(WM_COMMAND, appcmd::kShortcuts);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_FALSE(StateAfterPopup(Main(), appcmd::kShortcuts).greyed);
 }

@@ -10,6 +10,7 @@
 #include "app/planview/ViewAnimationHost.h"
 #include "app/tests/ShellFixture.h"
 #include "document/QvxDoc.h"
+#include "objects/ObjectKinds.h"
 #include "objects/WZObject.h"
 #include "objects/tools/WZToolSet.h"
 #include "objects/tools/WZZoomTool.h"
@@ -193,6 +194,22 @@ TEST_F(PlanViewJoined, ThreeDOriginMovesToTheSelectionsCentreOnlyWithItsTracker)
     EXPECT_DOUBLE_EQ(doc->mOrigin3D.y, (upper.y + lower.y) / 2);
     EXPECT_GT(doc->mOrigin3D.x, 1.0);
     EXPECT_LT(doc->mOrigin3D.x, 3.0);
+}
+
+// The origin, hidden so far, moves to where the plan's menu was opened and is shown there.
+TEST_F(PlanViewJoined, ThreeDOriginMovesWhereTheMenuWasOpened)
+{
+    const WZVector3 target(2.0, 1.5, 0.0);
+    view->mRightClickPoint = view->SyncContext().WorldToPlan(target);
+    view->SendMessage(WM_COMMAND, CQvxView::kCmdMove3DOriginHere);
+    const double pixel = 1.0 / view->SyncContext().Zoom();
+    EXPECT_NEAR(doc->mOrigin3D.x, target.x, pixel);
+    EXPECT_NEAR(doc->mOrigin3D.y, target.y, pixel);
+    EXPECT_EQ(doc->mOrigin3D.z, 0.0);
+    int origins = 0;
+    for (POSITION pos = doc->mCurrentList->GetHeadPosition(); pos != nullptr;)
+        origins += static_cast<WZObject*>(doc->mCurrentList->GetNext(pos))->GetKind() == qvx::kKindOrigin ? 1 : 0;
+    EXPECT_EQ(origins, 1);
 }
 
 // Two points selected in a view at 1000 units a metre with the drawing in sight, and their tracker.
