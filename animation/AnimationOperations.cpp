@@ -2,6 +2,7 @@
 
 #include "animation/CarBody.h"
 #include "animation/CarDrawing.h"
+#include "animation/CarPlacement.h"
 #include "animation/CarSpeed.h"
 #include "animation/DocumentAnimation.h"
 #include "animation/GroupPhases.h"
@@ -72,6 +73,11 @@ public:
         return true;
     }
     void DrawCouplerLines(WZGroup& car, const CDrawContext& view) override { qvx::DrawCouplerLines(car, view); }
+    bool PutCarOnTrack(WZGroup& car, WZObject& track) override
+    {
+        auto* doc = dynamic_cast<CDocInfo*>(car.GetDocument());
+        return doc != nullptr && qvx::PutCarOnTrack(*doc, car, &track);
+    }
 
 private:
     template <class Run> static void WithEvents(WZGroup& group, Run run)

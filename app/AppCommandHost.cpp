@@ -593,7 +593,8 @@ int AppCommandHost::EditScript(CQvxDoc&, const CString& title, bool showRun, CSt
         }
     }
     CTextEditorDlg dialog(&edited, AfxGetMainWnd());
-    dialog.mTitle = title;
+    // Scripts take lengths in metres and angles in radians whatever the plan shows: the caption says so.
+    dialog.mTitle = title + " - lengths in metres, angles in radians";
     dialog.mShowRun = showRun;
     const INT_PTR answer = dialog.DoModal();
     if (answer == IDOK || answer == CTextEditorDlg::kRun)

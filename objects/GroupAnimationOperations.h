@@ -34,6 +34,9 @@ public:
     // What a car draws at the view's distance; false for a group that is no car with a record.
     virtual bool CarDetailFor(const WZGroup& group, const CDrawContext& view, CarDetail& detail) = 0;
     virtual void DrawCouplerLines(WZGroup& car, const CDrawContext& view) = 0;
+    // A car set down on the track piece: on its rails, along it, coupled to a car it touches; a
+    // car without pivots gets them first. False, the car unmoved, when no track lies under it.
+    virtual bool PutCarOnTrack(WZGroup& car, WZObject& track) = 0;
 };
 
 // The registered implementation, or null.

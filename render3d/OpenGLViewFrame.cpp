@@ -97,6 +97,9 @@ void ShowWholePlanIfBlind(CDocInfo& info)
 {
     qvx::view3d::Box plan;
     info.GetDrawingExtents(plan.lower, plan.upper);
+    // An empty plan has nothing to miss: any sound camera will do (the sky, say).
+    if (info.mObjects.IsEmpty())
+        plan = {WZVector3(1.0, 1.0, 1.0), WZVector3(-1.0, -1.0, -1.0)};
     std::vector<qvx::view3d::Box> solids;
     for (POSITION pos = info.mObjects.GetHeadPosition(); pos != nullptr;) {
         const auto* object = static_cast<const WZObject*>(info.mObjects.GetNext(pos));

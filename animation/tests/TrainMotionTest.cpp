@@ -1,5 +1,6 @@
 #include "animation/CarBody.h"
 #include "animation/CarDrawing.h"
+#include "animation/CarPlacement.h"
 #include "animation/CarSpeed.h"
 #include "animation/DocumentAnimation.h"
 #include "animation/TrainMotion.h"
@@ -932,3 +933,66 @@ TEST_F(TrainMotionTest, CarsSharingANumberAreToldOfOnceNotEveryFrame)
 }
 
 } // namespace
+
+// A car made of a plain group (a model ticked as rolling stock, standing high beside the track) set down on a straight: it gets two pivots, stands on the rails along the track, runs from
+// its throttle, and couples with the car whose coupler its own reaches.
+TEST_F(TrainMotionTest, AGroupSetDownOnTrackGetsPivotsStandsOnTheRailsAndRuns)
+{
+    mNextNumber = 1000;
+    WZObject* track = AddLine(WZVector3(0, 0, 0.1), WZVector3(10, 0, 0.1));
+    auto* car = new WZGroup(&doc);
+    car->SetNumber(mNextNumber++);
+    car->SetRollingStock(TRUE);
+    // A plate 0.8 long, 0.2 wide, 1.8 above the track and 0.15 off its centre line.
+    const double turn = 0.0;
+    const WZVector3 along(std::cos(turn), std::sin(turn), 0), across(-std::sin(turn), std::cos(turn), 0);
+    const WZVector3 middle(3.0, 0.15, 1.9);
+    auto* plate = new WZPolygon(&doc);
+    for (const auto& [a, b] : {std::pair{-0.4, -0.1}, {0.4, -0.1}, {0.4, 0.1}, {-0.4, 0.1}, {-0.4, -0.1}})
+        plate->AddPoint(middle + along * a + across * b, FALSE);
+    plate->SetNumber(mNextNumber++);
+    car->AddMember(plate);
+    const auto coupler = [&](double at, double way) {
+        auto* line = new WZLine(&doc);
+        line->mStart = middle + along * at;
+        line->mEnd = middle + along * (at + way);
+        line->SetNumber(mNextNumber++);
+        line->mFlags |= qvx::kFlagCoupler;
+        car->AddMember(line);
+    };
+    coupler(0.4, 0.05);
+    coupler(-0.4, -0.05);
+    car->RefreshPlanBounds();
+    doc.mCurrentList->AddTail(car);
+    // A car with pivots east of it on the track: its rear coupler ends 0.03 beyond where the plate's
+    // front coupler will end (x 3.45).
+    WZGroup* other = AddCar(WZVector3(4.78, 0, 0.1));
+    doc.mTrackObjects.RemoveAll();
+    doc.mTrackObjects.AddTail(track);
+
+    ASSERT_TRUE(qvx::PutCarOnTrack(doc, *car, track));
+    const WZVector3 p1 = Pivot(car, 1), p2 = Pivot(car, 2);
+    const double rail = doc.TrackDimension(car->GetLayer(), IDocumentModel::kRailHeight);
+    for (const WZVector3& p : {p1, p2}) {
+        EXPECT_NEAR(p.y, 0.0, 1e-9) << "on the centre line";
+        EXPECT_NEAR(p.z, 0.1 + rail, 1e-9) << "on the rails";
+    }
+    // A fifth of its length (0.9 with the couplers) in from each end.
+    EXPECT_NEAR(WZVector3::Distance(p1, p2), 0.9 * (1.0 - 2 * 0.2), 1e-6);
+    WZVector3 upper, lower;
+    plate->GetExtents(upper, lower);
+    EXPECT_NEAR(upper.y - lower.y, 0.2, 1e-6) << "along the track";
+    EXPECT_NEAR(lower.z, 0.1 + rail, 1e-9);
+    EXPECT_EQ(Record(car).mFrontNeighbour, other->GetNumber()) << "coupled to the car it touches";
+    EXPECT_EQ(Record(other).mRearNeighbour, car->GetNumber());
+
+    // Its throttle runs it: the odometer counts.
+    Record(car).mMaxSpeed = 0.01;
+    Record(car).mTargetSpeed = Record(car).mSpeed = 0.01;
+    trains.Reset();
+    for (int i = 0; i < 10; ++i) {
+        trains.BeginFrame();
+        trains.StepTrain(*car, 1.0);
+    }
+    EXPECT_GT(Record(car).mOdometer, 0.05);
+}

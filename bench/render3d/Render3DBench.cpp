@@ -1,7 +1,7 @@
 // The 3D view at 1280 x 1000, a frame drawn and put on the window: a reference layout of 1,000
 // track pieces (1 m straights and 30 degree arcs with ties and rails) on a smooth terrain mesh of
 // about 50,000 triangles under its one automatic light, seen across at 1.5 m, from above and facing away; an empty scene; sorting a full translucent queue; entering 3D with the
-// first frame; an off-screen picture of 2400 x 2000.
+// first frame; an off-screen picture of 2400 x 2000; a small room with an oval on a mesh, walked.
 
 #include "document/QvxDoc.h"
 #include "objects/WZLayer.h"
@@ -28,6 +28,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -120,20 +121,53 @@ void AddTerrain(CDocInfo& info)
     info.mObjects.AddTail(mesh);
 }
 
+// The reference layout on its floor; without light objects the scene gets its one automatic light.
+void FillReference(CDocInfo& info)
+{
+    AddReferenceLayout(info);
+    AddTerrain(info);
+}
+
+void AddPiece(CDocInfo& info, WZObject* piece, bool track)
+{
+    piece->SetLayer(info.mCurrentLayer, FALSE);
+    piece->SetTrack(track ? TRUE : FALSE, FALSE);
+    info.AssignObjectNumber(piece, FALSE, nullptr);
+    piece->RefreshPlanBounds();
+    info.mObjects.AddTail(piece);
+}
+
+// A small plan as a new user makes one: the four walls of a 4 x 3 m room, an oval of track in it
+// (two 2 m straights, two half circles of 0.6 m radius) and the terrain mesh of the reference floor.
+void FillRoomOvalMesh(CDocInfo& info)
+{
+    const WZVector3 corners[] = {{0.0, 0.0, 0.0}, {4.0, 0.0, 0.0}, {4.0, 3.0, 0.0}, {0.0, 3.0, 0.0}};
+    for (int i = 0; i < 4; ++i)
+        AddPiece(info, new WZLine(corners[i], corners[(i + 1) % 4], &info), false);
+    AddPiece(info, new WZLine(WZVector3(1.0, 0.9, 0.0), WZVector3(3.0, 0.9, 0.0), &info), true);
+    AddPiece(info, new WZLine(WZVector3(3.0, 2.1, 0.0), WZVector3(1.0, 2.1, 0.0), &info), true);
+    for (const auto& [x, from] : {std::pair{3.0, -std::numbers::pi / 2.0}, {1.0, std::numbers::pi / 2.0}}) {
+        auto* arc = new WZCircle(&info);
+        arc->mArcRadius = 0.6;
+        arc->mArcCenter = WZVector3(x, 1.5, 0.0);
+        arc->mStartAngle = from;
+        arc->mEndAngle = from + std::numbers::pi;
+        AddPiece(info, arc, true);
+    }
+    AddTerrain(info);
+}
+
 // A document shown in a 3D view of 1280 x 1000 pixels.
 struct Scene {
-    explicit Scene(bool withLayout)
+    explicit Scene(void (*fill)(CDocInfo&))
     {
         EnsureSettings();
         // The scene owns the document: closing its last view must not delete it.
         doc.m_bAutoDelete = FALSE;
         doc.OnNewDocument();
         CDocInfo& info = doc.mDocInfo;
-        if (withLayout) {
-            AddReferenceLayout(info);
-            // Without light objects the scene gets its one automatic light.
-            AddTerrain(info);
-        }
+        if (fill != nullptr)
+            fill(info);
         info.mNearClip = 0.05;
         info.mFarClip = 100.0;
         info.mBackground3D = 0xFFFFFF;
@@ -182,7 +216,7 @@ struct Scene {
 
 void RunFrames(benchmark::State& state, bool withLayout, const WZVector3& eye, const WZVector3& target)
 {
-    Scene scene(withLayout);
+    Scene scene(withLayout ? FillReference : nullptr);
     if (scene.view == nullptr || !scene.view->IsReady()) {
         state.SkipWithError("no 3D view");
         return;
@@ -218,6 +252,26 @@ void BM_FrameEmptyScene(benchmark::State& state)
 }
 BENCHMARK(BM_FrameEmptyScene)->Unit(benchmark::kMillisecond);
 
+// Walking through the room round the oval, a step of 2 cm a frame, as the arrow keys walk: run it on
+// two cores with the software renderer (taskset -c 0,1 with LP_NUM_THREADS=2) for the rate a user
+// sees on such a machine.
+void BM_WalkRoomOvalMesh(benchmark::State& state)
+{
+    Scene scene(FillRoomOvalMesh);
+    if (scene.view == nullptr || !scene.view->IsReady()) {
+        state.SkipWithError("no 3D view");
+        return;
+    }
+    double along = 0.0;
+    for (auto _ : state) {
+        along = std::fmod(along + 0.02, 3.0);
+        scene.Look({0.5 + along, 0.3, 0.4}, {1.5 + along, 1.5, 0.0});
+        scene.Frame();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WalkRoomOvalMesh)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_SortFullTranslucentQueue(benchmark::State& state)
 {
     EnsureSettings();
@@ -242,7 +296,7 @@ BENCHMARK(BM_SortFullTranslucentQueue)->Unit(benchmark::kMillisecond);
 // A new view of the reference layout up to its first frame on the window.
 void BM_Enter3DWithFirstFrame(benchmark::State& state)
 {
-    Scene scene(true);
+    Scene scene(FillReference);
     if (scene.view == nullptr || !scene.view->IsReady()) {
         state.SkipWithError("no 3D view");
         return;
@@ -261,7 +315,7 @@ BENCHMARK(BM_Enter3DWithFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5
 
 void BM_Offscreen2400x2000(benchmark::State& state)
 {
-    Scene scene(true);
+    Scene scene(FillReference);
     if (scene.view == nullptr || !scene.view->IsReady()) {
         state.SkipWithError("no 3D view");
         return;

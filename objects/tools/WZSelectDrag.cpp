@@ -1,6 +1,7 @@
 // The select tool's drag, drop, colour methods and second action.
 
 #include "objects/DocumentModel.h"
+#include "objects/GroupAnimationOperations.h"
 #include "objects/ObjectKinds.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
@@ -336,7 +337,10 @@ void WZSelectTool::Drop(IToolView& view, UINT flags, int x, int y)
     bool carDropped = false;
     if (mMoving.size() == 1 && IsRollingStockGroup(mMoving.front()) && hover != nullptr) {
         if (hover->IsTrack()) {
-            static_cast<WZGroup*>(mMoving.front())->ResetCouplers();
+            auto* car = static_cast<WZGroup*>(mMoving.front());
+            car->ResetCouplers();
+            if (qvx::IGroupAnimationOperations* operations = qvx::GroupAnimationOperations())
+                operations->PutCarOnTrack(*car, *hover);
             carDropped = true;
         } else if (IsRollingStockGroup(hover) && hover->GetNumber() != mMoving.front()->GetNumber()) {
             carDropped = true;

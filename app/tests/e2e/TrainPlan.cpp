@@ -5,6 +5,7 @@
 // A chunk given after the file becomes a script trigger on the middle of the track.
 // With --coupled it writes instead a straight turnout and, coupled on it, a blue car standing on the
 // turnout and a yellow car behind it.
+// With --lost-camera it writes the same plan with a 3D camera that looks at itself far off the plan.
 // With --list it reads a plan instead and prints one line per top-level group: its name, whether it
 // is rolling stock and a locomotive, the middle of its point members in plan, and its animation steps
 // as "<phase>=<kind>@<delta>", separated by ";", then its braking factor and the plan's momentum;
@@ -124,7 +125,7 @@ void AddMovePhase(WZGroup& group)
     group.mAnimations->AddTail(move);
 }
 
-int Write(const char* path, const char* trigger)
+int Write(const char* path, const char* trigger, bool lostCamera = false)
 {
     NullProgramServices services;
     CQvxDoc doc;
@@ -146,6 +147,9 @@ int Write(const char* path, const char* trigger)
     // The 3D camera looks north at the track from above its south side, the engine in view.
     info.mCameraEye = WZVector3(0.9, -0.9, 2.5);
     info.mCameraTarget = WZVector3(0.9, 0.0, 0.0);
+    // A camera that looks at itself, far off the plan, as a plan may carry it.
+    if (lostCamera)
+        info.mCameraEye = info.mCameraTarget = WZVector3(40.0, 40.0, 3.0);
     constexpr int kTopView = 2;
     info.mPlanScale[kTopView] = kOpeningScale;
     info.mViewCentre[kTopView] = WZVector3(-0.1, 0.35, 0.0);
@@ -261,8 +265,10 @@ int main(int argc, char** argv)
         return List(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--coupled")
         return WriteCoupled(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--lost-camera")
+        return Write(argv[2], nullptr, true);
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: %s [--list | --coupled] <plan file> [trigger chunk]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--list | --coupled | --lost-camera] <plan file> [trigger chunk]\n", argv[0]);
         return 2;
     }
     return Write(argv[1], argc == 3 ? argv[2] : nullptr);
