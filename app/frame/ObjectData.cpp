@@ -28,12 +28,25 @@ CString SelectionTitle(const CDocInfo& doc)
     return title;
 }
 
-// The object whose rows are shown: the one selected object, else none.
+// The object whose rows are shown: the one selected object; with nothing selected, the piece just
+// drawn while it is in the document; else none.
 WZObject* DataObject(const CDocInfo& doc)
 {
-    if (doc.IsLocked() || doc.mSelection.GetCount() != 1)
+    if (doc.IsLocked())
         return nullptr;
-    return static_cast<WZObject*>(doc.mSelection.GetHead());
+    if (doc.mSelection.GetCount() == 1)
+        return static_cast<WZObject*>(doc.mSelection.GetHead());
+    if (doc.mSelection.IsEmpty() && doc.mCurrentObject != nullptr && doc.ContainsObject(doc.mCurrentObject))
+        return doc.mCurrentObject;
+    return nullptr;
+}
+
+// The bar's heading names the object whose rows it shows, so that a typed value goes where the user
+// sees it going.
+CString OwnTitle(const WZObject& object)
+{
+    CString name;
+    return object.GetDisplayName(name);
 }
 
 } // namespace
@@ -68,14 +81,18 @@ bool CMainFrame::RefreshObjectData(int reason, CDocInfo* doc)
     }
     bool refreshed = false;
     CString title;
-    WZObject* prototype = doc->mSelection.IsEmpty() ? doc->DrawToolTemplate() : nullptr;
+    WZObject* shown = DataObject(*doc);
+    WZObject* prototype = doc->mSelection.IsEmpty() && shown == nullptr ? doc->DrawToolTemplate() : nullptr;
     if (doc->mDataBarChanged) {
         doc->mDataBarChanged = false;
         refreshed = true;
         title = SelectionTitle(*doc);
         // A name starting "[new]" is an object being placed: its own rows are not there yet.
-        if (prototype && title.Find("[new]") != 0) {
-            pane->SetTitle(title);
+        if (shown != nullptr) {
+            pane->SetTitle(OwnTitle(*shown));
+            pane->ShowObjectData(shown, true);
+        } else if (prototype && title.Find("[new]") != 0) {
+            pane->SetTitle(OwnTitle(*prototype));
             pane->ShowObjectData(prototype, true);
         } else {
             pane->Reset(title);
@@ -84,9 +101,11 @@ bool CMainFrame::RefreshObjectData(int reason, CDocInfo* doc)
     if (doc->mDataBarRefresh) {
         doc->mDataBarRefresh = false;
         refreshed = true;
-        if (WZObject* object = DataObject(*doc))
-            pane->ShowObjectData(object, false);
-        else if (prototype != nullptr && pane->mObject == prototype)
+        if (WZObject* object = shown) {
+            if (pane->mObject != object)
+                pane->SetTitle(OwnTitle(*object));
+            pane->ShowObjectData(object, pane->mObject != object);
+        } else if (prototype != nullptr && pane->mObject == prototype)
             // The draw tool's template keeps its rows; with nothing chosen there is no summary.
             pane->ShowObjectData(prototype, false);
         else if (!pane->mTitle.IsEmpty())

@@ -2,7 +2,9 @@
 # A planner edits joined straights of the real qvx on an X display with mouse and keys: three
 # straights drawn end to end, all chosen and turned 30 degrees by Edit > Rotate > Prompt and rotate,
 # stay joined as one set (the saved plan holds the shared ends, the first piece turned by 30 degrees);
-# a straight's Properties open by Alt+Enter and by Shift+F10 and "Properties" on the pop-up.
+# a straight's Properties open by Alt+Enter and by Shift+F10 and "Properties" on the pop-up; a
+# straight just drawn shows its own rows in the Data bar, where a double click on its Length row
+# and a typed length make it that long in the saved plan.
 # Arguments: qvx, the object-listing program.
 set -u
 qvx="$1"
@@ -21,6 +23,31 @@ differs_much_from() {  # differs_much_from <name>
     [ -n "$n" ] && [ "$n" -ge 100 ]
 }
 
+# The Data bar is the upper docking bar on the right; its close box (a 3 x 3 cross of black pixels)
+# is the highest one there. Sets box_x and box_y.
+data_bar_box() {
+    import -window root "$work/root.png" 2>/dev/null || return 1
+    local found
+    found=$(/usr/bin/convert "$work/root.png" -crop "300x560+$((X + 700))+$((Y + 100))" +repage txt:- 2>/dev/null |
+        awk -F'[ ,:]+' -v left=$((X + 700)) -v top=$((Y + 100)) '
+        NR > 1 && $0 ~ /#000000/ { black[$1, $2] = 1 }
+        END { for (k in black) { split(k, p, SUBSEP); x = p[1]; y = p[2]
+                  if (black[x + 2, y] && black[x + 1, y + 1] && black[x, y + 2] && black[x + 2, y + 2] &&
+                      !black[x + 1, y] && !black[x, y + 1]) print top + y + 1, left + x + 1 } }' | sort -n | head -1)
+    [ -n "$found" ] || return 1
+    read -r box_y box_x <<<"$found"
+}
+# The tree's rows below the close box, 14 pixels apart from the heading row.
+row_y() { echo $((box_y + 16 + 14 * $1)); }
+shoot_bar() {  # shoot_bar <name>
+    grab_region "170x$((14 * 14))+$((box_x - 180))+$((box_y + 23))" "$work/$1.png"
+}
+bar_differs_from() {  # bar_differs_from <name>
+    shoot_bar barnow || return 1
+    local n
+    n=$(/usr/bin/compare -metric AE -fuzz 10% "$work/$1.png" "$work/barnow.png" null: 2>&1)
+    [ "${n%%[^0-9]*}" -ge 20 ]
+}
 start_new_plan
 cascade_plan
 pick_freehand_lines
@@ -85,6 +112,43 @@ awk 'NR == FNR { if ($2 == "WZLine" && !a) a = atan2($6 - $4, $5 - $3); next }
     "$work/drawn.txt" "$work/turned.txt" ||
     fail "the straights did not turn by 30 degrees: before $(cat "$work/drawn.txt"), after $(cat "$work/turned.txt")"
 
+# A fourth straight, apart from the others: the Data bar shows its own rows at once, headed by its
+# name. A double click on "Length" (the third row under the heading), 30 typed and Enter make it 30"
+# long.
+kit_click 1 1 "$(kit_shape)" || fail "no draw tools on the Tool Kit"
+pick_freehand_lines
+wait_seconds 20 data_bar_box || fail "no Data bar on the right"
+shoot_bar bar_template
+x4=$((cx + 60)) y4=$((cy + 250))
+# The fourth straight's part of the plan.
+shoot_fourth() { grab_region "180x40+$((x4 - 20))+$((y4 - 20))" "$work/$1.png"; }
+fourth_differs_from() {  # fourth_differs_from <name>
+    shoot_fourth fourthnow || return 1
+    local n
+    n=$(/usr/bin/compare -metric AE -fuzz 10% "$work/$1.png" "$work/fourthnow.png" null: 2>&1)
+    [ "${n%%[^0-9]*}" -ge 30 ]
+}
+# Nothing of the straight is drawn right of its new end (30" is some 35 pixels).
+fourth_ends_short() {
+    [ "$(count_pixels "(r + g + b < 1.5) ? 1 : 0" "60x20+$((x4 + 60))+$((y4 - 10))")" -eq 0 ] 2>/dev/null
+}
+shoot_fourth set || fail "no picture of the plan"
+drag $x4 $y4 $((x4 + 40)) $y4 $((x4 + 80)) $y4 $((x4 + 120)) $y4
+wait_seconds 10 fourth_differs_from set || fail "the fourth straight is not on the plan"
+wait_seconds 10 bar_differs_from bar_template || fail "the Data bar still shows the template after drawing"
+shoot_bar bar_drawn
+shoot_fourth drawn4 || fail "no picture of the plan"
+xdotool mousemove $((box_x - 100)) "$(row_y 3)" click --repeat 2 --delay 80 1
+sleep 0.5
+xdotool type --delay 30 "30"
+xdotool key Return
+wait_seconds 10 fourth_differs_from drawn4 || fail "the length typed in the Data bar did not change the straight"
+wait_seconds 10 fourth_ends_short || fail "the straight's old length is still drawn after the typed one"
+wait_seconds 10 bar_differs_from bar_drawn || fail "the Data bar does not show the straight's new length"
+save_as "$work/typed.qvx"
+objects_of "$work/typed.qvx" "$work/typed.txt"
+awk '$2 == "WZLine" { n++; l = sqrt(($5 - $3) ^ 2 + ($6 - $4) ^ 2) } END { exit !(n == 4 && l > 0.761 && l < 0.763) }' \
+    "$work/typed.txt" || fail "the typed length is not the saved straight's: $(cat "$work/typed.txt")"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/
 
 xdotool windowfocus --sync "$win" 2>/dev/null

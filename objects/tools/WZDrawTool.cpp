@@ -378,6 +378,9 @@ int WZDrawTool::Finish(IToolView& view, UINT flags, int x, int y)
     doc.RecordChange(nullptr, group != nullptr ? group : object, FALSE);
     if (group != nullptr)
         group->GetBounds(doc.PlanContext());
+    // The data bar shows the new piece, not the template it was made from.
+    doc.SetCurrentObject(group != nullptr ? group : object, qvx::kReasonForcedRefresh);
+    Services().PostToMainFrame(qvx::kMsgObjectDataChanged, 0, reinterpret_cast<LPARAM>(&doc), 0.0);
     view.ReleaseCapture();
     if (mCurrentEntry != nullptr && mCurrentEntry->GetSubItem() == kSubItemMultiSegment &&
         object->GetKind() == qvx::kKindLine)

@@ -166,7 +166,11 @@ int Refuse(WZCircle& arc, UINT flags, int code)
     EnsureConnectionStrings();
     Drop(arc);
     IDocumentModel* doc = arc.GetDocument();
-    if (doc != nullptr && !(flags & kQuietRelease))
+    if (doc == nullptr)
+        return code;
+    // The refused pieces were only feedback: the plan is drawn again without them.
+    doc->UpdateAllViews(1, &arc);
+    if (!(flags & kQuietRelease))
         doc->Services().MessageBoxOf(static_cast<UINT>(code), MB_OK);
     return code;
 }

@@ -173,6 +173,8 @@ WZObject* ApplyDataEdit(CDocInfo& doc, WZObject& object, int row, const CString&
     copy->SetSelectionMark(FALSE, FALSE, FALSE);
     doc.DeselectAll(TRUE, nullptr, nullptr, TRUE);
     WZObject* added = copy.release();
+    // The old object's place is drawn again too, or its picture stays where the copy no longer reaches.
+    doc.UpdateAllViews(1, &object);
     doc.ReplaceObject(added, &object, TRUE);
     doc.RecordChange(&object, added, FALSE);
     doc.SelectObject(added, TRUE, FALSE, TRUE);

@@ -6,8 +6,10 @@
 #include "platform/mfc/DC.h"
 #include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/user/WinMessages.h"
 #include "ui/layers/CLayerSelectDlg.h"
 #include "ui/properties/CutAndFillSelectDlg.h"
+#include "uikit/treelist/SECListEdit.h"
 
 #include <algorithm>
 
@@ -203,6 +205,16 @@ void CDataTree::OnKeySpace(int focus, int subItem, bool shift, bool ctrl)
     SECTreeCtrl::OnKeySpace(focus, subItem, shift, ctrl);
 }
 
+int CDataTree::ClickedRow()
+{
+    CPoint point;
+    ::GetCursorPos(&point);
+    ScreenToClient(&point);
+    UINT where = 0;
+    const int index = RowIndexOf(HitTest(point, &where));
+    return index >= 0 && (where & (TVHT_ONITEMICON | TVHT_ONITEMLABEL)) != 0 ? index : -1;
+}
+
 LRESULT CDataTree::SendNotify(UINT code)
 {
     if (code == NM_RCLICK) {
@@ -216,13 +228,43 @@ LRESULT CDataTree::SendNotify(UINT code)
         ::GetCursorPos(&point);
         ScreenToClient(&point);
         UINT where = 0;
-        const int index = RowIndexOf(HitTest(point, &where));
+        HTREEITEM item = HitTest(point, &where);
+        const int index = RowIndexOf(item);
+        const int clicked = ClickedRow();
         if (index >= 0 && (where & TVHT_ONITEMSTATEICON) != 0)
             ToggleRowCheck(static_cast<size_t>(index));
-        else if (index >= 0 && (where & (TVHT_ONITEMICON | TVHT_ONITEMLABEL)) != 0 && IsChooserRow(static_cast<size_t>(index)))
-            EditSelectedRow(static_cast<size_t>(index));
+        else if (clicked >= 0 && (IsChooserRow(static_cast<size_t>(clicked)) || item == mChosenAtPress))
+            EditSelectedRow(static_cast<size_t>(clicked));
+    } else if (code == NM_DBLCLK) {
+        if (const int clicked = ClickedRow(); clicked >= 0)
+            EditSelectedRow(static_cast<size_t>(clicked));
     }
     return SECTreeCtrl::SendNotify(code);
+}
+
+BOOL CDataTree::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (message == WM_LBUTTONDOWN) {
+        mChosenAtPress = GetSelectedItem();
+    } else if (message == WM_CHAR && wParam > 0x20 && wParam != 0x7F) {
+        const int index = RowIndexOf(GetSelectedItem());
+        if (index >= 0 && IsEditableRow(static_cast<size_t>(index))) {
+            EditSelectedRow(static_cast<size_t>(index));
+            // The editor holds the row's text selected: the character replaces it.
+            if (SECListEdit* editor = GetEditControl(); editor != nullptr && editor->m_hWnd != nullptr)
+                editor->SendMessage(WM_CHAR, wParam, lParam);
+            if (pResult != nullptr)
+                *pResult = 0;
+            return TRUE;
+        }
+    }
+    return SECTreeCtrl::OnWndMsg(message, wParam, lParam, pResult);
+}
+
+bool CDataTree::IsEditableRow(size_t index) const
+{
+    return mObject != nullptr && index < mCache.Rows().size() && !mCache.Rows()[index].readOnly &&
+           !IsChooserRow(index);
 }
 
 void CDataTree::OnKeyF2(int focus, int subItem, bool shift, bool ctrl)

@@ -39,9 +39,12 @@ public:
 
     // Space flips the focused row's check box; on other rows it selects as usual.
     void OnKeySpace(int focus, int subItem, bool shift, bool ctrl) override;
-    // A click on a row's check box flips it.
+    // A click on a row's check box flips it; a click on the row already chosen, or a double click,
+    // edits the row as in a property grid.
     LRESULT SendNotify(UINT code) override;
     void OnKeyF2(int focus, int subItem, bool shift, bool ctrl) override;
+    // A character typed on a row that can be edited starts editing it with that character.
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
     // The right-click menu (DataTreeMenu.cpp): "Change value" for the row under the cursor, the fixed
     // end, proportional resizing and the layer pop-up's width; its commands go to the main window.
@@ -64,6 +67,9 @@ private:
     // The document whose selection the choosers change, when it may be changed now.
     CDocInfo* SelectionDocument() const;
     bool IsChooserRow(size_t index) const;
+    // The row under the cursor when the click hit its icon or label; -1 otherwise.
+    int ClickedRow();
+    bool IsEditableRow(size_t index) const;
 
     DataRowCache mCache;
     CImageList mStates;
@@ -72,6 +78,8 @@ private:
     bool mBoxesShown = false;
     int mMenuRow = -1;
     HTREEITEM mHeading = nullptr;
+    // The row chosen when the mouse button went down: a click on it edits it.
+    HTREEITEM mChosenAtPress = nullptr;
     std::vector<HTREEITEM> mItems;
 };
 
