@@ -40,8 +40,7 @@ n=$(mesh_pixels)
 
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key ctrl+o 2>/dev/null
-wait_seconds 20 caption_inactive || fail "Ctrl+O showed no file dialog"
-sleep 0.5
+wait_seconds 20 dialog_up || fail "Ctrl+O showed no file dialog"
 xdotool type --delay 20 "$plan"
 xdotool key Return
 wait_seconds 20 caption_active || fail "the file dialog did not close (the plan was refused?)"
@@ -67,9 +66,7 @@ wait_seconds 20 contour_shows || fail "nothing changed on Ctrl+Shift+C: $n pixel
 [ "$(mesh_pixels)" -ge 2000 ] || fail "the mesh no longer shows after its contour line was made"
 shot contour
 
-xdotool key alt+f 2>/dev/null
-sleep 0.5
-xdotool key a 2>/dev/null
+menu_keys alt+f a || fail "the File menu did not open"
 wait_seconds 20 caption_inactive || fail "no Save As dialog"
 xdotool type --delay 20 "$again"
 xdotool key Return
