@@ -184,8 +184,10 @@ fascia_3d() { n=$(count_3d "(r - b > 0.1 && g - b > 0.08 && r < 0.6)"); echo "fa
 # take the menu's left end).
 x=$X y=$Y width=$WIDTH height=$HEIGHT
 xdotool mousemove $((x + 290)) $((y + 67)) click 1
-wait_seconds 60 surface_3d || fail "the mesh's surface does not show in 3D" "$work/pixels.log"
-wait_seconds 10 fascia_3d || fail "the mesh's fascia does not show in 3D" "$work/pixels.log"
+# The plan's own mesh is of the surface's colours too: the fascia, which only 3D shows, tells that the
+# 3D view has come.
+wait_seconds 60 fascia_3d || fail "the mesh's fascia does not show in 3D" "$work/pixels.log"
+wait_seconds 20 surface_3d || fail "the mesh's surface does not show in 3D" "$work/pixels.log"
 shot in3d
 
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
