@@ -8,6 +8,7 @@
 #include "app/tests/ShellFixture.h"
 #include "document/CDocInfo.h"
 #include "document/QvxDoc.h"
+#include "platform/mfc/View.h"
 #include "track/line/WZLine.h"
 
 namespace {

@@ -199,9 +199,7 @@ key Escape
 wait_seconds 10 kit_buttons >/dev/null || fail "the Tool Kit did not come back with the plan"
 
 # File > Save As, then Alt+F4.
-xdotool key alt+f 2>/dev/null
-sleep 0.5
-xdotool key a 2>/dev/null
+menu_keys alt+f a || fail "the File menu did not open"
 wait_seconds 20 caption_inactive || fail "no Save As dialog"
 xdotool type --delay 20 "$plan"
 xdotool key Return

@@ -36,9 +36,7 @@ close_boxes() {
 }
 docking_bars_are() { [ "$(close_boxes | wc -l)" -eq "$1" ]; }
 view_menu() {  # view_menu <key>: a View menu item by its letter
-    xdotool key alt+v 2>/dev/null
-    sleep 0.5
-    xdotool key "$1" 2>/dev/null
+    menu_keys alt+v "$1" || fail "the View menu did not open"
 }
 
 start_new_plan

@@ -33,9 +33,7 @@ cascade() {
 # File > Close, and the question it asks.
 close_asks() {
     timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
-    xdotool key alt+f 2>/dev/null
-    sleep 0.5
-    xdotool key c 2>/dev/null
+    menu_keys alt+f c || fail "the File menu did not open"
     wait_seconds 20 dialog_up || fail "closing a changed plan asked nothing"
 }
 
@@ -67,8 +65,7 @@ cascade || fail "no plan window after Ctrl+N"
 draw_straight
 close_asks
 xdotool key y
-wait_seconds 20 caption_inactive || fail "Yes did not ask for a name"
-sleep 0.5
+wait_seconds 20 dialog_up || fail "Yes did not ask for a name"
 shot save-as
 xdotool type --delay 20 "$plan"
 xdotool key Return

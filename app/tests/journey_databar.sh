@@ -129,9 +129,7 @@ wait_seconds 10 looks_like short || fail "closing the list of layers changed the
 # The bar keeps the keyboard: Ctrl+Z and Ctrl+Y typed there undo and redo in the document, as the
 # Edit menu does.
 edit_menu() {  # edit_menu <key>
-    xdotool key alt+e 2>/dev/null
-    sleep 0.5
-    xdotool key "$1" 2>/dev/null
+    menu_keys alt+e "$1" || fail "the Edit menu did not open"
 }
 xdotool key ctrl+z 2>/dev/null
 wait_seconds 10 looks_like long || fail "Ctrl+Z gave back a plan $(differs_from long) pixels from the long straight"

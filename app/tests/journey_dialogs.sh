@@ -43,9 +43,7 @@ start_new_plan
 
 # Help > System information: the dialog measures the timer a moment after it opens.
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
-xdotool key alt+h 2>/dev/null
-sleep 0.5
-xdotool key s 2>/dev/null
+menu_keys alt+h s || fail "the Help menu did not open"
 wait_seconds 20 dialog_up || fail "Help > System information showed no dialog"
 shot system-information
 wait_seconds 30 report_copied || fail "no measured report on the clipboard: $(cat "$work/report.txt" 2>/dev/null)"
@@ -65,8 +63,7 @@ echo "report: $(head -c 300 "$work/report.lf" | tr '\n' '|')"
 # Ctrl+O: the plan with the 200 mm straight.
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key ctrl+o 2>/dev/null
-wait_seconds 20 caption_inactive || fail "Ctrl+O showed no file dialog"
-sleep 0.5
+wait_seconds 20 dialog_up || fail "Ctrl+O showed no file dialog"
 xdotool type --delay 20 "$plan"
 xdotool key Return
 wait_seconds 20 caption_active || fail "the file dialog did not close"
@@ -88,8 +85,7 @@ xdotool key Home Down Return
 sleep 1
 shot page-setup-half
 xdotool key Return
-wait_seconds 20 caption_inactive || fail "printing asked for no file name"
-sleep 0.5
+wait_seconds 20 dialog_up || fail "printing asked for no file name"
 xdotool type --delay 20 "$pdf"
 xdotool key Return
 wait_for 60 test -s "$pdf" || fail "nothing was printed to $pdf" "$work/err.log"
@@ -108,9 +104,7 @@ echo "printed length at half size $length mm"
 # Edit > Select All, then Edit > Transform > Array...: 20 copies 100 m apart. The plan shows its whole
 # drawing area, where the straight is a dot below the rulers' corner; the copies make a row of dots.
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
-xdotool key alt+e 2>/dev/null
-sleep 0.5
-xdotool key a 2>/dev/null
+menu_keys alt+e a || fail "the Edit menu did not open"
 sleep 1
 import -window root "$work/before-array.png" 2>/dev/null
 # The frame's active caption places the plan's first row of dots.
@@ -122,9 +116,7 @@ dots() {  # the dark pixels of the row in the given shot
     /usr/bin/convert "$1" -crop "$row" +repage -threshold 50% -negate -format "%[fx:round(mean*w*h)]" info:
 }
 before=$(dots "$work/before-array.png")
-xdotool key alt+e 2>/dev/null
-sleep 0.5
-xdotool key f a 2>/dev/null
+menu_keys alt+e f a || fail "the Edit menu did not open"
 wait_seconds 20 dialog_up || fail "Edit > Transform > Array... showed no dialog"
 xdotool type --delay 20 "20"
 xdotool key Tab
@@ -146,9 +138,7 @@ echo "plan row: $before dark pixels before the array, $after after"
 shot array-made
 
 # Edit > Draw from coordinates > Line...: start (0.5 m, 0.25 m, 0), end (0.75 m, 0.25 m, 0), Add, Done.
-xdotool key alt+e 2>/dev/null
-sleep 0.5
-xdotool key w l 2>/dev/null
+menu_keys alt+e w l || fail "the Edit menu did not open"
 wait_seconds 20 dialog_up || fail "Edit > Draw from coordinates > Line... showed no dialog"
 xdotool type --delay 20 "0.5m"
 xdotool key Tab
@@ -185,9 +175,7 @@ wait_seconds 20 ref_gone || fail "Ctrl+Alt+R again left the reference point wind
 # Help > Diagnostics...: the focus starts on Close; twelve fields back lies "Show star chart", which
 # Space ticks; Enter closes and the plan's sky is on.
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
-xdotool key alt+h 2>/dev/null
-sleep 0.5
-xdotool key period 2>/dev/null
+menu_keys alt+h period || fail "the Help menu did not open"
 wait_seconds 20 dialog_up || fail "Help > Diagnostics... showed no dialog"
 shot diagnostics
 for _ in 1 2 3 4 5 6 7 8 9 10 11 12; do xdotool key shift+Tab; done
@@ -199,11 +187,8 @@ wait_seconds 20 caption_active || fail "the Diagnostics dialog did not close"
 
 # File > Save As, then leave.
 saved="$work/array.qvx"
-xdotool key alt+f 2>/dev/null
-sleep 0.5
-xdotool key a 2>/dev/null
-wait_seconds 20 caption_inactive || fail "no Save As dialog"
-sleep 0.5
+menu_keys alt+f a || fail "the File menu did not open"
+wait_seconds 20 dialog_up || fail "no Save As dialog"
 xdotool type --delay 20 "$saved"
 xdotool key Return
 wait_for 20 test -s "$saved" || fail "the plan was not saved as $saved"
@@ -212,15 +197,12 @@ wait_seconds 10 caption_active || fail "the Save As dialog did not close"
 # Ctrl+O: the plan with one contour line; Select All, then Ctrl+H shows its profile.
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key ctrl+o 2>/dev/null
-wait_seconds 20 caption_inactive || fail "Ctrl+O showed no file dialog"
-sleep 0.5
+wait_seconds 20 dialog_up || fail "Ctrl+O showed no file dialog"
 xdotool type --delay 20 "$contour"
 xdotool key Return
 wait_seconds 20 caption_active || fail "the file dialog did not close"
 sleep 1
-xdotool key alt+e 2>/dev/null
-sleep 0.5
-xdotool key a 2>/dev/null
+menu_keys alt+e a || fail "the Edit menu did not open"
 sleep 1
 import -window root "$work/before-profile.png" 2>/dev/null
 xdotool key ctrl+h 2>/dev/null
@@ -250,11 +232,8 @@ moved=$(/usr/bin/compare -metric AE -fuzz 5% "$work/profile.png" "$work/profile-
 xdotool key Return
 wait_seconds 20 caption_active || fail "the profile dialog did not close"
 edited="$work/contour-edited.qvx"
-xdotool key alt+f 2>/dev/null
-sleep 0.5
-xdotool key a 2>/dev/null
-wait_seconds 20 caption_inactive || fail "no Save As dialog for the contour plan"
-sleep 0.5
+menu_keys alt+f a || fail "the File menu did not open"
+wait_seconds 20 dialog_up || fail "no Save As dialog for the contour plan"
 xdotool type --delay 20 "$edited"
 xdotool key Return
 wait_for 20 test -s "$edited" || fail "the contour plan was not saved as $edited"
@@ -264,8 +243,7 @@ wait_seconds 10 caption_active || fail "the Save As dialog did not close"
 # Ctrl+Alt+R lists "Corner" with empty distances; Select All puts the line's three distances beside it.
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key ctrl+o 2>/dev/null
-wait_seconds 20 caption_inactive || fail "Ctrl+O showed no file dialog"
-sleep 0.5
+wait_seconds 20 dialog_up || fail "Ctrl+O showed no file dialog"
 xdotool type --delay 20 "$reference"
 xdotool key Return
 wait_seconds 20 caption_active || fail "the file dialog did not close"
@@ -281,9 +259,7 @@ xdotool key ctrl+alt+r 2>/dev/null
 wait_seconds 20 ref_ink_above 20 || fail "the reference point window listed no point"
 named=$(ref_ink)
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
-xdotool key alt+e 2>/dev/null
-sleep 0.5
-xdotool key a 2>/dev/null
+menu_keys alt+e a || fail "the Edit menu did not open"
 wait_seconds 20 ref_ink_above $((named + 40)) || fail "selecting the line showed no distances ($named dark pixels, then $(ref_ink))"
 echo "reference rows: $named dark pixels for the name, $(ref_ink) with the distances"
 shot reference-distances

@@ -30,11 +30,7 @@ plan_empty() { shoot now && [ "$(pixels_of now red)" -le 5 ] && [ "$(pixels_of n
 # layers are taken as offered, each with Enter, until the frame is active again.
 import_drawing() {  # import_drawing <file>
     xdotool windowfocus --sync "$win" 2>/dev/null
-    xdotool key alt+f 2>/dev/null
-    sleep 0.5
-    xdotool key i 2>/dev/null
-    sleep 0.3
-    xdotool key d 2>/dev/null
+    menu_keys alt+f i d || fail "the File menu did not open"
     wait_seconds 20 dialog_up || fail "File > Import > DXF/DWG opened no file dialog"
     xdotool type --delay 20 "$1"
     xdotool key Return
@@ -73,11 +69,7 @@ total=$(wc -l <"$work/objects.txt")
     fail "the saved plan holds $total objects, $lines lines, $texts texts, $sides first sides: $(grep -v WZLine "$work/objects.txt" | head -20)"
 
 xdotool windowfocus --sync "$win" 2>/dev/null
-xdotool key alt+f 2>/dev/null
-sleep 0.5
-xdotool key r 2>/dev/null
-sleep 0.3
-xdotool key x 2>/dev/null
+menu_keys alt+f r x || fail "the File menu did not open"
 wait_seconds 20 dialog_up || fail "File > Export > DXF opened no file dialog"
 xdotool type --delay 20 "$work/plan.dxf"
 xdotool key Return
@@ -113,11 +105,7 @@ awk 'BEGIN { print "0\nSECTION\n2\nENTITIES"
     for (i = 0; i < 200000; i++) printf "0\nLINE\n8\n0\n10\n%d\n20\n0\n30\n0\n11\n%d\n21\n1\n31\n0\n", i, i
     print "0\nENDSEC\n0\nEOF" }' >"$work/large.dxf"
 xdotool windowfocus --sync "$win" 2>/dev/null
-xdotool key alt+f 2>/dev/null
-sleep 0.5
-xdotool key i 2>/dev/null
-sleep 0.3
-xdotool key d 2>/dev/null
+menu_keys alt+f i d || fail "the File menu did not open"
 wait_seconds 20 dialog_up || fail "File > Import > DXF/DWG opened no file dialog for the large drawing"
 xdotool type --delay 20 "$work/large.dxf"
 xdotool key Return

@@ -62,8 +62,7 @@ current_name=$(awk '$4 == 1 { $1 = $2 = $3 = $4 = ""; sub(/^ +/, ""); print }' "
 [ "$(awk 'NR == 1 { print $4 }' "$work/before.txt")" = 1 ] && to_current=Home || to_current=End
 # A right click chooses the straight and opens the plan's menu; P its sheet; Ctrl+Shift+Tab reaches
 # the Appearance page, whose layer list has the keys.
-xdotool mousemove $((shot_x + column)) $((shot_y + top_red)) click 3
-sleep 1
+popup_at $((shot_x + column)) $((shot_y + top_red)) || fail "the right click at $((shot_x + column)) $((shot_y + top_red)) showed no pop-up menu"
 xdotool key p
 wait_seconds 10 dialog_up || fail "Properties opened no sheet for the straight"
 xdotool key ctrl+shift+Tab
@@ -76,9 +75,7 @@ xdotool key Return
 wait_seconds 20 caption_active || fail "the straight's sheet did not close"
 
 xdotool windowfocus --sync "$win" 2>/dev/null
-xdotool key alt+e 2>/dev/null
-sleep 0.5
-xdotool key l 2>/dev/null
+menu_keys alt+e l || fail "the Edit menu did not open"
 wait_seconds 20 dialog_up || fail "Edit > Modify Layers opened no layer manager"
 sleep 1
 import -window root "$work/dialog.png" 2>/dev/null

@@ -43,8 +43,7 @@ read -r drawn sx sy < <(straight_of "$work/drawn.qvx")
 
 # A right click on the straight opens the plan's menu; "Properties" opens its sheet on the Data page,
 # the Length field taking the typing.
-xdotool mousemove $((ax + 50)) $ay click 3
-sleep 1
+popup_at $((ax + 50)) $ay || fail "the right click at $((ax + 50)) $ay showed no pop-up menu"
 xdotool key p
 wait_seconds 10 dialog_up || fail "Properties opened no sheet"
 import -window root "$work/sheet.png" 2>/dev/null

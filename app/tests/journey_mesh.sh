@@ -171,11 +171,7 @@ save_as "$work/drawn.qvx"
 "$mesh_plan" --list "$work/drawn.qvx" >"$work/drawn.txt" 2>&1 || fail "the drawn plan cannot be read" "$work/drawn.txt"
 read -r x0 x1 y < <(awk '$1 == "mesh" { printf "%.2f %.2f %.2f\n", ($2 - 0.5) / 0.0254, ($5 + 0.5) / 0.0254,
                                                ($3 + $6) / 2 / 0.0254; exit }' "$work/drawn.txt")
-key alt+e
-sleep 0.5
-xdotool key w
-sleep 0.5
-xdotool key l
+menu_keys alt+e w l || fail "the Edit menu did not open"
 wait_seconds 20 dialog_up || fail "Draw from coordinates opened no dialog"
 for value in "$x0" "$y" 12 "$x1" "$y" 12; do
     printf '%s"' "$value" | xdotool type --delay 30 --file -
@@ -489,8 +485,7 @@ wait_seconds 20 flat_again || fail "the Mesh Editor's Undo did not flatten the t
 wait_seconds 20 undo_greyed || fail "the Mesh Editor's Undo stays enabled after undoing: $(undo_darkest)"
 shot undone
 raise_at_cone
-xdotool mousemove "$vx" $((vy - 60)) click 3
-sleep 1
+popup_at "$vx" $((vy - 60)) || fail "the right click at $vx $((vy - 60)) showed no pop-up menu"
 shot editor-menu
 xdotool key s
 sleep 1

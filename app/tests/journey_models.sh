@@ -89,13 +89,8 @@ count_where() {  # count_where <fx> <count> <x> <y> <width> <height>
 # File > Import > 3D model, the path typed into the file dialog.
 import_model() {  # import_model <file>
     timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
-    xdotool key alt+f 2>/dev/null
-    sleep 0.5
-    xdotool key i 2>/dev/null
-    sleep 0.5
-    xdotool key 3 2>/dev/null
-    wait_seconds 20 caption_inactive || fail "File > Import > 3D model showed no file dialog"
-    sleep 0.5
+    menu_keys alt+f i 3 || fail "the File menu did not open"
+    wait_seconds 20 dialog_up || fail "File > Import > 3D model showed no file dialog"
     xdotool type --delay 20 "$1"
     xdotool key Return
     wait_seconds 20 caption_active || fail "the file dialog did not close after $1"
@@ -104,13 +99,8 @@ import_model() {  # import_model <file>
 # File > Export > the item of the key, the path typed into the save dialog.
 export_stl() {  # export_stl <key> <file>
     timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
-    xdotool key alt+f 2>/dev/null
-    sleep 0.5
-    xdotool key r 2>/dev/null
-    sleep 0.5
-    xdotool key "$1" 2>/dev/null
-    wait_seconds 20 caption_inactive || fail "File > Export ($1) showed no file dialog"
-    sleep 0.5
+    menu_keys alt+f r "$1" || fail "the File menu did not open"
+    wait_seconds 20 dialog_up || fail "File > Export ($1) showed no file dialog"
     xdotool type --delay 20 "$2"
     xdotool key Return
     wait_for 20 test -s "$2" || fail "no STL file written at $2"
@@ -145,13 +135,8 @@ import_model "$work/tri.3ds"
 # Survey points in feet: File > Import > CSV file as Group of Points, then the scaling dialog's OK.
 printf 'x,y,z\n10,20,1\n30,40,2\n50,10,3\n' >"$work/survey.csv"
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
-xdotool key alt+f 2>/dev/null
-sleep 0.5
-xdotool key i 2>/dev/null
-sleep 0.5
-xdotool key p 2>/dev/null
-wait_seconds 20 caption_inactive || fail "File > Import > CSV points showed no file dialog"
-sleep 0.5
+menu_keys alt+f i p || fail "the File menu did not open"
+wait_seconds 20 dialog_up || fail "File > Import > CSV points showed no file dialog"
 xdotool type --delay 20 "$work/survey.csv"
 xdotool key Return
 sleep 2
@@ -166,11 +151,7 @@ for p in "N47 30.000 E8 15.000" "N47 30.010 E8 15.000" "N47 30.010 E8 15.010"; d
     printf 'Trackpoint%s%s%s10:00%s100%sx%sx%sx%s12\n' "$t" "$p" "$t" "$t" "$t" "$t" "$t" "$t"
 done >"$work/track.txt"
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
-xdotool key alt+f 2>/dev/null
-sleep 0.5
-xdotool key i 2>/dev/null
-sleep 0.5
-xdotool key g 2>/dev/null
+menu_keys alt+f i g || fail "the File menu did not open"
 wait_seconds 20 caption_inactive || fail "File > Import > GPS showed no dialog"
 shot gps
 sleep 1
@@ -194,8 +175,7 @@ grep -q '^41 WZMesh ' "$work/saved.txt" || fail "the plan does not hold the GPS 
 "$mesh_plan" --grouped "$hill" || fail "the mesh plan could not be written"
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key ctrl+o 2>/dev/null
-wait_seconds 20 caption_inactive || fail "Ctrl+O showed no file dialog"
-sleep 0.5
+wait_seconds 20 dialog_up || fail "Ctrl+O showed no file dialog"
 xdotool type --delay 20 "$hill"
 xdotool key Return
 wait_seconds 20 caption_active || fail "the mesh plan did not open"

@@ -21,17 +21,14 @@ start_new_plan
 # Ctrl+O: the file dialog takes the typed name.
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key ctrl+o 2>/dev/null
-wait_seconds 20 caption_inactive || fail "Ctrl+O showed no file dialog"
-sleep 0.5
+wait_seconds 20 dialog_up || fail "Ctrl+O showed no file dialog"
 xdotool type --delay 20 "$plan"
 xdotool key Return
 wait_seconds 20 caption_active || fail "the file dialog did not close"
 sleep 1
 
 # File > Print Setup: the fifth paper of the list is A4; Landscape by its mnemonic.
-xdotool key alt+f 2>/dev/null
-sleep 0.5
-xdotool key u 2>/dev/null
+menu_keys alt+f u || fail "the File menu did not open"
 wait_seconds 20 dialog_up || fail "no Print Setup dialog"
 shot setup
 xdotool key Down Down Down Down alt+a

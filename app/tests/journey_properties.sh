@@ -52,8 +52,7 @@ shot drawn
 # A right click on the straight chooses it and opens the plan's menu; "Properties" opens its sheet.
 xdotool mousemove $mid_x $((cy + 240)) click 1
 sleep 0.5
-xdotool mousemove $mid_x $ay click 3
-sleep 1
+popup_at $mid_x $ay || fail "the right click at $mid_x $ay showed no pop-up menu"
 shot menu
 xdotool key p
 wait_seconds 10 dialog_up || fail "Properties opened no sheet"
@@ -293,8 +292,7 @@ pick_freehand_lines
 drag $ax $by $((ax + 60)) $by $((ax + 140)) $by $((ax + 200)) $by
 xdotool mousemove $mid_x $((cy + 240)) click 1
 sleep 0.5
-xdotool mousemove $mid_x $by click 3
-sleep 1
+popup_at $mid_x $by || fail "the right click at $mid_x $by showed no pop-up menu"
 xdotool key p
 wait_seconds 10 dialog_up || fail "Properties opened no sheet for the second straight"
 sleep 0.5
@@ -308,9 +306,7 @@ sleep 0.3
 shot board
 xdotool key Return
 wait_seconds 10 caption_active || fail "the second straight's sheet did not close on OK"
-menu_keys alt+e f 3 || fail "Edit > Transform did not open"
-sleep 1
-xdotool key Return
+menu_keys alt+e f 3 Return || fail "Edit > Transform did not open"
 wait_seconds 10 dialog_up || fail "Enter opened no sheet for the body"
 sleep 0.5
 for _ in 1 2; do xdotool key ctrl+shift+Tab; sleep 0.5; done

@@ -109,8 +109,7 @@ retype() {  # retype <x> <y> <text>: x and y from the frame's corner
 # The oak's pages from the plan's menu. "Plant": a new name, complexity "High" (one below the oak's
 # "Medium"). "Leaves" (its tab beside "Plant"; the sheet stands where the frame puts it): 300 leaves a
 # branch are refused, 200 taken. OK applies both pages.
-xdotool mousemove $tree_x $tree_y click 3
-sleep 1
+popup_at $tree_x $tree_y || fail "the right click at $tree_x $tree_y showed no pop-up menu"
 xdotool key p
 wait_seconds 20 dialog_up || fail "Properties opened no sheet for the plant"
 import -window root "$work/plantpage.png" 2>/dev/null
@@ -148,8 +147,7 @@ xdotool key Return
 wait_seconds 20 caption_active || fail "the plant's sheet did not close on OK"
 
 # The water's page: 1001 rows are refused, 64 taken; the boundary becomes "Absorb".
-xdotool mousemove $x0 $((y0 + 25)) click 3
-sleep 1
+popup_at $x0 $((y0 + 25)) || fail "the right click at $x0 $((y0 + 25)) showed no pop-up menu"
 xdotool key p
 wait_seconds 20 dialog_up || fail "Properties opened no sheet for the water"
 first_page
@@ -167,8 +165,7 @@ xdotool key Return
 wait_seconds 20 caption_active || fail "the water's sheet did not close on OK"
 
 # The tunnel opening's page: a new height.
-xdotool mousemove $((x1 + 35)) $y1 click 3
-sleep 1
+popup_at $((x1 + 35)) $y1 || fail "the right click at $((x1 + 35)) $y1 showed no pop-up menu"
 xdotool key p
 wait_seconds 20 dialog_up || fail "Properties opened no sheet for the tunnel opening"
 first_page

@@ -85,8 +85,7 @@ drag $tx $ty $((tx + 100)) $((ty + 30)) $((tx + 260)) $((ty + 60))
 cp "$work/plan.png" "$work/boxtext.png"
 
 # Its page from the plan's menu: the words, then the size (the next field) and "Show in 3D".
-xdotool mousemove $((tx + 30)) $((ty + 20)) click 3
-sleep 1
+popup_at $((tx + 30)) $((ty + 20)) || fail "the right click at $((tx + 30)) $((ty + 20)) showed no pop-up menu"
 xdotool key p
 wait_seconds 20 dialog_up || fail "Properties opened no sheet for the text"
 import -window root "$work/page.png" 2>/dev/null
@@ -169,8 +168,7 @@ key f
 # shellcheck disable=SC2086
 wait_seconds 10 at_least 60 "sprite" "$plant" $((sx - 20)) $((sy - 20)) 40 40 || fail "the sprite does not show" "$work/pixels.log"
 cp "$work/shot.png" "$work/sprite.png"
-xdotool mousemove $sx $sy click 3
-sleep 1
+popup_at $sx $sy || fail "the right click at $sx $sy showed no pop-up menu"
 xdotool key p
 wait_seconds 20 dialog_up || fail "Properties opened no sheet for the sprite"
 # Its picture: Select (Alt+S) opens the plan's Texture List, Import (Alt+I) reads a file into it and

@@ -37,9 +37,7 @@ drawn_beyond() {  # drawn_beyond <count>
 # Opens a Tools item by its letter and waits for its dialog.
 tools_item() {  # tools_item <letter>
     xdotool windowfocus --sync "$win" 2>/dev/null
-    xdotool key alt+t 2>/dev/null
-    sleep 0.5
-    xdotool key "$1" 2>/dev/null
+    menu_keys alt+t "$1" || fail "the Tools menu did not open"
     wait_seconds 20 dialog_up
 }
 
@@ -125,9 +123,7 @@ wait_seconds 30 drawn_beyond "$line_dark" ||
 cp "$work/now.png" "$work/reopened.png"
 
 # The user's editor: a program that appends a line to the file it is given.
-xdotool key alt+t 2>/dev/null
-sleep 0.5
-xdotool key e 2>/dev/null
+menu_keys alt+t e || fail "the Tools menu did not open"
 wait_for 30 grep -qs "appended by the editor" "$work/edited.log" || fail "the editor command did not run"
 wait_seconds 20 caption_active || fail "the program did not come back from the editor"
 cp "$plan" "$work/before.qvx"

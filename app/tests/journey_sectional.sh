@@ -68,13 +68,8 @@ snapshot_rows_are() {
 
 start_new_plan
 
-xdotool key alt+f
-sleep 0.5
-xdotool key i
-sleep 0.5
-xdotool key b
-wait_seconds 20 caption_inactive || fail "File > Import > Convert BDF file opened no file dialog"
-sleep 0.5
+menu_keys alt+f i b || fail "the File menu did not open"
+wait_seconds 20 dialog_up || fail "File > Import > Convert BDF file opened no file dialog"
 xdotool type --delay 10 "$lib/set.bdf"
 xdotool key Return
 wait_for 60 test -s "$lib/set.qvx" || fail "no library was written" "$work/err.log"
@@ -85,11 +80,9 @@ wait_seconds 20 caption_active || fail "the report did not close"
 # The select tool, then the plan's menu of an empty place: Sectional Builder asks for its library.
 kit_click 1 2 "4 14 9" || fail "no select tool on the Tool Kit"
 sleep 1
-xdotool mousemove $((X + 600)) $((Y + 480)) click 3
-sleep 1
+popup_at $((X + 600)) $((Y + 480)) || fail "the right click at $((X + 600)) $((Y + 480)) showed no pop-up menu"
 xdotool key b
-wait_seconds 20 caption_inactive || fail "Sectional Builder asked for no library"
-sleep 0.5
+wait_seconds 20 dialog_up || fail "Sectional Builder asked for no library"
 xdotool type --delay 10 "$lib/set.qvx"
 xdotool key Return
 wait_seconds 30 palette_caption || fail "no palette opened" "$work/err.log"
@@ -130,8 +123,7 @@ xdotool mousemove $((sx + 20)) $((sy + 5)) click 1
 wait_seconds 20 snapshot_rows_are 2 || fail "taking a snapshot listed nothing" "$work/pixels.log"
 
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
-xdotool mousemove $((X + 600)) $((Y + 480)) click 3
-sleep 1
+popup_at $((X + 600)) $((Y + 480)) || fail "the right click at $((X + 600)) $((Y + 480)) showed no pop-up menu"
 xdotool key w
 wait_seconds 30 dialog_up || fail "the View popup's Layout Wizard did not open"
 xdotool key --delay 700 Down Return Return Return Return Return

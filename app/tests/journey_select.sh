@@ -70,15 +70,13 @@ wait_seconds 10 has_colour "#000000" $((end_x + 4)) $((ay - 3)) $((end_x + 18)) 
 # Right click on the lower straight: it is selected (the select tool takes over), the menu opens and
 # the docked Tool Kit and the plan window stay where they were.
 kit_before=$(kit_shape)
-xdotool mousemove $mid_x $by click 3
-sleep 1
+popup_at $mid_x $by || fail "the right click at $mid_x $by showed no pop-up menu"
 xdotool key Escape
 wait_seconds 10 plan_settled || fail "the plan window went away after a right click"
 [ "$cx $cy $cw" = "$plan_place" ] || fail "a right click moved the plan window from $plan_place to $cx $cy $cw"
 [ "$(kit_shape)" != "" ] || fail "a right click hid the Tool Kit"
 # A right click on empty plan shows the plan's menu and leaves the kit docked too.
-xdotool mousemove $mid_x $((cy + 240)) click 3
-sleep 1
+popup_at $mid_x $((cy + 240)) || fail "the right click at $mid_x $((cy + 240)) showed no pop-up menu"
 xdotool key Escape
 wait_seconds 10 plan_settled || fail "the plan window went away"
 [ "$cx $cy $cw" = "$plan_place" ] || fail "a right click on empty plan moved the plan window to $cx $cy $cw"

@@ -40,8 +40,7 @@ n=$(mesh_pixels)
 
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key ctrl+o 2>/dev/null
-wait_seconds 20 caption_inactive || fail "Ctrl+O showed no file dialog"
-sleep 0.5
+wait_seconds 20 dialog_up || fail "Ctrl+O showed no file dialog"
 xdotool type --delay 20 "$plan"
 xdotool key Return
 wait_seconds 20 caption_active || fail "the file dialog did not close (the plan was refused?)"
@@ -67,9 +66,7 @@ wait_seconds 20 contour_shows || fail "nothing changed on Ctrl+Shift+C: $n pixel
 [ "$(mesh_pixels)" -ge 2000 ] || fail "the mesh no longer shows after its contour line was made"
 shot contour
 
-xdotool key alt+f 2>/dev/null
-sleep 0.5
-xdotool key a 2>/dev/null
+menu_keys alt+f a || fail "the File menu did not open"
 wait_seconds 20 caption_inactive || fail "no Save As dialog"
 xdotool type --delay 20 "$again"
 xdotool key Return
@@ -187,8 +184,10 @@ fascia_3d() { n=$(count_3d "(r - b > 0.1 && g - b > 0.08 && r < 0.6)"); echo "fa
 # take the menu's left end).
 x=$X y=$Y width=$WIDTH height=$HEIGHT
 xdotool mousemove $((x + 290)) $((y + 67)) click 1
-wait_seconds 60 surface_3d || fail "the mesh's surface does not show in 3D" "$work/pixels.log"
-wait_seconds 10 fascia_3d || fail "the mesh's fascia does not show in 3D" "$work/pixels.log"
+# The plan's own mesh is of the surface's colours too: the fascia, which only 3D shows, tells that the
+# 3D view has come.
+wait_seconds 60 fascia_3d || fail "the mesh's fascia does not show in 3D" "$work/pixels.log"
+wait_seconds 20 surface_3d || fail "the mesh's surface does not show in 3D" "$work/pixels.log"
 shot in3d
 
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null

@@ -80,9 +80,7 @@ wait_seconds 10 rails_unbroken || fail "the rails break at the joint of the stra
 grab_region "180x90+$((x0 + 220))+$((y0 - 15))" "$work/joint.png"
 
 # File > Save As, then Alt+F4.
-xdotool key alt+f 2>/dev/null
-sleep 0.5
-xdotool key a 2>/dev/null
+menu_keys alt+f a || fail "the File menu did not open"
 wait_seconds 20 caption_inactive || fail "no Save As dialog"
 xdotool type --delay 20 "$plan"
 xdotool key Return

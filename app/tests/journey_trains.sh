@@ -32,10 +32,11 @@ journey_begin
 plan="$work/train.qvx"
 video="$work/run.avi"
 
-# The middle x of the red pixels in the plan window (empty when none): the group's place.
+# The middle x of the red pixels in the plan window (empty when none): the group's place. The window
+# reaches past its caption's blue (cw) by the caption's buttons, where a train run far east stands.
 red_middle() {
     import -window root "$work/shot.png" 2>/dev/null || return 1
-    /usr/bin/convert "$work/shot.png" -crop "$((cw - 50))x260+$((cx + 28))+$((cy + 42))" +repage \
+    /usr/bin/convert "$work/shot.png" -crop "${cw}x260+$((cx + 28))+$((cy + 42))" +repage \
         -fuzz 20% -fill black +opaque "#E61414" -fill white -opaque "#E61414" txt:- 2>/dev/null |
         awk -F'[ ,:]+' -v x0=$((cx + 28)) -v y0=$((cy + 42)) '/#FFFFFF/ { n++; sx += $1; sy += $2; if (n == 1 || $2 < top) top = $2 }
             END { if (n >= 20) printf "%d %d %d %d\n", x0 + sx / n, y0 + sy / n, y0 + top, n }'
@@ -428,7 +429,7 @@ xdotool mousemove $((cx + 60)) $((cy + 200)) click 1
 sleep 0.5
 xdotool key Tab
 wait_seconds 30 plan_in_2d || fail "Tab did not bring the plan back from 3D"
-wait_seconds 30 red_seen || fail "the engine is not on the plan after 3D"
+wait_seconds 30 red_seen || fail "the engine is not on the plan after 3D (plan window at $cx,$cy, $cw wide)"
 read -r ex2 _ <<<"$(red_middle)"
 cp "$work/shot.png" "$work/plan_after.png"
 [ "$ex2" -ge $((ex + 10)) ] || fail "the engine did not move east in the plan: $ex -> $ex2"

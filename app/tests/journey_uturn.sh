@@ -72,8 +72,7 @@ kit_click 1 2 "$(kit_shape)" || fail "no selection tool on the Tool Kit"
 wait_seconds 20 kit_checked 1 2 || fail "the selection tool was not picked"
 xdotool mousemove $((x0 + 215)) $((y1 + 25)) click 1
 sleep 0.5
-xdotool mousemove $((x0 + 215)) $((y1 + 25)) click 3
-sleep 1
+popup_at $((x0 + 215)) $((y1 + 25)) || fail "the right click at $((x0 + 215)) $((y1 + 25)) showed no pop-up menu"
 xdotool key p
 wait_seconds 10 dialog_up || fail "Properties opened no sheet for the curve"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$work/curve_sheet.png" 2>/dev/null

@@ -148,8 +148,8 @@ in_3d() { shoot now && [ "$(differs_from engineer)" -ge 3000 ]; }
 wait_seconds 30 in_3d || fail "the 3D view did not open"
 xdotool mousemove $((cx + 150)) $((cy + 150))
 # The view along a bare straight may look the same as the engineer drives on: the status bar's
-# distance fields show that he moves.
-status_region="$((WIDTH / 2))x18+$((X + WIDTH / 2))+$((Y + HEIGHT - 22))"
+# fields of the camera's place show that he moves.
+status_region="255x14+$((X + 647))+$((Y + 608))"
 status_still() {
     grab_region "$status_region" "$work/status-a.png" && sleep 0.3 && grab_region "$status_region" "$work/status.png" &&
         [ "$(/usr/bin/compare -metric AE "$work/status-a.png" "$work/status.png" null: 2>&1 | awk '{ print int($1) }')" -le 4 ]

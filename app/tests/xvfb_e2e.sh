@@ -25,9 +25,7 @@ xdotool windowfocus --sync "$win" 2>/dev/null
 press_until_active Escape || { echo "caption colour not found: $pixel"; exit 1; }
 
 # Help > About opens the About box over the frame (its caption turns inactive); Enter closes it.
-xdotool key alt+h 2>/dev/null
-sleep 0.5
-xdotool key a 2>/dev/null
+menu_keys alt+h a || fail "the Help menu did not open"
 wait_seconds 20 caption_inactive || { echo "no About box"; tail -3 "$work/pixels.log"; exit 1; }
 press_until_active Return || { echo "the About box did not close"; exit 1; }
 

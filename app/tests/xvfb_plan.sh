@@ -47,9 +47,7 @@ drag $end_x $end_y $((end_x + 7)) $((end_y + 8)) $((end_x + 17)) $((end_y + 23))
     $((end_x + 42)) $((end_y + 63))
 
 # File > Save As: the dialog takes the typed name; the file appears.
-xdotool key alt+f 2>/dev/null
-sleep 0.5
-xdotool key a 2>/dev/null
+menu_keys alt+f a || fail "the File menu did not open"
 wait_seconds 20 caption_inactive || fail "no Save As dialog"
 xdotool type --delay 20 "$plan"
 xdotool key Return
