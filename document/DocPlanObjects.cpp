@@ -5,6 +5,7 @@
 
 #include "document/Housekeeping.h"
 #include "foundation/PlanProjection.h"
+#include "objects/PlanLineBatch.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 #include "objects/tools/WZPrototypeObject.h"
@@ -38,7 +39,10 @@ bool LayerVisible(const WZObject* object, const CDrawContext& view)
 // are found again for another object there.
 class ReachMemo {
 public:
-    ReachMemo(const ViewCircle& circle, int view) : mCircle(circle), mView(view) {}
+    ReachMemo(const ViewCircle& circle, int view, INT_PTR objects) : mCircle(circle), mView(view)
+    {
+        mKnown.reserve(static_cast<size_t>(std::max<INT_PTR>(objects, 0)));
+    }
 
     bool Reaches(const WZObject* object, int pass)
     {
@@ -143,16 +147,19 @@ void CDocInfo::DrawPlanObjects(CDrawContext& view, CDC* dc)
     const int direction = view.mViewDirection;
     const bool fivePass = mShowBallast;
 
-    ReachMemo objects(circle, direction);
+    ReachMemo objects(circle, direction, mCurrentList->GetCount());
+    qvx::PlanLineBatch lines(dc);
     WalkInPasses(*this, view, *mCurrentList, fivePass, [&](WZObject* object) {
         if (!objects.Reaches(object, view.mDrawingPass) || !LayerVisible(object, view) || object->IsPicked())
             return;
-        object->Draw2D(view, nullptr, dc);
+        if (!lines.Take(*object, view))
+            object->Draw2D(view, nullptr, dc);
     });
+    lines.Flush();
 
     const COLORREF highlight = SelectionHighlightColour();
     mSelectionPass = true;
-    ReachMemo selected(circle, direction);
+    ReachMemo selected(circle, direction, mSelection.GetCount());
     WalkInPasses(*this, view, mSelection, fivePass, [&](WZObject* object) {
         if (!selected.Reaches(object, view.mDrawingPass) || !LayerVisible(object, view) || object->IsPicked())
             return;

@@ -618,4 +618,22 @@ void DrawTrackEdges2D(const CDrawContext& view, WZObject* object, const WZVector
     }
 }
 
+void DrawTrackEdgesChain2D(const CDrawContext& view, WZObject* object, const std::vector<WZVector3>& points, CDC* dc)
+{
+    if (object == nullptr || dc == nullptr || points.size() < 2)
+        return;
+    if (object->GetTrackDrawMode() != 0) {
+        for (size_t i = 1; i < points.size(); ++i)
+            DrawTrackEdges2D(view, object, points[i - 1], points[i], dc);
+        return;
+    }
+    // Each segment backwards, as DrawTrackEdges2D draws it; the position ends where the last ended.
+    PlanLines lines(view, dc);
+    for (size_t i = 1; i < points.size(); ++i)
+        lines.Add(points[i], points[i - 1]);
+    lines.Draw();
+    const POINT last = PlanPoint(view, points[points.size() - 2]);
+    dc->MoveTo(last.x, last.y);
+}
+
 } // namespace qvx::track

@@ -7,6 +7,8 @@
 #include "foundation/WZVector3.h"
 #include "platform/core/Afx.h"
 
+#include <vector>
+
 class CDC;
 class CDrawContext;
 class CQuadStrip;
@@ -32,6 +34,8 @@ bool DrawsTrackDetail(const IDocumentModel& doc, const CDrawContext& view, const
 void DrawTrackCentreLine2D(const CDrawContext& view, CDC* dc, const WZVector3* points, int count);
 // A track object without a body: centre line, edge lines or both by its line mode.
 void DrawTrackEdges2D(const CDrawContext& view, WZObject* object, const WZVector3& a, const WZVector3& b, CDC* dc);
+// DrawTrackEdges2D over each segment of a chain of points; bare centre lines go in one stroke.
+void DrawTrackEdgesChain2D(const CDrawContext& view, WZObject* object, const std::vector<WZVector3>& points, CDC* dc);
 // One segment of track in 3D: ballast and roadbed into the object's strips, ties and rails now.
 // colour kTrackObjectColour stands for the object's own colour.
 void BuildTrack3D(const IDocumentModel& doc, const CDrawContext& view, const WZVector3& p0, const double* mitre,

@@ -30,16 +30,18 @@ void DrawTrackChain2D(const IDocumentModel* doc, const CDrawContext& view, CDC* 
         DrawTrackCentreLine2D(view, dc, points.data(), static_cast<int>(points.size()));
         return;
     }
+    if (doc != nullptr && !body) {
+        DrawTrackEdgesChain2D(view, object, points, dc);
+        return;
+    }
     double carry = kChainStart;
     for (size_t i = 1; i < points.size(); ++i) {
         if (doc == nullptr) {
             const POINT a = view.WorldToPlan(points[i - 1]);
             const POINT b = view.WorldToPlan(points[i]);
             view.DrawLine2D(dc, a.x, a.y, b.x, b.y);
-        } else if (body) {
-            DrawTrack2D(*doc, view, dc, points[i - 1], points[i], object, &carry, &mitres[i - 1]);
         } else {
-            DrawTrackEdges2D(view, object, points[i - 1], points[i], dc);
+            DrawTrack2D(*doc, view, dc, points[i - 1], points[i], object, &carry, &mitres[i - 1]);
         }
     }
 }

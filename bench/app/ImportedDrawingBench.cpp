@@ -17,13 +17,13 @@ namespace {
 
 using qvx::bench::Pump;
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+constexpr int kPictureWidth = 1920;
+constexpr int kPictureHeight = 1080;
 constexpr qvx::test::ImportedDrawingCounts kLargeDrawing{150000, 2000, 2000, 600};
 // Plan metres across the drawing, with a margin, and the zoom that shows it whole (about ten
 // logical units to a pixel).
 constexpr double kShownWidth = 12.5;
-constexpr double kWholeZoom = kWidth * 10.0 / kShownWidth;
+constexpr double kWholeZoom = kPictureWidth * 10.0 / kShownWidth;
 // Steps in before turning back out: the deepest shows about a fortieth of the drawing's width.
 constexpr int kZoomStepsEachWay = 12;
 
@@ -49,7 +49,7 @@ public:
         qvx::test::ImportedDrawingMaker(kLargeDrawing).ImportInto(*doc);
         dc.CreateCompatibleDC(nullptr);
         screen.Attach(CreateScreenIC());
-        bitmap.CreateCompatibleBitmap(&screen, kWidth, kHeight);
+        bitmap.CreateCompatibleBitmap(&screen, kPictureWidth, kPictureHeight);
         old = dc.SelectObject(&bitmap);
     }
     ~ImportedPlan()
@@ -76,7 +76,7 @@ public:
     void Paint()
     {
         dc.SetMapMode(MM_TEXT);
-        dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(255, 255, 255));
+        dc.FillSolidRect(0, 0, kPictureWidth, kPictureHeight, RGB(255, 255, 255));
         view->OnPrepareDC(&dc);
         CDrawContext context;
         context.mZoom = doc->mZoom;
@@ -144,7 +144,7 @@ void BM_ImportedDrawingZoomStep(benchmark::State& state)
     plan.Paint();
     CRect client;
     plan.view->GetClientRect(&client);
-    CPoint at(client.left + kWidth * 3 / 8, client.top + kHeight * 5 / 8);
+    CPoint at(client.left + kPictureWidth * 3 / 8, client.top + kPictureHeight * 5 / 8);
     plan.view->ClientToScreen(&at);
     int step = 0;
     for (auto _ : state) {

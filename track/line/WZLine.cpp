@@ -2,6 +2,8 @@
 
 #include "track/line/WZLine.h"
 
+#include "track/line/LinePlanLine.h"
+
 #include "track/TrackDocument.h"
 
 #include "objects/ByteBuffer.h"
@@ -783,4 +785,5 @@ void RegisterLineKind()
 {
     RegisterObjectFactory(qvx::kKindLine, [](IDocumentModel* d) -> WZObject* { return new WZLine(d); });
     qvx::RegisterDragScratch(qvx::kKindLine, &WZLine::FreeDragScratchObjects);
+    qvx::RegisterPlainPlanLine(qvx::kKindLine, &PlainPlanLineOfLine);
 }

@@ -2,6 +2,8 @@
 
 #include "track/line/WZLine.h"
 
+#include "track/line/LinePlanLine.h"
+
 #include "objects/TrackDrawState.h"
 #include "track/TrackBody.h"
 #include "track/TrackDocument.h"
@@ -20,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <typeinfo>
 
 namespace {
 
@@ -316,6 +319,32 @@ int WZLine::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
     if (GetShowLength() && view.mOutputOrigin.x == 0 && view.mOutputOrigin.y == 0)
         DrawLengthLabel2D(view, dc, length);
     return 1;
+}
+
+// What Draw2D does without a pen of the caller's, when all it draws is the edge line from end to start.
+bool PlainPlanLineOfLine(WZObject& object, const CDrawContext& view, qvx::PlainPlanLine& out)
+{
+    if (typeid(object) != typeid(WZLine))
+        return false;
+    auto& line = static_cast<WZLine&>(object);
+    if (line.IsTrack() || line.IsSolidStyle() || line.GetTrackDrawMode() != 0 || line.GetShowLength())
+        return false;
+    if (line.mStartMarker != 0 || line.mEndMarker != 0 || &line == line.GetHoverObject())
+        return false;
+    const IDocumentModel* doc = qvx::track::TrackDocumentOf(line.mDoc);
+    const double length = line.Length3D();
+    if (doc == nullptr || !(length >= 1e-12) || view.mViewMode == 5)
+        return false;
+    CPen pen;
+    if (line.GetPen(view, nullptr, &pen) == nullptr || pen.GetLogPen(&out.pen) == 0)
+        return false;
+    view.TrackState().segmentTieSpacing =
+        qvx::EvenTieSpacing(length, qvx::track::Dimension(doc, line.mLayer, IDocumentModel::kTieSpacing));
+    const POINT from = view.WorldToPlan(line.mEnd);
+    const POINT to = view.WorldToPlan(line.mStart);
+    out.from = POINT{from.x - view.mScrollOrigin.x, from.y - view.mScrollOrigin.y};
+    out.to = POINT{to.x - view.mScrollOrigin.x, to.y - view.mScrollOrigin.y};
+    return true;
 }
 
 // The length as the document formats it, beside the middle of the line in the document's dimension style.
