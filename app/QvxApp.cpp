@@ -1,4 +1,5 @@
 #include "app/QvxApp.h"
+#include "platform/user/FileDialog.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -233,6 +234,7 @@ BOOL CQvxApp::InitInstance()
     ChooseRegistryBranch(commandLine);
 
     mDocumentFolder = WithSlash(qvx::DocumentFolder(mRegistryPath.GetString()).c_str());
+    SetFileDialogStartFolder(mDocumentFolder.GetString());
     OpenLog();
 
     mPreferences = std::make_unique<CWZPreferences>(mProfile);

@@ -55,6 +55,9 @@ public:
     // The DWG/DXF toolkit started: its import and export commands may run.
     bool DxfAvailable() const { return mDxfFrontEnd != nullptr && mDxfFrontEnd->Available(); }
     const CAppProfile& Profile() const { return mProfile; }
+    // At start-up: opens, when the user wants them, the automatic saves a program that did not end
+    // normally left behind. True when a document was opened.
+    bool OfferAutoSaves();
     // mDocumentFolder + the folder name + a trailing slash.
     CString GetDefaultFolder(const char* folderName) const;
     // Milliseconds of the process clock.

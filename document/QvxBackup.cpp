@@ -2,7 +2,11 @@
 
 #include "platform/core/AtomicFile.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <unistd.h>
 
 namespace qvx {
@@ -105,6 +109,70 @@ bool ReclaimAutoSave(const CString& path)
     if (FileExists(path) && !KeepCopy(path, old))
         return false;
     return std::rename(AutoSaveName(path), path) == 0;
+}
+
+namespace {
+
+constexpr const char* kAutoSaveExtension = ".autosave";
+
+bool NewerThan(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    std::error_code error;
+    const auto at = std::filesystem::last_write_time(a, error);
+    if (error)
+        return false;
+    const auto bt = std::filesystem::last_write_time(b, error);
+    return error || at > bt;
+}
+
+bool AllDigits(const std::string& text)
+{
+    return !text.empty() && text.size() < 10 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "<title>-<pid>" or "<title>-<pid>-<n>": the title, and whether one of the numbers names a
+// running program (with a title ending in a number either may be the process).
+bool SplitUnsavedName(std::string stem, const std::function<bool(int)>& isRunning, std::string& title)
+{
+    bool running = false;
+    for (int part = 0; part < 2; ++part) {
+        const size_t dash = stem.rfind('-');
+        if (dash == std::string::npos || !AllDigits(stem.substr(dash + 1)))
+            break;
+        running = running || isRunning(std::atoi(stem.c_str() + dash + 1));
+        stem.resize(dash);
+        title = stem;
+    }
+    return running;
+}
+
+} // namespace
+
+std::vector<FoundAutoSave> FindAutoSaves(const std::vector<CString>& documents, const CString& unsavedFolder,
+                                         const std::function<bool(int)>& isRunning)
+{
+    std::vector<FoundAutoSave> found;
+    for (const CString& document : documents) {
+        const CString autoSave = AutoSaveName(document);
+        if (document.IsEmpty() || !FileExists(autoSave) || !NewerThan(autoSave.GetString(), document.GetString()))
+            continue;
+        const bool listed = std::any_of(found.begin(), found.end(), [&](const FoundAutoSave& f) { return f.document == document; });
+        if (!listed)
+            found.push_back({autoSave, document, CString()});
+    }
+    std::error_code error;
+    std::vector<std::filesystem::path> unsaved;
+    for (const auto& entry : std::filesystem::directory_iterator(unsavedFolder.GetString(), error))
+        if (entry.is_regular_file(error) && entry.path().extension() == kAutoSaveExtension)
+            unsaved.push_back(entry.path());
+    std::sort(unsaved.begin(), unsaved.end());
+    for (const auto& path : unsaved) {
+        std::string title = path.stem().string();
+        if (SplitUnsavedName(title, isRunning, title))
+            continue;
+        found.push_back({CString(path.string().c_str()), CString(), CString(title.c_str())});
+    }
+    return found;
 }
 
 } // namespace qvx

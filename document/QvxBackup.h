@@ -6,6 +6,9 @@
 
 #include "platform/core/CString.h"
 
+#include <functional>
+#include <vector>
+
 namespace qvx {
 
 // "<base>_<counter, four digits>.qvx", the base being the path up to its last ".".
@@ -36,5 +39,20 @@ bool KeepBackup(const CString& path);
 // Reclaims an automatic save: the document file becomes "<path>.old" (an older one is deleted) and the
 // automatic save takes the document's name. False when the automatic save could not be moved.
 bool ReclaimAutoSave(const CString& path);
+
+// An automatic save left behind by a program that did not end normally.
+struct FoundAutoSave {
+    CString autoSave;
+    // The document it belongs to; empty for a plan that was never saved.
+    CString document;
+    // The never-saved plan's title, as its name keeps it.
+    CString title;
+};
+
+// What to offer at start-up: the automatic saves of the given documents that are newer than the
+// document (or whose document is gone), then every never-saved plan's automatic save in
+// unsavedFolder, except those of a program still running (isRunning answers for a process id).
+std::vector<FoundAutoSave> FindAutoSaves(const std::vector<CString>& documents, const CString& unsavedFolder,
+                                         const std::function<bool(int)>& isRunning);
 
 } // namespace qvx

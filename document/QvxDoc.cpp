@@ -437,6 +437,16 @@ bool CQvxDoc::AutoSave(const CString& unsavedFolder)
     return true;
 }
 
+void CQvxDoc::AdoptUnsavedAutoSave(const CString& title)
+{
+    mUnsavedAutoSavePath = GetPathName();
+    SetPathName("", FALSE);
+    SetTitle(title.IsEmpty() ? CString("Untitled") : title);
+    mDocInfo.SetDocumentPath("");
+    mAutoSavePath.Empty();
+    SetModifiedFlag(TRUE);
+}
+
 void CQvxDoc::DiscardUnsavedAutoSave()
 {
     if (mUnsavedAutoSavePath.IsEmpty())

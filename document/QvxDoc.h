@@ -42,6 +42,9 @@ public:
     // closed). False (and nothing changed) on failure, or without a path and without unsavedFolder.
     // A save clears the changed-since-the-last-automatic-save mark.
     bool AutoSave(const CString& unsavedFolder = CString());
+    // A never-saved plan's automatic save, just opened from its file, becomes that plan again:
+    // untitled, changed, and writing its next automatic saves over the same file.
+    void AdoptUnsavedAutoSave(const CString& title);
     // Where the last automatic save of a never-saved document went; empty when none.
     const CString& GetUnsavedAutoSavePath() const { return mUnsavedAutoSavePath; }
     // Marks the document changed for the automatic saves too; clearing it also clears the changes

@@ -345,6 +345,12 @@ LRESULT CMainFrame::OnStartupAction(WPARAM, LPARAM)
     CQvxApp* app = QvxApp();
     if (!app || app->mShuttingDown)
         return 0;
+    // Work a crash left in automatic saves comes first; what it opens replaces the start-up wizard.
+    if (!mAutoSavesOffered) {
+        mAutoSavesOffered = true;
+        if (app->OfferAutoSaves())
+            app->mFirstDocumentSettled = true;
+    }
     CQvxDoc* doc = app->GetActiveDocument();
     if (doc && doc->Info().mCurrentList && !doc->Info().mCurrentList->IsEmpty())
         return 0;

@@ -69,6 +69,7 @@ public:
     void ShowTipOfDay();
     void OpenTutorial();
     bool mTipShown = false;
+    bool mAutoSavesOffered = false;
 
     // Release check (flags of versioncheck): starts the fetch; the answer arrives as a message.
     void CheckForNewVersion(unsigned flags);

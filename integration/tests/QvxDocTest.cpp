@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 namespace {
@@ -371,6 +372,62 @@ TEST_F(QvxDocTest, AutoSaveIsReclaimedOnRequest)
     EXPECT_EQ(reclaimed.mDocInfo.mComments, "edited later");
     EXPECT_EQ(FileContents(qvx::OldCopyName(Path("plan.qvx"))), saved);
     EXPECT_FALSE(qvx::FileExists(qvx::AutoSaveName(Path("plan.qvx"))));
+}
+
+TEST_F(QvxDocTest, AutoSavesLeftBehindAreFoundForTheNextStart)
+{
+    // A saved plan edited since (its automatic save newer), one saved after its automatic save, and
+    // one whose file is gone; never-saved plans of a dead and of a running program.
+    WriteFile(Path("newer.qvx"), "plan");
+    WriteFile(qvx::AutoSaveName(Path("newer.qvx")), "auto");
+    WriteFile(qvx::AutoSaveName(Path("older.qvx")), "auto");
+    WriteFile(Path("older.qvx"), "plan");
+    WriteFile(qvx::AutoSaveName(Path("gone.qvx")), "auto");
+    const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(Path("newer.qvx").GetString(), past);
+    std::filesystem::last_write_time(qvx::AutoSaveName(Path("older.qvx")).GetString(), past);
+    std::filesystem::create_directory(Path("AutoSave").GetString());
+    WriteFile(Path("AutoSave/Plan1-4001.autosave"), "dead");
+    WriteFile(Path("AutoSave/Yard-2-4001-2.autosave"), "dead, second name");
+    WriteFile(Path("AutoSave/Plan2-4002.autosave"), "running");
+    WriteFile(Path("AutoSave/notes.txt"), "not a save");
+
+    const auto found = qvx::FindAutoSaves({Path("newer.qvx"), Path("older.qvx"), Path("gone.qvx"), Path("newer.qvx")},
+                                          Path("AutoSave"), [](int pid) { return pid == 4002; });
+    ASSERT_EQ(found.size(), 4u);
+    EXPECT_EQ(found[0].document, Path("newer.qvx"));
+    EXPECT_EQ(found[0].autoSave, qvx::AutoSaveName(Path("newer.qvx")));
+    EXPECT_EQ(found[1].document, Path("gone.qvx"));
+    EXPECT_TRUE(found[2].document.IsEmpty());
+    EXPECT_EQ(found[2].title, "Plan1");
+    EXPECT_EQ(found[2].autoSave, Path("AutoSave/Plan1-4001.autosave"));
+    EXPECT_EQ(found[3].title, "Yard-2");
+    EXPECT_TRUE(qvx::FindAutoSaves({}, Path("no such folder"), [](int) { return false; }).empty());
+}
+
+TEST_F(QvxDocTest, AnAdoptedUnsavedAutoSaveIsTheUntitledPlanAgain)
+{
+    std::filesystem::create_directory(Path("AutoSave").GetString());
+    CQvxDoc lost;
+    ASSERT_TRUE(lost.OnNewDocument());
+    lost.SetTitle("Plan1");
+    lost.mDocInfo.mComments = "unsaved work";
+    ASSERT_TRUE(lost.AutoSave(Path("AutoSave") + "/"));
+    const CString autoSave = lost.GetUnsavedAutoSavePath();
+
+    CQvxDoc found;
+    ASSERT_TRUE(found.OnOpenDocument(autoSave));
+    found.SetPathName(autoSave, FALSE);
+    found.AdoptUnsavedAutoSave("Plan1");
+    EXPECT_EQ(found.mDocInfo.mComments, "unsaved work");
+    EXPECT_TRUE(found.GetPathName().IsEmpty());
+    EXPECT_EQ(found.GetTitle(), "Plan1");
+    EXPECT_TRUE(found.IsModified()) << "closing asks before the work is dropped";
+    found.mDocInfo.mComments = "more work";
+    ASSERT_TRUE(found.AutoSave(Path("AutoSave") + "/"));
+    EXPECT_EQ(found.GetUnsavedAutoSavePath(), autoSave) << "no second save beside the first";
+    ASSERT_TRUE(found.DoSave(Path("named.qvx")));
+    EXPECT_FALSE(qvx::FileExists(autoSave)) << "saved under a name, the plan needs it no more";
 }
 
 TEST_F(QvxDocTest, NewDocumentTakesTheTemplateLayers)

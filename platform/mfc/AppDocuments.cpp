@@ -84,8 +84,11 @@ CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName)
 
 void CWinApp::AddToRecentFileList(LPCTSTR lpszPathName)
 {
-    if (m_pRecentFileList)
-        m_pRecentFileList->Add(lpszPathName);
+    if (!m_pRecentFileList)
+        return;
+    // Written at once: a program that ends without its exit keeps its list.
+    m_pRecentFileList->Add(lpszPathName);
+    SaveStdProfileSettings();
 }
 
 BOOL CWinApp::SaveAllModified()
@@ -156,8 +159,10 @@ BOOL CWinApp::OnOpenRecentFile(UINT nID)
     if (path.IsEmpty())
         return FALSE;
     // A file that no longer opens leaves the list.
-    if (OpenDocumentFile(path) == nullptr)
+    if (OpenDocumentFile(path) == nullptr) {
         m_pRecentFileList->Remove(index);
+        SaveStdProfileSettings();
+    }
     return TRUE;
 }
 

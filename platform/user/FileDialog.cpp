@@ -17,6 +17,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+fs::path& StartFolder()
+{
+    static fs::path folder;
+    return folder;
+}
+
+fs::path DefaultStart()
+{
+    std::error_code ec;
+    if (!StartFolder().empty() && fs::is_directory(StartFolder(), ec))
+        return StartFolder();
+    return fs::current_path(ec);
+}
+
 enum : int { IDC_FOLDER = 1120, IDC_LIST = 1121, IDC_NAME = 1152, IDC_TYPES = 1136, IDC_UP = 1123 };
 
 struct FileDialogSession {
@@ -275,12 +289,12 @@ BOOL run(LPOPENFILENAME ofn, bool save)
     if (s.filters.empty())
         s.filters.push_back({"All files", "*"});
     std::error_code ec;
-    fs::path start = ofn->lpstrInitialDir && *ofn->lpstrInitialDir ? fs::path(ofn->lpstrInitialDir) : fs::current_path(ec);
+    fs::path start = ofn->lpstrInitialDir && *ofn->lpstrInitialDir ? fs::path(ofn->lpstrInitialDir) : DefaultStart();
     if (ofn->lpstrFile && *ofn->lpstrFile && fs::path(ofn->lpstrFile).has_parent_path() &&
         fs::is_directory(fs::path(ofn->lpstrFile).parent_path(), ec))
         start = fs::path(ofn->lpstrFile).parent_path();
     if (!fs::is_directory(start, ec))
-        start = fs::current_path(ec);
+        start = DefaultStart();
     s.folder = fs::weakly_canonical(start, ec);
 
     DialogTemplate t;
@@ -308,4 +322,9 @@ BOOL run(LPOPENFILENAME ofn, bool save)
 }  // namespace
 
 BOOL GetOpenFileName(LPOPENFILENAME ofn) { return run(ofn, false); }
+
+void SetFileDialogStartFolder(const char* folder)
+{
+    StartFolder() = folder != nullptr ? fs::path(folder) : fs::path();
+}
 BOOL GetSaveFileName(LPOPENFILENAME ofn) { return run(ofn, true); }

@@ -50,4 +50,8 @@ using OPENFILENAMEA = OPENFILENAME;
 
 // FALSE when cancelled (or the buffer is too small for the chosen path).
 BOOL GetOpenFileName(LPOPENFILENAME ofn);
+// Where a dialog given neither a folder nor a file in one starts (the user's documents, set by the
+// program at start-up); empty: the current folder. The program runs in its own folder, which no
+// dialog should show the user first.
+void SetFileDialogStartFolder(const char* folder);
 BOOL GetSaveFileName(LPOPENFILENAME ofn);

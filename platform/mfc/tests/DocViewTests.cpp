@@ -568,9 +568,15 @@ TEST_F(DocView, RecentFilesReplaceTheirPlaceholderInTheFileMenu)
     EXPECT_FALSE(file.GetMenuState(2, MF_BYPOSITION) & MF_GRAYED);
     EXPECT_EQ(file.GetMenuItemID(3), ID_APP_EXIT);
 
-    // Choosing an entry whose file is gone drops it from the list.
+    // The store holds the list as it changes, without waiting for the exit a crash never reaches.
+    CAppProfile profile("Quorvantis");
+    EXPECT_STREQ(profile.GetProfileString("Recent File List", "File1"), Path("a.qvx"));
+    EXPECT_STREQ(profile.GetProfileString("Recent File List", "File2"), Path("b&c.qvx"));
+
+    // Choosing an entry whose file is gone drops it from the list, and from the store.
     EXPECT_TRUE(app.OnCmdMsg(ID_FILE_MRU_FILE1 + 1, CN_COMMAND, nullptr, nullptr));
     EXPECT_EQ(app.GetRecentFileList()->GetSize(), 1);
+    EXPECT_STREQ(profile.GetProfileString("Recent File List", "File2", "gone"), "gone");
 }
 
 namespace {

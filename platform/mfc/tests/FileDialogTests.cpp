@@ -99,3 +99,39 @@ TEST_F(FileDialogTest, SaveAddsTheExtensionAsksBeforeReplacingAndEntersFolders)
     }
     EXPECT_EQ(std::filesystem::current_path(), working) << "the program's own folder stays its working folder";
 }
+
+TEST_F(FileDialogTest, ADialogGivenNoFolderStartsInTheStartFolderNotTheCurrentOne)
+{
+    // The program's folder is the current one; the user's documents are the start folder.
+    const fs::path documents = dir / "sub";
+    std::ofstream(documents / "plan.qvx") << "p";
+    SetFileDialogStartFolder(documents.string().c_str());
+    struct Reset {
+        ~Reset() { SetFileDialogStartFolder(nullptr); }
+    } reset;
+    const struct {
+        const char* initialDir;
+        fs::path expected;
+    } cases[] = {
+        {nullptr, documents / "plan.qvx"},
+        {"", documents / "plan.qvx"},
+        {"/no/such/folder", documents / "plan.qvx"},
+    };
+    std::string given = dirText();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        CFileDialog open(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST);
+        open.m_ofn.lpstrInitialDir = cases[i].initialDir;
+        user::TypeText("plan.qvx");
+        user::TypeKey(VK_RETURN);
+        ASSERT_EQ(open.DoModal(), IDOK);
+        EXPECT_EQ(std::string(open.GetPathName()), cases[i].expected.string());
+    }
+    // A folder the caller gives still wins.
+    CFileDialog open(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST);
+    open.m_ofn.lpstrInitialDir = given.c_str();
+    user::TypeText("a.txt");
+    user::TypeKey(VK_RETURN);
+    ASSERT_EQ(open.DoModal(), IDOK);
+    EXPECT_EQ(std::string(open.GetPathName()), (dir / "a.txt").string());
+}
