@@ -6,7 +6,7 @@
 // whenever something else is about to draw and at the end of the walk.
 
 #include "platform/core/Afx.h"
-#include "platform/gdi/Geometry.h"
+#include "platform/gdi/GdiTypes.h"
 
 #include <vector>
 
