@@ -150,6 +150,11 @@ void CDocInfo::DrawPlanObjects(CDrawContext& view, CDC* dc)
         object->Draw2D(view, nullptr, dc);
     });
 
+    // A printout shows objects in their own colours, chosen or not.
+    if (view.mPrinting) {
+        mDefaultPen.reset();
+        return;
+    }
     const COLORREF highlight = SelectionHighlightColour();
     mSelectionPass = true;
     ReachMemo selected(circle, direction);
