@@ -157,6 +157,11 @@ void CDocInfo::DrawPlanObjects(CDrawContext& view, CDC* dc)
     });
     lines.Flush();
 
+    // A printout shows objects in their own colours, chosen or not.
+    if (view.mPrinting) {
+        mDefaultPen.reset();
+        return;
+    }
     const COLORREF highlight = SelectionHighlightColour();
     mSelectionPass = true;
     ReachMemo selected(circle, direction, mSelection.GetCount());

@@ -308,6 +308,22 @@ TEST_F(PlanPaintTest, HiddenCulledAndInvisibleObjectsAreNeitherDrawnNorHighlight
     EXPECT_EQ(side->drawn.size(), 1u);
 }
 
+// A printout shows a chosen object as it is, without the selection's highlight over it.
+TEST_F(PlanPaintTest, PrintingDrawsChosenObjectsWithoutTheirHighlight)
+{
+    auto doc = NewDoc();
+    PassRecorder* chosen = Add(*doc, WZVector3(5, 5, 0), doc->mCurrentLayer);
+    doc->mSelection.AddTail(chosen);
+    doc->mShowBallast = false;
+    CDrawContext view;
+    ShowTopTen(*doc, view);
+    view.mPrinting = true;
+    qvx::test::WhiteSurface s;
+    doc->DrawPlanObjects(view, &s.dc);
+    EXPECT_EQ(chosen->drawn.size(), 1u);
+    EXPECT_TRUE(chosen->highlighted.empty());
+}
+
 TEST_F(PlanPaintTest, GroupsDrawTheirMembersInOrder)
 {
     auto doc = NewDoc();
