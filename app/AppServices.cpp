@@ -19,6 +19,7 @@
 #include "ui/dialogs/Choosers.h"
 #include "ui/dialogs/DocumentValueDialogs.h"
 #include "ui/dialogs/MeshDefaultsDlg.h"
+#include "ui/dialogs/TextEditorDlg.h"
 #include "ui/dialogs/TransformDialogs.h"
 #include "ui/options/CommentsPage.h"
 #include "ui/dialogs/ValueEntryDialogs.h"
@@ -83,6 +84,12 @@ bool CAppProgramServices::PromptText(UINT titleId, UINT promptId, CString& text)
 {
     CTextEntryDlg dialog(titleId, promptId, &text, AfxGetMainWnd());
     return dialog.DoModal() == IDOK;
+}
+
+bool CAppProgramServices::EditText(CString& text)
+{
+    CTextEditorDlg editor(&text, AfxGetMainWnd());
+    return editor.DoModal() == IDOK;
 }
 
 bool CAppProgramServices::PromptNumber(const CString& label, IDocumentModel* lengthsOf, double& value)

@@ -20,6 +20,7 @@ public:
     void Beep() override;
     bool PromptInteger(UINT promptId, int& value) override;
     bool PromptText(UINT titleId, UINT promptId, CString& text) override;
+    bool EditText(CString& text) override;
     bool PromptNumber(const CString& label, IDocumentModel* lengthsOf, double& value) override;
     bool PromptAngle(IDocumentModel& doc, UINT captionId, double& radians) override;
     void ShowFixedRadiusDialog(IDocumentModel& doc) override;

@@ -30,6 +30,9 @@ public:
     virtual bool PromptInteger(UINT promptId, int& value) { return false; }
     // A one-line text entry with a title and a prompt (string ids); false when cancelled.
     virtual bool PromptText(UINT titleId, UINT promptId, CString& text) { return false; }
+    // The multi-line text editor on the words of a text just drawn; false when cancelled. Without a
+    // screen to ask on, the words stay as they are.
+    virtual bool EditText(CString& text) { return true; }
     // The number prompt with a label; with a document the number is a length typed in its units
     // (metres). False on Cancel, value left as it was.
     virtual bool PromptNumber(const CString& label, IDocumentModel* lengthsOf, double& value) { return false; }

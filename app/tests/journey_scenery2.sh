@@ -1,6 +1,6 @@
 #!/bin/bash
 # A user letters a plan with the Tool Kit in the real qvx on an X display: a straight to mark, a box
-# text dragged open (it reads "Text"), its words and size typed on its "Position and font" page with
+# text dragged open (its editor given "Text"), its words and size typed on its "Position and font" page with
 # "Show in 3D" ticked, and an elevation marker hung from the straight's end. The words show in the plan
 # (an outside reader, when installed, reads them back as typed) and, after the View bar's 3D button,
 # as letters in the 3D view, which the reader reads from the view saved as a picture. A lamp clicked
@@ -82,6 +82,11 @@ wait_seconds 10 kit_checked 3 1 || fail "box texts were not picked"
 settle
 tx=$((cx + 60)) ty=$((cy + 70))
 drag $tx $ty $((tx + 100)) $((ty + 30)) $((tx + 260)) $((ty + 60))
+# The box asks for its words at once; "Text" for now, OK (after the editor's Tab) keeps it.
+wait_seconds 20 dialog_up || fail "no text editor after the box was dragged"
+xdotool type --delay 50 "Text"
+xdotool key Tab Return
+wait_seconds 20 caption_active || fail "the text editor did not close on OK"
 cp "$work/plan.png" "$work/boxtext.png"
 
 # Its page from the plan's menu: the words, then the size (the next field) and "Show in 3D".

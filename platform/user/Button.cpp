@@ -1,5 +1,7 @@
 // The button control: push, default, check, three-state, radio, group box, owner-drawn, images.
 
+#include <algorithm>
+
 #include "platform/user/ControlImpl.h"
 #include "platform/user/Cursor.h"
 #include "platform/user/Dialog.h"
@@ -82,7 +84,16 @@ void paint(HWND hwnd, HDC dc, RECT rc)
             t.right = b.left - 4;
         else
             t.left = b.right + 4;
-        drawLabel(dc, text, t, DT_LEFT | DT_VCENTER | DT_SINGLELINE, enabled);
+        if (style & BS_MULTILINE) {
+            // Wrapped at the box's width, the lines centred on the box.
+            RECT lines = t;
+            DrawText(dc, text.c_str(), static_cast<int>(text.size()), &lines, DT_LEFT | DT_WORDBREAK | DT_CALCRECT);
+            const LONG height = lines.bottom - lines.top;
+            t.top = std::max<LONG>(t.top, (t.top + t.bottom - height) / 2);
+            drawLabel(dc, text, t, DT_LEFT | DT_WORDBREAK, enabled);
+        } else {
+            drawLabel(dc, text, t, DT_LEFT | DT_VCENTER | DT_SINGLELINE, enabled);
+        }
         if (st->focus) {
             RECT f = t;
             SIZE ts{};
@@ -188,6 +199,11 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     switch (msg) {
     case WM_NCDESTROY:
         freeControlState<ButtonState>(hwnd);
+        return DefWindowProc(hwnd, msg, wp, lp);
+    case WM_CREATE:
+        // A group box frames the controls created after it, which lie behind it: it must not hide them.
+        if (k == BS_GROUPBOX)
+            SetWindowLongPtr(hwnd, GWL_EXSTYLE, GetWindowLongPtr(hwnd, GWL_EXSTYLE) | WS_EX_TRANSPARENT);
         return DefWindowProc(hwnd, msg, wp, lp);
     case WM_GETDLGCODE:
         if (k == BS_GROUPBOX)

@@ -108,7 +108,8 @@ HRGN visibleRegion(Window* w, bool client, bool clipChildren)
         for (Window* s : a->parent->children) {
             if (s == a)
                 break;
-            if (s->style & WS_VISIBLE)
+            // A transparent sibling (a group box) paints over nothing of the windows behind it.
+            if ((s->style & WS_VISIBLE) && !(s->exStyle & WS_EX_TRANSPARENT))
                 subtract(s);
         }
     }

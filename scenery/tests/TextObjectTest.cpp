@@ -62,6 +62,22 @@ public:
     int asked = 0;
 };
 
+// The text editor's user: types the given words, or cancels.
+class TypingServices : public NullProgramServices {
+public:
+    bool EditText(CString& text) override
+    {
+        asked.push_back(text);
+        if (cancel)
+            return false;
+        text = typed;
+        return true;
+    }
+    CString typed;
+    bool cancel = false;
+    std::vector<CString> asked;
+};
+
 const double (&UnitAdvances())[256]
 {
     static double advances[256];
@@ -322,6 +338,57 @@ TEST(TextPage, OkStoresThePageAndKeepsWhatWasLeftAlone)
     double typed = 0.0;
     ASSERT_TRUE(doc.ParseLength(doc.FormatLength(0.5), typed));
     EXPECT_NEAR(t.GetSize(), typed, 1e-6);
+}
+
+// A box dragged open asks for its words at once. Letters of the default inch that the plan would
+// draw as a grey box at this zoom take the size that fills the box instead; readable ones keep theirs.
+TEST(TextObject, ADraggedBoxAsksForItsWordsWhichFillItWhenTooSmallToRead)
+{
+    struct Case {
+        double zoom; // pixels per metre
+        bool cancel;
+        const char* words;
+        double size;
+    };
+    const double fitted = 0.5 / 1.15; // one line in a box 0.5 m high, the height deciding
+    const Case cases[] = {
+        {100.0, false, "STATION", fitted},
+        {100.0, false, "", fitted},
+        {1000.0, false, "STATION", WZText::kDefaultSize},
+        {100.0, true, "STATION", WZText::kDefaultSize},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.zoom << " " << c.cancel << " " << c.words);
+        CDocInfo doc;
+        TypingServices services;
+        services.typed = c.words;
+        services.cancel = c.cancel;
+        doc.SetServices(&services);
+        CDrawContext view;
+        view.mZoom = c.zoom;
+        WZText t(&doc);
+        t.OnPlanButton(view, 0, nullptr, 0, 0, 0);
+        // Dragged up and left of its start: the corners are put right.
+        t.mStart = WZVector3(3.0, 1.0, 0.0);
+        t.mEnd = WZVector3(1.0, 1.5, 0.0);
+        t.mBoxWidth = 2.0;
+        t.mBoxHeight = 0.5;
+        t.OnPlanRelease(view, 0, nullptr, 0, 0, 0);
+        ASSERT_EQ(services.asked.size(), 1u);
+        EXPECT_EQ(services.asked[0], "") << "a new box starts with no words";
+        EXPECT_NEAR(t.GetSize(), c.size, 1e-6);
+        if (c.cancel) {
+            EXPECT_EQ(t.mText, "");
+            continue;
+        }
+        EXPECT_EQ(t.mText, *c.words != 0 ? CString(c.words) : CString("Text"));
+        EXPECT_DOUBLE_EQ(t.mStart.x, 1.0);
+        EXPECT_DOUBLE_EQ(t.mStart.y, 1.5);
+        EXPECT_DOUBLE_EQ(t.mEnd.x, 3.0);
+        EXPECT_DOUBLE_EQ(t.mEnd.y, 1.0);
+        EXPECT_DOUBLE_EQ(t.mBoxWidth, 2.0) << "the box stays as dragged";
+        EXPECT_DOUBLE_EQ(t.mBoxHeight, 0.5);
+    }
 }
 
 TEST(TextDataBar, RowsShowTheBoxAndTypedValuesChangeIt)

@@ -19,6 +19,8 @@ class WZText : public WZObject, public qvx::ITextObject, public qvx::ISceneryCon
     DECLARE_SERIAL(WZText)
 public:
     static constexpr double kDefaultSize = 0.0254;
+    // Letters below this height in device pixels are drawn as a grey box.
+    static constexpr double kSmallestFontPixels = 10.0;
     static constexpr DWORD kDefaultFormat = 0x810;
     // The position on the referenced object is a parameter 0..1 times this; -1 is a circle's centre.
     static constexpr int kPositionScale = 100000000;
@@ -166,6 +168,11 @@ private:
     void BoxFromCorners();
     // The box from the letters' count when no device context measures them.
     void EstimateBox();
+    // A box text's corners in order and its box or size once its words are typed.
+    void PlaceBoxText(const CDrawContext& view, CDC* dc);
+    void FitSizeToBox(const CDrawContext& view, CDC* dc);
+    // The letters' height in device pixels, which decides whether the plan draws them.
+    double SizeOnDevice(const CDrawContext& view, CDC& dc) const;
     // Widens and lengthens the box to hold its text, never shrinking it.
     void GrowBoxToText();
     void AfterReading();

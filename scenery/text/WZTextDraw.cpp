@@ -27,7 +27,6 @@
 namespace {
 
 constexpr double kCornerLimit = 9999999999.9;
-constexpr int kSmallestFontPixels = 10;
 constexpr int kPaintMargin = 100;
 constexpr COLORREF kTooSmallGrey = RGB(220, 220, 220);
 // The plan measures at most this much of a text when it fits the box.
@@ -189,6 +188,13 @@ void WZText::DrawLeader(const CDrawContext& view, CDC* dc, COLORREF colour)
     dc->SelectObject(previous);
 }
 
+double WZText::SizeOnDevice(const CDrawContext& view, CDC& dc) const
+{
+    POINT probe[2] = {view.WorldToPlan(mStart), view.WorldToPlan(mStart + WZVector3(0.0, mWidth, 0.0))};
+    dc.LPtoDP(probe, 2);
+    return std::hypot(probe[1].x - probe[0].x, probe[1].y - probe[0].y);
+}
+
 int WZText::Draw2D(const CDrawContext& view, CPen* /*pen*/, CDC* dc)
 {
     if (dc == nullptr || view.mViewDirection != 2)
@@ -206,9 +212,7 @@ int WZText::Draw2D(const CDrawContext& view, CPen* /*pen*/, CDC* dc)
     view.LogicalToScrolledPoints(box, 4);
     box[4] = box[0];
     // The font's size on the device decides whether letters are worth drawing.
-    POINT probe[2] = {view.WorldToPlan(mStart), view.WorldToPlan(mStart + WZVector3(0.0, mWidth, 0.0))};
-    dc->LPtoDP(probe, 2);
-    const double devicePixels = std::hypot(probe[1].x - probe[0].x, probe[1].y - probe[0].y);
+    const double devicePixels = SizeOnDevice(view, *dc);
     CPen outline;
     outline.CreatePen(PS_SOLID, 0, colour);
     CPen* previousPen = dc->SelectObject(&outline);

@@ -292,20 +292,64 @@ void WZText::OnPlanRelease(const CDrawContext& view, int /*code*/, CDC* dc, UINT
         DropObjectBeingMade(mDoc);
         return;
     }
-    if (mCreatingMethod == kBoxText) {
-        // The box is dragged from its top-left corner; a box dragged the other way is put right.
-        const WZVector3 a = mStart, b = mEnd;
-        mStart = WZVector3(std::min(a.x, b.x), std::max(a.y, b.y), a.z);
-        mEnd = WZVector3(std::max(a.x, b.x), std::min(a.y, b.y), a.z);
-        if (mText.IsEmpty())
-            mText = kNewBoxText;
-        const bool clicked = mBoxWidth * view.Zoom() < 2.0 || mBoxHeight * view.Zoom() < 2.0;
-        if (clicked && dc != nullptr)
-            FitBoxToText(view, *dc);
-        else if (clicked)
-            EstimateBox();
+    if (mCreatingMethod == kBoxText || mCreatingMethod == kTrigger) {
+        GetBounds(view);
+        if (mDoc != nullptr)
+            mDoc->Services().ReleaseCapture();
+        // The words are asked for at once: a box left without them is of no use to anyone.
+        if (mDoc != nullptr && !mDoc->Services().EditText(mText)) {
+            DropObjectBeingMade(mDoc);
+            return;
+        }
     }
+    if (mCreatingMethod == kBoxText)
+        PlaceBoxText(view, dc);
     GetBounds(view);
     if (mDoc != nullptr)
         mDoc->SetCurrentObject(this, kNoticeFinished);
+}
+
+void WZText::PlaceBoxText(const CDrawContext& view, CDC* dc)
+{
+    // The box is dragged from its top-left corner; a box dragged the other way is put right.
+    const WZVector3 a = mStart, b = mEnd;
+    mStart = WZVector3(std::min(a.x, b.x), std::max(a.y, b.y), a.z);
+    mEnd = WZVector3(std::max(a.x, b.x), std::min(a.y, b.y), a.z);
+    if (mText.IsEmpty())
+        mText = kNewBoxText;
+    const double zoom = view.Zoom();
+    const bool clicked = mBoxWidth * zoom < 2.0 || mBoxHeight * zoom < 2.0;
+    if (clicked) {
+        if (dc != nullptr)
+            FitBoxToText(view, *dc);
+        else
+            EstimateBox();
+        return;
+    }
+    const double pixels = dc != nullptr ? SizeOnDevice(view, *dc) : static_cast<double>(mWidth) * zoom;
+    if (pixels < kSmallestFontPixels || !std::isfinite(pixels))
+        FitSizeToBox(view, dc);
+}
+
+void WZText::FitSizeToBox(const CDrawContext& view, CDC* dc)
+{
+    // Letters too small to read at this zoom would be drawn as a grey box: they take the size
+    // that fills the box the user dragged instead.
+    const WZVector3 start = mStart, end = mEnd;
+    const double width = mBoxWidth, height = mBoxHeight;
+    // Measured at about the size wanted, where the font's pixels are many enough to measure by.
+    const int lines = 1 + static_cast<int>(std::count(mText.GetString(), mText.GetString() + mText.GetLength(), '\n'));
+    mWidth = static_cast<float>(height / (lines * 1.15));
+    if (dc != nullptr)
+        FitBoxToText(view, *dc);
+    else
+        EstimateBox();
+    if (mBoxWidth > 1e-12 && mBoxHeight > 1e-12) {
+        const double factor = std::min(width / mBoxWidth, height / mBoxHeight);
+        mWidth = static_cast<float>(static_cast<double>(mWidth) * factor);
+    }
+    mStart = start;
+    mEnd = end;
+    mBoxWidth = width;
+    mBoxHeight = height;
 }

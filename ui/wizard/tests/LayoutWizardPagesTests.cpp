@@ -8,11 +8,14 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/ListView.h"
+#include "platform/user/Paint.h"
 #include "platform/user/tests/HeadlessDesktop.h"
 #include "ui/wizard/LayoutWizard.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -161,6 +164,37 @@ TEST_F(WizardPagesTest, AModuleRunWalksItsPagesAndCancelUndoesIt)
     EXPECT_EQ(doc->GetCurrentLayer()->mName, CString("Base"));
     EXPECT_EQ(doc->mObjects.GetCount(), 0);
     EXPECT_EQ(doc->mUnitMode, 3) << "Cancel gives the drawing its units back";
+}
+
+// The layers page shows its boxes in their groups: each box's label is drawn on the screen.
+TEST_F(WizardPagesTest, TheLayersPageShowsEveryLayerBox)
+{
+    Next(); // N-Trak module
+    Next(); // its units
+    Next(); // its tracks
+    ASSERT_EQ(ActiveTemplate(), kLayersTemplate);
+    CWnd* page = sheet->GetActivePage();
+    page->Invalidate();
+    page->UpdateWindow();
+    user::PumpPending();
+    int width = 0, height = 0;
+    const uint32_t* pixels = user::DesktopPixels(&width, &height);
+    ASSERT_NE(pixels, nullptr);
+    for (int i = 0; i < kWizardLayers; ++i) {
+        SCOPED_TRACE(i);
+        HWND box = Control(LayerRow(i).controlId);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(::IsWindowVisible(box));
+        RECT r{};
+        ::GetWindowRect(box, &r);
+        int ink = 0;
+        for (int y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, height); ++y)
+            for (int x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, width); ++x) {
+                const uint32_t p = pixels[y * width + x];
+                ink += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 150 ? 1 : 0;
+            }
+        EXPECT_GT(ink, 20) << "the box's label is not drawn";
+    }
 }
 
 // In feet the room page widens a small drawing to whole feet with about 3 ft to spare: walls up to
