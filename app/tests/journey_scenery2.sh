@@ -87,7 +87,7 @@ wait_seconds 20 dialog_up || fail "no text editor after the box was dragged"
 xdotool type --delay 50 "Text"
 xdotool key Tab Return
 wait_seconds 20 caption_active || fail "the text editor did not close on OK"
-cp "$work/plan.png" "$work/boxtext.png"
+import -window root "$work/boxtext.png" 2>/dev/null
 
 # Its page from the plan's menu: the words, then the size (the next field) and "Show in 3D".
 popup_at $((tx + 30)) $((ty + 20)) || fail "the right click at $((tx + 30)) $((ty + 20)) showed no pop-up menu"
