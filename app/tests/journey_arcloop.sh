@@ -130,6 +130,7 @@ for k in 1 2 3 4 5 6 7; do
     wait_seconds 10 loop_changed_from before_$k || fail "projecting curve $k is not on the plan"
 done
 shoot_loop closed || fail "no picture of the plan"
+manual_shot arc-loop
 save_as "$plan"
 "$list_objects" "$plan" >"$work/loop.txt" 2>&1 || fail "the saved plan cannot be read" "$work/loop.txt"
 [ "$(grep -c WZCircle "$work/loop.txt")" = 8 ] || fail "the loop is not eight arcs: $(cat "$work/loop.txt")"

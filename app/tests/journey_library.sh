@@ -98,6 +98,7 @@ xdotool mousemove $((tx + 30)) $row_y click 3
 wait_seconds 10 menu_shown "$menu_region" || fail "the turnout's right button opened no menu"
 xdotool key Down Down Down Down Return
 wait_seconds 10 turnout_marked || fail "the turnout's row is not marked as the Draw Turnout tool's" "$work/pixels.log"
+manual_shot library-bar
 kit_click 1 1 "4 8" || fail "no draw tools on the Tool Kit of the select tool"
 kit_click 2 5 "4 14 9" || fail "no turnout entry on the Tool Kit"
 kit_click 3 2 "4 14 9" || fail "no types for turnouts"
