@@ -280,6 +280,33 @@ fail() {  # fail <why> [<log>]
     exit 1
 }
 
+# The Data bar is the upper docking bar on the right; its close box (a 3 x 3 cross of black pixels)
+# is the highest one there. Sets box_x and box_y.
+data_bar_box() {
+    import -window root "$work/root.png" 2>/dev/null || return 1
+    local found
+    found=$(/usr/bin/convert "$work/root.png" -crop "300x560+$((X + 700))+$((Y + 100))" +repage txt:- 2>/dev/null |
+        awk -F'[ ,:]+' -v left=$((X + 700)) -v top=$((Y + 100)) '
+        NR > 1 && $0 ~ /#000000/ { black[$1, $2] = 1 }
+        END { for (k in black) { split(k, p, SUBSEP); x = p[1]; y = p[2]
+                  if (black[x + 2, y] && black[x + 1, y + 1] && black[x, y + 2] && black[x + 2, y + 2] &&
+                      !black[x + 1, y] && !black[x, y + 1]) print top + y + 1, left + x + 1 } }' | sort -n | head -1)
+    [ -n "$found" ] || return 1
+    read -r box_y box_x <<<"$found"
+}
+# The tree's rows below the close box, 14 pixels apart from the heading row.
+row_y() { echo $((box_y + 16 + 14 * $1)); }
+# A picture of the tree's first 14 rows under the heading (which the tree marks once it has the focus).
+shoot_bar() {  # shoot_bar <name>
+    grab_region "170x$((14 * 14))+$((box_x - 180))+$((box_y + 23))" "$work/$1.png"
+}
+bar_differs_from() {  # bar_differs_from <name>
+    shoot_bar barnow || return 1
+    local n
+    n=$(/usr/bin/compare -metric AE -fuzz 10% "$work/$1.png" "$work/barnow.png" null: 2>&1)
+    [ "${n%%[^0-9]*}" -ge 20 ]
+}
+
 # With QVX_MANUAL_SHOTS set to a folder (`make manual`), a part of the screen is kept there as
 # <name>.png for the manual's pictures.
 # Without a region, the program's window as it is now.
