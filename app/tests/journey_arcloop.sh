@@ -47,7 +47,7 @@ wait_seconds 10 kit_checked 3 1 || fail "Draw from center was not picked"
 wait_seconds 20 plan_settled || fail "no plan window"
 xdotool mousemove $((cx + cw / 2)) $((cy + 150))
 for _ in $(seq 1 3); do xdotool click 4; sleep 0.05; done
-sleep 1
+wait_seconds 10 plan_still || fail "the plan did not settle after the zoom"
 shoot empty || fail "no picture of the plan"
 
 # Draw from center, dragged 40 pixels right and 40 up: with the radius fixed the centre follows the

@@ -37,14 +37,14 @@ wait_seconds 10 differs_much_from empty || fail "the first straight is not on th
 key ctrl+a
 key alt+Return
 wait_seconds 10 dialog_up || fail "Alt+Enter opened no Properties sheet"
-[ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SHOTS/journey_pieces-alt-enter.png"
+[ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SHOTS/journey_joined-alt-enter.png"
 xdotool key Escape
 wait_seconds 10 caption_active || fail "Escape did not close the sheet opened by Alt+Enter"
 # Shift+F10 opens the chosen objects' pop-up, where P is Properties.
 shoot before_popup || fail "no picture of the plan"
 key shift+F10
 wait_seconds 10 differs_much_from before_popup || fail "Shift+F10 showed no pop-up menu"
-[ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SHOTS/journey_pieces-shift-f10.png"
+[ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SHOTS/journey_joined-shift-f10.png"
 xdotool key p
 wait_seconds 10 dialog_up || fail "Properties on the Shift+F10 pop-up opened no sheet"
 xdotool key Escape
