@@ -120,7 +120,11 @@ kit_click 3 1 "4 14 5" || fail "no box text method"
 wait_seconds 10 kit_checked 3 1 || fail "box texts were not picked"
 tx=$((cx + 50)) ty=$((cy + 178))
 drag $tx $ty $((tx + 80)) $((ty + 10)) $((tx + 180)) $((ty + 25))
-sleep 1
+# The box asks for its words at once; Enter starts a new line in the editor, Tab goes to OK.
+wait_seconds 20 dialog_up || fail "no text editor after the box was dragged"
+xdotool type --delay 50 "Yard"
+xdotool key Tab Return
+wait_seconds 20 caption_active || fail "the text editor did not close on OK"
 kit_click 1 2 "4 14 5" || fail "no selection tool on the Tool Kit"
 sleep 1
 xdotool mousemove $((tx + 20)) $((ty + 8)) click 1
