@@ -24,12 +24,6 @@ type_into_row() {  # type_into_row <row> <value>
     xdotool key Return
     wait_seconds 10 bar_differs_from before_row || fail "the template's row $1 did not take $2"
 }
-differs_much_from() {  # differs_much_from <name>
-    shoot now || return 1
-    local n
-    n=$(differs_from "$1")
-    [ -n "$n" ] && [ "$n" -ge 100 ]
-}
 
 start_new_plan
 cascade_plan

@@ -16,12 +16,6 @@ plan="$work/pieces.qvx"
 objects_of() {  # objects_of <file> <out>
     "$list_objects" "$1" >"$2" 2>&1 || fail "the saved plan cannot be read" "$2"
 }
-differs_much_from() {  # differs_much_from <name>
-    shoot now || return 1
-    local n
-    n=$(differs_from "$1")
-    [ -n "$n" ] && [ "$n" -ge 100 ]
-}
 
 start_new_plan
 cascade_plan

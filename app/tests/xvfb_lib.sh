@@ -426,6 +426,13 @@ differs_from() {  # differs_from <name>
     n=$(/usr/bin/compare -metric AE -fuzz 10% "$work/$1.png" "$work/now.png" null: 2>&1)
     echo "${n%%[^0-9]*}"
 }
+# The plan differs from a picture taken before in at least that many pixels (100 unless given).
+differs_much_from() {  # differs_much_from <name> [<pixels>]
+    shoot now || return 1
+    local n
+    n=$(differs_from "$1")
+    [ -n "$n" ] && [ "$n" -ge "${2:-100}" ]
+}
 # Waits until the plan looks like a picture taken before (at most a few pixels apart).
 looks_like() {  # looks_like <name>
     shoot now || return 1
