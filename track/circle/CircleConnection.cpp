@@ -7,6 +7,7 @@
 #include "objects/WZPoint.h"
 #include "platform/core/StringTable.h"
 #include "track/TrackDocument.h"
+#include "track/circle/ReverseCurve.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 #include "track/path/WZTrackPath.h"
@@ -19,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace qvx::track {
 
@@ -28,6 +31,19 @@ constexpr WORD kFirstIsContinuation = 0x0080;
 constexpr WORD kSecondIsContinuation = 0x0100;
 // The searches below end through their tolerances; these counts only bound damaged input.
 constexpr int kMaxSearchSteps = 10000;
+
+// Where a reverse curve goes: the picked ends of the two straights and their far ends, the way the
+// first runs into its picked end, the side the second lies on, and the middle between the ends.
+struct ReverseFrame {
+    WZVector3 end1;
+    WZVector3 far1;
+    WZVector3 end2;
+    WZVector3 far2;
+    WZVector3 along;
+    WZVector3 toward;
+    WZVector3 middle;
+    double halfOffset = 0.0;
+};
 
 // What one connection keeps between its press, drags and release.
 struct ConnectionState {
@@ -43,6 +59,16 @@ struct ConnectionState {
     std::unique_ptr<WZObject> continuation[2];
     const WZObject* turnout[2] = {};
     bool fromTurnout = false;
+    // Two straights side by side running the same way take a reverse curve; the second half's arc
+    // and easements are held here (the first half's easements are scratch objects 3 and 4).
+    bool reverse = false;
+    ReverseFrame frame;
+    std::unique_ptr<WZCircle> secondArc;
+    // The easements that meet in the middle: at the first arc, at the second.
+    std::unique_ptr<WZSpiral> innerSpiral[2];
+    COLORREF reverseColour = 0;
+    // Each straight keeps a piece: the curve leaves it beyond its far end otherwise.
+    bool keeps[2] = {};
 };
 
 ConnectionState& TheConnection()
@@ -99,10 +125,8 @@ WZSpiral* SpiralAt(int i)
     return dynamic_cast<WZSpiral*>(Scratch(i));
 }
 
-void MakeSpiral(WZCircle& arc, int slot, const WZObject* straight)
+WZSpiral* NewSpiral(WZCircle& arc, const WZObject* straight)
 {
-    if (Scratch(slot) != nullptr)
-        return;
     IDocumentModel* doc = arc.GetDocument();
     auto* spiral = new WZSpiral(doc);
     spiral->mFlags2 |= arc.mFlags2 & qvx::kFlag2ToolFeedback;
@@ -114,7 +138,13 @@ void MakeSpiral(WZCircle& arc, int slot, const WZObject* straight)
         spiral->mStyle = static_cast<BYTE>(straight->GetStyleIndex() > 4 ? 0 : straight->GetStyleIndex());
         spiral->mWidth = static_cast<float>(straight->GetWidth());
     }
-    Scratch(slot) = spiral;
+    return spiral;
+}
+
+void MakeSpiral(WZCircle& arc, int slot, const WZObject* straight)
+{
+    if (Scratch(slot) == nullptr)
+        Scratch(slot) = NewSpiral(arc, straight);
 }
 
 // Whether the piece that meets the trimmed copy y of straight o would turn o round (see the
@@ -250,6 +280,15 @@ void ForgetContinuations()
             c.secondPicked = nullptr;
         piece.reset();
     }
+}
+
+void ForgetReverse()
+{
+    ConnectionState& s = TheConnection();
+    s.reverse = false;
+    s.secondArc.reset();
+    for (auto& spiral : s.innerSpiral)
+        spiral.reset();
 }
 
 // Close to a turnout the rim would fall inside it: the other straight's pick is mirrored through the
@@ -475,6 +514,168 @@ void EasementDrag(WZCircle& arc, CDC* dc, const CDrawContext& view, WZLine& firs
         doc->SetCurrentObject(spiral1, 3);
 }
 
+// ------------------------------------------------------------------------------------------- reverse curve
+
+// Two straights picked near the ends that face each other, running the same way side by side.
+bool ReverseFrameOf(const WZLine& first, const WZLine& second, ReverseFrame& f)
+{
+    if (!first.IsParallel(second))
+        return false;
+    f.end1 = first.NearestVertex(first.GetThirdPoint());
+    f.far1 = first.FarthestVertex(first.GetThirdPoint());
+    f.end2 = second.NearestVertex(second.GetThirdPoint());
+    f.far2 = second.FarthestVertex(second.GetThirdPoint());
+    f.along = WZVector3::PlanUnitDirection(f.end1, f.far1);
+    if (WZVector3::Dot(f.along, WZVector3::PlanUnitDirection(f.far2, f.end2)) <= 0.0)
+        return false;
+    f.toward = WZVector3(-f.along.y, f.along.x, 0.0);
+    const double offset = WZVector3::Dot(f.end2 - f.end1, f.toward);
+    if (offset < 0.0)
+        f.toward = f.toward * -1.0;
+    f.halfOffset = std::fabs(offset) / 2.0;
+    f.middle = Flat((f.end1 + f.end2) * 0.5);
+    return f.halfOffset > 1e-6;
+}
+
+// The reverse curve's pieces besides the tool's arc, in the order of travel.
+std::vector<WZObject*> ReversePieces()
+{
+    ConnectionState& s = TheConnection();
+    return {Scratch(2), s.innerSpiral[0].get(), s.innerSpiral[1].get(), s.secondArc.get(), Scratch(3)};
+}
+
+// The halves of a reverse curve meet in the middle between the picked ends. The pointer's point on
+// the nearer straight is where the curve leaves it; a fixed radius places the curve by itself.
+void ReverseDrag(WZCircle& arc, CDC* dc, const CDrawContext& view, WZLine& first, WZLine& second,
+                 const WZVector3& mouse, COLORREF& colour)
+{
+    ConnectionState& s = TheConnection();
+    const ReverseFrame& f = s.frame;
+    IDocumentModel* doc = arc.GetDocument();
+    for (WZObject* piece : ReversePieces()) {
+        if (dc != nullptr && piece != nullptr && piece->IsFeedbackDrawn())
+            piece->DrawFeedback(view, s.reverseColour, dc);
+    }
+    for (int i = 0; i < 2; ++i) {
+        WZLine& straight = i == 0 ? first : second;
+        if (Scratch(i) == nullptr)
+            Scratch(i) = straight.CreateSame();
+        else
+            Scratch(i)->CopyFrom(&straight);
+        Scratch(i)->Flatten();
+        MakeSpiral(arc, 2 + i, &straight);
+        if (s.innerSpiral[i] == nullptr)
+            s.innerSpiral[i].reset(NewSpiral(arc, &straight));
+    }
+    if (s.secondArc == nullptr) {
+        s.secondArc.reset(static_cast<WZCircle*>(arc.CreateSame()));
+        if (doc != nullptr)
+            doc->AssignObjectNumber(s.secondArc.get(), FALSE, nullptr);
+    }
+    const WZVector3 onFirst = NearestOn(first, mouse);
+    const WZVector3 onSecond = NearestOn(second, mouse);
+    const double span = PlanDistance(onFirst, mouse) < PlanDistance(onSecond, mouse)
+                            ? WZVector3::Dot(f.middle - onFirst, f.along)
+                            : WZVector3::Dot(onSecond - f.middle, f.along);
+    const ConnectionSettings settings = ConnectionSettingsOf(doc);
+    const ReverseHalf half = IsFixedFamily(s.family) ? ReverseHalfOfRadius(arc, settings.fixedRadius, f.halfOffset)
+                                                     : ReverseHalfThrough(arc, std::max(span, 1e-6 * f.halfOffset), f.halfOffset);
+    const WZVector3 start = f.middle - f.along * half.end.x - f.toward * half.end.y;
+    const WZVector3 finish = f.middle * 2.0 - start;
+    auto* copy1 = static_cast<WZLine*>(Scratch(0));
+    auto* copy2 = static_cast<WZLine*>(Scratch(1));
+    copy1->SetStartPoint(Flat(f.far1));
+    copy1->SetEndPoint(start);
+    copy2->SetStartPoint(Flat(f.far2));
+    copy2->SetEndPoint(finish);
+    s.keeps[0] = WZVector3::Dot(start - Flat(f.far1), f.along) > 1e-9;
+    s.keeps[1] = WZVector3::Dot(Flat(f.far2) - finish, f.along) > 1e-9;
+    WZCircle& second2 = *s.secondArc;
+    arc.mArcCenter = start + f.along * half.centre.x + f.toward * half.centre.y;
+    second2.mArcCenter = f.middle * 2.0 - arc.mArcCenter;
+    arc.mArcRadius = second2.mArcRadius = half.radius;
+    // Each easement in the middle leaves the common tangent there for its own arc.
+    const WZVector3 tangent = f.along * std::cos(half.turn) + f.toward * std::sin(half.turn);
+    WZLine intoFirst(f.middle + tangent, f.middle, doc);
+    WZLine intoSecond(f.middle - tangent, f.middle, doc);
+    const auto fit = [&](WZObject* spiral, WZCircle& onto, WZLine& from) {
+        onto.mStartAngle = onto.mEndAngle = 0.0;
+        onto.Flatten();
+        spiral->Flatten();
+        static_cast<WZSpiral*>(spiral)->FitBetweenLineAndArc(onto, from, half.easement);
+    };
+    fit(Scratch(2), arc, *copy1);
+    fit(s.innerSpiral[0].get(), arc, intoFirst);
+    SpanBetweenSpirals(arc, *SpiralAt(2), *s.innerSpiral[0]);
+    fit(s.innerSpiral[1].get(), second2, intoSecond);
+    fit(Scratch(3), second2, *copy2);
+    SpanBetweenSpirals(second2, *s.innerSpiral[1], *SpiralAt(3));
+    CObList list;
+    list.AddTail(copy1);
+    list.AddTail(Scratch(2));
+    list.AddTail(&arc);
+    for (WZObject* piece : {static_cast<WZObject*>(s.innerSpiral[0].get()), static_cast<WZObject*>(s.innerSpiral[1].get()),
+                            static_cast<WZObject*>(&second2), Scratch(3), static_cast<WZObject*>(copy2)})
+        list.AddTail(piece);
+    WZTrackPath path;
+    path.InitFromList(list);
+    path.SetEvenGrade();
+    const WZLayer* layer = doc != nullptr ? doc->mCurrentLayer : nullptr;
+    const bool grown = IsFixedFamily(s.family) && half.radius > settings.fixedRadius * (1.0 + 1e-9);
+    if (!s.keeps[0] || !s.keeps[1] || grown || (layer != nullptr && layer->mMinRadius > half.radius))
+        colour = kWarningColour;
+    s.reverseColour = colour;
+    for (WZObject* piece : ReversePieces()) {
+        piece->RefreshPlanBounds();
+        if (dc != nullptr) {
+            piece->DrawFeedback(view, colour, dc);
+            piece->SetFeedbackDrawn(TRUE);
+        }
+    }
+    if (doc != nullptr)
+        doc->SetCurrentObject(SpiralAt(2), 3);
+}
+
+// The reverse curve replaces both straights by their copies up to it; a straight it would leave
+// behind its far end refuses the connection.
+int ReleaseReverse(WZCircle& arc, UINT flags)
+{
+    ConnectionState& s = TheConnection();
+    CircleCreation& c = TheCircleCreation();
+    IDocumentModel* doc = arc.GetDocument();
+    std::unique_ptr<WZObject> copy1(std::exchange(Scratch(0), nullptr));
+    std::unique_ptr<WZObject> copy2(std::exchange(Scratch(1), nullptr));
+    std::unique_ptr<WZObject> pieces[] = {std::unique_ptr<WZObject>(std::exchange(Scratch(2), nullptr)),
+                                          std::move(s.innerSpiral[0]), std::move(s.innerSpiral[1]),
+                                          std::move(s.secondArc), std::unique_ptr<WZObject>(std::exchange(Scratch(3), nullptr))};
+    if (copy1 == nullptr || copy2 == nullptr || std::ranges::any_of(pieces, [](const auto& p) { return p == nullptr; })) {
+        Drop(arc);
+        return 0;
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (!s.keeps[i]) {
+            const WORD continuation = i == 0 ? kFirstIsContinuation : kSecondIsContinuation;
+            return Refuse(arc, flags, (arc.mFlags2 & continuation) ? kErrInsideTurnout : kErrReversesObject);
+        }
+    }
+    CObList list;
+    list.AddTail(copy1.get());
+    list.AddTail(pieces[0].get());
+    list.AddTail(&arc);
+    for (int i = 1; i < 5; ++i)
+        list.AddTail(pieces[i].get());
+    list.AddTail(copy2.get());
+    WZTrackPath path;
+    path.InitFromList(list);
+    path.SetElevations(s.frame.far1.z, s.frame.far2.z);
+    for (auto& piece : pieces)
+        AddPiece(doc, piece.release());
+    ReplaceStraight(doc, c.firstPicked, copy1.release(), (arc.mFlags2 & kFirstIsContinuation) != 0);
+    ReplaceStraight(doc, c.secondPicked, copy2.release(), (arc.mFlags2 & kSecondIsContinuation) != 0);
+    c.firstPicked = c.secondPicked = nullptr;
+    return 0;
+}
+
 void DragBetweenStraights(WZCircle& arc, const CDrawContext& view, CDC* dc, const WZVector3& mouse, bool shift,
                           COLORREF& colour)
 {
@@ -482,6 +683,10 @@ void DragBetweenStraights(WZCircle& arc, const CDrawContext& view, CDC* dc, cons
     CircleCreation& c = TheCircleCreation();
     WZLine* first = AsLine(c.firstPicked);
     WZLine* second = AsLine(c.secondPicked);
+    if (s.reverse) {
+        ReverseDrag(arc, dc, view, *first, *second, mouse, colour);
+        return;
+    }
     const WZVector3 x1 = NearestOn(*first, mouse);
     const WZVector3 x2 = NearestOn(*second, mouse);
     const bool firstNear = PlanDistance(x1, mouse) < PlanDistance(x2, mouse);
@@ -560,6 +765,8 @@ void GradeDirect(WZCircle& arc, WZLine& c1, WZLine& c2, const WZObject& first, c
 int ReleaseBetweenStraights(WZCircle& arc, UINT flags)
 {
     ConnectionState& s = TheConnection();
+    if (s.reverse)
+        return ReleaseReverse(arc, flags);
     CircleCreation& c = TheCircleCreation();
     IDocumentModel* doc = arc.GetDocument();
     WZLine* first = AsLine(c.firstPicked);
@@ -766,6 +973,8 @@ void ConnectionPress(WZCircle& arc, const CDrawContext& view, int method, const 
     WZLine* first = AsLine(c.firstPicked);
     WZLine* second = AsLine(c.secondPicked);
     s.betweenStraights = method == kConnectMethod && first != nullptr && second != nullptr;
+    ForgetReverse();
+    s.reverse = s.betweenStraights && IsEasementFamily(s.family) && ReverseFrameOf(*first, *second, s.frame);
     if (s.betweenStraights) {
         s.bisector = std::make_unique<WZLine>(arc.GetDocument());
         if (s.bisector->SetToBisector(first, second, FALSE, &s.corner) == qvx::kErrNotFound)
@@ -812,6 +1021,7 @@ int ConnectionRelease(WZCircle& arc, const CDrawContext& view, UINT flags)
     TheConnection().bisector.reset();
     TheConnection().nearStraight = nullptr;
     ForgetContinuations();
+    ForgetReverse();
     if (doc != nullptr)
         doc->SetCurrentObject(&arc, 72);
     return result;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -132,6 +133,9 @@ TEST_F(ConnectionTest, ParallelStraightsWithEasementsFillTheGap)
     doc->mCurveAngle = 50.0;
     WZLine* first = Straight({0, 0, 0}, {10, 0, 0});
     WZLine* second = Straight({10, 4, 0}, {0, 4, 0});
+    // The tool keeps each pick as the straight's third point: here both near x = 10.
+    first->SetMidPoint({9.5, 0, 0});
+    second->SetMidPoint({9.5, 4, 0});
     Connect(qvx::track::kConnectEasements, first, second, {10.5, 1, 0}, {9, 0.2, 0});
     EXPECT_NEAR(arc->GetRadius() + arc->GetEasementShift(0.5 * (M_PI) * arc->GetRadius()), 2.0, 1e-6);
 }
@@ -248,6 +252,70 @@ TEST_F(ConnectionTest, RefusedConnectionLeavesTheDocument)
     EXPECT_TRUE(arc->IsDegenerate()) << "the tool drops the arc";
     EXPECT_EQ(Objects(*doc), before);
     EXPECT_EQ(first->mEnd.x, firstEnd.x);
+    ASSERT_EQ(services.shown.size(), 1u);
+    EXPECT_EQ(services.shown[0], static_cast<UINT>(qvx::track::kErrReversesObject));
+}
+
+// Two straights side by side running the same way, joined where they face each other: an S of
+// straight, spiral, arc, spiral, spiral, arc, spiral, straight, end to end and turning back to the
+// straights' direction, with its middle halfway between the picked ends.
+TEST_F(ConnectionTest, OffsetStraightsRunningTheSameWayTakeAReverseCurve)
+{
+    WZLine* first = Straight({0, 0, 0}, {10, 0, 0});
+    WZLine* second = Straight({15, -3, 0.5}, {25, -3, 0.5});
+    first->SetMidPoint({9.5, 0, 0});
+    second->SetMidPoint({15.5, -3, 0.5});
+    ASSERT_EQ(Connect(qvx::track::kConnectEasements, first, second, {15.5, -3, 0}, {17, -3, 0}), 0);
+    EXPECT_TRUE(services.shown.empty());
+    std::vector<WZObject*> pieces = Objects(*doc);
+    pieces.push_back(arc.get());
+    std::map<int, int> kinds;
+    for (WZObject* o : pieces)
+        ++kinds[o->GetKind()];
+    EXPECT_EQ(kinds, (std::map<int, int>{{qvx::kKindLine, 2}, {qvx::kKindCircle, 2}, {qvx::kKindSpiral, 4}}));
+    EXPECT_EQ(std::count(pieces.begin(), pieces.end(), first), 0) << "the picked straights are replaced";
+    // Every end meets exactly one other piece's end, in plan and height, but the straights' far ends;
+    // the directions agree across each joint.
+    int loose = 0;
+    for (WZObject* a : pieces) {
+        for (const WZVector3& p : {a->GetStartPoint(), a->GetEndPoint()}) {
+            int met = 0;
+            for (WZObject* b : pieces) {
+                for (const WZVector3& q : {b->GetStartPoint(), b->GetEndPoint()}) {
+                    if (b == a || WZVector3::PlanDistanceSq(p, q) > 1e-12)
+                        continue;
+                    ++met;
+                    EXPECT_NEAR(p.z, q.z, 1e-6) << "height at " << p.x << ", " << p.y;
+                    const double turn = std::remainder(a->AngleAtPoint(p) - b->AngleAtPoint(q) - M_PI, 2.0 * M_PI);
+                    EXPECT_NEAR(turn, 0.0, 1e-6) << "kink at " << p.x << ", " << p.y;
+                }
+            }
+            EXPECT_LE(met, 1) << "at " << p.x << ", " << p.y;
+            loose += met == 0;
+        }
+    }
+    EXPECT_EQ(loose, 2);
+    // The pointer 1.5 past the middle's 12.5 on the second straight: the curve leaves at 8 and 17.
+    for (WZObject* o : pieces) {
+        if (o->GetKind() != qvx::kKindLine)
+            continue;
+        const WZVector3 inner = o->NearestVertex({12.5, -1.5, 0});
+        EXPECT_NEAR(inner.x, inner.y < -1.0 ? 17.0 : 8.0, 1e-6);
+    }
+}
+
+TEST_F(ConnectionTest, ReverseCurvePastAStraightsFarEndIsRefused)
+{
+    WZLine* first = Straight({8, 0, 0}, {10, 0, 0});
+    WZLine* second = Straight({15, -3, 0}, {25, -3, 0});
+    first->SetMidPoint({9.5, 0, 0});
+    second->SetMidPoint({15.5, -3, 0});
+    const std::vector<WZObject*> before = Objects(*doc);
+    // Leaving the second straight at 20 would leave the first at 5, behind its far end.
+    Connect(qvx::track::kConnectEasements, first, second, {15.5, -3, 0}, {20, -3, 0});
+    EXPECT_TRUE(arc->IsDegenerate()) << "the tool drops the arc";
+    EXPECT_EQ(Objects(*doc), before);
+    EXPECT_EQ(first->mStart.x, 8.0);
     ASSERT_EQ(services.shown.size(), 1u);
     EXPECT_EQ(services.shown[0], static_cast<UINT>(qvx::track::kErrReversesObject));
 }
