@@ -250,11 +250,15 @@ void CMainFrame::CloseSplash()
 
 void CMainFrame::SetStatusText(const CString& text)
 {
+    // The pane is one line: prompts written for several lines show their breaks as spaces.
+    CString line = text;
+    line.Replace("\r\n", " ");
+    line.Replace('\n', ' ');
     if (mCreated && mStatusBar && mStatusBar->m_hWnd)
-        mStatusBar->SetPaneText(0, text);
+        mStatusBar->SetPaneText(0, line);
     // While the program starts, the splash shows the text too.
     if (auto* splash = dynamic_cast<CSplashScreen*>(mSplash); splash != nullptr && splash->m_hWnd != nullptr)
-        splash->SetMessage(text);
+        splash->SetMessage(line);
 }
 
 CString CMainFrame::GetStatusText() const

@@ -517,6 +517,9 @@ TEST_F(Startup, FrameAnswersThreadMessagesAndRunsOneVersionCheck)
         usleep(5000);
     }
     EXPECT_STREQ(app.frame->GetStatusText().GetString(), "Computing");
+    // Prompts written over several lines read as one line in the pane.
+    app.ShowStatusMessage("Click the tangent track for\nthe other side of the crossover", 0);
+    EXPECT_STREQ(app.frame->GetStatusText().GetString(), "Click the tangent track for the other side of the crossover");
 
     CWZPreferences* p = app.Preferences();
     ASSERT_EQ(p->mDateOfNextVersionCheck, 0);
