@@ -4,7 +4,8 @@
 # toward the north-east gives an arc that starts where the drag points; seven projecting curves, each
 # pressed on the free end of the last arc and dragged on round, close the loop of eight 45-degree arcs.
 # The saved plan holds eight arcs of radius 20" whose last end meets the first arc's start within
-# 0.01", and each arc names the one before and after it as neighbours.
+# 0.01", and each arc names the one before and after it as neighbours; the connect tool's Make path
+# finds its way from the first arc through the closing joint.
 # Arguments: qvx, the object-listing program.
 set -u
 qvx="$1"
@@ -113,6 +114,39 @@ awk '$2 == "WZCircle" { n++; x[n, 0] = $3; y[n, 0] = $4; x[n, 1] = $5; y[n, 1] =
 # Every arc names a neighbour at both ends: the loop is joined all round.
 awk '$2 == "WZCircle" && ($8 == 0 || $9 == 0) { bad++ } END { exit bad > 0 }' "$work/loop.txt" ||
     fail "the loop's arcs are not all joined: $(cat "$work/loop.txt")"
+
+# The Connect family's Make path (its ninth method) reports the arcs joined: clicked on the first arc
+# near its start, where the last arc closes the loop, then on the fifth arc, it finds the way through
+# the closing joint and the three arcs before it, and shows that path chosen (in colour) with no "No
+# path was found" message; the arcs the other way round stay black.
+coloured_near() {  # coloured_near <degrees>: coloured pixels in a 9 x 9 box on the loop there
+    local x y
+    read -r x y < <(on_circle "$1" 1)
+    grab_region "9x9+$((x - 4))+$((y - 4))" "$work/spot.png" || return 1
+    /usr/bin/convert "$work/spot.png" -colorspace HSL -channel G -separate +channel -threshold 30% \
+        -format "%[fx:round(mean*w*h)]" info:
+}
+path_shown() {  # path_shown: the arcs on the path are in colour, the others not
+    local on off
+    on=$(coloured_near 337)
+    off=$(coloured_near 157)
+    echo "path: on $on off $off" >>"$work/pixels.log"
+    [ "${on:-0}" -ge 3 ] && [ "${off:-1}" = 0 ]
+}
+kit_click 1 3 "$(kit_shape)" || fail "no Connect family on the Tool Kit"
+kit_click 2 9 "4 22" || fail "no Make path method among the Connect family's"
+wait_seconds 10 kit_checked 2 9 || fail "Make path was not picked"
+wait_seconds 20 plan_settled || fail "the plan window went away"
+read -r fx fy < <(on_circle 50 1)
+read -r tx ty < <(on_circle 247 1)
+xdotool mousemove "$fx" "$fy"
+sleep 0.5
+xdotool click 1
+sleep 0.5
+drag "$tx" "$ty" $((tx + 1)) "$ty" "$tx" "$ty"
+wait_seconds 10 path_shown || fail "Make path did not show the path from the first arc through the closing joint to the fifth" "$work/pixels.log"
+caption_active || fail "Make path between the first and fifth arcs showed a message"
+shoot_loop path
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/
 
 xdotool windowfocus --sync "$win" 2>/dev/null
