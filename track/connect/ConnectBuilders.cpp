@@ -32,6 +32,8 @@ constexpr double kLadderParallel = 0.001;
 constexpr double kShortestCrossing = 1e-9;
 constexpr int kStraightTurnout = 0;
 constexpr int kSnapTurnout = 1;
+constexpr int kWyeTurnout = 4;
+constexpr int kThreeWayTurnout = 5;
 // A ladder turning this little (radians) gets no easements.
 constexpr double kLeastEasedTurn = 0.025;
 // Half the length of the scratch line that stands for a first track that is not a line.
@@ -332,7 +334,7 @@ int WZConnectTool::BuildCrossover(IToolView& view)
         return 0;
     }
     if (auto* turnout = dynamic_cast<WZTurnout*>(first))
-        return CrossoverFromTurnout(*turnout, *secondLine);
+        return CrossoverFromTurnout(*turnout, *secondLine, firstPick);
     auto* firstLine = dynamic_cast<WZLine*>(first);
     if (firstLine == nullptr) {
         doc.SetCurrentObject(nullptr, 72);
@@ -368,9 +370,11 @@ int WZConnectTool::BuildCrossover(IToolView& view)
 
 // A crossover from a turnout already in the track: only the second turnout and the crossing track
 // are new. Its type also becomes the turnout that crossovers from lines use.
-int WZConnectTool::CrossoverFromTurnout(WZTurnout& t1, WZLine& secondLine)
+int WZConnectTool::CrossoverFromTurnout(WZTurnout& t1, WZLine& secondLine, const WZVector3& pick)
 {
     mConnectTurnout = t1.GetType() == kSnapTurnout ? kSnapTurnout : kStraightTurnout;
+    if (t1.GetType() == kWyeTurnout || t1.GetType() == kThreeWayTurnout)
+        return CrossoverFromBranchingTurnout(t1, secondLine, pick);
     if (t1.GetType() > kSnapTurnout) {
         Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
         return 0;
@@ -390,6 +394,85 @@ int WZConnectTool::CrossoverFromTurnout(WZTurnout& t1, WZLine& secondLine)
         return 0;
     }
     PlaceCrossoverSecondHalf(t1, secondLine, plan);
+    return 0;
+}
+
+// A crossover from a wye or three-way turnout: the leg whose end is nearer the pick leads a crossing
+// track onto the second line, where a new turnout of the connect tool's record takes it in on its
+// diverging route. That turnout stands where its diverging end meets the crossing track, so the track
+// runs straight on from the first turnout's leg; the two legs' angles may differ.
+int WZConnectTool::CrossoverFromBranchingTurnout(WZTurnout& t1, WZLine& secondLine, const WZVector3& pick)
+{
+    IDocumentModel& doc = Document();
+    const bool secondLeg = PlanDistance(pick, t1.GetRouteEndPoint(3)) <
+                           std::min(PlanDistance(pick, t1.GetRouteEndPoint(1)), PlanDistance(pick, t1.GetRouteEndPoint(2)));
+    const WZObject* leg = t1.Part(secondLeg ? WZTurnout::kDivergingLeg2 : WZTurnout::kDivergingLeg);
+    const WZVector3 d1 = t1.GetRouteEndPoint(secondLeg ? 3 : 2);
+    const double heading = secondLine.GetHeading();
+    const double a = t1.GetRotation();
+    if (!DirectionsMatch(heading, a, kParallelTolerance) && !DirectionsMatch(heading, a + qvx::kPi, kParallelTolerance)) {
+        Services().MessageBoxOf(kMsgNotParallel, MB_OK);
+        return 0;
+    }
+    // n: the second line's normal towards the first turnout; the crossing must run towards the line.
+    const WZVector3 q = secondLine.GetStartPoint();
+    WZVector3 along(std::cos(heading), std::sin(heading), 0.0);
+    WZVector3 n(-along.y, along.x, 0.0);
+    if (WZVector3::Dot(d1 - q, n) < 0.0)
+        n = n * -1.0;
+    const double h1 = leg != nullptr ? leg->AngleAtPoint(d1) : 0.0;
+    const WZVector3 w1(std::cos(h1), std::sin(h1), 0.0);
+    if (leg == nullptr || !(WZVector3::Dot(w1, n) < -1e-9)) {
+        Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
+        return 0;
+    }
+    if (WZVector3::Dot(w1, along) < 0.0)
+        along = along * -1.0;
+    std::unique_ptr<WZTurnout> t2 = NewConnectTurnout(nullptr);
+    if (t2 == nullptr) {
+        Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
+        return 0;
+    }
+    // Faced back towards the first turnout, diverging towards it.
+    t2->SetStartPoint(q);
+    t2->RotateAboutStart(WrapAngle(std::atan2(-along.y, -along.x) - t2->GetRotation()));
+    t2->Rebuild();
+    if (WZVector3::Dot(t2->GetRouteEndPoint(2) - t2->GetRouteEndPoint(0), n) < 0.0) {
+        t2->SetLeftHand(!t2->IsLeftRoute());
+        t2->Rebuild();
+    }
+    const WZVector3 reach = t2->GetRouteEndPoint(2) - t2->GetRouteEndPoint(0);
+    const double ahead = -WZVector3::Dot(reach, along);
+    const double aside = WZVector3::Dot(reach, n);
+    const double crossing = (WZVector3::Dot(d1 - q, n) - aside) / -WZVector3::Dot(w1, n);
+    if (crossing < -kShortestCrossing) {
+        Services().MessageBoxOf(kMsgTooClose, MB_OK);
+        return 0;
+    }
+    const WZVector3 d2 = d1 + w1 * std::max(crossing, 0.0);
+    const WZVector3 start2 = d2 + along * ahead - n * aside;
+    if (!secondLine.IsWithinPlanSpan(start2)) {
+        Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
+        return 0;
+    }
+    const WZVector3 shift = start2 - t2->GetRouteEndPoint(0);
+    t2->Translate(WZVector3(shift.x, shift.y, 0.0));
+    t2->Rebuild();
+    secondLine.InsertTurnout(*t2, start2);
+    t2->TakeNewNumbers(doc);
+    WZTurnout* placed2 = t2.release();
+    doc.AddObject(placed2, TRUE, TRUE);
+    const bool hasCrossing = crossing > kShortestCrossing;
+    doc.RecordChange(nullptr, placed2, hasCrossing);
+    doc.UpdateAllViews(1, placed2);
+    if (!hasCrossing)
+        return 0;
+    auto* line = new WZLine(d1, placed2->GetRouteEndPoint(2), &doc);
+    line->RefreshPlanBounds();
+    doc.AssignObjectNumber(line, FALSE, nullptr);
+    doc.AddObject(line, TRUE, TRUE);
+    doc.RecordChange(nullptr, line, FALSE);
+    doc.UpdateAllViews(1, line);
     return 0;
 }
 

@@ -140,7 +140,8 @@ private:
     // The leaf when it is a turnout, else the top-level turnout one of whose parts it is, or null.
     const WZTurnout* TurnoutHolding(const WZObject& leaf) const;
     int BuildCrossover(IToolView& view);
-    int CrossoverFromTurnout(WZTurnout& t1, WZLine& secondLine);
+    int CrossoverFromTurnout(WZTurnout& t1, WZLine& secondLine, const WZVector3& pick);
+    int CrossoverFromBranchingTurnout(WZTurnout& t1, WZLine& secondLine, const WZVector3& pick);
     struct CrossoverPlan;
     UINT PlanCrossover(const WZTurnout& t1, double along, double spacing, double offset, const WZLine& secondLine,
                        CrossoverPlan& plan) const;

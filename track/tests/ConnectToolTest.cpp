@@ -654,6 +654,57 @@ TEST_F(CrossoverTest, FromAPlacedSnapTurnoutAddsTheSecondHalfAndSwitchesToSnap)
     EXPECT_EQ(doc->mDocInfo.FixDuplicateObjectNumbers(), (std::pair<int, int>{0, 0}));
 }
 
+// A wye or a three-way turnout in the first track: the crossing leaves whichever of its legs was picked
+// towards the second track, runs straight on into a new turnout of the connect tool's record there and
+// ends on that turnout's diverging end.
+TEST_F(CrossoverTest, FromAWyeOrThreeWayTurnoutTheCrossingRunsOnFromThePickedLeg)
+{
+    for (const int type : {4, 5}) {
+        SCOPED_TRACE(type);
+        ASSERT_TRUE(doc->OnNewDocument());
+        services.boxes.clear();
+        WZTurnoutData record = *dynamic_cast<const WZTurnoutData*>(doc->RememberedTurnoutData(0));
+        record.type = type;
+        WZLine* first = AddLine(doc->mDocInfo, {0, 0, 0}, {20, 0, 0});
+        auto* t1 = new WZTurnout(&doc->mDocInfo);
+        ASSERT_EQ(t1->Rebuild(&record), 0);
+        first->InsertTurnout(*t1, {5, 0, 0});
+        t1->TakeNewNumbers(doc->mDocInfo);
+        doc->mDocInfo.AddObject(t1, TRUE, TRUE);
+        t1->RefreshPlanBounds();
+        // The leg that diverges to +y, and the second track well beyond it.
+        const int end = t1->GetRouteEndPoint(3).y > t1->GetRouteEndPoint(2).y ? 3 : 2;
+        const WZVector3 d1 = t1->GetRouteEndPoint(end);
+        ASSERT_GT(d1.y, 0.0);
+        const double spacing = 4.0 * d1.y + 0.2;
+        AddLine(doc->mDocInfo, {0, spacing, 0}, {40, spacing, 0});
+
+        WZConnectTool& tool = Use(qvx::track::kMethodCrossover);
+        Press(tool, d1);
+        ASSERT_EQ(tool.FirstObject(), t1);
+        Press(tool, {25, spacing, 0});
+        EXPECT_TRUE(services.boxes.empty()) << (services.boxes.empty() ? "" : services.boxes.front().GetString());
+        ASSERT_EQ(CountKind(qvx::kKindTurnout), 2);
+        WZTurnout* t2 = nullptr;
+        WZObject* crossing = nullptr;
+        for (WZObject* o : Objects()) {
+            if (o->GetKind() == qvx::kKindTurnout && o != t1)
+                t2 = static_cast<WZTurnout*>(o);
+            if (o->GetKind() == qvx::kKindLine && WZVector3::CoincidePlan(o->GetStartPoint(), d1))
+                crossing = o;
+        }
+        ASSERT_NE(t2, nullptr);
+        ASSERT_NE(crossing, nullptr) << "a crossing track from the picked leg's end";
+        EXPECT_NEAR(t2->GetRouteEndPoint(0).y, spacing, 1e-6) << "the second turnout stands on the second track";
+        EXPECT_TRUE(WZVector3::CoincidePlan(crossing->GetEndPoint(), t2->GetRouteEndPoint(2)))
+            << "the crossing ends on the second turnout's diverging end";
+        const WZObject* leg = t1->Part(end == 3 ? WZTurnout::kDivergingLeg2 : WZTurnout::kDivergingLeg);
+        // Outward headings at the joint: opposite when the crossing runs straight on from the leg.
+        EXPECT_NEAR(std::remainder(crossing->AngleAtPoint(d1) - leg->AngleAtPoint(d1) - M_PI, 2.0 * M_PI), 0.0, 1e-9);
+        EXPECT_EQ(doc->mDocInfo.FixDuplicateObjectNumbers(), (std::pair<int, int>{0, 0}));
+    }
+}
+
 // ------------------------------------------------------------------------------------------- ladder
 
 class LadderTest : public ConnectToolTest {
