@@ -545,7 +545,8 @@ std::vector<WZObject*> ReversePieces()
 }
 
 // The halves of a reverse curve meet in the middle between the picked ends. The pointer's point on
-// the nearer straight is where the curve leaves it; a fixed radius places the curve by itself.
+// the nearer straight is where the curve leaves it. (Fixed-radius families never get here: the tool
+// refuses parallel straights for them.)
 void ReverseDrag(WZCircle& arc, CDC* dc, const CDrawContext& view, WZLine& first, WZLine& second,
                  const WZVector3& mouse, COLORREF& colour)
 {
@@ -577,9 +578,7 @@ void ReverseDrag(WZCircle& arc, CDC* dc, const CDrawContext& view, WZLine& first
     const double span = PlanDistance(onFirst, mouse) < PlanDistance(onSecond, mouse)
                             ? WZVector3::Dot(f.middle - onFirst, f.along)
                             : WZVector3::Dot(onSecond - f.middle, f.along);
-    const ConnectionSettings settings = ConnectionSettingsOf(doc);
-    const ReverseHalf half = IsFixedFamily(s.family) ? ReverseHalfOfRadius(arc, settings.fixedRadius, f.halfOffset)
-                                                     : ReverseHalfThrough(arc, std::max(span, 1e-6 * f.halfOffset), f.halfOffset);
+    const ReverseHalf half = ReverseHalfThrough(arc, std::max(span, 1e-6 * f.halfOffset), f.halfOffset);
     const WZVector3 start = f.middle - f.along * half.end.x - f.toward * half.end.y;
     const WZVector3 finish = f.middle * 2.0 - start;
     auto* copy1 = static_cast<WZLine*>(Scratch(0));
@@ -621,8 +620,7 @@ void ReverseDrag(WZCircle& arc, CDC* dc, const CDrawContext& view, WZLine& first
     path.InitFromList(list);
     path.SetEvenGrade();
     const WZLayer* layer = doc != nullptr ? doc->mCurrentLayer : nullptr;
-    const bool grown = IsFixedFamily(s.family) && half.radius > settings.fixedRadius * (1.0 + 1e-9);
-    if (!s.keeps[0] || !s.keeps[1] || grown || (layer != nullptr && layer->mMinRadius > half.radius))
+    if (!s.keeps[0] || !s.keeps[1] || (layer != nullptr && layer->mMinRadius > half.radius))
         colour = kWarningColour;
     s.reverseColour = colour;
     for (WZObject* piece : ReversePieces()) {
