@@ -208,6 +208,8 @@ struct DwgKitDrawing {
     };
     std::vector<ShapeCacheEntry> shapeCache;
     size_t shapeCacheNext = 0;
+    // Shapes read by name whose shape file is not at hand: the name stays with the number given them.
+    std::vector<ShapeCacheEntry> unresolvedShapes;
 
     // Shape fonts loaded for the drawing's text styles.
     DwgKitFontSet fonts;

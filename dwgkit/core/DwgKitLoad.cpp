@@ -537,8 +537,7 @@ void ResolveEntityNames(DwgKitDrawing* d, DwgKitEntityRecord& c, DwgKitEntityDat
     case kDwgKitAttrib: data.attrib.style = style(); break;
     case kDwgKitMtext: data.mtext.style = style(); break;
     case kDwgKitShape:
-        if (!DwgKitLookupShapeNumber(d, s.entShape.c_str(), &data.shape.style, &data.shape.shapeNumber))
-            data.shape.shapeNumber = 255;
+        DwgKitResolveShapeName(d, s.entShape.c_str(), &data.shape.style, &data.shape.shapeNumber);
         break;
     case kDwgKitInsert: data.insert.block = CachedLookup(d, 3, s.entBlock, DwgKitFindBlockHeader); break;
     case kDwgKitTolerance:
