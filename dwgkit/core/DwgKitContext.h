@@ -122,7 +122,7 @@ constexpr int kDwgKitWarnEntitiesNotInVersion = 306;
 // whose shape file is not at hand, named by its number in a DXF file.
 constexpr int kDwgKitWarnTextStyleReplaced = 307;
 constexpr int kDwgKitWarnShapeStandIn = 308;
-// Handles beyond what DWG readers hold (31 bits) that the save cannot bring down.
+// Handles in use beyond what DWG readers hold (kDwgKitHandleLimit): the save cannot bring them down.
 constexpr int kDwgKitErrorHandlesTooLarge = 309;
 
 // Gives a warning to the hook, when installed, and counts it for the running load or save.

@@ -218,6 +218,10 @@ TEST_F(DwgKitDwgFixtures, EveryDwgFileLoadsAndSavesInEveryFormWithItsEntities)
             EXPECT_EQ(Show(CountByBlock(back.get(), -1)), Show(expected));
             if (dwg && t.version >= kDwgKitAC1012 && libreDwg)
                 CheckWithLibreDwg(out, back.get());
+            // Older files: LibreDWG reads them without a complaint (their handles within its reach).
+            if (dwg && t.version < kDwgKitAC1012 && libreDwg) {
+                EXPECT_EQ(RunDwgReader("read_dwg.mjs", out, "counts").front(), "error 0");
+            }
             if (dwg && t.version == kDwgKitAC1014 && dxfrw)
                 CheckWithDxfrw(out, back.get());
         }
