@@ -78,10 +78,14 @@ int ClassOfKnownObject(DwgKitDrawing* d, std::string_view dxfName)
         {"ACDBDICTIONARYWDFLT", "AcDbDictionaryWithDefault"},
         {"ACDBPLACEHOLDER", "AcDbPlaceHolder"},
     };
-    for (const auto& [name, className] : kKnown)
-        if (dxfName == name)
-            return DwgKitAddClassIfMissing(d, std::string(name).c_str(), className, "ObjectDBX Classes", 0,
-                                           kDwgKitProxyObject, 0);
+    for (const auto& [name, className] : kKnown) {
+        if (dxfName != name)
+            continue;
+        // 1 answers a class of that name there already (an entity class): not one to keep the object by.
+        const int number = DwgKitAddClassIfMissing(d, std::string(name).c_str(), className, "ObjectDBX Classes", 0,
+                                                   kDwgKitProxyObject, 0);
+        return number >= 500 ? number : 0;
+    }
     return 0;
 }
 
