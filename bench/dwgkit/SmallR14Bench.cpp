@@ -1,4 +1,4 @@
-// Loading R14 drawings of the size planners bring along (0.2-0.5 MB): mixed entities of the large plan
+// Loading R14 and R13 drawings of the size planners bring along (0.2-0.5 MB): mixed entities of the large plan
 // plus anonymous blocks of each kind with their inserts, written by our own writer.
 #include "LargePlan.h"
 
@@ -59,7 +59,7 @@ struct SmallFile {
     }
 };
 
-bool Write(SmallFile& file, int entities, int blocks)
+bool Write(SmallFile& file, int entities, int blocks, int version)
 {
     char pattern[] = "/tmp/dwgkit_small_r14_XXXXXX";
     if (::mkdtemp(pattern) == nullptr)
@@ -68,19 +68,20 @@ bool Write(SmallFile& file, int entities, int blocks)
     file.path = (file.dir / "small.dwg").string();
     DwgKitDrawing* d = BuildLargePlan(entities);
     AddAnonymousBlocks(d, blocks);
-    const bool ok = DwgKitSaveDrawing(d, file.path.c_str(), kDwgKitDwg, kDwgKitAC1014, 0, 6, 1, 1) != 0;
+    const bool ok = DwgKitSaveDrawing(d, file.path.c_str(), kDwgKitDwg, version, 0, 6, 1, 1) != 0;
     DwgKitFreeDrawing(d);
     return ok;
 }
 
-void BM_LoadSmallDwgR14(benchmark::State& state)
+template <int Version>
+void BM_LoadSmallDwg(benchmark::State& state)
 {
     static const bool started = [] {
         int16_t error = 0;
         return DwgKitInit(DWGKIT_ADINIT_PATH, 0, &error) == 1;
     }();
     SmallFile file;
-    if (!started || !Write(file, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)))) {
+    if (!started || !Write(file, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), Version)) {
         state.SkipWithError("could not write the drawing");
         return;
     }
@@ -101,5 +102,10 @@ void BM_LoadSmallDwgR14(benchmark::State& state)
 
 } // namespace
 
+void BM_LoadSmallDwgR14(benchmark::State& state) { BM_LoadSmallDwg<kDwgKitAC1014>(state); }
+// R13 files hold their lightweight polylines as polylines with vertices.
+void BM_LoadSmallDwgR13(benchmark::State& state) { BM_LoadSmallDwg<kDwgKitAC1012>(state); }
+
 // (entities, anonymous blocks): about 0.23, 0.38 and 0.53 MB.
 BENCHMARK(BM_LoadSmallDwgR14)->Args({3000, 200})->Args({5000, 300})->Args({7000, 400})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSmallDwgR13)->Args({3000, 200})->Args({5000, 300})->Args({7000, 400})->Unit(benchmark::kMillisecond);

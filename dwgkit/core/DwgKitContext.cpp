@@ -26,7 +26,7 @@ DwgKitPercentHook gLoadProgressSlot = nullptr;
 DwgKitPercentHook gSaveProgressSlot = nullptr;
 DwgKitEntityLoadHook gEntityLoadSlot = nullptr;
 
-const char* const kErrorTexts[307] = {
+const char* const kErrorTexts[310] = {
     "No error",
     "",
     "General failure",
@@ -334,6 +334,9 @@ const char* const kErrorTexts[307] = {
     "Unable to get requested item",
     "Entities dropped while loading",
     "Entities the output version cannot hold were left out",
+    "Text style not found: the first text style was used",
+    "Shape file not found: shape named by its number",
+    "Handles too large for a DWG file",
 };
 
 // The source of the init data: a host file, or the application's callbacks in memory mode.
@@ -601,7 +604,7 @@ void DwgKitLastDuplicateHandle(DwgKitHandle* out)
 
 const char* DwgKitErrorText(int16_t n)
 {
-    if (n < 0 || n > kDwgKitWarnEntitiesNotInVersion)
+    if (n < 0 || n > kDwgKitErrorHandlesTooLarge)
         return "Error number out of range";
     return kErrorTexts[n];
 }

@@ -118,6 +118,12 @@ void DwgKitLastDuplicateHandle(DwgKitHandle* out);
 // (the value is their count) and entities a save left out because the output version lacks their kind.
 constexpr int kDwgKitWarnEntitiesDropped = 305;
 constexpr int kDwgKitWarnEntitiesNotInVersion = 306;
+// Saves: a text style reference without its style, written as the drawing's first style; a shape
+// whose shape file is not at hand, named by its number in a DXF file.
+constexpr int kDwgKitWarnTextStyleReplaced = 307;
+constexpr int kDwgKitWarnShapeStandIn = 308;
+// Handles in use beyond what DWG readers hold (kDwgKitHandleLimit): the save cannot bring them down.
+constexpr int kDwgKitErrorHandlesTooLarge = 309;
 
 // Gives a warning to the hook, when installed, and counts it for the running load or save.
 void DwgKitWarn(int error, long value, uint32_t count = 1);

@@ -208,6 +208,8 @@ struct DwgKitDrawing {
     };
     std::vector<ShapeCacheEntry> shapeCache;
     size_t shapeCacheNext = 0;
+    // Shapes read by name whose shape file is not at hand: the name stays with the number given them.
+    std::vector<ShapeCacheEntry> unresolvedShapes;
 
     // Shape fonts loaded for the drawing's text styles.
     DwgKitFontSet fonts;
@@ -226,6 +228,11 @@ DwgKitDrawing* DwgKitNewDrawingRecord();
 int DwgKitFreeDrawing(DwgKitDrawing* d);
 int DwgKitNextHandle(DwgKitDrawing* d, DwgKitHandle* out);
 DwgKitHandle DwgKitTakeHandle(DwgKitDrawing* d);
+// The handles DWG readers hold: 28 bits for some (more than any drawing needs), 31 for others. Loads
+// and saves keep the handles they make below the limit minus the room, so that a drawing whose file
+// jumped its handle seed can still be written as DWG.
+constexpr uint64_t kDwgKitHandleLimit = 0x0FFFFFFF;
+constexpr uint64_t kDwgKitHandleRoom = 0x100000;
 void DwgKitStartHandlesAtDefault(DwgKitDrawing* d, DwgKitHeaderRecord* header);
 void DwgKitSetHandleSeed(DwgKitDrawing* d, const DwgKitHandle& h);
 void DwgKitSetNewDrawingStartHandle(const DwgKitHandle& h);

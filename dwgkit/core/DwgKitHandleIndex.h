@@ -18,6 +18,8 @@ public:
     void Reserve(size_t count);
     void Clear();
     size_t Size() const { return used_; }
+    // The largest key held; 0 when empty.
+    uint64_t MaxKey() const;
 
 private:
     struct Slot {

@@ -537,8 +537,7 @@ void ResolveEntityNames(DwgKitDrawing* d, DwgKitEntityRecord& c, DwgKitEntityDat
     case kDwgKitAttrib: data.attrib.style = style(); break;
     case kDwgKitMtext: data.mtext.style = style(); break;
     case kDwgKitShape:
-        if (!DwgKitLookupShapeNumber(d, s.entShape.c_str(), &data.shape.style, &data.shape.shapeNumber))
-            data.shape.shapeNumber = 255;
+        DwgKitResolveShapeName(d, s.entShape.c_str(), &data.shape.style, &data.shape.shapeNumber);
         break;
     case kDwgKitInsert: data.insert.block = CachedLookup(d, 3, s.entBlock, DwgKitFindBlockHeader); break;
     case kDwgKitTolerance:
@@ -1263,6 +1262,15 @@ DwgKitDrawing* LoadFromBytesUnguarded(DwgKitDrawing* d, std::vector<uint8_t> byt
     // A seed below handles the file uses would hand them out again: start above the highest one.
     if (d->dxfState && d->nextHandle.Value() <= d->dxfState->highestHandle)
         d->nextHandle = DwgKitHandle::FromValue(d->dxfState->highestHandle + 1);
+    // The handles the load makes for records the file does not number (the tables of files before
+    // R13) come from a seed within DWG's reach: above the file's own handles when they are known,
+    // else from a base high in the range, which files jumping their seed rarely use.
+    if (d->nextHandle.Value() > kDwgKitHandleLimit - kDwgKitHandleRoom) {
+        constexpr uint64_t kBase = kDwgKitHandleLimit - 2 * kDwgKitHandleRoom;
+        const uint64_t highest = d->dxfState ? d->dxfState->highestHandle : 0;
+        if (highest < kBase)
+            d->nextHandle = DwgKitHandle::FromValue(d->dxfState ? highest + 1 : kBase);
+    }
     if (d->version < 5)
         DwgKitAssignR12Handles(d, nullptr);
     else if (!d->dwgState || !d->dwgState->byHandle || d->tableControl[9].IsNull())

@@ -5,6 +5,7 @@
 #include "dwgkit/dwg/DwgR13Writer.h"
 #include "dwgkit/dxf/DxfWriter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <cstdio>
@@ -283,6 +284,29 @@ int DwgKitSaveDrawing(DwgKitDrawing* d, const char* path, int form, int versionI
 
 namespace {
 
+// A handle seed beyond what DWG readers hold in a drawing whose handles all lie well below it (a
+// writer jumped the seed) starts again after the highest handle in use; handles in use up there fail
+// the save rather than make a file nobody reads.
+bool BringHandlesWithinDwg(DwgKitDrawing* d)
+{
+    if (d->nextHandle.Value() <= kDwgKitHandleLimit - kDwgKitHandleRoom)
+        return true;
+    uint64_t top = d->index.MaxKey();
+    for (const DwgKitHandle& h : d->tableControl)
+        top = std::max(top, h.Value());
+    for (const DwgKitHandle* h : {&d->mlineStyleDict, &d->groupDict, &d->namedObjectDict, &d->modelSpaceBlock,
+                                  &d->paperSpaceBlock, &d->byblockLinetype, &d->bylayerLinetype, &d->modelBlockEntity,
+                                  &d->modelEndblkEntity, &d->paperBlockEntity, &d->paperEndblkEntity})
+        top = std::max(top, h->Value());
+    if (top > kDwgKitHandleLimit - kDwgKitHandleRoom) {
+        DwgKitSetError(kDwgKitErrorHandlesTooLarge);
+        return false;
+    }
+    d->nextHandle = DwgKitHandle::FromValue(top + 1);
+    d->header->HANDSEED = d->nextHandle;
+    return true;
+}
+
 int SaveDrawing(DwgKitDrawing* d, const char* path, int form, int versionIndex, int negativeZero, int precision,
                 int zAlways, int r12Extras)
 {
@@ -298,6 +322,8 @@ int SaveDrawing(DwgKitDrawing* d, const char* path, int form, int versionIndex, 
         return 0;
     }
     DwgKitSetError(0);
+    if (form == kDwgKitDwg && !BringHandlesWithinDwg(d))
+        return 0;
     DwgKitDrawing* out = DwgKitCreateOutput(path, versionIndex, form);
     if (!out)
         return 0;

@@ -1,5 +1,9 @@
 #include "dwgkit/core/DwgKitShapes.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -144,4 +148,65 @@ int DwgKitLookupShapeNumber(DwgKitDrawing* d, const char* name, DwgKitHandle* st
         DwgKitHostClose(f);
     }
     return 0;
+}
+
+namespace {
+
+constexpr const char* kStandInPrefix = "SHAPE_";
+
+DwgKitHandle StyleForUnresolvedShapes(DwgKitDrawing* d)
+{
+    for (DwgKitListNode* n = d->shapeFiles->first; n; n = n->next) {
+        const auto& style = DwgKitNodeRecord<DwgKitShapeFileRecord>(n);
+        if (style.flags & 1)
+            return style.handle;
+    }
+    return DwgKitFirstHandle<DwgKitShapeFileRecord>(d->shapeFiles);
+}
+
+// The number in a stand-in name, or -1.
+int StandInNumber(const char* name)
+{
+    const size_t prefix = std::strlen(kStandInPrefix);
+    if (std::strncmp(name, kStandInPrefix, prefix) != 0 || name[prefix] == '\0')
+        return -1;
+    char* end = nullptr;
+    const long n = std::strtol(name + prefix, &end, 10);
+    return *end == '\0' && n >= 0 && n <= 255 ? static_cast<int>(n) : -1;
+}
+
+} // namespace
+
+std::string DwgKitShapeOutputName(DwgKitDrawing* d, const DwgKitHandle& style, int16_t number, bool* standIn)
+{
+    *standIn = false;
+    char name[32];
+    if (DwgKitLookupShapeName(d, style, number, name, sizeof name))
+        return name;
+    for (const auto& e : d->unresolvedShapes)
+        if (e.style == style && e.number == number)
+            return e.name;
+    *standIn = true;
+    return kStandInPrefix + std::to_string(number);
+}
+
+void DwgKitResolveShapeName(DwgKitDrawing* d, const char* name, DwgKitHandle* styleOut, int16_t* numberOut)
+{
+    if (DwgKitLookupShapeNumber(d, name, styleOut, numberOut))
+        return;
+    *styleOut = StyleForUnresolvedShapes(d);
+    const int standIn = StandInNumber(name);
+    if (standIn >= 0) {
+        *numberOut = static_cast<int16_t>(standIn);
+        return;
+    }
+    for (const auto& e : d->unresolvedShapes)
+        if (e.name == name) {
+            *styleOut = e.style;
+            *numberOut = e.number;
+            return;
+        }
+    // Numbers from the top down: those of stand-ins, read from real files, are mostly low.
+    *numberOut = static_cast<int16_t>(std::max(1, 255 - static_cast<int>(d->unresolvedShapes.size())));
+    d->unresolvedShapes.push_back({*styleOut, *numberOut, name});
 }

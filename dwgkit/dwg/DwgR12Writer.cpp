@@ -95,6 +95,7 @@ private:
     void ReserveHandles();
     bool ResolveHeader();
     bool Resolve(const IndexMap& m, const DwgKitHandle& h, uint32_t error, int16_t* out);
+    bool ResolveStyle(const DwgKitHandle& h, int16_t* out);
     bool ResolveEntity(const DwgKitEntityRecord& e, const DwgKitEntityData& d, DwgR12EntityRefs& r);
     bool EncodeXdata(DwgKitBlob* blob, std::vector<uint8_t>& bytes);
     bool WriteEntity(DwgKitEntityRecord& e, DwgKitEntityData& d, const DwgR12EntityRefs& refs,
@@ -207,6 +208,22 @@ bool R12Writer::ResolveHeader()
     return true;
 }
 
+// A text style reference without its style (null, or naming no record) takes the first style: the
+// entity keeps its place in the older version, and the save warns for each.
+bool R12Writer::ResolveStyle(const DwgKitHandle& h, int16_t* out)
+{
+    auto it = styles_.find(h.Value());
+    if (it != styles_.end()) {
+        *out = it->second;
+        return true;
+    }
+    if (styles_.empty())
+        return Fail(68);
+    DwgKitWarn(kDwgKitWarnTextStyleReplaced, 0);
+    *out = 0;
+    return true;
+}
+
 bool R12Writer::ResolveEntity(const DwgKitEntityRecord& e, const DwgKitEntityData& d, DwgR12EntityRefs& r)
 {
     if (e.linetype == src_->bylayerLinetype || e.linetype.IsNull())
@@ -218,10 +235,10 @@ bool R12Writer::ResolveEntity(const DwgKitEntityRecord& e, const DwgKitEntityDat
     if (!Resolve(layers_, e.layer, 66, &r.layer))
         return false;
     switch (e.type) {
-    case kDwgKitShape: return Resolve(styles_, d.shape.style, 68, &r.style);
-    case kDwgKitText: return Resolve(styles_, d.text.style, 68, &r.style);
+    case kDwgKitShape: return ResolveStyle(d.shape.style, &r.style);
+    case kDwgKitText: return ResolveStyle(d.text.style, &r.style);
     case kDwgKitAttdef:
-    case kDwgKitAttrib: return Resolve(styles_, d.attrib.style, 68, &r.style);
+    case kDwgKitAttrib: return ResolveStyle(d.attrib.style, &r.style);
     case kDwgKitInsert: return Resolve(blocks_, d.insert.block, 75, &r.block);
     case kDwgKitDimension:
         r.dimStyle = -1;

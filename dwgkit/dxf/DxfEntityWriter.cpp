@@ -1,3 +1,4 @@
+#include "dwgkit/core/DwgKitContext.h"
 #include "dwgkit/core/DwgKitOutput.h"
 #include "dwgkit/core/DwgKitUtil.h"
 #include "dwgkit/dxf/DxfEntityTable.h"
@@ -1047,10 +1048,14 @@ int DwgKitWriteDxfEntity(DwgKitDrawing* source, DwgKitDrawing* out, const DwgKit
             style = "STANDARD";
             return true;
         }
-        if (!DwgKitDxfResolveName(source, 2, h, style)) {
+        if (DwgKitDxfResolveName(source, 2, h, style))
+            return true;
+        // A style that is not in the table: the first style stands in, with a warning.
+        if (!DwgKitDxfResolveName(source, 2, DwgKitFirstHandle<DwgKitShapeFileRecord>(source->shapeFiles), style)) {
             DwgKitSetError(68);
             return false;
         }
+        DwgKitWarn(kDwgKitWarnTextStyleReplaced, 0);
         return true;
     };
     if (type == kDwgKitText && !needStyle(data->text.style))

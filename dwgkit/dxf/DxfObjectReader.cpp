@@ -3,6 +3,10 @@
 #include "dwgkit/core/DwgKitUtil.h"
 #include "dwgkit/dxf/DxfProxyStream.h"
 
+#include <string>
+#include <string_view>
+#include <utility>
+
 namespace {
 
 void AppendHandle(DwgKitBlob*& blob, const DwgKitHandle& h)
@@ -64,6 +68,25 @@ int ReadObject(DwgKitDrawing* d, DwgKitObjectRecord* o, uint8_t* hasXdata, Store
             continue;
         store(code);
     }
+}
+
+// Objects that some writers leave out of the class list. Passed over, they would leave the
+// dictionary entries naming them (ACAD_PLOTSTYLENAME's) pointing at nothing; their class is added.
+int ClassOfKnownObject(DwgKitDrawing* d, std::string_view dxfName)
+{
+    static const std::pair<std::string_view, const char*> kKnown[] = {
+        {"ACDBDICTIONARYWDFLT", "AcDbDictionaryWithDefault"},
+        {"ACDBPLACEHOLDER", "AcDbPlaceHolder"},
+    };
+    for (const auto& [name, className] : kKnown) {
+        if (dxfName != name)
+            continue;
+        // 1 answers a class of that name there already (an entity class): not one to keep the object by.
+        const int number = DwgKitAddClassIfMissing(d, std::string(name).c_str(), className, "ObjectDBX Classes", 0,
+                                                   kDwgKitProxyObject, 0);
+        return number >= 500 ? number : 0;
+    }
+    return 0;
 }
 
 } // namespace
@@ -246,6 +269,8 @@ int DwgKitDxfReadClassObject(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObje
             }
         }
     }
+    if (classNumber == 0 && s.code == 0)
+        classNumber = static_cast<int16_t>(ClassOfKnownObject(d, s.value));
     DwgKitDxfSeek(d, here);
     if (classNumber != 0) {
         o->kind = kDwgKitProxyObject;

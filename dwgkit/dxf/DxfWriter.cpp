@@ -868,16 +868,15 @@ bool WriteEntityList(DwgKitDrawing* source, DwgKitDrawing* out, DwgKitRecordList
                 DwgKitReportProgress(progressBase + percent / 4);
             }
         }
-        if (common.type == kDwgKitShape) {
-            char shapeName[32];
-            if (DwgKitLookupShapeName(source, data.shape.style, data.shape.shapeNumber, shapeName, sizeof shapeName))
-                DwgKitDxfCurrentNames().shape = shapeName;
-            else
-                data.shape.shapeNumber = 255;
-        }
-        if (common.type == kDwgKitShape && data.shape.shapeNumber == 255) {
+        if (common.type == kDwgKitShape && data.shape.shapeNumber == -1) {
             DwgKitWarn(95, 0);
             continue;
+        }
+        if (common.type == kDwgKitShape) {
+            bool standIn = false;
+            DwgKitDxfCurrentNames().shape = DwgKitShapeOutputName(source, data.shape.style, data.shape.shapeNumber, &standIn);
+            if (standIn)
+                DwgKitWarn(kDwgKitWarnShapeStandIn, data.shape.shapeNumber);
         }
         if (common.type == kDwgKitBlock && Version(out) >= 4 && out->out->blockName.size() > 0 &&
             out->out->blockName[0] == '*')

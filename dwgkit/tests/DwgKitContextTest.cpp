@@ -7,7 +7,8 @@
 
 TEST(DwgKitContext, ErrorTexts)
 {
-    EXPECT_STREQ(DwgKitErrorText(307), "Error number out of range");
+    EXPECT_STREQ(DwgKitErrorText(310), "Error number out of range");
+    EXPECT_STREQ(DwgKitErrorText(308), "Shape file not found: shape named by its number");
     EXPECT_STREQ(DwgKitErrorText(305), "Entities dropped while loading");
     EXPECT_STREQ(DwgKitErrorText(-1), "Error number out of range");
     EXPECT_STREQ(DwgKitErrorText(45), "Error loading linetypes");

@@ -93,21 +93,6 @@ uint32_t NotInVersion(DwgKitDrawing* d, int version)
     return n;
 }
 
-int Shapes(const KindCounts& counts)
-{
-    int n = 0;
-    for (const auto& [key, count] : counts)
-        n += key.ends_with(" 4") ? count : 0;
-    return n;
-}
-
-KindCounts WithoutShapes(KindCounts counts, bool drop)
-{
-    if (drop)
-        std::erase_if(counts, [](const auto& item) { return item.first.ends_with(" 4"); });
-    return counts;
-}
-
 std::string Show(const KindCounts& counts)
 {
     std::string s;
@@ -224,16 +209,19 @@ TEST_F(DwgKitDwgFixtures, EveryDwgFileLoadsAndSavesInEveryFormWithItsEntities)
             ASSERT_EQ(DwgKitSaveDrawing(d.get(), out.c_str(), t.form, t.version, 0, 6, 1, 1), 1)
                 << DwgKitLastError() << " " << DwgKitErrorText(DwgKitLastError());
             EXPECT_EQ(DwgKitWarningCount(kDwgKitWarnEntitiesNotInVersion), NotInVersion(d.get(), t.version));
-            // DXF names a shape: one whose font is not at hand is left out, each with a warning.
-            const uint32_t shapesLeftOut = DwgKitWarningCount(95);
-            EXPECT_EQ(shapesLeftOut, dwg ? 0u : static_cast<uint32_t>(Shapes(CountByBlock(d.get(), t.version, dwg))));
-            const KindCounts expected = WithoutShapes(CountByBlock(d.get(), t.version, dwg), shapesLeftOut > 0);
+            // DXF names a shape: one whose shape file is not at hand is named by its number, not left out.
+            EXPECT_EQ(DwgKitWarningCount(95), 0u);
+            const KindCounts expected = CountByBlock(d.get(), t.version, dwg);
             DrawingPtr back(DwgKitLoadDrawing(out.c_str(), 1));
             ASSERT_NE(back, nullptr) << DwgKitLastError() << " " << DwgKitErrorText(DwgKitLastError());
             EXPECT_EQ(DwgKitWarningCount(kDwgKitWarnEntitiesDropped), 0u);
             EXPECT_EQ(Show(CountByBlock(back.get(), -1)), Show(expected));
             if (dwg && t.version >= kDwgKitAC1012 && libreDwg)
                 CheckWithLibreDwg(out, back.get());
+            // Older files: LibreDWG reads them without a complaint (their handles within its reach).
+            if (dwg && t.version < kDwgKitAC1012 && libreDwg) {
+                EXPECT_EQ(RunDwgReader("read_dwg.mjs", out, "counts").front(), "error 0");
+            }
             if (dwg && t.version == kDwgKitAC1014 && dxfrw)
                 CheckWithDxfrw(out, back.get());
         }

@@ -606,3 +606,35 @@ TEST_F(DwgKitDwgFile, EveryCrcOfAnAc1009FileChecksBitwise)
     }
     EXPECT_EQ(BitwiseCrc16(0, b.data() + b.size() - 154, 136) ^ 0xA904, stored(b.size() - 16));
 }
+
+// A handle seed beyond DWG's reach starts again above the handles in use; a handle in use up there
+// fails a DWG save with its own error, and leaves no file, while DXF, which holds any handle, saves.
+TEST_F(DwgKitTest, DwgSavesKeepHandlesWithinReach)
+{
+    for (const uint64_t used : {uint64_t{0x40}, uint64_t{0x20000000}}) {
+        SCOPED_TRACE(used);
+        DrawingPtr d(DwgKitNewDrawing(nullptr));
+        DwgKitEntityRecord c;
+        DwgKitEntityData data;
+        c.type = kDwgKitLine;
+        DwgKitEntityDefaults(d.get(), &c, &data);
+        data.line.end = {3, 4, 0};
+        c.handle = DwgKitHandle::FromValue(used);
+        ASSERT_EQ(DwgKitAddEntity(d.get(), d->modelSpace, &c, &data), 1);
+        DwgKitSetHandleSeed(d.get(), DwgKitHandle::FromValue(0x1234567890ABCE11));
+        const std::string dwg = Path("far" + std::to_string(used) + ".dwg"), dxf = Path("far.dxf");
+        const int saved = DwgKitSaveDrawing(d.get(), dwg.c_str(), kDwgKitDwg, kDwgKitAC1014, 0, 6, 1, 1);
+        if (used < kDwgKitHandleLimit) {
+            ASSERT_EQ(saved, 1) << DwgKitLastError();
+            DrawingPtr back(DwgKitLoadDrawing(dwg.c_str(), 1));
+            ASSERT_NE(back, nullptr);
+            EXPECT_LT(back->header->HANDSEED.Value(), kDwgKitHandleLimit);
+            EXPECT_GT(back->header->HANDSEED.Value(), used);
+        } else {
+            EXPECT_EQ(saved, 0);
+            EXPECT_EQ(DwgKitLastError(), kDwgKitErrorHandlesTooLarge);
+            EXPECT_FALSE(std::filesystem::exists(dwg));
+        }
+        EXPECT_EQ(DwgKitSaveDrawing(d.get(), dxf.c_str(), kDwgKitAsciiDxf, kDwgKitAC1014, 0, 6, 1, 1), 1);
+    }
+}

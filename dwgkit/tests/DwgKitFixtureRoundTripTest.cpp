@@ -133,6 +133,8 @@ protected:
                     CheckHandles(path);
                 if (form != 0)
                     outputs.push_back(path);
+                if (form == 1 && version == kDwgKitAC1014)
+                    r14Outputs.push_back(path);
             }
         }
     }
@@ -157,9 +159,15 @@ protected:
             args += " " + p;
         std::vector<std::string> report;
         EXPECT_EQ(RunEzdxfScript(args, &report), 0) << ::testing::PrintToString(report);
+        // R14 files carry every object we keep: the audit has nothing to mend in them.
+        for (const std::string& p : r14Outputs) {
+            std::vector<std::string> fixes;
+            EXPECT_EQ(RunEzdxfScript("fixes " + p, &fixes), 0) << p;
+            EXPECT_EQ(::testing::PrintToString(fixes), "{}") << p;
+        }
     }
 
-    std::vector<std::string> outputs;
+    std::vector<std::string> outputs, r14Outputs;
 };
 
 TEST_F(DwgKitEveryDrawing, FixtureFilesSaveAndLoadAgainInEveryVersion)

@@ -82,3 +82,60 @@ TEST_F(DwgKitTest, DefaultFindFileSearchesAcadFolders)
     EXPECT_STREQ(path, "nowhere.shx");
     ::unsetenv("ACAD");
 }
+
+namespace {
+
+// The shapes of a drawing: (number, name in a DXF file of it).
+std::vector<std::pair<int16_t, std::string>> ShapesOf(DwgKitDrawing* d)
+{
+    std::vector<std::pair<int16_t, std::string>> out;
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    for (DwgKitListNode* n = d->modelSpace->first; n; n = n->next) {
+        if (!DwgKitUnpackEntity(n, &c, &data) || c.type != kDwgKitShape)
+            continue;
+        bool standIn = false;
+        EXPECT_FALSE(data.shape.style.IsNull());
+        out.emplace_back(data.shape.shapeNumber, DwgKitShapeOutputName(d, data.shape.style, data.shape.shapeNumber, &standIn));
+    }
+    return out;
+}
+
+} // namespace
+
+// Shapes whose shape file is not at hand stay in DXF files: read by name they keep the name, and
+// from a DWG file (a number only) they are named by their number, which a read gives back.
+TEST_F(DwgKitTest, ShapesWithoutTheirFileKeepTheirNameOrNumber)
+{
+    const std::string fixture = std::string(DWGKIT_TEST_DIR) + "/data/shape_unknown_font_ac1014.dxf";
+    DrawingPtr named(DwgKitLoadDrawing(fixture.c_str(), 1));
+    ASSERT_NE(named, nullptr) << DwgKitLastError();
+    const auto names = ShapesOf(named.get());
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0].second, "HOME SIGNAL");
+    EXPECT_EQ(names[1].second, "DISTANT");
+    EXPECT_NE(names[0].first, names[1].first);
+
+    const std::string dxf = Path("named.dxf"), dwg = Path("numbered.dwg"), again = Path("numbered.dxf");
+    for (int version : {kDwgKitAC1009, kDwgKitAC1014}) {
+        ASSERT_EQ(DwgKitSaveDrawing(named.get(), dxf.c_str(), kDwgKitAsciiDxf, version, 0, 6, 1, 1), 1) << DwgKitLastError();
+        EXPECT_EQ(DwgKitWarningCount(kDwgKitWarnShapeStandIn), 0u);
+        DrawingPtr back(DwgKitLoadDrawing(dxf.c_str(), 1));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(ShapesOf(back.get()), names);
+    }
+
+    ASSERT_EQ(DwgKitSaveDrawing(named.get(), dwg.c_str(), kDwgKitDwg, kDwgKitAC1009, 0, 6, 1, 1), 1) << DwgKitLastError();
+    DrawingPtr numbered(DwgKitLoadDrawing(dwg.c_str(), 1));
+    ASSERT_NE(numbered, nullptr);
+    ASSERT_EQ(DwgKitSaveDrawing(numbered.get(), again.c_str(), kDwgKitAsciiDxf, kDwgKitAC1014, 0, 6, 1, 1), 1);
+    EXPECT_EQ(DwgKitWarningCount(kDwgKitWarnShapeStandIn), 2u);
+    const std::string text = ReadFileText(again);
+    EXPECT_NE(text.find("SHAPE_" + std::to_string(names[0].first)), std::string::npos);
+    DrawingPtr read(DwgKitLoadDrawing(again.c_str(), 1));
+    ASSERT_NE(read, nullptr);
+    const auto numbers = ShapesOf(read.get());
+    ASSERT_EQ(numbers.size(), 2u);
+    EXPECT_EQ(numbers[0].first, names[0].first);
+    EXPECT_EQ(numbers[1].first, names[1].first);
+}
