@@ -1,9 +1,9 @@
 #include "ui/bars/PartPlacement.h"
 
-#include "document/CDocInfo.h"
-#include "document/Library.h"
 #include "animation/CarPlacement.h"
 #include "animation/WZRollingStockData.h"
+#include "document/CDocInfo.h"
+#include "document/Library.h"
 #include "objects/ByteBuffer.h"
 #include "objects/ObjectKinds.h"
 #include "objects/WZGroup.h"
@@ -12,6 +12,7 @@
 #include "track/turnout/WZTurnout.h"
 #include "ui/bars/BarResources.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
