@@ -142,9 +142,6 @@ TEST_F(ScriptCommandsTest, TheDocumentScriptChangesOnlyOnOk)
     EXPECT_EQ(editor.titles, (std::vector<std::string>(3, "Document Script")));
 }
 
-} // namespace
-} // namespace qvx::test
-
 TEST_F(ScriptCommandsTest, RunConsoleScriptRunsTheDocumentScriptOnlyWhileScriptsMayRun)
 {
     constexpr int kRunConsoleScript = 35186;
@@ -173,3 +170,6 @@ TEST_F(ScriptCommandsTest, MacrosAndCreateScriptOnlyTellTheyAreToBeAdded)
     }
     EXPECT_TRUE(Info().mObjects.IsEmpty());
 }
+
+} // namespace
+} // namespace qvx::test
