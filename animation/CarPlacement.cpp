@@ -6,6 +6,7 @@
 #include "objects/ObjectKinds.h"
 #include "objects/WZGroup.h"
 #include "objects/WZPoint.h"
+#include "track/line/WZLine.h"
 
 #include <cmath>
 
@@ -14,6 +15,9 @@ namespace qvx {
 namespace {
 
 constexpr double kPivotInset = 0.2;
+// A made coupler reaches in from the car's end by this share of its length: cars set down with their
+// ends that close, or overlapping by as much, couple.
+constexpr double kCouplerShare = 0.1;
 constexpr double kLeastLength = 1e-6;
 
 WZRollingStockData& EnsureRecord(WZGroup& car)
@@ -46,6 +50,31 @@ WZObject* AddPivot(CDocInfo& doc, WZGroup& car, const WZVector3& at)
     return point;
 }
 
+void AddCoupler(CDocInfo& doc, WZGroup& car, const WZVector3& base, const WZVector3& tip)
+{
+    auto* line = new WZLine(&doc);
+    line->mStart = base;
+    line->mEnd = tip;
+    line->mFlags |= kFlagCoupler;
+    line->SetLayer(car.GetLayer(), FALSE);
+    doc.AssignObjectNumber(line, TRUE, nullptr);
+    car.AddMember(line);
+}
+
+// A car made from a plain group has no coupler lines: it gets one at each end of its long axis, its
+// tip at the end, or it could never couple.
+void GiveCarCouplers(CDocInfo& doc, WZGroup& car, const WZVector3& centre, const WZVector3& end)
+{
+    CObList found;
+    car.FindCouplers(&found);
+    if (!found.IsEmpty())
+        return;
+    const WZVector3 reach = end * (2.0 * kCouplerShare);
+    AddCoupler(doc, car, centre + end - reach, centre + end);
+    AddCoupler(doc, car, centre - end + reach, centre - end);
+    car.FindCouplers(nullptr);
+}
+
 } // namespace
 
 bool GiveCarPivots(CDocInfo& doc, WZGroup& car)
@@ -60,10 +89,11 @@ bool GiveCarPivots(CDocInfo& doc, WZGroup& car)
     if (!std::isfinite(dx) || !std::isfinite(dy) || !(std::max(dx, dy) > kLeastLength))
         return false;
     const WZVector3 centre((upper.x + lower.x) / 2.0, (upper.y + lower.y) / 2.0, lower.z);
-    const WZVector3 half = dx >= dy ? WZVector3(dx * (0.5 - kPivotInset), 0.0, 0.0)
-                                    : WZVector3(0.0, dy * (0.5 - kPivotInset), 0.0);
+    const WZVector3 end = dx >= dy ? WZVector3(dx / 2.0, 0.0, 0.0) : WZVector3(0.0, dy / 2.0, 0.0);
+    const WZVector3 half = end * (1.0 - 2.0 * kPivotInset);
     record.SetPivot(0, AddPivot(doc, car, centre + half));
     record.SetPivot(1, AddPivot(doc, car, centre - half));
+    GiveCarCouplers(doc, car, centre, end);
     // The pivots stand at the car's lowest level: on the rails, not on the ties under them.
     const double railHeight = doc.TrackDimension(car.GetLayer(), IDocumentModel::kRailHeight);
     record.mPivot1.mHeight = record.mPivot2.mHeight = std::isfinite(railHeight) ? railHeight : 0.0;

@@ -203,6 +203,8 @@ void DocCommands::StepUndo(bool back)
     const int result = back ? info.UndoAction(&arrived) : info.RedoAction(&arrived);
     if (result != 0)
         return;
+    // Objects only ever widen the extents as they come: one that left may have been the farthest.
+    info.RecomputeExtents(FALSE);
     // What came back is selected, so that the user sees what the step changed.
     for (WZObject* object : arrived) {
         info.UpdateAllViews(1, object);

@@ -30,8 +30,13 @@ void DocCommands::RunScriptShowingErrors(const CString& text)
     std::string error;
     {
         CInScopeLock lock(&mDoc.DocumentMutex());
+        // What the script draws or changes is undone at once, by one Undo.
+        if (info.mScriptManager != nullptr)
+            info.mScriptManager->BeginUndoStep();
         if (info.RunConsoleScript(text) == nullptr && info.mScriptManager != nullptr)
             error = info.mScriptManager->LastError();
+        if (info.mScriptManager != nullptr)
+            info.mScriptManager->EndUndoStep();
     }
     // What the script drew or moved shows at once.
     mDoc.UpdateAllViews(nullptr);

@@ -32,4 +32,8 @@ public:
     }
     // Why the last chunk or resumption failed, for the program to show; "" when none failed.
     virtual std::string LastError() const { return {}; }
+    // A script the user runs by hand: what it draws or changes until EndUndoStep is recorded, as one
+    // undo step, whether or not the script asked for stacking.
+    virtual void BeginUndoStep() {}
+    virtual void EndUndoStep() {}
 };

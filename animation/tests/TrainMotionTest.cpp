@@ -996,3 +996,44 @@ TEST_F(TrainMotionTest, AGroupSetDownOnTrackGetsPivotsStandsOnTheRailsAndRuns)
     }
     EXPECT_GT(Record(car).mOdometer, 0.05);
 }
+
+// Plain groups (models ticked as rolling stock, no coupler lines of their own) set down one after the
+// other on a straight: each gets couplers at its ends, so two set down end to end, or a little apart or
+// overlapping, couple; two set down well apart do not.
+TEST_F(TrainMotionTest, PlainCarsSetDownEndToEndCouple)
+{
+    struct Case {
+        double gap;
+        bool coupled;
+    };
+    mNextNumber = 2000;
+    double y = 0.0;
+    for (const Case& c : {Case{0.0, true}, Case{0.05, true}, Case{-0.05, true}, Case{0.3, false}}) {
+        SCOPED_TRACE(c.gap);
+        // Each case on a straight of its own, far from the others.
+        y += 5.0;
+        WZObject* track = AddLine(WZVector3(0, y, 0), WZVector3(10, y, 0));
+        const auto plain = [&](double x0) {
+            auto* car = new WZGroup(&doc);
+            car->SetNumber(mNextNumber++);
+            car->SetRollingStock(TRUE);
+            auto* plate = new WZPolygon(&doc);
+            for (const auto& [px, py] : {std::pair{0.0, -0.1}, {0.8, -0.1}, {0.8, 0.1}, {0.0, 0.1}, {0.0, -0.1}})
+                plate->AddPoint(WZVector3(x0 + px, y + 0.12 + py, 0.6), FALSE);
+            plate->SetNumber(mNextNumber++);
+            car->AddMember(plate);
+            car->RefreshPlanBounds();
+            doc.mCurrentList->AddTail(car);
+            return car;
+        };
+        WZGroup* first = plain(3.0);
+        ASSERT_TRUE(qvx::PutCarOnTrack(doc, *first, track));
+        WZGroup* second = plain(3.8 + c.gap);
+        ASSERT_TRUE(qvx::PutCarOnTrack(doc, *second, track));
+        CObList couplers;
+        second->FindCouplers(&couplers);
+        EXPECT_EQ(couplers.GetCount(), 2);
+        EXPECT_EQ(Record(second).mRearNeighbour == first->GetNumber(), c.coupled);
+        EXPECT_EQ(Record(first).mFrontNeighbour == second->GetNumber(), c.coupled);
+    }
+}

@@ -1,9 +1,10 @@
 #!/bin/bash
 # A user runs scripts in the real qvx on an X display. In a new plan, Tools > Quick Script takes a
 # script that draws a line, colours it red and writes to the log; Run shows the line (in the plan's
-# display colours, so it is looked for as dark pixels). The same script
-# with a syntax error added is refused with a message box, and the plan stays as it was; an endless
-# script is stopped at the time limit, logged and shown, and the program answers. Tools > Edit
+# display colours, so it is looked for as dark pixels); one Ctrl+Z takes it away, Ctrl+Y brings it
+# back, and it is run again. The same script with a syntax error added is refused with a message box, and the plan stays
+# as it was; an endless script is stopped at the time limit, logged and shown, and the program
+# answers. Tools > Edit
 # Document Script gives the plan a script that draws a blue circle; the plan is saved. Opened again,
 # the plan runs its script: the circle appears. With the user's own editor command set, Edit Document
 # Script hands the script to that program (no shell, the file as its one argument) and takes back
@@ -58,6 +59,22 @@ wait_seconds 20 drawn_beyond "$empty_dark" || fail "the quick script drew no lin
 cp "$work/now.png" "$work/line.png"
 line_dark=$(dark_pixels line)
 grep -rqs "quick script ran" "$work/docs" "$HOME" || fail "the script's log line is not in the program's log"
+# The run is one undo step: one Ctrl+Z takes the line (drawn, then coloured) away, Ctrl+Y brings it back.
+key ctrl+z
+line_undone() { shoot now && [ "$(dark_pixels now)" -le $((empty_dark + 10)) ]; }
+wait_seconds 20 line_undone || fail "one Undo did not take the quick script's line away ($(dark_pixels now) dark pixels)"
+key ctrl+y
+wait_seconds 20 drawn_beyond "$empty_dark" || fail "Redo did not bring the quick script's line back"
+# What Redo brings back is selected: undone again, the script run once more draws it as before.
+key ctrl+z
+wait_seconds 20 line_undone || fail "the second Undo did not take the line away ($(dark_pixels now) dark pixels)"
+tools_item q || fail "Tools > Quick Script opened no editor for the second run"
+xdotool key alt+r
+wait_seconds 20 caption_active || fail "the quick script editor did not close after the second run"
+line_as_drawn() {
+    shoot now && [ "$(dark_pixels now)" -le $((line_dark + 10)) ] && [ "$(dark_pixels now)" -ge $((line_dark - 10)) ]
+}
+wait_seconds 20 line_as_drawn || fail "the second run drew otherwise ($(dark_pixels now) dark pixels, $line_dark before)"
 
 # The editor offers the last script again; a syntax error added at its end is shown in a message box.
 tools_item q || fail "Tools > Quick Script opened no editor the second time"

@@ -69,6 +69,50 @@ TEST_F(ScriptCommandsTest, AQuickScriptRunsAtOnceAndItsErrorIsShown)
     EXPECT_EQ(services.boxes.back().str(), "Scripts are turned off.");
 }
 
+// A script run by hand is one undo step however much it drew or changed, with or without stacking
+// of its own: one Undo takes it all away, the extents with it, and leaves what was there before.
+TEST_F(ScriptCommandsTest, AQuickScriptIsOneUndoStepThatUndoesWholly)
+{
+    constexpr int kUndo = 57643;
+    constexpr int kRedo = 57644;
+    Info().RecordChange(nullptr, AddSelectedPoint(1.0), FALSE);
+    Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    Info().RecomputeExtents(FALSE);
+    const double radiusBefore = Info().mBoundingSphere.radius;
+
+    struct Case {
+        const char* script;
+        int added;
+    };
+    const Case cases[] = {
+        {"draw.line(0, 0, 0, 420, 0, 0) draw.circle(5, 5, 0, 2) obj.move(0, 3, 0, 0)", 2},
+        {"script.setStacking(0) draw.line(0, 0, 0, 420, 0, 0) draw.point(2, 2, 0)", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        editor.answer = ICommandHost::kRunScript;
+        editor.typed = c.script;
+        ASSERT_TRUE(Run(kQuickScript));
+        ASSERT_TRUE(services.boxes.empty()) << services.boxes.back().str();
+        ASSERT_EQ(Info().mObjects.GetCount(), 1 + c.added);
+        EXPECT_GT(Info().mBoundingSphere.radius, 200.0);
+
+        ASSERT_TRUE(Run(kUndo));
+        ASSERT_EQ(Info().mObjects.GetCount(), 1) << "one Undo takes the whole run away";
+        EXPECT_EQ(static_cast<WZObject*>(Info().mObjects.GetHead())->GetKind(), qvx::kKindPoint);
+        EXPECT_NEAR(Info().mBoundingSphere.radius, radiusBefore, 1e-9) << "the extents return";
+
+        ASSERT_TRUE(Run(kRedo));
+        EXPECT_EQ(Info().mObjects.GetCount(), 1 + c.added) << "one Redo brings it all back";
+        ASSERT_TRUE(Run(kUndo));
+        ASSERT_EQ(Info().mObjects.GetCount(), 1);
+    }
+    // The stacking the script asked for stays; the run by hand stacked only while it ran.
+    EXPECT_FALSE(static_cast<CLuaScriptManager&>(*Info().mScriptManager).mStacking);
+    ASSERT_TRUE(Run(kUndo));
+    EXPECT_EQ(Info().mObjects.GetCount(), 0) << "the point drawn before is a step of its own";
+}
+
 TEST_F(ScriptCommandsTest, TheDocumentScriptChangesOnlyOnOk)
 {
     Info().mAnimationScript = "x = 1";
@@ -98,9 +142,6 @@ TEST_F(ScriptCommandsTest, TheDocumentScriptChangesOnlyOnOk)
     EXPECT_EQ(editor.titles, (std::vector<std::string>(3, "Document Script")));
 }
 
-} // namespace
-} // namespace qvx::test
-
 TEST_F(ScriptCommandsTest, RunConsoleScriptRunsTheDocumentScriptOnlyWhileScriptsMayRun)
 {
     constexpr int kRunConsoleScript = 35186;
@@ -129,3 +170,6 @@ TEST_F(ScriptCommandsTest, MacrosAndCreateScriptOnlyTellTheyAreToBeAdded)
     }
     EXPECT_TRUE(Info().mObjects.IsEmpty());
 }
+
+} // namespace
+} // namespace qvx::test

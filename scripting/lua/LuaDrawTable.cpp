@@ -145,7 +145,7 @@ int DrawGroup(lua_State* thread)
     WZGroup* made = group.release();
     doc.AddObject(made, TRUE, TRUE);
     if (manager.mStacking)
-        doc.RecordChange(object, made, FALSE);
+        manager.RecordChange(object, made);
     else
         delete object;
     ShowChange(doc, made);

@@ -300,7 +300,7 @@ int AddObject(lua_State* thread)
     manager.Know(madeGroup);
     if (manager.mStacking) {
         doc.RecordChange(object, nullptr, TRUE);
-        doc.RecordChange(group, madeGroup, FALSE);
+        manager.RecordChange(group, madeGroup);
     } else {
         delete object;
         delete group;

@@ -156,7 +156,7 @@ WZObject* ChangeableObject(CLuaScriptManager& manager, WZObject* object)
     }
     manager.Forget(object);
     manager.Know(copy);
-    doc.RecordChange(object, copy, FALSE);
+    manager.RecordChange(object, copy);
     return copy;
 }
 
@@ -173,6 +173,6 @@ bool AddMadeObject(CLuaScriptManager& manager, WZObject* object)
     doc.AddObject(object, TRUE, TRUE);
     manager.Know(object);
     if (manager.mStacking)
-        doc.RecordChange(nullptr, object, FALSE);
+        manager.RecordChange(nullptr, object);
     return true;
 }

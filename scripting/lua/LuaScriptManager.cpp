@@ -299,6 +299,42 @@ bool CLuaScriptManager::CountObjectMade()
     return true;
 }
 
+void CLuaScriptManager::SetStacking(bool on)
+{
+    if (mUndoStepOpen)
+        mStackingBeforeStep = on;
+    else
+        mStacking = on;
+}
+
+void CLuaScriptManager::BeginUndoStep()
+{
+    if (mUndoStepOpen)
+        return;
+    mUndoStepOpen = true;
+    mUndoStepRecorded = false;
+    mStackingBeforeStep = mStacking;
+    mStacking = true;
+}
+
+void CLuaScriptManager::EndUndoStep()
+{
+    if (!mUndoStepOpen)
+        return;
+    mUndoStepOpen = false;
+    mStacking = mStackingBeforeStep;
+    // The empty closing record ends the action that the run's changes began.
+    if (mUndoStepRecorded)
+        mOwner.RecordChange(nullptr, nullptr, FALSE);
+    mUndoStepRecorded = false;
+}
+
+void CLuaScriptManager::RecordChange(WZObject* removed, WZObject* added)
+{
+    mOwner.RecordChange(removed, added, mUndoStepOpen ? TRUE : FALSE);
+    mUndoStepRecorded = mUndoStepRecorded || mUndoStepOpen;
+}
+
 std::string CLuaScriptManager::LastError() const
 {
     std::lock_guard lock(mMutex);

@@ -125,6 +125,14 @@ public:
     // Set by script.setStacking: changes of obj and draw go into the document's undo level.
     bool mStacking = false;
 
+    // script.setStacking: during a run by hand (which always stacks) it takes effect after the run.
+    void SetStacking(bool on);
+    void BeginUndoStep() override;
+    void EndUndoStep() override;
+    // Records a change of obj or draw in the document's undo level: a step of its own, or a part of
+    // the undo step that is open.
+    void RecordChange(WZObject* removed, WZObject* added);
+
 private:
     static void* Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize);
     static void CountHook(lua_State* thread, lua_Debug* record);
@@ -133,6 +141,11 @@ private:
     CLuaScript* RunInFreshScript(const char* text, const char* name, int& result);
 
     CDocInfo& mOwner;
+    // The undo step of a run by hand: open, whether it has recorded anything, and the stacking the
+    // script had before.
+    bool mUndoStepOpen = false;
+    bool mUndoStepRecorded = false;
+    bool mStackingBeforeStep = false;
     LuaLimits mLimits;
     ILuaHost* mHost;
     LuaCsvFiles mCsvFiles;

@@ -70,7 +70,7 @@ int SetStacking(lua_State* thread)
 {
     if (lua_gettop(thread) < 1)
         return 0;
-    CLuaScriptManager::FromState(thread).mStacking = (LuaInteger(luaL_checknumber(thread, 1)) & 0xFF) != 0;
+    CLuaScriptManager::FromState(thread).SetStacking((LuaInteger(luaL_checknumber(thread, 1)) & 0xFF) != 0);
     return 0;
 }
 

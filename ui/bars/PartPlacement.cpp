@@ -1,5 +1,7 @@
 #include "ui/bars/PartPlacement.h"
 
+#include "animation/CarPlacement.h"
+#include "animation/WZRollingStockData.h"
 #include "document/CDocInfo.h"
 #include "document/Library.h"
 #include "objects/ByteBuffer.h"
@@ -10,7 +12,9 @@
 #include "track/turnout/WZTurnout.h"
 #include "ui/bars/BarResources.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -62,6 +66,103 @@ Rescale RescaleChoice(CDocInfo& doc, CLibrary& library, const WZObject& part)
     }
 }
 
+// A car of the library is placed by the one object selected, when there is one: a car or a piece of
+// track. Trucks and other parts go to the placement point.
+WZObject* CarPlacementTarget(CDocInfo& doc, const WZObject& part)
+{
+    const auto* car = part.GetKind() == qvx::kKindGroup ? static_cast<const WZGroup*>(&part) : nullptr;
+    if (car == nullptr || !car->IsRollingStock() || car->IsTruck())
+        return nullptr;
+    WZObject* selected = doc.GetFirstSelected();
+    if (selected == nullptr || doc.GetNextSelected() != nullptr)
+        return nullptr;
+    if (selected->CanCarryTrains())
+        return selected;
+    const auto* group = selected->GetKind() == qvx::kKindGroup ? static_cast<const WZGroup*>(selected) : nullptr;
+    return group != nullptr && group->IsRollingStock() && !group->IsTruck() ? selected : nullptr;
+}
+
+// The track piece nearest the point, with the nearest point on it; null when the plan has none.
+WZObject* NearestTrack(CDocInfo& doc, const WZVector3& p, WZVector3& onTrack)
+{
+    WZObject* nearest = nullptr;
+    double best = std::numeric_limits<double>::infinity();
+    for (POSITION pos = doc.mCurrentList->GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(doc.mCurrentList->GetNext(pos));
+        if (!object->CanCarryTrains())
+            continue;
+        WZVector3 q;
+        object->NearestPointOnObject(q, p);
+        const double d = std::hypot(q.x - p.x, q.y - p.y);
+        if (d < best) {
+            best = d;
+            nearest = object;
+            onTrack = q;
+        }
+    }
+    return nearest;
+}
+
+// The tip of the car's free coupler nearest the point; false when both ends are coupled or it has
+// no couplers.
+bool FreeCouplerTip(WZGroup& car, const WZVector3& near, WZVector3& tip)
+{
+    const auto* record = dynamic_cast<const WZRollingStockData*>(car.mRollingStock);
+    CObList couplers;
+    car.FindCouplers(&couplers);
+    if (record == nullptr || couplers.IsEmpty())
+        return false;
+    const int neighbours[2] = {record->mFrontNeighbour, record->mRearNeighbour};
+    bool found = false;
+    double best = std::numeric_limits<double>::infinity();
+    int side = 0;
+    for (POSITION pos = couplers.GetHeadPosition(); pos != nullptr && side < 2; ++side) {
+        const WZVector3 end = static_cast<WZObject*>(couplers.GetNext(pos))->GetEndPoint();
+        const double d = std::hypot(end.x - near.x, end.y - near.y);
+        if (neighbours[side] == 0 && d < best) {
+            best = d;
+            tip = end;
+            found = true;
+        }
+    }
+    return found;
+}
+
+// Sets the new car on the selected track, or on the track behind the selected car's free end, where
+// it couples. The car stays at the placement point when that cannot be done.
+void PlaceCarBy(CDocInfo& doc, WZGroup& car, WZObject& target, const WZVector3& at)
+{
+    WZVector3 middle;
+    car.GetMidPoint(middle);
+    if (target.CanCarryTrains()) {
+        WZVector3 onTrack;
+        target.NearestPointOnObject(onTrack, at);
+        car.Translate(WZVector3(onTrack.x - middle.x, onTrack.y - middle.y, 0.0));
+        qvx::PutCarOnTrack(doc, car, &target);
+        return;
+    }
+    auto& other = static_cast<WZGroup&>(target);
+    WZVector3 tip, otherMiddle;
+    other.GetMidPoint(otherMiddle);
+    if (!FreeCouplerTip(other, at, tip))
+        return;
+    // Half the new car's length beyond the tip, on the line from the other car's middle.
+    WZVector3 upper, lower;
+    car.GetExtents(upper, lower);
+    const double half = std::max(upper.x - lower.x, upper.y - lower.y) / 2.0;
+    const double dx = tip.x - otherMiddle.x, dy = tip.y - otherMiddle.y;
+    const double length = std::hypot(dx, dy);
+    if (!(length > 0.0))
+        return;
+    const WZVector3 place(tip.x + dx / length * half, tip.y + dy / length * half, 0.0);
+    WZVector3 onTrack;
+    WZObject* track = NearestTrack(doc, place, onTrack);
+    if (track == nullptr)
+        return;
+    car.Translate(WZVector3(place.x - middle.x, place.y - middle.y, 0.0));
+    qvx::PutCarOnTrack(doc, car, track);
+}
+
 } // namespace
 
 WZObject* AddPartToDocument(CDocInfo& doc, CLibrary& library, int objectNumber, const WZVector3& at)
@@ -69,6 +170,7 @@ WZObject* AddPartToDocument(CDocInfo& doc, CLibrary& library, int objectNumber, 
     const WZObject* part = library.FindObjectById(objectNumber);
     if (part == nullptr)
         return nullptr;
+    WZObject* carTarget = CarPlacementTarget(doc, *part);
     doc.DeselectAll(TRUE, nullptr, nullptr, TRUE);
     const Rescale rescale = RescaleChoice(doc, library, *part);
     if (rescale == Rescale::Cancel)
@@ -95,6 +197,10 @@ WZObject* AddPartToDocument(CDocInfo& doc, CLibrary& library, int objectNumber, 
     copy->Translate(WZVector3(at.x - middle.x, at.y - middle.y, 0.0));
     copy->RefreshPlanBounds();
     doc.AddObject(copy, TRUE, TRUE);
+    if (carTarget != nullptr) {
+        PlaceCarBy(doc, static_cast<WZGroup&>(*copy), *carTarget, at);
+        copy->RefreshPlanBounds();
+    }
     doc.RecordChange(nullptr, copy, FALSE);
     doc.SelectObject(copy, TRUE, FALSE, TRUE);
     return copy;

@@ -6,11 +6,14 @@
 // With --coupled it writes instead a straight turnout and, coupled on it, a blue car standing on the
 // turnout and a yellow car behind it.
 // With --lost-camera it writes the same plan with a 3D camera that looks at itself far off the plan.
+// With --oval it writes an oval of track and, south of its south straight, three plain groups end to
+// end, "Engine" (red) east, "Blue" and "Yellow" west of it, for a user to make cars of.
 // With --list it reads a plan instead and prints one line per top-level group: its name, whether it
 // is rolling stock and a locomotive, the middle of its point members in plan, and its animation steps
 // as "<phase>=<kind>@<delta>", separated by ";", then its braking factor and the plan's momentum;
 // whether the Animations bar shows its hierarchy; a car's coupled neighbours; each turnout's
 // switches; then the group editor's two display boxes.
+#include <cmath>
 #include <cstdio>
 
 #include "animation/WZAnimation.h"
@@ -25,6 +28,7 @@
 #include "objects/WZPoint.h"
 #include "scenery/text/WZText.h"
 #include "terrain/testsupport/TerrainProgramKinds.h"
+#include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 #include "objects/tools/DrawingHooks.h"
 #include "track/polygon/WZPolygon.h"
@@ -200,6 +204,79 @@ int WriteCoupled(const char* path)
     return 0;
 }
 
+// A track piece: a straight, or an arc counter-clockwise from angle a0 to a1 about the centre.
+void AddStraight(CDocInfo& info, const WZVector3& a, const WZVector3& b)
+{
+    auto* line = new WZLine(&info);
+    line->mStart = a;
+    line->mEnd = b;
+    line->SetTrack(TRUE, FALSE);
+    AddToPlan(info, line);
+}
+
+void AddArc(CDocInfo& info, const WZVector3& centre, double radius, double a0, double a1)
+{
+    auto* arc = new WZCircle(&info);
+    arc->mArcCenter = centre;
+    arc->mArcRadius = radius;
+    arc->mStartAngle = a0;
+    arc->mEndAngle = a1;
+    arc->mStart = centre + WZVector3(radius * std::cos(a0), radius * std::sin(a0), 0.0);
+    arc->mEnd = centre + WZVector3(radius * std::cos(a1), radius * std::sin(a1), 0.0);
+    arc->SetTrack(TRUE, FALSE);
+    AddToPlan(info, arc);
+}
+
+// A plain group: a plate of the colour from x0 to x1, 5 cm wide, about the line y.
+void AddPlainGroup(CDocInfo& info, const char* name, double x0, double x1, double y, COLORREF colour)
+{
+    auto* group = new WZGroup(&info);
+    group->SetName(name);
+    group->SetLayer(info.mCurrentLayer, FALSE);
+    auto* plate = new WZPolygon(&info);
+    plate->SetPlain(TRUE);
+    constexpr double z = 0.03;
+    for (const WZVector3& p : {WZVector3(x0, y - 0.025, z), WZVector3(x1, y - 0.025, z), WZVector3(x1, y + 0.025, z),
+                               WZVector3(x0, y + 0.025, z), WZVector3(x0, y - 0.025, z)})
+        plate->AddPoint(p, FALSE);
+    plate->SetColor(colour);
+    plate->SetLayer(info.mCurrentLayer, FALSE);
+    group->AddMember(plate);
+    group->RefreshPlanBounds();
+    AddToPlan(info, group);
+}
+
+int WriteOval(const char* path)
+{
+    NullProgramServices services;
+    CQvxDoc doc;
+    doc.Info().SetServices(&services);
+    if (!doc.OnNewDocument())
+        return 1;
+    CDocInfo& info = doc.Info();
+    constexpr double length = 1.2;
+    constexpr double radius = 0.4;
+    constexpr double pi = 3.14159265358979323846;
+    AddStraight(info, WZVector3(0.0, 0.0, 0.0), WZVector3(length, 0.0, 0.0));
+    AddArc(info, WZVector3(length, radius, 0.0), radius, -pi / 2.0, pi / 2.0);
+    AddStraight(info, WZVector3(length, 2.0 * radius, 0.0), WZVector3(0.0, 2.0 * radius, 0.0));
+    AddArc(info, WZVector3(0.0, radius, 0.0), radius, pi / 2.0, 3.0 * pi / 2.0);
+    AddPlainGroup(info, "Engine", 0.68, 0.84, -0.2, RGB(230, 20, 20));
+    AddPlainGroup(info, "Blue", 0.52, 0.68, -0.2, RGB(20, 20, 230));
+    AddPlainGroup(info, "Yellow", 0.36, 0.52, -0.2, RGB(230, 230, 20));
+    // The 3D camera looks north over the oval from above its south side.
+    info.mCameraEye = WZVector3(0.6, -1.2, 1.2);
+    info.mCameraTarget = WZVector3(0.6, 0.3, 0.0);
+    constexpr int kTopView = 2;
+    info.mPlanScale[kTopView] = kOpeningScale;
+    info.mViewCentre[kTopView] = WZVector3(-0.5, 0.9, 0.0);
+    if (!doc.OnSaveDocument(path)) {
+        std::fprintf(stderr, "%s could not be written\n", path);
+        return 1;
+    }
+    return 0;
+}
+
 int List(const char* path)
 {
     NullProgramServices services;
@@ -267,8 +344,10 @@ int main(int argc, char** argv)
         return WriteCoupled(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--lost-camera")
         return Write(argv[2], nullptr, true);
+    if (argc == 3 && std::string(argv[1]) == "--oval")
+        return WriteOval(argv[2]);
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: %s [--list | --coupled | --lost-camera] <plan file> [trigger chunk]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--list | --coupled | --lost-camera | --oval] <plan file> [trigger chunk]\n", argv[0]);
         return 2;
     }
     return Write(argv[1], argc == 3 ? argv[2] : nullptr);

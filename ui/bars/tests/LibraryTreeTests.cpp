@@ -1,9 +1,11 @@
 // The library tree on the headless desktop: a folder of converted libraries listed, and clicks that put
 // parts into a document.
 
+#include "animation/WZRollingStockData.h"
 #include "document/tests/DocFixture.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ProgramServices.h"
+#include "objects/WZGroup.h"
 #include "objects/WZObject.h"
 #include "partlib/BdfImport.h"
 #include "platform/core/MessageBox.h"
@@ -15,6 +17,7 @@
 #include "scenery/sprite/WZSprite.h"
 #include "testsupport/TempFolder.h"
 #include "track/line/WZLine.h"
+#include "track/polygon/WZPolygon.h"
 #include "track/turnout/WZTurnout.h"
 #include "track/turnout/WZTurnoutData.h"
 #include "ui/bars/DockingWnd.h"
@@ -652,4 +655,72 @@ TEST_F(LibraryTreeTest, AChosenTurnoutIsRememberedAndMarkedForItsType)
     tree.UpdateItemImages();
     EXPECT_EQ(image(p), type);
     EXPECT_EQ(image(q), type + 13);
+}
+
+// A car of the library placed with a piece of track selected stands on its rails; placed with that car
+// selected, the next car stands behind it on the track and is coupled to it. Without a selection a car
+// goes to the placement point like any part.
+TEST_F(LibraryTreeTest, ACarIsSetOnTheSelectedTrackOrCoupledToTheSelectedCar)
+{
+    Convert(folder.File("cars.bdf"), kTrack);
+    const CString path(folder.File("cars.qvx").c_str());
+    int carNumber = 0;
+    {
+        CLibrary library;
+        ASSERT_TRUE(library.Open(path));
+        CDocInfo& parts = library.Doc();
+        auto* car = new WZGroup(&parts);
+        auto* plate = new WZPolygon(&parts);
+        for (const auto& [x, y] : {std::pair{0.0, -0.02}, {0.2, -0.02}, {0.2, 0.02}, {0.0, 0.02}, {0.0, -0.02}})
+            plate->AddPoint(WZVector3(x, y, 0.05), FALSE);
+        car->AddMember(plate);
+        car->mRollingStock = new WZRollingStockData();
+        car->SetRollingStock(TRUE);
+        car->RefreshPlanBounds();
+        parts.AssignObjectNumber(car, TRUE, nullptr);
+        parts.AddObject(car, FALSE, FALSE);
+        carNumber = car->GetNumber();
+        parts.mModelScale = doc->mModelScale;
+        ASSERT_TRUE(library.Save());
+    }
+    auto* track = new WZLine(WZVector3(0, 0, 0), WZVector3(10, 0, 0), doc.get());
+    track->SetTrack(TRUE, FALSE);
+    doc->AssignObjectNumber(track, TRUE, nullptr);
+    doc->AddObject(track, TRUE, TRUE);
+    const auto pivots = [](WZObject& car) {
+        const auto& record = dynamic_cast<const WZRollingStockData&>(*static_cast<WZGroup&>(car).mRollingStock);
+        std::vector<WZVector3> out;
+        for (int number : {record.mPivotNumber1, record.mPivotNumber2})
+            if (const WZObject* pivot = static_cast<WZGroup&>(car).FindByNumber(number))
+                out.push_back(pivot->GetStartPoint());
+        return out;
+    };
+
+    CLibrary library;
+    ASSERT_TRUE(library.Open(path));
+    doc->DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    WZObject* loose = AddPartToDocument(*doc, library, carNumber, WZVector3(3, 1, 0));
+    ASSERT_NE(loose, nullptr);
+    EXPECT_TRUE(pivots(*loose).empty()) << "without a selection the car only goes to the placement point";
+
+    doc->DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    doc->SelectObject(track, FALSE, FALSE, TRUE);
+    WZObject* first = AddPartToDocument(*doc, library, carNumber, WZVector3(3, 1, 0));
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(pivots(*first).size(), 2u);
+    for (const WZVector3& p : pivots(*first)) {
+        EXPECT_NEAR(p.y, 0.0, 1e-9) << "on the selected track";
+        EXPECT_NEAR(p.x, 3.0, 0.1);
+    }
+    ASSERT_EQ(doc->GetFirstSelected(), first) << "the new car is selected";
+    WZObject* second = AddPartToDocument(*doc, library, carNumber, WZVector3(3, 1, 0));
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(pivots(*second).size(), 2u);
+    for (const WZVector3& p : pivots(*second))
+        EXPECT_NEAR(p.y, 0.0, 1e-9) << "on the track behind the selected car";
+    EXPECT_GT(std::fabs(pivots(*second)[0].x - pivots(*first)[0].x), 0.19) << "beside it, not on it";
+    const auto& a = dynamic_cast<const WZRollingStockData&>(*static_cast<WZGroup*>(first)->mRollingStock);
+    const auto& b = dynamic_cast<const WZRollingStockData&>(*static_cast<WZGroup*>(second)->mRollingStock);
+    EXPECT_TRUE(a.mFrontNeighbour == second->GetNumber() || a.mRearNeighbour == second->GetNumber());
+    EXPECT_TRUE(b.mFrontNeighbour == first->GetNumber() || b.mRearNeighbour == first->GetNumber());
 }
