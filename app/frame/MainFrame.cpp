@@ -9,6 +9,7 @@
 #include "app/QvxApp.h"
 #include "app/SplashScreen.h"
 #include "app/frame/ChildFrame.h"
+#include "app/frame/DesktopPlacement.h"
 #include "app/planview/QvxView.h"
 #include "app/planview/RulerSplitterWnd.h"
 #include "app/VersionCheck.h"
@@ -419,6 +420,7 @@ void CMainFrame::SaveFrameStateAtClose()
     GetWindowPlacement(&placement);
     if (!maximized && !IsIconic())
         app->WriteProfileString("Settings", "WindowPos", FormatWindowPlacement(placement));
+    SaveDesktopPlacement(*app);
     if (SECWorkspaceManagerEx* workspaces = GetWorkspaceManager())
         workspaces->SaveWorkspace("Primary");
     if (m3DBarLayout == 0)
