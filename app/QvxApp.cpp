@@ -355,8 +355,10 @@ BOOL CQvxApp::OnIdle(LONG lCount)
         return IdleStartupStep();
     IdleSteadyStep(GetActiveDocInfo());
     // The caption's modified mark follows every change, whoever made it.
-    if (mMainFrame && mMainFrame->m_hWnd)
+    if (mMainFrame && mMainFrame->m_hWnd) {
         mMainFrame->UpdateTitleText();
+        mMainFrame->RefreshLayerList(GetActiveDocInfo());
+    }
     // A 3D view that wants frames keeps idle processing going.
     if (Request3DFrame(mMainFrame))
         return TRUE;

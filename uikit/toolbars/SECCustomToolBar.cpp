@@ -682,6 +682,18 @@ void SECCustomToolBar::UpdateButton(int nIndex)
     state.DoUpdate(target, (btn->GetStyle() & SEC_TBBS_NOUPDATEDISABLE) ? FALSE : target->m_bAutoMenuEnable);
 }
 
+// A window button's notification (a list's new choice) goes on to the owner, who acts on it.
+BOOL SECCustomToolBar::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (SECControlBar::OnCommand(wParam, lParam))
+        return TRUE;
+    CWnd* owner = lParam != 0 ? GetOwner() : nullptr;
+    if (owner == nullptr || owner == this)
+        return FALSE;
+    owner->SendMessage(WM_COMMAND, wParam, lParam);
+    return TRUE;
+}
+
 INT_PTR SECCustomToolBar::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
 {
     const INT_PTR hit = SECControlBar::OnToolHitTest(point, pTI);
