@@ -682,15 +682,16 @@ void SECCustomToolBar::UpdateButton(int nIndex)
     state.DoUpdate(target, (btn->GetStyle() & SEC_TBBS_NOUPDATEDISABLE) ? FALSE : target->m_bAutoMenuEnable);
 }
 
-// A window button's notification (a list's new choice) goes on to the owner, who acts on it.
+// A window button's notification (a list's new choice) goes on to the frame the bar docks in, who
+// acts on it: docked, the bar's parent is only a dock bar.
 BOOL SECCustomToolBar::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (SECControlBar::OnCommand(wParam, lParam))
         return TRUE;
-    CWnd* owner = lParam != 0 ? GetOwner() : nullptr;
-    if (owner == nullptr || owner == this)
+    CWnd* site = lParam != 0 ? static_cast<CWnd*>(m_pDockSite) : nullptr;
+    if (site == nullptr || site->m_hWnd == nullptr)
         return FALSE;
-    owner->SendMessage(WM_COMMAND, wParam, lParam);
+    site->SendMessage(WM_COMMAND, wParam, lParam);
     return TRUE;
 }
 
