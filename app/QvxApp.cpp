@@ -17,6 +17,7 @@
 #include "app/PlanDocTemplate.h"
 #include "app/ShippedContent.h"
 #include "app/VersionText.h"
+#include "app/frame/DesktopPlacement.h"
 #include "app/frame/MainFrame.h"
 #include "app/view3d/QvxView3D.h"
 #include "document/QvxDoc.h"
@@ -275,6 +276,8 @@ BOOL CQvxApp::InitInstance()
     if (mStartupGraceTime == 0)
         mStartupGraceTime = mLastIdleTime + 5000;
 
+    // The desktop takes its kept size first: the frame's own placement is inside it.
+    RestoreDesktopPlacement(*this);
     mMainFrame = NewMainFrame();
     if (!mMainFrame || !mMainFrame->LoadFrame(kMainResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
         delete mMainFrame;
@@ -352,8 +355,10 @@ BOOL CQvxApp::OnIdle(LONG lCount)
         return IdleStartupStep();
     IdleSteadyStep(GetActiveDocInfo());
     // The caption's modified mark follows every change, whoever made it.
-    if (mMainFrame && mMainFrame->m_hWnd)
+    if (mMainFrame && mMainFrame->m_hWnd) {
         mMainFrame->UpdateTitleText();
+        mMainFrame->RefreshLayerList(GetActiveDocInfo());
+    }
     // A 3D view that wants frames keeps idle processing going.
     if (Request3DFrame(mMainFrame))
         return TRUE;

@@ -40,6 +40,24 @@ std::vector<WZObject*> SelectedMeshes(const CQvxDoc& doc)
 constexpr const char* kSelectMeshAndTopography =
     "Please select one Mesh and one Group of Elevation Data Points and/or Contour Lines.";
 
+constexpr const char* kNoContourRange =
+    "No contour lines were drawn: the maximum is not above the minimum. A flat mesh has no contours.";
+constexpr const char* kNoContourCrossing =
+    "No contour lines were drawn: no level between the minimum and the maximum crosses the mesh.";
+constexpr const char* kSmoothingOff =
+    "Smooth changed nothing: the mesh's Smooth amount is 0. Set it on the mesh's Fascia page.";
+constexpr const char* kSmoothingNoChange =
+    "Smooth changed nothing: the mesh is already as smooth as its Smooth amount makes it (a flat mesh stays flat).";
+
+// The heights of a mesh's vertices, in their order: what a smoothing may change.
+std::vector<double> VertexHeights(const WZMesh& mesh)
+{
+    std::vector<double> heights;
+    for (const WZMeshNode* node : mesh.mSurface.Vertices())
+        heights.push_back(node->pos.z);
+    return heights;
+}
+
 // The surveyed heights a group holds: its points and the vertices of its lines, nested groups included.
 void CollectTopography(WZObject& object, std::vector<WZVector3>& points)
 {
@@ -138,20 +156,29 @@ void DocCommands::SmoothMeshes(bool more)
     CInScopeLock lock(&mDoc.DocumentMutex());
     info.mCancelRequested = false;
     bool stopped = false;
+    bool changed = false;
+    bool anySmoothing = false;
     mDoc.ReplaceByCopies(SelectedMeshes(mDoc), [&](const WZObject&, WZObject& copy) {
         auto& mesh = static_cast<WZMesh&>(copy);
         const BYTE own = mesh.mSmoothing;
         if (stopped || own == 0)
             return false;
+        anySmoothing = true;
         if (!more)
             mMeshSmoothing = own;
         else if (mMeshSmoothing > own)
             mMeshSmoothing = static_cast<BYTE>(9 * own / 10);
+        const std::vector<double> before = VertexHeights(mesh);
         mesh.mSmoothing = mMeshSmoothing;
         stopped = !mesh.SmoothTerrain();
         mesh.mSmoothing = own;
-        return !stopped;
+        // A mesh smoothing left as it was gets no undo step of its own.
+        const bool moved = VertexHeights(mesh) != before;
+        changed = changed || moved;
+        return !stopped && moved;
     });
+    if (!stopped && !changed)
+        info.Services().MessageBox(anySmoothing ? kSmoothingNoChange : kSmoothingOff, MB_OK | MB_ICONINFORMATION, 0);
 }
 
 void DocCommands::OnSmoothMesh(int)
@@ -214,8 +241,16 @@ void DocCommands::OnCreateMeshContours(int)
     int majorEvery = 0;
     if (!mHost->AskContourLines(mDoc, meshes.front(), lowest, maximum, spacing, majorEvery))
         return;
+    IProgramServices& services = mDoc.mDocInfo.Services();
+    // A flat mesh offers its one height as both ends of the range: no level lies between them.
+    if (!(maximum > lowest)) {
+        services.MessageBox(kNoContourRange, MB_OK | MB_ICONINFORMATION, 0);
+        return;
+    }
     if (static_cast<WZMesh*>(meshes.front())->CreateContourLines(lowest, maximum, spacing, majorEvery) != nullptr)
         mDoc.SetModifiedFlag(TRUE);
+    else if (!mDoc.mDocInfo.mCancelRequested)
+        services.MessageBox(kNoContourCrossing, MB_OK | MB_ICONINFORMATION, 0);
 }
 
 void DocCommands::OnMinimizeMeshArea(int)

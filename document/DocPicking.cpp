@@ -97,6 +97,16 @@ double OffTrackDistanceSq(const CDocInfo& doc, const WZObject* o, const WZVector
     return off * off;
 }
 
+// A mesh is drawn filled: a point inside its outline is on it, though only when nothing else is
+// within reach there (the track lying on the mesh wins, even over a selected mesh).
+bool InsideMesh(WZObject* o, const WZVector3& p)
+{
+    if (!IsKind(o, qvx::kKindMesh))
+        return false;
+    auto* contents = dynamic_cast<qvx::IMeshContents*>(o);
+    return contents != nullptr && contents->FindMeshCovering(p) == o;
+}
+
 // The squared plan distance a pick compares: nought over a car's plate, from the drawn edge of track.
 double PlanPickDistanceSq(const CDocInfo& doc, const WZObject* o, const WZVector3& p, double toleranceSq)
 {
@@ -175,6 +185,7 @@ WZObject* CDocInfo::FindObjectAt(const WZVector3& point, bool handleMode, WZObje
 
     // The current list from the top: every object whose rectangle holds the point, through the index.
     best = toleranceSq;
+    bool resultInsideOnly = false;
     std::vector<WZObject*> candidates;
     if (mUsePlanIndex) {
         if (!mPlanIndex.Describes(*mCurrentList))
@@ -214,11 +225,17 @@ WZObject* CDocInfo::FindObjectAt(const WZVector3& point, bool handleMode, WZObje
         if (flaggedPolygonsOnly && !(IsKind(o, qvx::kKindPolygon) && o->IsLineOnly()))
             continue;
         double d = 0.0;
+        bool insideOnly = false;
         if (edgeDistance && !IsGroupWith(o, &WZGroup::IsRollingStock)) {
             const double edge = o->CanCarryTrains() ? o->PickDistance(point, TRUE) : WZObject::kNoDistance;
             d = edge * edge;
         } else {
             d = PlanPickDistanceSq(*this, o, point, toleranceSq);
+            // Only here, not for the hover or the selection: those are looked at first and would win
+            // over track lying on the mesh.
+            insideOnly = !(Sane(d) < toleranceSq) && InsideMesh(o, point);
+            if (insideOnly)
+                d = std::nextafter(toleranceSq, 0.0);
         }
         d = Sane(d);
         WZObject* hit = o;
@@ -236,10 +253,13 @@ WZObject* CDocInfo::FindObjectAt(const WZVector3& point, bool handleMode, WZObje
         const double compared = hit->GetStyleIndex() >= 10 ? d * 0.5 : d;
         if (!(compared < toleranceSq))
             continue;
-        if (!Replaces(result, best, o, compared))
+        if (insideOnly && result != nullptr)
+            continue;
+        if (!resultInsideOnly && !Replaces(result, best, o, compared))
             continue;
         result = o;
         best = d;
+        resultInsideOnly = insideOnly;
     }
     return result;
 }

@@ -9,6 +9,7 @@
 #include "app/QvxApp.h"
 #include "app/SplashScreen.h"
 #include "app/frame/ChildFrame.h"
+#include "app/frame/DesktopPlacement.h"
 #include "app/planview/QvxView.h"
 #include "app/planview/RulerSplitterWnd.h"
 #include "app/VersionCheck.h"
@@ -36,6 +37,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, SECWorkbookWnd)
     ON_WM_TIMER()
     ON_MESSAGE(appmsg::kReloadLibraryBar, OnReloadLibraryBar)
     ON_MESSAGE(appmsg::kDocumentChanged, OnDocumentChanged)
+    ON_CBN_SELCHANGE(CMainFrame::kActiveLayerList, OnActiveLayerChosen)
     ON_MESSAGE(appmsg::kStartupStep, OnStartupStep)
     ON_MESSAGE(appmsg::kStartupAction, OnStartupAction)
     ON_MESSAGE(appmsg::kRestartTimer, OnRestartTimer)
@@ -423,6 +425,7 @@ void CMainFrame::SaveFrameStateAtClose()
     GetWindowPlacement(&placement);
     if (!maximized && !IsIconic())
         app->WriteProfileString("Settings", "WindowPos", FormatWindowPlacement(placement));
+    SaveDesktopPlacement(*app);
     if (SECWorkspaceManagerEx* workspaces = GetWorkspaceManager())
         workspaces->SaveWorkspace("Primary");
     if (m3DBarLayout == 0)

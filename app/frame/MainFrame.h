@@ -3,6 +3,7 @@
 // that posts due timed messages, and the private messages that finish start-up.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/frame/HandCursor.h"
@@ -36,6 +37,7 @@ class CMainFrame : public SECWorkbookWnd {
     DECLARE_DYNCREATE(CMainFrame)
 public:
     static constexpr UINT kTimerId = 1;
+    static constexpr int kActiveLayerList = 3463;
     static constexpr int kStatusPanes = 7;
     // In the per-user config folder.
     static constexpr const char* kUserToolsFile = "Tools.dat";
@@ -129,6 +131,9 @@ public:
     static UINT MapNavigationKey(UINT code);
     // The frame's title and the active document window's title without ".qvx".
     void UpdateTitleText();
+    // The Active Layer list on the Properties toolbar shows the document's layers and its current
+    // one; refilled only when either changed.
+    void RefreshLayerList(CDocInfo* doc);
     // A document window's caption: the document's title without ".qvx", a star while it has
     // unsaved changes.
     static CString DocumentCaption(CDocument& doc);
@@ -295,11 +300,14 @@ protected:
     afx_msg LRESULT OnExtendBarMenu(WPARAM, LPARAM menu);
     // A document's selection, current object or tool changed: the data bar follows it.
     afx_msg LRESULT OnObjectDataChanged(WPARAM, LPARAM);
+    afx_msg void OnActiveLayerChosen();
     afx_msg LRESULT OnQueryEndSession(WPARAM, LPARAM);
     afx_msg LRESULT OnEndSession(WPARAM ending, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
+    // What the Active Layer list shows: the layers' names and the current one's place.
+    std::string mLayerListShown;
     struct HiddenBar {
         CControlBar* bar;
         bool wasVisible;

@@ -20,6 +20,7 @@
 #include "app/CommandLineInfoEx.h"
 #include "app/QvxApp.h"
 #include "app/VersionText.h"
+#include "app/frame/DesktopPlacement.h"
 #include "app/frame/MainFrame.h"
 #include "document/CDocInfo.h"
 #include "foundation/ZelThread.h"
@@ -109,6 +110,21 @@ TEST(MainFrame, PlacementTextAndPaneWidth)
     EXPECT_STREQ(CMainFrame::FormatWindowPlacement(p).GetString(), "0,1,-1,-1,-1,-1,10,20,810,620");
     for (const char* bad : {"0,1,-1,-1,-1,-1,10,20,810", "", "garbage", "0,1,-1,-1,-1,-1,10,20,810,620,7"})
         EXPECT_FALSE(CMainFrame::ParseWindowPlacement(bad, p)) << bad;
+}
+
+TEST(DesktopPlacementText, RoundTripAndRefusals)
+{
+    DesktopPlacement p;
+    ASSERT_TRUE(ParseDesktopPlacement("-8,30,1000,700,1", p));
+    EXPECT_EQ(p.normal.left, -8);
+    EXPECT_EQ(p.normal.bottom, 700);
+    EXPECT_TRUE(p.maximized);
+    EXPECT_STREQ(FormatDesktopPlacement(p).GetString(), "-8,30,1000,700,1");
+    for (const char* bad : {"", "garbage", "0,0,800,600", "0,0,800,600,1,2", "0,0,800,600,2", "800,0,0,600,0",
+                            "0,600,800,600,0"}) {
+        EXPECT_FALSE(ParseDesktopPlacement(bad, p)) << bad;
+        EXPECT_EQ(p.normal.left, -8) << "a refused text changed the placement: " << bad;
+    }
 }
 
 TEST(MainFrame, CommandRules)

@@ -27,10 +27,14 @@ swatch_is() {  # swatch_is <x> <y> <RRGGBB>
     echo "swatch $1,$2: $got" >>"$work/pixels.log"
     [ "$got" = "$3" ]
 }
-# Dark pixels in the Tools page's first check box: a tick shows as many.
+# Dark pixels inside the Tools page's first check box: a tick shows as many.
 first_box_dark() {
     find_dialog || return 1
-    /usr/bin/convert "$work/dialog.png" -crop 9x9+$((bx + 138))+$((by + 37)) +repage -threshold 30% -negate \
+    local corner
+    corner=$(option_checks | head -1)
+    [ -n "$corner" ] || return 1
+    set -- $corner
+    /usr/bin/convert "$work/dialog.png" -crop "9x9+$1+$2" +repage -threshold 30% -negate \
         -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
 }
 # One notch of the wheel over the plan zooms when the grid changes its width (a pan moves it only). The
@@ -69,7 +73,8 @@ cp "$work/dialog.png" "$work/colors-page.png"
 
 pick_page 7
 sleep 1
-xdotool mousemove $((bx + 142)) $((by + 41)) click 1
+find_dialog && option_check_at 0 || fail "no check box on the Tools page"
+xdotool mousemove "$check_x" "$check_y" click 1
 sleep 1
 left=$(first_box_dark)
 [ "${left:-99}" -le 2 ] || fail "the first box did not clear ($left dark pixels)"

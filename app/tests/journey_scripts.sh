@@ -87,9 +87,10 @@ xdotool key Return
 wait_seconds 20 caption_active || fail "the message about the failed script did not close"
 kill -0 "$qvx_pid" 2>/dev/null || fail "the program ended after a failing script" "$work/err.log"
 
-# An endless script is stopped at the time limit: it is logged, its message shown, the program answers.
+# Ctrl+A and typing replace the kept script: an endless one, stopped at the time limit, logged, its
+# message shown, and the program answers.
 tools_item q || fail "Tools > Quick Script opened no editor the third time"
-xdotool key ctrl+Home shift+ctrl+End
+xdotool key ctrl+a
 xdotool type --delay 15 'while true do end'
 xdotool key alt+r
 wait_for 30 grep -rqs "script stopped" "$work/docs" "$HOME" || fail "the endless script was not stopped and logged"

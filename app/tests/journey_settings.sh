@@ -299,9 +299,11 @@ cp "$work/dialog.png" "$work/reopened-owner-page.png"
 # plan's folder, and OK there keeps the textures beside the plan.
 pick_page 5
 sleep 1
-xdotool mousemove $((bx + 142)) $((by + 203)) click 1
+find_dialog && option_check_at 5 || fail "the Layout page shows no sixth check box"
+xdotool mousemove "$check_x" "$check_y" click 1
 sleep 0.5
-xdotool mousemove $((bx + 194)) $((by + 248)) click 1
+# The "..." button is two rows below the box: the Folder row and its gaps, 30 dialog units.
+xdotool mousemove $((bx + 194)) $((check_y + 45)) click 1
 wait_seconds 20 prompt_up || fail "\"...\" opened no folder chooser"
 sleep 0.5
 import -window root "$work/chooser.png"

@@ -6,7 +6,8 @@
 # instead; with the line undone, Ctrl+Shift+K on the mesh alone adds its elevation contours as a group.
 # An oak planted on the mesh is stood on its surface by Align Plants to Mesh or Terrain, and grown anew
 # by Regenerate plants from its pop-up menu, then by its key J. The 3D View button then shows the
-# mesh's surface shaded in its colour with its fascia hanging below the near edge.
+# mesh's surface shaded in its colour with its fascia hanging below the near edge. A click inside the
+# mesh with the Select family selects it.
 # Arguments: qvx, the mesh-plan writer, the object-listing program.
 set -u
 qvx="$1"
@@ -106,6 +107,23 @@ save_as "$work/contours.qvx"
 "$list_objects" "$work/contours.qvx" >"$work/contours.txt" 2>&1 || fail "the plan with contours cannot be read" "$work/contours.txt"
 grep -q '^5 WZGroup ' "$work/contours.txt" || fail "the plan holds no contour lines: $(cat "$work/contours.txt")"
 grep -q '^41 WZMesh ' "$work/contours.txt" || fail "the mesh went with its contours: $(cat "$work/contours.txt")"
+
+# With the Select family a click inside the mesh, away from its edge, selects it: Delete takes it away
+# and Ctrl+Z brings it back.
+grab_region "${WIDTH}x${HEIGHT}+$X+$Y" "$work/frame.png" || fail "no picture of the frame"
+read -r mw mh mx my < <(/usr/bin/convert "$work/frame.png" -fill black +opaque "rgb(200,60,160)" -trim \
+    -format "%w %h %X %Y" info: 2>/dev/null | tr -d '+')
+[ "${mw:-0}" -ge 40 ] || fail "the mesh is not on the screen to click in"
+kit_click 1 2 "4 14 9" || fail "no Select family button: \"$(kit_shape)\""
+wait_seconds 10 kit_checked 1 2 || fail "the Select family did not take"
+xdotool mousemove $((X + mx + mw / 3)) $((Y + my + mh / 2)) click 1
+mesh_gone() { [ "$(mesh_pixels)" -lt 100 ] 2>/dev/null; }
+key Delete
+wait_seconds 20 mesh_gone || fail "a click inside the mesh did not select it: Delete left $(mesh_pixels) pixels of it"
+key ctrl+z
+wait_seconds 20 mesh_shows || fail "Ctrl+Z did not bring the mesh back"
+shot inside-click
+kit_click 1 1 "4 8" || fail "no Draw family button: \"$(kit_shape)\""
 
 # An oak planted on the mesh's east half (the fractal plant entry, its first species, a click) stands
 # at the plan's height; with the mesh selected from its west edge, Edit > Terrain mesh > Align Plants

@@ -90,6 +90,28 @@ options_page() {  # options_page <n>
     xdotool mousemove $((bx + 62)) $((by + 48 + 29 * $1)) click 1
     wait_seconds 20 region_differs "$region" "$work/caption-before.png" 20
 }
+# The check boxes of the Options page in the last picture find_dialog took, as the user sees them:
+# a box's sunken edge, 12 pixels of dark grey over a darker row, in the page's left column; top to
+# bottom, one "x y" (its 9 x 9 inside's corner) a line. Rows are as high as their captions need, so a
+# box is found, not counted off in units.
+option_checks() {
+    local left=$((bx + 120)) top=$((by + 28))
+    /usr/bin/convert "$work/dialog.png" -crop "30x420+$left+$top" +repage txt:- 2>/dev/null |
+        awk -F'[ ,:]+' -v left="$left" -v top="$top" '
+        NR > 1 { c = $0; sub(/.*#/, "", c); p[$1, $2] = substr(c, 1, 6) }
+        END { for (y = 0; y < 420; y++)
+                  for (x = 0; x < 18; x++) {
+                      if (p[x, y] != "808080" || p[x - 1, y] == "808080" || p[x + 1, y + 1] != "404040") continue
+                      for (n = 0; p[x + n, y] == "808080"; n++) {}
+                      if (n == 12) print left + x + 2, top + y + 2 } }'
+}
+option_check_at() {  # option_check_at <n>: sets check_x, check_y, the middle of the n-th box (from 0)
+    local found
+    found=$(option_checks | sed -n "$(($1 + 1))p")
+    [ -n "$found" ] || return 1
+    read -r check_x check_y <<<"$found"
+    check_x=$((check_x + 4)) check_y=$((check_y + 4))
+}
 region_differs() {  # region_differs <region> <picture> <pixels>: the region now differs by that many
     grab_region "$1" "$work/region-now.png" || return 1
     local n

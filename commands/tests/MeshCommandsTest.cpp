@@ -417,14 +417,22 @@ TEST_F(MeshCommandsTest, SmoothMeshMoreGoesOnATenthLighterFromTheLastAmount)
     }
 }
 
-TEST_F(MeshCommandsTest, AMeshWithoutSmoothingIsLeftAloneWithNoUndoStep)
+// Without an amount, or flat, the mesh stays with no undo step, and the user is told why.
+TEST_F(MeshCommandsTest, AMeshSmoothingLeavesAsItWasStaysWithNoUndoStepAndSaysWhy)
 {
-    WZMesh* mesh = AddMesh(0);
-    mesh->mSmoothing = 0;
-    Select(mesh);
-    ASSERT_TRUE(Run(kSmoothMesh));
-    EXPECT_EQ(FirstMesh(), mesh);
-    EXPECT_TRUE(Info().IsUndoAtBottom());
+    for (const int amount : {0, 100}) {
+        SCOPED_TRACE(amount);
+        Info().DeselectAll(TRUE, nullptr, nullptr, FALSE);
+        WZMesh* mesh = AddMesh(20.0 * amount);
+        mesh->mSmoothing = static_cast<BYTE>(amount);
+        Select(mesh);
+        services.boxes.clear();
+        ASSERT_TRUE(Run(kSmoothMesh));
+        EXPECT_EQ(Info().mSelection.GetHead(), mesh);
+        EXPECT_TRUE(Info().IsUndoAtBottom());
+        ASSERT_EQ(services.boxes.size(), 1u);
+        EXPECT_NE(services.boxes[0].Find(amount == 0 ? "amount is 0" : "flat"), -1) << services.boxes[0].GetString();
+    }
 }
 
 TEST_F(MeshCommandsTest, MeshEditorEntersThreeDWithACopyThatOneUndoTakesBack)
@@ -537,6 +545,17 @@ TEST_F(MeshCommandsTest, ContoursOfOneMeshComeInTheRangeAskedForAsOneStep)
     const int before = TopLevelCount();
     ASSERT_TRUE(Run(kCreateContours));
     EXPECT_EQ(TopLevelCount(), before) << "cancelled";
+    EXPECT_TRUE(services.boxes.empty()) << "a cancel needs no word";
+
+    // Nothing between the ends, or no level crossing the mesh: nothing drawn, and the user is told.
+    for (const auto& [low, high] : {std::pair{1.0, 1.0}, std::pair{5.0, 6.0}}) {
+        SCOPED_TRACE(low);
+        services.boxes.clear();
+        host.contourRange = std::make_tuple(low, high, 0.5, 2);
+        ASSERT_TRUE(Run(kCreateContours));
+        EXPECT_EQ(TopLevelCount(), before);
+        EXPECT_EQ(services.boxes.size(), 1u);
+    }
 
     host.contourRange = std::make_tuple(0.25, 2.0, 0.5, 2);
     ASSERT_TRUE(Run(kCreateContours));

@@ -5,6 +5,7 @@
 #include "EditServiceObjects.h"
 
 #include "objects/WZGroup.h"
+#include "objects/MeshInterfaces.h"
 #include "objects/WZPoint.h"
 #include "objects/tests/RecordingProgramServices.h"
 
@@ -78,6 +79,21 @@ public:
     {
         return std::min(mStart.x, mEnd.x) <= p.x && p.x <= std::max(mStart.x, mEnd.x) &&
                std::min(mStart.y, mEnd.y) <= p.y && p.y <= std::max(mStart.y, mEnd.y);
+    }
+};
+
+// A terrain mesh over the rectangle between its corners, its pick distance that of its diagonal.
+class TestMesh : public TestPiece, public qvx::IMeshContents {
+public:
+    TestMesh(IDocumentModel* doc, const WZVector3& a, const WZVector3& b) : TestPiece(doc, a, b, qvx::kKindMesh)
+    {
+        SetTrack(FALSE, FALSE);
+    }
+    WZObject* FindMeshCovering(const WZVector3& p) override
+    {
+        const bool inside = std::min(mStart.x, mEnd.x) <= p.x && p.x <= std::max(mStart.x, mEnd.x) &&
+                            std::min(mStart.y, mEnd.y) <= p.y && p.y <= std::max(mStart.y, mEnd.y);
+        return inside ? this : nullptr;
     }
 };
 
@@ -181,6 +197,27 @@ TEST_F(EditServices, ACarIsPickedAnywhereOverItsPlateAndOtherGroupsOnlyNearTheir
         EXPECT_EQ(doc->FindObjectAt(WZVector3(7, 0, 0), false, nullptr, true, false, false, false, false),
                   rollingStock ? static_cast<WZObject*>(car) : track);
         EXPECT_EQ(doc->FindObjectAt(WZVector3(12, 0.5, 0), false, nullptr, true, false, false, false, false), nullptr);
+    }
+}
+
+TEST_F(EditServices, AMeshIsPickedAnywhereInsideButTrackLyingOnItWins)
+{
+    for (bool meshSelected : {false, true}) {
+        SCOPED_TRACE(meshSelected);
+        auto doc = NewDoc();
+        // A pick tolerance of about 0.05.
+        doc->mZoom = 600.0;
+        auto* mesh = new TestMesh(doc.get(), WZVector3(0, -2, 0), WZVector3(10, 2, 0));
+        doc->AssignObjectNumber(mesh, TRUE, nullptr);
+        mesh->RefreshPlanBounds();
+        doc->AddObject(mesh, FALSE, FALSE);
+        TestPiece* track = AddPiece(*doc, WZVector3(2, 1, 0), WZVector3(8, 1, 0));
+        if (meshSelected)
+            doc->SelectObject(mesh, FALSE, TRUE, FALSE);
+        // Inside, away from its diagonal and the track; on the track; outside.
+        EXPECT_EQ(doc->FindObjectAt(WZVector3(7, -1, 0), false, nullptr, true, false, false, false, false), mesh);
+        EXPECT_EQ(doc->FindObjectAt(WZVector3(5, 1, 0), false, nullptr, true, false, false, false, false), track);
+        EXPECT_EQ(doc->FindObjectAt(WZVector3(12, 1, 0), false, nullptr, true, false, false, false, false), nullptr);
     }
 }
 

@@ -53,6 +53,8 @@ public:
     bool SetClipboardText(const std::string& text) override;
     bool GetClipboardText(std::string& text) override;
     bool PlayWave(const std::string& path, bool async) override;
+    bool GetPlacement(RECT& normal, bool& maximized) override;
+    bool SetPlacement(const RECT& normal, bool maximized) override;
 
     // Called when the user closes the desktop window (default: WM_CLOSE to the top-level windows).
     std::function<void()> onQuit;
@@ -62,6 +64,7 @@ public:
 private:
     SdlBackend() = default;
     bool handleEvent(const void* event);
+    void resizeDesktop(int width, int height);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -118,6 +119,8 @@ struct SdlBackend::Impl {
     SDL_AudioSpec audioSpec{};
     // The desktop window's close box was used: the quit SDL sends after it is not a signal's.
     bool closeRequested = false;
+    // The window's place and size while neither maximised nor minimised: what a restart restores.
+    SDL_Rect normal{};
 };
 
 std::unique_ptr<SdlBackend> SdlBackend::Create(const std::string& title, int width, int height, std::string* error)
@@ -150,6 +153,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const std::string& title, int wid
     }
     im.width = width;
     im.height = height;
+    SDL_GetWindowPosition(im.window, &im.normal.x, &im.normal.y);
+    im.normal.w = width;
+    im.normal.h = height;
     im.texture = SDL_CreateTexture(im.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
     im.wakeEvent = SDL_RegisterEvents(1);
     SDL_StartTextInput();
@@ -203,15 +209,16 @@ bool SdlBackend::handleEvent(const void* p)
             if (onQuit)
                 onQuit();
         } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            Impl& im = *impl_;
-            im.width = std::max(1, e.window.data1);
-            im.height = std::max(1, e.window.data2);
-            if (im.texture)
-                SDL_DestroyTexture(im.texture);
-            im.texture = SDL_CreateTexture(im.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, im.width, im.height);
-            user::SetDesktopSize(im.width, im.height);
-            RECT all{0, 0, im.width, im.height};
-            Present(all);
+            resizeDesktop(e.window.data1, e.window.data2);
+            if ((SDL_GetWindowFlags(impl_->window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) == 0) {
+                impl_->normal.w = impl_->width;
+                impl_->normal.h = impl_->height;
+            }
+        } else if (e.window.event == SDL_WINDOWEVENT_MOVED) {
+            if ((SDL_GetWindowFlags(impl_->window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) == 0) {
+                impl_->normal.x = e.window.data1;
+                impl_->normal.y = e.window.data2;
+            }
         } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
             RECT all{0, 0, impl_->width, impl_->height};
             Present(all);
@@ -252,6 +259,58 @@ bool SdlBackend::handleEvent(const void* p)
     default:
         return false;
     }
+}
+
+void SdlBackend::resizeDesktop(int width, int height)
+{
+    Impl& im = *impl_;
+    im.width = std::max(1, width);
+    im.height = std::max(1, height);
+    if (im.texture)
+        SDL_DestroyTexture(im.texture);
+    im.texture = SDL_CreateTexture(im.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, im.width, im.height);
+    user::SetDesktopSize(im.width, im.height);
+    RECT all{0, 0, im.width, im.height};
+    Present(all);
+}
+
+bool SdlBackend::GetPlacement(RECT& normal, bool& maximized)
+{
+    const Impl& im = *impl_;
+    normal = {im.normal.x, im.normal.y, im.normal.x + im.normal.w, im.normal.y + im.normal.h};
+    maximized = (SDL_GetWindowFlags(im.window) & SDL_WINDOW_MAXIMIZED) != 0;
+    return true;
+}
+
+bool SdlBackend::SetPlacement(const RECT& normal, bool maximized)
+{
+    constexpr int kMinWidth = 320;
+    constexpr int kMinHeight = 240;
+    const int width = normal.right - normal.left;
+    const int height = normal.bottom - normal.top;
+    if (width < kMinWidth || height < kMinHeight)
+        return false;
+    // The place must show at least a corner of the window on a screen: one saved on a screen since
+    // taken away would open where nobody sees it.
+    const SDL_Rect corner{normal.left, normal.top, 100, 30};
+    bool seen = false;
+    for (int i = 0; i < SDL_GetNumVideoDisplays() && !seen; ++i) {
+        SDL_Rect bounds{};
+        seen = SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_HasIntersection(&bounds, &corner);
+    }
+    if (!seen)
+        return false;
+    Impl& im = *impl_;
+    SDL_SetWindowPosition(im.window, normal.left, normal.top);
+    SDL_SetWindowSize(im.window, width, height);
+    im.normal = {normal.left, normal.top, width, height};
+    // The desktop takes its new size at once: the frame placed next must fit it, not the old one.
+    int shownWidth = width, shownHeight = height;
+    SDL_GetWindowSize(im.window, &shownWidth, &shownHeight);
+    resizeDesktop(shownWidth, shownHeight);
+    if (maximized)
+        SDL_MaximizeWindow(im.window);
+    return true;
 }
 
 void SdlBackend::WaitForEvents(int timeoutMs)

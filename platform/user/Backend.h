@@ -22,6 +22,12 @@ public:
     virtual bool SetClipboardText(const std::string& text) { (void)text; return false; }
     virtual bool GetClipboardText(std::string& text) { (void)text; return false; }
     virtual bool PlayWave(const std::string& path, bool async) { (void)path; (void)async; return false; }
+    // The desktop's own window on the screen, for keeping it over a restart: its normal (restored)
+    // place and size in screen pixels and whether it is maximised. False where the desktop has no
+    // window on a screen.
+    virtual bool GetPlacement(RECT& normal, bool& maximized) { (void)normal; (void)maximized; return false; }
+    // Puts that window back; a place off every screen or a size out of reason is refused.
+    virtual bool SetPlacement(const RECT& normal, bool maximized) { (void)normal; (void)maximized; return false; }
 };
 
 // Installs the backend (not owned); nullptr returns to the built-in memory desktop.

@@ -370,6 +370,12 @@ void character(HWND h, EditState* st, unsigned char c)
 {
     DWORD style = styleOf(h);
     switch (c) {
+    case 1:
+        // Ctrl+A takes the whole text, so what is typed next replaces it.
+        st->selStart = 0;
+        st->selEnd = static_cast<int>(st->text.size());
+        InvalidateRect(h, nullptr, TRUE);
+        return;
     case 3: copySelection(h, st); return;
     case 22: paste(h, st); return;
     case 24:

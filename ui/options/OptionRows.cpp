@@ -47,11 +47,25 @@ int LinesFor(const char* text, int width)
     return std::max(1, (length + perLine - 1) / perLine);
 }
 
+// A check box's caption beside its 12-unit box: longer ones wrap.
+int CheckLines(const OptionRow& row, int width)
+{
+    return LinesFor(row.caption, width - 12);
+}
+
+// The label beside a field: one line 12 high, or as many lines as its caption needs in the label's
+// three fifths of the row.
+int FieldLabelHeight(const OptionRow& row, int width)
+{
+    const int lines = LinesFor(row.caption, width * 3 / 5);
+    return lines == 1 ? 12 : lines * kLineHeight;
+}
+
 int RowHeight(const OptionRow& row, int width)
 {
     switch (row.kind) {
     case RowKind::Check:
-        return 10;
+        return CheckLines(row, width) == 1 ? 10 : CheckLines(row, width) * kLineHeight + 2;
     case RowKind::Label:
         return LinesFor(row.caption, width) * kLineHeight + 2;
     case RowKind::Radio:
@@ -61,8 +75,9 @@ int RowHeight(const OptionRow& row, int width)
     case RowKind::Int:
     case RowKind::Text:
     case RowKind::Slider:
-    case RowKind::Button:
     case RowKind::Well:
+        return std::max(14, FieldLabelHeight(row, width) + 2);
+    case RowKind::Button:
         return 14;
     case RowKind::Memo:
         return 120;
@@ -84,7 +99,8 @@ void EmitRow(std::string& out, const OptionRow& row, int x, int y, int width)
     switch (row.kind) {
     case RowKind::Check:
         out += "    AUTOCHECKBOX " + Quoted(row.caption) + ", " + Number(row.id) + pos + Number(width) + ", " +
-               Number(RowHeight(row, width)) + ", WS_TABSTOP" + hidden + "\n";
+               Number(RowHeight(row, width)) + ", WS_TABSTOP" + (CheckLines(row, width) > 1 ? " | BS_MULTILINE" : "") +
+               hidden + "\n";
         return;
     case RowKind::Label:
         out += "    LTEXT " + Quoted(row.caption) + ", " + Number(row.id) + pos + Number(width) + ", " +
@@ -109,8 +125,8 @@ void EmitRow(std::string& out, const OptionRow& row, int x, int y, int width)
     case RowKind::Int:
     case RowKind::Text:
     case RowKind::Slider:
-        out += "    LTEXT " + Quoted(row.caption) + ", -1" + pos + Number(labelWidth) + ", 12" +
-               (row.hidden ? ", NOT WS_VISIBLE" : "") + "\n";
+        out += "    LTEXT " + Quoted(row.caption) + ", -1" + pos + Number(labelWidth) + ", " +
+               Number(FieldLabelHeight(row, width)) + (row.hidden ? ", NOT WS_VISIBLE" : "") + "\n";
         if (row.kind == RowKind::Combo)
             out += "    COMBOBOX " + Number(row.id) + ", " + Number(fieldX) + ", " + Number(y) + ", " +
                    Number(fieldWidth) + ", 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP" + hidden + "\n";
@@ -126,7 +142,8 @@ void EmitRow(std::string& out, const OptionRow& row, int x, int y, int width)
                ", 14, WS_GROUP" + hidden + "\n";
         return;
     case RowKind::Well:
-        out += "    LTEXT " + Quoted(row.caption) + ", -1" + pos + Number(labelWidth) + ", 12" +
+        out += "    LTEXT " + Quoted(row.caption) + ", -1" + pos + Number(labelWidth) + ", " +
+               Number(FieldLabelHeight(row, width)) +
                (row.hidden ? ", NOT WS_VISIBLE" : "") + "\n";
         out += "    CONTROL \"\", " + Number(row.id) + ", \"Button\", BS_OWNERDRAW | WS_TABSTOP | WS_GROUP" + hidden +
                ", " + Number(fieldX) + ", " + Number(y) + ", 40, 14\n";

@@ -682,6 +682,19 @@ void SECCustomToolBar::UpdateButton(int nIndex)
     state.DoUpdate(target, (btn->GetStyle() & SEC_TBBS_NOUPDATEDISABLE) ? FALSE : target->m_bAutoMenuEnable);
 }
 
+// A window button's notification (a list's new choice) goes on to the frame the bar docks in, who
+// acts on it: docked, the bar's parent is only a dock bar.
+BOOL SECCustomToolBar::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (SECControlBar::OnCommand(wParam, lParam))
+        return TRUE;
+    CWnd* site = lParam != 0 ? static_cast<CWnd*>(m_pDockSite) : nullptr;
+    if (site == nullptr || site->m_hWnd == nullptr)
+        return FALSE;
+    site->SendMessage(WM_COMMAND, wParam, lParam);
+    return TRUE;
+}
+
 INT_PTR SECCustomToolBar::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
 {
     const INT_PTR hit = SECControlBar::OnToolHitTest(point, pTI);

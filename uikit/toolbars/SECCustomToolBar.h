@@ -40,6 +40,7 @@ public:
 
     // Overrides of the class library and the control bar.
     INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     CSize CalcDynamicLayout(int nLength, DWORD nMode) override;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;

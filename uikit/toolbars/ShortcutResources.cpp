@@ -79,8 +79,8 @@ void AddDialogTemplates()
         .PushButton("&Help", 57670, {210, 41, 50, 14})
         .PushButton("&Add", 43079, {165, 60, 40, 14})
         .PushButton("&Remove", 43080, {165, 77, 40, 14})
-        .PushButton("Move &Up", 43081, {220, 60, 40, 14})
-        .PushButton("Move &Down", 43082, {220, 77, 40, 14})
+        .PushButton("Move &Up", 43081, {216, 60, 44, 14})
+        .PushButton("Move &Down", 43082, {216, 77, 44, 14})
         .Register();
 }
 

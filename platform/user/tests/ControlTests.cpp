@@ -400,6 +400,22 @@ TEST_F(ControlTest, ClickIntoAnEditSelectsItsTextAndTypingReplacesIt)
     EXPECT_EQ(text(scale), "640") << "a click in the focused field places the caret";
 }
 
+// Ctrl+A (its character, 1) takes the whole text of a one-line or many-line field: typing replaces it.
+TEST_F(ControlTest, CtrlAInAnEditTakesAllTheTextAndTypingReplacesIt)
+{
+    for (const DWORD style : {DWORD(WS_BORDER), DWORD(WS_BORDER | ES_MULTILINE | ES_WANTRETURN)}) {
+        SCOPED_TRACE(style);
+        HWND edit = control(WC_EDIT, style, 3, 10, 70, 200, 60);
+        SetWindowText(edit, (style & ES_MULTILINE) != 0 ? "print(1)\r\nprint(2)" : "print(1)");
+        SetFocus(edit);
+        SendMessage(edit, WM_CHAR, 1, 0);
+        user::TypeText("x = 3");
+        Pump();
+        EXPECT_EQ(text(edit), "x = 3");
+        DestroyWindow(edit);
+    }
+}
+
 TEST_F(ControlTest, MultiLineEditScrollsByBarWheelAndCaret)
 {
     HWND edit = control(WC_EDIT, WS_BORDER | ES_MULTILINE | WS_VSCROLL, 9, 10, 10, 200, 50);
