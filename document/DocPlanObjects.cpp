@@ -34,61 +34,66 @@ bool LayerVisible(const WZObject* object, const CDrawContext& view)
     return layer->mVisible != 0 && (!view.mPreviewB || layer->mInDocumentMap);
 }
 
-// Whether each object of a walk reaches the view: found in the first of the passes and kept for
-// the others, as bounds do not change while the plan paints. Entries go by place in the walk and
-// are found again for another object there.
-class ReachMemo {
+// The objects of a list that reach the view, in list order: found in one walk before the passes, so
+// that each pass and layer walks these few instead of the whole list (bounds do not change while the
+// plan paints). An object without bounds yet is kept and asked again in each pass, as drawing it in
+// an earlier pass may have given it bounds.
+class ReachingObjects {
 public:
-    ReachMemo(const ViewCircle& circle, int view, INT_PTR objects) : mCircle(circle), mView(view)
+    ReachingObjects(const CDocInfo& doc, const CObList& list, const ViewCircle& circle, int view)
+        : mCircle(circle), mView(view)
     {
-        mKnown.reserve(static_cast<size_t>(std::max<INT_PTR>(objects, 0)));
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr && !doc.IsLocked();) {
+            auto* object = static_cast<WZObject*>(list.GetNext(pos));
+            WZSphere sphere;
+            object->MergeBoundingSphere(&sphere);
+            if (sphere.IsEmpty())
+                mObjects.push_back(Entry{object, true});
+            else if (CircleReachesView(mCircle, mView, sphere.center, sphere.radius))
+                mObjects.push_back(Entry{object, false});
+        }
     }
 
-    bool Reaches(const WZObject* object, int pass)
+    template <class Visit>
+    void ForEach(const WZLayer* only, Visit visit) const
     {
-        if (pass != mPass) {
-            mPass = pass;
-            mAt = 0;
+        for (const Entry& entry : mObjects) {
+            if (only != nullptr && entry.object->GetLayer() != only)
+                continue;
+            if (entry.unbounded && !StillReaches(entry.object))
+                continue;
+            visit(entry.object);
         }
-        if (mAt == mKnown.size())
-            mKnown.push_back(Known{});
-        Known& known = mKnown[mAt++];
-        if (known.object == object)
-            return known.reaches;
-        WZSphere sphere;
-        object->MergeBoundingSphere(&sphere);
-        // An object without bounds yet is drawn rather than lost, and asked again.
-        if (sphere.IsEmpty()) {
-            known.object = nullptr;
-            return true;
-        }
-        known.object = object;
-        known.reaches = CircleReachesView(mCircle, mView, sphere.center, sphere.radius);
-        return known.reaches;
     }
 
 private:
-    struct Known {
-        const WZObject* object = nullptr;
-        bool reaches = false;
+    struct Entry {
+        WZObject* object;
+        bool unbounded;
     };
+
+    bool StillReaches(const WZObject* object) const
+    {
+        WZSphere sphere;
+        object->MergeBoundingSphere(&sphere);
+        return sphere.IsEmpty() || CircleReachesView(mCircle, mView, sphere.center, sphere.radius);
+    }
+
     const ViewCircle& mCircle;
     int mView;
-    int mPass = -1;
-    size_t mAt = 0;
-    std::vector<Known> mKnown;
+    std::vector<Entry> mObjects;
 };
 
-// One walk of a list per layer (or one for all), each repeated over the passes; draw decides per object.
+// One walk of the reaching objects per layer (or one for all), each repeated over the passes; draw
+// decides per object.
 template <class Draw>
-void WalkInPasses(CDocInfo& doc, CDrawContext& view, const CObList& list, bool fivePass, Draw draw)
+void WalkInPasses(CDocInfo& doc, CDrawContext& view, const ReachingObjects& objects, bool fivePass, Draw draw)
 {
     const auto walk = [&](const WZLayer* only) {
-        for (POSITION pos = list.GetHeadPosition(); pos != nullptr && !doc.IsLocked();) {
-            auto* object = static_cast<WZObject*>(list.GetNext(pos));
-            if (only == nullptr || object->GetLayer() == only)
+        objects.ForEach(only, [&](WZObject* object) {
+            if (!doc.IsLocked())
                 draw(object);
-        }
+        });
     };
     const auto passes = [&](const WZLayer* only) {
         if (!fivePass) {
@@ -147,10 +152,10 @@ void CDocInfo::DrawPlanObjects(CDrawContext& view, CDC* dc)
     const int direction = view.mViewDirection;
     const bool fivePass = mShowBallast;
 
-    ReachMemo objects(circle, direction, mCurrentList->GetCount());
+    const ReachingObjects objects(*this, *mCurrentList, circle, direction);
     qvx::PlanLineBatch lines(dc);
-    WalkInPasses(*this, view, *mCurrentList, fivePass, [&](WZObject* object) {
-        if (!objects.Reaches(object, view.mDrawingPass) || !LayerVisible(object, view) || object->IsPicked())
+    WalkInPasses(*this, view, objects, fivePass, [&](WZObject* object) {
+        if (!LayerVisible(object, view) || object->IsPicked())
             return;
         if (!lines.Take(*object, view))
             object->Draw2D(view, nullptr, dc);
@@ -164,9 +169,9 @@ void CDocInfo::DrawPlanObjects(CDrawContext& view, CDC* dc)
     }
     const COLORREF highlight = SelectionHighlightColour();
     mSelectionPass = true;
-    ReachMemo selected(circle, direction, mSelection.GetCount());
-    WalkInPasses(*this, view, mSelection, fivePass, [&](WZObject* object) {
-        if (!selected.Reaches(object, view.mDrawingPass) || !LayerVisible(object, view) || object->IsPicked())
+    const ReachingObjects selected(*this, mSelection, circle, direction);
+    WalkInPasses(*this, view, selected, fivePass, [&](WZObject* object) {
+        if (!LayerVisible(object, view) || object->IsPicked())
             return;
         const bool markedByLayer = mSortByLayer && object->IsSelected();
         object->DrawFeedback(view, markedByLayer ? kSelectedBitColour : highlight, dc);

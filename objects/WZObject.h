@@ -290,6 +290,9 @@ public:
     virtual int GetDrawPen(const CDrawContext& view, int ignored, CPen* pen);
     virtual CPen* CreatePen(const CDrawContext& view, COLORREF colour, CPen* pen, int style, int entryStyle,
                             int entryWidth);
+    // The record of the pen GetPen makes without a caller's record, for drawing without making it
+    // (style not yet masked).
+    LOGPEN PlanPenRecord(const CDrawContext& view);
 
     // ---------------------------------------------------------------- ends by reference point
     virtual WZVector3 FartherEndFromMid() const;
@@ -659,6 +662,10 @@ public:
     // The face-culling state the object was queued with.
     bool QueuedWithCulling() const { return (mFlags3 & qvx::kFlag3CullFace) != 0; }
     static constexpr int kMaxTransparent = 32000;
+
+    // The pen's colour and record for the view, as GetPen and CreatePen make them.
+    COLORREF PlanPenColour(const CDrawContext& view, const LOGPEN* record);
+    LOGPEN PenRecord(const CDrawContext& view, COLORREF colour, int style, int entryStyle, int entryWidth);
 
     // A logical plan coordinate from a computed value: clamped so that no out-of-range value (a far
     // point, a damaged record) is converted, with room left for marker offsets.

@@ -124,7 +124,7 @@ COLORREF WZObject::GetStatusColor(const CDrawContext& view)
 
 // ------------------------------------------------------------------------------------------- pens
 
-CPen* WZObject::CreatePen(const CDrawContext& view, COLORREF colour, CPen* pen, int s, int entryStyle, int entryWidth)
+LOGPEN WZObject::PenRecord(const CDrawContext& view, COLORREF colour, int s, int entryStyle, int entryWidth)
 {
     const double zoom = view.Zoom();
     int style = entryStyle;
@@ -149,18 +149,19 @@ CPen* WZObject::CreatePen(const CDrawContext& view, COLORREF colour, CPen* pen, 
     }
     if (view.mOutputOrigin.x != 0 || view.mOutputOrigin.y != 0 || s > 4)
         width = 0;
+    return LOGPEN{static_cast<UINT>(style), POINT{std::clamp(width, 0, 10000), 0}, colour};
+}
+
+CPen* WZObject::CreatePen(const CDrawContext& view, COLORREF colour, CPen* pen, int s, int entryStyle, int entryWidth)
+{
+    const LOGPEN record = PenRecord(view, colour, s, entryStyle, entryWidth);
     pen->DeleteObject();
-    pen->CreatePen(style, std::clamp(width, 0, 10000), colour);
+    pen->CreatePen(static_cast<int>(record.lopnStyle), record.lopnWidth.x, record.lopnColor);
     return pen;
 }
 
-CPen* WZObject::GetPen(const CDrawContext& view, const LOGPEN* record, CPen* pen)
+COLORREF WZObject::PlanPenColour(const CDrawContext& view, const LOGPEN* record)
 {
-    if (mLayer == nullptr && mDoc != nullptr)
-        mLayer = mDoc->mCurrentLayer;
-    const bool plain = view.mPlainDrawingA || view.mPlainDrawingB;
-    const int s = mStyle < 10 && !plain ? mStyle : 0;
-    const WZLineStyle& entry = LineStyleEntry(s);
     int mode = view.mColorMode;
     bool forced = false;
     if ((mFlags & qvx::kFlagSectionLine) && sHoverObject != this) {
@@ -184,7 +185,27 @@ CPen* WZObject::GetPen(const CDrawContext& view, const LOGPEN* record, CPen* pen
         colour = GreyOf(colour);
     if (record != nullptr && !forced)
         colour = record->lopnColor;
-    return CreatePen(view, colour, pen, s, entry.penStyle, entry.width);
+    return colour;
+}
+
+LOGPEN WZObject::PlanPenRecord(const CDrawContext& view)
+{
+    if (mLayer == nullptr && mDoc != nullptr)
+        mLayer = mDoc->mCurrentLayer;
+    const bool plain = view.mPlainDrawingA || view.mPlainDrawingB;
+    const int s = mStyle < 10 && !plain ? mStyle : 0;
+    const WZLineStyle& entry = LineStyleEntry(s);
+    return PenRecord(view, PlanPenColour(view, nullptr), s, entry.penStyle, entry.width);
+}
+
+CPen* WZObject::GetPen(const CDrawContext& view, const LOGPEN* record, CPen* pen)
+{
+    if (mLayer == nullptr && mDoc != nullptr)
+        mLayer = mDoc->mCurrentLayer;
+    const bool plain = view.mPlainDrawingA || view.mPlainDrawingB;
+    const int s = mStyle < 10 && !plain ? mStyle : 0;
+    const WZLineStyle& entry = LineStyleEntry(s);
+    return CreatePen(view, PlanPenColour(view, record), pen, s, entry.penStyle, entry.width);
 }
 
 int WZObject::GetDrawPen(const CDrawContext& view, int ignored, CPen* pen)

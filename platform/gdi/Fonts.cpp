@@ -9,6 +9,7 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_ADVANCES_H
+#include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <list>
 #include <map>
 #include <numbers>
 #include <set>
@@ -31,9 +33,12 @@ constexpr char16_t kCp1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026
                                   0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-// Bytes held by all glyph caches; the caches start over past a limit.
+// Bytes held by all glyph caches; the least recently used instances go past a limit.
 size_t gGlyphBytes = 0;
 constexpr size_t kGlyphBytesLimit = size_t(64) << 20;
+// Instances kept: a plan's labels come in hundreds of sizes, and each instance without its face
+// is small.
+constexpr size_t kInstanceLimit = 1024;
 
 char32_t cp1252(BYTE b) { return (b >= 0x80 && b < 0xA0) ? kCp1252[b - 0x80] : b; }
 
@@ -126,6 +131,23 @@ bool matchFamily(const std::string& family, bool bold, bool italic, FaceChoice& 
     }
     FcPatternDestroy(match);
     return ok;
+}
+
+// One open face per font file, shared by every size of it: opening a face reads and parses the
+// file, which costs far more than making another size of an open one. Kept for the program's life
+// (a handful of files), as the library is: instances still free their sizes at exit.
+// Call with fontMutex held.
+FT_Face sharedFace(const std::string& file, int index)
+{
+    static auto* faces = new std::map<std::pair<std::string, int>, FT_Face>;
+    const auto key = std::make_pair(file, index);
+    if (auto it = faces->find(key); it != faces->end())
+        return it->second;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library(), file.c_str(), index, &face) != 0)
+        face = nullptr;
+    faces->emplace(key, face);
+    return face;
 }
 
 } // namespace
@@ -232,22 +254,23 @@ FaceChoice resolveFace(const LOGFONT& lf)
 FontInstance::FontInstance(const FaceChoice& f, double em, double xs, int esc, bool monoRender)
     : escapement(esc), emPx(em), xScale(xs), mono(monoRender), face(f)
 {
-    if (face.marlett || face.file.empty() ||
-        FT_New_Face(library(), face.file.c_str(), face.index, &face_) != 0) {
+    if (!face.marlett && !face.file.empty())
+        face_ = sharedFace(face.file, face.index);
+    if (face_ != nullptr && FT_New_Size(face_, &size_) != 0)
         face_ = nullptr;
+    if (face_ == nullptr) {
         ascent = static_cast<int>(std::lround(emPx));
         descent = 0;
         aveCharWidth = maxCharWidth = ascent;
         return;
     }
+    FT_Activate_Size(size_);
     FT_Set_Char_Size(face_, 0, static_cast<FT_F26Dot6>(std::lround(emPx * 64)), 72, 72);
     const double a = escapement * std::numbers::pi / 1800.0;
-    FT_Matrix m;
-    m.xx = static_cast<FT_Fixed>(std::lround(std::cos(a) * xScale * 65536));
-    m.xy = static_cast<FT_Fixed>(std::lround(-std::sin(a) * 65536));
-    m.yx = static_cast<FT_Fixed>(std::lround(std::sin(a) * xScale * 65536));
-    m.yy = static_cast<FT_Fixed>(std::lround(std::cos(a) * 65536));
-    FT_Set_Transform(face_, &m, nullptr);
+    turn_[0] = std::lround(std::cos(a) * xScale * 65536);
+    turn_[1] = std::lround(-std::sin(a) * 65536);
+    turn_[2] = std::lround(std::sin(a) * xScale * 65536);
+    turn_[3] = std::lround(std::cos(a) * 65536);
     const double scale = emPx / face_->units_per_EM;
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
     const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face_, FT_SFNT_HHEA));
@@ -270,8 +293,9 @@ FontInstance::FontInstance(const FaceChoice& f, double em, double xs, int esc, b
 
 FontInstance::~FontInstance()
 {
-    if (face_)
-        FT_Done_Face(face_);
+    if (size_)
+        FT_Done_Size(size_);
+    gGlyphBytes -= std::min(gGlyphBytes, glyphBytes_);
 }
 
 unsigned FontInstance::glyphIndex(char32_t c)
@@ -316,6 +340,10 @@ const Glyph& FontInstance::glyph(unsigned g)
             flags |= FT_LOAD_NO_HINTING;
         if (mono)
             flags |= FT_LOAD_TARGET_MONO;
+        // The face is shared: this instance's size and turn go on it before each load.
+        FT_Matrix turn{turn_[0], turn_[1], turn_[2], turn_[3]};
+        FT_Activate_Size(size_);
+        FT_Set_Transform(face_, &turn, nullptr);
         if (FT_Load_Glyph(face_, g, flags) == 0) {
             FT_GlyphSlot slot = face_->glyph;
             if (face.syntheticBold)
@@ -348,6 +376,7 @@ const Glyph& FontInstance::glyph(unsigned g)
         scratch_ = std::move(out);
         return *scratch_;
     }
+    glyphBytes_ += out->coverage.size() + sizeof(Glyph);
     gGlyphBytes += out->coverage.size() + sizeof(Glyph);
     if (g >= glyphs_.size())
         glyphs_.resize(g + 1);
@@ -355,9 +384,45 @@ const Glyph& FontInstance::glyph(unsigned g)
     return *glyphs_[g];
 }
 
+namespace {
+
+// Font instances by key, the most recently used at the front of the order.
+class InstanceCache {
+public:
+    FontInstance* find(const std::string& key)
+    {
+        const auto it = mInstances.find(key);
+        if (it == mInstances.end())
+            return nullptr;
+        mOrder.splice(mOrder.begin(), mOrder, it->second.used);
+        return it->second.instance.get();
+    }
+    FontInstance& add(const std::string& key, std::unique_ptr<FontInstance> instance)
+    {
+        while (!mOrder.empty() && (mInstances.size() >= kInstanceLimit || gGlyphBytes > kGlyphBytesLimit)) {
+            mInstances.erase(mOrder.back());
+            mOrder.pop_back();
+        }
+        mOrder.push_front(key);
+        FontInstance& ref = *instance;
+        mInstances[key] = Entry{std::move(instance), mOrder.begin()};
+        return ref;
+    }
+
+private:
+    struct Entry {
+        std::unique_ptr<FontInstance> instance;
+        std::list<std::string>::iterator used;
+    };
+    std::map<std::string, Entry> mInstances;
+    std::list<std::string> mOrder;
+};
+
+} // namespace
+
 FontInstance& fontFor(HDC dc)
 {
-    static std::map<std::string, std::unique_ptr<FontInstance>> instances;
+    static InstanceCache instances;
     auto* font = dc->st.font;
     LOGFONT lf = font ? font->lf : static_cast<HFONT__*>(lookup(stockObject(SYSTEM_FONT)))->lf;
     const Xform x = xformOf(dc);
@@ -375,12 +440,10 @@ FontInstance& fontFor(HDC dc)
         auto it = ratios.find(face.file);
         if (it == ratios.end()) {
             double ratio = 1.15;
-            FT_Face f = nullptr;
-            if (FT_New_Face(library(), face.file.c_str(), face.index, &f) == 0) {
+            if (FT_Face f = face.file.empty() ? nullptr : sharedFace(face.file, face.index)) {
                 const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
                 const double units = os2 ? os2->usWinAscent + os2->usWinDescent : f->ascender - f->descender;
                 ratio = units / f->units_per_EM;
-                FT_Done_Face(f);
             }
             it = ratios.emplace(face.file, ratio).first;
         }
@@ -398,22 +461,14 @@ FontInstance& fontFor(HDC dc)
         std::snprintf(key, sizeof key, "|w%ld|%lld", static_cast<long>(lf.lfWidth), static_cast<long long>(std::llround(sx * 1000)));
         k.append(key);
     }
-    auto it = instances.find(k);
-    if (it != instances.end())
-        return *it->second;
+    if (FontInstance* known = instances.find(k))
+        return *known;
     if (lf.lfWidth != 0 && !face.marlett) {
         FontInstance natural(face, em, 1.0, 0, mono);
         if (natural.aveCharWidth > 0)
             xScale = std::clamp(std::fabs(lf.lfWidth * sx) / natural.aveCharWidth, 0.05, 20.0);
     }
-    if (instances.size() > 64 || gGlyphBytes > kGlyphBytesLimit) {
-        instances.clear();
-        gGlyphBytes = 0;
-    }
-    auto inst = std::make_unique<FontInstance>(face, em, xScale, esc, mono);
-    FontInstance& ref = *inst;
-    instances.emplace(k, std::move(inst));
-    return ref;
+    return instances.add(k, std::make_unique<FontInstance>(face, em, xScale, esc, mono));
 }
 
 std::vector<Polys> marlettShape(char32_t c, double x, double y, double s)

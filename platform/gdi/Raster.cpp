@@ -207,76 +207,82 @@ void drawLine(const Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, u
             plot(t, static_cast<int>(x0), static_cast<int>(y0), color, rop2);
         return;
     }
-    // Steps whose major coordinate lies in the allowed box.
-    int64_t lo = 0;
-    int64_t hi = count;
-    if (xMajor)
-        clipSteps(x0, stepMajor, t.box.left, t.box.right, lo, hi);
-    else
-        clipSteps(y0, stepMajor, t.box.top, t.box.bottom, lo, hi);
-    if (lo >= hi)
-        return;
-    // Minor coordinate at step i: m0 + floor((2 i d + major) / (2 major)).
     const int64_t m0 = xMajor ? y0 : x0;
     const int64_t den = 2 * major;
-    // Small lines stay in 64-bit arithmetic; far-reaching ones need 128 bits.
-    const bool small = major < (int64_t(1) << 30) && minorDelta < (int64_t(1) << 30) && minorDelta > -(int64_t(1) << 30);
-    auto minorAt = [&](int64_t i) {
-        if (small) {
-            const int64_t num = 2 * i * minorDelta + major;
-            int64_t q = num / den;
-            if (num % den != 0 && num < 0)
-                --q;
-            return m0 + q;
-        }
-        const __int128 num = static_cast<__int128>(2) * i * minorDelta + major;
-        __int128 q = num / den;
-        if (num % den != 0 && num < 0)
-            --q;
-        return m0 + static_cast<int64_t>(q);
-    };
-    // The minor coordinate is monotonic in i: narrow [lo, hi) to the steps inside the box on that axis too.
-    const int64_t minLo = xMajor ? t.box.top : t.box.left;
-    const int64_t minHi = xMajor ? t.box.bottom : t.box.right;
-    auto firstStep = [&](auto pred) {
-        int64_t a = lo;
-        int64_t b = hi;
-        while (a < b) {
-            const int64_t mid = a + (b - a) / 2;
-            if (pred(minorAt(mid)))
-                b = mid;
-            else
-                a = mid + 1;
-        }
-        return a;
-    };
-    const int64_t mFirst = minorAt(lo);
-    const int64_t mLast = minorAt(hi - 1);
-    const bool inside = std::min(mFirst, mLast) >= minLo && std::max(mFirst, mLast) < minHi;
-    if (!inside) {
-        const int64_t a = minorDelta >= 0 ? firstStep([&](int64_t m) { return m >= minLo; })
-                                          : firstStep([&](int64_t m) { return m < minHi; });
-        const int64_t b = minorDelta >= 0 ? firstStep([&](int64_t m) { return m >= minHi; })
-                                          : firstStep([&](int64_t m) { return m < minLo; });
-        lo = a;
-        hi = b;
-    }
-    if (lo >= hi)
-        return;
+    int64_t lo = 0;
+    int64_t hi = count;
+    // Minor coordinate at step i: m0 + floor((2 i d + major) / (2 major)); at step 0 that is m0 with
+    // the remainder major.
     int64_t q = 0;
-    int64_t r = 0;
-    if (small) {
-        const int64_t num0 = 2 * lo * minorDelta + major;
-        q = num0 / den;
-        r = num0 % den;
-    } else {
-        const __int128 num0 = static_cast<__int128>(2) * lo * minorDelta + major;
-        q = static_cast<int64_t>(num0 / den);
-        r = static_cast<int64_t>(num0 % den);
-    }
-    if (r < 0) {
-        r += den;
-        --q;
+    int64_t r = major;
+    // Both ends inside the box hold every step between them: the short lines of a plan mostly are.
+    const bool whole = x0 >= t.box.left && x0 < t.box.right && x1 >= t.box.left && x1 < t.box.right &&
+                       y0 >= t.box.top && y0 < t.box.bottom && y1 >= t.box.top && y1 < t.box.bottom;
+    if (!whole) {
+        // Steps whose major coordinate lies in the allowed box.
+        if (xMajor)
+            clipSteps(x0, stepMajor, t.box.left, t.box.right, lo, hi);
+        else
+            clipSteps(y0, stepMajor, t.box.top, t.box.bottom, lo, hi);
+        if (lo >= hi)
+            return;
+        // Small lines stay in 64-bit arithmetic; far-reaching ones need 128 bits.
+        const bool small = major < (int64_t(1) << 30) && minorDelta < (int64_t(1) << 30) && minorDelta > -(int64_t(1) << 30);
+        auto minorAt = [&](int64_t i) {
+            if (small) {
+                const int64_t num = 2 * i * minorDelta + major;
+                int64_t k = num / den;
+                if (num % den != 0 && num < 0)
+                    --k;
+                return m0 + k;
+            }
+            const __int128 num = static_cast<__int128>(2) * i * minorDelta + major;
+            __int128 k = num / den;
+            if (num % den != 0 && num < 0)
+                --k;
+            return m0 + static_cast<int64_t>(k);
+        };
+        // The minor coordinate is monotonic in i: narrow [lo, hi) to the steps inside the box on that axis too.
+        const int64_t minLo = xMajor ? t.box.top : t.box.left;
+        const int64_t minHi = xMajor ? t.box.bottom : t.box.right;
+        auto firstStep = [&](auto pred) {
+            int64_t a = lo;
+            int64_t b = hi;
+            while (a < b) {
+                const int64_t mid = a + (b - a) / 2;
+                if (pred(minorAt(mid)))
+                    b = mid;
+                else
+                    a = mid + 1;
+            }
+            return a;
+        };
+        const int64_t mFirst = minorAt(lo);
+        const int64_t mLast = minorAt(hi - 1);
+        const bool inside = std::min(mFirst, mLast) >= minLo && std::max(mFirst, mLast) < minHi;
+        if (!inside) {
+            const int64_t a = minorDelta >= 0 ? firstStep([&](int64_t m) { return m >= minLo; })
+                                              : firstStep([&](int64_t m) { return m < minHi; });
+            const int64_t b = minorDelta >= 0 ? firstStep([&](int64_t m) { return m >= minHi; })
+                                              : firstStep([&](int64_t m) { return m < minLo; });
+            lo = a;
+            hi = b;
+        }
+        if (lo >= hi)
+            return;
+        if (small) {
+            const int64_t num0 = 2 * lo * minorDelta + major;
+            q = num0 / den;
+            r = num0 % den;
+        } else {
+            const __int128 num0 = static_cast<__int128>(2) * lo * minorDelta + major;
+            q = static_cast<int64_t>(num0 / den);
+            r = static_cast<int64_t>(num0 % den);
+        }
+        if (r < 0) {
+            r += den;
+            --q;
+        }
     }
     const int64_t inc = 2 * minorDelta;
     const RECT box = t.box;

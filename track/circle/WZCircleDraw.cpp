@@ -67,11 +67,25 @@ std::vector<WZVector3> WZCircle::SegmentPoints(const CDrawContext& view, bool pl
     std::vector<WZVector3> points;
     points.reserve(static_cast<size_t>(n) + 1);
     points.push_back(mStart);
+    // Each point turns the last by delta instead of taking a sine and cosine of its own; every
+    // kAnchorEvery points start again from the exact angle, so rounding cannot build up.
+    constexpr int kAnchorEvery = 16;
+    const double turnCos = std::cos(delta);
+    const double turnSin = std::sin(delta);
+    double c = 1.0;
+    double s = 0.0;
     for (int i = 1; i < n; ++i) {
-        const double angle = mStartAngle + i * delta;
-        WZVector3 p = ArcPoint(angle);
-        p.z = mStart.z + static_cast<double>(i) / n * dz;
-        points.push_back(p);
+        if (i % kAnchorEvery == 1) {
+            const double angle = mStartAngle + i * delta;
+            c = std::cos(angle);
+            s = std::sin(angle);
+        } else {
+            const double turned = c * turnCos - s * turnSin;
+            s = s * turnCos + c * turnSin;
+            c = turned;
+        }
+        points.emplace_back(mArcCenter.x + mArcRadius * c, mArcCenter.y + mArcRadius * s,
+                            mStart.z + static_cast<double>(i) / n * dz);
     }
     points.push_back(mEnd);
     return points;

@@ -335,8 +335,11 @@ bool PlainPlanLineOfLine(WZObject& object, const CDrawContext& view, qvx::PlainP
     const double length = line.Length3D();
     if (doc == nullptr || !(length >= 1e-12) || view.mViewMode == 5)
         return false;
-    CPen pen;
-    if (line.GetPen(view, nullptr, &pen) == nullptr || pen.GetLogPen(&out.pen) == 0)
+    // The record of the pen Draw2D would make, without making it: a GDI pen per line costs more
+    // than the line's pixels.
+    out.pen = line.PlanPenRecord(view);
+    out.pen.lopnStyle &= PS_STYLE_MASK;
+    if (out.pen.lopnStyle > PS_INSIDEFRAME)
         return false;
     view.TrackState().segmentTieSpacing =
         qvx::EvenTieSpacing(length, qvx::track::Dimension(doc, line.mLayer, IDocumentModel::kTieSpacing));

@@ -9,6 +9,7 @@
 #include <vector>
 
 typedef struct FT_FaceRec_* FT_Face;
+typedef struct FT_SizeRec_* FT_Size;
 
 namespace gdi {
 
@@ -34,7 +35,8 @@ struct Glyph {
     std::vector<BYTE> coverage; // width * height, 0..255
 };
 
-// One face at one device size, escapement and width: metrics and cached glyphs (device pixels).
+// One face at one device size, escapement and width: metrics and cached glyphs (device pixels). The
+// face itself is shared with the other sizes of its file; call with fontMutex held.
 class FontInstance {
 public:
     FontInstance(const FaceChoice& face, double emPx, double xScale, int escapement, bool mono);
@@ -62,13 +64,15 @@ public:
     // Advance of an unrotated glyph in whole pixels.
     int advance(unsigned glyph);
     const Glyph& glyph(unsigned glyph);
-    FT_Face ftFace() const { return face_; }
 
 private:
     static constexpr char32_t kCachedChars = 256;
     static constexpr unsigned kUnknownGlyph = ~0u;
 
     FT_Face face_ = nullptr;
+    FT_Size size_ = nullptr;
+    long turn_[4] = {0x10000, 0, 0, 0x10000}; // the glyph transform: xx, xy, yx, yy in 16.16
+    size_t glyphBytes_ = 0;
     std::vector<unsigned> charGlyphs_; // glyph of each character below kCachedChars, once looked up
     std::vector<int> advances_;
     std::vector<std::unique_ptr<Glyph>> glyphs_;

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -218,6 +219,44 @@ TEST(Text, TextOutHonoursAlignmentAndBackground)
     EXPECT_EQ(cell.bottom, 5 + ext.cy);
     SelectObject(s.dc, GetStockObject(SYSTEM_FONT));
     DeleteObject(f);
+}
+
+// Every size of a face shares one open face: a size's glyphs come out the same whatever other sizes
+// and turns loaded glyphs in between, and after its instance was dropped and made again.
+TEST(Text, SizesOfOneFaceDrawAsEachAlone)
+{
+    TestSurface s(160, 60);
+    SetBkMode(s.dc, TRANSPARENT);
+    const auto draw = [&](int height, int escapement, const char* text) {
+        HFONT f = CreateFont(height, 0, escapement, escapement, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, "Arial");
+        HGDIOBJ old = SelectObject(s.dc, f);
+        TextOut(s.dc, 5, 10, text, static_cast<int>(std::strlen(text)));
+        SelectObject(s.dc, old);
+        DeleteObject(f);
+    };
+    const auto picture = [&] {
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x)
+                pixels.push_back(s.At(x, y));
+        return pixels;
+    };
+    // A size whose glyphs load while other sizes and turns load theirs in between.
+    draw(-23, 0, "S");
+    draw(-37, 0, "Siding 12");
+    draw(-9, 450, "Siding 12");
+    s.Fill(kWhite);
+    draw(-23, 0, "Siding 12");
+    const std::vector<COLORREF> interleaved = picture();
+    ASSERT_NE(s.BoundsNot(kWhite).right, 0) << "the text shows";
+
+    // The same size made again after more sizes than the cache keeps, its glyphs loaded alone.
+    for (int i = 0; i < 1100; ++i)
+        draw(-(10 + i % 300), 10 * (i / 300), "Si");
+    s.Fill(kWhite);
+    draw(-23, 0, "Siding 12");
+    EXPECT_TRUE(picture() == interleaved) << "glyphs loaded at another size or turn";
 }
 
 TEST(Text, RotatedTextRunsAlongItsEscapement)
