@@ -215,6 +215,13 @@ void WZRollingStockData::SetCouplers(WZObject* front, double frontLength, WZObje
     mRearCouplerLength = rear != nullptr ? rearLength : 0.0;
 }
 
+void WZRollingStockData::RemapNumbers(const std::map<int, int>& numbers)
+{
+    for (int* pivot : {&mPivotNumber1, &mPivotNumber2})
+        if (const auto found = numbers.find(*pivot); *pivot != 0 && found != numbers.end())
+            *pivot = found->second;
+}
+
 void WZRollingStockData::LimitOldMaxSpeed(IDocumentModel* doc)
 {
     const auto* info = dynamic_cast<const CDocInfo*>(doc);

@@ -52,6 +52,7 @@ public:
     void SetPivot(int index, WZObject* object) override;
     void SetCouplers(WZObject* front, double frontLength, WZObject* rear, double rearLength) override;
     void LimitOldMaxSpeed(IDocumentModel* doc) override;
+    void RemapNumbers(const std::map<int, int>& numbers) override;
     WZGroup* CarBody() const override { return mCompanion; }
     // Pivot heights, speeds and the scaled vector by the factor.
     void ScaleRecord(double factor) override;

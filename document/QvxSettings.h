@@ -67,7 +67,8 @@ struct QvxSettingsValues {
     bool mSpiralCommandFlag = false;
 
     // ---------------------------------------------------------------- rows (numbers as in the file)
-    double mPlanScale[6] = {1, 1, 1, 1, 1, 1};         // 6
+    // 0: no view remembered (a plan written by no plan view); it opens on its extents.
+    double mPlanScale[6] = {0, 0, 0, 0, 0, 0};         // 6
     WZVector3 mViewCentre[6];                          // 6
     double mZoomHistoryScale = 1.0;                    // 7
     WZVector3 mWorkPositions[2];                       // 7

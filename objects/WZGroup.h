@@ -550,6 +550,9 @@ public:
     // A car's couplings cleared and its coupler lines re-aimed by its rolling-stock record; nothing
     // for other groups.
     void ResetCouplers();
+    // The members took new numbers: the rolling-stock records of the group and of its member groups
+    // name their pivots by the new ones.
+    void RemapReferences(const std::map<int, int>& numbers) override;
 
     // ---------------------------------------------------------------- animation (GroupAnimationOperations.cpp)
     // Phases and cars, through the operations the animation folder registers (nothing without it).

@@ -126,6 +126,17 @@ void WZGroup::FindCouplers(CObList* list)
     }
 }
 
+void WZGroup::RemapReferences(const std::map<int, int>& numbers)
+{
+    if (IGroupRecord* car = qvx::AsGroupRecord(mRollingStock))
+        car->RemapNumbers(numbers);
+    for (POSITION pos = mMembers.GetHeadPosition(); pos != nullptr;) {
+        auto* member = static_cast<WZObject*>(mMembers.GetNext(pos));
+        if (member->GetKind() == qvx::kKindGroup)
+            member->RemapReferences(numbers);
+    }
+}
+
 void WZGroup::ResetCouplers()
 {
     if ((mGroupFlags & 0x0004) == 0)

@@ -7,6 +7,8 @@
 #include "foundation/WZMatrix.h"
 #include "platform/core/Afx.h"
 
+#include <map>
+
 class ByteBuffer;
 class IDocumentModel;
 class WZGroup;
@@ -58,6 +60,8 @@ public:
     virtual void LimitOldMaxSpeed(IDocumentModel* doc) {}
     // The car's body (a copy of the car in its own frame), or null.
     virtual WZGroup* CarBody() const { return nullptr; }
+    // The group's members took new numbers (old to new): the record's references to them follow.
+    virtual void RemapNumbers(const std::map<int, int>& numbers) {}
 };
 
 namespace qvx {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <unordered_map>
 #include <vector>
@@ -92,6 +93,40 @@ struct Piece {
     int index;
 };
 
+// The two ends of a piece with no ends of its own to offer: its start and end points, linked by the
+// numbers the piece keeps and the file stores.
+class PlainEnds final : public qvx::ITrackEnds {
+public:
+    PlainEnds(WZObject& piece, const std::unordered_map<int, WZObject*>& byNumber) : mPiece(piece), mByNumber(byNumber)
+    {
+    }
+    WZVector3 GetEndPointAt(int index) const override
+    {
+        return index == 1 ? mPiece.GetEndPoint() : mPiece.GetStartPoint();
+    }
+    WZObject* GetLinkAt(int index) const override
+    {
+        const auto found = mByNumber.find(mPiece.GetLink(index == 1 ? 1 : 0));
+        return found != mByNumber.end() ? found->second : nullptr;
+    }
+    void SetLinkAt(int index, WZObject* object) override
+    {
+        mPiece.SetLink(index == 1 ? 1 : 0, object != nullptr ? object->GetNumber() : 0);
+    }
+    void SetConnectedFlag(bool) override {}
+
+private:
+    WZObject& mPiece;
+    const std::unordered_map<int, WZObject*>& mByNumber;
+};
+
+// The pieces' own ends, and the plain ends made for pieces without them.
+struct PieceList {
+    std::vector<Piece> pieces;
+    std::unordered_map<int, WZObject*> byNumber;
+    std::vector<std::unique_ptr<PlainEnds>> plain;
+};
+
 struct Linker {
     CDocInfo& doc;
     bool anyHeight;
@@ -150,15 +185,22 @@ struct Linker {
     }
 };
 
-std::vector<Piece> PiecesOf(const CObList& list)
+void PiecesOf(const CObList& list, PieceList& out)
 {
-    std::vector<Piece> pieces;
     for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
         auto* o = static_cast<WZObject*>(list.GetNext(pos));
-        if (qvx::ITrackEnds* ends = EndsOf(o))
-            pieces.push_back({o, ends, static_cast<int>(pieces.size())});
+        if (o->GetNumber() != 0)
+            out.byNumber.emplace(o->GetNumber(), o);
     }
-    return pieces;
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+        auto* o = static_cast<WZObject*>(list.GetNext(pos));
+        qvx::ITrackEnds* ends = EndsOf(o);
+        if (ends == nullptr) {
+            out.plain.push_back(std::make_unique<PlainEnds>(*o, out.byNumber));
+            ends = out.plain.back().get();
+        }
+        out.pieces.push_back({o, ends, static_cast<int>(out.pieces.size())});
+    }
 }
 
 void ResetLinks(std::vector<Piece>& pieces)
@@ -281,7 +323,9 @@ void TrackWork::ConnectTrackEnds(bool anyHeight)
     if (!mDoc.mLinksStale)
         return;
     mDoc.mLinksStale = false;
-    std::vector<Piece> pieces = PiecesOf(mDoc.mTrackObjects);
+    PieceList list;
+    PiecesOf(mDoc.mTrackObjects, list);
+    std::vector<Piece>& pieces = list.pieces;
     ResetLinks(pieces);
     const EndGrid grid(pieces);
     const Linker linker{mDoc, anyHeight};
@@ -310,7 +354,9 @@ void TrackWork::ConnectTrackEndsByPairs(bool anyHeight)
     if (!mDoc.mLinksStale)
         return;
     mDoc.mLinksStale = false;
-    std::vector<Piece> pieces = PiecesOf(mDoc.mTrackObjects);
+    PieceList list;
+    PiecesOf(mDoc.mTrackObjects, list);
+    std::vector<Piece>& pieces = list.pieces;
     ResetLinks(pieces);
     const Linker linker{mDoc, anyHeight};
     for (int pass = 0; pass < 2; ++pass) {

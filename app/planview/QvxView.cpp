@@ -9,6 +9,7 @@
 #include "app/planview/RulerSplitterWnd.h"
 #include "document/QvxDoc.h"
 #include "foundation/PlanProjection.h"
+#include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 #include "objects/tools/WZToolSet.h"
 #include "objects/tools/WZZoomTool.h"
@@ -516,6 +517,32 @@ CRulerSplitterWnd* CQvxView::RulerSplitter() const
     return m_hWnd != nullptr ? dynamic_cast<CRulerSplitterWnd*>(GetParent()) : nullptr;
 }
 
+namespace {
+
+// The world box of the plan's objects on visible layers; false when there is none.
+bool PlanExtents(const CDocInfo& info, WZVector3& low, WZVector3& high)
+{
+    constexpr double kFar = 1e12;
+    low = WZVector3(kFar, kFar, kFar);
+    high = WZVector3(-kFar, -kFar, -kFar);
+    for (POSITION pos = info.mCurrentList->GetHeadPosition(); pos != nullptr;) {
+        const auto* object = static_cast<const WZObject*>(info.mCurrentList->GetNext(pos));
+        const WZLayer* layer = object->GetLayer();
+        if (layer != nullptr && !layer->mVisible)
+            continue;
+        WZVector3 a, b;
+        object->GetMinCorner(a);
+        object->GetMaxCorner(b);
+        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y))
+            continue;
+        low = WZVector3(std::min(low.x, a.x), std::min(low.y, a.y), std::min(low.z, a.z));
+        high = WZVector3(std::max(high.x, b.x), std::max(high.y, b.y), std::max(high.z, b.z));
+    }
+    return low.x <= high.x && low.y <= high.y && high.x - low.x < kFar && high.y - low.y < kFar;
+}
+
+} // namespace
+
 void CQvxView::RestoreRememberedViews()
 {
     CQvxDoc* doc = Document();
@@ -523,16 +550,23 @@ void CQvxView::RestoreRememberedViews()
     if (zoom == nullptr)
         return;
     CDocInfo& info = doc->Info();
+    const auto remembered = [](double scale) { return scale >= kSmallestRememberedZoom && std::isfinite(scale); };
+    const bool topRemembered = remembered(info.mPlanScale[2]);
     for (double& scale : info.mPlanScale)
-        if (!(scale >= kSmallestRememberedZoom) || !std::isfinite(scale))
+        if (!remembered(scale))
             scale = 1.0;
     // The top view comes last and stays.
     for (int direction : {3, 4, 5, 0, 1, 2})
         zoom->RestoreHistoryEntry(direction, info.mPlanScale[direction], info.mViewCentre[direction]);
     info.mViewDirection = 2;
     SyncContext();
+    // A plan opens where it was saved; one saved with no view of its own shows all its objects.
     if (!info.mCurrentList->IsEmpty()) {
-        zoom->ShowEntry();
+        WZVector3 low, high;
+        if (topRemembered || !PlanExtents(info, low, high))
+            zoom->ShowEntry();
+        else
+            zoom->ZoomToBox(low, high);
         return;
     }
     zoom->ZoomToDrawingArea();

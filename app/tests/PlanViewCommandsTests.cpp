@@ -82,6 +82,25 @@ TEST_F(PlanViewJoined, FirstDisplayRestoresTheRememberedViewOfEveryDirection)
     EXPECT_DOUBLE_EQ(doc->mPlanScale[0], 1.0);
 }
 
+TEST_F(PlanViewJoined, APlanSavedWithNoViewOpensOnAllItsObjects)
+{
+    const WZVector3 corners[2] = {WZVector3(1, 1, 0), WZVector3(3, 2, 0)};
+    for (const WZVector3& p : corners)
+        doc->AddTestPoint(p);
+    // As a plan reads that no plan view ever saved: it holds no remembered top view.
+    for (double& scale : doc->mPlanScale)
+        scale = 0.0;
+    view->OnInitialUpdate();
+    view->Invalidate(TRUE);
+    view->UpdateWindow();
+    // The window shows both points, and not much more than the plan.
+    EXPECT_LE(doc->mVisibleMin.x, 1.0);
+    EXPECT_GE(doc->mVisibleMax.x, 3.0);
+    EXPECT_LE(doc->mVisibleMin.y, 1.0);
+    EXPECT_GE(doc->mVisibleMax.y, 2.0);
+    EXPECT_LT(std::min(doc->mVisibleMax.x - doc->mVisibleMin.x, doc->mVisibleMax.y - doc->mVisibleMin.y), 4.0);
+}
+
 TEST_F(PlanViewJoined, RememberedViewsFromABadFileStayFinite)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -1,6 +1,7 @@
 #!/bin/bash
 # A new user's first start: the shipped libraries are copied into the empty documents folder and the
-# library bar lists them (0, 00, G, H0, N, TT and Z track and the H0 structures). The user draws a straight, opens "H0 Track",
+# library bar lists them (0, 00, G, H0, N, TT and Z track, rolling stock of six gauges and the H0
+# structures). The user draws a straight, opens "H0 Track",
 # clicks its 10 degree turnout (it comes into the middle of the plan, selected, under the select tool),
 # makes it the Draw Turnout tool's turnout from its right-button menu and lays it on the straight's
 # free end: the turnout runs on from the straight, and the saved plan holds the two joined, each
@@ -46,13 +47,14 @@ inked_at_least() {  # inked_at_least <count> <x> <y> <width> <height>
 }
 
 start_new_plan
-for name in "H0 Track" "N Track" "Z Track" "00 Track" "TT Track" "0 Track" "G Track" "Structures H0"; do
+for name in "H0 Track" "N Track" "Z Track" "00 Track" "TT Track" "0 Track" "G Track" "Structures H0" \
+    "Rolling Stock H0" "Rolling Stock N" "Rolling Stock TT" "Rolling Stock Z" "Rolling Stock 0" "Rolling Stock G"; do
     [ -s "$library/$name.qvx" ] || fail "the first start did not install $name: $(ls "$library")"
 done
 [ -s "$work/docs/Quorvantis/Defaults.qvx" ] || fail "the first start did not install the template plan"
 [ -s "$work/docs/Quorvantis/Textures/Grass.bmp" ] || fail "the first start did not install the textures"
-wait_seconds 30 tree_rows_at_least 8 || fail "the library bar does not list the shipped libraries" "$work/pixels.log"
-[ "$(rows)" -eq 8 ] || fail "the library bar lists $(rows) rows, not the eight libraries"
+# Fourteen libraries fill the bar's twelve visible rows.
+wait_seconds 30 tree_rows_at_least 12 || fail "the library bar does not list the shipped libraries" "$work/pixels.log"
 grab_region "175x195+$((X + 800))+$((Y + 386))" "$work/bar.png"
 cascade_plan
 
@@ -78,8 +80,18 @@ wait_seconds 10 inked_at_least 60 $((sx + 10)) $((sy - 3)) 80 7 || fail "the str
 # "H0 Track" opens to its parts, scrolled to its own row: flexible track, three straights, three
 # curves, then the turnouts, the 10 degree one first. Its click puts it into the middle of the plan,
 # selected, under the select tool.
+# The tree differs from the closed list, then stands still.
+tree_opened() {
+    grab_region "175x195+$((X + 800))+$((Y + 386))" "$work/tree-now.png" || return 1
+    ! /usr/bin/compare -metric AE "$work/bar.png" "$work/tree-now.png" null: >/dev/null 2>&1 || return 1
+    cp "$work/tree-now.png" "$work/tree-before.png"
+    sleep 0.3
+    grab_region "175x195+$((X + 800))+$((Y + 386))" "$work/tree-now.png" &&
+        /usr/bin/compare -metric AE "$work/tree-before.png" "$work/tree-now.png" null: >/dev/null 2>&1
+}
 xdotool mousemove $((tx + 10)) $((ty + 8 + 3 * 16)) click 1
-wait_seconds 20 tree_rows_at_least 12 || fail "H0 Track did not open to its parts" "$work/pixels.log"
+wait_seconds 20 tree_opened || fail "H0 Track did not open to its parts" "$work/pixels.log"
+tree_rows_at_least 12 || fail "H0 Track did not open to its parts" "$work/pixels.log"
 grab_region "175x195+$((X + 800))+$((Y + 386))" "$work/opened.png"
 row_y=$((ty + 8 + 8 * 16))
 xdotool mousemove $((tx + 30)) $row_y click 1

@@ -162,6 +162,9 @@ TEST(ShippedSamples, TheOvalOpensQuietlyAndCloses)
         const WZVector3& next = track[(i + 1) % track.size()]->GetStartPoint();
         EXPECT_NEAR(end.x, next.x, 1e-9) << i;
         EXPECT_NEAR(end.y, next.y, 1e-9) << i;
+        EXPECT_EQ(track[i]->GetEndLink(), track[(i + 1) % track.size()]->GetNumber()) << "joined " << i;
+        EXPECT_EQ(track[(i + 1) % track.size()]->GetStartLink(), track[i]->GetNumber()) << "joined " << i;
     }
+    EXPECT_EQ(plan.mDocInfo.mPlanScale[2], 0.0) << "no view of its own: it opens on its extents";
     EXPECT_EQ(structures, 2) << "the platform and the station building";
 }

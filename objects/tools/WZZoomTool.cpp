@@ -316,6 +316,31 @@ void WZZoomTool::ZoomToDrawingArea()
     Refresh(view);
 }
 
+void WZZoomTool::ZoomToBox(const WZVector3& low, const WZVector3& high)
+{
+    IToolView* view = mTools.PlanView();
+    if (view == nullptr)
+        return;
+    // Logical units of a millimetre keep the fit of a small plan exact; the box takes 90 % of the window.
+    constexpr double kUnits = 1000.0;
+    constexpr double kFill = 0.9;
+    CDrawContext mapping;
+    mapping.mZoom = kUnits;
+    mapping.mViewDirection = Direction();
+    const POINT a = mapping.WorldToPlan(low);
+    const POINT b = mapping.WorldToPlan(high);
+    const CRect client = view->ClientRect();
+    const WZVector3 centre((static_cast<double>(a.x) + b.x) / 2.0 / kUnits,
+                           (static_cast<double>(a.y) + b.y) / 2.0 / kUnits, 0.0);
+    const double width = std::fabs(static_cast<double>(b.x) - a.x) / kUnits;
+    const double height = std::fabs(static_cast<double>(b.y) - a.y) / kUnits;
+    const double fitX = width > 0.0 ? client.Width() / width : HUGE_VAL;
+    const double fitY = height > 0.0 ? client.Height() / height : HUGE_VAL;
+    Push(Limit(kFill * std::min(fitX, fitY)), centre);
+    Show(view, centre, nullptr);
+    Refresh(view);
+}
+
 void WZZoomTool::SetFavorite()
 {
     double zoom = 1.0;

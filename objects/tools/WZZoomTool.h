@@ -36,6 +36,8 @@ public:
     void ZoomToAllObjects();
     // The whole drawing area in the view.
     void ZoomToDrawingArea();
+    // Fits the plan box of the world points low and high into the window, centred, with a margin.
+    void ZoomToBox(const WZVector3& low, const WZVector3& high);
     void ZoomPrevious();
     void ZoomNext();
     // Puts a point (plan metres) at the view's centre, or under the device point, at the present zoom.

@@ -3,11 +3,12 @@
 // model scale (full size over model size) and the definition file, relative to the manifest. Any
 // message of the reader fails the build, so a slip in the shipped sources never ships.
 // With --template it writes the template plan instead (TemplateBuild.h), with --oval the sample oval
-// (SampleBuild.h).
+// (SampleBuild.h), with --rolling-stock the rolling-stock libraries (RollingStockBuild.h).
 
 #include "document/QvxDoc.h"
 #include "objects/ProgramServices.h"
 #include "partlib/BdfReader.h"
+#include "partlib/tool/RollingStockBuild.h"
 #include "partlib/tool/SampleBuild.h"
 #include "partlib/tool/TemplateBuild.h"
 #include "scenery/SceneryKinds.h"
@@ -72,13 +73,18 @@ bool BuildLibrary(const ManifestLine& line, const std::filesystem::path& folder,
 int main(int argc, char** argv)
 {
     const bool oval = argc == 4 && std::string(argv[1]) == "--oval";
-    if (argc != 3 && !oval) {
-        std::fprintf(stderr, "usage: %s <manifest> <output folder> | --template <file> | --oval <file> <structures>\n",
+    const bool rollingStock = argc == 4 && std::string(argv[1]) == "--rolling-stock";
+    if (argc != 3 && !oval && !rollingStock) {
+        std::fprintf(stderr,
+                     "usage: %s <manifest> <output folder> | --template <file> | --oval <file> <structures> | "
+                     "--rolling-stock <table> <output folder>\n",
                      argv[0]);
         return 2;
     }
     qvx::RegisterTrackKinds();
     qvx::RegisterSceneryKinds();
+    if (rollingStock)
+        return qvx::content::BuildRollingStock(argv[2], argv[3]) ? 0 : 1;
     if (oval)
         return qvx::content::BuildOvalSample(argv[2], argv[3]) ? 0 : 1;
     if (std::string(argv[1]) == "--template")

@@ -2,12 +2,14 @@
 
 #include "document/QvxDoc.h"
 #include "objects/ProgramServices.h"
+#include "track/TrackWork.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <numbers>
 
 namespace qvx::content {
@@ -24,6 +26,7 @@ void AddTrack(CDocInfo& doc, WZObject* piece)
 {
     piece->SetTrack(TRUE, FALSE);
     piece->RefreshPlanBounds();
+    piece->ComputeBoundingSphere(nullptr);
     doc.AssignObjectNumber(piece, TRUE, nullptr);
     doc.AddObject(piece, TRUE, TRUE);
 }
@@ -91,6 +94,7 @@ bool BuildOvalSample(const std::string& path, const std::string& structuresLibra
     if (!plan.OnNewDocument())
         return false;
     CDocInfo& doc = plan.mDocInfo;
+    doc.SetTrackWork(std::make_unique<qvx::track::TrackWork>(doc));
     doc.mModelScale = structures.mDocInfo.mModelScale;
     doc.ApplyScale();
     const double top = kBottom + 2.0 * kRadius;
@@ -103,11 +107,8 @@ bool BuildOvalSample(const std::string& path, const std::string& structuresLibra
     if (!AddStructure(doc, structures, "Platform 1000 mm", kLeft, top + 0.03) ||
         !AddStructure(doc, structures, "Station building", kLeft + 0.4, top + 0.1))
         return false;
-    // It opens showing the whole plan.
+    // Saved with no view of its own, it opens showing the whole plan in any window.
     doc.mDrawingSize = WZVector3(2.6, 1.6, 1.0);
-    doc.mZoom = 280.0;
-    doc.UpdateZoomStep();
-    doc.mVisibleCentre = WZVector3(1.3, 0.8, 0.0);
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
     std::filesystem::remove(path, error);

@@ -7,6 +7,7 @@
 #include "objects/WZGroup.h"
 #include "objects/tests/RecordingProgramServices.h"
 #include "track/TrackWork.h"
+#include "track/line/WZLine.h"
 #include "track/tests/PlanChecks.h"
 
 #include <limits>
@@ -53,6 +54,35 @@ TEST_F(TrackWorkTest, TrackEndsLinkWhereTheyMeetOpposed)
     WorkOf(*doc).ConnectTrackEnds(true);
     EXPECT_EQ(b->links[1], across);
     EXPECT_EQ(a->links[0], high) << "any height";
+}
+
+// Pieces that offer no ends of their own (straights, arcs, turnouts) link by the numbers they keep
+// and save: a piece set down end to end with another names it as its neighbour.
+TEST_F(TrackWorkTest, PlainPiecesLinkByTheirNumbers)
+{
+    auto doc = NewDoc();
+    const auto straight = [&](const WZVector3& from, const WZVector3& to) {
+        auto* line = new WZLine(doc.get());
+        line->SetStartPoint(from);
+        line->SetEndPoint(to);
+        line->SetTrack(TRUE, FALSE);
+        line->SetLayer(doc->GetCurrentLayer(), FALSE);
+        line->RefreshPlanBounds();
+        line->ComputeBoundingSphere(nullptr);
+        doc->AssignObjectNumber(line, FALSE, nullptr);
+        doc->AddObject(line, FALSE, FALSE);
+        return line;
+    };
+    WZLine* a = straight(WZVector3(0, 0, 0), WZVector3(1, 0, 0));
+    WZLine* b = straight(WZVector3(1, 0, 0), WZVector3(2, 0, 0));
+    WZLine* across = straight(WZVector3(2, 0, 0), WZVector3(2, 1, 0));
+    a->SetStartLink(9999);
+    WorkOf(*doc).ConnectTrackEnds(false);
+    EXPECT_EQ(a->GetEndLink(), b->GetNumber());
+    EXPECT_EQ(b->GetStartLink(), a->GetNumber());
+    EXPECT_EQ(b->GetEndLink(), 0) << "a right angle does not link";
+    EXPECT_EQ(across->GetStartLink(), 0);
+    EXPECT_EQ(a->GetStartLink(), 0) << "a link to no piece of the plan goes";
 }
 
 TEST_F(TrackWorkTest, PiecesAtUndefinedOrFarPointsLinkNothing)
