@@ -8,6 +8,7 @@
 #include "document/QvxDoc.h"
 #include "objects/ProgramServices.h"
 #include "partlib/BdfReader.h"
+#include "partlib/tool/FontBuild.h"
 #include "partlib/tool/SampleBuild.h"
 #include "partlib/tool/TemplateBuild.h"
 #include "scenery/SceneryKinds.h"
@@ -73,10 +74,14 @@ int main(int argc, char** argv)
 {
     const bool oval = argc == 4 && std::string(argv[1]) == "--oval";
     if (argc != 3 && !oval) {
-        std::fprintf(stderr, "usage: %s <manifest> <output folder> | --template <file> | --oval <file> <structures>\n",
+        std::fprintf(stderr,
+                     "usage: %s <manifest> <output folder> | --template <file> | --oval <file> <structures> | "
+                     "--fonts <folder>\n",
                      argv[0]);
         return 2;
     }
+    if (std::string(argv[1]) == "--fonts")
+        return qvx::content::BuildOverlayFonts(argv[2]) ? 0 : 1;
     qvx::RegisterTrackKinds();
     qvx::RegisterSceneryKinds();
     if (oval)
