@@ -1,7 +1,7 @@
 #!/bin/bash
 # The profiler's overlay over the 3D view: Help > Profiler > Enable Profiling and Show Profile
 # Tracker, then the 3D View button. The overlay's header (frame time, "FPS" and its rates) and the
-# mode title "Self" are read back from the screen; Show Profile Tracker again takes the overlay away
+# row of the 3D drawing's profile point are read back from the screen; Show Profile Tracker again takes the overlay away
 # and the stored preference follows each switch.
 # Arguments: qvx.
 set -u
@@ -13,16 +13,17 @@ journey_begin
 
 start_new_plan
 cascade_plan
+wait_seconds 20 plan_settled || fail "no plan window"
 
 # The top left of the view, where the overlay draws, magnified for the reader.
 read_overlay() {
-    grab_region "360x120+$((cx + 4))+$((cy + 22))" "$work/overlay.png" || return 1
+    grab_region "420x150+$((cx - 50))+$((cy + 12))" "$work/overlay.png" || return 1
     /usr/bin/convert "$work/overlay.png" -colorspace gray -negate -resize 300% "$work/overlay-big.png" 2>/dev/null
     tesseract "$work/overlay-big.png" - 2>/dev/null | tr -s ' \n' ' ' >"$work/overlay.txt"
     echo "read: $(cat "$work/overlay.txt")" >>"$work/ocr.log"
 }
-overlay_shown() { read_overlay && grep -q "FPS" "$work/overlay.txt" && grep -q "Self" "$work/overlay.txt"; }
-overlay_gone() { read_overlay && ! grep -q "FPS\|Self" "$work/overlay.txt"; }
+overlay_shown() { read_overlay && grep -q "FPS" "$work/overlay.txt" && grep -q "Draw3D" "$work/overlay.txt"; }
+overlay_gone() { read_overlay && ! grep -q "FPS\|Draw3D" "$work/overlay.txt"; }
 stored_flag_is() {  # stored_flag_is <name> <value>
     grep -q "\"$1\" REG_DWORD dword $2" "$QVX_REGISTRY" 2>/dev/null
 }
