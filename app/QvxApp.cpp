@@ -182,6 +182,7 @@ void CQvxApp::InstallShippedContent()
         {data + "Standard Library/", WithSlash(mPreferences->mObjectLibraryPath).GetString()},
         {data + "Textures/", WithSlash(mPreferences->mTextureLibraryPath).GetString()},
         {data + "Support Files/", WithSlash(mPreferences->mPaintColorPath).GetString()},
+        {data + "Fonts/", WithSlash(mPreferences->mFontPath).GetString()},
         {data + "Samples/", documents + "Samples/"},
         {data + "Template/", documents},
     };

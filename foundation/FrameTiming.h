@@ -28,6 +28,8 @@ public:
     double GetFrameTime() const { return mFrameTime; }
     double GetSmoothedPeriod() const { return mSmoothedPeriod; }
     double GetDrift() const { return mDrift; }
+    // Milliseconds since the last restart.
+    double GetElapsed() const { return mElapsed; }
     double GetScaledFrameTime() const { return mScaledFrameTime; }
     double GetScaledPeriod() const { return mScaledPeriod; }
     double GetTargetPeriod() const { return mTargetPeriod; }

@@ -6,6 +6,7 @@
 #include "document/QvxDoc.h"
 #include "foundation/Locks.h"
 #include "foundation/LogFile.h"
+#include "foundation/Profiler.h"
 #include "foundation/TimedMsg.h"
 #include "objects/GroupRefresh.h"
 #include "objects/ProgramServices.h"
@@ -14,6 +15,7 @@
 #include "platform/mfc/DC.h"
 #include "preferences/CWZPreferences.h"
 #include "render3d/GLReport.h"
+#include "render3d/GLTextOverlay.h"
 #include "render3d/OutlineFontCache.h"
 
 #include <GL/gl.h>
@@ -102,6 +104,10 @@ bool COpenGLView::CreateContext()
     GLint stackDepth = 0;
     glGetIntegerv(GL_MAX_MODELVIEW_STACK_DEPTH, &stackDepth);
     qvx::SetMatrixStackDepth(stackDepth);
+    qvx::view3d::GLTextOverlay::LoadDefaultFonts(mContext.Width(), mContext.Height());
+    // The system's points get their sample rings for the profiler's reports and overlay.
+    TheSystemProfilePoints();
+    MainProfiler().BeginRun(GetDocument() != nullptr ? GetDocument()->GetPathName().GetString() : "");
     std::string error;
     if (!qvx::view3d::WriteRequestedGLReport(ReportFolder(), error) && !error.empty())
         LogPrintf("3D view: the GL report was not written: %s\n", error.c_str());
@@ -139,6 +145,7 @@ void COpenGLView::OnSize(UINT nType, int cx, int cy)
         return;
     mContext.MakeCurrent();
     mContext.Resize(cx, cy);
+    qvx::view3d::GLTextOverlay::SetSize(cx, cy);
     ResizeViewport();
     if (auto* doc = dynamic_cast<CQvxDoc*>(GetDocument())) {
         CString text;
@@ -299,6 +306,7 @@ void COpenGLView::FreeGLNames()
     mDoc->FreeDisplayLists();
     FreeTextures();
     qvx::view3d::FreeOutlineFonts();
+    qvx::view3d::GLTextOverlay::FreeFonts();
     closing = wasClosing;
     mStaticScene.clear();
     mLights.clear();

@@ -300,6 +300,8 @@ protected:
     virtual std::vector<CWnd*> ThrottleWindows() const { return {}; }
     // The frame is done and its step asked for: what waits for the finished frame (throttle reports).
     virtual void AfterFrame() {}
+    // The profile tracker's display mode (0 self, 1 hierarchical, 2 and 3 their deviations).
+    virtual int ProfilerMode() const { return 0; }
     // Engineer mode: the camera moves step metres on along the track towards its target and looks
     // along it; false when it could not (no camera object, no track under it).
     virtual bool PlaceEngineerOnTrack(double step) { return false; }
@@ -399,6 +401,10 @@ private:
     // The latest frame, drawn first when one is pending.
     bool CurrentFrame();
     void FreeGLNames();
+    // The profile tracker or the mini tracker over the finished scene, while profiling is on.
+    static bool ProfilerOverlayWanted();
+    void DrawProfilerOverlay();
+    bool mProfilerOverlayDrawn = false;
     bool EnsureCaptureBitmap(CDC* dc);
     void FreeCaptureBitmap();
 

@@ -7,6 +7,7 @@
 #include "document/SmoothShadingPass.h"
 #include "foundation/HiResClock.h"
 #include "foundation/Locks.h"
+#include "foundation/Profiler.h"
 #include "foundation/Progress.h"
 #include "foundation/TimedMsg.h"
 #include "objects/DocumentAnimation.h"
@@ -18,8 +19,13 @@
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 #include "objects/WZTextureRef.h"
+#include "platform/gl/OffscreenGLContext.h"
+#include "platform/user/WinUser.h"
+#include "preferences/CWZPreferences.h"
 #include "render3d/GLLight.h"
+#include "render3d/GLTextOverlay.h"
 #include "render3d/PlanCamera.h"
+#include "render3d/ProfilerDisplay.h"
 #include "render3d/SectionSlab.h"
 #include "render3d/TranslucentOrder.h"
 #include "render3d/WZTexture.h"
@@ -121,6 +127,12 @@ void ShowWholePlanIfBlind(CDocInfo& info)
     info.mCameraEye = look.eye;
     info.mCameraTarget = look.target;
     info.mFarClip = look.farClip;
+}
+
+bool ProfilingOn()
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    return prefs != nullptr && prefs->mEnableProfiling != 0;
 }
 
 void ColourOf(COLORREF colour, float out[4])
@@ -332,6 +344,10 @@ bool COpenGLView::RenderFrame()
     if (mDoc->mFieldOfViewEasing.Step(easingStepMs))
         mRedraw = true;
     const auto frameStart = std::chrono::steady_clock::now();
+    const bool profiling = ProfilingOn();
+    CProfilePoint& drawPoint = TheSystemProfilePoints().draw3D;
+    if (profiling)
+        drawPoint.Enter();
     // A step that does not finish in time may still be writing the camera: keep the last one then.
     const bool stepDone = !(mMultiThreaded && mDoc->mCalcThread != nullptr) || mDoc->mStepDone.Wait(kFrameStepWaitMs);
     {
@@ -367,6 +383,11 @@ bool COpenGLView::RenderFrame()
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         }
     }
+    if (profiling)
+        drawPoint.Leave();
+    mProfilerOverlayDrawn = ProfilerOverlayWanted();
+    if (mProfilerOverlayDrawn)
+        DrawProfilerOverlay();
     glFinish();
     const auto rendered = std::chrono::steady_clock::now();
     if (!mContext.ReadPixelsBottomUp(mCapture))
@@ -384,6 +405,44 @@ bool COpenGLView::RenderFrame()
     HideIdleCursor();
     AfterFrame();
     return true;
+}
+
+bool COpenGLView::ProfilerOverlayWanted()
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    return ProfilingOn() && (prefs->mShowProfileTracker != 0 || prefs->mShowMiniTracker != 0);
+}
+
+void COpenGLView::DrawProfilerOverlay()
+{
+    using qvx::view3d::GLTextOverlay;
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    const int width = mContext.Width();
+    const int height = mContext.Height();
+    // The overlay's fonts are textures of the context that loaded them.
+    if (GLTextOverlay::State().context != COffscreenGLContext::CurrentSerial()) {
+        GLTextOverlay::FreeFonts();
+        GLTextOverlay::LoadDefaultFonts(width, height);
+    }
+    qvx::view3d::CProfilerDisplay* display = GLTextOverlay::Profiler();
+    if (display == nullptr)
+        return;
+    GLTextOverlay::State().width = width;
+    GLTextOverlay::State().height = height;
+    glViewport(0, 0, width, height);
+    const bool learning = prefs->mAcquireProfileData != 0;
+    if (prefs->mShowProfileTracker == 0) {
+        display->SetMode(ProfilerMode(), learning, mDoc->mFrameTiming);
+        return;
+    }
+    qvx::view3d::OverlayView view{width, height};
+    POINT cursor{};
+    if (::GetCursorPos(&cursor) && ::ScreenToClient(m_hWnd, &cursor)) {
+        view.mouseX = cursor.x;
+        view.mouseY = height - 1 - cursor.y;
+    }
+    view.leftDown = ::GetKeyState(VK_LBUTTON) < 0;
+    display->Draw(ProfilerMode(), &view, learning, mDoc->mFrameTiming);
 }
 
 void COpenGLView::StartVideoClock(double framesPerSecond, int oversample)

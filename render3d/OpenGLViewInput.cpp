@@ -99,8 +99,9 @@ bool COpenGLView::WantsFrame() const
     if (!mReady)
         return false;
     const bool cameraRestored = mDoc != nullptr && mDoc->m3DViewNeedsUpdate;
+    // A profiler overlay is live: it draws every frame, and once more to go.
     return mRedraw || mMotion || mNavigating || HasPendingInput() || cameraRestored || mStereoOverlayDrawn ||
-           !mDoc->mFieldOfViewEasing.Settled();
+           ProfilerOverlayWanted() || mProfilerOverlayDrawn || !mDoc->mFieldOfViewEasing.Settled();
 }
 
 void COpenGLView::ApplyPendingInput()

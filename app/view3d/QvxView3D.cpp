@@ -526,6 +526,12 @@ void CQvxView3D::FrameCaptured()
     ShowRecordedTime(mRecorder->Seconds());
 }
 
+int CQvxView3D::ProfilerMode() const
+{
+    const CMainFrame* frame = QvxMainFrame();
+    return frame != nullptr ? frame->mTrackerDisplayMode : 0;
+}
+
 void CQvxView3D::ShowFrameRate(const std::string& text)
 {
     CMainFrame* frame = QvxMainFrame();

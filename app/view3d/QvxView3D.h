@@ -62,6 +62,7 @@ protected:
     void CloseAnimationWindows() override;
     void FrameCaptured() override;
     void AfterFrame() override;
+    int ProfilerMode() const override;
     std::vector<CWnd*> ThrottleWindows() const override;
     // The frame rate goes where the plan shows the pointer's position, unused in 3D.
     void ShowFrameRate(const std::string& text) override;

@@ -9,6 +9,7 @@
 #include "objects/ProgramServices.h"
 #include "partlib/BdfReader.h"
 #include "partlib/tool/RollingStockBuild.h"
+#include "partlib/tool/FontBuild.h"
 #include "partlib/tool/SampleBuild.h"
 #include "partlib/tool/TemplateBuild.h"
 #include "scenery/SceneryKinds.h"
@@ -77,10 +78,12 @@ int main(int argc, char** argv)
     if (argc != 3 && !oval && !rollingStock) {
         std::fprintf(stderr,
                      "usage: %s <manifest> <output folder> | --template <file> | --oval <file> <structures> | "
-                     "--rolling-stock <table> <output folder>\n",
+                     "--rolling-stock <table> <output folder> | --fonts <folder>\n",
                      argv[0]);
         return 2;
     }
+    if (std::string(argv[1]) == "--fonts")
+        return qvx::content::BuildOverlayFonts(argv[2]) ? 0 : 1;
     qvx::RegisterTrackKinds();
     qvx::RegisterSceneryKinds();
     if (rollingStock)
