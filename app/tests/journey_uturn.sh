@@ -11,18 +11,6 @@ list_objects="$2"
 journey_begin
 plan="$work/uturn.qvx"
 
-# The number of dark pixels (track; not the light grey grid) in a box of the last plan screenshot.
-inked() {  # inked <x> <y> <width> <height>
-    /usr/bin/convert "$work/plan.png" -crop "${3}x${4}+${1}+${2}" +repage -colorspace gray -threshold 50% \
-        -negate -format "%[fx:round(mean*w*h)]" info:
-}
-inked_at_least() {  # inked_at_least <count> <x> <y> <width> <height>
-    import -window root "$work/plan.png" 2>/dev/null || return 1
-    local n
-    n=$(inked "$2" "$3" "$4" "$5")
-    echo "inked $2,$3 ${4}x$5: $n" >>"$work/pixels.log"
-    [ "${n:-0}" -ge "$1" ]
-}
 
 start_new_plan
 cascade_plan

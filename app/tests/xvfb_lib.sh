@@ -488,3 +488,17 @@ dialog_corner() {
     set -- $box
     echo "$((X + $1)) $((Y + $2)) $3"
 }
+
+# The number of dark pixels (track; not the light grey grid) in a box of the last plan screenshot.
+inked() {  # inked <x> <y> <width> <height>
+    /usr/bin/convert "$work/plan.png" -crop "${3}x${4}+${1}+${2}" +repage -colorspace gray -threshold 50% \
+        -negate -format "%[fx:round(mean*w*h)]" info:
+}
+# Whether a box of a new plan screenshot holds at least <count> dark pixels (logged to pixels.log).
+inked_at_least() {  # inked_at_least <count> <x> <y> <width> <height>
+    import -window root "$work/plan.png" 2>/dev/null || return 1
+    local n
+    n=$(inked "$2" "$3" "$4" "$5")
+    echo "inked $2,$3 ${4}x$5: $n" >>"$work/pixels.log"
+    [ "${n:-0}" -ge "$1" ]
+}
