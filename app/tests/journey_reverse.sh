@@ -13,7 +13,6 @@ list_objects="$2"
 journey_begin
 plan="$work/reverse.qvx"
 
-
 start_new_plan
 cascade_plan
 pick_freehand_lines

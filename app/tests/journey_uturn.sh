@@ -11,7 +11,6 @@ list_objects="$2"
 journey_begin
 plan="$work/uturn.qvx"
 
-
 start_new_plan
 cascade_plan
 pick_freehand_lines
