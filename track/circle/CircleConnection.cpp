@@ -120,6 +120,16 @@ WZObject*& Scratch(int i)
     return TheCircleCreation().scratch[i];
 }
 
+// Slot i holds a flat copy of the straight, made the first time and refreshed after.
+void FlatCopyInScratch(int i, WZLine& straight)
+{
+    if (Scratch(i) == nullptr)
+        Scratch(i) = straight.CreateSame();
+    else
+        Scratch(i)->CopyFrom(&straight);
+    Scratch(i)->Flatten();
+}
+
 WZSpiral* SpiralAt(int i)
 {
     return dynamic_cast<WZSpiral*>(Scratch(i));
@@ -390,11 +400,7 @@ void EasementDrag(WZCircle& arc, CDC* dc, const CDrawContext& view, WZLine& firs
     const ConnectionSettings settings = ConnectionSettingsOf(doc);
     for (int i = 0; i < 2; ++i) {
         WZLine& straight = i == 0 ? first : second;
-        if (Scratch(i) == nullptr)
-            Scratch(i) = straight.CreateSame();
-        else
-            Scratch(i)->CopyFrom(&straight);
-        Scratch(i)->Flatten();
+        FlatCopyInScratch(i, straight);
         MakeSpiral(arc, 2 + i, &straight);
         if (dc != nullptr && Scratch(2 + i)->IsFeedbackDrawn())
             Scratch(2 + i)->DrawFeedback(view, colour, dc);
@@ -559,11 +565,7 @@ void ReverseDrag(WZCircle& arc, CDC* dc, const CDrawContext& view, WZLine& first
     }
     for (int i = 0; i < 2; ++i) {
         WZLine& straight = i == 0 ? first : second;
-        if (Scratch(i) == nullptr)
-            Scratch(i) = straight.CreateSame();
-        else
-            Scratch(i)->CopyFrom(&straight);
-        Scratch(i)->Flatten();
+        FlatCopyInScratch(i, straight);
         MakeSpiral(arc, 2 + i, &straight);
         if (s.innerSpiral[i] == nullptr)
             s.innerSpiral[i].reset(NewSpiral(arc, &straight));
