@@ -8,6 +8,7 @@
 #include "app/QvxApp.h"
 #include "document/CDocInfo.h"
 #include "objects/WZLayer.h"
+#include "platform/mfc/View.h"
 #include "platform/user/Controls.h"
 
 namespace {
