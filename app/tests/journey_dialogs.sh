@@ -101,21 +101,12 @@ awk -v mm="$length" 'BEGIN { d = mm - 100; exit !(d <= 0.1 && d >= -0.1) }' ||
     fail "at the common scale 1:2 the 200 mm straight printed $length mm long"
 echo "printed length at half size $length mm"
 
-# Edit > Select All, then Edit > Transform > Array...: 20 copies 100 m apart. The plan shows its whole
-# drawing area, where the straight is a dot below the rulers' corner; the copies make a row of dots.
+# Edit > Select All, then Edit > Transform > Array...: 20 copies 100 m apart. View > Zoom > Show all
+# objects then shows them as a row of dots across the plan.
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+plan_box="560x300+$((X + 80))+$((Y + 120))"
+grab_region "$plan_box" "$work/before-array.png" || fail "no picture of the plan"
 menu_keys alt+e a || fail "the Edit menu did not open"
-sleep 1
-import -window root "$work/before-array.png" 2>/dev/null
-# The frame's active caption places the plan's first row of dots.
-caption=$(/usr/bin/convert "$work/before-array.png" -crop "${WIDTH}x100+${X}+${Y}" +repage -fill black \
-    +opaque "#0A246A" -fill white -opaque "#0A246A" -trim -format "%X %Y" info: 2>/dev/null)
-set -- $caption
-row="600x20+$((X + ${1#+} + 58))+$((Y + ${2#+} + 106))"
-dots() {  # the dark pixels of the row in the given shot
-    /usr/bin/convert "$1" -crop "$row" +repage -threshold 50% -negate -format "%[fx:round(mean*w*h)]" info:
-}
-before=$(dots "$work/before-array.png")
 menu_keys alt+e f a || fail "the Edit menu did not open"
 wait_seconds 20 dialog_up || fail "Edit > Transform > Array... showed no dialog"
 xdotool type --delay 20 "20"
@@ -130,11 +121,17 @@ wait_seconds 10 matches_kept "${aw}x150+${ax}+${ay}" array-preview ||
     fail "the array dialog differs from $(kept_picture array-preview): $differing"
 xdotool key Return
 wait_seconds 20 caption_active || fail "the array dialog did not close"
-sleep 1
-import -window root "$work/after-array.png" 2>/dev/null
-after=$(dots "$work/after-array.png")
-[ "$after" -ge $((before + 20)) ] 2>/dev/null || fail "the array's copies did not show: $before dark pixels, then $after"
-echo "plan row: $before dark pixels before the array, $after after"
+menu_keys alt+v z a || fail "the View menu did not open"
+wait_seconds 20 region_differs "$plan_box" "$work/before-array.png" 500 ||
+    fail "the array's copies did not show: Show all objects left the plan as it was"
+dark_in() {  # dark_in <x offset>: dark pixels in a third of the plan box
+    /usr/bin/convert "$work/region-now.png" -crop "180x300+$1+0" +repage -threshold 50% -negate \
+        -format "%[fx:round(mean*w*h)]" info:
+}
+left=$(dark_in 0) right=$(dark_in 380)
+[ "${left:-0}" -gt 0 ] && [ "${right:-0}" -gt 0 ] ||
+    fail "the copies do not reach across the plan: $left dark pixels at the left, $right at the right"
+echo "plan after the array: $left dark pixels at the left, $right at the right"
 shot array-made
 
 # Edit > Draw from coordinates > Line...: start (0.5 m, 0.25 m, 0), end (0.75 m, 0.25 m, 0), Add, Done.
