@@ -1,6 +1,7 @@
 #include "render3d/PickRecords.h"
 #include "render3d/ViewStatus.h"
 
+#include "foundation/WZVector3.h"
 #include "objects/tools/DrawingHooks.h"
 
 #include <gtest/gtest.h>

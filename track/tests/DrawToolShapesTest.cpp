@@ -8,6 +8,7 @@
 #include "objects/tests/ToolFakes.h"
 #include "objects/WZHandle.h"
 #include "objects/tools/WZDrawTool.h"
+#include "objects/tools/WZPrototypeObject.h"
 #include "objects/tools/WZSelectTool.h"
 #include "platform/user/WinMessages.h"
 #include "track/circle/WZCircle.h"
