@@ -145,9 +145,9 @@ changed_pixels() {  # changed_pixels <picture of the screen>; the box now is kep
     /usr/bin/compare -metric AE -fuzz 8% "$work/a.png" "$work/now.png" null: 2>&1 | awk '{ print int($1) }'
 }
 picture_changed() { local n; n=$(changed_pixels "$1"); [ "${n:-0}" -ge 40 ]; }
-picture_still() {  # the same twice running, a second apart
+picture_still() {  # the same twice running, half a second apart
     import -window root "$work/still.png" 2>/dev/null || return 1
-    sleep 1
+    sleep 0.5
     local n
     n=$(changed_pixels "$work/still.png")
     [ "${n:-1}" -le 20 ]
