@@ -25,19 +25,6 @@ plate_middle() {  # plate_middle <RRGGBB>
             END { if (n >= 10) printf "%d %d %d\n", x0 + sx / n, y0 + sy / n, n }'
 }
 plate_seen() { [ -n "$(plate_middle "$1")" ]; }
-# The top dialog's caption (the first row of more than 250 pixels of the active caption's blue).
-top_dialog() {
-    grab_region "${WIDTH}x${HEIGHT}+$X+$Y" "$work/dialogs.png" || return 1
-    local row left
-    row=$(/usr/bin/convert "$work/dialogs.png" -fill black +opaque "#0A246A" -fill white -opaque "#0A246A" \
-        -colorspace gray -scale "1x!" txt:- 2>/dev/null |
-        awk -F'[,:( ]+' -v w="$WIDTH" 'NR > 1 && $3 * w / 255 > 250 { print $2; exit }')
-    [ -n "$row" ] || return 1
-    left=$(/usr/bin/convert "$work/dialogs.png" -crop "${WIDTH}x1+0+$row" +repage txt:- 2>/dev/null |
-        awk -F'[,:]' '/#0A246A/ { print $1; exit }')
-    [ -n "$left" ] || return 1
-    dlg_x=$((X + left)) dlg_y=$((Y + row))
-}
 # A plain group made rolling stock (and a locomotive) on its sheet's Rolling stock page.
 make_car() {  # make_car <RRGGBB> <name> [loco]
     local at

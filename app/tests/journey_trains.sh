@@ -451,19 +451,6 @@ read -r ex3 _ <<<"$(red_middle)"
 # Animation page (the second-generation animation setup is on in the settings): "Add phase" asks for a name ("Wave"), the kind chooser takes its first
 # kind (Rotate) and the step's Motion page a delta of 10 degrees; the page's tree shows the new step.
 # OK is one step to undo: undone and saved, the plan has no "Wave"; redone, the last save holds it.
-top_dialog() {  # the top dialog's caption (the first row of more than 250 pixels of the active caption's
-    # blue): its top left corner (dlg_x, dlg_y)
-    grab_region "${WIDTH}x${HEIGHT}+$X+$Y" "$work/dialogs.png" || return 1
-    local row left
-    row=$(/usr/bin/convert "$work/dialogs.png" -fill black +opaque "#0A246A" -fill white -opaque "#0A246A" \
-        -colorspace gray -scale "1x!" txt:- 2>/dev/null |
-        awk -F'[,:( ]+' -v w="$WIDTH" 'NR > 1 && $3 * w / 255 > 250 { print $2; exit }')
-    [ -n "$row" ] || return 1
-    left=$(/usr/bin/convert "$work/dialogs.png" -crop "${WIDTH}x1+0+$row" +repage txt:- 2>/dev/null |
-        awk -F'[,:]' '/#0A246A/ { print $1; exit }')
-    [ -n "$left" ] || return 1
-    dlg_x=$((X + left)) dlg_y=$((Y + row))
-}
 dialog_over() { top_dialog && { [ "$dlg_x" -ne "$over_x" ] || [ "$dlg_y" -ne "$over_y" ]; }; }
 next_dialog() {  # next_dialog <what>: waits for a dialog over the one at dlg_x, dlg_y
     over_x=$dlg_x over_y=$dlg_y

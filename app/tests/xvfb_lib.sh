@@ -502,3 +502,17 @@ inked_at_least() {  # inked_at_least <count> <x> <y> <width> <height>
     echo "inked $2,$3 ${4}x$5: $n" >>"$work/pixels.log"
     [ "${n:-0}" -ge "$1" ]
 }
+# The top dialog's caption (the first row of more than 250 pixels of the active caption's blue): its
+# top left corner (dlg_x, dlg_y).
+top_dialog() {
+    grab_region "${WIDTH}x${HEIGHT}+$X+$Y" "$work/dialogs.png" || return 1
+    local row left
+    row=$(/usr/bin/convert "$work/dialogs.png" -fill black +opaque "#0A246A" -fill white -opaque "#0A246A" \
+        -colorspace gray -scale "1x!" txt:- 2>/dev/null |
+        awk -F'[,:( ]+' -v w="$WIDTH" 'NR > 1 && $3 * w / 255 > 250 { print $2; exit }')
+    [ -n "$row" ] || return 1
+    left=$(/usr/bin/convert "$work/dialogs.png" -crop "${WIDTH}x1+0+$row" +repage txt:- 2>/dev/null |
+        awk -F'[,:]' '/#0A246A/ { print $1; exit }')
+    [ -n "$left" ] || return 1
+    dlg_x=$((X + left)) dlg_y=$((Y + row))
+}
