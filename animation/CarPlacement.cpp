@@ -56,6 +56,8 @@ void AddCoupler(CDocInfo& doc, WZGroup& car, const WZVector3& base, const WZVect
     line->mStart = base;
     line->mEnd = tip;
     line->mFlags |= kFlagCoupler;
+    // A new line is track on a layer that makes new objects track; a coupler never is.
+    line->SetTrack(FALSE, FALSE);
     line->SetLayer(car.GetLayer(), FALSE);
     doc.AssignObjectNumber(line, TRUE, nullptr);
     car.AddMember(line);

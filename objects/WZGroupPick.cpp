@@ -344,7 +344,8 @@ void qvx::GroupGetBounds(const CDrawContext& view, WZGroup& group)
         object.GetBounds(view);
         if (member) {
             object.SetParentGroup(&group);
-            if (object.CanCarryTrains())
+            // A car's coupler lines make no track of it, even when marked as track.
+            if (object.CanCarryTrains() && (object.mFlags & kFlagCoupler) == 0)
                 group.mFlags |= kFlagTrack;
         }
         if (object.GetKind() == kKindGroup && static_cast<WZGroup&>(object).Members().IsEmpty())

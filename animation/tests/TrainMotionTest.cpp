@@ -1007,6 +1007,10 @@ TEST_F(TrainMotionTest, PlainCarsSetDownEndToEndCouple)
         bool coupled;
     };
     mNextNumber = 2000;
+    // On a layer whose new lines are track the couplers still are none: the car is no track to set cars on.
+    WZLayer layer(&doc);
+    layer.mNewObjectsAsTrack = 1;
+    doc.mCurrentLayer = &layer;
     double y = 0.0;
     for (const Case& c : {Case{0.0, true}, Case{0.05, true}, Case{-0.05, true}, Case{0.3, false}}) {
         SCOPED_TRACE(c.gap);
@@ -1033,7 +1037,10 @@ TEST_F(TrainMotionTest, PlainCarsSetDownEndToEndCouple)
         CObList couplers;
         second->FindCouplers(&couplers);
         EXPECT_EQ(couplers.GetCount(), 2);
+        second->RefreshPlanBounds();
+        EXPECT_FALSE(second->CanCarryTrains());
         EXPECT_EQ(Record(second).mRearNeighbour == first->GetNumber(), c.coupled);
         EXPECT_EQ(Record(first).mFrontNeighbour == second->GetNumber(), c.coupled);
     }
+    doc.mCurrentLayer = nullptr;
 }

@@ -5,15 +5,18 @@
 #include "animation/CarPlacement.h"
 #include "animation/TrainMotion.h"
 #include "animation/WZRollingStockData.h"
+#include "document/Library.h"
 #include "document/QvxDoc.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZGroup.h"
+#include "objects/ObjectKinds.h"
 #include "objects/WZMath.h"
 #include "partlib/tool/RollingStockBuild.h"
 #include "scenery/testsupport/SceneryProgramKinds.h"
 #include "track/circle/WZCircle.h"
 #include "track/TrackWork.h"
 #include "track/line/WZLine.h"
+#include "ui/bars/PartPlacement.h"
 
 #include <gtest/gtest.h>
 
@@ -250,5 +253,58 @@ TEST(ShippedRollingStock, ALocomotiveAndTwoCarsOfEveryFamilyRunALapCoupledOnTheT
                 EXPECT_EQ(Record(*train[i]).mFrontNeighbour, train[i - 1]->GetNumber()) << "still coupled";
             }
         }
+    }
+}
+
+// The user's way: the sample oval opened, its south straight selected, and the library bar's
+// locomotive and two cars clicked in turn. Each stands on the rails behind the one before, not on
+// it, coupled to it.
+TEST(ShippedRollingStock, TheLibraryBarPutsATrainOnTheSampleOval)
+{
+    NullProgramServices services;
+    CQvxDoc plan;
+    plan.mDocInfo.SetServices(&services);
+    ASSERT_TRUE(plan.OnOpenDocument((std::string(CONTENT_SAMPLE_FOLDER) + "H0 oval.qvx").c_str()));
+    CDocInfo& doc = plan.mDocInfo;
+    WZObject* straight = nullptr;
+    for (POSITION pos = doc.mObjects.GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(doc.mObjects.GetNext(pos));
+        if (object->CanCarryTrains() && object->GetKind() == qvx::kKindLine &&
+            (straight == nullptr || object->GetStartPoint().y < straight->GetStartPoint().y))
+            straight = object;
+    }
+    ASSERT_NE(straight, nullptr);
+    CLibrary library;
+    ASSERT_TRUE(library.Open(CString((std::string(CONTENT_LIBRARY_FOLDER) + "Rolling Stock H0.qvx").c_str())));
+    const auto number = [&](const char* name) {
+        for (POSITION pos = library.Doc().mObjects.GetHeadPosition(); pos != nullptr;) {
+            auto* object = static_cast<WZObject*>(library.Doc().mObjects.GetNext(pos));
+            CString text;
+            if (object->GetName(text) == name)
+                return object->GetNumber();
+        }
+        return 0;
+    };
+    doc.DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    doc.SelectObject(straight, FALSE, FALSE, TRUE);
+    std::vector<WZGroup*> train;
+    for (const char* name : {"Diesel locomotive", "Box car", "Tank car"}) {
+        auto* car = dynamic_cast<WZGroup*>(AddPartToDocument(doc, library, number(name), WZVector3(1.2, 0.5, 0.0)));
+        ASSERT_NE(car, nullptr) << name;
+        EXPECT_FALSE(car->IsTrack()) << "no track to set cars on";
+        train.push_back(car);
+    }
+    for (std::size_t i = 0; i < train.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (int which : {1, 2}) {
+            EXPECT_LT(straight->Distance2D(Pivot(*train[i], which), TRUE), kOnTrack);
+        }
+        if (i == 0)
+            continue;
+        const double gap = WZVector3::Distance((Pivot(*train[i], 1) + Pivot(*train[i], 2)) * 0.5,
+                                               (Pivot(*train[i - 1], 1) + Pivot(*train[i - 1], 2)) * 0.5);
+        EXPECT_NEAR(gap, (CouplerTips(*train[i]) + CouplerTips(*train[i - 1])) / 2.0, 0.01) << "behind it";
+        const WZRollingStockData& r = Record(*train[i]);
+        EXPECT_TRUE(r.mFrontNeighbour == train[i - 1]->GetNumber() || r.mRearNeighbour == train[i - 1]->GetNumber());
     }
 }

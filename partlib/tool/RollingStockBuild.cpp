@@ -256,6 +256,9 @@ private:
         line->SetStartPoint(At(base, 0.0, z));
         line->SetEndPoint(At(reach, 0.0, z));
         line->mFlags |= qvx::kFlagCoupler;
+        // A line starts as track on a layer that makes new objects track; a coupler is none, or the car
+        // would count as track to set cars on.
+        line->SetTrack(FALSE, FALSE);
         return Add(line);
     }
 

@@ -76,10 +76,11 @@ WZObject* CarPlacementTarget(CDocInfo& doc, const WZObject& part)
     WZObject* selected = doc.GetFirstSelected();
     if (selected == nullptr || doc.GetNextSelected() != nullptr)
         return nullptr;
-    if (selected->CanCarryTrains())
-        return selected;
+    // A car is asked first: one whose coupler lines are marked as track would pass for track.
     const auto* group = selected->GetKind() == qvx::kKindGroup ? static_cast<const WZGroup*>(selected) : nullptr;
-    return group != nullptr && group->IsRollingStock() && !group->IsTruck() ? selected : nullptr;
+    if (group != nullptr && group->IsRollingStock())
+        return group->IsTruck() ? nullptr : selected;
+    return selected->CanCarryTrains() ? selected : nullptr;
 }
 
 // The track piece nearest the point, with the nearest point on it; null when the plan has none.
@@ -89,7 +90,7 @@ WZObject* NearestTrack(CDocInfo& doc, const WZVector3& p, WZVector3& onTrack)
     double best = std::numeric_limits<double>::infinity();
     for (POSITION pos = doc.mCurrentList->GetHeadPosition(); pos != nullptr;) {
         auto* object = static_cast<WZObject*>(doc.mCurrentList->GetNext(pos));
-        if (!object->CanCarryTrains())
+        if (!object->CanCarryTrains() || object->GetKind() == qvx::kKindGroup)
             continue;
         WZVector3 q;
         object->NearestPointOnObject(q, p);
@@ -134,7 +135,7 @@ void PlaceCarBy(CDocInfo& doc, WZGroup& car, WZObject& target, const WZVector3& 
 {
     WZVector3 middle;
     car.GetMidPoint(middle);
-    if (target.CanCarryTrains()) {
+    if (target.GetKind() != qvx::kKindGroup || !static_cast<WZGroup&>(target).IsRollingStock()) {
         WZVector3 onTrack;
         target.NearestPointOnObject(onTrack, at);
         car.Translate(WZVector3(onTrack.x - middle.x, onTrack.y - middle.y, 0.0));
