@@ -1,6 +1,7 @@
 #include "animation/TrainMotion.h"
 
 #include "animation/CarSpeed.h"
+#include "animation/CouplerCheck.h"
 #include "animation/WZRollingStockData.h"
 #include "foundation/Angles.h"
 #include "document/CDocInfo.h"
@@ -108,6 +109,7 @@ void Trains::Reset()
     if (ITrackWork* work = mDoc.TrackWork())
         work->ConnectTrackEnds(false);
     mDoc.CheckRollingStockNumbers();
+    DropOneSidedCouplings(mDoc.mObjects);
     mIndex.Build(mDoc.mTrackObjects);
     mRuns.clear();
     mTriggers.Forget();
