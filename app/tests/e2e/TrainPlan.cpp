@@ -319,9 +319,11 @@ int List(const char* path)
         std::printf("\n");
         // Whether the Animations bar shows the group's member groups as branches of their own.
         std::printf("hierarchy %s %d\n", group->GetNameRef().GetString(), group->GetFlag1Bit0400() ? 1 : 0);
-        if (car != nullptr)
+        if (car != nullptr) {
             std::printf("couplings %s %d %d\n", group->GetNameRef().GetString(), car->mFrontNeighbour,
                         car->mRearNeighbour);
+            std::printf("car %d front %d rear %d\n", group->GetNumber(), car->mFrontNeighbour, car->mRearNeighbour);
+        }
     }
     for (POSITION pos = objects.GetHeadPosition(); pos != nullptr;) {
         const auto* object = static_cast<const WZObject*>(objects.GetNext(pos));

@@ -1,0 +1,162 @@
+#!/bin/bash
+# A train from what ships, on the sample oval. The user opens "H0 oval.qvx", clicks its south straight
+# with the select tool, opens "Rolling Stock H0" in the library bar and clicks the diesel locomotive,
+# the box car and the tank car: the locomotive stands on the selected straight and each car behind the
+# one before, coupled. In 3D the throttle raised runs the train round (the odometer counts, the
+# picture changes); the slider back and Brake held stop it. Saved, the file holds the three cars
+# coupled in a row.
+# Arguments: qvx, the shipped sample plan, the train plan program.
+set -u
+qvx="$1"
+sample="$2"
+train_plan="$3"
+export QVX_SHIPPED_CONTENT=1
+. "$(dirname "$0")/xvfb_lib.sh"
+journey_begin
+plan="$work/oval.qvx"
+cp "$sample" "$plan"
+printf 'QVX-REGISTRY 1\nkey 0 "" "HKEY_CURRENT_USER" "Software" "Zeltor" "Quorvantis" "Preferences"\n%s\nend\n' \
+    'value "ShowOdometers" REG_DWORD dword 1' >"$work/registry"
+
+# The plan window opens maximized in the frame; its drawing area is the frame's left middle.
+start_qvx "$plan"
+area="600x380+$((X + 100))+$((Y + 130))"
+oval_shown() {
+    local n
+    n=$(count_pixels "(r + g + b < 1.2) ? 1 : 0" "$area") || return 1
+    echo "dark in the plan: $n" >>"$work/pixels.log"
+    [ "${n:-0}" -ge 800 ] && [ "$n" -lt $((600 * 380 / 3)) ]
+}
+wait_seconds 60 oval_shown || fail "the sample opened showing nothing of itself" "$work/pixels.log"
+# The south straight: the lowest dark pixel of a column through the oval's middle.
+column_x=$((X + 330))
+grab_region "1x380+$column_x+$((Y + 130))" "$work/column.png" || fail "no screen to grab"
+straight_y=$(/usr/bin/convert "$work/column.png" -colorspace gray -threshold 50% txt:- 2>/dev/null |
+    awk -F'[,:]' '/#000000/ { y = $2 } END { if (y != "") print y }')
+[ -n "$straight_y" ] || fail "no south straight found in the plan"
+straight_y=$((Y + 130 + straight_y))
+
+# The select tool, then a click on the straight: its handles show.
+kit_click 1 2 "4 14 9" || fail "no select tool on the Tool Kit"
+wait_seconds 10 kit_shape_is "4 8" || fail "the select tool did not take over: \"$(kit_shape)\""
+grab_region "$area" "$work/before.png"
+plan_changed() {  # plan_changed <picture> [<pixels>]
+    grab_region "$area" "$work/now.png" || return 1
+    local n
+    n=$(/usr/bin/compare -metric AE -fuzz 8% "$1" "$work/now.png" null: 2>&1)
+    echo "plan changed by $n" >>"$work/pixels.log"
+    [ "${n%%[^0-9]*}" -ge "${2:-20}" ] 2>/dev/null
+}
+xdotool mousemove "$column_x" "$straight_y" click 1
+wait_seconds 20 plan_changed "$work/before.png" || fail "the straight was not selected" "$work/pixels.log"
+
+# The library bar lists the libraries below the data bar; "Rolling Stock H0" is its eighth row.
+tree="175x195+$((X + 800))+$((Y + 386))"
+tree_text() {
+    grab_region "$tree" "$work/tree.png" 2>/dev/null || return 1
+    local box
+    box=$(/usr/bin/convert "$work/tree.png" -threshold 40% -negate -trim -format "%w %h %X %Y" info: 2>/dev/null)
+    read -r tw th tx ty <<<"$box"
+    tx=$((${tx#+} + X + 800)) ty=$((${ty#+} + Y + 386))
+    [ "${tw:-0}" -gt 5 ] && [ "$(((th + 8) / 16))" -ge 12 ]
+}
+wait_seconds 30 tree_text || fail "the library bar does not list the shipped libraries"
+xdotool mousemove $((tx + 10)) $((ty + 8 + 7 * 16)) click 1
+# Its vehicles show with the red picture of a car: the locomotive first, then the box car and the tank car.
+cars_listed() {
+    local found
+    found=$(colour_box 961E1E "$tree") || return 1
+    set -- $found
+    [ "${4:-0}" -ge 40 ] || return 1
+    icon_x=$((X + 800 + $1)) icon_y=$((Y + 386 + $2))
+}
+wait_seconds 20 cars_listed || fail "Rolling Stock H0 did not open to its vehicles"
+for row in 0 1 2; do
+    grab_region "$area" "$work/before.png"
+    xdotool mousemove $((icon_x + 40)) $((icon_y + 3 + 16 * row)) click 1
+    wait_seconds 20 plan_changed "$work/before.png" || fail "vehicle $row did not come into the plan" "$work/pixels.log"
+done
+import -window root "$work/placed.png"
+
+# Saved: three cars, each coupled to the one before.
+save_stamp=$(file_stamp "$plan")
+key ctrl+s
+wait_for 30 file_changed_from "$plan" "$save_stamp" || fail "Ctrl+S did not save the plan"
+"$train_plan" --list "$plan" >"$work/placed.txt" 2>&1 || fail "the saved plan cannot be read" "$work/placed.txt"
+[ "$(grep -c '^group .* rolling 1 ' "$work/placed.txt")" -eq 3 ] || fail "the plan holds other cars: $(cat "$work/placed.txt")"
+# "car <number> front <number> rear <number>": a row of three, each link named from both ends.
+coupled_in_a_row() {
+    awk '$1 == "car" { n++; f[$2] = $4; r[$2] = $6 }
+        END {
+            if (n != 3) exit 1
+            for (c in f) for (s = 0; s < 2; s++) {
+                m = s ? r[c] : f[c]
+                if (m == 0) { ends++; continue }
+                if (f[m] != c && r[m] != c) exit 1
+            }
+            exit ends != 2
+        }' "$1"
+}
+coupled_in_a_row "$work/placed.txt" || fail "the cars are not coupled in a row: $(grep '^car' "$work/placed.txt")"
+
+# The 3D View button, the first of the View bar, with the plan in a window of its own: in 3D the Tool
+# Kit goes and the plan window moves into its place, the locomotive's throttle over the view.
+cascade_plan
+wait_seconds 30 plan_settled || fail "the plan window did not settle"
+xdotool mousemove $((X + 274)) $((Y + 67)) click 1
+kit_gone() { [ -z "$(kit_shape)" ]; }
+wait_seconds 30 kit_gone || fail "the Tool Kit stayed in 3D"
+wait_seconds 30 plan_settled || fail "the plan window did not settle in 3D"
+throttle_box() {
+    local found
+    found=$(colour_box D4D0C8 "${cw}x200+${cx}+$((cy + 20))") || return 1
+    set -- $found
+    [ "${3:-0}" -ge 150 ] && [ "${4:-0}" -ge 30 ] || return 1
+    throttle_left=$((cx + $1)) throttle_top=$((cy + 20 + $2))
+}
+find_throttle() {  # the throttle in the same place twice running
+    throttle_box || return 1
+    local was="$throttle_left $throttle_top"
+    sleep 0.3
+    throttle_box && [ "$throttle_left $throttle_top" = "$was" ]
+}
+wait_seconds 60 find_throttle || fail "no throttle beside the 3D view"
+# The view below the throttle, down to the window's foot.
+view="$((cw - 12))x$((cy + 300 - throttle_top - 100))+$((cx + 6))+$((throttle_top + 100))"
+changed_from() {  # changed_from <picture> <region> <pixels>
+    grab_region "$2" "$work/region-now.png" || return 1
+    local n
+    n=$(/usr/bin/compare -metric AE -fuzz 8% "$1" "$work/region-now.png" null: 2>&1)
+    [ "${n%%[^0-9]*}" -ge "$3" ] 2>/dev/null
+}
+view_still() {  # the same twice running, half a second apart
+    grab_region "$view" "$work/still.png" || return 1
+    sleep 0.5
+    ! changed_from "$work/still.png" "$view" 20
+}
+wait_seconds 30 view_still || fail "the 3D view does not settle"
+cp "$work/still.png" "$work/in3d.png"
+import -window root "$work/train_3d.png"
+odometer="60x16+$((throttle_left + 106))+$((throttle_top + 60))"
+grab_region "$odometer" "$work/odometer0.png"
+# A click on the speed slider's groove gives it the keyboard; End runs at full speed, Home stops.
+speed_key() {
+    xdotool mousemove $((throttle_left + 150)) $((throttle_top + 40)) click 1
+    sleep 0.3
+    xdotool key "$1"
+}
+speed_key End
+wait_seconds 30 changed_from "$work/odometer0.png" "$odometer" 8 || fail "the odometer did not count"
+wait_seconds 30 changed_from "$work/in3d.png" "$view" 40 || fail "the train did not move in 3D"
+import -window root "$work/running.png"
+# Stop: the slider back to its start, then Brake held until the train stands.
+speed_key Home
+xdotool mousemove $((throttle_left + 259)) $((throttle_top + 63)) mousedown 1
+wait_seconds 60 view_still || { xdotool mouseup 1; fail "the train did not stop"; }
+xdotool mouseup 1
+grab_region "$odometer" "$work/odometer_stopped.png"
+wait_seconds 5 view_still || fail "the stopped train moved on"
+changed_from "$work/odometer_stopped.png" "$odometer" 8 && fail "the odometer counts on after Stop"
+[ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/
+
+echo "ok"
