@@ -238,6 +238,14 @@ void WZRollingStockData::ScaleRecord(double f)
     mScaledVector *= f;
 }
 
+void WZRollingStockData::ScaleRecordOverRail(double f, double railHeight)
+{
+    const double heights[2] = {mPivot1.mHeight, mPivot2.mHeight};
+    ScaleRecord(f);
+    mPivot1.mHeight = railHeight + (heights[0] - railHeight) * f;
+    mPivot2.mHeight = railHeight + (heights[1] - railHeight) * f;
+}
+
 void WZRollingStockData::RotateRecord(int axis, double angle, double sine, double cosine)
 {
     qvx::TurnDirection(axis, mUpVector, sine, cosine);

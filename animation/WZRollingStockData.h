@@ -56,6 +56,9 @@ public:
     WZGroup* CarBody() const override { return mCompanion; }
     // Pivot heights, speeds and the scaled vector by the factor.
     void ScaleRecord(double factor) override;
+    // The pivot heights count the rails' height, which does not scale with the car: only the part
+    // above the rails does, so a scaled car still stands on them.
+    void ScaleRecordOverRail(double factor, double railHeight) override;
     // The up vector turns with the group.
     void RotateRecord(int axis, double angle, double sine, double cosine) override;
     void TransformRecord(const WZMatrix& directions) override;

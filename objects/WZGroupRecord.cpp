@@ -1,5 +1,6 @@
 #include "objects/WZGroupRecord.h"
 
+#include "objects/DocumentModel.h"
 #include "objects/WZGroup.h"
 
 #include <cmath>
@@ -52,8 +53,11 @@ void ScaleGroupRecords(WZGroup& group, double factor)
 {
     ForEachRecord(group.mAnimations, [factor](IGroupRecord& r) { r.ScaleRecord(factor); });
     ForEachRecord(group.mAnimationData, [factor](IGroupRecord& r) { r.ScaleRecord(factor); });
-    if (IGroupRecord* car = RollingStockOf(group))
-        car->ScaleRecord(factor);
+    if (IGroupRecord* car = RollingStockOf(group)) {
+        const double rail =
+            group.mDoc != nullptr ? group.mDoc->TrackDimension(group.GetLayer(), IDocumentModel::kRailHeight) : 0.0;
+        car->ScaleRecordOverRail(factor, std::isfinite(rail) ? rail : 0.0);
+    }
 }
 
 void ScaleGroupRecordsAxis(WZGroup& group, int axis, double factor)

@@ -43,6 +43,9 @@ public:
     // Transforms of the owning group. Axis: 0 x, 1 y, 2 z. Rotations take the angle, its sine and
     // its cosine and turn about the origin in the sense of the group's rotation about that axis.
     virtual void ScaleRecord(double factor) {}
+    // A car's record scaled with its group, whose layer's rails stand the given height over its track:
+    // the rails keep their height. Other records scale as ScaleRecord.
+    virtual void ScaleRecordOverRail(double factor, double railHeight) { ScaleRecord(factor); }
     virtual void ScaleRecordAxis(int axis, double factor) {}
     virtual void MirrorRecord(int axis) {}
     virtual void RotateRecord(int axis, double angle, double sine, double cosine) {}

@@ -997,6 +997,42 @@ TEST_F(TrainMotionTest, AGroupSetDownOnTrackGetsPivotsStandsOnTheRailsAndRuns)
     EXPECT_GT(Record(car).mOdometer, 0.05);
 }
 
+// A car on the rails scaled down with its handles and set down again still stands on the rails:
+// only its pivots' height above the rails scales with it.
+TEST_F(TrainMotionTest, ACarScaledDownStillStandsOnTheRails)
+{
+    mNextNumber = 3000;
+    WZObject* track = AddLine(WZVector3(0, 0, 0.1), WZVector3(10, 0, 0.1));
+    doc.mTrackObjects.RemoveAll();
+    doc.mTrackObjects.AddTail(track);
+    auto* car = new WZGroup(&doc);
+    car->SetNumber(mNextNumber++);
+    car->SetRollingStock(TRUE);
+    auto* plate = new WZPolygon(&doc);
+    for (const auto& [x, y] : {std::pair{2.6, -0.1}, {3.4, -0.1}, {3.4, 0.1}, {2.6, 0.1}, {2.6, -0.1}})
+        plate->AddPoint(WZVector3(x, y, 0.5), FALSE);
+    plate->SetNumber(mNextNumber++);
+    car->AddMember(plate);
+    car->RefreshPlanBounds();
+    doc.mCurrentList->AddTail(car);
+    ASSERT_TRUE(qvx::PutCarOnTrack(doc, *car, track));
+    const double rail = doc.TrackDimension(car->GetLayer(), IDocumentModel::kRailHeight);
+    ASSERT_GT(rail, 0.0);
+    const WZVector3 middle = (Pivot(car, 1) + Pivot(car, 2)) * 0.5;
+    car->ScaleAbout(0.5, &middle);
+    ASSERT_TRUE(qvx::PutCarOnTrack(doc, *car, track));
+    for (int which : {1, 2})
+        EXPECT_NEAR(Pivot(car, which).z, 0.1 + rail, 1e-9) << "on the rails";
+    WZVector3 upper, lower;
+    plate->GetExtents(upper, lower);
+    EXPECT_NEAR(lower.z, 0.1 + rail, 1e-9);
+    // Pivots standing above the rails come down by half their height above them.
+    Record(car).mPivot1.mHeight = Record(car).mPivot2.mHeight = rail + 0.02;
+    car->ScaleAbout(0.5, &middle);
+    EXPECT_NEAR(Record(car).mPivot1.mHeight, rail + 0.01, 1e-12);
+    EXPECT_NEAR(Record(car).mPivot2.mHeight, rail + 0.01, 1e-12);
+}
+
 // Plain groups (models ticked as rolling stock, no coupler lines of their own) set down one after the
 // other on a straight: each gets couplers at its ends, so two set down end to end, or a little apart or
 // overlapping, couple; two set down well apart do not.

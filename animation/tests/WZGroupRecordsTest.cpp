@@ -4,6 +4,7 @@
 #include "animation/WZRollingStockData.h"
 #include "document/tests/WZGroupFileFixture.h"
 #include "objects/ByteBuffer.h"
+#include "objects/DocumentModel.h"
 #include "objects/WZGroupRecord.h"
 #include "objects/WZSymbol.h"
 
@@ -296,8 +297,9 @@ TEST_F(WZGroupRecordsTest, TransformsReachTheRecords)
     WZAnimation* animation = Animation(car, 0);
     animation->mTranslation = WZVector3(1.0, 0.0, 0.0);
 
+    const double rail = mDoc.TrackDimension(car.GetLayer(), IDocumentModel::kRailHeight);
     car.ScaleAbout(2.0, nullptr);
-    EXPECT_EQ(Record(car)->mPivot1.mHeight, 0.01);
+    EXPECT_DOUBLE_EQ(Record(car)->mPivot1.mHeight, rail + (0.005 - rail) * 2.0) << "the rails keep their height";
     EXPECT_EQ(Record(car)->mMaxSpeed, 0.02);
     EXPECT_EQ(animation->mDelta, 1.0);
     EXPECT_EQ(data->mInitialVelocity.x, 2.0);
