@@ -62,13 +62,21 @@ tree_text() {
 }
 wait_seconds 30 tree_text || fail "the library bar does not list the shipped libraries"
 xdotool mousemove $((tx + 10)) $((ty + 8 + 7 * 16)) click 1
-# Its vehicles show with the red picture of a car: the locomotive first, then the box car and the tank car.
-cars_listed() {
+# Its vehicles show with the red picture of a car, rows of 16 pixels: the locomotive first, then the box
+# car and the tank car. The pictures of three rows at least, in the same place twice running.
+car_icons() {
     local found
     found=$(colour_box 961E1E "$tree") || return 1
     set -- $found
-    [ "${4:-0}" -ge 40 ] || return 1
-    icon_x=$((X + 800 + $1)) icon_y=$((Y + 386 + $2))
+    [ "${4:-0}" -ge 35 ] || return 1
+    echo "$((X + 800 + $1)) $((Y + 386 + $2))"
+}
+cars_listed() {
+    local first
+    first=$(car_icons) || return 1
+    sleep 0.3
+    [ "$(car_icons)" = "$first" ] || return 1
+    read -r icon_x icon_y <<<"$first"
 }
 wait_seconds 20 cars_listed || fail "Rolling Stock H0 did not open to its vehicles"
 for row in 0 1 2; do
