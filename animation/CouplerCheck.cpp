@@ -1,7 +1,6 @@
 #include "animation/CouplerCheck.h"
 
 #include "animation/WZRollingStockData.h"
-#include "objects/ObjectKinds.h"
 #include "objects/WZGroup.h"
 #include "platform/core/CObList.h"
 
