@@ -1,7 +1,7 @@
 // Loading R14 and R13 drawings of the size planners bring along (0.2-0.5 MB): mixed entities of the large plan
 // plus anonymous blocks of each kind with their inserts, written by our own writer; and drawings made the
 // way other programs' R13 files are: every entity with an application's extended data, on hundreds of
-// layers, without the lightweight polyline class.
+// layers, without the lightweight polyline class; and polylines of thousands of vertices.
 #include "LargePlan.h"
 
 #include "dwgkit/core/DwgKitContext.h"
@@ -122,6 +122,30 @@ DwgKitDrawing* BuildApplicationDrawing(int entities, int layers)
     return d;
 }
 
+// Polylines of many vertices each (contours, surveyed tracks), stored as POLYLINE with VERTEX entities;
+// the load gathers each into a lightweight polyline.
+DwgKitDrawing* BuildLongPolylines(int polylines, int vertices)
+{
+    DwgKitDrawing* d = DwgKitNewDrawing(nullptr);
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    auto add = [&](int16_t type, int p, int v) {
+        c.type = type;
+        DwgKitEntityDefaults(d, &c, &data);
+        if (type == kDwgKitVertex)
+            data.vertex.location = {v * 0.5, p * 3.0 + (v % 7) * 0.25, 0};
+        DwgKitNextHandle(d, &c.handle);
+        DwgKitAddEntity(d, d->modelSpace, &c, &data);
+    };
+    for (int p = 0; p < polylines; ++p) {
+        add(kDwgKitPolyline, p, 0);
+        for (int v = 0; v < vertices; ++v)
+            add(kDwgKitVertex, p, v);
+        add(kDwgKitSeqend, p, 0);
+    }
+    return d;
+}
+
 struct SmallFile {
     std::filesystem::path dir;
     std::string path;
@@ -188,6 +212,7 @@ void BM_LoadSmallDwg(benchmark::State& state)
 void BM_LoadSmallDwgR14(benchmark::State& state) { BM_LoadSmallDwg<kDwgKitAC1014, BuildPlanWithBlocks>(state); }
 // R13 files hold their lightweight polylines as polylines with vertices.
 void BM_LoadSmallDwgR13(benchmark::State& state) { BM_LoadSmallDwg<kDwgKitAC1012, BuildPlanWithBlocks>(state); }
+void BM_LoadLongPolylinesDwgR14(benchmark::State& state) { BM_LoadSmallDwg<kDwgKitAC1014, BuildLongPolylines>(state); }
 void BM_LoadApplicationDwgR14(benchmark::State& state)
 {
     BM_LoadSmallDwg<kDwgKitAC1014, BuildApplicationDrawing>(state);
@@ -203,3 +228,5 @@ BENCHMARK(BM_LoadSmallDwgR13)->Args({3000, 200})->Args({5000, 300})->Args({7000,
 // (entities, layers): about 0.5 MB.
 BENCHMARK(BM_LoadApplicationDwgR14)->Args({5000, 300})->Args({4000, 1500})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadApplicationDwgR13)->Args({5000, 300})->Args({4000, 1500})->Unit(benchmark::kMillisecond);
+// (polylines, vertices each): about 0.5 MB.
+BENCHMARK(BM_LoadLongPolylinesDwgR14)->Args({12, 1000})->Args({1, 16000})->Unit(benchmark::kMillisecond);

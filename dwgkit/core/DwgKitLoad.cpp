@@ -848,9 +848,15 @@ int LoadNextEntity(DwgKitDrawing* d, DwgKitRecordList* modelList, DwgKitRecordLi
                 (!g.vertices.empty() && g.vertices.back().location.x == v.location.x &&
                  g.vertices.back().location.y == v.location.y))
                 g.notConvertible = true;
+            // Room is taken before the vertex goes in (running out of memory leaves its blobs here),
+            // doubling: one more at a time copied every vertex gathered so far for each vertex.
+            auto roomForOne = [](auto& v) {
+                if (v.size() == v.capacity())
+                    v.reserve(std::max<size_t>(16, v.capacity() * 2));
+            };
             try {
-                g.vertexCommons.reserve(g.vertexCommons.size() + 1);
-                g.vertices.reserve(g.vertices.size() + 1);
+                roomForOne(g.vertexCommons);
+                roomForOne(g.vertices);
             } catch (...) {
                 DropPendingRefs(c.xdata);
                 DwgKitFreeEntityData(d, &c, &data);
