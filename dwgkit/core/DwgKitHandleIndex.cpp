@@ -98,12 +98,3 @@ void DwgKitHandleIndex::Rehash(size_t capacity)
         ++used_;
     }
 }
-
-uint64_t DwgKitHandleIndex::MaxKey() const
-{
-    uint64_t top = 0;
-    for (const Slot& s : slots_)
-        if (s.node && s.node != Tombstone())
-            top = std::max(top, s.key);
-    return top;
-}

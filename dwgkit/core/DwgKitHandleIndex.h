@@ -18,8 +18,13 @@ public:
     void Reserve(size_t count);
     void Clear();
     size_t Size() const { return used_; }
-    // The largest key held; 0 when empty.
-    uint64_t MaxKey() const;
+    template <class Fn>
+    void ForEachKey(Fn&& fn) const
+    {
+        for (const Slot& s : slots_)
+            if (s.node && s.node != Tombstone())
+                fn(s.key);
+    }
 
 private:
     struct Slot {

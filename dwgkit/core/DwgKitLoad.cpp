@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <new>
+#include <string>
 #include <unordered_map>
 
 namespace {
@@ -22,8 +24,16 @@ struct PendingRef {
     std::string name;
 };
 
+// The names a table holds (the first record of each exact spelling), while its count stays as it was.
+struct KnownNames {
+    uint32_t count = UINT32_MAX;
+    std::unordered_map<std::string, DwgKitHandle> handles;
+};
+
 struct LoadState {
     std::vector<PendingRef> pending;
+    // Applications and layers, for the extended data read after their tables.
+    KnownNames known[2];
     // External-reference blocks of files before R14: (block, dictionary, id buffer) and the inserts.
     std::vector<std::array<DwgKitHandle, 3>> xrefBlocks;
     std::vector<std::pair<DwgKitHandle, DwgKitHandle>> xrefInserts;
@@ -71,14 +81,30 @@ DwgKitHandle IndexLinetype(DwgKitDrawing* d, int32_t index)
     return h.IsNull() ? d->bylayerLinetype : h;
 }
 
-template <class R>
-DwgKitHandle HandleByName(DwgKitRecordList* list, const char* name)
-{
-    for (DwgKitListNode* n = list->first; n; n = n->next)
-        if (std::strcmp(DwgKitNodeRecord<R>(n).name, name) == 0)
-            return DwgKitNodeRecord<R>(n).handle;
-    return DwgKitHandle();
-}
+// The names of a table's records while the table loads: one look-up for each record read, where a
+// walk of the table for each made a table of thousands of layers load in time growing with their square.
+class TableNames {
+public:
+    template <class R>
+    static TableNames Of(const DwgKitRecordList* list)
+    {
+        TableNames names;
+        for (DwgKitListNode* n = list->first; n; n = n->next)
+            names.Add(DwgKitNodeRecord<R>(n).name, DwgKitNodeRecord<R>(n).handle);
+        return names;
+    }
+    bool Has(const char* name) const { return names_.count(name) != 0; }
+    // The handle of the first record of that name (the exact spelling); null when there is none.
+    DwgKitHandle HandleOf(const char* name) const
+    {
+        const auto it = names_.find(name);
+        return it == names_.end() ? DwgKitHandle() : it->second;
+    }
+    void Add(const char* name, const DwgKitHandle& h) { names_.emplace(name, h); }
+
+private:
+    std::unordered_map<std::string, DwgKitHandle> names_;
+};
 
 bool Continue() { return Ctx().continueLoad; }
 
@@ -139,14 +165,15 @@ bool LoadLinetypes(DwgKitDrawing* d)
     if (count) {
         ops.beginLinetypes(d);
         auto r = std::make_unique<DwgKitLinetypeRecord>();
+        TableNames names = TableNames::Of<DwgKitLinetypeRecord>(d->linetypes);
         for (uint32_t i = 0; i < count; ++i) {
             uint8_t hasXdata = 0;
             if (!ops.nextLinetype(d, r.get(), &hasXdata)) {
                 DropRecordBlobs(*r);
                 return false;
             }
-            if (r->erased || NameExists<DwgKitLinetypeRecord>(d->linetypes, r->name)) {
-                NoteIndex(d, kDwgKitTableLtype, r->erased ? DwgKitHandle() : HandleByName<DwgKitLinetypeRecord>(d->linetypes, r->name));
+            if (r->erased || names.Has(r->name)) {
+                NoteIndex(d, kDwgKitTableLtype, r->erased ? DwgKitHandle() : names.HandleOf(r->name));
                 DropRecordBlobs(*r);
                 continue;
             }
@@ -160,6 +187,7 @@ bool LoadLinetypes(DwgKitDrawing* d)
                 DropRecordBlobs(*r);
                 return false;
             }
+            names.Add(r->name, r->handle);
             NoteIndex(d, kDwgKitTableLtype, r->handle);
             if (std::strcmp(r->name, "CONTINUOUS") == 0)
                 continuous = true;
@@ -185,14 +213,15 @@ bool LoadLayers(DwgKitDrawing* d)
     if (count) {
         ops.beginLayers(d);
         DwgKitLayerRecord r;
+        TableNames names = TableNames::Of<DwgKitLayerRecord>(d->layers);
         for (uint32_t i = 0; i < count; ++i) {
             uint8_t hasXdata = 0;
             if (!ops.nextLayer(d, &r, &hasXdata)) {
                 DropRecordBlobs(r);
                 return false;
             }
-            if (r.erased || NameExists<DwgKitLayerRecord>(d->layers, r.name)) {
-                NoteIndex(d, kDwgKitTableLayer, r.erased ? DwgKitHandle() : HandleByName<DwgKitLayerRecord>(d->layers, r.name));
+            if (r.erased || names.Has(r.name)) {
+                NoteIndex(d, kDwgKitTableLayer, r.erased ? DwgKitHandle() : names.HandleOf(r.name));
                 DropRecordBlobs(r);
                 continue;
             }
@@ -223,6 +252,7 @@ bool LoadLayers(DwgKitDrawing* d)
                 DropRecordBlobs(r);
                 return false;
             }
+            names.Add(r.name, r.handle);
             NoteIndex(d, kDwgKitTableLayer, r.handle);
         }
     }
@@ -239,14 +269,15 @@ bool LoadSimpleTable(DwgKitDrawing* d, int table, int (*begin)(DwgKitDrawing*), 
         return true;
     begin(d);
     auto r = std::make_unique<R>();
+    TableNames names = TableNames::Of<R>(add.list(d));
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t hasXdata = 0;
         if (!next(d, r.get(), &hasXdata)) {
             DropRecordBlobs(*r);
             return false;
         }
-        if (r->erased || NameExists<R>(add.list(d), r->name)) {
-            NoteIndex(d, table, r->erased ? DwgKitHandle() : HandleByName<R>(add.list(d), r->name));
+        if (r->erased || names.Has(r->name)) {
+            NoteIndex(d, table, r->erased ? DwgKitHandle() : names.HandleOf(r->name));
             DropRecordBlobs(*r);
             continue;
         }
@@ -254,6 +285,7 @@ bool LoadSimpleTable(DwgKitDrawing* d, int table, int (*begin)(DwgKitDrawing*), 
             DropRecordBlobs(*r);
             return false;
         }
+        names.Add(r->name, r->handle);
         NoteIndex(d, table, r->handle);
     }
     return true;
@@ -305,15 +337,15 @@ bool LoadDimStyles(DwgKitDrawing* d)
     }
     d->ops->beginDimStyles(d);
     auto r = std::make_unique<DwgKitDimStyleRecord>();
+    TableNames names = TableNames::Of<DwgKitDimStyleRecord>(d->dimStyles);
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t hasXdata = 0;
         if (!d->ops->nextDimStyle(d, r.get(), &hasXdata)) {
             DropRecordBlobs(*r);
             return false;
         }
-        if (r->erased || NameExists<DwgKitDimStyleRecord>(d->dimStyles, r->name)) {
-            NoteIndex(d, kDwgKitTableDimstyle,
-                      r->erased ? DwgKitHandle() : HandleByName<DwgKitDimStyleRecord>(d->dimStyles, r->name));
+        if (r->erased || names.Has(r->name)) {
+            NoteIndex(d, kDwgKitTableDimstyle, r->erased ? DwgKitHandle() : names.HandleOf(r->name));
             DropRecordBlobs(*r);
             continue;
         }
@@ -323,6 +355,7 @@ bool LoadDimStyles(DwgKitDrawing* d)
             DropRecordBlobs(*r);
             return false;
         }
+        names.Add(r->name, r->handle);
         NoteIndex(d, kDwgKitTableDimstyle, r->handle);
     }
     return true;
@@ -348,6 +381,28 @@ void DwgKitLoadProgress(int percent)
 
 namespace {
 
+template <class R>
+DwgKitHandle KnownNameIn(DwgKitRecordList* list, KnownNames& known, const std::string& name)
+{
+    if (!list)
+        return DwgKitHandle();
+    if (known.count != list->count) {
+        known.handles.clear();
+        for (DwgKitListNode* n = list->first; n; n = n->next)
+            known.handles.emplace(DwgKitNodeRecord<R>(n).name, DwgKitNodeRecord<R>(n).handle);
+        known.count = list->count;
+    }
+    const auto it = known.handles.find(name);
+    return it == known.handles.end() ? DwgKitHandle() : it->second;
+}
+
+// The handle of the application (kind 0) or layer (1) of that exact name when its table holds it.
+DwgKitHandle KnownName(DwgKitDrawing* d, int kind, const std::string& name)
+{
+    return kind == 0 ? KnownNameIn<DwgKitRegAppRecord>(d->regApps, gLoad->known[0], name)
+                     : KnownNameIn<DwgKitLayerRecord>(d->layers, gLoad->known[1], name);
+}
+
 // Appends the extended data of the record being read to a blob; false when the items are damaged.
 bool ReadXdataItems(DwgKitDrawing* d, DwgKitBlob* blob)
 {
@@ -355,13 +410,18 @@ bool ReadXdataItems(DwgKitDrawing* d, DwgKitBlob* blob)
     const std::vector<uint8_t>& x = s.xdata;
     std::unique_ptr<DwgKitBlobCursor, int (*)(DwgKitBlobCursor*)> cursor(DwgKitBlobOpenWrite(blob), DwgKitBlobClose);
     DwgKitBlobCursor* c = cursor.get();
+    // Items take about twice their bytes in the blob (an eight-byte head each): room for that at once.
+    blob->bytes.reserve(2 * x.size() + 16);
     size_t i = 0;
     auto item = std::make_unique<DwgKitEedItem>();
     bool ok = true;
     while (ok && i < x.size()) {
         int code = 1000 + x[i++];
-        *item = DwgKitEedItem();
+        // The item is reused: of its value only what the code writes matters (a whole clear, a string
+        // store per item, cost more than the rest of the item).
         item->code = static_cast<int16_t>(code);
+        item->length = 0;
+        std::memset(item->value, 0, 8);
         auto need = [&](size_t n) { return x.size() - i >= n; };
         // Copies the next n bytes to dst when they are there.
         auto take = [&](void* dst, size_t n) {
@@ -383,6 +443,8 @@ bool ReadXdataItems(DwgKitDrawing* d, DwgKitBlob* blob)
         switch (code) {
         case 1000:
             ok = takeCounted(n) && take(item->value, n);
+            if (ok)
+                item->value[n] = 0;
             break;
         case 1001:
         case 1003:
@@ -422,11 +484,15 @@ bool ReadXdataItems(DwgKitDrawing* d, DwgKitBlob* blob)
         }
         if (!ok)
             break;
+        const bool named = (code == 1001 || code == 1003) && gLoad;
+        // A name its table holds already resolves now, as it would at the end of the load.
+        const DwgKitHandle known = named ? KnownName(d, code == 1001 ? 0 : 1, name) : DwgKitHandle();
+        if (!known.IsNull())
+            item->SetHandle(known);
         uint32_t offset = DwgKitBlobSize(c) + 8;
         DwgKitBlobWriteEedItem(c, item.get());
-        if ((code == 1001 || code == 1003) && gLoad) {
+        if (named && known.IsNull())
             gLoad->pending.push_back({blob, offset, code == 1001 ? 0 : 1, name});
-        }
     }
     return ok;
 }
@@ -782,9 +848,15 @@ int LoadNextEntity(DwgKitDrawing* d, DwgKitRecordList* modelList, DwgKitRecordLi
                 (!g.vertices.empty() && g.vertices.back().location.x == v.location.x &&
                  g.vertices.back().location.y == v.location.y))
                 g.notConvertible = true;
+            // Room is taken before the vertex goes in (running out of memory leaves its blobs here),
+            // doubling: one more at a time copied every vertex gathered so far for each vertex.
+            auto roomForOne = [](auto& v) {
+                if (v.size() == v.capacity())
+                    v.reserve(std::max<size_t>(16, v.capacity() * 2));
+            };
             try {
-                g.vertexCommons.reserve(g.vertexCommons.size() + 1);
-                g.vertices.reserve(g.vertices.size() + 1);
+                roomForOne(g.vertexCommons);
+                roomForOne(g.vertices);
             } catch (...) {
                 DropPendingRefs(c.xdata);
                 DwgKitFreeEntityData(d, &c, &data);

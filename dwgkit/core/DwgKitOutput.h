@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dwgkit/core/DwgKitDrawing.h"
+#include "dwgkit/core/DwgKitHandleRenumbering.h"
 #include "dwgkit/core/DwgKitUtil.h"
 #include "dwgkit/dwg/DwgKitBitWriter.h"
 
@@ -30,7 +31,9 @@ struct DwgKitOutputState {
     size_t used = 0;
     // The file's position as last asked of the host, -1 after a write or seek.
     long filePosition = -1;
-    // DWG output: the bit writer of the object being written and the object map entries.
+    // DWG output: the handles as the file numbers them, the bit writer of the object being written and
+    // the object map entries (the file's handles).
+    DwgKitHandleRenumbering renumbering;
     DwgKitBitWriter bitWriter;
     std::vector<std::pair<DwgKitHandle, int64_t>> objectMap;
 };

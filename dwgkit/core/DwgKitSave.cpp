@@ -1,11 +1,12 @@
+#include "dwgkit/core/DwgKitContext.h"
 #include "dwgkit/core/DwgKitDrawing.h"
+#include "dwgkit/core/DwgKitHandleRenumbering.h"
 #include "dwgkit/core/DwgKitOutput.h"
 #include "dwgkit/core/DwgKitUtil.h"
 #include "dwgkit/dwg/DwgR12Writer.h"
 #include "dwgkit/dwg/DwgR13Writer.h"
 #include "dwgkit/dxf/DxfWriter.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <cstdio>
@@ -284,29 +285,6 @@ int DwgKitSaveDrawing(DwgKitDrawing* d, const char* path, int form, int versionI
 
 namespace {
 
-// A handle seed beyond what DWG readers hold in a drawing whose handles all lie well below it (a
-// writer jumped the seed) starts again after the highest handle in use; handles in use up there fail
-// the save rather than make a file nobody reads.
-bool BringHandlesWithinDwg(DwgKitDrawing* d)
-{
-    if (d->nextHandle.Value() <= kDwgKitHandleLimit - kDwgKitHandleRoom)
-        return true;
-    uint64_t top = d->index.MaxKey();
-    for (const DwgKitHandle& h : d->tableControl)
-        top = std::max(top, h.Value());
-    for (const DwgKitHandle* h : {&d->mlineStyleDict, &d->groupDict, &d->namedObjectDict, &d->modelSpaceBlock,
-                                  &d->paperSpaceBlock, &d->byblockLinetype, &d->bylayerLinetype, &d->modelBlockEntity,
-                                  &d->modelEndblkEntity, &d->paperBlockEntity, &d->paperEndblkEntity})
-        top = std::max(top, h->Value());
-    if (top > kDwgKitHandleLimit - kDwgKitHandleRoom) {
-        DwgKitSetError(kDwgKitErrorHandlesTooLarge);
-        return false;
-    }
-    d->nextHandle = DwgKitHandle::FromValue(top + 1);
-    d->header->HANDSEED = d->nextHandle;
-    return true;
-}
-
 int SaveDrawing(DwgKitDrawing* d, const char* path, int form, int versionIndex, int negativeZero, int precision,
                 int zAlways, int r12Extras)
 {
@@ -322,8 +300,12 @@ int SaveDrawing(DwgKitDrawing* d, const char* path, int form, int versionIndex, 
         return 0;
     }
     DwgKitSetError(0);
-    if (form == kDwgKitDwg && !BringHandlesWithinDwg(d))
+    // DWG readers hold handles up to a limit: the file numbers those above it anew, the drawing keeps them.
+    DwgKitHandleRenumbering renumbering;
+    if (form == kDwgKitDwg && !renumbering.Build(d)) {
+        DwgKitSetError(kDwgKitErrorHandlesTooLarge);
         return 0;
+    }
     DwgKitDrawing* out = DwgKitCreateOutput(path, versionIndex, form);
     if (!out)
         return 0;
@@ -338,6 +320,10 @@ int SaveDrawing(DwgKitDrawing* d, const char* path, int form, int versionIndex, 
             }
         }
     } guard{out};
+    if (renumbering.Active()) {
+        out->out->renumbering = renumbering;
+        out->out->bitWriter.renumbering = &out->out->renumbering;
+    }
     *out->header = *d->header;
     DwgKitSetOutputVersion(out, versionIndex, out->header.get());
     d->version = versionIndex;

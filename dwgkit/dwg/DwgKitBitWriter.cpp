@@ -1,5 +1,6 @@
 #include "dwgkit/dwg/DwgKitBitWriter.h"
 
+#include "dwgkit/core/DwgKitContext.h"
 #include "dwgkit/core/DwgKitOutput.h"
 #include "dwgkit/core/DwgKitUtil.h"
 
@@ -209,11 +210,26 @@ int DwgKitWriteBitText(DwgKitBitWriter& w, const char* text)
     return DwgKitWriteRawBytes(w, reinterpret_cast<const uint8_t*>(text), n);
 }
 
-int DwgKitWriteHandle(DwgKitBitWriter& w, const DwgKitHandle& h, int code)
+namespace {
+
+// A handle value or offset as it stands: the code and count nibbles, then the significant bytes.
+int PutHandle(DwgKitBitWriter& w, const DwgKitHandle& h, int code)
 {
     int n = DwgKitHandleByteCount(h);
     DwgKitWriteRawChar(w, static_cast<uint8_t>(((code & 15) << 4) | n));
     return DwgKitWriteRawBytes(w, h.b + 8 - n, static_cast<size_t>(n));
+}
+
+} // namespace
+
+DwgKitHandle DwgKitFileHandle(const DwgKitBitWriter& w, const DwgKitHandle& h)
+{
+    return w.renumbering ? w.renumbering->Map(h) : h;
+}
+
+int DwgKitWriteHandle(DwgKitBitWriter& w, const DwgKitHandle& h, int code)
+{
+    return PutHandle(w, DwgKitFileHandle(w, h), code);
 }
 
 int DwgKitWriteHandleRef(DwgKitBitWriter& w, const DwgKitHandleRef& ref)
@@ -225,26 +241,27 @@ int DwgKitWriteHandleRef(DwgKitBitWriter& w, const DwgKitHandleRef& ref)
 int DwgKitWriteRelativeHandle(DwgKitBitWriter& w, const DwgKitHandle& target, const DwgKitHandle& reference,
                               int nullCode)
 {
-    uint64_t t = target.Value(), r = reference.Value();
+    const DwgKitHandle fileTarget = DwgKitFileHandle(w, target);
+    uint64_t t = fileTarget.Value(), r = DwgKitFileHandle(w, reference).Value();
     uint64_t diff = t - r;
     bool below = (diff >> 63) != 0;
     if (below)
         diff = r - t;
-    if (diff == 0)
+    if (diff == 0 || t == 0)
         return DwgKitWriteRawChar(w, static_cast<uint8_t>((nullCode & 15) << 4));
     DwgKitHandle d = DwgKitHandle::FromValue(diff);
     if (below) {
         if (diff == 1)
             return DwgKitWriteRawChar(w, 0x80);
         if (diff < t)
-            return DwgKitWriteHandle(w, d, 12);
-        return DwgKitWriteHandle(w, target, 4);
+            return PutHandle(w, d, 12);
+        return PutHandle(w, fileTarget, 4);
     }
     if (diff == 1)
         return DwgKitWriteRawChar(w, 0x60);
-    if (DwgKitHandleByteCount(d) <= DwgKitHandleByteCount(target))
-        return DwgKitWriteHandle(w, d, 10);
-    return DwgKitWriteHandle(w, target, 4);
+    if (DwgKitHandleByteCount(d) <= DwgKitHandleByteCount(fileTarget))
+        return PutHandle(w, d, 10);
+    return PutHandle(w, fileTarget, 4);
 }
 
 int DwgKitWriteGraphicsImage(DwgKitBitWriter& w, DwgKitBlob* graphics)
@@ -367,8 +384,12 @@ int DwgKitWriteObjectEed(DwgKitBlob* xdata, DwgKitDrawing* out)
             gathered.push_back(static_cast<uint8_t>(item.length));
             gathered.insert(gathered.end(), item.value, item.value + item.length);
             break;
+        case 1005: {
+            const DwgKitHandle h = DwgKitFileHandle(w, item.Handle());
+            gathered.insert(gathered.end(), h.b, h.b + 8);
+            break;
+        }
         case 1003:
-        case 1005:
         case 1040:
         case 1041:
         case 1042: gathered.insert(gathered.end(), item.value, item.value + 8); break;
@@ -431,7 +452,13 @@ int DwgKitEndObject(DwgKitDrawing* out)
 
 int DwgKitObjectMapAdd(DwgKitDrawing* out, const DwgKitHandle& handle, int64_t position)
 {
-    out->out->objectMap.emplace_back(handle, position);
+    const DwgKitHandle fileHandle = DwgKitFileHandle(out->out->bitWriter, handle);
+    // An object the renumbering does not know would go out without a handle.
+    if (fileHandle.IsNull() && !handle.IsNull()) {
+        DwgKitSetError(kDwgKitErrorHandlesTooLarge);
+        return 0;
+    }
+    out->out->objectMap.emplace_back(fileHandle, position);
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dwgkit/core/DwgKitDrawing.h"
+#include "dwgkit/core/DwgKitHandleRenumbering.h"
 
 #include <cstdint>
 #include <utility>
@@ -20,6 +21,8 @@ struct DwgKitBitWriter {
     uint64_t placeholderBit = 0;
     int32_t sizeInBits = 0;
     int64_t startPosition = 0;
+    // The handles written, as the file numbers them (none: as the drawing does).
+    const DwgKitHandleRenumbering* renumbering = nullptr;
 };
 
 void DwgKitBitWriterReset(DwgKitBitWriter& w);
@@ -36,8 +39,11 @@ int DwgKitWriteBitDouble(DwgKitBitWriter& w, double v);
 int DwgKitWritePoint2(DwgKitBitWriter& w, const double* p);
 int DwgKitWritePoint3(DwgKitBitWriter& w, const double* p);
 int DwgKitWriteBitText(DwgKitBitWriter& w, const char* text);
+// The drawing's handle h, as the file numbers it.
+DwgKitHandle DwgKitFileHandle(const DwgKitBitWriter& w, const DwgKitHandle& h);
 int DwgKitWriteHandle(DwgKitBitWriter& w, const DwgKitHandle& h, int code);
 int DwgKitWriteHandleRef(DwgKitBitWriter& w, const DwgKitHandleRef& ref);
+// A reference against the object's own handle (both the drawing's); a null target is the code alone.
 int DwgKitWriteRelativeHandle(DwgKitBitWriter& w, const DwgKitHandle& target, const DwgKitHandle& reference,
                               int nullCode);
 int DwgKitWriteGraphicsImage(DwgKitBitWriter& w, DwgKitBlob* graphics);

@@ -166,7 +166,7 @@ void R12Writer::ReserveHandles()
     o.nextHandle = src_->nextHandle;
     DwgKitHandle last = DwgKitHandle::FromValue(src_->nextHandle.Value() + std::max<uint64_t>(1, 3 * erased) - 1);
     DwgKitReserveLwPolylineHandles(src_, out_, &last);
-    out_->header->HANDSEED = last;
+    out_->header->HANDSEED = DwgKitFileHandle(o.bitWriter, last);
     src_->nextHandle = last;
     o.handlesEnabled = v_ >= 3 && out_->header->HANDLING != 0;
     state_.handles = o.handlesEnabled;
@@ -282,7 +282,11 @@ bool R12Writer::EncodeXdata(DwgKitBlob* blob, std::vector<uint8_t>& bytes)
             put(item.value, n);
             break;
         }
-        case 1005:
+        case 1005: {
+            const DwgKitHandle h = DwgKitFileHandle(out_->out->bitWriter, item.Handle());
+            put(h.b, 8);
+            break;
+        }
         case 1040:
         case 1041:
         case 1042: put(item.value, 8); break;
@@ -318,7 +322,11 @@ bool R12Writer::WriteEntity(DwgKitEntityRecord& e, DwgKitEntityData& d, const Dw
     c.Skip(8);
     double elevation = DwgR12Elevation(type, d);
     uint8_t extra = 0;
+    // The record carries its handle as the file numbers it.
+    const DwgKitHandle own = e.handle;
+    e.handle = DwgKitFileHandle(out_->out->bitWriter, own);
     DwgR12EntityCommon(c, type, e, refs, elevation, extra, xdata, state_.handles);
+    e.handle = own;
     DwgR12EntityFields(c, type, e, d, refs, state_, elevation);
     size_t length = c.Offset() + (v_ >= 4 ? 2 : 0);
     if (length > 0x4800)

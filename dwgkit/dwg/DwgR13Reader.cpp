@@ -88,6 +88,9 @@ struct R13State : DwgKitReadRefs {
     size_t objectCursor = 0;
     // The frame the entity walk reads each entity through (every field is set by OpenObject).
     Frame entityFrame;
+    // One application's extended data as read and as converted: kept for their room, which most
+    // entities of a drawing with extended data would otherwise take and give back.
+    std::vector<uint8_t> xdataRead, xdataItems;
 };
 
 R13State& StateR13(DwgKitDrawing* d) { return static_cast<R13State&>(*d->dwgState); }
@@ -210,9 +213,11 @@ bool OpenObject(R13State& s, uint32_t offset, Frame& f)
         DwgKitReadHandle(f.r, &app, nullptr);
         if (DwgKitBitsLeft(f.r) < static_cast<uint64_t>(n) * 8)
             return false;
-        std::vector<uint8_t> bytes(n);
+        std::vector<uint8_t>& bytes = s.xdataRead;
+        std::vector<uint8_t>& items = s.xdataItems;
+        bytes.resize(n);
         DwgKitReadRawBytes(f.r, bytes.data(), n);
-        std::vector<uint8_t> items;
+        items.clear();
         if (!ConvertXdata(s, app, bytes.data(), n, items))
             return false;
         if (f.xdata.size() + items.size() > kXdataLimit)
@@ -1069,7 +1074,8 @@ int NextEntityUnguarded(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityDat
             s.links.polyStartWidth = data->polyline.startWidth;
             s.links.polyEndWidth = data->polyline.endWidth;
         }
-        s.xdata = std::move(f.xdata);
+        // The frame takes the room of the last entity's extended data for the next one.
+        s.xdata.swap(f.xdata);
         *hasXdata = s.xdata.empty() ? 0 : 1;
         return 1;
     }

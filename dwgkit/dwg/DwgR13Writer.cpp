@@ -11,6 +11,7 @@
 #include "dwgkit/dwg/DwgR13Tables.h"
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -303,6 +304,7 @@ std::vector<uint8_t> R13Writer::HeaderBody()
 {
     DwgKitBitWriter w;
     DwgKitBitWriterReset(w);
+    w.renumbering = out_->out->bitWriter.renumbering;
     DwgR13Out c(w, v_);
     DwgKitHeaderRecord h = *out_->header;
     DwgR13HeaderVars(c, h, refs_);
@@ -750,9 +752,11 @@ bool R13Writer::WriteEntity(Item& item)
     const DwgKitHandle own = e.handle;
     const bool bylayer = e.linetype == src_->bylayerLinetype;
     DwgKitHandle prev = item.prev.IsNull() ? own : item.prev, next = item.next.IsNull() ? own : item.next;
+    // Neighbours in the file's numbering leave the links out.
+    const DwgKitBitWriter& numbering = DwgKitOutputBitWriter(out_);
     DwgKitHandle d1, d2;
-    DwgKitHandleSubtract(own, prev, &d1);
-    DwgKitHandleSubtract(next, own, &d2);
+    DwgKitHandleSubtract(DwgKitFileHandle(numbering, own), DwgKitFileHandle(numbering, prev), &d1);
+    DwgKitHandleSubtract(DwgKitFileHandle(numbering, next), DwgKitFileHandle(numbering, own), &d2);
     const bool noLinks = d1.Value() == 1 && d2.Value() == 1;
     int32_t reactors = (v_ == kDwgKitAC1012 && item.dwgType < kDwgKitProxyEntity) ? 0 : e.reactorCount;
     DwgKitBlob* graphics = item.generic ? item.d.proxy.graphics
@@ -939,6 +943,21 @@ int16_t MlineFlagsToDwg(int16_t f)
     return out;
 }
 
+// The handles an extended record's items hold, as the file numbers them, over their bytes.
+void RenumberXrecordHandles(DwgKitBlob* items, const DwgKitBitWriter& w, std::vector<uint8_t>& bytes)
+{
+    if (!items)
+        return;
+    DwgR13Cursor scope(DwgKitBlobOpenRead(items));
+    auto item = std::make_unique<DwgKitGroupItem>();
+    while (DwgKitBlobReadGroupItem(scope.c, item.get())) {
+        if (item->code < 320 || item->code > 369)
+            continue;
+        const DwgKitHandle h = DwgKitFileHandle(w, item->handle);
+        std::memcpy(bytes.data() + DwgKitBlobTell(scope.c) - 8, h.b, 8);
+    }
+}
+
 bool R13Writer::WriteOther(DwgKitObjectRecord& o, DwgKitObjectData& d, const DwgKitHandle& parent)
 {
     int16_t type = o.kind;
@@ -1027,6 +1046,8 @@ bool R13Writer::WriteOther(DwgKitObjectRecord& o, DwgKitObjectData& d, const Dwg
     return Object(type, o.handle, o.xdata, nullptr, false, [&](DwgR13Out& c) {
         c.BL(o.reactorCount);
         std::vector<uint8_t> bytes = d.data ? d.data->bytes : std::vector<uint8_t>();
+        if (xrecord && c.w.renumbering)
+            RenumberXrecordHandles(d.data, c.w, bytes);
         if (xrecord) {
             int32_t size = static_cast<int32_t>(bytes.size());
             c.BL(size);
@@ -1142,7 +1163,8 @@ bool R13Writer::WriteSecondHeader()
         DwgKitWriteBitLong(w, static_cast<int32_t>(sections[i].size));
     }
     DwgKitWriteBitShort(w, 14);
-    auto handle = [&](const DwgKitHandle& h, int index) {
+    auto handle = [&](const DwgKitHandle& drawingHandle, int index) {
+        const DwgKitHandle h = DwgKitFileHandle(out_->out->bitWriter, drawingHandle);
         int n = DwgKitHandleByteCount(h);
         DwgKitWriteRawChar(w, static_cast<uint8_t>(n));
         DwgKitWriteRawChar(w, static_cast<uint8_t>(index));

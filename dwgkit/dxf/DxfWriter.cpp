@@ -991,6 +991,27 @@ std::unordered_map<uint64_t, DwgKitHandle> DictionaryOwners(DwgKitDrawing* sourc
         for (const DwgKitHandle& h : items)
             owners.emplace(h.Value(), node->common.handle);
     }
+    // A dictionary that neither a dictionary nor a reactor names is an entity's extension dictionary
+    // (files from later versions leave the reactor out): the entities are looked through for it only then.
+    bool unowned = false;
+    for (DwgKitListNode* n = source->objects->first; n && !unowned; n = n->next) {
+        const auto* node = static_cast<DwgKitObjectNode*>(n);
+        unowned = n != source->objects->first && node->common.kind == kDwgKitObjDictionary &&
+                  node->common.reactorCount <= 0 && !owners.count(node->common.handle.Value());
+    }
+    if (!unowned)
+        return owners;
+    auto entity = std::make_unique<DwgKitEntityRecord>();
+    auto data = std::make_unique<DwgKitEntityData>();
+    for (DwgKitListNode* b = source->blockHeaders->first; b; b = b->next) {
+        const DwgKitRecordList* list = DwgKitNodeRecord<DwgKitBlockHeaderRecord>(b).entities;
+        for (DwgKitListNode* n = list ? list->first : nullptr; n; n = n->next) {
+            if (!DwgKitUnpackEntity(n, entity.get(), data.get()))
+                continue;
+            if (!entity->xdictionary.IsNull())
+                owners.emplace(entity->xdictionary.Value(), entity->handle);
+        }
+    }
     return owners;
 }
 

@@ -1,13 +1,16 @@
 // Every DWG file the tests hold loads with nothing dropped, saves as its own version, as R12 and R14
 // DWG and as DXF, and loads again with the same entities in the same blocks; what R12 cannot hold is
 // left out with a warning for each. Two outside readers find our layers and entities in the DWG files.
+#include "DwgKitEzdxf.h"
 #include "DwgKitTestSupport.h"
 #include "ScriptServer.h"
 
 #include "dwgkit/core/DwgKitUtil.h"
 
 #include <algorithm>
+#include <fstream>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -132,6 +135,58 @@ KindCounts Comparable(const KindCounts& ours, const std::set<std::string>& kinds
     return out;
 }
 
+
+// Groups that hold a handle in a DXF file: the record's own, owners, pointers and extended data.
+bool IsHandleGroup(int code)
+{
+    return code == 5 || code == 105 || (code >= 320 && code <= 369) || (code >= 390 && code <= 399) ||
+           code == 480 || code == 481 || code == 1005;
+}
+
+// An ASCII DXF file's groups after its HEADER section (which holds the seed and the dates).
+std::vector<std::pair<int, std::string>> GroupsAfterHeader(const std::string& path)
+{
+    std::vector<std::pair<int, std::string>> groups;
+    std::ifstream in(path, std::ios::binary);
+    std::string code, value;
+    bool pastHeader = false;
+    while (std::getline(in, code) && std::getline(in, value)) {
+        while (!value.empty() && (value.back() == '\r' || value.back() == ' '))
+            value.pop_back();
+        const int c = std::stoi(code);
+        if (c == 0 && value == "ENDSEC")
+            pastHeader = true;
+        if (pastHeader)
+            groups.emplace_back(c, value);
+    }
+    return groups;
+}
+
+// Two DXF files hold the same drawing when their groups match one for one, handles through one
+// renumbering: a handle of the first always stands for the same handle of the second and no other.
+void ExpectSameUpToHandles(const std::string& first, const std::string& second)
+{
+    const auto a = GroupsAfterHeader(first), b = GroupsAfterHeader(second);
+    ASSERT_EQ(a.size(), b.size());
+    std::map<std::string, std::string> forward, backward;
+    for (size_t i = 0; i < a.size(); ++i) {
+        ASSERT_EQ(a[i].first, b[i].first) << "group " << i;
+        if (!IsHandleGroup(a[i].first)) {
+            ASSERT_EQ(a[i].second, b[i].second) << "group " << i << " code " << a[i].first;
+            continue;
+        }
+        ASSERT_EQ(forward.emplace(a[i].second, b[i].second).first->second, b[i].second) << "group " << i;
+        ASSERT_EQ(backward.emplace(b[i].second, a[i].second).first->second, a[i].second) << "group " << i;
+    }
+}
+
+uint64_t HighestHandle(const DwgKitDrawing* d)
+{
+    uint64_t top = 0;
+    d->index.ForEachKey([&](uint64_t key) { top = std::max(top, key); });
+    return top;
+}
+
 } // namespace
 
 class DwgKitDwgFixtures : public DwgKitTest {
@@ -228,4 +283,61 @@ TEST_F(DwgKitDwgFixtures, EveryDwgFileLoadsAndSavesInEveryFormWithItsEntities)
     }
     if (!libreDwg || !dxfrw)
         GTEST_SKIP() << "the outside DWG readers are not installed (scripts/install-deps); our own checks ran";
+}
+
+// A drawing whose own records were numbered above what DWG readers hold (from 30000000 on) goes out
+// as DWG with them renumbered below: the outside reader finds every entity, each reference (owners,
+// reactors, dictionaries, groups, layers, styles, extended data, extended records) follows its
+// record, and the drawing keeps its own handles.
+TEST_F(DwgKitDwgFixtures, DwgSavesRenumberHandlesAboveTheLimit)
+{
+    const bool libreDwg = FixtureReaderInstalled("libredwg-web"), ezdxf = EzdxfAvailable();
+    const std::string source = std::string(DWGKIT_TEST_DIR) + "/data/high_handles_ac1014.dxf";
+    DrawingPtr d(DwgKitLoadDrawing(source.c_str(), 1));
+    ASSERT_NE(d, nullptr) << DwgKitLastError();
+    ASSERT_GT(HighestHandle(d.get()), kDwgKitHandleLimit);
+    // The same drawing with the handles as they come, for what the references should be.
+    const std::string low = Path("low.dxf"), high = Path("high.dxf");
+    if (ezdxf) {
+        ASSERT_EQ(RunEzdxfScript("handles 0 " + low, nullptr), 0);
+        ASSERT_EQ(RunEzdxfScript("handles 30000000 " + high, nullptr), 0);
+    }
+    const std::string before = Path("before.dxf"), after = Path("after.dxf");
+    ASSERT_EQ(DwgKitSaveDrawing(d.get(), before.c_str(), kDwgKitAsciiDxf, kDwgKitAC1014, 0, 6, 1, 1), 1);
+    for (const int version : {kDwgKitAC1009, kDwgKitAC1012, kDwgKitAC1014}) {
+        SCOPED_TRACE(DwgKitVersionTag(version));
+        const std::string out = Path("renumbered_" + std::to_string(version) + ".dwg");
+        ASSERT_EQ(DwgKitSaveDrawing(d.get(), out.c_str(), kDwgKitDwg, version, 0, 6, 1, 1), 1)
+            << DwgKitLastError() << " " << DwgKitErrorText(DwgKitLastError());
+        DrawingPtr back(DwgKitLoadDrawing(out.c_str(), 1));
+        ASSERT_NE(back, nullptr) << DwgKitLastError();
+        EXPECT_LT(HighestHandle(back.get()), kDwgKitHandleLimit);
+        EXPECT_GT(back->header->HANDSEED.Value(), HighestHandle(back.get()));
+        EXPECT_EQ(Show(CountByBlock(back.get(), -1)), Show(CountByBlock(d.get(), version)));
+        if (libreDwg && version == kDwgKitAC1014)
+            CheckWithLibreDwg(out, back.get());
+        if (!ezdxf)
+            continue;
+        std::string roundTrip[2];
+        for (int i = 0; i < 2; ++i) {
+            const std::string stem = Path((i ? "high_" : "low_") + std::to_string(version));
+            DrawingPtr twin(DwgKitLoadDrawing((i ? high : low).c_str(), 1));
+            ASSERT_NE(twin, nullptr);
+            ASSERT_EQ(DwgKitSaveDrawing(twin.get(), (stem + ".dwg").c_str(), kDwgKitDwg, version, 0, 6, 1, 1), 1);
+            DrawingPtr read(DwgKitLoadDrawing((stem + ".dwg").c_str(), 1));
+            ASSERT_NE(read, nullptr);
+            roundTrip[i] = stem + ".dxf";
+            ASSERT_EQ(DwgKitSaveDrawing(read.get(), roundTrip[i].c_str(), kDwgKitAsciiDxf, kDwgKitAC1014, 0, 6, 1, 1), 1);
+        }
+        ExpectSameUpToHandles(roundTrip[0], roundTrip[1]);
+        // The outside reader finds the same in both files, whatever it makes of the version.
+        if (libreDwg) {
+            EXPECT_EQ(RunDwgReader("read_dwg.mjs", Path("high_" + std::to_string(version) + ".dwg"), "counts"),
+                      RunDwgReader("read_dwg.mjs", Path("low_" + std::to_string(version) + ".dwg"), "counts"));
+        }
+    }
+    ASSERT_EQ(DwgKitSaveDrawing(d.get(), after.c_str(), kDwgKitAsciiDxf, kDwgKitAC1014, 0, 6, 1, 1), 1);
+    EXPECT_EQ(GroupsAfterHeader(before), GroupsAfterHeader(after));
+    if (!libreDwg || !ezdxf)
+        GTEST_SKIP() << "an outside reader is not installed; our own checks ran";
 }

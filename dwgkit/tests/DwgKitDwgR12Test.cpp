@@ -607,34 +607,66 @@ TEST_F(DwgKitDwgFile, EveryCrcOfAnAc1009FileChecksBitwise)
     EXPECT_EQ(BitwiseCrc16(0, b.data() + b.size() - 154, 136) ^ 0xA904, stored(b.size() - 16));
 }
 
-// A handle seed beyond DWG's reach starts again above the handles in use; a handle in use up there
-// fails a DWG save with its own error, and leaves no file, while DXF, which holds any handle, saves.
+// DWG files keep their handles within the readers' reach: a seed beyond it starts again above the
+// handles in use, and lines numbered beyond it are numbered anew after the highest one below, in the
+// file only. Handles that leave no room for that fail the save with their own error and no file;
+// DXF, which holds any handle, saves them all as they are.
 TEST_F(DwgKitTest, DwgSavesKeepHandlesWithinReach)
 {
-    for (const uint64_t used : {uint64_t{0x40}, uint64_t{0x20000000}}) {
-        SCOPED_TRACE(used);
+    constexpr uint64_t kKeep = kDwgKitHandleLimit - kDwgKitHandleRoom;
+    struct Case {
+        std::vector<uint64_t> lines;
+        // The handles the lines have in the file, in order; none: the save fails.
+        std::vector<uint64_t> written;
+    };
+    const Case cases[] = {
+        {{0x40}, {0x40}},
+        {{0x40, 0x20000000}, {0x40, 0x41}},
+        {{0x40, 0x30000001, 0x20000000}, {0x40, 0x42, 0x41}},
+        {{kKeep, 0x20000000}, {}},
+    };
+    int index = 0;
+    for (const Case& t : cases) {
+        SCOPED_TRACE(::testing::PrintToString(t.lines));
+        ++index;
         DrawingPtr d(DwgKitNewDrawing(nullptr));
         DwgKitEntityRecord c;
         DwgKitEntityData data;
-        c.type = kDwgKitLine;
-        DwgKitEntityDefaults(d.get(), &c, &data);
-        data.line.end = {3, 4, 0};
-        c.handle = DwgKitHandle::FromValue(used);
-        ASSERT_EQ(DwgKitAddEntity(d.get(), d->modelSpace, &c, &data), 1);
+        for (const uint64_t h : t.lines) {
+            c.type = kDwgKitLine;
+            DwgKitEntityDefaults(d.get(), &c, &data);
+            data.line.end = {3, 4, 0};
+            c.handle = DwgKitHandle::FromValue(h);
+            ASSERT_EQ(DwgKitAddEntity(d.get(), d->modelSpace, &c, &data), 1);
+        }
         DwgKitSetHandleSeed(d.get(), DwgKitHandle::FromValue(0x1234567890ABCE11));
-        const std::string dwg = Path("far" + std::to_string(used) + ".dwg"), dxf = Path("far.dxf");
-        const int saved = DwgKitSaveDrawing(d.get(), dwg.c_str(), kDwgKitDwg, kDwgKitAC1014, 0, 6, 1, 1);
-        if (used < kDwgKitHandleLimit) {
+        for (const int version : {kDwgKitAC1009, kDwgKitAC1014}) {
+            const std::string dwg = Path("far_" + std::to_string(index) + "_" + std::to_string(version) + ".dwg");
+            const int saved = DwgKitSaveDrawing(d.get(), dwg.c_str(), kDwgKitDwg, version, 0, 6, 1, 1);
+            if (t.written.empty()) {
+                EXPECT_EQ(saved, 0);
+                EXPECT_EQ(DwgKitLastError(), kDwgKitErrorHandlesTooLarge);
+                EXPECT_FALSE(std::filesystem::exists(dwg));
+                continue;
+            }
             ASSERT_EQ(saved, 1) << DwgKitLastError();
             DrawingPtr back(DwgKitLoadDrawing(dwg.c_str(), 1));
             ASSERT_NE(back, nullptr);
+            std::vector<uint64_t> written;
+            for (DwgKitListNode* n = back->modelSpace->first; n; n = n->next)
+                if (DwgKitUnpackEntity(n, &c, &data) && c.type == kDwgKitLine)
+                    written.push_back(c.handle.Value());
+            EXPECT_EQ(written, t.written);
             EXPECT_LT(back->header->HANDSEED.Value(), kDwgKitHandleLimit);
-            EXPECT_GT(back->header->HANDSEED.Value(), used);
-        } else {
-            EXPECT_EQ(saved, 0);
-            EXPECT_EQ(DwgKitLastError(), kDwgKitErrorHandlesTooLarge);
-            EXPECT_FALSE(std::filesystem::exists(dwg));
+            EXPECT_GT(back->header->HANDSEED.Value(), *std::max_element(written.begin(), written.end()));
         }
+        // The drawing keeps its own numbers.
+        std::vector<uint64_t> kept;
+        for (DwgKitListNode* n = d->modelSpace->first; n; n = n->next)
+            if (DwgKitUnpackEntity(n, &c, &data) && c.type == kDwgKitLine)
+                kept.push_back(c.handle.Value());
+        EXPECT_EQ(kept, t.lines);
+        const std::string dxf = Path("far.dxf");
         EXPECT_EQ(DwgKitSaveDrawing(d.get(), dxf.c_str(), kDwgKitAsciiDxf, kDwgKitAC1014, 0, 6, 1, 1), 1);
     }
 }

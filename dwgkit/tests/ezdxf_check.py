@@ -4,6 +4,9 @@
                                    line (flat: z left out, for files before AC1006)
   ezdxf_check.py layers FILE        strict read and audit; prints "LAYER <name>" for each layer
   ezdxf_check.py write VER FMT OUT   writes a sample drawing (VER R12 or R2000, FMT asc or bin)
+  ezdxf_check.py handles START OUT  writes a drawing whose own records take handles from hex START on (0:
+                                   as they come) and refer to each other in every way a handle can; an
+                                   R2000 file labelled AC1014, which R14 readers take whole
   ezdxf_check.py readall FILE...   strict read and audit of each file; prints "FAIL <file> <reason>" for each
                                    one that fails
   ezdxf_check.py fixes FILE         strict read and audit; prints "FIX <message>" for each thing the audit
@@ -149,6 +152,44 @@ def write(version, fmt, out):
     return 0
 
 
+def write_handles(start, out):
+    """The default records keep their handles; what the drawing adds is numbered from start on, as a
+    writer that jumped its handle seed numbers it."""
+    # The same content gives the same file: ezdxf's own record of the drawing leaves out the time.
+    ezdxf.options.write_fixed_meta_data_for_testing = True
+    doc = ezdxf.new("R2000")
+    if start != "0":
+        doc.entitydb.handles.reset(start)
+    doc.appids.new("QVX_LINK")
+    doc.linetypes.new("RAILDASH", dxfattribs={"description": "Rail dash __ __", "pattern": [0.75, 0.5, -0.25]})
+    doc.layers.add("TRACK", color=1, linetype="RAILDASH")
+    doc.layers.add("SCENERY", color=3)
+    doc.styles.new("LABELS", dxfattribs={"font": "txt"})
+    blk = doc.blocks.new("SIGNAL")
+    blk.add_circle((0, 0), 0.25, dxfattribs={"layer": "SCENERY"})
+    blk.add_attdef("NAME", (0, 0.5), dxfattribs={"height": 0.2, "style": "LABELS"})
+    msp = doc.modelspace()
+    first = msp.add_line((0, 0, 0), (10, 5, 0), dxfattribs={"layer": "TRACK"})
+    circle = msp.add_circle((-3, 4), 1.125, dxfattribs={"layer": "SCENERY"})
+    first.set_xdata("QVX_LINK", [(1000, "next"), (1005, circle.dxf.handle)])
+    doc.groups.new("SIDING").extend([first, circle])
+    record = circle.new_extension_dict().add_xrecord("QVX_DATA")
+    record.reset([(1, "joined"), (330, first.dxf.handle), (340, circle.dxf.handle), (70, 3)])
+    msp.add_text("Station", dxfattribs={"layer": "SCENERY", "height": 0.5, "insert": (1, 1), "style": "LABELS"})
+    msp.add_polyline2d([(0, 0), (4, 0), (4, 4)], dxfattribs={"layer": "SCENERY"})
+    msp.add_lwpolyline([(0, 0, 0, 0, 0), (4, 0, 0, 0, 0.5), (4, 4)], close=True, dxfattribs={"layer": "SCENERY"})
+    msp.add_blockref("SIGNAL", (12, 3), dxfattribs={"layer": "SCENERY"}).add_auto_attribs({"NAME": "Home"})
+    msp.add_mtext("Goods yard", dxfattribs={"layer": "TRACK", "style": "LABELS"})
+    msp.add_linear_dim(base=(3, 2), p1=(0, 0), p2=(3, 0), dxfattribs={"layer": "TRACK"}).render()
+    doc.saveas(out)
+    ezdxf.options.write_fixed_meta_data_for_testing = False
+    with open(out, encoding="cp1252") as f:
+        text = f.read()
+    with open(out, "w", encoding="cp1252") as f:
+        f.write(text.replace("AC1015", "AC1014", 1))
+    return 0
+
+
 def fixes(path):
     doc = ezdxf.readfile(path)
     auditor = doc.audit()
@@ -180,6 +221,8 @@ def run(args):
         return fixes(args[1])
     if args[0] == "layers":
         return layers(args[1])
+    if args[0] == "handles":
+        return write_handles(args[1], args[2])
     if args[0] == "read":
         FLAT = len(args) > 2 and args[2] == "flat"
         return read(args[1])
