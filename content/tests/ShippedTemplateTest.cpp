@@ -7,8 +7,12 @@
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "render3d/WZTexture.h"
-#include "scenery/testsupport/SceneryProgramKinds.h"
+#include "scenery/plant/WZRuleFractal.h"
 #include "scenery/sprite/DefaultSprites.h"
+#include "scenery/testsupport/SceneryProgramKinds.h"
+#include "scenery/tunnel/WZTunnelOpening.h"
+#include "scenery/water/WZWater.h"
+#include "terrain/mesh/WZMesh.h"
 #include "track/polygon/WZPolygon.h"
 
 #include <gtest/gtest.h>
@@ -167,4 +171,63 @@ TEST(ShippedSamples, TheOvalOpensQuietlyAndCloses)
     }
     EXPECT_EQ(plan.mDocInfo.mPlanScale[2], 0.0) << "no view of its own: it opens on its extents";
     EXPECT_EQ(structures, 2) << "the platform and the station building";
+}
+
+// The terrain sample opens without a message: its oval closes with the east curve's middle in the
+// tunnel, the hill is opened at both portals and stands over the tunnel, a pond and trees lie in it,
+// and its script starts the engine pushing three cars that stand on its south straight.
+TEST(ShippedSamples, TheHillSampleOpensQuietlyWithATunnelThroughItsHillAndATrainItsScriptStarts)
+{
+    struct QuietServices : NullProgramServices {
+        int MessageBox(const CString&, UINT, UINT) override
+        {
+            ++boxes;
+            return IDOK;
+        }
+        int boxes = 0;
+    } services;
+    CQvxDoc plan;
+    plan.mDocInfo.SetServices(&services);
+    ASSERT_TRUE(plan.OnOpenDocument(CONTENT_SAMPLE_FOLDER "H0 hill and tunnel.qvx"));
+    EXPECT_EQ(services.boxes, 0);
+    std::vector<const WZObject*> track;
+    std::vector<const WZTunnelOpening*> portals;
+    std::vector<const WZGroup*> cars;
+    const WZMesh* terrain = nullptr;
+    int ponds = 0, trees = 0;
+    for (POSITION pos = plan.mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;) {
+        const auto* object = static_cast<const WZObject*>(plan.mDocInfo.mObjects.GetNext(pos));
+        if (const auto* portal = dynamic_cast<const WZTunnelOpening*>(object))
+            portals.push_back(portal);
+        else if (const auto* group = dynamic_cast<const WZGroup*>(object); group != nullptr && group->IsRollingStock())
+            cars.push_back(group);
+        else if (object->IsTrack())
+            track.push_back(object);
+        else if (dynamic_cast<const WZMesh*>(object) != nullptr)
+            terrain = static_cast<const WZMesh*>(object);
+        ponds += dynamic_cast<const WZWater*>(object) != nullptr;
+        trees += dynamic_cast<const WZRuleFractal*>(object) != nullptr;
+    }
+    ASSERT_EQ(track.size(), 6u);
+    double tunnelTop = 0.0;
+    for (size_t i = 0; i < track.size(); ++i) {
+        EXPECT_EQ(track[i]->GetEndLink(), track[(i + 1) % track.size()]->GetNumber()) << "joined " << i;
+        EXPECT_EQ(track[i]->IsTunnel() != 0, i == 2) << i;
+    }
+    ASSERT_NE(terrain, nullptr);
+    ASSERT_EQ(portals.size(), 2u);
+    for (const WZTunnelOpening* portal : portals) {
+        EXPECT_TRUE(terrain->HoldsTunnelCut(*portal));
+        tunnelTop = std::max(tunnelTop, portal->GetHeight());
+    }
+    EXPECT_GT(terrain->GetMaxElevation(), 2.0 * tunnelTop) << "the hill stands well over the portals";
+    EXPECT_EQ(ponds, 1);
+    EXPECT_GE(trees, 5);
+    ASSERT_EQ(cars.size(), 4u);
+    EXPECT_EQ(std::count_if(cars.begin(), cars.end(), [](const WZGroup* car) { return car->IsLocomotive() != 0; }), 1);
+    const CString& script = plan.mDocInfo.mAnimationScript;
+    EXPECT_NE(script.Find("function on3D()"), -1);
+    const WZObject* engine = plan.mDocInfo.FindGroupByName("Diesel locomotive");
+    ASSERT_NE(engine, nullptr) << "the engine the script names";
+    EXPECT_NE(script.Find("obj.setSpeed(\"Diesel locomotive\", 30)"), -1);
 }
