@@ -1,7 +1,7 @@
 #!/bin/bash
 # A new user's first start: the shipped libraries are copied into the empty documents folder and the
-# library bar lists them (0, 00, G, H0, N, TT and Z track, rolling stock of six gauges and the H0
-# structures). The user draws a straight, opens "H0 Track",
+# library bar lists them (0, 00, G, H0, N, TT and Z track and structures, rolling stock of six
+# gauges). The user draws a straight, opens "H0 Track",
 # clicks its 10 degree turnout (it comes into the middle of the plan, selected, under the select tool),
 # makes it the Draw Turnout tool's turnout from its right-button menu, and drags it from the bar onto
 # the straight's free end: the turnout runs on from the straight, and the saved plan holds the two
@@ -47,13 +47,14 @@ inked_at_least() {  # inked_at_least <count> <x> <y> <width> <height>
 }
 
 start_new_plan
-for name in "H0 Track" "N Track" "Z Track" "00 Track" "TT Track" "0 Track" "G Track" "Structures H0" \
+for name in "H0 Track" "N Track" "Z Track" "00 Track" "TT Track" "0 Track" "G Track" "Structures H0" "Structures N" \
+    "Structures Z" "Structures 00" "Structures TT" "Structures 0" "Structures G" \
     "Rolling Stock H0" "Rolling Stock N" "Rolling Stock TT" "Rolling Stock Z" "Rolling Stock 0" "Rolling Stock G"; do
     [ -s "$library/$name.qvx" ] || fail "the first start did not install $name: $(ls "$library")"
 done
 [ -s "$work/docs/Quorvantis/Defaults.qvx" ] || fail "the first start did not install the template plan"
 [ -s "$work/docs/Quorvantis/Textures/Grass.bmp" ] || fail "the first start did not install the textures"
-# Fourteen libraries fill the bar's twelve visible rows.
+# Twenty libraries fill the bar's twelve visible rows.
 wait_seconds 30 tree_rows_at_least 12 || fail "the library bar does not list the shipped libraries" "$work/pixels.log"
 grab_region "175x195+$((X + 800))+$((Y + 386))" "$work/bar.png"
 cascade_plan

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <string>
@@ -100,40 +101,51 @@ TEST(ShippedTextures, EveryTextureLoadsAndTiles)
     }
 }
 
-// The structures library: every structure is a group of 3D faces standing on the ground, and the
-// bridge's deck lies on its piers.
-TEST(ShippedStructures, EveryStructureIsMadeOfFacesOnTheGround)
+// The structures libraries, one a scale: every structure is a group of 3D faces standing on the
+// ground, the H0 set scaled to the scale: the bridge's deck lies on its piers, 112 H0 millimetres up.
+TEST(ShippedStructures, EveryScaleHasTheStructuresMadeOfFacesOnTheGround)
 {
-    NullProgramServices services;
-    CQvxDoc library;
-    library.mDocInfo.SetServices(&services);
-    ASSERT_TRUE(library.OnOpenDocument(CONTENT_LIBRARY_FOLDER "Structures H0.qvx"));
-    std::vector<std::string> names;
-    for (POSITION pos = library.mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;) {
-        auto* group = dynamic_cast<WZGroup*>(static_cast<WZObject*>(library.mDocInfo.mObjects.GetNext(pos)));
-        ASSERT_NE(group, nullptr);
-        CString name;
-        group->GetName(name);
-        names.emplace_back(name.GetString());
-        SCOPED_TRACE(names.back());
-        ASSERT_GT(group->GetMemberCount(), 0);
-        double lowest = 1e9, highest = -1e9;
-        for (POSITION m = group->GetFirstMemberPosition(); m != nullptr;) {
-            const auto* face = dynamic_cast<const WZPolygon*>(static_cast<WZObject*>(group->Members().GetNext(m)));
-            ASSERT_NE(face, nullptr);
-            ASSERT_GE(face->GetVertexCount(), 3);
-            for (const WZColorVertex& vertex : face->GetVertices()) {
-                lowest = std::min(lowest, vertex.pos.z);
-                highest = std::max(highest, vertex.pos.z);
+    struct Scale {
+        const char* name;
+        double factor;
+    };
+    constexpr double kH0 = 87.08571428571;
+    for (const Scale scale : {Scale{"H0", kH0}, Scale{"00", 76.2}, Scale{"N", 160.0}, Scale{"TT", 120.0},
+                              Scale{"Z", 220.0}, Scale{"0", 45.0}, Scale{"G", 22.5}}) {
+        SCOPED_TRACE(scale.name);
+        const double k = kH0 / scale.factor;
+        NullProgramServices services;
+        CQvxDoc library;
+        library.mDocInfo.SetServices(&services);
+        ASSERT_TRUE(library.OnOpenDocument((std::string(CONTENT_LIBRARY_FOLDER "Structures ") + scale.name + ".qvx").c_str()));
+        std::vector<std::string> names;
+        for (POSITION pos = library.mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;) {
+            auto* group = dynamic_cast<WZGroup*>(static_cast<WZObject*>(library.mDocInfo.mObjects.GetNext(pos)));
+            ASSERT_NE(group, nullptr);
+            CString name;
+            group->GetName(name);
+            names.emplace_back(name.GetString());
+            SCOPED_TRACE(names.back());
+            ASSERT_GT(group->GetMemberCount(), 0);
+            double lowest = 1e9, highest = -1e9;
+            for (POSITION m = group->GetFirstMemberPosition(); m != nullptr;) {
+                const auto* face = dynamic_cast<const WZPolygon*>(static_cast<WZObject*>(group->Members().GetNext(m)));
+                ASSERT_NE(face, nullptr);
+                ASSERT_GE(face->GetVertexCount(), 3);
+                for (const WZColorVertex& vertex : face->GetVertices()) {
+                    lowest = std::min(lowest, vertex.pos.z);
+                    highest = std::max(highest, vertex.pos.z);
+                }
+            }
+            EXPECT_NEAR(lowest, 0.0, 1e-9);
+            if (names.back() == "Bridge with piers") {
+                EXPECT_NEAR(highest, 0.112 * k, 1e-5);
             }
         }
-        EXPECT_NEAR(lowest, 0.0, 1e-9);
-        if (names.back() == "Bridge with piers") {
-            EXPECT_NEAR(highest, 0.112, 1e-9);
-        }
+        const std::string platform = "Platform " + std::to_string(std::lround(1000.0 * k)) + " mm";
+        EXPECT_EQ(names, (std::vector<std::string>{platform, "Station building", "Engine shed", "Bridge with piers",
+                                                   "Tunnel portal", "House", "Town house", "Wooden shed"}));
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Platform 1000 mm", "Station building", "Engine shed", "Bridge with piers",
-                                               "Tunnel portal", "House", "Town house", "Wooden shed"}));
 }
 
 // The sample oval opens without a message and its four pieces close the loop, end to start.
