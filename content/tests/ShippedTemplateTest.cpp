@@ -6,6 +6,8 @@
 #include "objects/ProgramServices.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
+#include "foundation/RecordPool.h"
+#include "render3d/StarCatalogue.h"
 #include "render3d/WZTexture.h"
 #include "scenery/plant/WZRuleFractal.h"
 #include "scenery/sprite/DefaultSprites.h"
@@ -242,4 +244,26 @@ TEST(ShippedSamples, TheHillSampleOpensQuietlyWithATunnelThroughItsHillAndATrain
     const WZObject* engine = plan.mDocInfo.FindGroupByName("Diesel locomotive");
     ASSERT_NE(engine, nullptr) << "the engine the script names";
     EXPECT_NE(script.Find("obj.setSpeed(\"Diesel locomotive\", 30)"), -1);
+}
+
+// The star catalogue loads from the support files, brightest first; a magnitude limit keeps the
+// brighter part; the pole star stands by the celestial pole.
+TEST(ShippedStars, TheCatalogueLoadsBrightestFirstWithThePoleStarAtThePole)
+{
+    struct Freed {
+        ~Freed() { FreeStarCatalogue(); }
+    } freed;
+    constexpr double kRadiansPerDegree = 0.017453292;
+    ASSERT_EQ(qvx::ReloadStarCatalogue(6.0, CONTENT_SUPPORT_FOLDER), 0);
+    const std::vector<StarRecord>& stars = StarCatalogue();
+    ASSERT_GE(stars.size(), 80u);
+    EXPECT_FLOAT_EQ(stars.front().magnitude, -1.46f) << "Sirius";
+    EXPECT_NEAR(stars.front().declination, -16.7161 * kRadiansPerDegree, 1e-5);
+    EXPECT_TRUE(std::is_sorted(stars.begin(), stars.end(),
+                               [](const StarRecord& a, const StarRecord& b) { return a.magnitude < b.magnitude; }));
+    EXPECT_EQ(std::count_if(stars.begin(), stars.end(),
+                            [&](const StarRecord& star) { return star.declination > 89.0 * kRadiansPerDegree; }),
+              1);
+    ASSERT_EQ(qvx::ReloadStarCatalogue(1.0, CONTENT_SUPPORT_FOLDER), 0);
+    EXPECT_EQ(StarCatalogue().size(), 16u) << "the stars of magnitude 1.0 and brighter";
 }
