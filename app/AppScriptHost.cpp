@@ -8,6 +8,7 @@
 #include "platform/core/Paths.h"
 #include "platform/mfc/View.h"
 #include "platform/user/Sound.h"
+#include "render3d/OpenGLView.h"
 
 #include <filesystem>
 
@@ -51,6 +52,17 @@ void CAppScriptHost::UpdateActiveView()
 {
     if (MainWindow() != nullptr)
         mApp.mMainFrame->PostMessage(appmsg::kScriptViewUpdate, 0, 0);
+}
+
+void CAppScriptHost::PostTrainSpeed(CDocInfo& doc)
+{
+    if (doc.mDocument == nullptr || !doc.mIn3DMode)
+        return;
+    for (POSITION pos = doc.mDocument->GetFirstViewPosition(); pos != nullptr;) {
+        auto* view = dynamic_cast<COpenGLView*>(doc.mDocument->GetNextView(pos));
+        if (view != nullptr && view->m_hWnd != nullptr)
+            view->PostMessage(kMsgStartMotion, 0, 0);
+    }
 }
 
 bool CAppScriptHost::PlanViewSize(CDocInfo& doc, int& width, int& height)

@@ -17,6 +17,7 @@ public:
     void PostPlanViewSize(int width, int height) override;
     void PostViewSwitch(CDocInfo& doc, ViewSwitch which) override;
     void UpdateActiveView() override;
+    void PostTrainSpeed(CDocInfo& doc) override;
     bool PlanViewSize(CDocInfo& doc, int& width, int& height) override;
     void PlaySoundFile(const std::string& path) override;
     std::vector<std::string> ReadableFolders(CDocInfo& doc) override;

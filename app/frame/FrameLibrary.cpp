@@ -9,6 +9,7 @@
 #include "document/CDocInfo.h"
 #include "document/QvxDoc.h"
 #include "foundation/ZelThread.h"
+#include "objects/WZObject.h"
 #include "objects/tools/WZToolSet.h"
 #include "preferences/CWZPreferences.h"
 
@@ -46,6 +47,12 @@ public:
         }
         if (CView* view = mFrame.ActivePlanView())
             view->SetFocus();
+    }
+
+    bool PlaceByDrag(CDocInfo&, std::unique_ptr<WZObject> part) override
+    {
+        auto* view = dynamic_cast<CQvxView*>(mFrame.ActivePlanView());
+        return view != nullptr && view->PlaceDraggedPart(std::move(part));
     }
 
     // Sent to the frame like a menu command: the active document answers it.

@@ -205,6 +205,10 @@ public:
 
     // The point a tool gets for a device point: logical units without the scroll origin.
     CPoint ToolPoint(CPoint device);
+    // A part dragged in from the library bar, with the left button still down: the select tool
+    // carries it from the pointer until it is dropped. False (the part freed) when the plan cannot
+    // take it now.
+    bool PlaceDraggedPart(std::unique_ptr<WZObject> part);
     // A press on a handle of the selection's resize tracker starts a resize; false when none was hit.
     bool StartResizeAt(CPoint point);
 

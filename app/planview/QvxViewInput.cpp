@@ -184,6 +184,29 @@ void CQvxView::OnLButtonDown(UINT nFlags, CPoint point)
     ReportMovedPoint(false);
 }
 
+bool CQvxView::PlaceDraggedPart(std::unique_ptr<WZObject> part)
+{
+    if (m_hWnd == nullptr ||
+        IsGuarded(kGuardLocked | kGuardTransfer | kGuardLoading | kGuardSwitching | kGuardClosing | kGuard3D))
+        return false;
+    CQvxDoc& doc = *Document();
+    doc.SelectToolFamily(qvx::kToolSelect, true);
+    auto* tool = dynamic_cast<WZSelectTool*>(CurrentTool());
+    if (tool == nullptr)
+        return false;
+    // Escape reaches the tool through the plan's keys.
+    SetFocus();
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    ScreenToClient(&cursor);
+    ToolEvent scope(*this);
+    const CPoint at = ToolPoint(CPoint(cursor));
+    if (!tool->BeginPlacing(*this, std::move(part), at.x, at.y))
+        return false;
+    mLeftPressed = true;
+    return true;
+}
+
 void CQvxView::OnMouseMove(UINT nFlags, CPoint point)
 {
     if (IsGuarded(kGuardLocked | kGuardTransfer | kGuard3D | kGuardShuttingDown | kGuardLoading | kGuardSwitching))

@@ -1,11 +1,11 @@
 #!/bin/bash
 # A new user's first start: the shipped libraries are copied into the empty documents folder and the
-# library bar lists them (0, 00, G, H0, N, TT and Z track, rolling stock of six gauges and the H0
-# structures). The user draws a straight, opens "H0 Track",
+# library bar lists them (0, 00, G, H0, N, TT and Z track and structures, rolling stock of six
+# gauges). The user draws a straight, opens "H0 Track",
 # clicks its 10 degree turnout (it comes into the middle of the plan, selected, under the select tool),
-# makes it the Draw Turnout tool's turnout from its right-button menu and lays it on the straight's
-# free end: the turnout runs on from the straight, and the saved plan holds the two joined, each
-# naming the other as its neighbour.
+# makes it the Draw Turnout tool's turnout from its right-button menu, and drags it from the bar onto
+# the straight's free end: the turnout runs on from the straight, and the saved plan holds the two
+# joined, each naming the other as its neighbour.
 # Arguments: qvx, qvx_object_list.
 set -u
 qvx="$1"
@@ -47,13 +47,14 @@ inked_at_least() {  # inked_at_least <count> <x> <y> <width> <height>
 }
 
 start_new_plan
-for name in "H0 Track" "N Track" "Z Track" "00 Track" "TT Track" "0 Track" "G Track" "Structures H0" \
+for name in "H0 Track" "N Track" "Z Track" "00 Track" "TT Track" "0 Track" "G Track" "Structures H0" "Structures N" \
+    "Structures Z" "Structures 00" "Structures TT" "Structures 0" "Structures G" \
     "Rolling Stock H0" "Rolling Stock N" "Rolling Stock TT" "Rolling Stock Z" "Rolling Stock 0" "Rolling Stock G"; do
     [ -s "$library/$name.qvx" ] || fail "the first start did not install $name: $(ls "$library")"
 done
 [ -s "$work/docs/Quorvantis/Defaults.qvx" ] || fail "the first start did not install the template plan"
 [ -s "$work/docs/Quorvantis/Textures/Grass.bmp" ] || fail "the first start did not install the textures"
-# Fourteen libraries fill the bar's twelve visible rows.
+# Twenty libraries fill the bar's twelve visible rows.
 wait_seconds 30 tree_rows_at_least 12 || fail "the library bar does not list the shipped libraries" "$work/pixels.log"
 grab_region "175x195+$((X + 800))+$((Y + 386))" "$work/bar.png"
 cascade_plan
@@ -100,10 +101,8 @@ wait_seconds 20 inked_at_least 40 $((sx + 130)) $((cy + 40)) $((cw - 180)) 230 |
 wait_seconds 10 kit_shape_is "4 8" || fail "the select tool did not take over: \"$(kit_shape)\""
 import -window root "$work/placed.png"
 
-# Its right button makes it the turnout the Draw Turnout tool lays ("Use with Draw Turnout Tool"):
-# the tool's second type (turnouts built from an arc), clicked 3 pixels past the straight's free end
-# and a pixel to its left (below it, facing its end), lays the library's turnout running on from that
-# end, left-handed.
+# Its right button makes it the turnout the Draw Turnout tool lays ("Use with Draw Turnout Tool"): its
+# row is marked.
 menu_region="260x480+$((tx + 20))+$((row_y - 240))"
 grab_region "$menu_region" "$work/menu-before.png" || fail "no screen to grab"
 xdotool mousemove $((tx + 30)) $row_y click 3
@@ -111,12 +110,16 @@ wait_seconds 10 menu_shown "$menu_region" || fail "the turnout's right button op
 xdotool key Down Down Down Down Return
 wait_seconds 10 turnout_marked || fail "the turnout's row is not marked as the Draw Turnout tool's" "$work/pixels.log"
 manual_shot library-bar
-kit_click 1 1 "4 8" || fail "no draw tools on the Tool Kit of the select tool"
-kit_click 2 5 "4 14 9" || fail "no turnout entry on the Tool Kit"
-kit_click 3 2 "4 14 9" || fail "no types for turnouts"
-wait_seconds 10 kit_checked 3 2 || fail "turnouts of an arc were not picked"
-xdotool mousemove $((sx + 103)) $((sy - 3)) click 1
-xdotool mousemove $((sx + 120)) $((sy + 40))
+# The same turnout dragged from its row: pressed on its name, carried out of the bar into the plan, where it
+# hangs from the pointer by its points end, and let go on the straight's free end, where it snaps,
+# turns to run on from the straight and joins it.
+xdotool mousemove $((tx + 70)) $row_y mousedown 1 mousemove $((tx + 60)) $row_y
+carried_x=$((sx + 250)) carried_y=$((sy + 60))
+xdotool mousemove $carried_x $carried_y
+wait_seconds 10 inked_at_least 20 $((carried_x - 5)) $((carried_y - 25)) 40 50 ||
+    { xdotool mouseup 1; fail "the dragged turnout does not follow the pointer into the plan" "$work/pixels.log"; }
+import -window root "$work/carried.png"
+xdotool mousemove $((sx + 80)) $((sy - 20)) mousemove $((sx + 100)) $sy mouseup 1
 wait_seconds 10 inked_at_least 20 $((sx + 104)) $((sy - 12)) 60 14 ||
     fail "no turnout runs on from the straight's end" "$work/pixels.log"
 import -window root "$work/joined.png"

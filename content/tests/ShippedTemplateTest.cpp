@@ -6,14 +6,21 @@
 #include "objects/ProgramServices.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
+#include "foundation/RecordPool.h"
+#include "render3d/StarCatalogue.h"
 #include "render3d/WZTexture.h"
-#include "scenery/testsupport/SceneryProgramKinds.h"
+#include "scenery/plant/WZRuleFractal.h"
 #include "scenery/sprite/DefaultSprites.h"
+#include "scenery/testsupport/SceneryProgramKinds.h"
+#include "scenery/tunnel/WZTunnelOpening.h"
+#include "scenery/water/WZWater.h"
+#include "terrain/mesh/WZMesh.h"
 #include "track/polygon/WZPolygon.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <string>
@@ -96,40 +103,51 @@ TEST(ShippedTextures, EveryTextureLoadsAndTiles)
     }
 }
 
-// The structures library: every structure is a group of 3D faces standing on the ground, and the
-// bridge's deck lies on its piers.
-TEST(ShippedStructures, EveryStructureIsMadeOfFacesOnTheGround)
+// The structures libraries, one a scale: every structure is a group of 3D faces standing on the
+// ground, the H0 set scaled to the scale: the bridge's deck lies on its piers, 112 H0 millimetres up.
+TEST(ShippedStructures, EveryScaleHasTheStructuresMadeOfFacesOnTheGround)
 {
-    NullProgramServices services;
-    CQvxDoc library;
-    library.mDocInfo.SetServices(&services);
-    ASSERT_TRUE(library.OnOpenDocument(CONTENT_LIBRARY_FOLDER "Structures H0.qvx"));
-    std::vector<std::string> names;
-    for (POSITION pos = library.mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;) {
-        auto* group = dynamic_cast<WZGroup*>(static_cast<WZObject*>(library.mDocInfo.mObjects.GetNext(pos)));
-        ASSERT_NE(group, nullptr);
-        CString name;
-        group->GetName(name);
-        names.emplace_back(name.GetString());
-        SCOPED_TRACE(names.back());
-        ASSERT_GT(group->GetMemberCount(), 0);
-        double lowest = 1e9, highest = -1e9;
-        for (POSITION m = group->GetFirstMemberPosition(); m != nullptr;) {
-            const auto* face = dynamic_cast<const WZPolygon*>(static_cast<WZObject*>(group->Members().GetNext(m)));
-            ASSERT_NE(face, nullptr);
-            ASSERT_GE(face->GetVertexCount(), 3);
-            for (const WZColorVertex& vertex : face->GetVertices()) {
-                lowest = std::min(lowest, vertex.pos.z);
-                highest = std::max(highest, vertex.pos.z);
+    struct Scale {
+        const char* name;
+        double factor;
+    };
+    constexpr double kH0 = 87.08571428571;
+    for (const Scale scale : {Scale{"H0", kH0}, Scale{"00", 76.2}, Scale{"N", 160.0}, Scale{"TT", 120.0},
+                              Scale{"Z", 220.0}, Scale{"0", 45.0}, Scale{"G", 22.5}}) {
+        SCOPED_TRACE(scale.name);
+        const double k = kH0 / scale.factor;
+        NullProgramServices services;
+        CQvxDoc library;
+        library.mDocInfo.SetServices(&services);
+        ASSERT_TRUE(library.OnOpenDocument((std::string(CONTENT_LIBRARY_FOLDER "Structures ") + scale.name + ".qvx").c_str()));
+        std::vector<std::string> names;
+        for (POSITION pos = library.mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;) {
+            auto* group = dynamic_cast<WZGroup*>(static_cast<WZObject*>(library.mDocInfo.mObjects.GetNext(pos)));
+            ASSERT_NE(group, nullptr);
+            CString name;
+            group->GetName(name);
+            names.emplace_back(name.GetString());
+            SCOPED_TRACE(names.back());
+            ASSERT_GT(group->GetMemberCount(), 0);
+            double lowest = 1e9, highest = -1e9;
+            for (POSITION m = group->GetFirstMemberPosition(); m != nullptr;) {
+                const auto* face = dynamic_cast<const WZPolygon*>(static_cast<WZObject*>(group->Members().GetNext(m)));
+                ASSERT_NE(face, nullptr);
+                ASSERT_GE(face->GetVertexCount(), 3);
+                for (const WZColorVertex& vertex : face->GetVertices()) {
+                    lowest = std::min(lowest, vertex.pos.z);
+                    highest = std::max(highest, vertex.pos.z);
+                }
+            }
+            EXPECT_NEAR(lowest, 0.0, 1e-9);
+            if (names.back() == "Bridge with piers") {
+                EXPECT_NEAR(highest, 0.112 * k, 1e-5);
             }
         }
-        EXPECT_NEAR(lowest, 0.0, 1e-9);
-        if (names.back() == "Bridge with piers") {
-            EXPECT_NEAR(highest, 0.112, 1e-9);
-        }
+        const std::string platform = "Platform " + std::to_string(std::lround(1000.0 * k)) + " mm";
+        EXPECT_EQ(names, (std::vector<std::string>{platform, "Station building", "Engine shed", "Bridge with piers",
+                                                   "Tunnel portal", "House", "Town house", "Wooden shed"}));
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Platform 1000 mm", "Station building", "Engine shed", "Bridge with piers",
-                                               "Tunnel portal", "House", "Town house", "Wooden shed"}));
 }
 
 // The sample oval opens without a message and its four pieces close the loop, end to start.
@@ -167,4 +185,85 @@ TEST(ShippedSamples, TheOvalOpensQuietlyAndCloses)
     }
     EXPECT_EQ(plan.mDocInfo.mPlanScale[2], 0.0) << "no view of its own: it opens on its extents";
     EXPECT_EQ(structures, 2) << "the platform and the station building";
+}
+
+// The terrain sample opens without a message: its oval closes with the east curve's middle in the
+// tunnel, the hill is opened at both portals and stands over the tunnel, a pond and trees lie in it,
+// and its script starts the engine pushing three cars that stand on its south straight.
+TEST(ShippedSamples, TheHillSampleOpensQuietlyWithATunnelThroughItsHillAndATrainItsScriptStarts)
+{
+    struct QuietServices : NullProgramServices {
+        int MessageBox(const CString&, UINT, UINT) override
+        {
+            ++boxes;
+            return IDOK;
+        }
+        int boxes = 0;
+    } services;
+    CQvxDoc plan;
+    plan.mDocInfo.SetServices(&services);
+    ASSERT_TRUE(plan.OnOpenDocument(CONTENT_SAMPLE_FOLDER "H0 hill and tunnel.qvx"));
+    EXPECT_EQ(services.boxes, 0);
+    std::vector<const WZObject*> track;
+    std::vector<const WZTunnelOpening*> portals;
+    std::vector<const WZGroup*> cars;
+    const WZMesh* terrain = nullptr;
+    int ponds = 0, trees = 0;
+    for (POSITION pos = plan.mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;) {
+        const auto* object = static_cast<const WZObject*>(plan.mDocInfo.mObjects.GetNext(pos));
+        if (const auto* portal = dynamic_cast<const WZTunnelOpening*>(object))
+            portals.push_back(portal);
+        else if (const auto* group = dynamic_cast<const WZGroup*>(object); group != nullptr && group->IsRollingStock())
+            cars.push_back(group);
+        else if (object->IsTrack())
+            track.push_back(object);
+        else if (dynamic_cast<const WZMesh*>(object) != nullptr)
+            terrain = static_cast<const WZMesh*>(object);
+        ponds += dynamic_cast<const WZWater*>(object) != nullptr;
+        trees += dynamic_cast<const WZRuleFractal*>(object) != nullptr;
+    }
+    ASSERT_EQ(track.size(), 6u);
+    double tunnelTop = 0.0;
+    for (size_t i = 0; i < track.size(); ++i) {
+        EXPECT_EQ(track[i]->GetEndLink(), track[(i + 1) % track.size()]->GetNumber()) << "joined " << i;
+        EXPECT_EQ(track[i]->IsTunnel() != 0, i == 2) << i;
+    }
+    ASSERT_NE(terrain, nullptr);
+    ASSERT_EQ(portals.size(), 2u);
+    for (const WZTunnelOpening* portal : portals) {
+        EXPECT_TRUE(terrain->HoldsTunnelCut(*portal));
+        tunnelTop = std::max(tunnelTop, portal->GetHeight());
+    }
+    EXPECT_GT(terrain->GetMaxElevation(), 2.0 * tunnelTop) << "the hill stands well over the portals";
+    EXPECT_EQ(ponds, 1);
+    EXPECT_GE(trees, 5);
+    ASSERT_EQ(cars.size(), 4u);
+    EXPECT_EQ(std::count_if(cars.begin(), cars.end(), [](const WZGroup* car) { return car->IsLocomotive() != 0; }), 1);
+    const CString& script = plan.mDocInfo.mAnimationScript;
+    EXPECT_NE(script.Find("function on3D()"), -1);
+    const WZObject* engine = plan.mDocInfo.FindGroupByName("Diesel locomotive");
+    ASSERT_NE(engine, nullptr) << "the engine the script names";
+    EXPECT_NE(script.Find("obj.setSpeed(\"Diesel locomotive\", 30)"), -1);
+}
+
+// The star catalogue loads from the support files, brightest first; a magnitude limit keeps the
+// brighter part; the pole star stands by the celestial pole.
+TEST(ShippedStars, TheCatalogueLoadsBrightestFirstWithThePoleStarAtThePole)
+{
+    struct Freed {
+        ~Freed() { FreeStarCatalogue(); }
+    } freed;
+    constexpr double kRadiansPerDegree = 0.017453292;
+    ASSERT_EQ(qvx::ReloadStarCatalogue(6.0, CONTENT_SUPPORT_FOLDER), 0);
+    const std::vector<StarRecord>& stars = StarCatalogue();
+    ASSERT_GE(stars.size(), 80u);
+    EXPECT_FLOAT_EQ(stars.front().magnitude, -1.46f) << "Sirius";
+    EXPECT_NEAR(stars.front().declination, -16.7161 * kRadiansPerDegree, 1e-5);
+    EXPECT_TRUE(std::is_sorted(stars.begin(), stars.end(),
+                               [](const StarRecord& a, const StarRecord& b) { return a.magnitude < b.magnitude; }));
+    EXPECT_EQ(std::count_if(stars.begin(), stars.end(),
+                            [&](const StarRecord& star) { return star.declination > 89.0 * kRadiansPerDegree; }),
+              1);
+    ASSERT_EQ(qvx::ReloadStarCatalogue(1.0, CONTENT_SUPPORT_FOLDER), 0);
+    EXPECT_EQ(StarCatalogue().size(), 16u) << "the stars of magnitude 1.0 and brighter";
 }

@@ -381,6 +381,59 @@ TEST_F(SelectToolTest, ATrackEndDroppedNearAFreeEndLandsOnItTurnedToRunOnAsOneUn
     ExpectNear(moved->GetStartPoint(), 200, 50);
 }
 
+// A part brought in from the library: not in the plan until the release inside the view.
+TEST_F(SelectToolTest, APlacedPartFollowsFromOutsideSnapsToAFreeEndAndIsAddedJoinedAsOneUndoStep)
+{
+    SelectLine* target = AddLine(Info(), {0, 0, 0}, {100, 0, 0}, true);
+    auto part = std::make_unique<SelectLine>(&Info(), WZVector3(500, 500, 0), WZVector3(530, 540, 0), true);
+    Info().AssignObjectNumber(part.get(), TRUE, nullptr);
+    ASSERT_TRUE(tool->BeginPlacing(view, std::move(part), 900, 300));
+    EXPECT_TRUE(view.captured);
+    ASSERT_EQ(tool->MovingCopies().size(), 1u);
+    // Held by its start.
+    ExpectNear(tool->MovingCopies().front()->GetStartPoint(), 900, 300);
+    tool->OnMouseMove(view, 0, 850, 300);
+    EXPECT_TRUE(view.scrolls.empty()) << "coming in from outside does not scroll the plan";
+    tool->OnMouseMove(view, 0, 300, 100);
+    tool->OnMouseMove(view, 0, 99, 1);
+    EXPECT_EQ(Count(), 1) << "not in the plan while carried";
+    tool->OnLButtonUp(view, 0, 99, 1);
+    EXPECT_FALSE(view.captured);
+    ASSERT_EQ(Count(), 2);
+    WZObject* placed = At(1);
+    ExpectNear(placed->GetStartPoint(), 100, 0);
+    ExpectNear(placed->GetEndPoint(), 150, 0);
+    EXPECT_TRUE(placed->IsSelected());
+    EXPECT_NE(At(0), target) << "the joined piece is replaced so the joint undoes with the drop";
+
+    EXPECT_EQ(Info().UndoAction(), 0);
+    ASSERT_EQ(Count(), 1);
+    EXPECT_EQ(At(0), target);
+}
+
+TEST_F(SelectToolTest, APlacedPartReleasedOutsideTheViewOrEscapedIsNotAdded)
+{
+    AddLine(Info(), {0, 0, 0}, {100, 0, 0}, true);
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "released outside");
+        auto part = std::make_unique<SelectLine>(&Info(), WZVector3(0, 0, 0), WZVector3(30, 40, 0), true);
+        ASSERT_TRUE(tool->BeginPlacing(view, std::move(part), 300, 300));
+        tool->OnMouseMove(view, 0, 400, 200);
+        if (escape) {
+            tool->OnEscape(view);
+            tool->OnLButtonUp(view, 0, 400, 200);
+        } else {
+            tool->OnLButtonUp(view, 0, 820, 200);
+        }
+        EXPECT_FALSE(view.captured);
+        EXPECT_TRUE(tool->MovingCopies().empty());
+        EXPECT_FALSE(tool->IsPlacing());
+        EXPECT_EQ(Count(), 1);
+        EXPECT_TRUE(Info().mSelection.IsEmpty());
+    }
+    EXPECT_NE(Info().UndoAction(), 0) << "nothing was recorded";
+}
+
 TEST_F(SelectToolTest, LumberGrabbedAtItsEndStandsAtARightAngleOnTheCursorsSide)
 {
     SelectLine* beam = AddLine(Info(), {0, 0, 0}, {100, 0, 0});

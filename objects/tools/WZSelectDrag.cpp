@@ -223,6 +223,10 @@ int WZSelectTool::OnLButtonUp(IToolView& view, UINT flags, int x, int y)
         mSubclassFlag = false;
         return 0;
     }
+    if (mPlacing && !view.ClientRect().PtInRect(CPoint(x, y))) {
+        CancelPlacing(view);
+        return 0;
+    }
     if (mEditedCopy != nullptr) {
         // A handle was moved (or chosen): the edit goes on, drawn anew without the drag's feedback.
         if (!mMoving.empty() || (mObject != nullptr && mObject->GetKind() == kKindHandle))
@@ -369,9 +373,13 @@ void WZSelectTool::Commit()
         copy->SetSelected(FALSE);
         copy->GetBounds(doc.PlanContext());
         // The place the object leaves is painted again without it.
-        if (!adding)
+        if (!adding && source != nullptr)
             doc.UpdateAllViews(1, source);
-        if (adding) {
+        if (source == nullptr) {
+            // A part placed from outside the document comes with its numbers.
+            doc.AddObject(copy, TRUE, TRUE);
+            changes.emplace_back(nullptr, copy);
+        } else if (adding) {
             doc.AssignObjectNumber(copy, TRUE, nullptr);
             doc.AddObject(copy, TRUE, TRUE);
             changes.emplace_back(nullptr, copy);
@@ -405,6 +413,7 @@ void WZSelectTool::Commit()
         host.ConnectTrackEnds();
     mMoving.clear();
     mSources.clear();
+    mPlacing = false;
     mObject = nullptr;
     // Quietly but for the last, which becomes the current object.
     for (size_t i = 0; i < placed.size(); ++i)

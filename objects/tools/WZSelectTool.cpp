@@ -164,6 +164,65 @@ void WZSelectTool::DropCopies()
     mOutline = false;
     mRectangleDrawn = false;
     mCopiesDrawn = false;
+    mPlacing = false;
+}
+
+bool WZSelectTool::BeginPlacing(IToolView& view, std::unique_ptr<WZObject> part, int x, int y)
+{
+    IToolHost& host = mTools.Host();
+    if (part == nullptr || host.IsLockedForEditing() || mTurning || mEditedCopy != nullptr ||
+        view.Context().mViewDirection != kPlanFromAbove)
+        return false;
+    DropCopies();
+    host.DeselectAll();
+    host.ClearHighlight();
+    const CPoint logical = Logical(view, x, y);
+    const WZVector3 model = ModelOf(view, logical);
+    const WZVector3 held =
+        part->IsTrack() && part->GetKind() != kKindGroup ? part->GetStartPoint() : part->GetMidPoint3();
+    if (!IsSanePoint(model) || !IsSanePoint(held))
+        return false;
+    part->Translate2D(model.x - held.x, model.y - held.y);
+    part->SetSelected(FALSE);
+    part->SetPicked(FALSE);
+    part->GetBounds(view.Context());
+    mObject = part.release();
+    mMoving.push_back(mObject);
+    mSources.push_back(nullptr);
+    mPlacing = true;
+    mKeys = Press{};
+    mPicked = true;
+    mWasSelected = false;
+    mDeselectOthers = false;
+    mBandPending = false;
+    mSubclassFlag = false;
+    mDragVector = WZVector3();
+    mGridOffset = WZVector3();
+    mPressLogical = logical;
+    mPressModel = model;
+    mGrab = model;
+    mLastModel = model;
+    mLastPoint = CPoint(x, y);
+    mMoveReleaseTime = 0.0;
+    mTools.mInput.coordinatesFollowTool = true;
+    view.SetCapture();
+    mBusy = true;
+    DrawMoving(view);
+    mCopiesDrawn = true;
+    return true;
+}
+
+void WZSelectTool::CancelPlacing(IToolView& view)
+{
+    if (mCopiesDrawn)
+        DrawMoving(view);
+    DropCopies();
+    mTools.Host().ClearHighlight();
+    mPicked = false;
+    mObject = nullptr;
+    mTools.mInput.coordinatesFollowTool = false;
+    ReleaseMouse(view);
+    view.PostPaint();
 }
 
 int WZSelectTool::OnLButtonDown(IToolView& view, UINT flags, int x, int y)
@@ -411,6 +470,9 @@ WZVector3 WZSelectTool::SnapDragToGrid(const WZVector3& model, bool shift) const
 void WZSelectTool::ScrollWhileDragging(IToolView& view, int x, int y)
 {
     mScrolled = false;
+    // A part carried in from outside the view would scroll the plan on its way in.
+    if (mPlacing)
+        return;
     if (!ScrollTowards(view, x, y) || !mScrolled)
         return;
     view.PaintNow(false);
@@ -549,6 +611,10 @@ void WZSelectTool::RepeatMouseMove(IToolView& view)
 
 int WZSelectTool::Cancel(IToolView& view)
 {
+    if (mPlacing) {
+        CancelPlacing(view);
+        return 1;
+    }
     if (mTurning) {
         EndTurning(view, false);
         return 1;
@@ -562,6 +628,10 @@ int WZSelectTool::Cancel(IToolView& view)
 
 void WZSelectTool::OnEscape(IToolView& view)
 {
+    if (mPlacing) {
+        CancelPlacing(view);
+        return;
+    }
     if (mTurning) {
         EndTurning(view, false);
         return;

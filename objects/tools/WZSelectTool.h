@@ -13,6 +13,7 @@
 #include "objects/DocumentModel.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CDC;
@@ -35,6 +36,14 @@ public:
     int GetStatusTextId() const override;
     void Deactivate(bool clearSelection) override;
     void DropEdit() override;
+
+    // Carries a part that is not in the document yet (one dragged in from the library) under the
+    // pointer from the device point, held by its start when it is a piece of track, else by its
+    // middle: it follows, snaps and is aligned as a dragged copy is, and the release inside the view
+    // adds it as one undo step. A release outside the view, Escape or a cancel deletes it. The
+    // plan does not scroll while it is carried. False (the part deleted) when the view cannot take it.
+    bool BeginPlacing(IToolView& view, std::unique_ptr<WZObject> part, int x, int y);
+    bool IsPlacing() const { return mPlacing; }
 
     // Drops the moving copies onto the object under the device point: moved onto it and turned to
     // run on from it (noTurn: moved only). False when nothing was there to align with.
@@ -155,6 +164,8 @@ private:
     void DropHandleEditing(const CDrawContext& ctx, CDC* dc);
 
     void DropCopies();
+    // The carried part is erased and deleted; nothing was added.
+    void CancelPlacing(IToolView& view);
     int EndAction(IToolView& view);
     void ReleaseMouse(IToolView& view);
 
@@ -178,6 +189,8 @@ private:
     bool mCopiesDrawn = false;
     bool mPicked = false;
     bool mBandPending = false;
+    // The one moving copy is a new part with no source in the document.
+    bool mPlacing = false;
     double mMoveReleaseTime = 0.0;
     // Turning: the sources left the document for their turned copies.
     bool mTurning = false;

@@ -3,7 +3,8 @@
 // model scale (full size over model size) and the definition file, relative to the manifest. Any
 // message of the reader fails the build, so a slip in the shipped sources never ships.
 // With --template it writes the template plan instead (TemplateBuild.h), with --oval the sample oval
-// (SampleBuild.h), with --rolling-stock the rolling-stock libraries (RollingStockBuild.h).
+// and with --hill the terrain sample (SampleBuild.h), with --rolling-stock the rolling-stock
+// libraries (RollingStockBuild.h).
 
 #include "document/QvxDoc.h"
 #include "objects/ProgramServices.h"
@@ -74,10 +75,12 @@ bool BuildLibrary(const ManifestLine& line, const std::filesystem::path& folder,
 int main(int argc, char** argv)
 {
     const bool oval = argc == 4 && std::string(argv[1]) == "--oval";
+    const bool hill = argc == 4 && std::string(argv[1]) == "--hill";
     const bool rollingStock = argc == 4 && std::string(argv[1]) == "--rolling-stock";
-    if (argc != 3 && !oval && !rollingStock) {
+    if (argc != 3 && !oval && !hill && !rollingStock) {
         std::fprintf(stderr,
                      "usage: %s <manifest> <output folder> | --template <file> | --oval <file> <structures> | "
+                     "--hill <file> <rolling stock> | "
                      "--rolling-stock <table> <output folder> | --fonts <folder>\n",
                      argv[0]);
         return 2;
@@ -90,6 +93,8 @@ int main(int argc, char** argv)
         return qvx::content::BuildRollingStock(argv[2], argv[3]) ? 0 : 1;
     if (oval)
         return qvx::content::BuildOvalSample(argv[2], argv[3]) ? 0 : 1;
+    if (hill)
+        return qvx::content::BuildHillSample(argv[2], argv[3]) ? 0 : 1;
     if (std::string(argv[1]) == "--template")
         return qvx::content::BuildTemplate(argv[2]) ? 0 : 1;
     const std::filesystem::path manifest(argv[1]);

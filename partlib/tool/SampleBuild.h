@@ -1,5 +1,6 @@
 #pragma once
-// The sample plans that ship: built from plain track pieces and the shipped structures library.
+// The sample plans that ship: built from plain track pieces, terrain and scenery, and the shipped
+// structures and rolling-stock libraries.
 
 #include <string>
 
@@ -9,5 +10,11 @@ namespace qvx::content {
 // from the structures library beside its upper straight. False (reason on stderr) when it cannot be
 // made.
 bool BuildOvalSample(const std::string& path, const std::string& structuresLibrary);
+
+// The same oval in terrain: its east curve runs through a hill in a tunnel, a pond and trees lie
+// inside it, and an engine with three cars from the rolling-stock library stands on its south
+// straight; the plan's script starts the engine when the plan opens. False (reason on stderr) when
+// it cannot be made.
+bool BuildHillSample(const std::string& path, const std::string& rollingStockLibrary);
 
 } // namespace qvx::content

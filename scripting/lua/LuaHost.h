@@ -24,6 +24,9 @@ public:
     virtual bool PlanViewSize(CDocInfo& doc, int& width, int& height) { return false; }
     virtual void PlaySoundFile(const std::string& path) {}
     virtual void PlaySoundResource(const std::string& name) {}
+    // A script gave one of the document's trains a speed: its 3D view, while the document shows in 3D,
+    // starts its motion so that the train runs.
+    virtual void PostTrainSpeed(CDocInfo& doc) {}
     // The 3D view of the document follows the object (null: nothing).
     virtual void FollowObject(CDocInfo& doc, WZObject* object) {}
     // Folders whose regular files scripts may read: the document's own and the documents folder.

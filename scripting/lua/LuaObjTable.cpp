@@ -443,6 +443,8 @@ int SetSpeed(lua_State* thread)
     // The target too, so the train's own step keeps the speed rather than easing back.
     record->mSpeed = *speed;
     record->mTargetSpeed = *speed;
+    if (*speed != 0.0)
+        ManagerOf(thread).Host().PostTrainSpeed(ManagerOf(thread).Owner());
     return 0;
 }
 

@@ -218,6 +218,25 @@ TEST_F(LuaObjectTablesTest, TrainSpeedsAreStoredInModelUnitsPerFrame)
     EXPECT_EQ(record->mSpeed, 0.0);
 }
 
+// The program is asked to run the 3D view's motion for a speed, not for a standstill.
+TEST_F(LuaObjectTablesTest, ATrainGivenASpeedAsksForTheMotionToRun)
+{
+    class SpeedHost : public ILuaHost {
+    public:
+        void PostTrainSpeed(CDocInfo& owner) override { posts.push_back(&owner); }
+        std::vector<CDocInfo*> posts;
+    } host;
+    CLuaScriptManager hosted(*doc, LuaLimits{}, &host);
+    CLuaScript* run = hosted.CreateScript();
+    WZGroup* train = AddGroup(4, "Train");
+    train->mRollingStock = new WZRollingStockData();
+    doc->mModelScale = 87.0;
+    for (const char* text : {"obj.setSpeed(4, 0)", "obj.setSpeed(9, 30)", "obj.setSpeed('Train', 30)"})
+        EXPECT_EQ(hosted.RunText(run, text, "Console"), 0) << text;
+    EXPECT_EQ(host.posts, std::vector<CDocInfo*>{doc.get()});
+    hosted.DestroyScript(run);
+}
+
 TEST_F(LuaObjectTablesTest, AnimationRecordsAreSteeredInsideTheirScriptAction)
 {
     WZGroup* group = AddGroup(8, "Bridge");

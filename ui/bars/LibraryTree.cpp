@@ -164,6 +164,21 @@ int WZTreeCtrl::AddSelectedPartToDrawing(HTREEITEM item, int count)
     return added;
 }
 
+bool WZTreeCtrl::DragPartToDrawing(HTREEITEM item)
+{
+    const LibraryIndexEntry* entry = EntryOf(item);
+    CDocInfo* doc = mHost != nullptr ? mHost->ActiveDocument() : nullptr;
+    if (entry == nullptr || entry->mObjectNumber == 0 || doc == nullptr || !mLibrary.EnsureOpen(entry->mLibraryPath))
+        return false;
+    std::unique_ptr<WZObject> part;
+    {
+        CInScopeLock lock(&doc->mDocumentMutex);
+        part = PreparePartCopy(*doc, mLibrary, entry->mObjectNumber);
+    }
+    mLibrary.Close();
+    return part != nullptr && mHost->PlaceByDrag(*doc, std::move(part));
+}
+
 int WZTreeCtrl::AddMultiplePartsToDrawing(HTREEITEM item)
 {
     CDocInfo* doc = mHost != nullptr ? mHost->ActiveDocument() : nullptr;
@@ -337,6 +352,10 @@ CString WZTreeCtrl::LibraryOfItem(HTREEITEM item) const
 
 void WZTreeCtrl::ClickItem(HTREEITEM item)
 {
+    if (mDragged) {
+        mDragged = false;
+        return;
+    }
     if (mJustActivated) {
         mJustActivated = false;
         return;
@@ -363,10 +382,16 @@ HTREEITEM WZTreeCtrl::ItemAtMessage(CPoint& screen)
 BOOL WZTreeCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (message != WM_NOTIFY || header == nullptr || (header->code != NM_CLICK && header->code != NM_RCLICK))
+    if (message != WM_NOTIFY || header == nullptr ||
+        (header->code != NM_CLICK && header->code != NM_RCLICK && header->code != TVN_BEGINDRAGA))
         return SECTreeCtrl::OnChildNotify(message, wParam, lParam, result);
     if (result != nullptr)
         *result = 0;
+    if (header->code == TVN_BEGINDRAGA) {
+        mDragged = true;
+        DragPartToDrawing(reinterpret_cast<const NMTREEVIEWA*>(lParam)->itemNew.hItem);
+        return TRUE;
+    }
     CPoint screen;
     const HTREEITEM item = ItemAtMessage(screen);
     if (header->code == NM_CLICK)
@@ -374,6 +399,22 @@ BOOL WZTreeCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESU
     else
         ShowItemMenu(item, screen);
     return TRUE;
+}
+
+BOOL WZTreeCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (message == WM_LBUTTONUP && CWnd::GetCapture() == this)
+        ::ReleaseCapture();
+    if (message == WM_LBUTTONDOWN)
+        mDragged = false;
+    const BOOL handled = SECTreeCtrl::OnWndMsg(message, wParam, lParam, result);
+    if (message == WM_LBUTTONDOWN && m_hWnd != nullptr && CWnd::GetCapture() != this) {
+        const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        UINT flags = 0;
+        if (EntryOf(HitTest(point, &flags)) != nullptr)
+            SetCapture();
+    }
+    return handled;
 }
 
 void WZTreeCtrl::RemoveAll()

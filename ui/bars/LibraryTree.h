@@ -4,6 +4,7 @@
 // entry; libraries are opened on demand for each action and closed after it.
 
 #include "document/Library.h"
+#include "objects/WZObject.h"
 #include "partlib/LibraryIndex.h"
 #include "platform/mfc/ImageList.h"
 #include "uikit/treelist/SECTreeBase.h"
@@ -24,6 +25,10 @@ public:
     virtual WZVector3 PlacementPoint(CDocInfo& doc) = 0;
     // After a part was added: the views redraw and the plan takes the keyboard.
     virtual void PartAdded(CDocInfo&) {}
+    // A part dragged out of a tree: the document's plan view carries it under the pointer (the mouse
+    // and keyboard go there) until the release puts it in or Escape drops it. False when no plan view
+    // takes it; the part is freed either way.
+    virtual bool PlaceByDrag(CDocInfo&, std::unique_ptr<WZObject>) { return false; }
     // A library file changed or the user asked for it: the library panes are listed again.
     virtual void RebuildLibraries() {}
     // The sectional builder opens on the library for the active document.
@@ -72,6 +77,9 @@ public:
     void SetInDockingWindow(bool docking) { mInDockingWindow = docking; }
     // The entry a part item owns, or null.
     const qvx::partlib::LibraryIndexEntry* EntryOf(HTREEITEM item) const;
+    // A part item dragged out of the tree: a copy of its part, ready for the active document, goes to
+    // the plan, which carries it to where it is dropped. False when nothing was handed over.
+    bool DragPartToDrawing(HTREEITEM item);
     // Copies the item's part into the active document count times; the copies added.
     int AddSelectedPartToDrawing(HTREEITEM item, int count);
     // Asks how many copies (starting from the last count asked, which is kept), then adds them.
@@ -98,8 +106,11 @@ public:
     void ClickItem(HTREEITEM item);
 
 protected:
-    // The tree answers its own clicks, wherever it is placed.
+    // The tree answers its own clicks and drags, wherever it is placed.
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    // A press on a part keeps the mouse until the release, so that a quick drag out of the tree is
+    // still seen as one.
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     // The item under the pointer of the message being handled, and that point on the screen.
@@ -115,6 +126,8 @@ private:
     // Where the folder pictures lie beyond their numbers in the strip in use.
     int mFolderIconOffset = 0;
     bool mJustActivated = false;
+    // The press being held began a drag: its release is no click.
+    bool mDragged = false;
     bool mInDockingWindow = false;
     CLibrary mLibrary;
     std::vector<std::unique_ptr<qvx::partlib::LibraryIndexEntry>> mEntries;

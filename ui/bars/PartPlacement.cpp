@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -164,19 +165,14 @@ void PlaceCarBy(CDocInfo& doc, WZGroup& car, WZObject& target, const WZVector3& 
     qvx::PutCarOnTrack(doc, car, track);
 }
 
-} // namespace
-
-WZObject* AddPartToDocument(CDocInfo& doc, CLibrary& library, int objectNumber, const WZVector3& at)
+// The copy of the part ready for the document, not yet in it; null when the part is missing, cannot be
+// copied or the user cancelled the scale question.
+std::unique_ptr<WZObject> CopyForDocument(CDocInfo& doc, CLibrary& library, const WZObject& part)
 {
-    const WZObject* part = library.FindObjectById(objectNumber);
-    if (part == nullptr)
-        return nullptr;
-    WZObject* carTarget = CarPlacementTarget(doc, *part);
-    doc.DeselectAll(TRUE, nullptr, nullptr, TRUE);
-    const Rescale rescale = RescaleChoice(doc, library, *part);
+    const Rescale rescale = RescaleChoice(doc, library, part);
     if (rescale == Rescale::Cancel)
         return nullptr;
-    WZObject* copy = part->CreateSame();
+    std::unique_ptr<WZObject> copy(part.CreateSame());
     if (copy == nullptr)
         return nullptr;
     if (rescale == Rescale::Yes && doc.mModelScale > 0.0)
@@ -188,11 +184,32 @@ WZObject* AddPartToDocument(CDocInfo& doc, CLibrary& library, int objectNumber, 
     copy->SetCutAndFill(doc.CurrentCutAndFill());
     // A turnout's parts carry the library's numbers too: they take fresh ones with it, or they would
     // repeat numbers of the plan.
-    if (auto* turnout = dynamic_cast<WZTurnout*>(copy))
+    if (auto* turnout = dynamic_cast<WZTurnout*>(copy.get()))
         turnout->TakeNewNumbers(doc);
     else
-        doc.AssignObjectNumber(copy, TRUE, nullptr);
+        doc.AssignObjectNumber(copy.get(), TRUE, nullptr);
     copy->RefreshPlanBounds();
+    return copy;
+}
+
+} // namespace
+
+std::unique_ptr<WZObject> PreparePartCopy(CDocInfo& doc, CLibrary& library, int objectNumber)
+{
+    const WZObject* part = library.FindObjectById(objectNumber);
+    return part != nullptr ? CopyForDocument(doc, library, *part) : nullptr;
+}
+
+WZObject* AddPartToDocument(CDocInfo& doc, CLibrary& library, int objectNumber, const WZVector3& at)
+{
+    const WZObject* part = library.FindObjectById(objectNumber);
+    if (part == nullptr)
+        return nullptr;
+    WZObject* carTarget = CarPlacementTarget(doc, *part);
+    doc.DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    WZObject* copy = CopyForDocument(doc, library, *part).release();
+    if (copy == nullptr)
+        return nullptr;
     WZVector3 middle;
     copy->GetMidPoint(middle);
     copy->Translate(WZVector3(at.x - middle.x, at.y - middle.y, 0.0));

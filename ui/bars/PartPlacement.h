@@ -4,6 +4,8 @@
 
 #include "foundation/WZVector3.h"
 
+#include <memory>
+
 class CDocInfo;
 class CLibrary;
 class WZObject;
@@ -12,3 +14,7 @@ class WZObject;
 // the source) or the user declines; Cancel on that question adds nothing.
 // The copy as added, or null when the part is missing, cannot be copied or the user cancelled.
 WZObject* AddPartToDocument(CDocInfo& doc, CLibrary& library, int objectNumber, const WZVector3& at);
+
+// The same copy made ready for the document (scaled as above, its textures taken, on the current layer
+// with new numbers) but not put into it: a drag carries it in. Null as above.
+std::unique_ptr<WZObject> PreparePartCopy(CDocInfo& doc, CLibrary& library, int objectNumber);

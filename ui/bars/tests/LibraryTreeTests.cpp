@@ -48,7 +48,13 @@ public:
     }
     bool ListingStopped() override { return stopped; }
     void SetLibraryLoading(bool on) override { loading = on; }
+    bool PlaceByDrag(CDocInfo&, std::unique_ptr<WZObject> part) override
+    {
+        dragged.push_back(std::move(part));
+        return true;
+    }
     CDocInfo* doc = nullptr;
+    std::vector<std::unique_ptr<WZObject>> dragged;
     bool loading = false;
     std::vector<bool> loadingAtStatus;
     int added = 0;
@@ -207,6 +213,40 @@ TEST_F(LibraryTreeTest, ClicksAddPartsButNotTheActivatingClickOrALibraryItem)
     doc->SetServices(&before);
     std::filesystem::remove(folder.File("track.qvx"));
     EXPECT_EQ(tree.AddSelectedPartToDrawing(partA, 1), 0) << "the library is gone";
+}
+
+TEST_F(LibraryTreeTest, APartDraggedOutOfTheTreeGoesToThePlanAsACopyAndItsReleaseAddsNothingHere)
+{
+    Convert(folder.File("track.bdf"), kTrack);
+    const HTREEITEM library = tree.InsertItem("track");
+    tree.AddLibraryFile(library, folder.File("track.qvx").c_str());
+    tree.Expand(library, TVE_EXPAND);
+    const HTREEITEM partB = Child(library, 1);
+    RECT row{};
+    ASSERT_TRUE(tree.GetItemRect(partB, &row, TRUE));
+    const int x = (row.left + row.right) / 2, y = (row.top + row.bottom) / 2;
+
+    // Pressed, then moved at once far out of the tree: the tree kept the mouse and sees the drag.
+    user::InjectMouseButton(user::LeftButton, true, x, y);
+    user::PumpPending();
+    EXPECT_EQ(CWnd::GetCapture(), &tree);
+    user::InjectMouseMove(x + 600, y + 20);
+    user::PumpPending();
+    user::InjectMouseButton(user::LeftButton, false, x + 600, y + 20);
+    user::PumpPending();
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    ASSERT_EQ(host.dragged.size(), 1u);
+    const WZObject& part = *host.dragged.front();
+    EXPECT_EQ(part.GetDocument(), doc.get()) << "ready for the plan";
+    EXPECT_EQ(part.GetCutAndFill(), doc->CurrentCutAndFill());
+    EXPECT_GT(part.GetNumber(), 0);
+    EXPECT_EQ(ObjectCount(), 0) << "the plan adds it where it is dropped; the release adds nothing here";
+
+    // Pressed and let go in place: a click, which adds the part here.
+    user::Click(x, y);
+    user::PumpPending();
+    EXPECT_EQ(ObjectCount(), 1);
+    EXPECT_EQ(host.dragged.size(), 1u);
 }
 
 TEST_F(LibraryTreeTest, RemovingAPartAsksAndRewritesOnlyItsOwnLibrary)
