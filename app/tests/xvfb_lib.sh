@@ -1,6 +1,14 @@
 # Helpers the Xvfb runs of qvx share; sourced, not run. A journey calls journey_begin, which makes
 # a fresh folder `work` (removed at exit) and starts the display; start_xvfb sets DISPLAY and xvfb_pid.
 
+# Starting a process is the dearest thing a journey does (tens of milliseconds of CPU on a small
+# virtual machine), and journeys sleep between looks hundreds of times: sleep waits on a pipe that
+# never speaks instead of starting the sleep program.
+exec {qvx_sleep_fd}<> <(:)
+sleep() {  # sleep <seconds>
+    read -r -t "$1" -u "$qvx_sleep_fd" _ || true
+}
+
 # Whole-screen shots come from the program's own grabber (QVX_SCREEN_GRAB, set by the test) where
 # it is given: journeys poll the screen, and ImageMagick's import costs most of a CPU-second a shot.
 import() {
@@ -121,18 +129,19 @@ region_differs() {  # region_differs <region> <picture> <pixels>: the region now
 
 # Xvfb picks a free display number itself, so runs side by side never share one.
 start_xvfb() {
+    local i
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    for ((i = 0; i < 100; i++)); do [ -s "$work/display" ] && break; sleep 0.1; done
     [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; return 1; }
     export DISPLAY=":$(head -n1 "$work/display")"
-    for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    for ((i = 0; i < 100; i++)); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
     xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start"; cat "$work/xvfb.log"; return 1; }
 }
 
 wait_for() {  # wait_for <seconds> <command...>
-    local limit=$1; shift
-    for _ in $(seq 1 $((limit * 10))); do "$@" && return 0; sleep 0.1; done
+    local limit=$1 tries; shift
+    for ((tries = 0; tries < limit * 10; tries++)); do "$@" && return 0; sleep 0.1; done
     return 1
 }
 
