@@ -9,11 +9,34 @@ sleep() {  # sleep <seconds>
     read -r -t "$1" -u "$qvx_sleep_fd" _ || true
 }
 
+# The grabber runs as a server beside the journey once the display is up (start_xvfb): a look at the
+# screen is then a line written and its answer read, without starting a program. The answer is read
+# whole before it is passed on, so that a reader stopping early (grep -m1) leaves none of it behind
+# for the next look. Long pixel listings come from a grabber of their own: the shell reads a pipe a
+# byte at a time.
+qvx_grab() {  # qvx_grab <grabber's arguments...>
+    if [ -n "${qvx_grab_pid:-}" ] && kill -0 "$qvx_grab_pid" 2>/dev/null; then
+        local IFS=$'\t' line answer=""
+        printf '%s\n' "$*" >&"$qvx_grab_in"
+        while IFS= read -r line <&"$qvx_grab_out"; do
+            case $line in
+            "@@end "*)
+                printf '%s' "$answer"
+                return "${line#@@end }"
+                ;;
+            esac
+            answer+="$line"$'\n'
+        done
+        qvx_grab_pid=""
+    fi
+    "$QVX_SCREEN_GRAB" "$@"
+}
+
 # Whole-screen shots come from the program's own grabber (QVX_SCREEN_GRAB, set by the test) where
 # it is given: journeys poll the screen, and ImageMagick's import costs most of a CPU-second a shot.
 import() {
     if [ -n "${QVX_SCREEN_GRAB:-}" ] && [ $# -eq 3 ] && [ "$1" = "-window" ] && [ "$2" = "root" ]; then
-        "$QVX_SCREEN_GRAB" "$3"
+        qvx_grab "$3"
         return
     fi
     command import "$@"
@@ -22,7 +45,7 @@ import() {
 # around its pixels of one colour ("X Y W H" from the part's corner; none found fails).
 grab_region() {  # grab_region <region> <file.png>
     if [ -n "${QVX_SCREEN_GRAB:-}" ]; then
-        "$QVX_SCREEN_GRAB" --region "$1" "$2"
+        qvx_grab --region "$1" "$2"
         return
     fi
     command import -window root "$2" 2>/dev/null && /usr/bin/convert "$2" -crop "$1" +repage "$2"
@@ -39,7 +62,7 @@ grab_txt() {  # grab_txt <region>
 # ("(r + g + b < 0.4) ? 1 : 0"); with a file, the whole screen is kept there too.
 count_pixels() {  # count_pixels <fx> <region> [<file.png>]
     if [ -n "${QVX_SCREEN_GRAB:-}" ]; then
-        "$QVX_SCREEN_GRAB" --count "$1" "$2" ${3:+"$3"}
+        qvx_grab --count "$1" "$2" ${3:+"$3"}
         return
     fi
     local shot=${3:-$work/count.png}
@@ -48,7 +71,7 @@ count_pixels() {  # count_pixels <fx> <region> [<file.png>]
 }
 colour_box() {  # colour_box <RRGGBB> <region>
     if [ -n "${QVX_SCREEN_GRAB:-}" ]; then
-        "$QVX_SCREEN_GRAB" --bbox "$1" "$2"
+        qvx_grab --bbox "$1" "$2"
         return
     fi
     command import -window root "$work/box.png" 2>/dev/null || return 1
@@ -61,7 +84,7 @@ colour_box() {  # colour_box <RRGGBB> <region>
 }
 screen_pixel() {  # screen_pixel x y: "R,G,B #RRGGBB" or ImageMagick's form of it
     if [ -n "${QVX_SCREEN_GRAB:-}" ]; then
-        "$QVX_SCREEN_GRAB" --pixel "$1" "$2"
+        qvx_grab --pixel "$1" "$2"
         return
     fi
     command import -window root "$work/pixel.png" 2>/dev/null || return 1
@@ -137,6 +160,12 @@ start_xvfb() {
     export DISPLAY=":$(head -n1 "$work/display")"
     for ((i = 0; i < 100; i++)); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
     xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start"; cat "$work/xvfb.log"; return 1; }
+    if [ -n "${QVX_SCREEN_GRAB:-}" ]; then
+        coproc qvx_grab_fds { exec "$QVX_SCREEN_GRAB" --serve; }
+        qvx_grab_pid=$qvx_grab_fds_PID
+        # The shell closes a coprocess's own descriptors in pipelines; copies stay open there.
+        exec {qvx_grab_in}>&"${qvx_grab_fds[1]}" {qvx_grab_out}<&"${qvx_grab_fds[0]}"
+    fi
 }
 
 wait_for() {  # wait_for <seconds> <command...>
@@ -227,7 +256,7 @@ wait_exit() {  # wait_exit <what>
 # no kit shows. The grabber reads the buttons (e2e/ToolKitButtons.h).
 kit_buttons() {
     [ -n "${QVX_SCREEN_GRAB:-}" ] || { echo "the Tool Kit is read by QVX_SCREEN_GRAB, which is not set" >&2; return 2; }
-    "$QVX_SCREEN_GRAB" --kit "60x$((HEIGHT - 80))+$((X + 30))+$((Y + 60))"
+    qvx_grab --kit "60x$((HEIGHT - 80))+$((X + 30))+$((Y + 60))"
 }
 kit_icons() { kit_buttons | awk '{ print $1, $2, $3 }'; }
 # The number of buttons in each group, as "4 14 9".
