@@ -26,8 +26,10 @@ if(QVX_SANITIZE)
   # Test programs' own code is checked for memory faults only: the undefined-behaviour checks double
   # the compile time of test sources and find faults in the code under test, which keeps them.
   set(qvx_sanitizers $<IF:$<BOOL:$<TARGET_PROPERTY:QVX_TEST_CODE>>,address,address$<COMMA>undefined>)
+  # The dynamic-type check (vptr) is left out: it costs a third of the compile of the window and
+  # class-library code, and the address checks already catch the freed objects it mostly finds.
   target_compile_options(qvx_options INTERFACE
-    -fsanitize=${qvx_sanitizers} -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    -fsanitize=${qvx_sanitizers} -fno-sanitize=vptr -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(qvx_options INTERFACE -fsanitize=address,undefined)
   # The checks keep a million pointers in each test program's data: linked at a fixed address, a
   # program needs no relocation for each of them, so it links a fifth faster and every start (tests

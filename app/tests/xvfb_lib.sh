@@ -1,11 +1,42 @@
 # Helpers the Xvfb runs of qvx share; sourced, not run. A journey calls journey_begin, which makes
 # a fresh folder `work` (removed at exit) and starts the display; start_xvfb sets DISPLAY and xvfb_pid.
 
+# Starting a process is the dearest thing a journey does (tens of milliseconds of CPU on a small
+# virtual machine), and journeys sleep between looks hundreds of times: sleep waits on a pipe that
+# never speaks instead of starting the sleep program.
+exec {qvx_sleep_fd}<> <(:)
+sleep() {  # sleep <seconds>
+    read -r -t "$1" -u "$qvx_sleep_fd" _ || true
+}
+
+# The grabber runs as a server beside the journey once the display is up (start_xvfb): a look at the
+# screen is then a line written and its answer read, without starting a program. The answer is read
+# whole before it is passed on, so that a reader stopping early (grep -m1) leaves none of it behind
+# for the next look. Long pixel listings come from a grabber of their own: the shell reads a pipe a
+# byte at a time.
+qvx_grab() {  # qvx_grab <grabber's arguments...>
+    if [ -n "${qvx_grab_pid:-}" ] && kill -0 "$qvx_grab_pid" 2>/dev/null; then
+        local IFS=$'\t' line answer=""
+        printf '%s\n' "$*" >&"$qvx_grab_in"
+        while IFS= read -r line <&"$qvx_grab_out"; do
+            case $line in
+            "@@end "*)
+                printf '%s' "$answer"
+                return "${line#@@end }"
+                ;;
+            esac
+            answer+="$line"$'\n'
+        done
+        qvx_grab_pid=""
+    fi
+    "$QVX_SCREEN_GRAB" "$@"
+}
+
 # Whole-screen shots come from the program's own grabber (QVX_SCREEN_GRAB, set by the test) where
 # it is given: journeys poll the screen, and ImageMagick's import costs most of a CPU-second a shot.
 import() {
     if [ -n "${QVX_SCREEN_GRAB:-}" ] && [ $# -eq 3 ] && [ "$1" = "-window" ] && [ "$2" = "root" ]; then
-        "$QVX_SCREEN_GRAB" "$3"
+        qvx_grab "$3"
         return
     fi
     command import "$@"
@@ -14,7 +45,7 @@ import() {
 # around its pixels of one colour ("X Y W H" from the part's corner; none found fails).
 grab_region() {  # grab_region <region> <file.png>
     if [ -n "${QVX_SCREEN_GRAB:-}" ]; then
-        "$QVX_SCREEN_GRAB" --region "$1" "$2"
+        qvx_grab --region "$1" "$2"
         return
     fi
     command import -window root "$2" 2>/dev/null && /usr/bin/convert "$2" -crop "$1" +repage "$2"
@@ -31,7 +62,7 @@ grab_txt() {  # grab_txt <region>
 # ("(r + g + b < 0.4) ? 1 : 0"); with a file, the whole screen is kept there too.
 count_pixels() {  # count_pixels <fx> <region> [<file.png>]
     if [ -n "${QVX_SCREEN_GRAB:-}" ]; then
-        "$QVX_SCREEN_GRAB" --count "$1" "$2" ${3:+"$3"}
+        qvx_grab --count "$1" "$2" ${3:+"$3"}
         return
     fi
     local shot=${3:-$work/count.png}
@@ -40,7 +71,7 @@ count_pixels() {  # count_pixels <fx> <region> [<file.png>]
 }
 colour_box() {  # colour_box <RRGGBB> <region>
     if [ -n "${QVX_SCREEN_GRAB:-}" ]; then
-        "$QVX_SCREEN_GRAB" --bbox "$1" "$2"
+        qvx_grab --bbox "$1" "$2"
         return
     fi
     command import -window root "$work/box.png" 2>/dev/null || return 1
@@ -53,7 +84,7 @@ colour_box() {  # colour_box <RRGGBB> <region>
 }
 screen_pixel() {  # screen_pixel x y: "R,G,B #RRGGBB" or ImageMagick's form of it
     if [ -n "${QVX_SCREEN_GRAB:-}" ]; then
-        "$QVX_SCREEN_GRAB" --pixel "$1" "$2"
+        qvx_grab --pixel "$1" "$2"
         return
     fi
     command import -window root "$work/pixel.png" 2>/dev/null || return 1
@@ -121,18 +152,25 @@ region_differs() {  # region_differs <region> <picture> <pixels>: the region now
 
 # Xvfb picks a free display number itself, so runs side by side never share one.
 start_xvfb() {
+    local i
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    for ((i = 0; i < 100; i++)); do [ -s "$work/display" ] && break; sleep 0.1; done
     [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; return 1; }
     export DISPLAY=":$(head -n1 "$work/display")"
-    for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    for ((i = 0; i < 100; i++)); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
     xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start"; cat "$work/xvfb.log"; return 1; }
+    if [ -n "${QVX_SCREEN_GRAB:-}" ]; then
+        coproc qvx_grab_fds { exec "$QVX_SCREEN_GRAB" --serve; }
+        qvx_grab_pid=$qvx_grab_fds_PID
+        # The shell closes a coprocess's own descriptors in pipelines; copies stay open there.
+        exec {qvx_grab_in}>&"${qvx_grab_fds[1]}" {qvx_grab_out}<&"${qvx_grab_fds[0]}"
+    fi
 }
 
 wait_for() {  # wait_for <seconds> <command...>
-    local limit=$1; shift
-    for _ in $(seq 1 $((limit * 10))); do "$@" && return 0; sleep 0.1; done
+    local limit=$1 tries; shift
+    for ((tries = 0; tries < limit * 10; tries++)); do "$@" && return 0; sleep 0.1; done
     return 1
 }
 
@@ -218,7 +256,7 @@ wait_exit() {  # wait_exit <what>
 # no kit shows. The grabber reads the buttons (e2e/ToolKitButtons.h).
 kit_buttons() {
     [ -n "${QVX_SCREEN_GRAB:-}" ] || { echo "the Tool Kit is read by QVX_SCREEN_GRAB, which is not set" >&2; return 2; }
-    "$QVX_SCREEN_GRAB" --kit "60x$((HEIGHT - 80))+$((X + 30))+$((Y + 60))"
+    qvx_grab --kit "60x$((HEIGHT - 80))+$((X + 30))+$((Y + 60))"
 }
 kit_icons() { kit_buttons | awk '{ print $1, $2, $3 }'; }
 # The number of buttons in each group, as "4 14 9".

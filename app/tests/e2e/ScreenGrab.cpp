@@ -13,6 +13,9 @@
 //                                            holds; with a file, the whole screen is written there too
 //   qvx_screen_grab --kit R                  the Tool Kit's buttons in R (ToolKitButtons.h), one
 //                                            "group X Y checked" line each; no kit is exit code 1
+//   qvx_screen_grab --serve                  any of the above, one a line of standard input with its
+//                                            words split by tabs; each answer ends in "@@end <code>".
+//                                            Starting a program costs a journey more than the grab.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -242,7 +245,7 @@ int Usage()
 {
     std::fprintf(stderr, "usage: qvx_screen_grab <file.png> | --region WxH+X+Y <file.png> | --txt WxH+X+Y |\n"
                          "       --bbox RRGGBB WxH+X+Y | --pixel X Y | --count RULE WxH+X+Y [file.png] |\n"
-                         "       --kit WxH+X+Y\n");
+                         "       --kit WxH+X+Y | --serve\n");
     return 2;
 }
 
@@ -298,32 +301,87 @@ int Count(Display* display, Screen* screen, int argc, char** argv)
     return PrintCount(*image, *region, *rule);
 }
 
+bool Known(int argc, char** argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "";
+    return (argc == 2 && mode.rfind("--", 0) != 0) || (argc == 3 && (mode == "--txt" || mode == "--kit")) ||
+           (argc == 4 && (mode == "--region" || mode == "--bbox" || mode == "--pixel")) ||
+           ((argc == 4 || argc == 5) && mode == "--count");
+}
+
+int Run(Display* display, int argc, char** argv)
+{
+    if (!Known(argc, argv))
+        return Usage();
+    Screen* screen = DefaultScreenOfDisplay(display);
+    const std::string mode = argv[1];
+    if (mode == "--pixel")
+        return PrintPixel(display, screen, argv[2], argv[3]);
+    if (mode == "--region" || mode == "--txt" || mode == "--kit")
+        return OnRegion(display, screen, mode, argv, 2);
+    if (mode == "--count")
+        return Count(display, screen, argc, argv);
+    if (mode == "--bbox")
+        return OnRegion(display, screen, mode, argv, 3);
+    ImagePtr image = Grab(display, 0, 0, static_cast<unsigned>(WidthOfScreen(screen)),
+                          static_cast<unsigned>(HeightOfScreen(screen)));
+    return image != nullptr ? WritePng(*image, argv[1]) : 1;
+}
+
+// A failed request (a window gone, a region refused) fails that grab; Xlib's own handler would end
+// the server and every grab after it.
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// The display going away ends the journey, and the server with it, without a word.
+int QuietExit(Display*)
+{
+    std::_Exit(0);
+}
+
+int Serve(Display* display)
+{
+    XSetErrorHandler(IgnoreXError);
+    XSetIOErrorHandler(QuietExit);
+    std::string line;
+    for (int c = std::getchar(); c != EOF; c = std::getchar()) {
+        if (c != '\n') {
+            line.push_back(static_cast<char>(c));
+            continue;
+        }
+        std::vector<std::string> words{"qvx_screen_grab"};
+        for (size_t at = 0;;) {
+            const size_t tab = line.find('\t', at);
+            words.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+            if (tab == std::string::npos)
+                break;
+            at = tab + 1;
+        }
+        std::vector<char*> argv;
+        for (auto& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        const int result = Run(display, static_cast<int>(words.size()), argv.data());
+        std::printf("@@end %d\n", result);
+        std::fflush(stdout);
+        line.clear();
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::string mode = argc > 1 ? argv[1] : "";
-    const bool known = (argc == 2 && mode.rfind("--", 0) != 0) ||
-                       (argc == 3 && (mode == "--txt" || mode == "--kit")) ||
-                       (argc == 4 && (mode == "--region" || mode == "--bbox" || mode == "--pixel")) ||
-                       ((argc == 4 || argc == 5) && mode == "--count");
-    if (!known)
+    const bool serve = argc == 2 && std::string(argv[1]) == "--serve";
+    if (!serve && !Known(argc, argv))
         return Usage();
     DisplayPtr display(XOpenDisplay(nullptr));
     if (display == nullptr) {
         std::fprintf(stderr, "no X display\n");
         return 1;
     }
-    Screen* screen = DefaultScreenOfDisplay(display.get());
-    if (mode == "--pixel")
-        return PrintPixel(display.get(), screen, argv[2], argv[3]);
-    if (mode == "--region" || mode == "--txt" || mode == "--kit")
-        return OnRegion(display.get(), screen, mode, argv, 2);
-    if (mode == "--count")
-        return Count(display.get(), screen, argc, argv);
-    if (mode == "--bbox")
-        return OnRegion(display.get(), screen, mode, argv, 3);
-    ImagePtr image = Grab(display.get(), 0, 0, static_cast<unsigned>(WidthOfScreen(screen)),
-                          static_cast<unsigned>(HeightOfScreen(screen)));
-    return image != nullptr ? WritePng(*image, argv[1]) : 1;
+    return serve ? Serve(display.get()) : Run(display.get(), argc, argv);
 }
