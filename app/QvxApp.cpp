@@ -463,8 +463,10 @@ void CQvxApp::ShowStatusMessage(const CString& text, int durationMs)
     mStatusExpiry = durationMs == 0 ? 0 : now + (sticky ? -durationMs : durationMs);
     if (sticky)
         mLastStickyText = text;
-    if (mMainFrame)
+    if (mMainFrame) {
         mMainFrame->SetStatusText(text);
+        mStatusShownText = mMainFrame->GetStatusText();
+    }
 }
 
 void CQvxApp::ShowStatusMessageId(UINT id, int durationMs)

@@ -44,6 +44,9 @@ public:
     // The same by string id; an id shown less than 5000 ms ago shows once, unless the pane was
     // cleared to a single blank meanwhile.
     void ShowStatusMessageId(UINT id, int durationMs);
+    // From the plan's periodic work, at most every 3 s (now in ms of Now()): a kept text that has run
+    // out, or an empty pane, gives way to the current tool's prompt in the plan.
+    void UpdateStatusLine(CQvxDoc& active, double now);
 
     // An exit or session end that was called off: the frame's timer and the workers' flags come back.
     void ResumeAfterCancelledExit();
@@ -72,12 +75,15 @@ public:
     CString mDocumentFolder;
     CString mProgramFolder;
     CString mLastStickyText;
+    // The pane's text as ShowStatusMessage last wrote it.
+    CString mStatusShownText;
 
     double mStatusExpiry = 0;
     double mLastIdleTime = 0;
     double mStartupActionTime = 1.0;
     double mLastViewTickTime = 0;
     double mStatusRepeatTime = 0;
+    double mStatusLineTime = 0;
     double mAutoSaveBaseTime = 0;
     double mStartupGraceTime = 0;
     int mStatusDuration = 0;

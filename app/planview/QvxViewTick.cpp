@@ -38,6 +38,7 @@ LRESULT CQvxView::OnIdlePoll(WPARAM, LPARAM)
     input.scriptsDisabled = prefs != nullptr && prefs->mDisableScripts != 0;
     input.documents = OpenDocuments(*app);
     input.unsavedFolder = app->GetDefaultFolder("AutoSave");
-    mPeriodicWork.Tick(*doc, input, app->mAutoSaveBaseTime);
+    if (mPeriodicWork.Tick(*doc, input, app->mAutoSaveBaseTime) != planview::TickResult::Skipped)
+        app->UpdateStatusLine(*doc, CQvxApp::Now());
     return 0;
 }

@@ -23,6 +23,7 @@
 #include "app/frame/DesktopPlacement.h"
 #include "app/frame/MainFrame.h"
 #include "document/CDocInfo.h"
+#include "document/QvxDoc.h"
 #include "foundation/ZelThread.h"
 #include "preferences/CWZPreferences.h"
 #include "platform/backend/Backends.h"
@@ -536,6 +537,24 @@ TEST_F(Startup, FrameAnswersThreadMessagesAndRunsOneVersionCheck)
     // Prompts written over several lines read as one line in the pane.
     app.ShowStatusMessage("Click the tangent track for\nthe other side of the crossover", 0);
     EXPECT_STREQ(app.frame->GetStatusText().GetString(), "Click the tangent track for the other side of the crossover");
+
+    // The plan's periodic work keeps the line: a kept text stays its time, then gives the pane back to
+    // the draw tool, which has no prompt; a prompt the frame wrote itself (a button's) stays.
+    CQvxDoc* doc = app.GetActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    const double later = CQvxApp::Now() + 100000;
+    app.ShowStatusMessage("Loading \"mytrack.qvx\"...", -600000);
+    app.UpdateStatusLine(*doc, later);
+    EXPECT_STREQ(app.frame->GetStatusText().GetString(), "Loading \"mytrack.qvx\"...");
+    app.ShowStatusMessage("Loading \"mytrack.qvx\"...", -2000);
+    app.UpdateStatusLine(*doc, later + 3000);
+    EXPECT_STREQ(app.frame->GetStatusText().GetString(), "");
+    app.ShowStatusMessage("Ready", -3000);
+    app.UpdateStatusLine(*doc, later + 6000);
+    EXPECT_STREQ(app.frame->GetStatusText().GetString(), "");
+    app.frame->SetMessageText("Draw a straight line");
+    app.UpdateStatusLine(*doc, later + 9000);
+    EXPECT_STREQ(app.frame->GetStatusText().GetString(), "Draw a straight line");
 
     CWZPreferences* p = app.Preferences();
     ASSERT_EQ(p->mDateOfNextVersionCheck, 0);

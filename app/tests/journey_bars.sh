@@ -2,7 +2,7 @@
 # A new user's first look at the bars of the real qvx on an X display: hovering a Tool Kit button shows
 # its tool tip and its prompt in the status bar; the Data bar closed by its close box comes back by the
 # View menu; the Document toolbar hidden stays hidden after a restart until the View menu brings it
-# back, which the next restart keeps.
+# back, which the next restart keeps. The Customize sheet lists the toolbars one per row.
 # Arguments: qvx.
 set -u
 qvx="$1"
@@ -100,5 +100,30 @@ strip=$((tabs - below - 1))
 leftover=$(grab_txt "500x${strip}+$((box_x - 800))+$((box_y - 20 + below + 1))" |
     awk 'NR > 1 && !/#D4D0C8|#FFFFFF/' | wc -l)
 [ "$leftover" -eq 0 ] || fail "$leftover plan pixels left under the scroll bar after docking at the bottom"
+
+# View > Customize... (the third entry from the bottom) lists the toolbars one under the other on its
+# Toolbars page: the unselected names take rows of dark text all down the list, not one row drawn over.
+# The frame's caption stays active beside the sheet: the sheet's is the first below it.
+sheet_caption() {
+    grab_region "${WIDTH}x${HEIGHT}+$X+$Y" "$work/sheet.png" || return 1
+    local row left
+    row=$(/usr/bin/convert "$work/sheet.png" -fill black +opaque "#0A246A" -fill white -opaque "#0A246A" \
+        -colorspace gray -scale "1x!" txt:- 2>/dev/null |
+        awk -F'[,:( ]+' -v w="$WIDTH" 'NR > 1 && $2 > 60 && $3 * w / 255 > 250 { print $2; exit }')
+    [ -n "$row" ] || return 1
+    left=$(/usr/bin/convert "$work/sheet.png" -crop "${WIDTH}x1+0+$row" +repage txt:- 2>/dev/null |
+        awk -F'[,:]' '/#0A246A/ { print $1; exit }')
+    [ -n "$left" ] && sheet_x=$((X + left)) sheet_y=$((Y + row))
+}
+# The menu's foot lies below the part of the screen menu_keys watches: the keys after the first go
+# to the open menu.
+menu_keys alt+v Up || fail "the View menu did not open"
+xdotool key Up Up Return
+wait_seconds 20 sheet_caption || fail "View > Customize... opened no sheet"
+text_rows=$(grab_txt "180x110+$((sheet_x + 45))+$((sheet_y + 74))" |
+    awk -F'[ ,:()]+' 'NR > 1 && $3 + $4 + $5 < 240 && $5 - $3 < 40 { rows[$2] = 1 } END { print length(rows) }')
+[ "${text_rows:-0}" -ge 24 ] || fail "the Customize sheet's toolbar list shows its names in $text_rows rows"
+xdotool key Escape
+wait_seconds 10 eval '! sheet_caption' || fail "Escape did not close the Customize sheet"
 stop_qvx
 echo "ok"

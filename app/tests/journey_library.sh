@@ -1,7 +1,7 @@
 #!/bin/bash
 # A new user's first start: the shipped libraries are copied into the empty documents folder and the
 # library bar lists them (0, 00, G, H0, N, TT and Z track and structures, rolling stock of six
-# gauges). The user draws a straight, opens "H0 Track",
+# gauges), and the status bar's loading texts go again. The user draws a straight, opens "H0 Track",
 # clicks its 10 degree turnout (it comes into the middle of the plan, selected, under the select tool),
 # makes it the Draw Turnout tool's turnout from its right-button menu, and drags it from the bar onto
 # the straight's free end: the turnout runs on from the straight, and the saved plan holds the two
@@ -56,6 +56,10 @@ done
 [ -s "$work/docs/Quorvantis/Textures/Grass.bmp" ] || fail "the first start did not install the textures"
 # Twenty libraries fill the bar's twelve visible rows.
 wait_seconds 30 tree_rows_at_least 12 || fail "the library bar does not list the shipped libraries" "$work/pixels.log"
+# The status bar's "Loading ..." and "Ready" of the libraries go again: the draw tool has no prompt, and
+# the pane turns blank.
+status_blank() { [ "$(count_pixels "(r + g + b < 1.2) ? 1 : 0" "300x16+$((X + 44))+$((Y + 610))")" -eq 0 ] 2>/dev/null; }
+wait_seconds 20 status_blank || fail "the status bar kept the libraries' text after they loaded"
 grab_region "175x195+$((X + 800))+$((Y + 386))" "$work/bar.png"
 cascade_plan
 

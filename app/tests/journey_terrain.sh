@@ -5,9 +5,9 @@
 # first. Ctrl+Shift+Y with the mesh and that line selected asks for a mesh and a group of heights
 # instead; with the line undone, Ctrl+Shift+K on the mesh alone adds its elevation contours as a group.
 # An oak planted on the mesh is stood on its surface by Align Plants to Mesh or Terrain, and grown anew
-# by Regenerate plants from its pop-up menu, then by its key J. The 3D View button then shows the
-# mesh's surface shaded in its colour with its fascia hanging below the near edge. A click inside the
-# mesh with the Select family selects it.
+# by Regenerate plants from its pop-up menu, then by its key J. A room's wall across a raised mesh is
+# no track to conform to. The 3D View button then shows the mesh's surface shaded in its colour with
+# its fascia hanging below the near edge. A click inside the mesh with the Select family selects it.
 # Arguments: qvx, the mesh-plan writer, the object-listing program.
 set -u
 qvx="$1"
@@ -190,6 +190,23 @@ awk -v n="$plant" 'FNR == NR { if ($1 == n) { base = $2; top = $3 } next }
      $1 == n { found = ($2 - base < 0.005 && base - $2 < 0.005 && $3 != top) }
      END { exit !found }' "$work/regrown.txt" "$work/regrown-again.txt" ||
     fail "the key J did not grow the oak anew on the ground: $(cat "$work/regrown-again.txt")"
+
+# A room's wall, a plain line and not track, crosses a raised flat mesh in a plan opened beside: with
+# everything selected, Conform Mesh to Objects (Ctrl+Shift+J) leaves the terrain as it was, and the
+# saved plan holds it so (the wall once cut a band through it down to below its foot).
+"$mesh_plan" --walled "$work/walled.qvx" || fail "the walled plan could not be written"
+key ctrl+o
+wait_seconds 20 dialog_up || fail "Ctrl+O showed no file dialog for the walled plan"
+xdotool type --delay 20 "$work/walled.qvx"
+xdotool key Return
+wait_seconds 20 caption_active || fail "the walled plan did not open"
+key ctrl+a
+key ctrl+shift+j
+save_as "$work/walled-conformed.qvx"
+"$mesh_plan" --list "$work/walled-conformed.qvx" >"$work/walled.txt" 2>&1 || fail "the conformed walled plan cannot be read"
+grep -q '^mesh 0.0000 0.0000 0.0500 1.2000 0.6000 0.0500 ' "$work/walled.txt" ||
+    fail "Conform Mesh to Objects cut the mesh along the wall: $(cat "$work/walled.txt")"
+shot walled
 
 # In 3D the surface is lit: its magenta keeps red and blue well above green. The fascia's brown keeps
 # red and green above blue.

@@ -58,10 +58,23 @@ void CCheckListBox::toggle(int i)
                             reinterpret_cast<LPARAM>(m_hWnd));
 }
 
+int CCheckListBox::minimumItemHeight() const
+{
+    HDC dc = ::GetDC(m_hWnd);
+    const auto font = reinterpret_cast<HGDIOBJ>(::SendMessage(m_hWnd, WM_GETFONT, 0, 0));
+    HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+    TEXTMETRIC tm{};
+    ::GetTextMetrics(dc, &tm);
+    if (old)
+        ::SelectObject(dc, old);
+    ::ReleaseDC(m_hWnd, dc);
+    return std::max(kMinimumItemHeight, static_cast<int>(tm.tmHeight));
+}
+
 void CCheckListBox::MeasureItem(LPMEASUREITEMSTRUCT mis)
 {
-    if (mis && mis->itemHeight < 14)
-        mis->itemHeight = 14;
+    if (mis && mis->itemHeight < kMinimumItemHeight)
+        mis->itemHeight = kMinimumItemHeight;
 }
 
 void CCheckListBox::DrawItem(LPDRAWITEMSTRUCT dis)
@@ -108,6 +121,11 @@ LRESULT CCheckListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             toggle(i);
         break;
     }
+    case LB_SETITEMHEIGHT:
+        // A row is never lower than its check box and a line of text (0 asks for just that).
+        if (!(GetStyle() & LBS_OWNERDRAWVARIABLE))
+            lParam = MAKELPARAM(std::max(static_cast<int>(LOWORD(lParam)), minimumItemHeight()), 0);
+        break;
     case WM_KEYDOWN:
         if (wParam == VK_SPACE) {
             toggle(GetCaretIndex());

@@ -31,8 +31,11 @@ private:
         int state = 0;  // 0 clear, 1 checked, 2 indeterminate
         bool enabled = true;
     };
+    static constexpr int kMinimumItemHeight = 14;
+
     bool validIndex(int i) const { return i >= 0 && i < static_cast<int>(m_checks.size()); }
     int boxWidth() const;
+    int minimumItemHeight() const;
     void toggle(int i);
 
     std::vector<Check> m_checks;  // one per item, kept in step with the list's own

@@ -81,6 +81,18 @@ bool LayerTakesPart(const WZObject& object)
     return layer == nullptr || (layer->mVisible != 0 && !layer->IsEditLocked());
 }
 
+// Track only: a room's walls drawn as plain lines, an outline or a contour line are not ground the
+// terrain follows. A polygon counts as a closed, plain area carrying track.
+bool IsGroundToFollow(const WZObject& object)
+{
+    if (!object.IsTrack())
+        return false;
+    if (object.GetKind() != qvx::kKindPolygon)
+        return true;
+    const auto& polygon = static_cast<const WZPolygon&>(object);
+    return !polygon.IsOpen() && polygon.IsPlain();
+}
+
 // The object's point nearest p in plan, kept on the object: a projection beyond its ends gives way to
 // the nearer end.
 WZVector3 NearestOnObject(const WZObject& object, const WZVector3& p, double distance)
@@ -309,11 +321,9 @@ std::vector<qvx::ConformTarget> WZMesh::DocumentConformTargets() const
         return targets;
     for (POSITION pos = mDoc->mObjects.GetHeadPosition(); pos != nullptr;) {
         const auto* object = static_cast<const WZObject*>(mDoc->mObjects.GetNext(pos));
+        if (object == this || object->IsNoConform() || !LayerTakesPart(*object) || !IsGroundToFollow(*object))
+            continue;
         const bool polygon = object->GetKind() == qvx::kKindPolygon;
-        if (object == this || object->IsNoConform() || !LayerTakesPart(*object))
-            continue;
-        if (!polygon && !object->IsTrackPiece() && !object->IsTrack())
-            continue;
         const WZCutAndFill* record = object->GetCutAndFill();
         if (record == nullptr)
             record = mDoc->FirstCutAndFill();
@@ -324,7 +334,7 @@ std::vector<qvx::ConformTarget> WZMesh::DocumentConformTargets() const
         target.section = qvx::ConformSection::FromRecord(*record);
         target.section.tunnel = object->IsTunnel() != 0;
         target.structure = TrackStructureOf(object->GetLayer());
-        target.areaCounts = polygon && object->GetVertexCount() > 2 && !static_cast<const WZPolygon*>(object)->IsOpen();
+        target.areaCounts = polygon && object->GetVertexCount() > 2;
         targets.push_back(target);
     }
     return targets;

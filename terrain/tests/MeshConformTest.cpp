@@ -190,6 +190,45 @@ TEST_F(MeshConformDocTest, TrackLevelsItsRoadbedAndTheNearestPieceDecides)
         EXPECT_TRUE(std::isfinite(n->pos.z));
 }
 
+// A room's wall is a plain line, an outline or a contour line an open polygon: the terrain follows
+// none of them, only what carries track (a polygon as a closed, plain area).
+TEST_F(MeshConformDocTest, OnlyTrackIsFollowed)
+{
+    WZLayer layer(&doc);
+    const auto add = [&](WZObject* object, bool track) {
+        object->SetLayer(&layer, TRUE);
+        object->mFlags = static_cast<unsigned short>(track ? object->mFlags | qvx::kFlagTrack
+                                                           : object->mFlags & ~qvx::kFlagTrack);
+        doc.mObjects.AddTail(object);
+        return object;
+    };
+    const auto area = [&](bool open, bool plain) {
+        auto* polygon = new WZPolygon(&doc);
+        for (const WZVector3& p : {WZVector3(2, 2, 2), WZVector3(8, 2, 2), WZVector3(8, 8, 2), WZVector3(2, 8, 2)})
+            polygon->AppendPoint(p);
+        polygon->SetOpen(open);
+        polygon->SetPlain(plain);
+        return polygon;
+    };
+    add(new WZLine({-2, 5, 2}, {12, 5, 2}, &doc), false);
+    add(area(true, true), true);
+    add(area(false, false), true);
+    add(area(false, true), false);
+    for (const qvx::ConformTarget& t : mesh->DocumentConformTargets())
+        ADD_FAILURE() << "conformed to an object of kind " << t.object->GetKind();
+    ASSERT_TRUE(mesh->ConformToObjects(mesh->DocumentConformTargets()));
+    for (const WZMeshNode* n : mesh->mSurface.Vertices())
+        ASSERT_EQ(n->pos.z, 0.0);
+
+    const WZObject* rail = add(new WZLine({-2, 5, 2}, {12, 5, 2}, &doc), true);
+    const WZObject* deck = add(area(false, true), true);
+    const std::vector<qvx::ConformTarget> targets = mesh->DocumentConformTargets();
+    ASSERT_EQ(targets.size(), 2u);
+    EXPECT_EQ(targets[0].object, rail);
+    EXPECT_EQ(targets[1].object, deck);
+    EXPECT_TRUE(targets[1].areaCounts);
+}
+
 TEST_F(MeshConformDocTest, AStoppedConformKeepsWhatItDidAndSkipsTheSmoothing)
 {
     mesh->SetFlagA(WZMesh::kSmoothAfterConform, true);

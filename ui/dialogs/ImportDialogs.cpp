@@ -1,5 +1,6 @@
 #include "ui/dialogs/ImportDialogs.h"
 
+#include "platform/core/Registry.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/user/Resources.h"
 #include "ui/dialogs/TypedNumber.h"
@@ -156,6 +157,9 @@ void CImportGPSDlg::OnOK()
     if (!UpdateData(TRUE))
         return;
     if (CWinApp* app = AfxGetApp()) {
+        // One write of the settings store, not three: each is a whole, synced file, and the file
+        // dialog waits for them.
+        qvx::RegistryBatch batch;
         app->WriteProfileInt("Settings", "GPSText", mTabs);
         app->WriteProfileInt("Settings", "PositionColumn", mPositionColumn);
         app->WriteProfileInt("Settings", "TimeColumn", mTimeColumn);

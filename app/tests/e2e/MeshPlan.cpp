@@ -1,6 +1,7 @@
 // Writes a plan holding one terrain mesh: a grid of 12 by 6 cells over 1.2 m by 0.6 m from the
 // origin, rising to the east, every face in one colour the journeys look for on the screen. With
-// --grouped the mesh is the one member of a group named "Hill".
+// --grouped the mesh is the one member of a group named "Hill". With --walled the mesh lies flat at
+// kWalledHeight and a room's wall, a plain line at 0 that is not track, crosses its middle.
 // With --list it reads a plan instead and prints one line per mesh: its extent in metres (x, y and z
 // low, then high), its node, face and boundary node counts, its summed plan area, its spacing and
 // its fascia height, the faces kept aside and the upright ones, and whether every face is owned once
@@ -15,11 +16,13 @@
 #include <vector>
 
 #include "document/QvxDoc.h"
+#include "objects/ObjectKinds.h"
 #include "objects/WZGroup.h"
 #include "objects/ProgramServices.h"
 #include "terrain/mesh/MeshPools.h"
 #include "terrain/mesh/WZMesh.h"
 #include "terrain/testsupport/TerrainProgramKinds.h"
+#include "track/line/WZLine.h"
 
 namespace {
 
@@ -29,6 +32,7 @@ constexpr double kCell = 0.1;
 constexpr COLORREF kFaceColour = RGB(200, 60, 160);
 constexpr double kOpeningScale = 4000.0;
 constexpr double kMargin = 0.2;  // seen around the mesh
+constexpr double kWalledHeight = 0.05;
 
 std::uint32_t GridId(int i, int j)
 {
@@ -43,12 +47,13 @@ void AddFace(WZMeshNode* owner, std::uint32_t a, std::uint32_t b, std::uint32_t 
     owner->mOwnedFaces.push_back(f);
 }
 
-void BuildGrid(WZMesh& mesh)
+void BuildGrid(WZMesh& mesh, bool flat)
 {
     std::vector<WZMeshNode*> nodes;
     for (int j = 0; j <= kRows; ++j) {
         for (int i = 0; i <= kColumns; ++i) {
-            WZMeshNode* n = MeshNodePool::New({i * kCell, j * kCell, 0.01 * i}, kFaceColour, &mesh);
+            const double z = flat ? kWalledHeight : 0.01 * i;
+            WZMeshNode* n = MeshNodePool::New({i * kCell, j * kCell, z}, kFaceColour, &mesh);
             n->mIdentity = GridId(i, j);
             const bool edge = i == 0 || j == 0 || i == kColumns || j == kRows;
             n->mNodeFlags = edge ? qvx::kNodePerimeter | qvx::kNodeFascia : 0;
@@ -140,8 +145,9 @@ int main(int argc, char** argv)
         return List(argv[2]);
     }
     const bool grouped = argc == 3 && std::strcmp(argv[1], "--grouped") == 0;
-    if (argc != 2 && !grouped) {
-        std::fprintf(stderr, "usage: %s [--grouped | --list] <plan file>\n", argv[0]);
+    const bool walled = argc == 3 && std::strcmp(argv[1], "--walled") == 0;
+    if (argc != 2 && !grouped && !walled) {
+        std::fprintf(stderr, "usage: %s [--grouped | --walled | --list] <plan file>\n", argv[0]);
         return 2;
     }
     const char* path = argv[argc - 1];
@@ -154,7 +160,7 @@ int main(int argc, char** argv)
     CDocInfo& info = doc.Info();
     auto* mesh = new WZMesh(&info, info.mMeshSpacing);
     mesh->SetLayer(info.mCurrentLayer, FALSE);
-    BuildGrid(*mesh);
+    BuildGrid(*mesh, walled);
     WZObject* top = mesh;
     if (grouped) {
         auto* group = new WZGroup(&info);
@@ -166,6 +172,14 @@ int main(int argc, char** argv)
     }
     info.AssignObjectNumber(top, TRUE, nullptr);
     info.AddObject(top, FALSE, FALSE);
+    if (walled) {
+        const double x = kColumns * kCell / 2;
+        auto* wall = new WZLine(WZVector3(x, -kCell, 0.0), WZVector3(x, (kRows + 1) * kCell, 0.0), &info);
+        wall->SetLayer(info.mCurrentLayer, FALSE);
+        wall->mFlags = static_cast<unsigned short>(wall->mFlags & ~qvx::kFlagTrack);
+        info.AssignObjectNumber(wall, TRUE, nullptr);
+        info.AddObject(wall, FALSE, FALSE);
+    }
     // Saved while looking down on the mesh, as a user leaves a plan: it opens showing it whole.
     constexpr int kTopView = 2;
     info.mPlanScale[kTopView] = kOpeningScale;

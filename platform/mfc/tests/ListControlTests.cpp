@@ -200,4 +200,13 @@ TEST_F(MfcListControls, HotKeyCtrlAndCheckListBox)
     };
     EXPECT_GT(darkIn(1), 4);
     EXPECT_EQ(darkIn(2) > 4, false);
+
+    // Height 0, which the toolbar list asks for, gives the rows the check box's height, not rows
+    // drawn over each other.
+    checks.SendMessage(LB_SETITEMHEIGHT, 0, 0);
+    CRect first, second;
+    checks.GetItemRect(0, first);
+    checks.GetItemRect(1, second);
+    EXPECT_GE(first.Height(), 14);
+    EXPECT_EQ(second.top, first.bottom);
 }
