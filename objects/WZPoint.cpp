@@ -3,6 +3,7 @@
 #include "objects/ByteBuffer.h"
 #include "objects/ObjectHelpers.h"
 #include "objects/PlanRect.h"
+#include "objects/PointPropertyPage.h"
 #include "objects/WZLayer.h"
 
 #include <GL/gl.h>
@@ -498,6 +499,17 @@ int WZPoint::ApplyPropertyEdit(int row, const CString& text)
         mStart.z = v - offset.z;
     mEnd = mStart;
     return 1;
+}
+
+int WZPoint::ShowProperties(CPropertySheet* sheet)
+{
+    if (sheet == nullptr || mDoc == nullptr)
+        return IDCANCEL;
+    CWZPointPropertyPage page(*this, *mDoc);
+    sheet->AddPage(&page);
+    const int answer = WZObject::ShowProperties(sheet);
+    sheet->RemovePage(&page);
+    return answer;
 }
 
 // ------------------------------------------------------------------------------------------- WZOrigin

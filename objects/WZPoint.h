@@ -1,6 +1,7 @@
 #pragma once
 // Point objects: the plain point, the layout's origin marker and the named reference point.
 
+#include "objects/PointInterfaces.h"
 #include "objects/WZObject.h"
 
 // The data bar's coordinate lock: new points take the fixed values of rows 2 (x), 3 (y), 4 (z).
@@ -91,6 +92,8 @@ public:
     int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
     BOOL IsPropertyEditable(int row, int ignored) const override { return row == 0 || row == 1; }
     int ApplyPropertyEdit(int row, const CString& text) override;
+    // The "Data" page first, then the pages every object has.
+    int ShowProperties(CPropertySheet* sheet) override;
 
     // The marker's edge in device pixels.
     virtual int GetMarkerSize() const { return 7; }
@@ -127,7 +130,7 @@ public:
     void Draw3D(CDrawContext& view, int mode, COLORREF colour) override;
 };
 
-class WZReferencePoint : public WZPoint {
+class WZReferencePoint : public WZPoint, public qvx::INamedPoint {
     DECLARE_SERIAL(WZReferencePoint)
 public:
     explicit WZReferencePoint(IDocumentModel* doc);
@@ -150,6 +153,8 @@ public:
     const CString& GetPointName() const { return mName; }
     CString* GetNameRef() { return &mName; }
     void SetName(const CString& text) { mName = text; }
+    CString PointName() const override { return mName; }
+    void SetPointName(const CString& name) override { mName = name; }
 
     CString mName;
 };

@@ -1,6 +1,9 @@
 #pragma once
 // The report of the GL implementation written when a document enters 3D after the user asked for
-// it: version, vendor, renderer and the extension names.
+// it: the pixel format in use, vendor, renderer, version, the extension names and the table of the
+// pixel formats the display offers.
+
+#include "platform/gl/PixelFormats.h"
 
 #include <string>
 #include <vector>
@@ -13,11 +16,20 @@ struct GLReportData {
     std::string vendor;
     std::string renderer;
     std::string version;
+    // The extension string split at every blank: empty names too, as a trailing blank leaves one.
     std::vector<std::string> extensions;
+    int chosenFormat = 0;
+    std::vector<PixelFormatDescription> formats;
 };
 
-// Lines of names joined by spaces, none longer than 80 characters unless one name is.
+// The report's text: the chosen format's description, the driver kind, the GL strings, the
+// extension names (lines of at most 80 columns unless one name is longer) and one table line per
+// format that supports OpenGL, the chosen one starred.
 std::string FormatGLReport(const GLReportData& data);
+// The log's line: "OpenGL version 4.5, 123 extensions".
+std::string GLVersionLine(const GLReportData& data);
+// 2 for a device's own driver, 1 for an accelerated generic one, 0 for software.
+int DriverKind(std::uint32_t flags);
 // Reads the report from the current context.
 GLReportData ReadGLReport();
 // The report is asked for (View's OpenGL dump switch, process-wide; off at start).

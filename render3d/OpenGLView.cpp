@@ -22,6 +22,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <cstring>
 
 IMPLEMENT_DYNCREATE(COpenGLView, CView)
@@ -108,6 +109,11 @@ bool COpenGLView::CreateContext()
     // The system's points get their sample rings for the profiler's reports and overlay.
     TheSystemProfilePoints();
     MainProfiler().BeginRun(GetDocument() != nullptr ? GetDocument()->GetPathName().GetString() : "");
+    // The first context of the process says which GL it found.
+    static std::once_flag versionLogged;
+    std::call_once(versionLogged, [] {
+        LogPrintf("%s\n", qvx::view3d::GLVersionLine(qvx::view3d::ReadGLReport()).c_str());
+    });
     std::string error;
     if (!qvx::view3d::WriteRequestedGLReport(ReportFolder(), error) && !error.empty())
         LogPrintf("3D view: the GL report was not written: %s\n", error.c_str());

@@ -5,7 +5,7 @@
 #include "objects/FieldTable.h"
 #include "objects/WZPoint.h"
 
-class WZViewPoint : public WZPoint {
+class WZViewPoint : public WZPoint, public qvx::INamedPoint, public qvx::IViewRange {
     DECLARE_SERIAL(WZViewPoint)
 public:
     // The distances of documents in feet (100 ft) and in metres (100 m).
@@ -35,6 +35,16 @@ public:
     int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;
     void Draw3D(CDrawContext& view, int mode, COLORREF colour) override;
     CString& GetDisplayName(CString& out) const override { return FormatDisplayName(out, mName); }
+    CString PointName() const override { return mName; }
+    void SetPointName(const CString& name) override { mName = name; }
+    // The radius is distance 1; the camera's heights run from distance 3 up to distance 2.
+    qvx::ViewRange GetViewRange() const override { return {mDistance1, mDistance3, mDistance2}; }
+    void SetViewRange(const qvx::ViewRange& range) override
+    {
+        mDistance1 = range.radius;
+        mDistance3 = range.minHeight;
+        mDistance2 = range.maxHeight;
+    }
 
     // The device pixel of the point relative to the window, as the plan draws it.
     static POINT DevicePoint(const CDrawContext& view, const WZVector3& p);

@@ -15,6 +15,7 @@
 #include "platform/user/Controls.h"
 #include "platform/user/Dialog.h"
 #include "scenery/image/CWZImagePropertyPage.h"
+#include "objects/PointPropertyPage.h"
 #include "scenery/light/CWZLightPropertyPage.h"
 #include "scenery/plant/CWZRuleFractalPages.h"
 #include "scenery/text/CWZTextPropertyPage.h"
@@ -63,6 +64,7 @@ void LoadEveryDialog()
     qvx::wizard::LoadWizardResources();
     LoadImagePageResources();
     LoadLightPageResources();
+    LoadPointPageResources();
     LoadPlantPageResources();
     LoadTextPageResources();
     LoadTunnelPageResources();

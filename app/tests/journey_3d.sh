@@ -2,7 +2,7 @@
 # A straight drawn in the plan, then the 3D View button on the View bar: the document shows in 3D
 # (its ties and rails in their colour across the window, nothing of the plan's grid), the status bar
 # names the 3D window's size, File > Export > View to file writes the 3D view as a bitmap of the size
-# typed and Screen to file as it is shown, File > Print 3D view prints it on a PDF page, a left drag
+# typed and Screen to file as it is shown, File > Print 3D view prints two copies of it as PDF pages, a left drag
 # walks the camera towards the track, Alt pressed alone leaves the menu bar alone in 3D (and enters it in
 # the plan), Ctrl+Alt+Shift+T shows the test spheres, and the button again brings the plan back with the
 # straight's bounding circle in magenta. Saved afterwards, the file holds the straight and the three groups
@@ -113,10 +113,13 @@ wait_seconds 10 caption_active || fail "the screen picture export did not end"
 shown=$(/usr/bin/identify -format "%w" "$work/screen3d.bmp" 2>/dev/null)
 [ "${shown:-0}" -ge 400 ] || fail "the screen picture is $(/usr/bin/identify "$work/screen3d.bmp" 2>&1)"
 [ -z "$(find "$work" -maxdepth 1 -name 'cancelled3d*')" ] || fail "the cancelled export wrote a file"
-# File > Print 3D view...: the printer, the file the page goes to, then the set-up's OK (the whole
-# page); the printed page holds the track's ties.
+# File > Print 3D view...: the printer with two copies, the file the pages go to, then the set-up's OK
+# (the whole page); the file holds both copies and the printed page the track's ties.
 menu_keys alt+f v || fail "File did not open for Print 3D view"
 wait_seconds 20 dialog_up || fail "Print 3D view showed no print dialog"
+# Two copies: Alt+C reaches the number of copies, where 2 is typed over the 1.
+xdotool key alt+c End shift+Home
+xdotool type --delay 50 '2'
 xdotool key Return
 sleep 1
 wait_seconds 20 dialog_up || fail "Print 3D view asked for no file"
@@ -129,6 +132,8 @@ xdotool key Return
 wait_for 60 test -s "$work/view3d.pdf" || fail "Print 3D view printed nothing"
 wait_seconds 20 caption_active || fail "Print 3D view did not end"
 wait_seconds 20 /usr/bin/pdfinfo "$work/view3d.pdf" >/dev/null 2>&1 || fail "the printed 3D view is no PDF"
+/usr/bin/pdfinfo "$work/view3d.pdf" | grep -q '^Pages: *2$' ||
+    fail "two copies asked for, the PDF holds: $(/usr/bin/pdfinfo "$work/view3d.pdf" | grep '^Pages')"
 /usr/bin/pdftoppm -r 50 -png -singlefile "$work/view3d.pdf" "$work/page3d" || fail "the printed 3D page cannot be read"
 printed=$(/usr/bin/convert "$work/page3d.png" -fx "(r - b > 0.12 && g - b > 0.08) ? 1 : 0" \
     -format "%[fx:round(mean*w*h)]" info: 2>/dev/null)

@@ -10,7 +10,8 @@
 # one contour line is opened, Edit > Change > Height and color (Ctrl+H) shows its profile (the graph
 # as kept); a typed
 # height and the arrow keys move two vertices, and the saved line must hold the new heights. Last a
-# plan with a line and a reference point: the reference point list shows the line's distances.
+# plan with a line and a reference point: the reference point list shows the line's distances. Last
+# a reference point alone: its Data page renames it and draws it as a dot.
 # Arguments: qvx, the program that writes the plans, the object lister, the shape lister.
 set -u
 qvx="$1"
@@ -38,6 +39,8 @@ contour="$work/contour.qvx"
 "$print_plan" "$contour" contour || fail "the contour plan could not be written"
 reference="$work/reference.qvx"
 "$print_plan" "$reference" reference || fail "the reference point plan could not be written"
+point_plan="$work/point.qvx"
+"$print_plan" "$point_plan" point || fail "the point plan could not be written"
 
 start_new_plan
 
@@ -261,9 +264,38 @@ wait_seconds 20 ref_ink_above $((named + 40)) || fail "selecting the line showed
 echo "reference rows: $named dark pixels for the name, $(ref_ink) with the distances"
 shot reference-distances
 
+# Ctrl+O: the reference point "Corner" alone. Select All and Enter open its sheet on the "Data" page,
+# where the name has the keys: "Bench" is typed over it, Alt+S shows the point as a single dot, and OK
+# keeps both.
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key ctrl+o 2>/dev/null
+wait_seconds 20 dialog_up || fail "Ctrl+O showed no file dialog for the point"
+xdotool type --delay 20 "$point_plan"
+xdotool key Return
+wait_seconds 20 caption_active || fail "the file dialog did not close"
+menu_keys alt+e a || fail "the Edit menu did not open"
+xdotool key Return
+wait_seconds 20 dialog_up || fail "Enter opened no sheet for the reference point"
+xdotool key End shift+Home
+xdotool type --delay 50 'Bench'
+xdotool key alt+s
+sleep 0.5
+shot point-data
+xdotool key Return
+wait_seconds 20 caption_active || fail "the reference point's sheet did not close on OK"
+named_plan="$work/reference-named.qvx"
+save_as "$named_plan"
+
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null
 wait_exit "after Alt+F4" || exit 1
+"$list_objects" "$named_plan" >"$work/named.txt" 2>&1 || fail "the named plan cannot be read" "$work/named.txt"
+grep -q '^10 WZReferencePoint .* "Bench"$' "$work/named.txt" ||
+    fail "the Data page's name did not reach the file: $(cat "$work/named.txt")"
+"$list_objects" --styles "$named_plan" >"$work/named-styles.txt" 2>&1 || fail "the named plan cannot be read"
+number=$(awk '$2 == "WZReferencePoint" { print $7 }' "$work/named.txt")
+grep -q "^$number style 1 " "$work/named-styles.txt" ||
+    fail "the single-dot switch did not reach the file: $(cat "$work/named-styles.txt")"
 
 # The contour line: the first vertex at the typed 0.3 m, the second one grid step up (a quarter
 # metre, or half a foot in feet units), the third untouched.

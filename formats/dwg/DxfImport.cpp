@@ -3,6 +3,7 @@
 #include "document/CDocInfo.h"
 #include "dwgkit/core/DwgKitContext.h"
 #include "dwgkit/core/DwgKitDrawing.h"
+#include "dwgkit/core/DwgKitMatrix.h"
 #include "dwgkit/core/DwgKitUtil.h"
 #include "dwgkit/dxf/DxfProxyStream.h"
 #include "dwgkit/dxf/DxfTypeNames.h"
@@ -70,6 +71,29 @@ WZVector3 TextTop(const DwgKitTextData& text, double scale)
     const double up = text.rotation + M_PI / 2.0;
     return WZVector3(scale * text.insertion.x + scale * text.height * std::cos(up),
                      scale * text.insertion.y + scale * text.height * std::sin(up), scale * text.insertion.z);
+}
+
+// Entities drawn in a plane (circles, arcs, solids, texts, light polylines) hold their points in the
+// object coordinate system of their extrusion direction; most lie in the world's plan already.
+bool InWorldPlan(const DwgKitEntityRecord& common)
+{
+    const DwgKitPoint3& e = common.extrusion;
+    return e.x == 0.0 && e.y == 0.0 && e.z == 1.0;
+}
+
+DwgKitPoint3 ToWorld(const DwgKitEntityRecord& common, const DwgKitPoint3& p)
+{
+    return InWorldPlan(common) ? p : DwgKitOcsToWcs(common.extrusion, p);
+}
+
+// The plan angle of the direction that has the given angle in the entity's plane.
+double WorldAngle(const DwgKitEntityRecord& common, double angle)
+{
+    if (InWorldPlan(common))
+        return angle;
+    const DwgKitPoint3 origin = DwgKitOcsToWcs(common.extrusion, DwgKitPoint3{});
+    const DwgKitPoint3 towards = DwgKitOcsToWcs(common.extrusion, DwgKitPoint3{std::cos(angle), std::sin(angle), 0.0});
+    return std::atan2(towards.y - origin.y, towards.x - origin.x);
 }
 
 bool IsFinite(const DwgKitPoint3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
@@ -279,19 +303,29 @@ void DxfImportRun::ConvertDxfEntity(DwgKitDrawing* drawing, const DwgKitEntityRe
         return;
     }
     case kDwgKitCircle:
-        AddToDocument(MakeCircle(mDoc, data.circle.centre, data.circle.radius, 0.0, 0.0, mScale), layer, colour, true);
+        AddToDocument(MakeCircle(mDoc, ToWorld(common, data.circle.centre), data.circle.radius, 0.0, 0.0, mScale), layer,
+                      colour, true);
         return;
-    case kDwgKitArc:
-        AddToDocument(MakeCircle(mDoc, data.arc.centre, data.arc.radius, data.arc.startAngle, data.arc.endAngle, mScale),
-                      layer, colour, true);
+    case kDwgKitArc: {
+        // Seen from below its plane an arc runs clockwise: from above, it runs from its end to its start.
+        const bool fromBelow = common.extrusion.z < 0.0;
+        const double start = WorldAngle(common, fromBelow ? data.arc.endAngle : data.arc.startAngle);
+        const double end = WorldAngle(common, fromBelow ? data.arc.startAngle : data.arc.endAngle);
+        AddToDocument(MakeCircle(mDoc, ToWorld(common, data.arc.centre), data.arc.radius, start, end, mScale), layer,
+                      colour, true);
         return;
+    }
     case kDwgKitSolid:
     case kDwgKit3dFace: {
-        WZPolygon* polygon = MakeCornerPolygon(mDoc, common.type == kDwgKitSolid ? data.corners.corner : data.face.corner, mScale);
+        DwgKitPoint3 corner[4];
+        for (int i = 0; i < 4; ++i)
+            corner[i] = common.type == kDwgKitSolid ? ToWorld(common, data.corners.corner[i]) : data.face.corner[i];
+        WZPolygon* polygon = MakeCornerPolygon(mDoc, corner, mScale);
         if (common.type == kDwgKit3dFace)
             polygon->SetContourPlane(TRUE);
-        polygon->SetFillColor(fill);
         AddToDocument(polygon, layer, colour, false);
+        // After the colour: a face is filled in its fill colour.
+        polygon->SetFillColor(fill);
         return;
     }
     case kDwgKitPolyline:
@@ -304,14 +338,18 @@ void DxfImportRun::ConvertDxfEntity(DwgKitDrawing* drawing, const DwgKitEntityRe
     case kDwgKitSeqend:
         FinishPolyline();
         return;
-    case kDwgKitText:
-        AddText(data, layer, colour);
+    case kDwgKitText: {
+        DwgKitEntityData placed = data;
+        placed.text.insertion = ToWorld(common, data.text.insertion);
+        placed.text.rotation = WorldAngle(common, data.text.rotation);
+        AddText(placed, layer, colour);
         return;
+    }
     default:
         break;
     }
     if (common.type == DwgKitLwPolylineTypeCode(drawing) && common.type != 0) {
-        MakeDxfPolygon(data.lwpolyline, layer, colour);
+        MakeDxfPolygon(common, data.lwpolyline, layer, colour);
         return;
     }
     NoteNotConverted(drawing, common, data);
@@ -375,8 +413,11 @@ void DxfImportRun::FinishPolyline()
     AddToDocument(polygon.release(), open.layer, open.colour, false);
 }
 
-WZPolygon* DxfImportRun::MakeDxfPolygon(const DwgKitLwPolylineData& polyline, WZLayer* layer, COLORREF colour)
+WZPolygon* DxfImportRun::MakeDxfPolygon(const DwgKitEntityRecord& common, const DwgKitLwPolylineData& polyline,
+                                        WZLayer* layer, COLORREF colour)
 {
+    // In the plan the polyline lies at 0; in a plane of its own its elevation places it.
+    const double elevation = InWorldPlan(common) || !std::isfinite(polyline.elevation) ? 0.0 : polyline.elevation;
     auto polygon = std::make_unique<WZPolygon>(&mDoc);
     DwgKitBlobCursor* cursor = polyline.vertices != nullptr ? DwgKitBlobOpenRead(polyline.vertices) : nullptr;
     for (int32_t i = 0; cursor != nullptr && i < polyline.vertexCount; ++i) {
@@ -389,7 +430,7 @@ WZPolygon* DxfImportRun::MakeDxfPolygon(const DwgKitLwPolylineData& polyline, WZ
         if ((polyline.flags & kDwgKitLwWidths) != 0 &&
             (!DwgKitBlobReadDouble(cursor, &ignored) || !DwgKitBlobReadDouble(cursor, &ignored)))
             break;
-        polygon->AppendPoint(WZVector3(p.x * mScale, p.y * mScale, 0.0));
+        polygon->AppendPoint(Scaled(ToWorld(common, DwgKitPoint3{p.x, p.y, elevation}), mScale));
     }
     if (cursor != nullptr)
         DwgKitBlobClose(cursor);

@@ -62,7 +62,8 @@ public:
     // Converts one entity into at most one object added to the document.
     void ConvertDxfEntity(DwgKitDrawing* drawing, const DwgKitEntityRecord& common, const DwgKitEntityData& data);
     // A polygon of a lightweight polyline's vertices (bulges and widths ignored), added to the document.
-    WZPolygon* MakeDxfPolygon(const DwgKitLwPolylineData& polyline, WZLayer* layer, COLORREF colour);
+    WZPolygon* MakeDxfPolygon(const DwgKitEntityRecord& common, const DwgKitLwPolylineData& polyline, WZLayer* layer,
+                              COLORREF colour);
 
     const DxfImportReport& Report() const { return mReport; }
 

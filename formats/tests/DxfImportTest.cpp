@@ -150,8 +150,9 @@ TEST_F(DxfImportTest, ShapesBecomeTheirObjects)
     ASSERT_EQ(polygons.size(), 4u);
     // The solid: its fourth corner repeats the third.
     EXPECT_EQ(polygons[0]->GetVertexCount(), 3);
-    EXPECT_EQ(polygons[0]->GetColor(), 0u) << "colour 7 draws black";
-    EXPECT_EQ(polygons[0]->GetFillColor(), RGB(255, 255, 255)) << "and fills white";
+    // Colour 7 fills white: the face's colour is its fill.
+    EXPECT_EQ(polygons[0]->GetFillColor(), RGB(255, 255, 255));
+    EXPECT_EQ(polygons[0]->GetColor(), RGB(255, 255, 255));
     EXPECT_TRUE(polygons[1]->IsContourPlane());
     EXPECT_EQ(polygons[1]->GetVertexCount(), 4);
     EXPECT_EQ(polygons[1]->GetFillColor(), qvx::DrawingPaletteColour(2));
@@ -256,6 +257,64 @@ TEST_F(DxfImportTest, SavedFilesOfEachFormImportInYardsAndGrowTheLayout)
             EXPECT_TRUE(polyline->IsOpen() && polyline->IsPlain());
         }
     }
+}
+
+TEST_F(DxfImportTest, EntitiesInAPlaneOfTheirOwnLandWhereEzdxfPutsThem)
+{
+    AddLayer("Base");
+    Sketch s;
+    const DwgKitHandle layer = s.Layer("Base", 1);
+    const DwgKitPoint3 below{0, 0, -1};
+    s.Add(kDwgKitArc, layer, 256, [](DwgKitEntityData& d) { d.arc = {{10, 20, 3}, 5, 0.0, M_PI_2}; }, below);
+    s.Add(kDwgKitArc, layer, 256, [](DwgKitEntityData& d) { d.arc = {{10, 20, 3}, 5, M_PI / 6, M_PI * 10 / 9}; },
+          {1, 2, 3});
+    s.Add(kDwgKitCircle, layer, 256, [](DwgKitEntityData& d) { d.circle = {{10, 20, 3}, 5}; }, {0.5, -0.25, 1});
+    s.Add(DwgKitLwPolylineTypeCode(s.Get()), layer, 256, [](DwgKitEntityData& d) {
+        d.lwpolyline.vertexCount = 2;
+        d.lwpolyline.elevation = 5;
+        d.lwpolyline.vertices = LwVertices({{1, 2}, {3, 4}});
+    }, below);
+    s.Add(kDwgKitSolid, layer, 256, [](DwgKitEntityData& d) { d.corners = {{{1, 2, 0}, {3, 2, 0}, {3, 5, 0}, {3, 5, 0}}}; },
+          below);
+    s.Add(kDwgKitText, layer, 256, [](DwgKitEntityData& d) {
+        d.text.insertion = {4, 6, 1};
+        d.text.height = 2;
+        d.text.rotation = M_PI / 6;
+        std::snprintf(d.textValue, sizeof d.textValue, "T");
+    }, below);
+
+    Import(s.Get(), 1.0);
+
+    // What ezdxf 0.18 makes of the same entities in world coordinates (centres by the OCS; an arc's
+    // start_point and end_point; vertices_in_wcs; wcs_vertices; a text's insert and direction).
+    const auto near = [](const WZVector3& got, WZVector3 expected, const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_NEAR(got.x, expected.x, 1e-9);
+        EXPECT_NEAR(got.y, expected.y, 1e-9);
+        EXPECT_NEAR(got.z, expected.z, 1e-9);
+    };
+    const std::vector<WZCircle*> circles = OfClass<WZCircle>();
+    ASSERT_EQ(circles.size(), 3u);
+    near(circles[0]->mArcCenter, {-10, 20, -3}, "mirrored arc's centre");
+    // Seen from above the mirrored arc runs from ezdxf's end point round to its start point.
+    near(circles[0]->mStart, {-10, 25, -3}, "mirrored arc's first point");
+    near(circles[0]->mEnd, {-15, 20, -3}, "mirrored arc's last point");
+    near(circles[1]->mArcCenter, {-15.31385984026825, -8.2670399055386, 14.357637270555756}, "tilted arc's centre");
+    near(circles[2]->mArcCenter, {-9.832957870760998, 16.09681882287945, 12.377615412317242}, "tilted circle's centre");
+    const std::vector<WZPolygon*> polygons = OfClass<WZPolygon>();
+    ASSERT_EQ(polygons.size(), 2u);
+    ASSERT_EQ(polygons[0]->GetVertexCount(), 2);
+    near(*polygons[0]->GetVertexAt(0), {-1, 2, -5}, "polyline's first vertex");
+    near(*polygons[0]->GetVertexAt(1), {-3, 4, -5}, "polyline's second vertex");
+    ASSERT_EQ(polygons[1]->GetVertexCount(), 3);
+    near(*polygons[1]->GetVertexAt(1), {-3, 2, 0}, "solid's second corner");
+    const std::vector<WZText*> texts = OfClass<WZText>();
+    ASSERT_EQ(texts.size(), 1u);
+    // The text runs along ezdxf's direction (-0.866, 0.5): 150 degrees; its top lies a height above
+    // the insertion point (-4, 6, -1), across that direction.
+    EXPECT_NEAR(texts[0]->GetAngle(), M_PI * 5 / 6, 1e-9);
+    const double up = M_PI * 5 / 6 + M_PI / 2;
+    near(texts[0]->mStart, {-4 + 2 * std::cos(up), 6 + 2 * std::sin(up), -1}, "text's top");
 }
 
 TEST_F(DxfImportTest, EzdxfDrawingOfLaterVersionImports)

@@ -49,7 +49,8 @@ public:
         return record.handle;
     }
 
-    void Add(int16_t type, const DwgKitHandle& layer, int16_t colour, const std::function<void(DwgKitEntityData&)>& fill)
+    void Add(int16_t type, const DwgKitHandle& layer, int16_t colour, const std::function<void(DwgKitEntityData&)>& fill,
+             DwgKitPoint3 extrusion = {0, 0, 1})
     {
         auto common = std::make_unique<DwgKitEntityRecord>();
         auto data = std::make_unique<DwgKitEntityData>();
@@ -57,6 +58,7 @@ public:
         common->type = type;
         common->layer = layer;
         common->colour = colour;
+        common->extrusion = extrusion;
         DwgKitNextHandle(Get(), &common->handle);
         fill(*data);
         EXPECT_EQ(DwgKitAddEntity(Get(), Get()->modelSpace, common.get(), data.get()), 1) << type;

@@ -8,6 +8,7 @@
 #include "platform/mfc/View.h"
 #include "platform/mfc/WinApp.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <spawn.h>
@@ -17,6 +18,14 @@
 extern char** environ;
 
 namespace {
+
+// As many copies as the print dialog lets the user ask for.
+constexpr int kMostCopies = 9999;
+
+struct PrintCopies {
+    int count = 1;
+    bool collate = false;
+};
 
 // A new empty file for the pages when no output file was asked for; empty on failure.
 CString TemporaryPdfPath()
@@ -52,23 +61,52 @@ bool SendToSpooler(const CString& spooler, const CString& title, const CString& 
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Runs the pages of one job on the printer DC; false when a page failed.
+// One page of the job on the printer DC; false when the page failed.
+bool PrintPage(CView* view, CDC& dc, CPrintInfo& info)
+{
+    view->OnPrepareDC(&dc, &info);
+    if (!info.m_bContinuePrinting)
+        return true;
+    if (dc.StartPage() < 0)
+        return false;
+    info.m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+    dc.DPtoLP(&info.m_rectDraw);
+    view->OnPrint(&dc, &info);
+    return dc.EndPage() >= 0;
+}
+
+// The copies the printer is asked for: its device mode holds them (the print dialog writes them
+// there, and printing without the dialog keeps them), else the dialog's record.
+PrintCopies CopiesOf(const CPrintInfo& info)
+{
+    const CPrintDialog& dialog = *info.m_pPD;
+    PrintCopies copies{static_cast<int>(dialog.m_pd.nCopies), dialog.PrintCollate() != FALSE};
+    if (const LPDEVMODE mode = dialog.GetDevMode()) {
+        copies.count = mode->dmCopies;
+        copies.collate = mode->dmCollate != 0;
+    }
+    copies.count = std::clamp(copies.count, 1, kMostCopies);
+    return copies;
+}
+
+// Runs the pages of one job on the printer DC; false when a page failed. The PDF file is the
+// printer, so it holds every copy: whole sets in turn when collated, else each page repeated.
 bool PrintPages(CView* view, CDC& dc, CPrintInfo& info)
 {
+    const PrintCopies copies = CopiesOf(info);
+    const int sets = copies.collate ? copies.count : 1;
+    const int repeats = copies.collate ? 1 : copies.count;
     const UINT last = info.GetToPage();
-    for (info.m_nCurPage = info.GetFromPage(); info.m_nCurPage <= last; ++info.m_nCurPage) {
-        view->OnPrepareDC(&dc, &info);
-        if (!info.m_bContinuePrinting)
-            break;
-        if (dc.StartPage() < 0)
-            return false;
-        info.m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
-        dc.DPtoLP(&info.m_rectDraw);
-        view->OnPrint(&dc, &info);
-        if (dc.EndPage() < 0)
-            return false;
-        if (info.m_nCurPage == 0xFFFF)
-            break;
+    for (int set = 0; set < sets; ++set) {
+        info.m_bContinuePrinting = TRUE;
+        for (info.m_nCurPage = info.GetFromPage(); info.m_nCurPage <= last; ++info.m_nCurPage) {
+            for (int repeat = 0; repeat < repeats && info.m_bContinuePrinting; ++repeat) {
+                if (!PrintPage(view, dc, info))
+                    return false;
+            }
+            if (!info.m_bContinuePrinting || info.m_nCurPage == 0xFFFF)
+                break;
+        }
     }
     return true;
 }

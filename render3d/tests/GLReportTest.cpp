@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,7 @@
 
 using qvx::view3d::FormatGLReport;
 using qvx::view3d::GLReportData;
+using qvx::view3d::GLVersionLine;
 
 namespace {
 
@@ -26,34 +28,95 @@ std::vector<std::string> Lines(const std::string& text)
 
 } // namespace
 
-TEST(GLReportTest, HeadLineAndNamesWrappedAt80)
+namespace {
+
+PixelFormatDescription Rgba8(int index, std::uint32_t flags, int depth, int stencil)
+{
+    PixelFormatDescription f;
+    f.index = index;
+    f.flags = flags;
+    f.colourBits = 24;
+    f.redBits = f.greenBits = f.blueBits = f.alphaBits = 8;
+    f.redShift = 16;
+    f.greenShift = 8;
+    f.alphaShift = 24;
+    f.depthBits = depth;
+    f.stencilBits = stencil;
+    return f;
+}
+
+} // namespace
+
+TEST(GLReportTest, TheChosenFormatTheStringsAndTheTableInTheirColumns)
 {
     GLReportData data;
-    data.major = 4;
-    data.minor = 5;
+    data.vendor = "Mesa";
+    data.renderer = "llvmpipe";
+    data.version = "4.5 (Compatibility Profile) Mesa 22.3.6";
+    data.extensions = {"GL_ARB_one", "GL_ARB_two", ""};
+    data.chosenFormat = 3;
+    PixelFormatDescription noAlpha = Rgba8(1, PFD_SUPPORT_OPENGL | PFD_DRAW_TO_BITMAP | PFD_GENERIC_FORMAT, 0, 0);
+    noAlpha.alphaBits = 0;
+    noAlpha.alphaShift = 0;
+    data.formats = {
+        Rgba8(3, PFD_SUPPORT_OPENGL | PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP | PFD_DOUBLEBUFFER | PFD_SWAP_EXCHANGE, 24, 8),
+        noAlpha,
+        Rgba8(2, PFD_DRAW_TO_WINDOW, 16, 0),  // no OpenGL: not listed
+    };
+    const std::vector<std::string> lines = Lines(FormatGLReport(data));
+    const std::vector<std::string> expected = {
+        "Format index      3",
+        "Flags             0x0000022d  Device driver, no acceleration",
+        "Pixel type        RGBA",
+        "Color bits        24   (8:8:8)   >>(16:8:0)",
+        "Alpha bits        8    >>24",
+        "Stencil bits      8  ",
+        "Accumulator       0    (0:0:0 A0)",
+        "",
+        "Z buffer width    24",
+        "Aux buffers       0",
+        "Visible mask      0",
+        "",
+        "m_eCurrentDriver  2",
+        "m_pVendor         Mesa",
+        "m_pRenderer       llvmpipe",
+        "m_pVersion        4.5 (Compatibility Profile) Mesa 22.3.6",
+        "",
+        "GL_ARB_one, GL_ARB_two",
+        "",
+        "",
+        "   1: .  Bitmap     RGBA   .  .  24  8>16  8>8   8>0   .     . .      .  .   0  0  0  0  .  .   sw",
+        "*  3: .  Both       RGBA  db  .  24  8>16  8>8   8>0   8>24  . Exch  24  8   0  0  0  0  .  .   dd",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(GLReportTest, NamesRunOnWithCommasAndALineNeverPassesColumn80UnlessOneNameDoes)
+{
+    GLReportData data;
     for (int i = 0; i < 30; ++i)
         data.extensions.push_back("GL_EXT_name_" + std::to_string(i));
     data.extensions.push_back(std::string(95, 'L'));
     data.extensions.push_back("GL_last");
     const std::vector<std::string> lines = Lines(FormatGLReport(data));
-    ASSERT_GE(lines.size(), 5u);
-    EXPECT_EQ(lines[0], "OpenGL version 4.5, 32 extensions");
+    const auto first = std::find(lines.begin(), lines.end(), "m_pVersion        ") + 2;
+    ASSERT_LT(first - lines.begin(), static_cast<long>(lines.size()));
+    std::string joined;
     int longLines = 0;
-    std::string names;
-    for (std::size_t i = 4; i < lines.size(); ++i) {
-        if (lines[i].size() > 80) {
+    for (auto line = first; line != lines.end() && !line->empty(); ++line) {
+        // The ", " ending a line counts: it stands where the next name's column began.
+        if (line->size() > 82) {
             ++longLines;
-            EXPECT_EQ(lines[i], std::string(95, 'L')) << "only a name longer than a line stands alone past 80";
+            EXPECT_EQ(line->substr(0, 95), std::string(95, 'L'));
         }
-        names += lines[i] + " ";
+        joined += *line;
     }
     EXPECT_EQ(longLines, 1);
-    // Every name is there once, in order.
-    std::istringstream in(names);
-    std::size_t index = 0;
-    for (std::string name; in >> name; ++index)
-        ASSERT_EQ(name, data.extensions.at(index));
-    EXPECT_EQ(index, data.extensions.size());
+    std::string expected;
+    for (const std::string& name : data.extensions)
+        expected += (expected.empty() ? "" : ", ") + name;
+    EXPECT_EQ(joined, expected);
+    EXPECT_EQ(GLVersionLine(data), "OpenGL version 0.0, 32 extensions");
 }
 
 TEST(GLReportTest, WrittenOnceForEachRequestAndNeverWithoutAFolder)
@@ -76,7 +139,7 @@ TEST(GLReportTest, WrittenOnceForEachRequestAndNeverWithoutAFolder)
     std::ifstream in(folder.File("OpenGL.txt"));
     std::string head;
     std::getline(in, head);
-    EXPECT_EQ(head.rfind("OpenGL version ", 0), 0u) << head;
+    EXPECT_EQ(head.rfind("Format index      ", 0), 0u) << head;
     EXPECT_FALSE(qvx::view3d::GLReportRequested());
     std::filesystem::remove(folder.File("OpenGL.txt"));
     EXPECT_FALSE(qvx::view3d::WriteRequestedGLReport(folder.File(""), error)) << "one report per request";

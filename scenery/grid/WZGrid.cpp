@@ -8,6 +8,7 @@
 #include "objects/WZTextureRef.h"
 #include "platform/gdi/CDC.h"
 
+#include <GL/gl.h>
 #include <algorithm>
 #include <cmath>
 
@@ -326,6 +327,22 @@ void WZGrid::GetBounds(const CDrawContext& view)
         mRadiusSq = WZVector3::PlanDistanceSq(mStart, mEnd) * 0.25;
         mRadius = std::sqrt(mRadiusSq);
     }
+}
+
+void WZGrid::Draw3D(CDrawContext& view, int /*mode*/, COLORREF colour)
+{
+    SetGlColor(view, colour);
+    if (view.mPicking)
+        glPushName(static_cast<GLuint>(mNumber));
+    const double z = mStart.z;
+    glBegin(GL_LINE_LOOP);
+    glVertex3d(mStart.x, mStart.y, z);
+    glVertex3d(mEnd.x, mStart.y, z);
+    glVertex3d(mEnd.x, mEnd.y, z);
+    glVertex3d(mStart.x, mEnd.y, z);
+    glEnd();
+    if (view.mPicking)
+        glPopName();
 }
 
 int WZGrid::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)

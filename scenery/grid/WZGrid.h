@@ -58,6 +58,8 @@ public:
 
     void GetBounds(const CDrawContext& view) override;
     int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;
+    // In 3D only the outline: a loop through the four corners at the start corner's height.
+    void Draw3D(CDrawContext& view, int mode, COLORREF colour) override;
 
     double mCellSize = 0.01;
     int mColumns = 100;

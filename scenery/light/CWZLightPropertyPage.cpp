@@ -2,6 +2,7 @@
 
 #include "document/CustomColors.h"
 #include "objects/DocumentModel.h"
+#include "objects/PointPropertyPage.h"
 #include "platform/mfc/ColorDialog.h"
 #include "platform/user/CommonControls.h"
 #include "scenery/light/WZLight.h"
@@ -168,9 +169,13 @@ int WZLight::ShowProperties(CPropertySheet* sheet)
 {
     if (sheet == nullptr || mDoc == nullptr)
         return IDCANCEL;
+    // A lamp is a point: its Data page comes first.
+    CWZPointPropertyPage data(*this, *mDoc);
     CWZLightPropertyPage page(*this, *mDoc);
+    sheet->AddPage(&data);
     sheet->AddPage(&page);
     const int answer = WZObject::ShowProperties(sheet);
     sheet->RemovePage(&page);
+    sheet->RemovePage(&data);
     return answer;
 }

@@ -3,9 +3,11 @@
 #include "objects/ByteBuffer.h"
 #include "objects/tests/RecordBytes.h"
 #include "objects/tests/WhiteSurface.h"
+#include "platform/gl/OffscreenGLContext.h"
 #include "scenery/testsupport/SceneryProgramKinds.h"
 #include "scenery/tests/MadeFromState.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -108,4 +110,36 @@ TEST(GridObject, ThePlanFillsTheRectangleUnlessItIsNarrowerThanAPixel)
     thin.mEnd.x = thin.mStart.x + 0.01;
     qvx::test::WhiteSurface surface;
     EXPECT_EQ(thin.Draw2D(view, &pen, &surface.dc), 0);
+}
+
+TEST(GridObject, In3DOnlyItsOutlineIsDrawnAtTheStartCornersHeight)
+{
+    constexpr int kSide = 64;
+    COffscreenGLContext context;
+    if (!context.Create(kSide, kSide) || !context.MakeCurrent())
+        GTEST_SKIP() << context.LastError();
+    // Seen from above, one pixel a decimetre: the board spans pixels 10..30 across and 10..20 up.
+    WZGrid grid = Board();
+    grid.mStart = WZVector3(1.0, 1.0, 0.5);
+    grid.mEnd = WZVector3(3.0, 2.0, 4.0);
+    glViewport(0, 0, kSide, kSide);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, 6.4, 0.0, 6.4, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslated(0.05, 0.05, -0.5);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    CDrawContext view;
+    grid.Draw3D(view, 0, RGB(255, 255, 255));
+    glFinish();
+    std::vector<std::uint32_t> pixels;
+    ASSERT_TRUE(context.ReadPixelsBottomUp(pixels));
+    const auto lit = [&](int x, int y) { return (pixels[static_cast<size_t>(y) * kSide + x] & 0xFFFFFFu) != 0; };
+    EXPECT_TRUE(lit(20, 10)) << "the near side";
+    EXPECT_TRUE(lit(20, 20)) << "the far side, at the start's height although the end lies higher";
+    EXPECT_TRUE(lit(10, 15));
+    EXPECT_TRUE(lit(30, 15));
+    EXPECT_FALSE(lit(20, 15)) << "the inside is not filled";
 }

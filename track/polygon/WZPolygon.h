@@ -165,6 +165,10 @@ public:
     BOOL IsTranslucent() const override { return GetOpacity() != 255; }
     // Sets the object colour and the colour of every vertex.
     void SetColor(COLORREF colour) override;
+    // The front face is filled with the object colour: the fill colour is that colour, so the fill
+    // the Appearance page, the paint bucket and imports set is the one drawn.
+    COLORREF GetFillColor() const override { return mColor; }
+    void SetFillColor(COLORREF colour) override { SetColor(colour); }
     void CollectPoints(void* points) override;
     void ConvertToPolygons(CObList& list) override { list.AddTail(CreateSame()); }
     void CollectPolygons(CObList& list, BOOL intoSubgroups) override;

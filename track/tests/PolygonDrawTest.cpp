@@ -105,6 +105,21 @@ TEST_F(PolygonDrawTest, FillColourFollowsFacingAndBlending)
     }
 }
 
+// The fill colour that pages, the paint bucket and imports set is the colour the face is drawn in.
+TEST_F(PolygonDrawTest, TheFillColourSetIsTheFillDrawn)
+{
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    qvx::test::WhiteSurface surface;
+    auto p = Square(0.2, 0.2, 0.8, 0.8);
+    p->SetColor(RGB(255, 0, 0));
+    p->SetFillColor(RGB(0, 128, 0));
+    EXPECT_EQ(p->GetFillColor(), RGB(0, 128, 0));
+    for (const WZColorVertex& v : p->mVertices)
+        EXPECT_EQ(v.colour, RGB(0, 128, 0)) << "every vertex of a closed polygon takes its colour";
+    ASSERT_EQ(p->Draw2D(view, &pen, &surface.dc), 1);
+    EXPECT_EQ(surface.dc.GetPixel(50, 50), RGB(0, 128, 0));
+}
+
 // A hatch is drawn in the fill colour; a bitmap fill shows its own picture, black on white, so that
 // the checks of pattern 2 cover half the inside.
 TEST_F(PolygonDrawTest, PatternFillsShowTheirPattern)

@@ -5,7 +5,7 @@
 // models their name and path in quotes and how many objects share their loaded model; sprites their
 // name in quotes, width in metres and picture's name in quotes (empty without one); plants their
 // name in quotes, depth, most leaves per branch and trunk width basis; waters their rows, columns and
-// boundary; tunnel openings their height in metres; groups their member count, lowest and
+// boundary; reference and view points their name in quotes; tunnel openings their height in metres; groups their member count, lowest and
 // highest elevation, whether they reflect water and their texture's name in quotes, if they have
 // one; turnouts their lowest and highest plan corner, which tell the side their routes leave on;
 // routes 1 when they run as a closed loop (else 0). With --elevations it lists instead each object's number, start and end height, and the
@@ -23,6 +23,7 @@
 #include "document/QvxDoc.h"
 #include "objects/EditInterfaces.h"
 #include "objects/ObjectKinds.h"
+#include "objects/PointInterfaces.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
@@ -89,6 +90,8 @@ void PrintScenePart(const WZObject& object)
                     plant->mWidthBasis);
     if (const auto* water = dynamic_cast<const WZWater*>(&object))
         std::printf(" %d %d %d", water->mRows, water->mColumns, water->mBoundary);
+    if (const auto* named = dynamic_cast<const qvx::INamedPoint*>(&object))
+        std::printf(" \"%s\"", named->PointName().GetString());
     if (const auto* tunnel = dynamic_cast<const WZTunnelOpening*>(&object))
         std::printf(" %.5f", tunnel->GetHeight());
     if (const auto* group = dynamic_cast<const WZGroup*>(&object)) {

@@ -2,7 +2,8 @@
 // along x on a page grid of one page at full size (1:1), without registration marks or page numbers,
 // so that the printed length can be measured on the page. With "contour" in place of the length it
 // writes a plan of one contour line of three vertices at height 0 instead; with "reference" a line from
-// (3 m, 4 m, 12 m) to the origin and a reference point "Corner" at the origin.
+// (3 m, 4 m, 12 m) to the origin and a reference point "Corner" at the origin; with "point" that
+// reference point alone, at (1 m, 1 m).
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +51,14 @@ void AddReferencePlan(CDocInfo& info)
     AddToPlan(info, corner);
 }
 
+void AddPointPlan(CDocInfo& info)
+{
+    auto* corner = new WZReferencePoint(&info);
+    corner->mName = "Corner";
+    corner->SetStartPoint(WZVector3(1.0, 1.0, 0.0));
+    AddToPlan(info, corner);
+}
+
 int WriteSmallPlan(const char* path, void (*fill)(CDocInfo&))
 {
     NullProgramServices services;
@@ -69,9 +78,10 @@ int WriteSmallPlan(const char* path, void (*fill)(CDocInfo&))
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && (std::string(argv[2]) == "contour" || std::string(argv[2]) == "reference")) {
+    const std::string kind = argc == 3 ? argv[2] : "";
+    if (kind == "contour" || kind == "reference" || kind == "point") {
         qvx::test::RegisterKindsForTests();
-        return WriteSmallPlan(argv[1], std::string(argv[2]) == "contour" ? AddContourLine : AddReferencePlan);
+        return WriteSmallPlan(argv[1], kind == "contour" ? AddContourLine : kind == "point" ? AddPointPlan : AddReferencePlan);
     }
     char* end = nullptr;
     const double millimetres = argc == 3 ? std::strtod(argv[2], &end) : 0.0;

@@ -152,10 +152,12 @@ protected:
 
     CString Path(const char* name) const { return CString((folder / name).string()); }
     // The application prints to this file (empty: to the spooler).
-    static void PrintTo(CWinApp& app, const CString& file)
+    static void PrintTo(CWinApp& app, const CString& file, short copies = 1, bool collate = false)
     {
         user::PrinterSettings printer;
         printer.output = file.str();
+        printer.mode.dmCopies = copies;
+        printer.mode.dmCollate = collate ? 1 : 0;
         HGLOBAL mode = nullptr, names = nullptr;
         printer.Write(&mode, &names);
         app.SelectPrinter(names, mode);
@@ -381,6 +383,26 @@ TEST_F(DocView, PrintingWritesPdfPagesAndHandsTheFileToTheSpoolerByArgumentVecto
     const std::string report = PdfInfo(Path("out.pdf"));
     EXPECT_NE(report.find("Pages: 3\n"), std::string::npos) << report;
     EXPECT_NE(report.find("Page size: 612 x 792 pts"), std::string::npos) << report;
+
+    // The copies the printer is asked for are all in the file: whole sets when collated, else each
+    // page repeated.
+    const struct {
+        short copies;
+        bool collate;
+        std::vector<std::string> calls;
+    } copyCases[] = {
+        {2, true, {"begin", "page 1", "page 2", "page 3", "page 1", "page 2", "page 3", "end"}},
+        {2, false, {"begin", "page 1", "page 1", "page 2", "page 2", "page 3", "page 3", "end"}},
+    };
+    for (const auto& c : copyCases) {
+        SCOPED_TRACE(c.collate ? "collated" : "not collated");
+        view->calls.clear();
+        PrintTo(app, Path("copies.pdf"), c.copies, c.collate);
+        ASSERT_TRUE(view->PrintDocument(TRUE));
+        EXPECT_EQ(view->calls, c.calls);
+        const std::string copies = PdfInfo(Path("copies.pdf"));
+        EXPECT_NE(copies.find("Pages: 6\n"), std::string::npos) << copies;
+    }
 
     // No output file: a temporary PDF goes to the spooler as one argument, title and all.
     const CString spooler = Path("lp");

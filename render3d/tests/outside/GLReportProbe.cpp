@@ -1,5 +1,6 @@
 // Prints what the program's GL report reads from an off-screen context, in the form glxinfo -B
-// uses, so an outside tool's view of the same GL can be set beside it.
+// uses, then the log's version line and the report itself, so outside tools' view of the same GL
+// (glxinfo, and eglinfo for the display's configurations) can be set beside it.
 
 #include "platform/gl/OffscreenGLContext.h"
 #include "render3d/GLReport.h"
@@ -18,6 +19,7 @@ int main()
     std::printf("OpenGL vendor string: %s\n", data.vendor.c_str());
     std::printf("OpenGL renderer string: %s\n", data.renderer.c_str());
     std::printf("OpenGL version string: %s\n", data.version.c_str());
+    std::printf("%s\n", qvx::view3d::GLVersionLine(data).c_str());
     std::printf("%s", qvx::view3d::FormatGLReport(data).c_str());
     return 0;
 }

@@ -39,4 +39,23 @@ theirs=$(value "$work/glxinfo.txt" "OpenGL version string")
 numbers=$(echo "$ours" | grep -o '^[0-9]*\.[0-9]*')
 grep -q "^OpenGL version $numbers, [0-9]* extensions$" "$work/report.txt" ||
     fail "the report's head line does not give version $numbers"
-echo "ok: $ours"
+
+# The report's table against eglinfo's list of the same display's configurations: every
+# configuration eglinfo says renders OpenGL has its line, with the same colour, depth and stencil
+# bits; the format in use is starred once.
+if command -v eglinfo >/dev/null 2>&1; then
+    eglinfo 2>/dev/null | sed -n '/^Surfaceless platform/,/^[A-Z][a-z]* platform/p' |
+        awk 'function hex(s,   i, n) { n = 0; for (i = 3; i <= length(s); i++) n = n * 16 + index("0123456789abcdef", tolower(substr(s, i, 1))) - 1; return n }
+             $1 ~ /^0x/ && substr($0, 50, 1) == "y" { printf "%d %d %d %d %d %d %d\n", hex($1), $4, $5, $6, $7, $8, $9 }' \
+        >"$work/egl.txt"
+    [ -s "$work/egl.txt" ] || fail "eglinfo lists no OpenGL configuration of the surfaceless platform"
+    # eglinfo's "gl" column is the 50th. Table lines by column: index 2-4, red 37-38, green 43-44, blue 49-50, alpha 55-56, depth 70-71,
+    # stencil 73-74 (a count shown as "." is 0).
+    grep -E '^[ *][ 0-9]{3}: ' "$work/report.txt" |
+        awk '{ n = split("2 3 37 2 43 2 49 2 55 2 70 2 73 2", c, " "); line = ""
+               for (i = 1; i < n; i += 2) { v = substr($0, c[i], c[i + 1]); gsub(/[ .]/, "", v); line = line (v == "" ? 0 : v) " " }
+               print substr(line, 1, length(line) - 1) }' >"$work/ours.txt"
+    diff "$work/egl.txt" "$work/ours.txt" >"$work/table.diff" || { cat "$work/table.diff"; fail "the report's table differs from eglinfo's configurations"; }
+    [ "$(grep -c '^\*' "$work/report.txt")" = 1 ] || fail "the report stars no format, or more than one"
+fi
+echo "ok: $ours, $(wc -l <"$work/ours.txt" 2>/dev/null || echo 0) formats"
