@@ -268,6 +268,8 @@ public:
     // Aspect correction (AspectRatioCorrection), and the preferences a frame follows.
     double mAspectCorrection = 1.0;
     bool mMultiThreaded = false;
+    // How long a frame waits for the calculation step; tests of a hung step shorten it.
+    DWORD mFrameStepWaitMs = kFrameStepWaitMs;
     bool mAutoLightPreference = true;
     bool mSmoothShading = true;
 

@@ -349,7 +349,7 @@ bool COpenGLView::RenderFrame()
     if (profiling)
         drawPoint.Enter();
     // A step that does not finish in time may still be writing the camera: keep the last one then.
-    const bool stepDone = !(mMultiThreaded && mDoc->mCalcThread != nullptr) || mDoc->mStepDone.Wait(kFrameStepWaitMs);
+    const bool stepDone = !(mMultiThreaded && mDoc->mCalcThread != nullptr) || mDoc->mStepDone.Wait(mFrameStepWaitMs);
     {
         CInScopeLock lock(&mDoc->mDocumentMutex);
         if (stepDone)

@@ -525,7 +525,7 @@ void COpenGLView::StopMotion(bool leave)
 {
     if (mMotion) {
         if (mMultiThreaded && mDoc != nullptr && mDoc->mCalcThread != nullptr)
-            mDoc->mStepDone.Wait(kFrameStepWaitMs);
+            mDoc->mStepDone.Wait(mFrameStepWaitMs);
         if (EngineerMode() && mDoc != nullptr)
             mDoc->mCameraSpeed = 0.0;
         mMotion = false;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -130,13 +131,23 @@ protected:
     {
         return *dynamic_cast<WZRollingStockData*>(car->GetRollingStockData());
     }
-    // The first client point (on a 3-pixel grid) whose hit records satisfy wanted; (-1, -1) for none.
+    // A client point (on a 3-pixel grid) whose hit records satisfy wanted; (-1, -1) for none. The
+    // points nearest the middle, where the camera looks, are tried first: each pick draws the scene.
     template <class Wanted> static CPoint FindPick(COpenGLView& view, Wanted wanted)
     {
+        std::vector<CPoint> grid;
         for (int y = 2; y < view.ClientHeight(); y += 3)
             for (int x = 2; x < view.ClientWidth(); x += 3)
-                if (wanted(view.PickAt(x, y)))
-                    return CPoint(x, y);
+                grid.emplace_back(x, y);
+        const CPoint middle(view.ClientWidth() / 2, view.ClientHeight() / 2);
+        const auto distance = [&middle](const CPoint& p) {
+            return (p.x - middle.x) * (p.x - middle.x) + (p.y - middle.y) * (p.y - middle.y);
+        };
+        std::stable_sort(grid.begin(), grid.end(),
+                         [&](const CPoint& a, const CPoint& b) { return distance(a) < distance(b); });
+        for (const CPoint& p : grid)
+            if (wanted(view.PickAt(p.x, p.y)))
+                return p;
         return CPoint(-1, -1);
     }
     static bool Names(const std::vector<qvx::view3d::HitRecord>& hits, const WZObject& object)
@@ -353,6 +364,7 @@ TEST_F(View3DTest, AStepThatTimesOutLeavesTheLastWorkingCamera)
     info.mCalcThread = &fakeThread;
     info.mStepDone.Reset();
     view->mMultiThreaded = true;
+    view->mFrameStepWaitMs = 100;
     info.mCameraEye = WZVector3(5.0, 5.0, 5.0);
     view->RequestRedraw();
     ASSERT_TRUE(view->RenderFrame());
@@ -580,16 +592,12 @@ TEST_F(View3DTest, AShiftClickOnATurnoutThrowsItsRoute)
     ASSERT_TRUE(view->RenderFrame());
 
     // A pixel where the diverging leg is the nearest thing under the cursor.
-    CPoint onLeg(-1, -1);
-    for (int y = 2; y < view->ClientHeight() && onLeg.x < 0; y += 3) {
-        for (int x = 2; x < view->ClientWidth() && onLeg.x < 0; x += 3) {
-            const std::vector<qvx::view3d::HitRecord> hits = view->PickAt(x, y);
-            const int nearest = qvx::view3d::NearestRecord(hits);
-            if (nearest >= 0 && hits[static_cast<std::size_t>(nearest)].first == static_cast<std::uint32_t>(turnout->GetNumber()) &&
-                hits[static_cast<std::size_t>(nearest)].second == static_cast<std::uint32_t>(leg->GetNumber()))
-                onLeg = CPoint(x, y);
-        }
-    }
+    const CPoint onLeg = FindPick(*view, [&](const std::vector<qvx::view3d::HitRecord>& hits) {
+        const int nearest = qvx::view3d::NearestRecord(hits);
+        return nearest >= 0 &&
+               hits[static_cast<std::size_t>(nearest)].first == static_cast<std::uint32_t>(turnout->GetNumber()) &&
+               hits[static_cast<std::size_t>(nearest)].second == static_cast<std::uint32_t>(leg->GetNumber());
+    });
     ASSERT_GE(onLeg.x, 0) << "the diverging leg is named in selection mode";
 
     // A plain click only clears the selection; Shift+click throws the points, and again back. (The
