@@ -98,6 +98,10 @@ void strokeThin(HDC dc, Stroke& s, const DPoint* pts, size_t n, bool closed)
     for (size_t i = 0; i < segs; ++i) {
         const DPoint& a = pts[i];
         const DPoint& b = pts[(i + 1) % n];
+        // A segment within one pixel draws nothing (its last pixel is left out) and moves no
+        // dash: the many of a small circle's outline skip the call.
+        if (a.x == b.x && a.y == b.y)
+            continue;
         drawLine(s.target, static_cast<int64_t>(a.x) + ox, static_cast<int64_t>(a.y) + oy,
                  static_cast<int64_t>(b.x) + ox, static_cast<int64_t>(b.y) + oy, s.color, dc->st.rop2, style, false);
     }
