@@ -7,6 +7,7 @@
 #include "objects/MeshInterfaces.h"
 #include "objects/ShadingInterfaces.h"
 #include "objects/WZGroup.h"
+#include "objects/WZHandle.h"
 #include "objects/WZLayer.h"
 
 #include <functional>
@@ -149,6 +150,9 @@ void CDocInfo::RemoveDuplicateCutAndFills()
 
 void CDocInfo::RefreshHandleBounds()
 {
+    // Handles exist only while an object is edited; a zoom over a large plan need not walk it for none.
+    if (!WZHandle::AnyAlive())
+        return;
     for (POSITION pos = mObjects.GetHeadPosition(); pos != nullptr;) {
         auto* object = static_cast<WZObject*>(mObjects.GetNext(pos));
         if (object->GetKind() == qvx::kKindHandle)

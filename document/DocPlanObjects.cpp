@@ -34,14 +34,26 @@ bool LayerVisible(const WZObject* object, const CDrawContext& view)
     return layer->mVisible != 0 && (!view.mPreviewB || layer->mInDocumentMap);
 }
 
+// The visible rectangle in plan metres, widened on every side by a margin well over the rounding of
+// any point to its pixel (a fiftieth of its size, and at least 200 logical units).
+ViewBox WidenedViewBox(const RECT& visible, double zoom, int direction)
+{
+    const double left = std::min(visible.left, visible.right), right = std::max(visible.left, visible.right);
+    const double top = std::min(visible.top, visible.bottom), bottom = std::max(visible.top, visible.bottom);
+    const double marginX = std::max(0.02 * (right - left), 200.0);
+    const double marginY = std::max(0.02 * (bottom - top), 200.0);
+    return ViewBoundingBox((left - marginX) / zoom, (top - marginY) / zoom, (right + marginX) / zoom,
+                           (bottom + marginY) / zoom, direction);
+}
+
 // The objects of a list that reach the view, in list order: found in one walk before the passes, so
 // that each pass and layer walks these few instead of the whole list (bounds do not change while the
 // plan paints). An object without bounds yet is kept and asked again in each pass, as drawing it in
 // an earlier pass may have given it bounds.
 class ReachingObjects {
 public:
-    ReachingObjects(const CDocInfo& doc, const CObList& list, const ViewCircle& circle, int view)
-        : mCircle(circle), mView(view)
+    ReachingObjects(const CDocInfo& doc, const CObList& list, const ViewCircle& circle, const ViewBox& box, int view)
+        : mCircle(circle), mBox(box), mView(view)
     {
         for (POSITION pos = list.GetHeadPosition(); pos != nullptr && !doc.IsLocked();) {
             auto* object = static_cast<WZObject*>(list.GetNext(pos));
@@ -49,7 +61,7 @@ public:
             object->MergeBoundingSphere(&sphere);
             if (sphere.IsEmpty())
                 mObjects.push_back(Entry{object, true});
-            else if (CircleReachesView(mCircle, mView, sphere.center, sphere.radius))
+            else if (Reaches(sphere))
                 mObjects.push_back(Entry{object, false});
         }
     }
@@ -72,14 +84,20 @@ private:
         bool unbounded;
     };
 
+    bool Reaches(const WZSphere& sphere) const
+    {
+        return CircleReachesView(mCircle, mView, sphere.center, sphere.radius) &&
+               BoxReachesView(mBox, mView, sphere.center, sphere.radius);
+    }
     bool StillReaches(const WZObject* object) const
     {
         WZSphere sphere;
         object->MergeBoundingSphere(&sphere);
-        return sphere.IsEmpty() || CircleReachesView(mCircle, mView, sphere.center, sphere.radius);
+        return sphere.IsEmpty() || Reaches(sphere);
     }
 
     const ViewCircle& mCircle;
+    const ViewBox& mBox;
     int mView;
     std::vector<Entry> mObjects;
 };
@@ -149,10 +167,11 @@ void CDocInfo::DrawPlanObjects(CDrawContext& view, CDC* dc)
     const ViewCircle circle =
         ViewBoundingCircle(mVisibleLogical.left / zoom, mVisibleLogical.top / zoom, mVisibleLogical.right / zoom,
                            mVisibleLogical.bottom / zoom, view.mViewDirection);
+    const ViewBox box = WidenedViewBox(mVisibleLogical, zoom, view.mViewDirection);
     const int direction = view.mViewDirection;
     const bool fivePass = mShowBallast;
 
-    const ReachingObjects objects(*this, *mCurrentList, circle, direction);
+    const ReachingObjects objects(*this, *mCurrentList, circle, box, direction);
     qvx::PlanLineBatch lines(dc);
     WalkInPasses(*this, view, objects, fivePass, [&](WZObject* object) {
         if (!LayerVisible(object, view) || object->IsPicked())
@@ -169,7 +188,7 @@ void CDocInfo::DrawPlanObjects(CDrawContext& view, CDC* dc)
     }
     const COLORREF highlight = SelectionHighlightColour();
     mSelectionPass = true;
-    const ReachingObjects selected(*this, mSelection, circle, direction);
+    const ReachingObjects selected(*this, mSelection, circle, box, direction);
     WalkInPasses(*this, view, selected, fivePass, [&](WZObject* object) {
         if (!LayerVisible(object, view) || object->IsPicked())
             return;

@@ -155,9 +155,17 @@ void CDocInfo::SetZoom(double zoom)
 void CDocInfo::RefreshPlanRects()
 {
     mPlanIndex.Forget();
-    const auto refresh = [](CObList& list) {
-        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
-            static_cast<WZObject*>(list.GetNext(pos))->RefreshPlanBounds();
+    // The mapping is taken once for the walk, and the forgotten index needs no notice of each move.
+    const CDrawContext& plan = PlanContext();
+    const IDocumentModel* self = this;
+    const auto refresh = [&](CObList& list) {
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+            auto* object = static_cast<WZObject*>(list.GetNext(pos));
+            if (object->mDoc == self)
+                object->GetBounds(plan);
+            else
+                object->RefreshPlanBounds();
+        }
     };
     refresh(mObjects);
     if (mCurrentList != nullptr && mCurrentList != &mObjects)

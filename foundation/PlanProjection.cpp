@@ -5,19 +5,6 @@
 
 namespace {
 
-std::int32_t Truncate(double v)
-{
-    constexpr double lo = std::numeric_limits<std::int32_t>::min();
-    constexpr double hi = std::numeric_limits<std::int32_t>::max();
-    if (std::isnan(v))
-        return 0;
-    if (v <= lo)
-        return std::numeric_limits<std::int32_t>::min();
-    if (v >= hi)
-        return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(v);
-}
-
 bool IsView(int view)
 {
     return view >= 0 && view <= 5;
@@ -30,23 +17,6 @@ bool NegatesHorizontal(int view)
 }
 
 }  // namespace
-
-PlanPair& ModelToDevice(double zoom, int view, PlanPair& out, const WZVector3& p)
-{
-    double a = 0.0, b = 0.0;
-    switch (view) {
-    case 0: a = p.y; b = p.z; break;
-    case 1: a = -p.x; b = p.z; break;
-    case 2: a = p.x; b = p.y; break;
-    case 3: a = -p.y; b = p.z; break;
-    case 4: a = p.x; b = p.z; break;
-    case 5: a = -p.x; b = p.y; break;
-    default: return out;
-    }
-    out.x = Truncate(a * zoom);
-    out.y = Truncate(b * zoom);
-    return out;
-}
 
 int DeviceToModel(const PlanPair& device, double zoom, double third, int view, WZVector3& out)
 {
@@ -130,4 +100,31 @@ ViewCircle ViewBoundingCircle(double left, double top, double right, double bott
 bool CircleReachesView(const ViewCircle& circle, int view, const WZVector3& centre, double radius)
 {
     return PlaneDistance(centre, view, circle.centre) <= circle.radius + radius;
+}
+
+ViewBox ViewBoundingBox(double left, double top, double right, double bottom, int view)
+{
+    ViewBox box;
+    box.centre = ViewBoundingCircle(left, top, right, bottom, view).centre;
+    box.halfWidth = std::fabs(right - left) / 2.0;
+    box.halfHeight = std::fabs(bottom - top) / 2.0;
+    return box;
+}
+
+bool BoxReachesView(const ViewBox& box, int view, const WZVector3& centre, double radius)
+{
+    const WZVector3 d = centre - box.centre;
+    double across = d.x;
+    double down = d.y;
+    switch (view) {
+    case 0:
+    case 3:
+        across = d.y;
+        down = d.z;
+        break;
+    case 1:
+    case 4: down = d.z; break;
+    default: break;
+    }
+    return std::fabs(across) <= box.halfWidth + radius && std::fabs(down) <= box.halfHeight + radius;
 }

@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 IMPLEMENT_SERIAL(WZHandle, WZPoint, 1)
@@ -11,6 +12,7 @@ IMPLEMENT_SERIAL(WZHandle, WZPoint, 1)
 namespace {
 
 bool sTable[WZHandle::kTableSize] = {};
+std::atomic<int> sLiveHandles{0};
 
 int TakeEntry()
 {
@@ -27,6 +29,7 @@ int TakeEntry()
 
 WZHandle::WZHandle(IDocumentModel* doc) : WZPoint(doc)
 {
+    ++sLiveHandles;
     mKind = qvx::kKindHandle;
     mColor = kHandleColour;
     mTableEntry = TakeEntry();
@@ -38,6 +41,7 @@ WZHandle::WZHandle(IDocumentModel* doc) : WZPoint(doc)
 
 WZHandle::WZHandle() : WZPoint()
 {
+    ++sLiveHandles;
     mKind = qvx::kKindHandle;
     mColor = kHandleColour;
 }
@@ -46,6 +50,7 @@ WZHandle::WZHandle() : WZPoint()
 // entry the source still holds.
 WZHandle::WZHandle(const WZHandle& source) : WZPoint()
 {
+    ++sLiveHandles;
     CopyFrom(&source);
 }
 
@@ -58,6 +63,12 @@ WZHandle& WZHandle::operator=(const WZHandle& source)
 WZHandle::~WZHandle()
 {
     ReleaseTableEntry();
+    --sLiveHandles;
+}
+
+bool WZHandle::AnyAlive()
+{
+    return sLiveHandles.load() != 0;
 }
 
 void WZHandle::ReleaseTableEntry()

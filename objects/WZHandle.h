@@ -40,6 +40,8 @@ public:
     // Entries in use of the process-wide table, for tests and diagnostics.
     static int CountTableEntries();
     static bool IsTableEntryTaken(int index);
+    // Whether any handle exists in the process: without one, no walk for handles is needed.
+    static bool AnyAlive();
 
     int mValue = 0;
     WZObject* mLinkedObject = nullptr;

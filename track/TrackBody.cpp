@@ -187,12 +187,14 @@ public:
     PlanLines(const PlanLines&) = delete;
     PlanLines& operator=(const PlanLines&) = delete;
 
-    void Add(const WZVector3& a, const WZVector3& b)
+    void Add(const WZVector3& a, const WZVector3& b) { AddPlan(PlanPoint(mView, a), PlanPoint(mView, b)); }
+    // A segment already in the plan mapping.
+    void AddPlan(const POINT& a, const POINT& b)
     {
         if (mCount == kBatch)
             Draw();
-        mEnds[2 * mCount] = PlanPoint(mView, a);
-        mEnds[2 * mCount + 1] = PlanPoint(mView, b);
+        mEnds[2 * mCount] = a;
+        mEnds[2 * mCount + 1] = b;
         ++mCount;
     }
     void Draw()
@@ -628,11 +630,18 @@ void DrawTrackEdgesChain2D(const CDrawContext& view, WZObject* object, const std
         return;
     }
     // Each segment backwards, as DrawTrackEdges2D draws it; the position ends where the last ended.
+    // Each point is mapped once; a segment between two equal points draws nothing and is left out.
     PlanLines lines(view, dc);
-    for (size_t i = 1; i < points.size(); ++i)
-        lines.Add(points[i], points[i - 1]);
+    POINT previous = PlanPoint(view, points[0]);
+    POINT last = previous;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const POINT next = PlanPoint(view, points[i]);
+        if (next.x != previous.x || next.y != previous.y)
+            lines.AddPlan(next, previous);
+        last = previous;
+        previous = next;
+    }
     lines.Draw();
-    const POINT last = PlanPoint(view, points[points.size() - 2]);
     dc->MoveTo(last.x, last.y);
 }
 

@@ -4,12 +4,12 @@
 
 #include "app/planview/QvxView.h"
 #include "app/tests/ImportedDrawing.h"
+#include "app/tests/PlanPicture.h"
 #include "app/tests/ShellFixture.h"
 #include "document/QvxDoc.h"
-#include "platform/gdi/CDC.h"
-#include "platform/mfc/DC.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace qvx::test {
@@ -30,61 +30,28 @@ protected:
         ASSERT_NE(view, nullptr);
         doc->mDrawingSize = doc->mDrawingMax = WZVector3(12.0, 6.0, 1.0);
         ASSERT_EQ(ImportedDrawingMaker({6000, 120, 120, 40}).ImportInto(*doc), 6280);
-        dc.CreateCompatibleDC(nullptr);
-        screen.Attach(CreateScreenIC());
-        bitmap.CreateCompatibleBitmap(&screen, kWidth, kHeight);
-        old = dc.SelectObject(&bitmap);
+        picture = std::make_unique<PlanPicture>(*doc, *view, kWidth, kHeight);
     }
     void TearDown() override
     {
-        dc.SelectObject(old);
+        picture.reset();
         ShellTest::TearDown();
     }
-    void ShowAt(double zoom, const WZVector3& topLeft)
+    PlanPicture::Summary Paint()
     {
-        doc->SetZoom(zoom);
-        doc->mScrollOrigin = POINT{static_cast<LONG>(topLeft.x * zoom), static_cast<LONG>(topLeft.y * zoom)};
-        doc->RecomputeExtents(FALSE);
-        view->ShowAt(doc->mZoom, CPoint(doc->mScrollOrigin));
-    }
-    struct Picture {
-        uint64_t checksum = 0;
-        int inked = 0;
-    };
-    Picture Paint()
-    {
-        dc.SetMapMode(MM_TEXT);
-        dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(255, 255, 255));
-        view->OnPrepareDC(&dc);
-        CDrawContext context;
-        context.mZoom = doc->mZoom;
-        context.mViewDirection = doc->mViewDirection;
-        context.mScrollOrigin = doc->mScrollOrigin;
-        context.mOffScreen = true;
-        DrawPlan(&dc, *doc, context, nullptr, false, false);
-        std::vector<uint32_t> pixels(kWidth * kHeight);
-        bitmap.GetBitmapBits(static_cast<DWORD>(pixels.size() * 4), pixels.data());
-        // FNV-1a over the colours, and how many pixels are not white.
-        Picture picture{1469598103934665603ULL, 0};
-        for (uint32_t pixel : pixels) {
-            picture.checksum = (picture.checksum ^ (pixel & 0xFFFFFF)) * 1099511628211ULL;
-            picture.inked += (pixel & 0xFFFFFF) != 0xFFFFFF;
-        }
-        return picture;
+        picture->Paint();
+        return picture->Summarise();
     }
     CDocInfo* doc = nullptr;
     CQvxView* view = nullptr;
-    CDC dc;
-    CDC screen;
-    CBitmap bitmap;
-    CBitmap* old = nullptr;
+    std::unique_ptr<PlanPicture> picture;
 };
 
 TEST_F(ImportedDrawingPaint, EveryStepPaintsThePixelsOfThePlainPaint)
 {
     // About ten logical units to a pixel: the whole drawing across the bitmap.
-    ShowAt(640.0 * 10.0 / 12.5, WZVector3(-0.25, 6.6, 0.0));
-    std::vector<Picture> pictures{Paint()};
+    picture->ShowAt(640.0 * 10.0 / 12.5, WZVector3(-0.25, 6.6, 0.0));
+    std::vector<PlanPicture::Summary> pictures{Paint()};
     CRect client;
     view->GetClientRect(&client);
     CPoint at(client.left + kWidth * 3 / 8, client.top + kHeight * 5 / 8);

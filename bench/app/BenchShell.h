@@ -1,5 +1,5 @@
 // What the shell benchmarks share: a temporary registry and documents folder on the memory desktop,
-// and a message pump.
+// a message pump, and a started program with its first document's plan view.
 
 #pragma once
 
@@ -8,6 +8,11 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/QvxApp.h"
+#include "app/frame/MainFrame.h"
+#include "app/planview/QvxView.h"
+#include "document/CDocInfo.h"
+#include "foundation/ZelThread.h"
 #include "platform/backend/Backends.h"
 #include "platform/core/Registry.h"
 #include "platform/user/Desktop.h"
@@ -54,5 +59,43 @@ inline void Pump()
         ::DispatchMessage(&msg);
     }
 }
+
+// The program started on the memory desktop until its start-up steps are done, with the plan view of
+// its first document; ended again at the close.
+class StartedProgram {
+public:
+    StartedProgram()
+    {
+        char name[] = "qvx";
+        char* argv[] = {name};
+        mApp.SetCommandLine(1, argv);
+        mApp.InitInstance();
+        for (long round = 0; !mApp.mStartupDone && round < 100000; ++round) {
+            Pump();
+            mApp.OnIdle(round);
+        }
+        doc = mApp.GetActiveDocInfo();
+        view = doc != nullptr ? dynamic_cast<CQvxView*>(doc->mPlanViewWindow) : nullptr;
+    }
+    ~StartedProgram()
+    {
+        if (mApp.mMainFrame)
+            mApp.mMainFrame->DestroyWindow();
+        mApp.ExitInstance();
+        ClearShuttingDown();
+        SetProgramExiting(false);
+    }
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+
+    bool Ready() const { return doc != nullptr && view != nullptr; }
+
+    CDocInfo* doc = nullptr;
+    CQvxView* view = nullptr;
+
+private:
+    Environment mEnvironment;
+    CQvxApp mApp;
+};
 
 } // namespace qvx::bench

@@ -4,18 +4,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/QvxApp.h"
-#include "app/frame/MainFrame.h"
 #include "app/planview/QvxView.h"
 #include "app/tests/ImportedDrawing.h"
+#include "app/tests/PlanPicture.h"
 #include "bench/app/BenchShell.h"
-#include "document/QvxDoc.h"
-#include "foundation/ZelThread.h"
-#include "platform/gdi/CDC.h"
+#include "document/CDocInfo.h"
+
+#include <memory>
 
 namespace {
-
-using qvx::bench::Pump;
 
 constexpr int kPictureWidth = 1920;
 constexpr int kPictureHeight = 1080;
@@ -28,74 +25,23 @@ constexpr double kWholeZoom = kPictureWidth * 10.0 / kShownWidth;
 constexpr int kZoomStepsEachWay = 12;
 
 // A started program with the drawing imported and a 1920 x 1080 bitmap the plan is painted into.
-class ImportedPlan {
+class ImportedPlan : public qvx::bench::StartedProgram {
 public:
     ImportedPlan()
     {
-        char name[] = "qvx";
-        char* argv[] = {name};
-        mApp.SetCommandLine(1, argv);
-        mApp.InitInstance();
-        for (long round = 0; !mApp.mStartupDone && round < 100000; ++round) {
-            Pump();
-            mApp.OnIdle(round);
-        }
-        doc = mApp.GetActiveDocInfo();
-        view = doc != nullptr ? dynamic_cast<CQvxView*>(doc->mPlanViewWindow) : nullptr;
-        if (doc == nullptr)
+        if (!Ready())
             return;
         doc->mDrawingSize = WZVector3(12.0, 6.0, 1.0);
         doc->mDrawingMax = WZVector3(12.0, 6.0, 1.0);
         qvx::test::ImportedDrawingMaker(kLargeDrawing).ImportInto(*doc);
-        dc.CreateCompatibleDC(nullptr);
-        screen.Attach(CreateScreenIC());
-        bitmap.CreateCompatibleBitmap(&screen, kPictureWidth, kPictureHeight);
-        old = dc.SelectObject(&bitmap);
+        picture = std::make_unique<qvx::test::PlanPicture>(*doc, *view, kPictureWidth, kPictureHeight);
     }
-    ~ImportedPlan()
-    {
-        dc.SelectObject(old);
-        if (mApp.mMainFrame)
-            mApp.mMainFrame->DestroyWindow();
-        mApp.ExitInstance();
-        ClearShuttingDown();
-        SetProgramExiting(false);
-    }
-    ImportedPlan(const ImportedPlan&) = delete;
-    ImportedPlan& operator=(const ImportedPlan&) = delete;
 
-    bool Ready() const { return doc != nullptr && view != nullptr; }
     // The whole drawing in view, as the import leaves it.
-    void ShowWhole()
-    {
-        doc->SetZoom(kWholeZoom);
-        doc->mScrollOrigin = POINT{static_cast<LONG>(-0.25 * doc->mZoom), static_cast<LONG>(6.6 * doc->mZoom)};
-        doc->RecomputeExtents(FALSE);
-        view->ShowAt(doc->mZoom, CPoint(doc->mScrollOrigin));
-    }
-    void Paint()
-    {
-        dc.SetMapMode(MM_TEXT);
-        dc.FillSolidRect(0, 0, kPictureWidth, kPictureHeight, RGB(255, 255, 255));
-        view->OnPrepareDC(&dc);
-        CDrawContext context;
-        context.mZoom = doc->mZoom;
-        context.mViewDirection = doc->mViewDirection;
-        context.mScrollOrigin = doc->mScrollOrigin;
-        context.mOffScreen = true;
-        DrawPlan(&dc, *doc, context, nullptr, false, false);
-    }
+    void ShowWhole() { picture->ShowAt(kWholeZoom, WZVector3(-0.25, 6.6, 0.0)); }
+    void Paint() { picture->Paint(); }
 
-    CDocInfo* doc = nullptr;
-    CQvxView* view = nullptr;
-    CDC dc;
-    CDC screen;
-    CBitmap bitmap;
-    CBitmap* old = nullptr;
-
-private:
-    qvx::bench::Environment mEnvironment;
-    CQvxApp mApp;
+    std::unique_ptr<qvx::test::PlanPicture> picture;
 };
 
 // A fresh import each time: the first paint finds the objects as the import left them.

@@ -4,42 +4,27 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/QvxApp.h"
-#include "app/frame/MainFrame.h"
 #include "app/planview/QvxView.h"
+#include "app/tests/PlanPicture.h"
 #include "bench/app/BenchShell.h"
-#include "document/QvxDoc.h"
-#include "foundation/ZelThread.h"
+#include "document/CDocInfo.h"
 #include "objects/WZLayer.h"
-#include "objects/tools/WZToolSet.h"
-#include "objects/tools/WZZoomTool.h"
-#include "platform/gdi/CDC.h"
 #include "track/line/WZLine.h"
 
-namespace {
+#include <memory>
 
-using qvx::bench::Pump;
+namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
 // A started program whose document holds 100 by 100 straight pieces over a 10 m square, and a
 // 1920 x 1080 bitmap the plan is painted into.
-class PlanFixture {
+class PlanFixture : public qvx::bench::StartedProgram {
 public:
     PlanFixture()
     {
-        char name[] = "qvx";
-        char* argv[] = {name};
-        mApp.SetCommandLine(1, argv);
-        mApp.InitInstance();
-        for (long round = 0; !mApp.mStartupDone && round < 100000; ++round) {
-            Pump();
-            mApp.OnIdle(round);
-        }
-        doc = mApp.GetActiveDocInfo();
-        view = doc != nullptr ? dynamic_cast<CQvxView*>(doc->mPlanViewWindow) : nullptr;
-        if (doc == nullptr)
+        if (!Ready())
             return;
         doc->mDrawingSize = WZVector3(10.0, 10.0, 1.0);
         doc->mDrawingMax = WZVector3(10.0, 10.0, 1.0);
@@ -53,52 +38,13 @@ public:
             doc->AddObject(piece, FALSE, FALSE);
         }
         doc->RecomputeExtents(FALSE);
-        dc.CreateCompatibleDC(nullptr);
-        screen.Attach(CreateScreenIC());
-        bitmap.CreateCompatibleBitmap(&screen, kWidth, kHeight);
-        old = dc.SelectObject(&bitmap);
+        picture = std::make_unique<qvx::test::PlanPicture>(*doc, *view, kWidth, kHeight);
     }
-    ~PlanFixture()
-    {
-        dc.SelectObject(old);
-        mApp.SaveAllModified();
-        if (mApp.mMainFrame)
-            mApp.mMainFrame->DestroyWindow();
-        mApp.ExitInstance();
-        ClearShuttingDown();
-        SetProgramExiting(false);
-    }
-    bool Ready() const { return doc != nullptr && view != nullptr; }
     // Shows the plan with this zoom and the window's top-left at a model point.
-    void ShowAt(double zoom, const WZVector3& topLeft)
-    {
-        doc->SetZoom(zoom);
-        doc->mScrollOrigin = POINT{static_cast<LONG>(topLeft.x * zoom), static_cast<LONG>(topLeft.y * zoom)};
-        doc->RecomputeExtents(FALSE);
-    }
-    void Paint()
-    {
-        dc.SetMapMode(MM_TEXT);
-        dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(255, 255, 255));
-        view->OnPrepareDC(&dc);
-        CDrawContext context;
-        context.mZoom = doc->mZoom;
-        context.mViewDirection = doc->mViewDirection;
-        context.mScrollOrigin = doc->mScrollOrigin;
-        context.mOffScreen = true;
-        DrawPlan(&dc, *doc, context, nullptr, false, false);
-    }
+    void ShowAt(double zoom, const WZVector3& topLeft) { picture->SetMapping(zoom, topLeft); }
+    void Paint() { picture->Paint(); }
 
-    CDocInfo* doc = nullptr;
-    CQvxView* view = nullptr;
-    CDC dc;
-    CDC screen;
-    CBitmap bitmap;
-    CBitmap* old = nullptr;
-
-private:
-    qvx::bench::Environment mEnvironment;
-    CQvxApp mApp;
+    std::unique_ptr<qvx::test::PlanPicture> picture;
 };
 
 // 10 m across 1920 pixels of about 10.4 logical units each.

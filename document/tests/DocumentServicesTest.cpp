@@ -10,6 +10,7 @@
 #include "objects/ByteBuffer.h"
 #include "objects/WZGroup.h"
 #include "objects/WZGroupRecord.h"
+#include "objects/WZHandle.h"
 #include "objects/tests/WhiteSurface.h"
 
 namespace {
@@ -189,11 +190,21 @@ TEST_F(DocumentServicesTest, DisplayListsAreTouchedOnlyWhileA3DViewIsInvolved)
     EXPECT_EQ(doc->mGridDisplayList2, 0u);
 }
 
+// A handle that counts how often its bounds are asked for.
+class CountingHandle : public WZHandle {
+public:
+    using WZHandle::WZHandle;
+    void GetBounds(const CDrawContext&) override { ++bounds; }
+    int bounds = 0;
+};
+
 TEST_F(DocumentServicesTest, HandlesRecomputeTheirBoundsOnRequest)
 {
     auto doc = NewDoc();
-    auto* handle = Add(*doc, new CountingObject(doc.get(), qvx::kKindHandle));
     auto* point = Add(*doc, new CountingObject(doc.get(), qvx::kKindPoint));
+    doc->RefreshHandleBounds();
+    EXPECT_EQ(point->bounds, 0);
+    auto* handle = Add(*doc, new CountingHandle(doc.get()));
     doc->RefreshHandleBounds();
     EXPECT_EQ(handle->bounds, 1);
     EXPECT_EQ(point->bounds, 0);

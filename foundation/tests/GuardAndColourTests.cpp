@@ -236,6 +236,29 @@ TEST(PlanProjection, ViewCircleCullsInThePlaneOfTheView)
     EXPECT_DOUBLE_EQ(PlaneDistance(WZVector3(0, 3, 4), 0, WZVector3(50, 0, 0)), 5.0);
 }
 
+TEST(PlanProjection, ViewBoxCullsTheCornersTheCircleKeeps)
+{
+    // Plan metres 10..14 across, -3..0 down: 2 by 1.5 either side of (12, -1.5).
+    const ViewBox top = ViewBoundingBox(10, 0, 14, -3, 2);
+    EXPECT_DOUBLE_EQ(top.centre.x, 12.0);
+    EXPECT_DOUBLE_EQ(top.centre.y, -1.5);
+    EXPECT_DOUBLE_EQ(top.halfWidth, 2.0);
+    EXPECT_DOUBLE_EQ(top.halfHeight, 1.5);
+    // Above the top edge by 1: inside the circle of radius 2.5, outside the box unless the radius reaches.
+    EXPECT_TRUE(CircleReachesView(ViewBoundingCircle(10, 0, 14, -3, 2), 2, WZVector3(12, 1, 0), 0.0));
+    EXPECT_FALSE(BoxReachesView(top, 2, WZVector3(12, 1, 0), 0.5));
+    EXPECT_TRUE(BoxReachesView(top, 2, WZVector3(12, 1, 100), 1.0));
+    EXPECT_TRUE(BoxReachesView(top, 2, WZVector3(9.5, -3.4, 0), 0.5));
+    // Side views take (x, z) and (y, z); the hidden axis does not count.
+    const ViewBox side = ViewBoundingBox(10, 0, 14, -3, 1);
+    EXPECT_DOUBLE_EQ(side.centre.x, -12.0);
+    EXPECT_TRUE(BoxReachesView(side, 1, WZVector3(-12, 1e6, -1.5), 0.0));
+    EXPECT_FALSE(BoxReachesView(side, 1, WZVector3(12, 0, -1.5), 0.0));
+    const ViewBox end = ViewBoundingBox(10, 0, 14, -3, 0);
+    EXPECT_TRUE(BoxReachesView(end, 0, WZVector3(1e6, 13.9, -0.1), 0.0));
+    EXPECT_FALSE(BoxReachesView(end, 0, WZVector3(0, 13.9, 0.1), 0.0));
+}
+
 TEST(PlanProjection, PointSegmentDistanceInTheViewPlane)
 {
     struct Case {

@@ -88,19 +88,31 @@ bool beginStroke(HDC dc, const Xform& x, Stroke& s)
     return true;
 }
 
+// One segment between device points with a one-pixel pen; its last pixel is left out.
+inline void strokeSegment(HDC dc, Stroke& s, LineStyle* style, const DPoint& a, const DPoint& b)
+{
+    // A segment within one pixel draws nothing (its last pixel is left out) and moves no dash: the
+    // many of a small circle's outline skip the call.
+    if (a.x == b.x && a.y == b.y)
+        return;
+    const int64_t ax = static_cast<int64_t>(a.x) + dc->origin.x, ay = static_cast<int64_t>(a.y) + dc->origin.y;
+    const int64_t bx = static_cast<int64_t>(b.x) + dc->origin.x, by = static_cast<int64_t>(b.y) + dc->origin.y;
+    // A solid segment wholly beyond one side of the allowed box draws nothing: the parts of a large
+    // outline far outside the view skip the call.
+    const RECT& box = s.target.box;
+    if (style == nullptr && ((ax < box.left && bx < box.left) || (ax >= box.right && bx >= box.right) ||
+                             (ay < box.top && by < box.top) || (ay >= box.bottom && by >= box.bottom)))
+        return;
+    drawLine(s.target, ax, ay, bx, by, s.color, dc->st.rop2, style, false);
+}
+
 // One open figure of device points with a one-pixel pen; its last pixel is left out.
 void strokeThin(HDC dc, Stroke& s, const DPoint* pts, size_t n, bool closed)
 {
     LineStyle* style = s.pen.line.runs.empty() ? nullptr : &s.pen.line;
-    const int ox = dc->origin.x;
-    const int oy = dc->origin.y;
     const size_t segs = closed ? n : n - 1;
-    for (size_t i = 0; i < segs; ++i) {
-        const DPoint& a = pts[i];
-        const DPoint& b = pts[(i + 1) % n];
-        drawLine(s.target, static_cast<int64_t>(a.x) + ox, static_cast<int64_t>(a.y) + oy,
-                 static_cast<int64_t>(b.x) + ox, static_cast<int64_t>(b.y) + oy, s.color, dc->st.rop2, style, false);
-    }
+    for (size_t i = 0; i < segs; ++i)
+        strokeSegment(dc, s, style, pts[i], pts[(i + 1) % n]);
 }
 
 // Logical polylines, each of counts[i] points, as a surface DC strokes them with a one-pixel pen:
@@ -116,20 +128,26 @@ bool strokeThinPolylines(HDC dc, const POINT* points, const DWORD* counts, size_
     if (!s.pixels)
         return false;
     constexpr size_t kChunk = 64;
-    DPoint device[kChunk];
+    DPoint chunk[kChunk];
     // Whole logical units map to whole pixels one to one in the plain mapping: no rounding needed.
     const bool plain = x.sx == 1 && x.sy == 1 && x.tx == std::trunc(x.tx) && x.ty == std::trunc(x.ty);
+    LineStyle* style = s.pen.line.runs.empty() ? nullptr : &s.pen.line;
+    const auto device = [&](const POINT& p) { return plain ? DPoint{p.x + x.tx, p.y + x.ty} : devicePoint(x, p.x, p.y); };
     for (size_t k = 0; k < polylines; ++k) {
         const size_t n = counts[k];
         s.pen.line.position = 0;
+        // Most figures of a plan are single lines: drawn at once.
+        if (n == 2) {
+            strokeSegment(dc, s, style, device(points[0]), device(points[1]));
+            points += n;
+            continue;
+        }
         // A long figure is taken in chunks that share their joining point.
         for (size_t at = 0; at + 1 < n; at += kChunk - 1) {
             const size_t m = std::min(kChunk, n - at);
-            for (size_t i = 0; i < m; ++i) {
-                const POINT& p = points[at + i];
-                device[i] = plain ? DPoint{p.x + x.tx, p.y + x.ty} : devicePoint(x, p.x, p.y);
-            }
-            strokeThin(dc, s, device, m, false);
+            for (size_t i = 0; i < m; ++i)
+                chunk[i] = device(points[at + i]);
+            strokeThin(dc, s, chunk, m, false);
         }
         points += n;
     }

@@ -23,6 +23,12 @@ Xform xformOf(const HDC__* dc);
 
 inline int64_t roundDev(double v)
 {
+    // Nearly every point lies well within the range: floor by truncation, without the library call.
+    const double h = v + 0.5;
+    if (h > -4.0e15 && h < 4.0e15) {
+        const int64_t t = static_cast<int64_t>(h);
+        return static_cast<double>(t) > h ? t - 1 : t;
+    }
     if (!(v == v))
         return 0;
     v = std::floor(v + 0.5);
