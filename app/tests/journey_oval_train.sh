@@ -107,19 +107,6 @@ for colour in E61414 1414E6 E6E614; do
 done
 
 # The 3D view: the box below the throttle, the engine's lit red in it, the throttle over it.
-throttle_box() {
-    local found
-    found=$(colour_box D4D0C8 "${cw}x200+${cx}+$((cy + 20))") || return 1
-    set -- $found
-    [ "${3:-0}" -ge 150 ] && [ "${4:-0}" -ge 30 ] || return 1
-    throttle_left=$((cx + $1)) throttle_top=$((cy + 20 + $2))
-}
-find_throttle() {  # the throttle in the same place twice running
-    throttle_box || return 1
-    local was="$throttle_left $throttle_top"
-    sleep 0.3
-    throttle_box && [ "$throttle_left $throttle_top" = "$was" ]
-}
 red3d_box() {  # "left top width height" of the engine's lit red in the view's box
     import -window root "$work/red3d.png" 2>/dev/null || return 1
     /usr/bin/convert "$work/red3d.png" -crop "$box_geometry" +repage -fuzz 15% -fill black +opaque "#B51010" \

@@ -115,19 +115,6 @@ xdotool mousemove $((X + 274)) $((Y + 67)) click 1
 kit_gone() { [ -z "$(kit_shape)" ]; }
 wait_seconds 30 kit_gone || fail "the Tool Kit stayed in 3D"
 wait_seconds 30 plan_settled || fail "the plan window did not settle in 3D"
-throttle_box() {
-    local found
-    found=$(colour_box D4D0C8 "${cw}x200+${cx}+$((cy + 20))") || return 1
-    set -- $found
-    [ "${3:-0}" -ge 150 ] && [ "${4:-0}" -ge 30 ] || return 1
-    throttle_left=$((cx + $1)) throttle_top=$((cy + 20 + $2))
-}
-find_throttle() {  # the throttle in the same place twice running
-    throttle_box || return 1
-    local was="$throttle_left $throttle_top"
-    sleep 0.3
-    throttle_box && [ "$throttle_left $throttle_top" = "$was" ]
-}
 wait_seconds 60 find_throttle || fail "no throttle beside the 3D view"
 # The view below the throttle, down to the window's foot.
 view="$((cw - 12))x$((cy + 300 - throttle_top - 100))+$((cx + 6))+$((throttle_top + 100))"

@@ -63,22 +63,6 @@ picture_still() {  # the same twice running, a second apart
     echo "still: $n" >>"$work/pixels.log"
     [ "${n:-1}" -le 20 ]
 }
-# The throttle: a window of the button-face colour over the view; sets throttle_left and throttle_top.
-# It counts once it stands in the same place twice running: a window still being placed would put
-# every later look at the throttle's needle and slider off.
-throttle_box() {
-    local found
-    found=$(colour_box D4D0C8 "${cw}x200+${cx}+$((cy + 20))") || return 1
-    set -- $found
-    [ "${3:-0}" -ge 150 ] && [ "${4:-0}" -ge 30 ] || return 1
-    throttle_left=$((cx + $1)) throttle_top=$((cy + 20 + $2))
-}
-find_throttle() {
-    throttle_box || return 1
-    local was="$throttle_left $throttle_top"
-    sleep 0.3
-    throttle_box && [ "$throttle_left $throttle_top" = "$was" ]
-}
 # The x of the throttle's needle over its slider, from the throttle's left, in the grey given (115 at a
 # standstill, 60 while the train runs); fails when there is none.
 needle_x() {  # needle_x <RRGGBB>

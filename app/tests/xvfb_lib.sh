@@ -554,3 +554,20 @@ top_dialog() {
     [ -n "$left" ] || return 1
     dlg_x=$((X + left)) dlg_y=$((Y + row))
 }
+
+# The throttle: a window of the button-face colour over the 3D view, below the plan window's caption
+# (cx, cy, cw); sets throttle_left and throttle_top. find_throttle waits for it to stand in the same
+# place twice running: a window still being placed would put every later look at its needle off.
+throttle_box() {
+    local found
+    found=$(colour_box D4D0C8 "${cw}x200+${cx}+$((cy + 20))") || return 1
+    set -- $found
+    [ "${3:-0}" -ge 150 ] && [ "${4:-0}" -ge 30 ] || return 1
+    throttle_left=$((cx + $1)) throttle_top=$((cy + 20 + $2))
+}
+find_throttle() {
+    throttle_box || return 1
+    local was="$throttle_left $throttle_top"
+    sleep 0.3
+    throttle_box && [ "$throttle_left $throttle_top" = "$was" ]
+}
