@@ -34,6 +34,16 @@ struct TemplateFolder {
     ~TemplateFolder() { CQvxDoc::sDataFolder.Empty(); }
 };
 
+// Counts the message boxes a plan shows on opening: a sample must open without one.
+struct QuietServices : NullProgramServices {
+    int MessageBox(const CString&, UINT, UINT) override
+    {
+        ++boxes;
+        return IDOK;
+    }
+    int boxes = 0;
+};
+
 } // namespace
 
 TEST(ShippedTemplate, NewPlansStartWithItsLayersOnTrack)
@@ -153,14 +163,7 @@ TEST(ShippedStructures, EveryScaleHasTheStructuresMadeOfFacesOnTheGround)
 // The sample oval opens without a message and its four pieces close the loop, end to start.
 TEST(ShippedSamples, TheOvalOpensQuietlyAndCloses)
 {
-    struct QuietServices : NullProgramServices {
-        int MessageBox(const CString&, UINT, UINT) override
-        {
-            ++boxes;
-            return IDOK;
-        }
-        int boxes = 0;
-    } services;
+    QuietServices services;
     CQvxDoc plan;
     plan.mDocInfo.SetServices(&services);
     ASSERT_TRUE(plan.OnOpenDocument(CONTENT_SAMPLE_FOLDER "H0 oval.qvx"));
@@ -192,14 +195,7 @@ TEST(ShippedSamples, TheOvalOpensQuietlyAndCloses)
 // and its script starts the engine pushing three cars that stand on its south straight.
 TEST(ShippedSamples, TheHillSampleOpensQuietlyWithATunnelThroughItsHillAndATrainItsScriptStarts)
 {
-    struct QuietServices : NullProgramServices {
-        int MessageBox(const CString&, UINT, UINT) override
-        {
-            ++boxes;
-            return IDOK;
-        }
-        int boxes = 0;
-    } services;
+    QuietServices services;
     CQvxDoc plan;
     plan.mDocInfo.SetServices(&services);
     ASSERT_TRUE(plan.OnOpenDocument(CONTENT_SAMPLE_FOLDER "H0 hill and tunnel.qvx"));

@@ -2,21 +2,18 @@
 
 #include "animation/CarPlacement.h"
 #include "document/QvxDoc.h"
-#include "objects/ProgramServices.h"
 #include "objects/WZGroup.h"
 #include "scenery/plant/WZRuleFractal.h"
 #include "scenery/tunnel/WZTunnelOpening.h"
 #include "scenery/water/WZWater.h"
 #include "terrain/mesh/MeshPools.h"
 #include "terrain/mesh/WZMesh.h"
-#include "track/TrackWork.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -279,31 +276,8 @@ bool Fill(CQvxDoc& plan, CQvxDoc& rollingStock)
 
 bool BuildHillSample(const std::string& path, const std::string& rollingStockLibrary)
 {
-    NullProgramServices services;
-    CQvxDoc rollingStock;
-    rollingStock.mDocInfo.SetServices(&services);
-    if (!rollingStock.OnOpenDocument(rollingStockLibrary.c_str())) {
-        std::fprintf(stderr, "%s: cannot be read\n", rollingStockLibrary.c_str());
-        return false;
-    }
-    CQvxDoc plan;
-    plan.mDocInfo.SetServices(&services);
-    if (!plan.OnNewDocument())
-        return false;
-    CDocInfo& doc = plan.mDocInfo;
-    doc.SetTrackWork(std::make_unique<qvx::track::TrackWork>(doc));
-    doc.mModelScale = rollingStock.mDocInfo.mModelScale;
-    doc.ApplyScale();
-    if (!hill::Fill(plan, rollingStock))
-        return false;
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    std::filesystem::remove(path, error);
-    if (!plan.OnSaveDocument(path.c_str())) {
-        std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
-        return false;
-    }
-    return true;
+    SamplePlan sample;
+    return sample.Start(rollingStockLibrary) && hill::Fill(sample.Plan(), sample.Library()) && sample.Save(path);
 }
 
 } // namespace qvx::content

@@ -1,7 +1,5 @@
 #include "partlib/tool/SampleBuild.h"
 
-#include "document/QvxDoc.h"
-#include "objects/ProgramServices.h"
 #include "track/TrackWork.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
@@ -79,44 +77,55 @@ bool AddStructure(CDocInfo& doc, CQvxDoc& library, const char* name, double x, d
 
 } // namespace
 
+bool SamplePlan::Start(const std::string& libraryPath)
+{
+    mLibrary.mDocInfo.SetServices(&mServices);
+    if (!mLibrary.OnOpenDocument(libraryPath.c_str())) {
+        std::fprintf(stderr, "%s: cannot be read\n", libraryPath.c_str());
+        return false;
+    }
+    mPlan.mDocInfo.SetServices(&mServices);
+    if (!mPlan.OnNewDocument())
+        return false;
+    CDocInfo& doc = mPlan.mDocInfo;
+    doc.SetTrackWork(std::make_unique<qvx::track::TrackWork>(doc));
+    doc.mModelScale = mLibrary.mDocInfo.mModelScale;
+    doc.ApplyScale();
+    return true;
+}
+
+bool SamplePlan::Save(const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    std::filesystem::remove(path, error);
+    if (!mPlan.OnSaveDocument(path.c_str())) {
+        std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool BuildOvalSample(const std::string& path, const std::string& structuresLibrary)
 {
     constexpr double pi = std::numbers::pi;
-    NullProgramServices services;
-    CQvxDoc structures;
-    structures.mDocInfo.SetServices(&services);
-    if (!structures.OnOpenDocument(structuresLibrary.c_str())) {
-        std::fprintf(stderr, "%s: cannot be read\n", structuresLibrary.c_str());
+    SamplePlan sample;
+    if (!sample.Start(structuresLibrary))
         return false;
-    }
-    CQvxDoc plan;
-    plan.mDocInfo.SetServices(&services);
-    if (!plan.OnNewDocument())
-        return false;
-    CDocInfo& doc = plan.mDocInfo;
-    doc.SetTrackWork(std::make_unique<qvx::track::TrackWork>(doc));
-    doc.mModelScale = structures.mDocInfo.mModelScale;
-    doc.ApplyScale();
+    CDocInfo& doc = sample.Plan().mDocInfo;
     const double top = kBottom + 2.0 * kRadius;
     const double right = kLeft + kStraight;
     AddStraight(doc, WZVector3(kLeft, kBottom, 0.0), WZVector3(right, kBottom, 0.0));
     AddHalfCircle(doc, WZVector3(right, kBottom + kRadius, 0.0), -pi / 2.0);
     AddStraight(doc, WZVector3(right, top, 0.0), WZVector3(kLeft, top, 0.0));
     AddHalfCircle(doc, WZVector3(kLeft, kBottom + kRadius, 0.0), pi / 2.0);
-    plan.ConnectTrackEnds();
-    if (!AddStructure(doc, structures, "Platform 1000 mm", kLeft, top + 0.03) ||
-        !AddStructure(doc, structures, "Station building", kLeft + 0.4, top + 0.1))
+    sample.Plan().ConnectTrackEnds();
+    if (!AddStructure(doc, sample.Library(), "Platform 1000 mm", kLeft, top + 0.03) ||
+        !AddStructure(doc, sample.Library(), "Station building", kLeft + 0.4, top + 0.1))
         return false;
     // Saved with no view of its own, it opens showing the whole plan in any window.
     doc.mDrawingSize = WZVector3(2.6, 1.6, 1.0);
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    std::filesystem::remove(path, error);
-    if (!plan.OnSaveDocument(path.c_str())) {
-        std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
-        return false;
-    }
-    return true;
+    return sample.Save(path);
 }
 
 } // namespace qvx::content

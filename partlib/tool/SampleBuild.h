@@ -2,9 +2,29 @@
 // The sample plans that ship: built from plain track pieces, terrain and scenery, and the shipped
 // structures and rolling-stock libraries.
 
+#include "document/QvxDoc.h"
+#include "objects/ProgramServices.h"
+
 #include <string>
 
 namespace qvx::content {
+
+// A sample in the making: the shipped library it takes its parts from, and a new plan at that
+// library's scale.
+class SamplePlan {
+public:
+    // False (reason on stderr) when the library cannot be read or the plan not made.
+    bool Start(const std::string& libraryPath);
+    // False (reason on stderr) when the plan cannot be written.
+    bool Save(const std::string& path);
+    CQvxDoc& Library() { return mLibrary; }
+    CQvxDoc& Plan() { return mPlan; }
+
+private:
+    NullProgramServices mServices;
+    CQvxDoc mLibrary;
+    CQvxDoc mPlan;
+};
 
 // A small H0 oval (two straights, two half circles of 480 mm) with a platform and a station building
 // from the structures library beside its upper straight. False (reason on stderr) when it cannot be
