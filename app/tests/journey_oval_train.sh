@@ -107,11 +107,7 @@ for colour in E61414 1414E6 E6E614; do
 done
 
 # The 3D view: the box below the throttle, the engine's lit red in it, the throttle over it.
-red3d_box() {  # "left top width height" of the engine's lit red in the view's box
-    import -window root "$work/red3d.png" 2>/dev/null || return 1
-    /usr/bin/convert "$work/red3d.png" -crop "$box_geometry" +repage -fuzz 15% -fill black +opaque "#B51010" \
-        -fill white -opaque "#B51010" -trim -format "%X %Y %w %h" info: 2>/dev/null
-}
+red3d_box() { lit_box B51010 "$box_geometry" "$work/red3d.png"; }
 engine_in_3d() { local b; b=$(red3d_box) && set -- $b && [ "${3:-0}" -ge 4 ] && [ "${3:-0}" -lt $((cw - 40)) ]; }
 changed_pixels() {  # changed_pixels <picture of the screen>; the box now is kept as now.png
     grab_region "$box_geometry" "$work/now.png" || { echo 0; return; }
@@ -153,20 +149,6 @@ open_3d() {  # open_3d <what>: the 3D View button, the first of the View bar
     wait_seconds 60 engine_in_3d || fail "the 3D view does not show the engine $1"
     cp "$work/red3d.png" "$work/train_3d_$1.png"
 }
-# The throttle's Follow box: the white square in its bottom right corner.
-follow_box() {
-    local found
-    found=$(colour_box FFFFFF "60x30+$((throttle_left + 230))+$((throttle_top + 72))") || return 1
-    set -- $found
-    [ "${3:-0}" -ge 8 ] && [ "${3:-0}" -le 14 ] || return 1
-    follow_x=$((throttle_left + 230 + $1 + $3 / 2)) follow_y=$((throttle_top + 72 + $2 + $4 / 2))
-}
-# A click on the speed slider's groove gives it the keyboard; End runs at full speed, Home stops.
-speed_key() {  # speed_key <key>
-    xdotool mousemove $((throttle_left + 150)) $((throttle_top + 40)) click 1
-    sleep 0.3
-    xdotool key "$1"
-}
 
 open_3d first
 wait_seconds 30 picture_still || fail "the 3D view does not settle"
@@ -183,17 +165,7 @@ import -window root "$work/running.png" 2>/dev/null
 xdotool mousemove "$follow_x" "$follow_y" click 1
 wait_seconds 10 changed_from "$work/follow_off.png" "14x14+$((follow_x - 7))+$((follow_y - 7))" 8 ||
     fail "the Follow box was not ticked"
-read -r box_w box_h _ <<<"${box_geometry//[x+]/ }"
-engine_in_middle() {
-    local b
-    b=$(red3d_box) || return 1
-    set -- $b
-    [ "${3:-0}" -ge 4 ] || return 1
-    local mx=$((${1#+} + $3 / 2)) my=$((${2#+} + $4 / 2))
-    echo "engine at $mx $my in ${box_w}x$box_h" >>"$work/pixels.log"
-    [ $((mx - box_w / 2)) -le $((box_w / 4)) ] && [ $((box_w / 2 - mx)) -le $((box_w / 4)) ] &&
-        [ $((my - box_h / 2)) -le $((box_h / 3)) ] && [ $((box_h / 2 - my)) -le $((box_h / 3)) ]
-}
+engine_in_middle() { lit_in_middle B51010 "$box_geometry" "$work/red3d.png"; }
 for look in 1 2 3; do
     wait_seconds 20 engine_in_middle || fail "the followed engine is not in the middle of the view (look $look)" "$work/pixels.log"
     cp "$work/red3d.png" "$work/following$look.png"

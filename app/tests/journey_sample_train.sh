@@ -4,7 +4,9 @@
 # the box car and the tank car: the locomotive stands on the selected straight and each car behind the
 # one before, coupled. In 3D the throttle raised runs the train round (the odometer counts, the
 # picture changes); the slider back and Brake held stop it. Saved, the file holds the three cars
-# coupled in a row.
+# coupled in a row. With Follow ticked the locomotive stays in the middle of the view while the track
+# runs past; saved after the run, closed and opened again, the 3D view shows the train and its
+# throttle again, the cars still coupled.
 # Arguments: qvx, the shipped sample plan, the train plan program.
 set -u
 qvx="$1"
@@ -134,16 +136,23 @@ cp "$work/still.png" "$work/in3d.png"
 import -window root "$work/train_3d.png"
 odometer="60x16+$((throttle_left + 106))+$((throttle_top + 60))"
 grab_region "$odometer" "$work/odometer0.png"
-# A click on the speed slider's groove gives it the keyboard; End runs at full speed, Home stops.
-speed_key() {
-    xdotool mousemove $((throttle_left + 150)) $((throttle_top + 40)) click 1
-    sleep 0.3
-    xdotool key "$1"
-}
 speed_key End
 wait_seconds 30 changed_from "$work/odometer0.png" "$odometer" 8 || fail "the odometer did not count"
 wait_seconds 30 changed_from "$work/in3d.png" "$view" 40 || fail "the train did not move in 3D"
 import -window root "$work/running.png"
+# Follow ticked: the camera keeps to the locomotive's lit red, in the middle of the view, while the
+# track runs past.
+wait_seconds 10 follow_box || fail "no Follow box on the throttle"
+follow_region="14x14+$((follow_x - 7))+$((follow_y - 7))"
+grab_region "$follow_region" "$work/follow_off.png"
+xdotool mousemove "$follow_x" "$follow_y" click 1
+wait_seconds 10 changed_from "$work/follow_off.png" "$follow_region" 8 || fail "the Follow box was not ticked"
+engine_in_middle() { lit_in_middle 9C1B1B "$view" "$work/following.png" 10; }
+for look in 1 2 3; do
+    wait_seconds 20 engine_in_middle || fail "the followed locomotive is not in the middle of the view (look $look)" "$work/pixels.log"
+    /usr/bin/convert "$work/following.png" -crop "$view" +repage "$work/following$look.png"
+    wait_seconds 20 changed_from "$work/following$look.png" "$view" 40 || fail "the track did not run past the followed locomotive"
+done
 # Stop: the slider back to its start, then Brake held until the train stands.
 speed_key Home
 xdotool mousemove $((throttle_left + 259)) $((throttle_top + 63)) mousedown 1
@@ -152,6 +161,33 @@ xdotool mouseup 1
 grab_region "$odometer" "$work/odometer_stopped.png"
 wait_seconds 5 view_still || fail "the stopped train moved on"
 changed_from "$work/odometer_stopped.png" "$odometer" 8 && fail "the odometer counts on after Stop"
+
+# Back in the plan, saved, closed and opened again: the 3D view shows the train and its throttle.
+xdotool mousemove $((cx + 60)) $((cy + 200)) click 1
+key Tab
+kit_back() { [ -n "$(kit_shape)" ]; }
+wait_seconds 30 kit_back || fail "Tab did not bring the plan back from 3D"
+save_stamp=$(file_stamp "$plan")
+key ctrl+s
+wait_for 30 file_changed_from "$plan" "$save_stamp" || fail "Ctrl+S did not save the plan after the run"
+key alt+F4
+wait_exit "after Alt+F4" || fail "the program did not end"
+"$train_plan" --list "$plan" >"$work/run.txt" 2>&1 || fail "the plan saved after the run cannot be read" "$work/run.txt"
+coupled_in_a_row "$work/run.txt" || fail "the cars did not stay coupled: $(grep '^car' "$work/run.txt")"
+loco_at() { sed -n 's/^group .* rolling 1 loco 1 at \([^ ]* [^ ]*\) .*/\1/p' "$1"; }
+[ -n "$(loco_at "$work/run.txt")" ] && [ "$(loco_at "$work/run.txt")" != "$(loco_at "$work/placed.txt")" ] ||
+    fail "the saved locomotive stands where it was set down: $(loco_at "$work/run.txt")"
+start_qvx "$plan"
+wait_seconds 60 caption_active || fail "the program did not come up again" "$work/err.log"
+cascade_plan
+wait_seconds 30 plan_settled || fail "the saved plan did not open" "$work/err.log"
+xdotool mousemove $((X + 274)) $((Y + 67)) click 1
+wait_seconds 30 kit_gone || fail "the Tool Kit stayed in 3D after reopening"
+wait_seconds 60 find_throttle || fail "no throttle beside the reopened 3D view"
+view="$((cw - 12))x$((cy + 300 - throttle_top - 100))+$((cx + 6))+$((throttle_top + 100))"
+engine_shown() { local b; b=$(lit_box 9C1B1B "$view" "$work/reopened.png" 10) && set -- $b && [ "${3:-0}" -ge 4 ]; }
+wait_seconds 60 engine_shown || fail "the reopened 3D view does not show the locomotive"
+key alt+F4
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/
 
 echo "ok"

@@ -571,3 +571,37 @@ find_throttle() {
     sleep 0.3
     throttle_box && [ "$throttle_left $throttle_top" = "$was" ]
 }
+
+# The throttle's Follow box: the white square in its bottom right corner (sets follow_x, follow_y).
+follow_box() {
+    local found
+    found=$(colour_box FFFFFF "60x30+$((throttle_left + 230))+$((throttle_top + 72))") || return 1
+    set -- $found
+    [ "${3:-0}" -ge 8 ] && [ "${3:-0}" -le 14 ] || return 1
+    follow_x=$((throttle_left + 230 + $1 + $3 / 2)) follow_y=$((throttle_top + 72 + $2 + $4 / 2))
+}
+# A click on the speed slider's groove gives it the keyboard; End runs at full speed, Home stops.
+speed_key() {  # speed_key <key>
+    xdotool mousemove $((throttle_left + 150)) $((throttle_top + 40)) click 1
+    sleep 0.3
+    xdotool key "$1"
+}
+# Where a lit colour shows in a region: "left top width height" of its pixels (within 15% unless
+# told), the screen kept in the file.
+lit_box() {  # lit_box <RRGGBB> <region> <file.png> [<fuzz %>]
+    import -window root "$3" 2>/dev/null || return 1
+    /usr/bin/convert "$3" -crop "$2" +repage -fuzz "${4:-15}%" -fill black +opaque "#$1" \
+        -fill white -opaque "#$1" -trim -format "%X %Y %w %h" info: 2>/dev/null
+}
+# The colour's middle within the middle half of the region across and its middle third down.
+lit_in_middle() {  # lit_in_middle <RRGGBB> <region> <file.png> [<fuzz %>]
+    local b w h
+    read -r w h _ <<<"${2//[x+]/ }"
+    b=$(lit_box "$@") || return 1
+    set -- $b
+    [ "${3:-0}" -ge 4 ] || return 1
+    local mx=$((${1#+} + $3 / 2)) my=$((${2#+} + $4 / 2))
+    echo "lit at $mx $my in ${w}x$h" >>"$work/pixels.log"
+    [ $((mx - w / 2)) -le $((w / 4)) ] && [ $((w / 2 - mx)) -le $((w / 4)) ] &&
+        [ $((my - h / 2)) -le $((h / 3)) ] && [ $((h / 2 - my)) -le $((h / 3)) ]
+}
