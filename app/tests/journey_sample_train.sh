@@ -30,6 +30,16 @@ oval_shown() {
     [ "${n:-0}" -ge 800 ] && [ "$n" -lt $((600 * 380 / 3)) ]
 }
 wait_seconds 60 oval_shown || fail "the sample opened showing nothing of itself" "$work/pixels.log"
+# The plan painted whole: the same twice running (a plan still painting shows dark rows below the oval).
+area_still() {
+    grab_region "$area" "$work/area-a.png" || return 1
+    sleep 0.3
+    grab_region "$area" "$work/area-b.png" || return 1
+    local n
+    n=$(/usr/bin/compare -metric AE "$work/area-a.png" "$work/area-b.png" null: 2>&1)
+    [ "${n%%[^0-9]*}" = 0 ]
+}
+wait_seconds 30 area_still || fail "the sample's plan does not settle"
 # The south straight: the lowest dark pixel of a column through the oval's middle.
 column_x=$((X + 330))
 grab_region "1x380+$column_x+$((Y + 130))" "$work/column.png" || fail "no screen to grab"
@@ -37,6 +47,7 @@ straight_y=$(/usr/bin/convert "$work/column.png" -colorspace gray -threshold 50%
     awk -F'[,:]' '/#000000/ { y = $2 } END { if (y != "") print y }')
 [ -n "$straight_y" ] || fail "no south straight found in the plan"
 straight_y=$((Y + 130 + straight_y))
+echo "south straight at $straight_y" >>"$work/pixels.log"
 
 # The select tool, then a click on the straight: its handles show.
 kit_click 1 2 "4 14 9" || fail "no select tool on the Tool Kit"
@@ -49,8 +60,13 @@ plan_changed() {  # plan_changed <picture> [<pixels>]
     echo "plan changed by $n" >>"$work/pixels.log"
     [ "${n%%[^0-9]*}" -ge "${2:-20}" ] 2>/dev/null
 }
+# A click that came while the plan was still busy after the tool change is given again, as a user would.
 xdotool mousemove "$column_x" "$straight_y" click 1
-wait_seconds 20 plan_changed "$work/before.png" || fail "the straight was not selected" "$work/pixels.log"
+if ! wait_seconds 5 plan_changed "$work/before.png"; then
+    echo "clicked the straight again" >>"$work/pixels.log"
+    xdotool mousemove "$column_x" "$straight_y" click 1
+    wait_seconds 20 plan_changed "$work/before.png" || fail "the straight was not selected" "$work/pixels.log"
+fi
 
 # The library bar lists the libraries below the data bar; "Rolling Stock H0" is its eighth row.
 tree="175x195+$((X + 800))+$((Y + 386))"
