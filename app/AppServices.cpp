@@ -275,6 +275,12 @@ void CAppProgramServices::CallScript(CQvxDoc& doc, const char* function)
     CDocInfo& info = doc.Info();
     if (!info.ScriptsCanRun())
         return;
+    // The document's script is loaded by its onOpen, which waits for a few plan ticks; a view switch
+    // before then (the plan ticks stop in 3D) would find no script: onOpen runs first.
+    if (doc.mOnOpenCountdown > 0 && std::strcmp(function, "onOpen") != 0) {
+        doc.mOnOpenCountdown = 0;
+        CallScript(doc, "onOpen");
+    }
     if (std::strcmp(function, "onOpen") == 0 && info.mConsoleScript == nullptr && !info.mAnimationScript.IsEmpty() &&
         info.RunConsoleScript(info.mAnimationScript) == nullptr) {
         // The document opens all the same; the user learns why its script did nothing.

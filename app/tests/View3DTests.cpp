@@ -304,6 +304,35 @@ TEST_F(View3DTest, AScriptsViewSwitchActsOnItsOwnDocumentOnlyTowardsTheViewItNam
     EXPECT_EQ(heard(), "32");
 }
 
+// Switched to 3D before the plan counted down to onOpen, the document's script is loaded all the
+// same: it hears onOpen, then on3D.
+TEST_F(View3DTest, ASwitchTo3DBeforeOnOpenLoadsTheDocumentScriptFirst)
+{
+    ASSERT_TRUE(Start());
+    AddStraightInView();
+    CDocInfo& info = Doc().Info();
+    info.mAnimationScript = "heard = '' function onOpen() heard = heard .. 'o' end "
+                            "function on3D() heard = heard .. '3' end";
+    Doc().mOnOpenCountdown = 3;
+    Main().SendMessage(appmsg::kToggle3DView, appmsg::kView3D, reinterpret_cast<LPARAM>(&info));
+    Pump();
+    auto* view = dynamic_cast<COpenGLView*>(Child().GetActiveView());
+    ASSERT_NE(view, nullptr);
+    if (!view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (view->Entered3DCount() == 0 && std::chrono::steady_clock::now() < until) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_NE(info.mConsoleScript, nullptr);
+    lua_State* state = dynamic_cast<CLuaScriptManager&>(*info.mScriptManager).MainState();
+    lua_getglobal(state, "heard");
+    EXPECT_STREQ(lua_tostring(state, -1), "o3");
+    lua_pop(state, 1);
+    EXPECT_EQ(Doc().mOnOpenCountdown, 0);
+}
+
 TEST_F(View3DTest, StartMessageArrivesAndLeavingDropsOnlyTheViewsMessages)
 {
     COpenGLView* view = nullptr;
