@@ -158,7 +158,8 @@ wait_seconds 10 follow_box || fail "no Follow box on the throttle"
 grab_region "14x14+$((follow_x - 7))+$((follow_y - 7))" "$work/follow_off.png"
 # Full throttle: the train runs, the odometer counts.
 speed_key End
-wait_seconds 30 changed_from "$work/odometer0.png" "$(odometer_region)" 8 || fail "the odometer did not count"
+# A tenth of a scale mile takes a slow machine, drawing a frame a second, a minute or more.
+wait_seconds 90 changed_from "$work/odometer0.png" "$(odometer_region)" 8 || fail "the odometer did not count"
 wait_seconds 30 picture_changed "$work/in3d.png" || fail "the train did not move in 3D"
 import -window root "$work/running.png" 2>/dev/null
 # Follow ticked: the camera keeps to the engine, in the middle of the picture, while the track runs past.

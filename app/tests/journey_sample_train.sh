@@ -153,7 +153,8 @@ import -window root "$work/train_3d.png"
 odometer="60x16+$((throttle_left + 106))+$((throttle_top + 60))"
 grab_region "$odometer" "$work/odometer0.png"
 speed_key End
-wait_seconds 30 changed_from "$work/odometer0.png" "$odometer" 8 || fail "the odometer did not count"
+# A tenth of a scale mile takes a slow machine, drawing a frame a second, a minute or more.
+wait_seconds 90 changed_from "$work/odometer0.png" "$odometer" 8 || fail "the odometer did not count"
 wait_seconds 30 changed_from "$work/in3d.png" "$view" 40 || fail "the train did not move in 3D"
 import -window root "$work/running.png"
 # Follow ticked: the camera keeps to the locomotive's lit red, in the middle of the view, while the
