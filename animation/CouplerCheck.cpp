@@ -1,6 +1,7 @@
 #include "animation/CouplerCheck.h"
 
 #include "animation/WZRollingStockData.h"
+#include "objects/ObjectKinds.h"
 #include "objects/WZGroup.h"
 #include "platform/core/CObList.h"
 

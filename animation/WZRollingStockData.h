@@ -109,7 +109,7 @@ public:
     short mStoredShorts[2];
     WZGroup* mTruck1 = nullptr;
     WZGroup* mTruck2 = nullptr;
-    int mStoredInts[2]; // in the file: the numbers of the front and rear coupled cars
+    int mStoredInts[2];
     WZObject* mReferenceObject = nullptr;
     WZObject* mMarkerObject = nullptr;
     WZGroup* mCompanion = nullptr; // owned: the car body
