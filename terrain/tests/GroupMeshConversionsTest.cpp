@@ -20,7 +20,7 @@ WZPolygon* FlatPolygon(IDocumentModel& doc, const std::vector<WZVector3>& corner
     auto* p = new WZPolygon(&doc);
     for (const WZVector3& c : corners)
         p->AppendPoint(c, kSquareColour);
-    p->mFillColor = kSquareColour;
+    p->SetFillColor(kSquareColour);
     return p;
 }
 
@@ -80,7 +80,7 @@ TEST(GroupMeshConversions, SeparatePolygonsBecomeOneMeshEachAndComeBackAsTriangl
         auto* triangle = dynamic_cast<WZPolygon*>(static_cast<WZObject*>(inner->Members().GetHead()));
         ASSERT_NE(triangle, nullptr);
         EXPECT_EQ(triangle->GetVertexCount(), 3);
-        EXPECT_EQ(triangle->mFillColor, kSquareColour);
+        EXPECT_EQ(triangle->GetFillColor(), kSquareColour);
     }
 }
 
