@@ -1,12 +1,9 @@
 #include "animation/CouplerCheck.h"
 
 #include "animation/WZRollingStockData.h"
-#include "objects/ObjectKinds.h"
 #include "objects/WZGroup.h"
-#include "platform/core/CObList.h"
 
 #include <cmath>
-#include <map>
 
 namespace qvx {
 
@@ -43,40 +40,7 @@ bool DropDoubleLink(WZRollingStockData& q, int n)
     return true;
 }
 
-WZRollingStockData* CarRecord(CObject* object)
-{
-    auto* group = dynamic_cast<WZGroup*>(object);
-    if (group == nullptr || !group->IsRollingStock() || group->IsTruck())
-        return nullptr;
-    return dynamic_cast<WZRollingStockData*>(group->GetRollingStockData());
-}
-
 } // namespace
-
-void DropOneSidedCouplings(const CObList& objects)
-{
-    std::map<int, WZRollingStockData*> cars;
-    for (POSITION pos = objects.GetHeadPosition(); pos != nullptr;) {
-        CObject* object = objects.GetNext(pos);
-        if (WZRollingStockData* r = CarRecord(object))
-            cars.emplace(static_cast<WZGroup*>(object)->GetNumber(), r);
-    }
-    const auto namesBack = [&](int number, int own) {
-        const auto it = cars.find(number);
-        return number != own && it != cars.end() &&
-               (it->second->mFrontNeighbour == own || it->second->mRearNeighbour == own);
-    };
-    for (const auto& [own, r] : cars) {
-        if (r->mFrontNeighbour != 0 && !namesBack(r->mFrontNeighbour, own)) {
-            DropFront(*r);
-            r->mFrontCar = nullptr;
-        }
-        if (r->mRearNeighbour != 0 && !namesBack(r->mRearNeighbour, own)) {
-            DropRear(*r);
-            r->mRearCar = nullptr;
-        }
-    }
-}
 
 void CheckCouplingWith(WZGroup& car, WZGroup& other)
 {

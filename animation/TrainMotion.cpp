@@ -1,7 +1,6 @@
 #include "animation/TrainMotion.h"
 
 #include "animation/CarSpeed.h"
-#include "animation/CouplerCheck.h"
 #include "animation/WZRollingStockData.h"
 #include "foundation/Angles.h"
 #include "document/CDocInfo.h"
@@ -109,7 +108,6 @@ void Trains::Reset()
     if (ITrackWork* work = mDoc.TrackWork())
         work->ConnectTrackEnds(false);
     mDoc.CheckRollingStockNumbers();
-    DropOneSidedCouplings(mDoc.mObjects);
     mIndex.Build(mDoc.mTrackObjects);
     mRuns.clear();
     mTriggers.Forget();

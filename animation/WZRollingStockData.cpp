@@ -259,18 +259,12 @@ void WZRollingStockData::TransformRecord(const WZMatrix& directions)
 void WZRollingStockData::Serialize(CArchive& ar)
 {
     auto* context = qvx::DocumentOf(ar);
-    // The numbers of the coupled cars are kept in the two stored ints, which a copy clears as it
-    // clears the couplings; whether both cars still agree is checked when trains are set up.
     if (ar.IsStoring()) {
-        mStoredInts[0] = mFrontNeighbour;
-        mStoredInts[1] = mRearNeighbour;
         qvx::fields::Store(Fields(), ar, *this, qvx::ExportVersionOf(ar));
         return;
     }
     const int v = qvx::FileVersionOf(ar);
     qvx::fields::Load(Fields(), ar, *this, v);
-    mFrontNeighbour = std::max(mStoredInts[0], 0);
-    mRearNeighbour = std::max(mStoredInts[1], 0);
 
     if (mAccelerationFactor < 1.0) {
         mAccelerationFactor = 100.0;

@@ -2,7 +2,6 @@
 #include "animation/WZRollingStockData.h"
 #include "objects/ObjectKinds.h"
 #include "objects/WZGroup.h"
-#include "platform/core/CObList.h"
 
 #include <gtest/gtest.h>
 
@@ -88,27 +87,3 @@ TEST(CouplerCheckTest, MissingCouplersOrRecordsDropOrIgnoreSafely)
 }
 
 } // namespace
-
-// Couplings read from a file hold only where both cars name each other: a link to a car that names
-// it on neither side, to a number no car has, or to the car itself is dropped.
-TEST(CouplerCheckTest, CouplingsReadBackAreKeptOnlyWhereBothCarsAgree)
-{
-    CouplerTestCar a(1, 0.0), b(2, 1.0), c(3, 2.0), d(4, 3.0);
-    CObList objects;
-    for (CouplerTestCar* car : {&a, &b, &c, &d}) {
-        car->group.SetRollingStock(TRUE);
-        objects.AddTail(&car->group);
-    }
-    a.record->mRearNeighbour = 2;
-    b.record->mFrontNeighbour = 1;
-    c.record->mFrontNeighbour = 1;
-    d.record->mFrontNeighbour = 4;
-    d.record->mRearNeighbour = 99;
-    qvx::DropOneSidedCouplings(objects);
-    EXPECT_EQ(a.record->mRearNeighbour, 2);
-    EXPECT_EQ(b.record->mFrontNeighbour, 1);
-    EXPECT_EQ(c.record->mFrontNeighbour, 0) << "the car it names does not name it back";
-    EXPECT_EQ(d.record->mFrontNeighbour, 0) << "coupled to itself";
-    EXPECT_EQ(d.record->mRearNeighbour, 0) << "no car of that number";
-    objects.RemoveAll();
-}

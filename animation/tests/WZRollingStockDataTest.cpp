@@ -59,7 +59,7 @@ TEST(WZRollingStockDataTest, DefaultsRoundTripAndThe119Export)
     car.mUpVector = WZVector3(0.0, 0.1, 1.0);
     car.mOdometer = 42.0;
     car.mStoredValues[2] = 9.0;
-    car.mRearNeighbour = 6; // the coupled cars' numbers are kept in the two stored ints
+    car.mStoredInts[1] = 6;
     car.mPreferredMaster = true;
     car.mThrottleLeft = 300;
     const std::string bytes = WriteBytes(transfer, car);
@@ -74,8 +74,7 @@ TEST(WZRollingStockDataTest, DefaultsRoundTripAndThe119Export)
     EXPECT_EQ(back.mUpVector.y, 0.1);
     EXPECT_EQ(back.mOdometer, 42.0);
     EXPECT_EQ(back.mStoredValues[2], 9.0);
-    EXPECT_EQ(back.mRearNeighbour, 6);
-    EXPECT_EQ(back.mFrontNeighbour, 0);
+    EXPECT_EQ(back.mStoredInts[1], 6);
     EXPECT_TRUE(back.mPreferredMaster);
     EXPECT_EQ(back.mThrottleLeft, 300);
 

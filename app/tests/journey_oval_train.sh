@@ -197,7 +197,8 @@ grep -q "^group Blue rolling 1 loco 0 " "$work/after.txt" || fail "the blue car 
 read -r _ _ _ _ _ _ _ ex ey _ < <(grep "^group Engine" "$work/after.txt")
 awk -v x="$ex" -v y="$ey" 'BEGIN { exit !(x < 0.6 || x > 0.95 || y > 0.05) }' ||
     fail "the saved engine stands where it was set down: $ex $ey"
-# The engine pulled both cars along with it, each still a car's length behind the one in front.
+# Couplings are found again where the cars stand and are not stored: the engine pulled both cars
+# along with it, each still a car's length behind the one in front.
 read -r _ _ _ _ _ _ _ bx by _ < <(grep "^group Blue" "$work/after.txt")
 read -r _ _ _ _ _ _ _ yx yy _ < <(grep "^group Yellow" "$work/after.txt")
 awk -v ex="$ex" -v ey="$ey" -v bx="$bx" -v by="$by" -v yx="$yx" -v yy="$yy" 'BEGIN {

@@ -21,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -308,36 +307,4 @@ TEST(ShippedRollingStock, TheLibraryBarPutsATrainOnTheSampleOval)
         const WZRollingStockData& r = Record(*train[i]);
         EXPECT_TRUE(r.mFrontNeighbour == train[i - 1]->GetNumber() || r.mRearNeighbour == train[i - 1]->GetNumber());
     }
-
-    // Saved and opened again, the cars are still coupled: the engine pulls both along.
-    const std::string saved = ::testing::TempDir() + "library_bar_train.qvx";
-    ASSERT_TRUE(plan.OnSaveDocument(saved.c_str()));
-    CQvxDoc reopened;
-    reopened.mDocInfo.SetServices(&services);
-    ASSERT_TRUE(reopened.OnOpenDocument(saved.c_str()));
-    reopened.mDocInfo.SetTrackWork(std::make_unique<qvx::track::TrackWork>(reopened.mDocInfo));
-    std::remove(saved.c_str());
-    std::vector<WZGroup*> back;
-    for (const WZGroup* car : train) {
-        for (POSITION pos = reopened.mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;) {
-            auto* object = static_cast<WZObject*>(reopened.mDocInfo.mObjects.GetNext(pos));
-            if (object->GetNumber() == car->GetNumber())
-                back.push_back(dynamic_cast<WZGroup*>(object));
-        }
-    }
-    ASSERT_EQ(back.size(), 3u);
-    qvx::Trains trains(reopened.mDocInfo);
-    trains.Reset();
-    for (std::size_t i = 1; i < back.size(); ++i) {
-        const WZRollingStockData& r = Record(*back[i]);
-        EXPECT_TRUE(r.mFrontNeighbour == back[i - 1]->GetNumber() || r.mRearNeighbour == back[i - 1]->GetNumber())
-            << "car " << i << " still coupled";
-    }
-    const WZVector3 lastBefore = Pivot(*back.back(), 1);
-    Record(*back.front()).mTargetSpeed = Record(*back.front()).mSpeed = 0.002;
-    for (int frame = 0; frame < 100; ++frame) {
-        trains.BeginFrame();
-        ASSERT_TRUE(trains.StepTrain(*back.front(), 1.0)) << "frame " << frame;
-    }
-    EXPECT_GT(WZVector3::Distance(Pivot(*back.back(), 1), lastBefore), 0.1) << "the last car ran with the engine";
 }
