@@ -144,8 +144,8 @@ int FillFromMesh(WZGroup& group, const WZMesh& mesh)
                 continue;
             auto* p = new WZPolygon(group.mDoc);
             p->mLayer = group.mLayer;
-            p->SetColor(mesh.GetLineColor());
-            p->mFillColor = f->colour;
+            // A polygon's face is drawn in its own colour: the face's colour, not the mesh's lines.
+            p->SetFillColor(f->colour);
             for (const WZMeshNode* c : f->corners)
                 p->AppendPoint(c->pos, c->colour);
             p->SetSmoothShaded(smooth);
