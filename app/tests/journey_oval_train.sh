@@ -122,12 +122,6 @@ picture_still() {  # the same twice running, half a second apart
     n=$(changed_pixels "$work/still.png")
     [ "${n:-1}" -le 20 ]
 }
-changed_from() {  # changed_from <picture> <region> <pixels>
-    grab_region "$2" "$work/region-now.png" || return 1
-    local n
-    n=$(/usr/bin/compare -metric AE "$1" "$work/region-now.png" null: 2>&1)
-    [ "${n%%[^0-9]*}" -ge "$3" ] 2>/dev/null
-}
 odometer_region() { echo "60x16+$((throttle_left + 106))+$((throttle_top + 60))"; }
 plan_in_2d() {
     plan_caption || return 1

@@ -121,16 +121,10 @@ wait_seconds 30 plan_settled || fail "the plan window did not settle in 3D"
 wait_seconds 60 find_throttle || fail "no throttle beside the 3D view"
 # The view below the throttle, down to the window's foot.
 view="$((cw - 12))x$((cy + 300 - throttle_top - 100))+$((cx + 6))+$((throttle_top + 100))"
-changed_from() {  # changed_from <picture> <region> <pixels>
-    grab_region "$2" "$work/region-now.png" || return 1
-    local n
-    n=$(/usr/bin/compare -metric AE -fuzz 8% "$1" "$work/region-now.png" null: 2>&1)
-    [ "${n%%[^0-9]*}" -ge "$3" ] 2>/dev/null
-}
 view_still() {  # the same twice running, half a second apart
     grab_region "$view" "$work/still.png" || return 1
     sleep 0.5
-    ! changed_from "$work/still.png" "$view" 20
+    ! changed_from "$work/still.png" "$view" 20 8%
 }
 wait_seconds 30 view_still || fail "the 3D view does not settle"
 cp "$work/still.png" "$work/in3d.png"
@@ -139,8 +133,8 @@ odometer="60x16+$((throttle_left + 106))+$((throttle_top + 60))"
 grab_region "$odometer" "$work/odometer0.png"
 speed_key End
 # A tenth of a scale mile takes a slow machine, drawing a frame a second, a minute or more.
-wait_seconds 90 changed_from "$work/odometer0.png" "$odometer" 8 || fail "the odometer did not count"
-wait_seconds 30 changed_from "$work/in3d.png" "$view" 40 || fail "the train did not move in 3D"
+wait_seconds 90 changed_from "$work/odometer0.png" "$odometer" 8 8% || fail "the odometer did not count"
+wait_seconds 30 changed_from "$work/in3d.png" "$view" 40 8% || fail "the train did not move in 3D"
 import -window root "$work/running.png"
 # Follow ticked: the camera keeps to the locomotive's lit red, in the middle of the view, while the
 # track runs past.
@@ -148,12 +142,12 @@ wait_seconds 10 follow_box || fail "no Follow box on the throttle"
 follow_region="14x14+$((follow_x - 7))+$((follow_y - 7))"
 grab_region "$follow_region" "$work/follow_off.png"
 xdotool mousemove "$follow_x" "$follow_y" click 1
-wait_seconds 10 changed_from "$work/follow_off.png" "$follow_region" 8 || fail "the Follow box was not ticked"
+wait_seconds 10 changed_from "$work/follow_off.png" "$follow_region" 8 8% || fail "the Follow box was not ticked"
 engine_in_middle() { lit_in_middle 9C1B1B "$view" "$work/following.png" 10; }
 for look in 1 2 3; do
     wait_seconds 20 engine_in_middle || fail "the followed locomotive is not in the middle of the view (look $look)" "$work/pixels.log"
     /usr/bin/convert "$work/following.png" -crop "$view" +repage "$work/following$look.png"
-    wait_seconds 20 changed_from "$work/following$look.png" "$view" 40 || fail "the track did not run past the followed locomotive"
+    wait_seconds 20 changed_from "$work/following$look.png" "$view" 40 8% || fail "the track did not run past the followed locomotive"
 done
 # Stop: the slider back to its start, then Brake held until the train stands.
 speed_key Home
@@ -162,7 +156,7 @@ wait_seconds 60 view_still || { xdotool mouseup 1; fail "the train did not stop"
 xdotool mouseup 1
 grab_region "$odometer" "$work/odometer_stopped.png"
 wait_seconds 5 view_still || fail "the stopped train moved on"
-changed_from "$work/odometer_stopped.png" "$odometer" 8 && fail "the odometer counts on after Stop"
+changed_from "$work/odometer_stopped.png" "$odometer" 8 8% && fail "the odometer counts on after Stop"
 
 # Back in the plan, saved, closed and opened again: the 3D view shows the train and its throttle.
 xdotool mousemove $((cx + 60)) $((cy + 200)) click 1

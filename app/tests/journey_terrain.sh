@@ -201,7 +201,7 @@ xdotool type --delay 20 "$work/walled.qvx"
 xdotool key Return
 wait_seconds 20 caption_active || fail "the walled plan did not open"
 key ctrl+a
-key ctrl+shift+j
+key_changing_plan ctrl+shift+j
 save_as "$work/walled-conformed.qvx"
 "$mesh_plan" --list "$work/walled-conformed.qvx" >"$work/walled.txt" 2>&1 || fail "the conformed walled plan cannot be read"
 grep -q '^mesh 0.0000 0.0000 0.0500 1.2000 0.6000 0.0500 ' "$work/walled.txt" ||

@@ -82,12 +82,6 @@ plan_in_2d() {
         "$((cw - 60))x22+$((cx + 30))+$((cy + 16))") || return 1
     [ "$grey" -ge $((cw - 60)) ]
 }
-changed_from() {  # changed_from <picture> <region> <pixels>: the region now differs from the picture by that many
-    grab_region "$2" "$work/region-now.png" || return 1
-    local n
-    n=$(/usr/bin/compare -metric AE "$1" "$work/region-now.png" null: 2>&1)
-    [ "${n%%[^0-9]*}" -ge "$3" ] 2>/dev/null
-}
 odometer_region() { echo "60x16+$((throttle_left + 106))+$((throttle_top + 60))"; }
 follow_region() { echo "14x14+$((throttle_left + 250))+$((throttle_top + 88))"; }
 

@@ -413,6 +413,17 @@ save_as() {  # save_as <file>
     wait_seconds 10 caption_active || fail "the Save As dialog did not close"
 }
 
+# A key whose command changes a plan that had no changes: the command is done once the caption is
+# active again and shows the plan's changed mark, which the program adds when idle. A command that
+# takes a while shows "Just a moment" meanwhile, and keys typed then go to that dialog and are lost.
+key_changing_plan() {  # key_changing_plan <key>
+    local caption="600x20+$X+$((Y + 30))"
+    grab_region "$caption" "$work/caption-before.png" || fail "no screen to grab"
+    key "$1"
+    wait_seconds 60 caption_changed "$caption" || fail "$1 did not mark the plan changed"
+}
+caption_changed() { caption_active && changed_from "$work/caption-before.png" "$1" 20; }
+
 # A menu command by keys: the first key opens a menu, and each next key is typed once the screen
 # under the menu bar has changed (the menu or submenu it opened is up); a key typed before the menu
 # shows can be lost on a busy machine. The pointer is moved off the menus first.
@@ -428,10 +439,15 @@ menu_keys() {  # menu_keys <key...>
     key "$1"
 }
 menu_shown() {  # menu_shown <region>: the region differs from menu-before.png
-    grab_region "$1" "$work/menu-now.png" || return 1
+    changed_from "$work/menu-before.png" "$1" 200
+}
+# The region now differs from the picture taken of it before in at least that many pixels (with a
+# fuzz, pixels that differ by less do not count).
+changed_from() {  # changed_from <picture> <region> <pixels> [<fuzz>]
+    grab_region "$2" "$work/region-now.png" || return 1
     local n
-    n=$(/usr/bin/compare -metric AE "$work/menu-before.png" "$work/menu-now.png" null: 2>&1)
-    [ "${n%%[^0-9]*}" -ge 200 ] 2>/dev/null
+    n=$(/usr/bin/compare -metric AE ${4:+-fuzz "$4"} "$1" "$work/region-now.png" null: 2>&1)
+    [ "${n%%[^0-9]*}" -ge "$3" ] 2>/dev/null
 }
 
 # A right click that opens a pop-up menu, and waits until the menu shows: the menu's face colour
