@@ -27,7 +27,7 @@ wait_seconds 10 kit_checked 3 5 || fail "the wye was not picked"
 grab_region "60x30+$((x0 + 70))+$((y0 - 15))" "$work/end.png"
 xdotool mousemove $((x0 + 83)) $((y0 - 1)) click 1
 xdotool mousemove $((x0 + 80)) $y0
-wait_seconds 10 region_differs "60x30+$((x0 + 70))+$((y0 - 15))" "$work/end.png" 10 || fail "no wye at the straight's end"
+wait_seconds 10 changed_from "$work/end.png" "60x30+$((x0 + 70))+$((y0 - 15))" 10 || fail "no wye at the straight's end"
 
 # Four wheel notches in about the straight's end; the wye's right end is the rightmost track there.
 for _ in 1 2 3 4; do xdotool click 4; sleep 0.05; done
@@ -57,7 +57,7 @@ sleep 0.5
 xdotool mousemove $((wend + 60)) $((y0 - 12))
 sleep 0.5
 xdotool click 1
-wait_seconds 10 region_differs "120x20+$wend+$((y0 - 16))" "$work/gap.png" 20 || fail "no crossing track between the tracks"
+wait_seconds 10 changed_from "$work/gap.png" "120x20+$wend+$((y0 - 16))" 20 || fail "no crossing track between the tracks"
 caption_active || fail "the crossover showed a message"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$work/crossover.png"
 save_as "$plan"

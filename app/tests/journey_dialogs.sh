@@ -125,7 +125,7 @@ wait_seconds 10 matches_kept "${aw}x150+${ax}+${ay}" array-preview ||
 xdotool key Return
 wait_seconds 20 caption_active || fail "the array dialog did not close"
 menu_keys alt+v z a || fail "the View menu did not open"
-wait_seconds 20 region_differs "$plan_box" "$work/before-array.png" 500 ||
+wait_seconds 20 changed_from "$work/before-array.png" "$plan_box" 500 ||
     fail "the array's copies did not show: Show all objects left the plan as it was"
 dark_in() {  # dark_in <x offset>: dark pixels in a third of the plan box
     /usr/bin/convert "$work/region-now.png" -crop "180x300+$1+0" +repage -threshold 50% -negate \

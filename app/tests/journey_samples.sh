@@ -59,7 +59,7 @@ straight="420x50+$((X + 290))+$((Y + 440))"
 engine_on_straight() { [ "$(count_pixels "(r > 0.4 && g < 0.15 && b < 0.15) ? 1 : 0" "$straight")" -ge 200 ]; }
 wait_seconds 30 engine_on_straight || fail "no engine stands on the south straight in 3D"
 grab_region "$straight" "$work/train-before.png"
-wait_seconds 120 region_differs "$straight" "$work/train-before.png" 300 ||
+wait_seconds 120 changed_from "$work/train-before.png" "$straight" 300 ||
     fail "the train of the terrain sample does not move in 3D"
 import -window root "$work/hill-running.png"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/

@@ -27,7 +27,7 @@ for page in 1 2 3 4 5 6 7 8; do
     caption_active && break
     grab_region "$wizard_region" "$work/page-before.png" || fail "no screen to grab"
     xdotool key Return
-    turned() { caption_active || region_differs "$wizard_region" "$work/page-before.png" 200; }
+    turned() { caption_active || changed_from "$work/page-before.png" "$wizard_region" 200; }
     wait_seconds 20 turned || fail "Enter on page $page of the Layout Wizard changed nothing"
 done
 wait_seconds 20 caption_active || fail "the Layout Wizard did not finish"
@@ -59,7 +59,7 @@ lx=$((X + 400)) ly=$((Y + 200))
 line_region="160x5+$lx+$((ly - 2))"
 grab_region "$line_region" "$work/no-line.png" || fail "no screen to grab"
 drag $lx $ly $((lx + 60)) $ly $((lx + 160)) $ly
-wait_seconds 10 region_differs "$line_region" "$work/no-line.png" 100 || fail "the straight is not drawn"
+wait_seconds 10 changed_from "$work/no-line.png" "$line_region" 100 || fail "the straight is not drawn"
 import -window root "$work/drawn.png"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/ 2>/dev/null
 

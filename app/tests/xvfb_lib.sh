@@ -16,20 +16,29 @@ sleep() {  # sleep <seconds>
 # byte at a time.
 qvx_grab() {  # qvx_grab <grabber's arguments...>
     if [ -n "${qvx_grab_pid:-}" ] && kill -0 "$qvx_grab_pid" 2>/dev/null; then
-        local IFS=$'\t' line answer=""
+        qvx_ask "$@"
+        local code=$?
+        printf '%s' "$qvx_answer"
+        return $code
+    fi
+    "$QVX_SCREEN_GRAB" "$@"
+}
+# The grabber's answer in qvx_answer, for a caller that would otherwise read it through a subshell
+# (each costs a fork).
+qvx_ask() {  # qvx_ask <grabber's arguments...>
+    qvx_answer=""
+    if [ -n "${qvx_grab_pid:-}" ] && kill -0 "$qvx_grab_pid" 2>/dev/null; then
+        local IFS=$'\t' line
         printf '%s\n' "$*" >&"$qvx_grab_in"
         while IFS= read -r line <&"$qvx_grab_out"; do
             case $line in
-            "@@end "*)
-                printf '%s' "$answer"
-                return "${line#@@end }"
-                ;;
+            "@@end "*) return "${line#@@end }" ;;
             esac
-            answer+="$line"$'\n'
+            qvx_answer+="$line"$'\n'
         done
         qvx_grab_pid=""
     fi
-    "$QVX_SCREEN_GRAB" "$@"
+    qvx_answer=$("$QVX_SCREEN_GRAB" "$@")
 }
 
 # Whole-screen shots come from the program's own grabber (QVX_SCREEN_GRAB, set by the test) where
@@ -119,7 +128,7 @@ options_page() {  # options_page <n>
     local region="400x14+$((bx + 150))+$((by + 3))"
     grab_region "$region" "$work/caption-before.png" || return 1
     xdotool mousemove $((bx + 62)) $((by + 48 + 29 * $1)) click 1
-    wait_seconds 20 region_differs "$region" "$work/caption-before.png" 20
+    wait_seconds 20 changed_from "$work/caption-before.png" "$region" 20
 }
 # The check boxes of the Options page in the last picture find_dialog took, as the user sees them:
 # a box's sunken edge, 12 pixels of dark grey over a darker row, in the page's left column; top to
@@ -142,12 +151,6 @@ option_check_at() {  # option_check_at <n>: sets check_x, check_y, the middle of
     [ -n "$found" ] || return 1
     read -r check_x check_y <<<"$found"
     check_x=$((check_x + 4)) check_y=$((check_y + 4))
-}
-region_differs() {  # region_differs <region> <picture> <pixels>: the region now differs by that many
-    grab_region "$1" "$work/region-now.png" || return 1
-    local n
-    n=$(/usr/bin/compare -metric AE "$2" "$work/region-now.png" null: 2>&1)
-    [ "${n%%[^0-9]*}" -ge "$3" ] 2>/dev/null
 }
 
 # Xvfb picks a free display number itself, so runs side by side never share one.
@@ -361,10 +364,8 @@ shoot_bar() {  # shoot_bar <name>
     grab_region "170x$((14 * 14))+$((box_x - 180))+$((box_y + 23))" "$work/$1.png"
 }
 bar_differs_from() {  # bar_differs_from <name>
-    shoot_bar barnow || return 1
-    local n
-    n=$(/usr/bin/compare -metric AE -fuzz 10% "$work/$1.png" "$work/barnow.png" null: 2>&1)
-    [ "${n%%[^0-9]*}" -ge 20 ]
+    pixels_changed "$work/$1.png" "170x$((14 * 14))+$((box_x - 180))+$((box_y + 23))" 10% "$work/barnow.png" &&
+        [ "$changed_count" -ge 20 ]
 }
 
 # With QVX_MANUAL_SHOTS set to a folder (`make manual`), a part of the screen is kept there as
@@ -442,12 +443,23 @@ menu_shown() {  # menu_shown <region>: the region differs from menu-before.png
     changed_from "$work/menu-before.png" "$1" 200
 }
 # The region now differs from the picture taken of it before in at least that many pixels (with a
-# fuzz, pixels that differ by less do not count).
+# fuzz, pixels that differ by less do not count); the region is kept as region-now.png.
 changed_from() {  # changed_from <picture> <region> <pixels> [<fuzz>]
-    grab_region "$2" "$work/region-now.png" || return 1
+    pixels_changed "$1" "$2" "${4:-0%}" "$work/region-now.png" && [ "$changed_count" -ge "$3" ]
+}
+# The number of the region's pixels that differ from the picture's, in changed_count; the region is
+# kept as the file.
+pixels_changed() {  # pixels_changed <picture> <region> <fuzz> <file.png>
     local n
-    n=$(/usr/bin/compare -metric AE ${4:+-fuzz "$4"} "$1" "$work/region-now.png" null: 2>&1)
-    [ "${n%%[^0-9]*}" -ge "$3" ] 2>/dev/null
+    if [ -n "${QVX_SCREEN_GRAB:-}" ]; then
+        qvx_ask --differs "$1" "$2" "$3" "$4" || return 1
+        n=$qvx_answer
+    else
+        grab_region "$2" "$4" || return 1
+        n=$(/usr/bin/compare -metric AE -fuzz "$3" "$1" "$4" null: 2>&1)
+    fi
+    changed_count=${n%%[^0-9]*}
+    [ -n "$changed_count" ]
 }
 
 # A right click that opens a pop-up menu, and waits until the menu shows: the menu's face colour
@@ -528,10 +540,13 @@ plan_still() {
 # committed); differing holds ImageMagick's count.
 kept_picture() { echo "$(dirname "$0")/$(basename "$0" .sh)_$1.png"; }
 matches_kept() {  # matches_kept <region> <name>
-    grab_region "$1" "$work/$2.png" || return 1
-    [ -n "${QVX_KEEP_PICTURES:-}" ] && cp "$work/$2.png" "$(kept_picture "$2")"
-    differing=$(/usr/bin/compare -metric AE -fuzz 10% "$(kept_picture "$2")" "$work/$2.png" null: 2>&1)
-    [ -n "${differing%%[^0-9]*}" ] && [ "${differing%%[^0-9]*}" -le 40 ]
+    if [ -n "${QVX_KEEP_PICTURES:-}" ]; then
+        grab_region "$1" "$work/$2.png" || return 1
+        cp "$work/$2.png" "$(kept_picture "$2")"
+    fi
+    pixels_changed "$(kept_picture "$2")" "$1" 10% "$work/$2.png" || return 1
+    differing=$changed_count
+    [ "$differing" -le 40 ]
 }
 
 # The active dialog's top left corner and width on the screen, from its caption's blue (which a

@@ -13,6 +13,11 @@
 //                                            holds; with a file, the whole screen is written there too
 //   qvx_screen_grab --kit R                  the Tool Kit's buttons in R (ToolKitButtons.h), one
 //                                            "group X Y checked" line each; no kit is exit code 1
+//   qvx_screen_grab --differs PICTURE R FUZZ NOW.png
+//                                            the number of R's pixels that differ from PICTURE's, a
+//                                            channel by more than FUZZ percent, as ImageMagick's
+//                                            compare -metric AE -fuzz counts them; R is kept as
+//                                            NOW.png. Pictures of another size are exit code 1
 //   qvx_screen_grab --serve                  any of the above, one a line of standard input with its
 //                                            words split by tabs; each answer ends in "@@end <code>".
 //                                            Starting a program costs a journey more than the grab.
@@ -224,6 +229,48 @@ int PrintCount(XImage& image, const Region& part, const PixelRule& rule)
     return 0;
 }
 
+// A picture of any PNG kind as 8-bit RGB rows.
+struct RgbPicture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+};
+std::optional<RgbPicture> ReadPng(const char* path)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&png, path) == 0)
+        return std::nullopt;
+    png.format = PNG_FORMAT_RGB;
+    RgbPicture picture{static_cast<int>(png.width), static_cast<int>(png.height),
+                    std::vector<unsigned char>(PNG_IMAGE_SIZE(png))};
+    if (png_image_finish_read(&png, nullptr, picture.rgb.data(), 0, nullptr) == 0) {
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    return picture;
+}
+
+int PrintDiffering(XImage& image, const RgbPicture& before, double fuzzPercent)
+{
+    if (before.width != image.width || before.height != image.height)
+        return 1;
+    const double fuzz = fuzzPercent * 255.0 / 100.0;
+    long count = 0;
+    const unsigned char* b = before.rgb.data();
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x, b += 3) {
+            const Rgb c = PixelAt(image, x, y);
+            const unsigned channels[3] = {c.r, c.g, c.b};
+            bool differs = false;
+            for (int i = 0; i < 3; ++i)
+                differs = differs || std::abs(static_cast<int>(channels[i]) - static_cast<int>(b[i])) > fuzz;
+            count += differs ? 1 : 0;
+        }
+    }
+    std::printf("%ld\n", count);
+    return 0;
+}
+
 int PrintToolKit(XImage& image, const Region& region)
 {
     std::vector<std::string> rows(static_cast<size_t>(image.height), std::string(static_cast<size_t>(image.width), ' '));
@@ -245,7 +292,7 @@ int Usage()
 {
     std::fprintf(stderr, "usage: qvx_screen_grab <file.png> | --region WxH+X+Y <file.png> | --txt WxH+X+Y |\n"
                          "       --bbox RRGGBB WxH+X+Y | --pixel X Y | --count RULE WxH+X+Y [file.png] |\n"
-                         "       --kit WxH+X+Y | --serve\n");
+                         "       --kit WxH+X+Y | --differs PICTURE WxH+X+Y FUZZ NOW.png | --serve\n");
     return 2;
 }
 
@@ -262,6 +309,20 @@ int PrintPixel(Display* display, Screen* screen, const char* xText, const char* 
     const Rgb c = PixelAt(*image, 0, 0);
     std::printf("%u,%u,%u #%02X%02X%02X\n", c.r, c.g, c.b, c.r, c.g, c.b);
     return 0;
+}
+
+int Differs(Display* display, Screen* screen, char** argv)
+{
+    const auto region = ParseRegion(argv[3], screen);
+    char* end = nullptr;
+    const double fuzz = std::strtod(argv[4], &end);
+    if (!region || end == argv[4] || (*end != '\0' && std::string(end) != "%") || fuzz < 0)
+        return Usage();
+    const auto before = ReadPng(argv[2]);
+    ImagePtr image = Grab(display, *region);
+    if (!before || image == nullptr || WritePng(*image, argv[5]) != 0)
+        return 1;
+    return PrintDiffering(*image, *before, fuzz);
 }
 
 // The mode's work on a region given as its argument at `at`.
@@ -306,7 +367,7 @@ bool Known(int argc, char** argv)
     const std::string mode = argc > 1 ? argv[1] : "";
     return (argc == 2 && mode.rfind("--", 0) != 0) || (argc == 3 && (mode == "--txt" || mode == "--kit")) ||
            (argc == 4 && (mode == "--region" || mode == "--bbox" || mode == "--pixel")) ||
-           ((argc == 4 || argc == 5) && mode == "--count");
+           ((argc == 4 || argc == 5) && mode == "--count") || (argc == 6 && mode == "--differs");
 }
 
 int Run(Display* display, int argc, char** argv)
@@ -323,6 +384,8 @@ int Run(Display* display, int argc, char** argv)
         return Count(display, screen, argc, argv);
     if (mode == "--bbox")
         return OnRegion(display, screen, mode, argv, 3);
+    if (mode == "--differs")
+        return Differs(display, screen, argv);
     ImagePtr image = Grab(display, 0, 0, static_cast<unsigned>(WidthOfScreen(screen)),
                           static_cast<unsigned>(HeightOfScreen(screen)));
     return image != nullptr ? WritePng(*image, argv[1]) : 1;
