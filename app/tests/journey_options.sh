@@ -73,7 +73,7 @@ cp "$work/dialog.png" "$work/colors-page.png"
 
 pick_page 7
 sleep 1
-find_dialog && option_check_at 0 || fail "no check box on the Tools page"
+wait_seconds 20 option_check_shown 0 || fail "no check box on the Tools page"
 xdotool mousemove "$check_x" "$check_y" click 1
 sleep 1
 left=$(first_box_dark)

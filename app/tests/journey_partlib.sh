@@ -219,7 +219,7 @@ save_as "$work/plan.qvx"
 restart_asked() { ! find_dialog && caption_inactive; }  # a message over the frame, the Options gone
 open_options
 options_page 2 || fail "the Controls page did not show"
-find_dialog && option_check_at 7 || fail "the Controls page shows no eighth check box"
+wait_seconds 20 option_check_shown 7 || fail "the Controls page shows no eighth check box"
 xdotool mousemove "$check_x" "$check_y" click 1  # Tabbed Data/Library bar
 xdotool mousemove $((bx + 786)) $((by + 400)) click 1  # OK
 wait_seconds 20 restart_asked || fail "no word that the tabbed bar needs a restart"

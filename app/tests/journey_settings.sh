@@ -299,7 +299,7 @@ cp "$work/dialog.png" "$work/reopened-owner-page.png"
 # plan's folder, and OK there keeps the textures beside the plan.
 pick_page 5
 sleep 1
-find_dialog && option_check_at 5 || fail "the Layout page shows no sixth check box"
+wait_seconds 20 option_check_shown 5 || fail "the Layout page shows no sixth check box"
 xdotool mousemove "$check_x" "$check_y" click 1
 sleep 0.5
 # The "..." button is two rows below the box: the Folder row and its gaps, 30 dialog units.

@@ -145,6 +145,10 @@ option_checks() {
                       for (n = 0; p[x + n, y] == "808080"; n++) {}
                       if (n == 12) print left + x + 2, top + y + 2 } }'
 }
+# The n-th box of the page shown, once it is drawn: the caption names the page before its controls show.
+option_check_shown() {  # option_check_shown <n>
+    find_dialog && option_check_at "$1"
+}
 option_check_at() {  # option_check_at <n>: sets check_x, check_y, the middle of the n-th box (from 0)
     local found
     found=$(option_checks | sed -n "$(($1 + 1))p")
