@@ -28,6 +28,7 @@
 #include <vector>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 namespace {
 
@@ -116,12 +117,16 @@ public:
     Program& operator=(const Program&) = delete;
 
     bool Start() { return mApp.InitInstance() != FALSE && mApp.mMainFrame != nullptr; }
-    // The start-up steps the first idle calls take, until they are done.
+    // The start-up steps the first idle calls take, until they are done (the splash stays up for two
+    // seconds); false after a minute.
     bool FinishStartup()
     {
-        for (long round = 0; !mApp.mStartupDone && round < 100000; ++round) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        for (long round = 0; !mApp.mStartupDone && std::chrono::steady_clock::now() < until; ++round) {
             Pump();
             mApp.OnIdle(round);
+            if (round % 10 == 9)
+                ::usleep(2000);
         }
         return mApp.mStartupDone != 0;
     }
@@ -164,9 +169,9 @@ void CollectListed(WZTreeCtrl& tree, HTREEITEM first, std::set<std::string>& lib
 }
 
 // Goal: on a first start with an empty settings folder the library bar lists the shipped libraries
-// within 0.3 s (from the start of the program to the bar filled; run on two cores, taskset -c 4,5).
-// Each start copies what ships into the empty documents folder and reads every library, as no index
-// of them exists yet.
+// within 0.3 s, run on two pinned cores: from the program object's start-up (InitInstance) to the bar
+// filled. Each start copies what ships into the empty documents folder and reads every library, as no
+// index of them exists yet; first_ms is the process's first start, the one a user waits for.
 void BM_FirstStartLibraryBar(benchmark::State& state)
 {
     const std::set<std::string> shipped = ShippedLibraries();
@@ -210,7 +215,6 @@ void BM_FirstStartLibraryBar(benchmark::State& state)
         }
         state.ResumeTiming();
     }
-    // The process's first start also loads what later starts find loaded (kinds, fonts, resources).
     state.counters["first_ms"] = firstMs;
     state.counters["libraries"] = static_cast<double>(listed.size());
     state.counters["parts"] = parts;
@@ -228,7 +232,7 @@ void Frame(COpenGLView& view)
 
 // Goal: the sample plans open with no message and their 3D frame draws on two cores within the 3D
 // view's speed goals (no frame time is written down for them: the bench reports what it measures).
-// Run it as a user's two-core machine draws: taskset -c 4,5 with LP_NUM_THREADS=2 for the software
+// Run it as a user's two-core machine draws: taskset -c 0,1 with LP_NUM_THREADS=2 for the software
 // renderer. The plan is opened from the command line out of the documents folder's Samples, where the
 // first start copied it; the View bar's 3D switch enters 3D with the plan's own camera, and its view is
 // 1280 x 1000. Counters: entering 3D with its first frame (enter_ms) and the messages shown (must be 0).
@@ -238,8 +242,12 @@ void BM_SamplePlan3DFrame(benchmark::State& state, const char* sample)
     FreshHome::SkipStartupDialogs();
     const std::string path = qvx::CommonDocumentsFolder() + "Quorvantis/Samples/" + sample;
     Program program({path});
-    if (!program.Start() || !program.FinishStartup()) {
-        state.SkipWithError("the program did not start");
+    if (!program.Start()) {
+        state.SkipWithError(("the program did not start: " + home.FirstMessage()).c_str());
+        return;
+    }
+    if (!program.FinishStartup()) {
+        state.SkipWithError("the program's start-up steps did not end");
         return;
     }
     CQvxDoc* doc = program.App().GetActiveDocument();
@@ -257,18 +265,32 @@ void BM_SamplePlan3DFrame(benchmark::State& state, const char* sample)
         state.SkipWithError("no 3D view");
         return;
     }
-    view->MoveWindow(0, 0, kWidth, kHeight);
+    // The view's border lies outside the 1280 x 1000 it draws.
+    CRect outer;
+    CRect inner;
+    view->GetWindowRect(&outer);
+    view->GetClientRect(&inner);
+    view->MoveWindow(0, 0, kWidth + outer.Width() - inner.Width(), kHeight + outer.Height() - inner.Height());
     Pump();
     Frame(*view);
     const double enterMs = MillisecondsSince(entering);
     if (view->ClientWidth() != kWidth || view->ClientHeight() != kHeight) {
-        state.SkipWithError("the 3D view is not 1280 x 1000");
+        state.SkipWithError(("the 3D view is " + std::to_string(view->ClientWidth()) + " x " +
+                             std::to_string(view->ClientHeight()) + ", not 1280 x 1000").c_str());
         return;
     }
-    // The idle steps after entering: the plan's script hears of 3D (the hill's train starts).
-    for (long round = 0; view->Entered3DCount() == 0 && round < 1000; ++round) {
+    // The program's loop after entering, until its timer tells the view it has entered 3D and the
+    // plan's script hears of it (the hill's train starts); a minute at most.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (long round = 0; view->Entered3DCount() == 0 && std::chrono::steady_clock::now() < until; ++round) {
         Pump();
         program.App().OnIdle(round);
+        if (round % 10 == 9)
+            ::usleep(2000);
+    }
+    if (view->Entered3DCount() == 0) {
+        state.SkipWithError("the view never finished entering 3D");
+        return;
     }
     for (auto _ : state)
         Frame(*view);
