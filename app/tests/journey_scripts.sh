@@ -201,10 +201,12 @@ wait_seconds 30 find_throttle || fail "no throttle beside the 3D view"
 box_geometry="$((cw - 24))x$((cy + 290 - throttle_top - 118))+$((cx + 4))+$((throttle_top + 118))"
 xdotool mousemove $((throttle_left + 14)) $((throttle_top + 34)) click 1
 sleep 1
+# A drag again only once the train has had a minute to reach the trigger: one made after the trigger
+# stopped it, late on a busy machine, sets the train running past it.
 for _ in 1 2 3; do
     drag $((throttle_left + 46)) $((throttle_top + 40)) $((throttle_left + 120)) $((throttle_top + 40)) \
         $((throttle_left + 230)) $((throttle_top + 40))
-    wait_seconds 20 trigger_logged && break
+    wait_seconds 60 trigger_logged && break
 done
 trigger_logged || fail "the train passed no trigger (no log line)" "$work/err.log"
 import -window root "$work/triggered.png" 2>/dev/null
