@@ -276,7 +276,9 @@ int WZLine::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
 {
     if (dc == nullptr)
         return 0;
-    if (!IsTrack() && view.mViewMode == 5)
+    // Like every other plain object, a line that is no track shows in the last pass only: the
+    // ballast passes before it would draw the same pixels that the last pass draws over again.
+    if (!IsTrack() && (view.mDrawingPass > 1 || view.mViewMode == 5))
         return 0;
     if (mLayer == nullptr && mDoc != nullptr)
         mLayer = mDoc->mCurrentLayer;
@@ -327,7 +329,7 @@ bool PlainPlanLineOfLine(WZObject& object, const CDrawContext& view, qvx::PlainP
     if (typeid(object) != typeid(WZLine))
         return false;
     auto& line = static_cast<WZLine&>(object);
-    if (line.IsTrack() || line.IsSolidStyle() || line.GetTrackDrawMode() != 0 || line.GetShowLength())
+    if (line.IsTrack() || view.mDrawingPass > 1 || line.IsSolidStyle() || line.GetTrackDrawMode() != 0 || line.GetShowLength())
         return false;
     if (line.mStartMarker != 0 || line.mEndMarker != 0 || &line == line.GetHoverObject())
         return false;
