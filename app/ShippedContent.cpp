@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -12,24 +13,62 @@ namespace qvx {
 
 namespace {
 
-// Copies through a temporary beside the target, so a broken copy never looks like a shipped file.
-bool CopyFile(const fs::path& from, const fs::path& to, std::string& problem)
+// Copies through a temporary beside the target, so a broken copy never looks like a shipped file; the
+// copy is committed later, with others.
+std::unique_ptr<AtomicFile> WriteCopy(const fs::path& from, const fs::path& to, std::string& problem)
 {
     std::ifstream in(from, std::ios::binary);
     if (!in) {
         problem = "Cannot read \"" + from.string() + "\"";
-        return false;
+        return nullptr;
     }
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::error_code error;
     fs::create_directories(to.parent_path(), error);
-    AtomicFile file(to.string());
-    if (!file.Open() || !file.Write(bytes) || !file.Commit()) {
-        problem = file.Error();
-        return false;
+    auto file = std::make_unique<AtomicFile>(to.string());
+    if (!file->Open() || !file->Write(bytes)) {
+        problem = file->Error();
+        return nullptr;
     }
-    return true;
+    return file;
 }
+
+// Copies written but not yet in place, committed a batch at a time: one flush for many files keeps a
+// first start quick, and a batch keeps the open temporaries well under the descriptor limit.
+class PendingCopies {
+public:
+    explicit PendingCopies(ShippedCopy& result) : mResult(result) {}
+
+    void Add(std::unique_ptr<AtomicFile> file)
+    {
+        mFiles.push_back(std::move(file));
+        if (mFiles.size() >= kBatch)
+            Commit();
+    }
+    void Commit()
+    {
+        if (mFiles.empty())
+            return;
+        std::vector<AtomicFile*> files;
+        for (const auto& file : mFiles)
+            files.push_back(file.get());
+        const bool committed = AtomicFile::CommitTogether(files);
+        // On a failure the files before the failed one are in place; those after it are not.
+        for (AtomicFile* file : files) {
+            if (!committed && !file->Error().empty()) {
+                mResult.problems.push_back(file->Error());
+                break;
+            }
+            ++mResult.copied;
+        }
+        mFiles.clear();
+    }
+
+private:
+    static constexpr std::size_t kBatch = 64;
+    ShippedCopy& mResult;
+    std::vector<std::unique_ptr<AtomicFile>> mFiles;
+};
 
 // The shipped files of a folder, as paths relative to it; a folder that does not exist has none.
 std::vector<fs::path> ShippedFiles(const std::string& folder)
@@ -51,6 +90,7 @@ std::vector<fs::path> ShippedFiles(const std::string& folder)
 ShippedCopy CopyShippedContent(const std::vector<ShippedFolder>& folders)
 {
     ShippedCopy result;
+    PendingCopies pending(result);
     for (const ShippedFolder& folder : folders) {
         for (const fs::path& file : ShippedFiles(folder.from)) {
             const fs::path target = fs::path(folder.to) / file;
@@ -58,12 +98,13 @@ ShippedCopy CopyShippedContent(const std::vector<ShippedFolder>& folders)
             if (fs::exists(target, error) || error)
                 continue;
             std::string problem;
-            if (CopyFile(fs::path(folder.from) / file, target, problem))
-                ++result.copied;
+            if (auto copy = WriteCopy(fs::path(folder.from) / file, target, problem))
+                pending.Add(std::move(copy));
             else
                 result.problems.push_back(problem);
         }
     }
+    pending.Commit();
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -44,6 +45,26 @@ TEST(ShippedContent, CopiesWhatTheUserLacksAndKeepsWhatTheUserHas)
     EXPECT_FALSE(std::filesystem::exists(folder.File("docs/Samples"))) << "a folder that ships nothing makes nothing";
 
     EXPECT_EQ(qvx::CopyShippedContent(folders).copied, 0) << "a second start copies nothing";
+}
+
+TEST(ShippedContent, CopiesMoreFilesThanOneBatch)
+{
+    qvx::test::TempFolder folder;
+    const std::string shipped = folder.File("data/Textures/");
+    const std::string user = folder.File("docs/Textures/");
+    constexpr int kFiles = 150;
+    for (int i = 0; i < kFiles; ++i)
+        Write(shipped + "t" + std::to_string(i) + ".bmp", "texture " + std::to_string(i));
+    const qvx::ShippedCopy copy = qvx::CopyShippedContent({{shipped, user}});
+    EXPECT_EQ(copy.copied, kFiles);
+    EXPECT_TRUE(copy.problems.empty());
+    int found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(user)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(Read(entry.path().string()), "texture " + name.substr(1, name.size() - 5)) << name;
+        ++found;
+    }
+    EXPECT_EQ(found, kFiles) << "no temporaries left beside the copies";
 }
 
 TEST(ShippedContent, StampChangesWithTheShippedFiles)

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <set>
 
 namespace qvx {
 
@@ -168,11 +169,41 @@ bool AtomicFile::Commit(const std::function<void()>& beforeReplace)
         return Fail("write", errno);
     if (beforeReplace)
         beforeReplace();
+    if (!Replace())
+        return false;
+    SyncFolder(FolderOf(mTarget));
+    return true;
+}
+
+bool AtomicFile::Replace()
+{
     if (rename(mTemporary.c_str(), mTarget.c_str()) != 0)
         return Fail("replace", errno);
     mTemporary.clear();
     Close();
-    SyncFolder(FolderOf(mTarget));
+    return true;
+}
+
+bool AtomicFile::CommitTogether(const std::vector<AtomicFile*>& files)
+{
+    std::set<dev_t> flushed;
+    for (AtomicFile* file : files) {
+        if (file->mFd < 0)
+            return file->Fail("write", EBADF);
+        struct stat info {};
+        if (fstat(file->mFd, &info) != 0)
+            return file->Fail("write", errno);
+        if (flushed.insert(info.st_dev).second && syncfs(file->mFd) != 0)
+            return file->Fail("write", errno);
+    }
+    std::set<std::string> folders;
+    for (AtomicFile* file : files) {
+        if (!file->Replace())
+            return false;
+        folders.insert(FolderOf(file->mTarget));
+    }
+    for (const std::string& folder : folders)
+        SyncFolder(folder);
     return true;
 }
 

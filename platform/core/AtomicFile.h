@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <sys/types.h>
 
 namespace qvx {
@@ -35,6 +36,11 @@ public:
     bool Commit(const std::function<void()>& beforeReplace = {});
     // Removes the temporary; the target stays as it was.
     void Abandon();
+    // Commits many files written at once (a first start's copies): one flush of each filesystem they
+    // lie on instead of one per file, then the renames, then each folder made durable once. False at
+    // the first failure, whose Error() says why; the files before it stay committed, those after it
+    // are left to their destructors.
+    static bool CommitTogether(const std::vector<AtomicFile*>& files);
 
     const std::string& Target() const { return mTarget; }
     // After a failure: the errno value, and a sentence naming the target.
@@ -48,6 +54,8 @@ public:
 
 private:
     bool Fail(const char* what, int error);
+    // Renames the flushed temporary over the target.
+    bool Replace();
     void Close();
 
     std::string mTarget;

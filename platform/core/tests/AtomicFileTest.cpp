@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -64,6 +66,30 @@ TEST_F(AtomicFileTest, ReplacesWholeAndKeepsPermissions)
     EXPECT_EQ(Read(mTarget), "new contents");
     ASSERT_EQ(stat(mTarget.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(Temporaries(), 0);
+}
+
+// Committed together: all in place; a failed one stops the batch, its target and those after it
+// keep what they held, and no temporary is left.
+TEST_F(AtomicFileTest, CommitTogetherStopsAtTheFirstFailure)
+{
+    std::vector<std::unique_ptr<qvx::AtomicFile>> files;
+    std::vector<qvx::AtomicFile*> batch;
+    for (const char* name : {"a.qvx", "b.qvx", "c.qvx"}) {
+        files.push_back(std::make_unique<qvx::AtomicFile>(mTemp.File(name)));
+        ASSERT_TRUE(files.back()->Open() && files.back()->Write(std::string("new ") + name));
+        batch.push_back(files.back().get());
+    }
+    ASSERT_TRUE(qvx::AtomicFile::CommitTogether({batch[0]}));
+    EXPECT_EQ(Read(mTemp.File("a.qvx")), "new a.qvx");
+
+    // b's target turned into a folder after its temporary was written: the rename over it fails.
+    ASSERT_TRUE(fs::create_directory(mTemp.File("b.qvx")));
+    EXPECT_FALSE(qvx::AtomicFile::CommitTogether({batch[1], batch[2]}));
+    EXPECT_NE(batch[1]->Error().find("b.qvx"), std::string::npos) << batch[1]->Error();
+    EXPECT_TRUE(batch[2]->Error().empty());
+    files.clear();
+    EXPECT_FALSE(fs::exists(mTemp.File("c.qvx")));
     EXPECT_EQ(Temporaries(), 0);
 }
 
