@@ -176,7 +176,15 @@ bool WZTreeCtrl::DragPartToDrawing(HTREEITEM item)
         part = PreparePartCopy(*doc, mLibrary, entry->mObjectNumber);
     }
     mLibrary.Close();
-    return part != nullptr && mHost->PlaceByDrag(*doc, std::move(part));
+    if (part == nullptr)
+        return false;
+    // As with a click, a turnout taken from the library becomes the one the Draw Turnout tool lays.
+    const WZObject* taken = part.get();
+    if (!mHost->PlaceByDrag(*doc, std::move(part)))
+        return false;
+    CInScopeLock lock(&doc->mDocumentMutex);
+    RememberTurnoutSettings(*doc, false, 1.0, taken);
+    return true;
 }
 
 int WZTreeCtrl::AddMultiplePartsToDrawing(HTREEITEM item)

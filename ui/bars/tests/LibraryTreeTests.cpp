@@ -695,6 +695,9 @@ TEST_F(LibraryTreeTest, AChosenTurnoutIsRememberedAndMarkedForItsType)
     tree.UpdateItemImages();
     EXPECT_EQ(image(p), type);
     EXPECT_EQ(image(q), type + 13);
+
+    ASSERT_TRUE(tree.DragPartToDrawing(p));
+    EXPECT_STREQ(remembered(), "P") << "a turnout dragged out is the tool's turnout, as one clicked";
 }
 
 // A car of the library placed with a piece of track selected stands on its rails; placed with that car
