@@ -505,11 +505,16 @@ settle
 steady_count "after the mesh editor" "$tx" "$ty" 151 151
 edited=$steady
 flat_triangle() { [ "$(mesh_pixels_in "$tx" "$ty" 151 151)" -ge $((edited + 300)) ]; }
-edited_triangle() { [ "$(mesh_pixels_in "$tx" "$ty" 151 151)" -le $((edited + 50)) ]; }
 key ctrl+z
 wait_seconds 30 flat_triangle || fail "Ctrl+Z did not bring the triangle back flat: $(mesh_pixels_in "$tx" "$ty" 151 151) of $edited"
+# Measured against the flat triangle once it has settled: the count after the editor may have been
+# taken before the plan had coloured the whole edit.
+steady_count "after Ctrl+Z" "$tx" "$ty" 151 151
+flat=$steady
+edited_triangle() { [ "$(mesh_pixels_in "$tx" "$ty" 151 151)" -le $((flat - 250)) ]; }
 key ctrl+y
-wait_seconds 30 edited_triangle || fail "Ctrl+Y did not bring the edited triangle back"
+wait_seconds 30 edited_triangle ||
+    fail "Ctrl+Y did not bring the edited triangle back: $(mesh_pixels_in "$tx" "$ty" 151 151) pixels, flat $flat, edited $edited"
 
 save_as "$plan"
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null

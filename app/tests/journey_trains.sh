@@ -500,7 +500,6 @@ sleep 0.5
 wait_seconds 10 top_dialog || fail "no active main window before the group editor"
 key alt+shift+Return
 next_dialog "group editor from Alt+Shift+Enter"
-editor_x=$dlg_x editor_y=$dlg_y
 red_swatch() {
     local box
     box=$(colour_box E61414 "200x120+$editor_x+$((editor_y + 20))") || return 1
@@ -508,7 +507,10 @@ red_swatch() {
     [ "$3" -ge 20 ] && [ "$3" -le 24 ] || return 1
     swatch_x=$((editor_x + $1 + 10)) swatch_y=$((editor_y + 20 + $2 + 10))
 }
-wait_seconds 20 red_swatch || fail "the group editor shows no swatch of the engine's red"
+# The top caption is looked for again with each look: on a busy machine the first may be the plan
+# window's, still in its place before the 3D view took over.
+editor_shown() { top_dialog && editor_x=$dlg_x editor_y=$dlg_y && red_swatch; }
+wait_seconds 20 editor_shown || fail "the group editor shows no swatch of the engine's red"
 grab_region "420x300+$editor_x+$editor_y" "$work/group_editor.png"
 # Its "Where used" tree lists the engine's members, all ticked, the plate (the first) chosen: a click in
 # the tree's empty foot and Space untick the plate, whose red swatch goes; Space ticks it again. Alt+O
