@@ -153,8 +153,16 @@ sleep 0.5
 shot dimensioning
 xdotool key Return
 wait_seconds 10 caption_active || fail "the sheet did not close on OK"
-# The straight's length is written beside its middle, below it (black, the dimensions' colour).
-length_label_shown() { has_colour "#000000" $((ax + 40)) $((ay + 8)) $((ax + 160)) $((ay + 90)); }
+# The straight's length is written beside its middle, below it (black, the dimensions' colour, with
+# smoothed edges): dark pixels below the double line's lower rail, left and right of the middle handle.
+dark_below() {  # dark_below <x> <width>
+    count_pixels "(r + g + b < 0.9) ? 1 : 0" "${2}x85+${1}+$((ay + 5))"
+}
+length_label_shown() {
+    local left right
+    left=$(dark_below $((ax + 40)) 54) && right=$(dark_below $((mid_x + 7)) 54) &&
+        [ $((left + right)) -ge 20 ]
+}
 wait_seconds 10 length_label_shown || fail "the straight's length is not shown beside it"
 shot length_label
 
