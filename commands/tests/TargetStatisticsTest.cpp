@@ -1,6 +1,7 @@
 // Shot groups measured as targets: the markers and text added to the group, the csv line, nesting,
 // and the command that writes target.csv and replaces the groups as one undo step.
 
+#include "commands/CommandTable.h"
 #include "commands/TargetStatistics.h"
 #include "commands/tests/CommandFixture.h"
 

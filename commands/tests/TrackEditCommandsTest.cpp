@@ -20,6 +20,7 @@
 namespace {
 
 using qvx::test::CommandFixture;
+using qvx::test::NotedItem;
 
 constexpr int kSortDrawing = 34503;
 constexpr int kRotateToNextEnd = 34819;

@@ -2,6 +2,7 @@
 // document's units format it and offered next time with the shading choice, and texts that are no
 // thickness refused with the dialog shown again.
 #include "document/tests/DocFixture.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/tests/HeadlessDesktop.h"
 #include "ui/dialogs/ExtrusionSettings.h"

@@ -2,6 +2,7 @@
 // a number read as 0, a remembered value that is not a number taken as its default, and Cancel
 // changing nothing.
 #include "document/tests/DocFixture.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/tests/HeadlessDesktop.h"
 #include "ui/dialogs/RandomElevationsDlg.h"
