@@ -192,11 +192,19 @@ struct DwgKitDrawing {
 
     // The vertex-level state of polyline conversion during a load.
     struct PolylineGather {
+        // A vertex names its entity record in vertexCommons, kept once for every run of vertices
+        // that differ in their handles only: a record each made a long polyline's load touch
+        // megabytes of fresh memory, its dearest part.
+        struct Vertex {
+            DwgKitHandle handle;
+            uint32_t common = 0;
+            DwgKitVertexData data;
+        };
         bool active = false;
         DwgKitEntityRecord polyCommon;
         DwgKitPolylineData poly{};
         std::vector<DwgKitEntityRecord> vertexCommons;
-        std::vector<DwgKitVertexData> vertices;
+        std::vector<Vertex> vertices;
         bool widthsVary = false, bulges = false, notConvertible = false;
     } gather;
 

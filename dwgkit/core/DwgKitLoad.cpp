@@ -691,6 +691,16 @@ bool StoreEntity(DwgKitDrawing* d, DwgKitRecordList* list, DwgKitEntityRecord& c
     return false;
 }
 
+// Records holding blobs are never shared: each vertex frees its own.
+bool SameButHandle(const DwgKitEntityRecord& a, const DwgKitEntityRecord& b)
+{
+    auto samePoint = [](const DwgKitPoint3& p, const DwgKitPoint3& q) { return p.x == q.x && p.y == q.y && p.z == q.z; };
+    return a.type == b.type && a.layer == b.layer && a.linetype == b.linetype && a.xdictionary == b.xdictionary &&
+           a.thickness == b.thickness && a.colour == b.colour && samePoint(a.extrusion, b.extrusion) &&
+           a.linetypeScale == b.linetypeScale && a.flags == b.flags && a.value == b.value && !a.xdata && !b.xdata &&
+           a.reactorCount == b.reactorCount && !a.reactors && !b.reactors;
+}
+
 void ClearGather(DwgKitDrawing* d, bool freeBlobs)
 {
     auto& g = d->gather;
@@ -718,14 +728,16 @@ bool FlushGatherAsRead(DwgKitDrawing* d, DwgKitRecordList* list, DwgKitEntityRec
     data.polyline = g.poly;
     bool ok = StoreEntity(d, list, g.polyCommon, data);
     g.polyCommon.xdata = g.polyCommon.reactors = nullptr;
-    for (size_t i = 0; i < g.vertices.size(); ++i) {
+    for (const auto& v : g.vertices) {
+        DwgKitEntityRecord& common = g.vertexCommons[v.common];
+        common.handle = v.handle;
         data.Clear();
-        data.vertex = g.vertices[i];
+        data.vertex = v.data;
         if (ok)
-            ok = StoreEntity(d, list, g.vertexCommons[i], data);
+            ok = StoreEntity(d, list, common, data);
         else
-            DwgKitFreeEntityData(d, &g.vertexCommons[i], &data);
-        g.vertexCommons[i].xdata = g.vertexCommons[i].reactors = nullptr;
+            DwgKitFreeEntityData(d, &common, &data);
+        common.xdata = common.reactors = nullptr;
     }
     if (seqend) {
         if (ok)
@@ -771,7 +783,8 @@ bool ConvertGather(DwgKitDrawing* d, DwgKitRecordList* list)
         const uint8_t* p = reinterpret_cast<const uint8_t*>(&v);
         bytes.insert(bytes.end(), p, p + 8);
     };
-    for (const DwgKitVertexData& v : g.vertices) {
+    for (const auto& gathered : g.vertices) {
+        const DwgKitVertexData& v = gathered.data;
         put(v.location.x);
         put(v.location.y);
         if (g.bulges)
@@ -845,9 +858,10 @@ int LoadNextEntity(DwgKitDrawing* d, DwgKitRecordList* modelList, DwgKitRecordLi
             if (v.bulge != 0)
                 g.bulges = true;
             if (c.xdata || v.tangent != 0 ||
-                (!g.vertices.empty() && g.vertices.back().location.x == v.location.x &&
-                 g.vertices.back().location.y == v.location.y))
+                (!g.vertices.empty() && g.vertices.back().data.location.x == v.location.x &&
+                 g.vertices.back().data.location.y == v.location.y))
                 g.notConvertible = true;
+            const bool newCommon = g.vertexCommons.empty() || !SameButHandle(g.vertexCommons.back(), c);
             // Room is taken before the vertex goes in (running out of memory leaves its blobs here),
             // doubling: one more at a time copied every vertex gathered so far for each vertex.
             auto roomForOne = [](auto& v) {
@@ -855,15 +869,17 @@ int LoadNextEntity(DwgKitDrawing* d, DwgKitRecordList* modelList, DwgKitRecordLi
                     v.reserve(std::max<size_t>(16, v.capacity() * 2));
             };
             try {
-                roomForOne(g.vertexCommons);
+                if (newCommon)
+                    roomForOne(g.vertexCommons);
                 roomForOne(g.vertices);
             } catch (...) {
                 DropPendingRefs(c.xdata);
                 DwgKitFreeEntityData(d, &c, &data);
                 throw;
             }
-            g.vertexCommons.push_back(c);
-            g.vertices.push_back(v);
+            if (newCommon)
+                g.vertexCommons.push_back(c);
+            g.vertices.push_back({c.handle, static_cast<uint32_t>(g.vertexCommons.size() - 1), v});
             return type;
         }
         if (type == kDwgKitSeqend) {

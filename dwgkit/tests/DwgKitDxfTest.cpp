@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sys/stat.h>
 #include <iterator>
+#include <set>
 
 namespace {
 
@@ -290,11 +291,26 @@ TEST_F(DwgKitTest, PlainPolylinesBecomeLightweight)
     EXPECT_EQ(data.lwpolyline.constantWidth, 0.5);
     DwgKitFreeDrawing(d);
 
-    // A tangent on one vertex keeps the polyline as it was read (with the SEQEND's own data).
-    d = WriteAndLoad(path, PolylineDxf(" 50\n30.0\n", "102\n{ACAD_REACTORS\n330\n1F\n102\n}\n"));
+    // A tangent on one vertex keeps the polyline as it was read (with the SEQEND's own data), each
+    // vertex with its own colour, place and handle.
+    d = WriteAndLoad(path, PolylineDxf(" 50\n30.0\n 62\n3\n", "102\n{ACAD_REACTORS\n330\n1F\n102\n}\n"));
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(Types(d->modelSpace), (std::vector<int>{kDwgKitPolyline, kDwgKitVertex, kDwgKitVertex, kDwgKitVertex,
                                                       kDwgKitVertex, kDwgKitSeqend}));
+    std::vector<int> colours;
+    std::vector<double> xs;
+    std::set<uint64_t> handles;
+    DwgKitEntityRewind(d->modelSpace);
+    while (DwgKitEntityNext(d->modelSpace, &c, &data)) {
+        if (c.type != kDwgKitVertex)
+            continue;
+        colours.push_back(c.colour);
+        xs.push_back(data.vertex.location.x);
+        handles.insert(c.handle.Value());
+    }
+    EXPECT_EQ(colours, (std::vector<int>{256, 256, 3, 256}));
+    EXPECT_EQ(xs, (std::vector<double>{0, 1, 2, 3}));
+    EXPECT_EQ(handles.size(), 4u);
     DwgKitFreeDrawing(d);
 }
 
