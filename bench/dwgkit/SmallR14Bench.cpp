@@ -225,6 +225,9 @@ void BM_LoadApplicationDwgR13(benchmark::State& state)
 // (entities, anonymous blocks): about 0.23, 0.38 and 0.53 MB.
 BENCHMARK(BM_LoadSmallDwgR14)->Args({3000, 200})->Args({5000, 300})->Args({7000, 400})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSmallDwgR13)->Args({3000, 200})->Args({5000, 300})->Args({7000, 400})->Unit(benchmark::kMillisecond);
+// Dimensions of an R13 drawing each bring an anonymous block: about 0.5 MB of blocks alone.
+BENCHMARK(BM_LoadSmallDwgR14)->Args({500, 2500})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSmallDwgR13)->Args({500, 2500})->Unit(benchmark::kMillisecond);
 // (entities, layers): about 0.5 MB.
 BENCHMARK(BM_LoadApplicationDwgR14)->Args({5000, 300})->Args({4000, 1500})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadApplicationDwgR13)->Args({5000, 300})->Args({4000, 1500})->Unit(benchmark::kMillisecond);
