@@ -40,8 +40,8 @@ public:
 
     const CString& GetSpriteName() const { return mName; }
     void SetName(const CString& name) { mName = name; }
-    double GetWidth() const { return mWidth; }
-    void SetWidth(double width);
+    double GetWidth() const override { return mWidth; }
+    void SetWidth(double width) override;
     BYTE GetOption1() const { return mOption1; }
     void SetOption1(BYTE value) { mOption1 = value; }
     BYTE GetOption2() const { return mOption2; }

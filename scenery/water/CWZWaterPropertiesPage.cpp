@@ -62,7 +62,7 @@ CWZWaterPropertiesPage::CWZWaterPropertiesPage() : CPropertyPage(kTemplate)
 }
 
 CWZWaterPropertiesPage::CWZWaterPropertiesPage(WZWater& water, IDocumentModel& doc)
-    : CPropertyPage(kTemplate), mWater(&water), mDoc(&doc), mLogic(std::make_unique<WaterPage>(water, doc))
+    : CPropertyPage(kTemplate), mDoc(&doc), mLogic(std::make_unique<WaterPage>(water, doc))
 {
     LoadWaterPageResources();
     mLogic->SetUp();

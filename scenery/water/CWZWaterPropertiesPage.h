@@ -26,7 +26,6 @@ protected:
     void OnOK() override;
 
 private:
-    WZWater* mWater = nullptr;
     IDocumentModel* mDoc = nullptr;
     std::unique_ptr<WaterPage> mLogic;
     CComboBox mBoundary;

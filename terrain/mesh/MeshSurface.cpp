@@ -13,7 +13,6 @@ constexpr double kLeftOffset = 0.01;
 constexpr double kRealDecrease = -1e-7;
 constexpr int kQuietPasses = 20;
 constexpr int kMostPasses = 10000;
-constexpr double kSameDistance = 0.00001;
 
 bool ResolveCorners(MeshFace& face, const std::unordered_map<std::uint32_t, WZMeshNode*>& byId)
 {

@@ -35,12 +35,12 @@ void ParseSizeText(const CString& text, int& width, int& height)
 } // namespace
 
 BEGIN_MESSAGE_MAP(CCustomWindowSizesDlg, CDialog)
-    ON_LBN_SELCHANGE(3678, OnSelectionChanged)
-    ON_EN_CHANGE(3681, OnSizeTyped)
-    ON_EN_CHANGE(3682, OnSizeTyped)
-    ON_BN_CLICKED(3679, OnAdd)
-    ON_BN_CLICKED(3680, OnRemove)
-    ON_BN_CLICKED(225, OnReset)
+    ON_LBN_SELCHANGE(kSizeList, OnSelectionChanged)
+    ON_EN_CHANGE(kWidthEdit, OnSizeTyped)
+    ON_EN_CHANGE(kHeightEdit, OnSizeTyped)
+    ON_BN_CLICKED(kAddButton, OnAdd)
+    ON_BN_CLICKED(kRemoveButton, OnRemove)
+    ON_BN_CLICKED(kResetButton, OnReset)
 END_MESSAGE_MAP()
 
 CCustomWindowSizesDlg::CCustomWindowSizesDlg(CWnd* parent) : CDialog(qvx::ui::kCustomWindowSizesTemplate, parent)
