@@ -3,8 +3,6 @@
 #include "platform/core/AtomicFile.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -17,16 +15,10 @@ namespace {
 // copy is committed later, with others.
 std::unique_ptr<AtomicFile> WriteCopy(const fs::path& from, const fs::path& to, std::string& problem)
 {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) {
-        problem = "Cannot read \"" + from.string() + "\"";
-        return nullptr;
-    }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::error_code error;
     fs::create_directories(to.parent_path(), error);
     auto file = std::make_unique<AtomicFile>(to.string());
-    if (!file->Open() || !file->Write(bytes)) {
+    if (!file->Open() || !file->WriteFrom(from.string())) {
         problem = file->Error();
         return nullptr;
     }
@@ -52,14 +44,12 @@ public:
         std::vector<AtomicFile*> files;
         for (const auto& file : mFiles)
             files.push_back(file.get());
-        const bool committed = AtomicFile::CommitTogether(files);
-        // On a failure the files before the failed one are in place; those after it are not.
+        AtomicFile::CommitTogether(files);
         for (AtomicFile* file : files) {
-            if (!committed && !file->Error().empty()) {
+            if (file->Error().empty())
+                ++mResult.copied;
+            else
                 mResult.problems.push_back(file->Error());
-                break;
-            }
-            ++mResult.copied;
         }
         mFiles.clear();
     }

@@ -186,21 +186,31 @@ bool AtomicFile::Replace()
 
 bool AtomicFile::CommitTogether(const std::vector<AtomicFile*>& files)
 {
+    // Every file not put in place says so: a caller counts what it copied by Error().
+    auto failRest = [&](std::size_t from, int error) {
+        for (std::size_t i = from; i < files.size(); ++i)
+            if (files[i]->mError.empty())
+                files[i]->Fail("write", error);
+        return false;
+    };
     std::set<dev_t> flushed;
     for (AtomicFile* file : files) {
-        if (file->mFd < 0)
-            return file->Fail("write", EBADF);
+        int error = 0;
         struct stat info {};
-        if (fstat(file->mFd, &info) != 0)
-            return file->Fail("write", errno);
-        if (flushed.insert(info.st_dev).second && syncfs(file->mFd) != 0)
-            return file->Fail("write", errno);
+        if (file->mFd < 0)
+            error = EBADF;
+        else if (fstat(file->mFd, &info) != 0 || (flushed.insert(info.st_dev).second && syncfs(file->mFd) != 0))
+            error = errno;
+        if (error != 0) {
+            file->Fail("write", error);
+            return failRest(0, error);
+        }
     }
     std::set<std::string> folders;
-    for (AtomicFile* file : files) {
-        if (!file->Replace())
-            return false;
-        folders.insert(FolderOf(file->mTarget));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!files[i]->Replace())
+            return failRest(i + 1, ECANCELED);
+        folders.insert(FolderOf(files[i]->mTarget));
     }
     for (const std::string& folder : folders)
         SyncFolder(folder);
@@ -249,21 +259,35 @@ bool LinkAtomically(const std::string& from, const std::string& to)
     return true;
 }
 
-bool CopyThrough(int source, AtomicFile& out)
+} // namespace
+
+bool AtomicFile::WriteFrom(const std::string& source)
 {
+    auto cannotRead = [&](int error) {
+        Abandon();
+        mOsError = error;
+        mError = "cannot read " + source + ": " + std::strerror(error);
+        return false;
+    };
+    const int fd = OpenRegularFile(source.c_str());
+    if (fd < 0)
+        return cannotRead(errno);
     char buffer[65536];
     for (;;) {
-        const ssize_t n = read(source, buffer, sizeof buffer);
+        const ssize_t n = read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n < 0) {
+            const int error = errno;
+            close(fd);
+            return cannotRead(error);
+        }
+        if (n == 0 || !Write(buffer, static_cast<size_t>(n))) {
+            close(fd);
             return n == 0;
-        if (!out.Write(buffer, static_cast<size_t>(n)))
-            return false;
+        }
     }
 }
-
-} // namespace
 
 bool CopyFileAtomically(const std::string& from, const std::string& to)
 {
@@ -271,14 +295,10 @@ bool CopyFileAtomically(const std::string& from, const std::string& to)
         return true;
     if (errno == ENOENT)
         return false;
-    const int source = OpenRegularFile(from.c_str());
-    if (source < 0)
-        return false;
     AtomicFile out(to);
-    const bool ok = out.Open() && CopyThrough(source, out) && out.Commit();
-    const int error = errno;
-    close(source);
-    errno = out.OsError() != 0 ? out.OsError() : error;
+    const bool ok = out.Open() && out.WriteFrom(from) && out.Commit();
+    if (!ok)
+        errno = out.OsError();
     return ok;
 }
 

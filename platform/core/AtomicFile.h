@@ -31,6 +31,9 @@ public:
     int Descriptor() const { return mFd; }
     bool Write(const void* data, size_t size);
     bool Write(std::string_view text) { return Write(text.data(), text.size()); }
+    // Streams the regular file at source into the temporary; a source that cannot be read fails,
+    // its Error() naming the source.
+    bool WriteFrom(const std::string& source);
     // Flushes the temporary to the disk, runs beforeReplace (which may throw; the temporary is then
     // removed by the destructor), renames it over the target and makes the rename durable.
     bool Commit(const std::function<void()>& beforeReplace = {});
@@ -38,8 +41,8 @@ public:
     void Abandon();
     // Commits many files written at once (a first start's copies): one flush of each filesystem they
     // lie on instead of one per file, then the renames, then each folder made durable once. False at
-    // the first failure, whose Error() says why; the files before it stay committed, those after it
-    // are left to their destructors.
+    // the first failure: then every file not in place has an Error() (a failed flush places none; after
+    // a failed rename the files before it stay committed, those after it say they were cancelled).
     static bool CommitTogether(const std::vector<AtomicFile*>& files);
 
     const std::string& Target() const { return mTarget; }

@@ -70,7 +70,7 @@ TEST_F(AtomicFileTest, ReplacesWholeAndKeepsPermissions)
 }
 
 // Committed together: all in place; a failed one stops the batch, its target and those after it
-// keep what they held, and no temporary is left.
+// keep what they held and say so, and no temporary is left.
 TEST_F(AtomicFileTest, CommitTogetherStopsAtTheFirstFailure)
 {
     std::vector<std::unique_ptr<qvx::AtomicFile>> files;
@@ -87,9 +87,22 @@ TEST_F(AtomicFileTest, CommitTogetherStopsAtTheFirstFailure)
     ASSERT_TRUE(fs::create_directory(mTemp.File("b.qvx")));
     EXPECT_FALSE(qvx::AtomicFile::CommitTogether({batch[1], batch[2]}));
     EXPECT_NE(batch[1]->Error().find("b.qvx"), std::string::npos) << batch[1]->Error();
-    EXPECT_TRUE(batch[2]->Error().empty());
+    EXPECT_NE(batch[2]->Error().find("c.qvx"), std::string::npos) << batch[2]->Error();
     files.clear();
     EXPECT_FALSE(fs::exists(mTemp.File("c.qvx")));
+    EXPECT_EQ(Temporaries(), 0);
+}
+
+// A file that cannot be flushed fails the whole batch before any rename: none is put in place.
+TEST_F(AtomicFileTest, CommitTogetherPlacesNoneWhenAFlushFails)
+{
+    qvx::AtomicFile a(mTemp.File("a.qvx")), b(mTemp.File("b.qvx"));
+    ASSERT_TRUE(a.Open() && a.Write("a") && b.Open() && b.Write("b"));
+    b.Abandon();
+    EXPECT_FALSE(qvx::AtomicFile::CommitTogether({&a, &b}));
+    EXPECT_FALSE(a.Error().empty());
+    EXPECT_FALSE(b.Error().empty());
+    EXPECT_FALSE(fs::exists(mTemp.File("a.qvx")));
     EXPECT_EQ(Temporaries(), 0);
 }
 
@@ -114,6 +127,18 @@ TEST_F(AtomicFileTest, FailuresNameTheTargetAndKeepTheOldFile)
         ASSERT_TRUE(file.Open());
         ASSERT_TRUE(file.Write("half"));
         EXPECT_THROW(file.Commit([] { throw 1; }), int);
+    }
+    EXPECT_EQ(Read(mTarget), "old");
+    EXPECT_EQ(Temporaries(), 0);
+
+    // A copy whose source cannot be read names the source and leaves the old file.
+    {
+        qvx::AtomicFile file(mTarget);
+        ASSERT_TRUE(file.Open());
+        EXPECT_FALSE(file.WriteFrom(missing));
+        EXPECT_NE(file.Error().find("cannot read " + missing), std::string::npos) << file.Error();
+        EXPECT_FALSE(file.WriteFrom(folder));
+        EXPECT_FALSE(file.Commit());
     }
     EXPECT_EQ(Read(mTarget), "old");
     EXPECT_EQ(Temporaries(), 0);
