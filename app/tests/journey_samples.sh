@@ -2,7 +2,8 @@
 # The shipped sample plans opened from the command line, as a file manager opens them: with no view of
 # its own saved, the oval opens showing all of itself (the oval, the platform and the station building
 # fill the plan window), with no message. So does the terrain sample, whose 3D view then shows its
-# green ground, and the train its script starts moves along the south straight.
+# green ground, and the train its script starts moves along the south straight, its throttle's slider
+# at the speed the script set.
 # Arguments: qvx, the shipped oval sample, the shipped terrain sample.
 set -u
 qvx="$1"
@@ -61,6 +62,23 @@ wait_seconds 30 engine_on_straight || fail "no engine stands on the south straig
 grab_region "$straight" "$work/train-before.png"
 wait_seconds 120 changed_from "$work/train-before.png" "$straight" 300 ||
     fail "the train of the terrain sample does not move in 3D"
+# The engine's throttle stands over the view: its slider's thumb shows the speed the script set,
+# half way along (the slider rests at its left end, about 52 from the throttle's left, at a standstill).
+cx=$((X + 50)) cy=$((Y + 100)) cw=900
+wait_seconds 30 find_throttle || fail "no throttle over the terrain sample's 3D view"
+thumb_x() {
+    local box
+    box=$(colour_box FFFFFF "190x3+$((throttle_left + 40))+$((throttle_top + 34))") || return 1
+    set -- $box
+    echo $((40 + $1 + $3 / 2))
+}
+thumb_moved() {
+    local x
+    x=$(thumb_x) || return 1
+    echo "thumb: $x" >>"$work/pixels.log"
+    [ "$x" -gt 100 ] && [ "$x" -lt 170 ]
+}
+wait_seconds 30 thumb_moved || fail "the throttle's slider does not show the speed the script set" "$work/pixels.log"
 import -window root "$work/hill-running.png"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/
 echo "ok"

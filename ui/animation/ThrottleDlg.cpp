@@ -365,6 +365,8 @@ void CThrottleDlg::RefreshSpeed()
 {
     double speed = 0.0;
     double maxSpeed = 0.0;
+    double target = 0.0;
+    bool locked = false;
     {
         CInScopeLock lock(&mDoc.mDocumentMutex);
         WZGroup* group = ValidateTrain();
@@ -375,9 +377,25 @@ void CThrottleDlg::RefreshSpeed()
             return;
         speed = record->mSpeed;
         maxSpeed = record->mMaxSpeed;
+        target = record->mTargetSpeed;
+        locked = record->mThrottleLocked;
         ShowOdometer(*group);
     }
     ShowSpeed(maxSpeed > 0.0 ? std::fabs(speed) / maxSpeed : 0.0, maxSpeed);
+    if (!locked && maxSpeed > 0.0)
+        FollowTargetSpeed(std::fabs(target) / maxSpeed);
+}
+
+// A speed set elsewhere (a script, another window) moves the slider, unless the user holds its thumb.
+void CThrottleDlg::FollowTargetSpeed(double fraction)
+{
+    CWnd* slider = GetDlgItem(kSpeedSlider);
+    if (slider == nullptr || ::GetCapture() == slider->m_hWnd)
+        return;
+    const double f = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
+    const auto position = static_cast<long>(SendDlgItemMessage(kSpeedSlider, TBM_GETPOS, 0, 0));
+    if (std::lround(f * 100.0) != position)
+        SetThrottlePosition(f);
 }
 
 // The button itself brakes while held; the click gives the keys back to the window.

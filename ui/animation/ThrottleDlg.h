@@ -79,6 +79,7 @@ protected:
 
 private:
     void ApplySlider();
+    void FollowTargetSpeed(double fraction);
     bool ThrottleLocked();
     void ShowTarget(double fraction);
     double MaxSpeedOf(WZGroup& group) const;
