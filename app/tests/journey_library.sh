@@ -2,10 +2,11 @@
 # A new user's first start: the shipped libraries are copied into the empty documents folder and the
 # library bar lists them (0, 00, G, H0, N, TT and Z track and structures, rolling stock of six
 # gauges), and the status bar's loading texts go again. The user draws a straight, opens "H0 Track",
-# clicks its 10 degree turnout (it comes into the middle of the plan, selected, under the select tool),
-# makes it the Draw Turnout tool's turnout from its right-button menu, and drags it from the bar onto
+# clicks its 10 degree turnout (it comes into the middle of the plan, selected, under the select tool,
+# and its row is marked), makes it the Draw Turnout tool's turnout from its right-button menu too, and drags it from the bar onto
 # the straight's free end: the turnout runs on from the straight, and the saved plan holds the two
-# joined, each naming the other as its neighbour.
+# joined, each naming the other as its neighbour. A drag alone makes a turnout the Draw Turnout
+# tool's: the 1:6 turnout dragged into the plan takes the mark in the bar, and the tool then lays it.
 # Arguments: qvx, qvx_object_list.
 set -u
 qvx="$1"
@@ -27,8 +28,21 @@ tree_text() {
     ty=$(( ${ty#+} + Y + 386 ))
     [ "${tw:-0}" -gt 5 ] && [ "${th:-0}" -gt 5 ]
 }
-# The marked picture (red track on a yellow tile) of the plan's remembered turnout in the tree.
-turnout_marked() { colour_box FFDC00 "175x195+$((X + 800))+$((Y + 386))" >/dev/null; }
+# The marked picture (red track on a yellow tile) of the plan's remembered turnout in the tree: the
+# middle of its row on the screen. A mark on one row only is 16 pixels high.
+marked_row() {
+    local box
+    box=$(colour_box FFDC00 "175x195+$((X + 800))+$((Y + 386))") || return 1
+    set -- $box
+    echo "marked box $box" >>"$work/pixels.log"
+    [ "$4" -le 16 ] || return 1
+    echo $((Y + 386 + $2 + $4 / 2))
+}
+marked_row_is() {  # marked_row_is <y>
+    local at
+    at=$(marked_row) || return 1
+    [ $((at - $1)) -le 6 ] && [ $(($1 - at)) -le 6 ]
+}
 rows() { echo $(( (th + 8) / 16 )); }  # rows of 16 pixels, the height of the tree's pictures
 tree_rows_at_least() {
     tree_text && echo "tree text $tw x $th at $tx,$ty" >>"$work/pixels.log" && [ "$(rows)" -ge "$1" ]
@@ -84,7 +98,7 @@ wait_seconds 10 inked_at_least 60 $((sx + 10)) $((sy - 3)) 80 7 || fail "the str
 
 # "H0 Track" opens to its parts, scrolled to its own row: flexible track, three straights, three
 # curves, then the turnouts, the 10 degree one first. Its click puts it into the middle of the plan,
-# selected, under the select tool.
+# selected, under the select tool, and marks its row: it is the turnout the Draw Turnout tool lays.
 # The tree differs from the closed list, then stands still.
 tree_opened() {
     grab_region "175x195+$((X + 800))+$((Y + 386))" "$work/tree-now.png" || return 1
@@ -103,16 +117,17 @@ xdotool mousemove $((tx + 30)) $row_y click 1
 wait_seconds 20 inked_at_least 40 $((sx + 130)) $((cy + 40)) $((cw - 180)) 230 ||
     fail "the turnout did not come into the plan" "$work/pixels.log"
 wait_seconds 10 kit_shape_is "4 8" || fail "the select tool did not take over: \"$(kit_shape)\""
+wait_seconds 10 marked_row_is $row_y || fail "the clicked turnout's row is not marked" "$work/pixels.log"
 import -window root "$work/placed.png"
 
 # Its right button makes it the turnout the Draw Turnout tool lays ("Use with Draw Turnout Tool"): its
-# row is marked.
+# row keeps the mark.
 menu_region="260x480+$((tx + 20))+$((row_y - 240))"
 grab_region "$menu_region" "$work/menu-before.png" || fail "no screen to grab"
 xdotool mousemove $((tx + 30)) $row_y click 3
 wait_seconds 10 menu_shown "$menu_region" || fail "the turnout's right button opened no menu"
 xdotool key Down Down Down Down Return
-wait_seconds 10 turnout_marked || fail "the turnout's row is not marked as the Draw Turnout tool's" "$work/pixels.log"
+wait_seconds 10 marked_row_is $row_y || fail "the turnout's row is not marked as the Draw Turnout tool's" "$work/pixels.log"
 manual_shot library-bar
 # The same turnout dragged from its row: pressed on its name, carried out of the bar into the plan, where it
 # hangs from the pointer by its points end, and let go on the straight's free end, where it snaps,
@@ -127,14 +142,39 @@ xdotool mousemove $((sx + 80)) $((sy - 20)) mousemove $((sx + 100)) $sy mouseup 
 wait_seconds 10 inked_at_least 20 $((sx + 104)) $((sy - 12)) 60 14 ||
     fail "no turnout runs on from the straight's end" "$work/pixels.log"
 import -window root "$work/joined.png"
+
+# Another turnout, the 1:6 one in the next row, only dragged from its row (no menu) and let go in the
+# plan's free lower left: its row takes the mark from the 10 degree one.
+other_y=$((row_y + 16))
+dropped_x=$((sx + 20)) dropped_y=$((sy + 90))
+xdotool mousemove $((tx + 70)) $other_y mousedown 1 mousemove $((tx + 60)) $other_y
+xdotool mousemove $dropped_x $dropped_y
+wait_seconds 10 inked_at_least 20 $((dropped_x - 5)) $((dropped_y - 25)) 40 50 ||
+    { xdotool mouseup 1; fail "the 1:6 turnout does not follow the pointer into the plan" "$work/pixels.log"; }
+xdotool mousemove $((dropped_x + 2)) $dropped_y mouseup 1
+wait_seconds 10 marked_row_is $other_y || fail "the dragged 1:6 turnout's row did not take the mark" "$work/pixels.log"
+import -window root "$work/dragged.png"
+
+# The Draw Turnout tool (the draw family's fifth entry) with the type of the library's turnouts, the
+# snap turnout (its second type), lays a turnout in the free top of the plan.
+kit_click 1 1 "$(kit_shape)" || fail "no draw family on the Tool Kit"
+kit_click 2 5 "4 14 9" || fail "no turnout entry on the Tool Kit"
+kit_click 3 2 "4 14 9" || fail "no types for turnouts"
+wait_seconds 10 kit_checked 3 2 || fail "the snap turnout was not picked"
+laid_x=$((sx + 150)) laid_y=$((sy - 80))
+grab_region "120x60+$((laid_x - 30))+$((laid_y - 30))" "$work/free.png"
+xdotool mousemove $((laid_x - 2)) $((laid_y - 10)) mousemove $laid_x $laid_y click 1
+wait_seconds 10 changed_from "$work/free.png" "120x60+$((laid_x - 30))+$((laid_y - 30))" 20 ||
+    fail "the Draw Turnout tool laid no turnout"
+import -window root "$work/laid.png"
 save_as "$plan"
 xdotool key --window "$win" alt+F4 2>/dev/null
 wait_exit "after Alt+F4" || exit 1
 
 # The file: kind class sx sy ex ey number start-neighbour end-neighbour colour [corners x0 y0 x1 y1].
 "$list_objects" "$plan" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
-[ "$(awk '$1 == 33' "$work/objects.txt" | wc -l)" -eq 2 ] ||
-    fail "the plan does not hold the two turnouts from the library: $(cat "$work/objects.txt")"
+[ "$(awk '$1 == 33' "$work/objects.txt" | wc -l)" -eq 4 ] ||
+    fail "the plan does not hold the three turnouts from the library and the tool's: $(cat "$work/objects.txt")"
 read -r _ _ _ _ lx ly ln _ lend _ < <(awk '$1 == 1' "$work/objects.txt")
 read -r _ _ tsx tsy tex tey tn tstart _ _ _ _ ty0 _ ty1 < <(awk -v x="$lx" -v y="$ly" '$1 == 33 && $3 == x && $4 == y' "$work/objects.txt")
 [ -n "${tn:-}" ] || fail "no turnout starts at the straight's end: $(cat "$work/objects.txt")"
@@ -144,5 +184,10 @@ read -r _ _ tsx tsy tex tey tn tstart _ _ _ _ ty0 _ ty1 < <(awk -v x="$lx" -v y=
 awk -v sx="$tsx" -v sy="$tsy" -v ex="$tex" -v ey="$tey" -v lo="$ty0" -v hi="$ty1" 'BEGIN {
         d = ex - sx - 0.2; off = hi - lo; exit !(d < 0.002 && d > -0.002 && ey == sy && off > 0.014 && off < 0.017) }' ||
     fail "the joined turnout is not the 200 mm one running on: $(cat "$work/objects.txt")"
+# The tool's turnout, the highest on the plan, is the dragged 1:6 one: a 260 mm through route, laid
+# level, whose route of radius 1200 mm ends 16.5 mm off it (the 10 degree one's is 200 mm and 15 mm).
+awk '$1 == 33 && (top == "" || $4 > top) { top = $4; len = $5 - $3; rise = $6 - $4; off = $15 - $13 }
+     END { d = len - 0.26; exit !(d < 0.002 && d > -0.002 && rise == 0 && off > 0.0158 && off < 0.0173) }' \
+    "$work/objects.txt" || fail "the Draw Turnout tool did not lay the dragged 1:6 turnout: $(cat "$work/objects.txt")"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/
 echo "ok"

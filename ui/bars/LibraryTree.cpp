@@ -147,6 +147,7 @@ int WZTreeCtrl::AddSelectedPartToDrawing(HTREEITEM item, int count)
         return 0;
     const WZVector3 at = mHost->PlacementPoint(*doc);
     int added = 0;
+    bool remembered = false;
     {
         CInScopeLock lock(&doc->mDocumentMutex);
         // Cancel on the scale question ends the adding.
@@ -154,11 +155,13 @@ int WZTreeCtrl::AddSelectedPartToDrawing(HTREEITEM item, int count)
             const WZObject* copy = AddPartToDocument(*doc, mLibrary, entry->mObjectNumber, at);
             if (copy == nullptr)
                 break;
-            RememberTurnoutSettings(*doc, false, 1.0, copy);
+            remembered = RememberTurnoutSettings(*doc, false, 1.0, copy) || remembered;
             ++added;
         }
     }
     mLibrary.Close();
+    if (remembered)
+        UpdateItemImages();
     if (added > 0)
         mHost->PartAdded(*doc);
     return added;
@@ -182,8 +185,14 @@ bool WZTreeCtrl::DragPartToDrawing(HTREEITEM item)
     const WZObject* taken = part.get();
     if (!mHost->PlaceByDrag(*doc, std::move(part)))
         return false;
-    CInScopeLock lock(&doc->mDocumentMutex);
-    RememberTurnoutSettings(*doc, false, 1.0, taken);
+    bool remembered = false;
+    {
+        CInScopeLock lock(&doc->mDocumentMutex);
+        remembered = RememberTurnoutSettings(*doc, false, 1.0, taken);
+    }
+    // The row of the turnout the tool now lays carries the mark, as after the menu's choice.
+    if (remembered)
+        UpdateItemImages();
     return true;
 }
 

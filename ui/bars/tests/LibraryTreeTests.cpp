@@ -690,14 +690,16 @@ TEST_F(LibraryTreeTest, AChosenTurnoutIsRememberedAndMarkedForItsType)
     EXPECT_EQ(image(q), type);
     EXPECT_EQ(doc->Switch(1, 7), snapBefore) << "only the straight and snap types set the connect tool's choice";
 
+    // A click and a drag re-mark the rows themselves, as the menu's choice does.
     ASSERT_EQ(tree.AddSelectedPartToDrawing(q, 1), 1);
     EXPECT_STREQ(remembered(), "Q");
-    tree.UpdateItemImages();
     EXPECT_EQ(image(p), type);
     EXPECT_EQ(image(q), type + 13);
 
     ASSERT_TRUE(tree.DragPartToDrawing(p));
     EXPECT_STREQ(remembered(), "P") << "a turnout dragged out is the tool's turnout, as one clicked";
+    EXPECT_EQ(image(p), type + 13);
+    EXPECT_EQ(image(q), type);
 }
 
 // A car of the library placed with a piece of track selected stands on its rails; placed with that car
