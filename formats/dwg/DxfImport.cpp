@@ -39,6 +39,8 @@ constexpr int16_t kColourByBlock = 0;
 constexpr int16_t kColourByLayer = 256;
 constexpr int16_t kColourWhiteFill = 7;
 constexpr int16_t kPolylineClosed = 0x1;
+// 3D polylines, meshes and polyface meshes hold their vertices in world coordinates.
+constexpr int16_t kPolylineInWorld = 0x08 | 0x10 | 0x40;
 // Vertices of a polyface mesh that only list faces carry no point.
 constexpr int16_t kVertexFaceRecord = 0x80;
 constexpr int16_t kVertexPolyfacePoint = 0x40;
@@ -75,11 +77,12 @@ WZVector3 TextTop(const DwgKitTextData& text, double scale)
 
 // Entities drawn in a plane (circles, arcs, solids, texts, light polylines) hold their points in the
 // object coordinate system of their extrusion direction; most lie in the world's plan already.
-bool InWorldPlan(const DwgKitEntityRecord& common)
+bool InWorldPlan(const DwgKitPoint3& extrusion)
 {
-    const DwgKitPoint3& e = common.extrusion;
-    return e.x == 0.0 && e.y == 0.0 && e.z == 1.0;
+    return extrusion.x == 0.0 && extrusion.y == 0.0 && extrusion.z == 1.0;
 }
+
+bool InWorldPlan(const DwgKitEntityRecord& common) { return InWorldPlan(common.extrusion); }
 
 DwgKitPoint3 ToWorld(const DwgKitEntityRecord& common, const DwgKitPoint3& p)
 {
@@ -329,11 +332,12 @@ void DxfImportRun::ConvertDxfEntity(DwgKitDrawing* drawing, const DwgKitEntityRe
         return;
     }
     case kDwgKitPolyline:
-        mOpenPolylines.push_back({new WZPolygon(&mDoc), layer, colour, data.polyline.flags});
+        mOpenPolylines.push_back({new WZPolygon(&mDoc), layer, colour, data.polyline.flags, common.extrusion,
+                                  std::isfinite(data.polyline.elevation) ? data.polyline.elevation : 0.0});
         return;
     case kDwgKitVertex:
         if (!mOpenPolylines.empty() && (data.vertex.flags & (kVertexFaceRecord | kVertexPolyfacePoint)) != kVertexFaceRecord)
-            mOpenPolylines.back().polygon->AppendPoint(Scaled(data.vertex.location, mScale));
+            AppendVertex(mOpenPolylines.back(), data.vertex.location);
         return;
     case kDwgKitSeqend:
         FinishPolyline();
@@ -397,6 +401,15 @@ void DxfImportRun::NoteNotConverted(DwgKitDrawing* drawing, const DwgKitEntityRe
                  drawing, type == kDwgKitProxyEntity ? DwgKitProxyStreamClass(data.proxy.stream) : type))
         name = cls->dxfName;
     ++mReport.notConverted[*name != '\0' ? name : "entity of type " + std::to_string(type)];
+}
+
+// A 2D polyline's vertices lie in its own plane at its elevation, like a light polyline's.
+void DxfImportRun::AppendVertex(OpenPolyline& open, const DwgKitPoint3& location)
+{
+    DwgKitPoint3 p = location;
+    if ((open.flags & kPolylineInWorld) == 0 && !InWorldPlan(open.extrusion))
+        p = DwgKitOcsToWcs(open.extrusion, DwgKitPoint3{location.x, location.y, open.elevation});
+    open.polygon->AppendPoint(Scaled(p, mScale));
 }
 
 void DxfImportRun::FinishPolyline()

@@ -73,12 +73,16 @@ private:
         WZLayer* layer;
         COLORREF colour;
         int16_t flags;
+        // A 2D polyline's plane.
+        DwgKitPoint3 extrusion;
+        double elevation;
     };
 
     void WalkEntities(DwgKitDrawing* drawing, const char* block, int& done, IProgress& progress);
     void FinishLayers();
     WZLayer* LayerOfHandle(const BYTE handle[8]) const;
     void AddToDocument(WZObject* object, WZLayer* layer, COLORREF colour, bool maybeTrack);
+    void AppendVertex(OpenPolyline& open, const DwgKitPoint3& location);
     void FinishPolyline();
     // The colour number an entity stands for: BYLAYER its drawing layer's, BYBLOCK (outside any block) 7.
     int16_t ResolvedColourNumber(int16_t number, const DwgKitHandle& layer) const;

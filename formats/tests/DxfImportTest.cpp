@@ -282,6 +282,16 @@ TEST_F(DxfImportTest, EntitiesInAPlaneOfTheirOwnLandWhereEzdxfPutsThem)
         d.text.rotation = M_PI / 6;
         std::snprintf(d.textValue, sizeof d.textValue, "T");
     }, below);
+    // The light polyline again as an old-style 2D POLYLINE, and a 3D polyline, whose vertices are in the world.
+    for (const int16_t flags : {0, 8}) {
+        s.Add(kDwgKitPolyline, layer, 256, [&](DwgKitEntityData& d) {
+            d.polyline.flags = flags;
+            d.polyline.elevation = 5;
+        }, below);
+        for (DwgKitPoint3 p : {DwgKitPoint3{1, 2, 0}, DwgKitPoint3{3, 4, 0}})
+            s.Add(kDwgKitVertex, layer, 256, [&](DwgKitEntityData& d) { d.vertex.location = p; });
+        s.Add(kDwgKitSeqend, layer, 256, [](DwgKitEntityData&) {});
+    }
 
     Import(s.Get(), 1.0);
 
@@ -302,12 +312,16 @@ TEST_F(DxfImportTest, EntitiesInAPlaneOfTheirOwnLandWhereEzdxfPutsThem)
     near(circles[1]->mArcCenter, {-15.31385984026825, -8.2670399055386, 14.357637270555756}, "tilted arc's centre");
     near(circles[2]->mArcCenter, {-9.832957870760998, 16.09681882287945, 12.377615412317242}, "tilted circle's centre");
     const std::vector<WZPolygon*> polygons = OfClass<WZPolygon>();
-    ASSERT_EQ(polygons.size(), 2u);
-    ASSERT_EQ(polygons[0]->GetVertexCount(), 2);
-    near(*polygons[0]->GetVertexAt(0), {-1, 2, -5}, "polyline's first vertex");
-    near(*polygons[0]->GetVertexAt(1), {-3, 4, -5}, "polyline's second vertex");
+    ASSERT_EQ(polygons.size(), 4u);
+    for (const size_t i : {size_t{0}, size_t{2}}) {
+        ASSERT_EQ(polygons[i]->GetVertexCount(), 2);
+        near(*polygons[i]->GetVertexAt(0), {-1, 2, -5}, "polyline's first vertex");
+        near(*polygons[i]->GetVertexAt(1), {-3, 4, -5}, "polyline's second vertex");
+    }
     ASSERT_EQ(polygons[1]->GetVertexCount(), 3);
     near(*polygons[1]->GetVertexAt(1), {-3, 2, 0}, "solid's second corner");
+    ASSERT_EQ(polygons[3]->GetVertexCount(), 2);
+    near(*polygons[3]->GetVertexAt(1), {3, 4, 0}, "3D polyline's second vertex");
     const std::vector<WZText*> texts = OfClass<WZText>();
     ASSERT_EQ(texts.size(), 1u);
     // The text runs along ezdxf's direction (-0.866, 0.5): 150 degrees; its top lies a height above
