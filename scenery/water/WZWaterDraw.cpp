@@ -24,7 +24,6 @@ using qvx::scenery::ScaledAbout;
 
 namespace {
 
-constexpr double kNoDistance = 9999999999.9;
 constexpr double kSmallestExtent = 0.001;
 constexpr LONG kPlanMargin = 20;
 
@@ -54,10 +53,10 @@ void WZWater::GetMidPoint(WZVector3& out) const
 
 double WZWater::Distance2D(const WZVector3& p, BOOL) const
 {
-    double best = kNoDistance;
     const auto c = Corners(mStart, mEnd);
-    for (size_t i = 0; i < c.size(); ++i)
-        best = std::min(best, LineDistance(p, c[i], c[(i + 1) % c.size()]));
+    double best = LineDistance(p, c.back(), c.front());
+    for (size_t i = 0; i + 1 < c.size(); ++i)
+        best = std::min(best, LineDistance(p, c[i], c[i + 1]));
     return best;
 }
 
