@@ -4,6 +4,7 @@
 // Blocks, inserts, dimensions, splines and the other kinds give nothing; the import tells how many of
 // each kind it left out.
 
+#include "dwgkit/core/DwgKitTypes.h"
 #include "platform/core/Afx.h"
 
 #include <cstdint>
