@@ -2,7 +2,8 @@
 # A user brings drawings of other programs into a plan and hands the plan back as a drawing, in the real
 # qvx on an X display: File > Import > DXF/DWG... reads an R14 DWG (millimetres, the units asked for),
 # the plan shows its red square and blue walls; an R12 DWG and a DXF of the toolkit's reference files
-# follow; Save As keeps every imported object; File > Export > DXF... writes the plan, which our reader
+# follow, then a 2D polyline in a plane of its own; Save As keeps every imported object, that polyline
+# where its plane puts it; File > Export > DXF... writes the plan, which our reader
 # and, where present, ezdxf read with the plan's layers and counts. Last a large drawing shows the wait
 # dialog, which Escape cancels.
 # Arguments: qvx, qvx_dwg_tool, qvx_object_list.
@@ -55,17 +56,24 @@ import_drawing "$work/r12.dwg"
 import_drawing "$reference"
 wait_seconds 30 drawing_shown || fail "after three imports the drawing is gone from the plan"
 cp "$work/now.png" "$work/three.png"
+# An old-style 2D polyline drawn seen from below (its plane's normal points down) at elevation 50:
+# its vertices (100, 200) and (300, 400) lie at x -100 and -300 in the world (the listing gives its box).
+printf '0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n8\n0\n66\n1\n10\n0\n20\n0\n30\n50\n210\n0\n220\n0\n230\n-1\n%b%b0\nSEQEND\n8\n0\n0\nENDSEC\n0\nEOF\n' \
+    '0\nVERTEX\n8\n0\n10\n100\n20\n200\n30\n0\n' '0\nVERTEX\n8\n0\n10\n300\n20\n400\n30\n0\n' >"$work/below.dxf"
+import_drawing "$work/below.dxf"
 
 save_as "$work/imported.qvx"
 "$object_list" "$work/imported.qvx" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
 # Per drawing of ours: six red lines (the square's first side among them), a closed polyline and a
 # circle; the reference drawing adds its lines, circles and arcs, polylines, point, solid and texts
-# (what is not converted, its inserts and the like, is told in a message that Return closes).
+# (what is not converted, its inserts and the like, is told in a message that Return closes); the
+# polyline seen from below lies mirrored.
 sides=$(grep -c '^1 WZLine 0.000 0.000 2.000 0.000 .* 0000ff$' "$work/objects.txt")
 lines=$(grep -c '^1 WZLine ' "$work/objects.txt")
 texts=$(grep -c '^[0-9]* WZText ' "$work/objects.txt")
+below=$(grep -c '^[0-9]* WZPolygon -0.300 0.200 -0.100 0.400 ' "$work/objects.txt")
 total=$(wc -l <"$work/objects.txt")
-[ "$sides" = 2 ] && [ "$lines" = 14 ] && [ "$texts" = 2 ] && [ "$total" = 32 ] ||
+[ "$sides" = 2 ] && [ "$lines" = 14 ] && [ "$texts" = 2 ] && [ "$below" = 1 ] && [ "$total" = 33 ] ||
     fail "the saved plan holds $total objects, $lines lines, $texts texts, $sides first sides: $(grep -v WZLine "$work/objects.txt" | head -20)"
 
 xdotool windowfocus --sync "$win" 2>/dev/null
