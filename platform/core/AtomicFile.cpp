@@ -273,20 +273,15 @@ bool AtomicFile::WriteFrom(const std::string& source)
     if (fd < 0)
         return cannotRead(errno);
     char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            close(fd);
-            return cannotRead(error);
-        }
-        if (n == 0 || !Write(buffer, static_cast<size_t>(n))) {
-            close(fd);
-            return n == 0;
-        }
-    }
+    ssize_t n = 0;
+    bool written = true;
+    while (written && ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
+        written = n < 0 || Write(buffer, static_cast<size_t>(n));
+    const int error = errno;
+    close(fd);
+    if (n < 0)
+        return cannotRead(error);
+    return written;
 }
 
 bool CopyFileAtomically(const std::string& from, const std::string& to)

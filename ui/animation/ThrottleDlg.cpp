@@ -24,6 +24,10 @@ namespace {
 
 constexpr UINT_PTR kSpeedTimer = 1;
 constexpr UINT kSpeedTimerMs = 100;
+
+// A throttle or speed fraction as the window shows it: 0..1, a value that is no number as 0.
+double ShownFraction(double value) { return std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0; }
+long SliderPosition(double fraction) { return std::lround(fraction * 100.0); }
 constexpr int kLowText = 3693;
 constexpr int kHighText = 3692;
 // Needle greys: at a standstill and while running.
@@ -252,8 +256,8 @@ double CThrottleDlg::MaxSpeedOf(WZGroup& group) const
 
 void CThrottleDlg::SetThrottlePosition(double value)
 {
-    const double fraction = std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;
-    SendDlgItemMessage(kSpeedSlider, TBM_SETPOS, TRUE, static_cast<LPARAM>(std::lround(fraction * 100.0)));
+    const double fraction = ShownFraction(value);
+    SendDlgItemMessage(kSpeedSlider, TBM_SETPOS, TRUE, static_cast<LPARAM>(SliderPosition(fraction)));
     ShowTarget(fraction);
 }
 
@@ -267,7 +271,7 @@ void CThrottleDlg::ShowTarget(double fraction)
 
 void CThrottleDlg::ShowSpeed(double fraction, double maxSpeed)
 {
-    const double f = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
+    const double f = ShownFraction(fraction);
     if (!mFilter.Accept(f, static_cast<double>(GetTickCount())))
         return;
     const int tenths = qvx::ThrottleSpeedTenths(f, maxSpeed, mDoc.mModelScale, mDoc.mUnitMode > 5);
@@ -392,10 +396,9 @@ void CThrottleDlg::FollowTargetSpeed(double fraction)
     CWnd* slider = GetDlgItem(kSpeedSlider);
     if (slider == nullptr || ::GetCapture() == slider->m_hWnd)
         return;
-    const double f = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
     const auto position = static_cast<long>(SendDlgItemMessage(kSpeedSlider, TBM_GETPOS, 0, 0));
-    if (std::lround(f * 100.0) != position)
-        SetThrottlePosition(f);
+    if (SliderPosition(ShownFraction(fraction)) != position)
+        SetThrottlePosition(fraction);
 }
 
 // The button itself brakes while held; the click gives the keys back to the window.
