@@ -597,8 +597,9 @@ public:
     WZVector3 GetLowerCorner() { return qvx::GetLowerCorner(*this); }
 
     // Smooth shading (qvx::IShadingNeighbours): the groups and meshes that may touch a polygon share
-    // vertex normals with it.
+    // vertex normals with it; the terrain sheets that may touch a mesh's edge reset theirs.
     void ShareShadingWithNeighbours(WZObject* object, bool anyLayer) override;
+    void ResetNeighbourShading(WZObject* object, int value, bool anyLayer) override;
     void CountShadingProgress(int steps) override { mProgressCount += steps; }
     // The running shading pass: its progress (steps done) and the cancel its wait dialog sets.
     qvx::IProgress* mProgressWindow = nullptr;

@@ -1,8 +1,10 @@
-// CDocInfo: the neighbours a polygon shares its vertex normals with during smooth shading.
+// CDocInfo: the neighbours a polygon shares its vertex normals with during smooth shading, and the
+// terrain sheets whose normals a mesh's edge makes stale.
 
 #include "document/CDocInfo.h"
 
 #include "objects/ShadingInterfaces.h"
+#include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 
 namespace {
@@ -41,5 +43,26 @@ void CDocInfo::ShareShadingWithNeighbours(WZObject* object, bool anyLayer)
         if (shading == nullptr || !SpheresOverlap(*neighbour, *object))
             continue;
         shading->ShareShadingWith(object);
+    }
+}
+
+void CDocInfo::ResetNeighbourShading(WZObject* object, int value, bool anyLayer)
+{
+    ++mProgressCount;
+    if (mProgressWindow != nullptr)
+        mProgressWindow->Update(mProgressCount);
+    if (mCancelRequested || object == nullptr || mCurrentList == nullptr)
+        return;
+    // Visibility is not asked: a hidden sheet shown later must not keep normals from before.
+    for (POSITION pos = mCurrentList->GetHeadPosition(); pos != nullptr;) {
+        auto* neighbour = static_cast<WZObject*>(mCurrentList->GetNext(pos));
+        auto* group = dynamic_cast<WZGroup*>(neighbour);
+        if (group == nullptr || neighbour == object || !group->IsContourSheet())
+            continue;
+        if (neighbour->GetLayer() != object->GetLayer() && !anyLayer)
+            continue;
+        if (!SpheresOverlap(*neighbour, *object))
+            continue;
+        group->ResetShading(value);
     }
 }

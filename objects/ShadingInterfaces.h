@@ -21,11 +21,13 @@ public:
 };
 
 // The document's side of a shading pass: the groups and meshes that may touch a polygon share its
-// vertex normals, and the pass counts the steps done for its progress report.
+// vertex normals, the terrain sheets that may touch a mesh's edge drop theirs, and the pass counts the
+// steps done for its progress report.
 class IShadingNeighbours {
 public:
     virtual ~IShadingNeighbours() = default;
     virtual void ShareShadingWithNeighbours(WZObject* object, bool anyLayer) = 0;
+    virtual void ResetNeighbourShading(WZObject* object, int value, bool anyLayer) = 0;
     virtual void CountShadingProgress(int steps) = 0;
 };
 

@@ -3,6 +3,7 @@
 // held by its MeshSurface; colouring by height, the fascia and the mesh editor's settings are its own.
 
 #include "objects/MeshInterfaces.h"
+#include "objects/ShadingInterfaces.h"
 #include "objects/WZObject.h"
 #include "objects/WZTextureRef.h"
 #include "objects/tools/DrawingHooks.h"
@@ -26,7 +27,7 @@ class TunnelNotch;
 struct WaterCells;
 }
 
-class WZMesh : public WZObject, public IMultiClickObject, public qvx::IMeshContents {
+class WZMesh : public WZObject, public IMultiClickObject, public qvx::IMeshContents, public qvx::ISmoothShading {
     DECLARE_SERIAL(WZMesh)
 public:
     // Flags of mFlagsA.
@@ -88,6 +89,9 @@ public:
     int WriteState(ByteBuffer& buffer, int firstMarker, int secondMarker) const override;
     // The whole record or nothing: on a short or damaged record the mesh is left as it was.
     const BYTE* ReadState(const BYTE* pos, const BYTE* end) override;
+    // Terrain sheets touching the mesh's edge drop their shared normals: once for each face with a
+    // corner on the edge, as the shading pass counts its steps.
+    void PrepareSmoothShading(int flag) override;
 
     // With another mesh: the first crossing of the two outlines strictly inside a segment of each, its
     // height on this mesh's segment. With any other object: the first crossing of an outline segment

@@ -551,3 +551,22 @@ void WZMesh::DrawEditPickRegions(const CDrawContext& view) const
                                          glPopName();
                                      });
 }
+
+void WZMesh::PrepareSmoothShading(int flag)
+{
+    auto* neighbours = dynamic_cast<qvx::IShadingNeighbours*>(mDoc);
+    if (neighbours == nullptr)
+        return;
+    const auto onEdge = [](const MeshFace& f) {
+        return f.corners[0]->Has(qvx::kNodePerimeter) || f.corners[1]->Has(qvx::kNodePerimeter) ||
+               f.corners[2]->Has(qvx::kNodePerimeter);
+    };
+    for (const WZMeshNode* node : mSurface.Vertices()) {
+        for (const MeshFace* f : node->mOwnedFaces) {
+            if (f == nullptr)
+                break;
+            if (onEdge(*f))
+                neighbours->ResetNeighbourShading(this, flag, false);
+        }
+    }
+}
