@@ -87,3 +87,78 @@ TEST(DwgKitMatrix, RowVectorsTakeTheTranslationFromTheLastRow)
     EXPECT_EQ(cross[2], 1.0);
     EXPECT_EQ(cross[3], 1.0);
 }
+
+namespace {
+
+void Translation(DwgKitMatrix m, double x, double y, double z)
+{
+    DwgKitMatrixIdentity(m);
+    m[3][0] = x;
+    m[3][1] = y;
+    m[3][2] = z;
+}
+
+void Scaling(DwgKitMatrix m, double s)
+{
+    DwgKitMatrixIdentity(m);
+    m[0][0] = m[1][1] = m[2][2] = s;
+}
+
+} // namespace
+
+// Each composition worked by hand on a point: which transform comes first decides where it lands.
+TEST(DwgKitMatrix, CompositionsPlacePointsAsWorkedByHand)
+{
+    DwgKitMatrix move, twice, m;
+    Translation(move, 1, 2, 3);
+    Scaling(twice, 2);
+
+    DwgKitMatrixMultiply(move, twice, m);
+    ExpectNear(DwgKitTransformPoint(m, {0, 0, 0}), {2, 4, 6}, "moved, then scaled");
+    DwgKitMatrixMultiply(twice, move, m);
+    ExpectNear(DwgKitTransformPoint(m, {0, 0, 0}), {1, 2, 3}, "scaled, then moved");
+    Translation(m, 1, 2, 3);
+    DwgKitMatrixMultiply(m, twice, m);
+    ExpectNear(DwgKitTransformPoint(m, {1, 0, 0}), {4, 4, 6}, "the product written over its first operand");
+
+    Scaling(m, 2);
+    DwgKitMatrixPreTranslate(m, {1, 0, 0});
+    ExpectNear(DwgKitTransformPoint(m, {1, 1, 1}), {4, 2, 2}, "translated before");
+    Scaling(m, 2);
+    DwgKitMatrixPostTranslate(m, {1, 0, 0});
+    ExpectNear(DwgKitTransformPoint(m, {1, 1, 1}), {3, 2, 2}, "translated after");
+
+    Translation(m, 10, 0, 0);
+    DwgKitMatrixScaleAbout(m, 2, 3, 4);
+    ExpectNear(DwgKitTransformPoint(m, {1, 1, 1}), {12, 3, 4}, "scaled about the translation point");
+    ExpectNear(DwgKitTransformPoint(m, {0, 0, 0}), {10, 0, 0}, "the translation point stays");
+
+    Translation(m, 5, 5, 0);
+    DwgKitMatrixRotateZ(m, std::acos(-1.0) / 2);
+    ExpectNear(DwgKitTransformPoint(m, {1, 0, 0}), {5, 6, 0}, "x turned a quarter to y");
+    ExpectNear(DwgKitTransformPoint(m, {0, 1, 0}), {4, 5, 0}, "y turned a quarter to -x");
+    ExpectNear(DwgKitTransformPoint(m, {0, 0, 2}), {5, 5, 2}, "z untouched");
+}
+
+TEST(DwgKitMatrix, DistancesAndTurnsAboutAnAxis)
+{
+    EXPECT_DOUBLE_EQ(DwgKitDistance3({1, 2, 3}, {4, 6, 3}), 5.0);
+    EXPECT_DOUBLE_EQ(DwgKitDistance3({0, 0, 0}, {1, 2, 2}), 3.0);
+
+    const double pi = std::acos(-1.0);
+    struct Case {
+        const char* what;
+        DwgKitPoint3 point, origin, axis;
+        double angle;
+        DwgKitPoint3 expected;
+    };
+    const Case cases[] = {
+        {"a quarter about a vertical axis off the origin", {2, 1, 0}, {1, 1, 0}, {0, 0, 1}, pi / 2, {1, 2, 0}},
+        {"a third about the diagonal swaps the axes round", {1, 0, 0}, {0, 0, 0}, {1, 1, 1}, 2 * pi / 3, {0, 1, 0}},
+        {"the axis's length does not count", {0, 3, 0}, {0, 0, 0}, {5, 0, 0}, pi / 2, {0, 0, 3}},
+        {"a point on the axis stays", {0, 0, 7}, {0, 0, 0}, {0, 0, 1}, 1.0, {0, 0, 7}},
+        {"an axis of no length leaves the point", {1, 2, 3}, {0, 0, 0}, {0, 0, 0}, 1.0, {1, 2, 3}},
+    };
+    for (const Case& c : cases)
+        ExpectNear(DwgKitRotateAboutAxis(c.point, c.origin, c.axis, c.angle), c.expected, c.what);
+}
