@@ -52,6 +52,8 @@ BEGIN
     POPUP "&Help"
     BEGIN
         MENUITEM "&Help Topics\tF1", 57667
+        MENUITEM "&Customer site...", 34557
+        MENUITEM "&Quorvantis User Resource Site...", 34580
         MENUITEM SEPARATOR
         MENUITEM "&System information...", 34592
         MENUITEM SEPARATOR
@@ -74,7 +76,7 @@ BEGIN
         POPUP "&Import"
         BEGIN
             MENUITEM "&DXF/DWG...", 34483
-            MENUITEM "&3D model (3ds, obj)...", 34759
+            MENUITEM "&3ds...\tCtrl+Alt+Shift+3", 34759
             MENUITEM "OBJ as &Sharable Object\tShift+F2", 35284
             MENUITEM "&Cadrail...", 34266
             MENUITEM "CSV file as Group of &Points...", 34560
@@ -511,6 +513,8 @@ BEGIN
     POPUP "&Help"
     BEGIN
         MENUITEM "&Help Topics\tF1", 57667
+        MENUITEM "&Customer site...", 34557
+        MENUITEM "&Quorvantis User Resource Site...", 34580
         MENUITEM SEPARATOR
         MENUITEM "&System information...", 34592
         MENUITEM "Dump &OpenGL data upon entering 3D", 34574
@@ -566,6 +570,7 @@ END
 7063 ACCELERATORS
 BEGIN
     VK_F2, 35284, VIRTKEY, SHIFT
+    "3", 34759, VIRTKEY, CONTROL, ALT, SHIFT
     "E", 35274, VIRTKEY, CONTROL, ALT, SHIFT
     "E", 34218, VIRTKEY, CONTROL
     "T", 32785, VIRTKEY, CONTROL, ALT
@@ -703,6 +708,7 @@ BEGIN
     34262 "Y Distance"
     34266 "Import a CadRail drawing into the empty document\nImport Cadrail"
     34483 "Import a DXF or DWG file\nImport DXF/DWG"
+    34759 "Import a .3ds format file\nImport 3ds"
     34485 "Export a DXF file\nExport DXF"
     34486 "Export a DWG file\nExport DWG"
     35266 "Export a Version 8.02 file\nExport v8.02"

@@ -57,7 +57,7 @@ void DocCommands::OnImportModel(int)
     CInScopeLock lock(&mDoc.DocumentMutex());
     FileChoice choice;
     choice.title = "Select file to import";
-    choice.filter = "3D models (*.3ds;*.obj)|*.3ds;*.obj|3DS files (*.3ds)|*.3ds|OBJ files (*.obj)|*.obj|All files (*.*)|*.*||";
+    choice.filter = "3DS files (*.3ds)|*.3ds|All files (*.*)|*.*||";
     CString path;
     if (!mHost->ChooseFile(mDoc, choice, path))
         return;
