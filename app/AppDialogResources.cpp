@@ -19,6 +19,7 @@ BEGIN
     5501 "No program could be started to show the documentation. Install a PDF viewer and a web browser (for example from your distribution's packages) and try again."
     5502 "The file Tutorial.pdf could not be found:\n%1"
     5598 "The help file could not be found:\n%1"
+    5599 "This address cannot be opened:\n%1\n\nOnly https addresses open in the browser."
     5635 "%d texture file%s missing.\n\nPlease review %s for details."
 END
 

@@ -52,5 +52,6 @@ constexpr UINT kInstalledVersionText = 5496;
 constexpr UINT kNoViewer = 5501;
 constexpr UINT kTutorialMissing = 5502;
 constexpr UINT kHelpFileMissing = 5598;
+constexpr UINT kWebLinkRefused = 5599;
 constexpr UINT kTexturesMissing = 5635;
 } // namespace appid

@@ -13,6 +13,7 @@
 #include "app/planview/QvxView.h"
 #include "app/planview/RulerSplitterWnd.h"
 #include "app/VersionCheck.h"
+#include "app/WebLinks.h"
 #include "app/frame/StandInBars.h"
 #include "app/frame/WZStatusBar.h"
 #include "document/QvxDoc.h"
@@ -75,6 +76,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, SECWorkbookWnd)
     ON_COMMAND(appcmd::kRefreshLibraries, OnRefreshLibraries)
     ON_COMMAND(appcmd::kTutorial, OnTutorial)
     ON_COMMAND(appcmd::kHelpTopics, OnHelpTopics)
+    ON_COMMAND_RANGE(appcmd::kCustomerSite, appcmd::kMailingList, OnWebLink)
+    ON_COMMAND_RANGE(appcmd::kUserResourceSite, appcmd::kUserResourceSite, OnWebLink)
     ON_COMMAND(appcmd::kOptions, OnOptions)
     ON_UPDATE_COMMAND_UI(appcmd::kOptions, OnUpdateOptions)
     ON_COMMAND(appcmd::kFileSettings, OnFileSettings)

@@ -271,6 +271,7 @@ protected:
     afx_msg void OnRefreshLibraries();
     afx_msg void OnTutorial();
     afx_msg void OnHelpTopics();
+    afx_msg void OnWebLink(UINT id);
     afx_msg void OnOptions();
     afx_msg void OnUpdateOptions(CCmdUI* pCmdUI);
     afx_msg void OnFileSettings();

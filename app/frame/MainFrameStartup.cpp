@@ -8,6 +8,7 @@
 #include "app/AppIds.h"
 #include "app/AppMessages.h"
 #include "app/HelpTopics.h"
+#include "app/WebLinks.h"
 #include "app/QvxApp.h"
 #include "app/ShellOpen.h"
 #include "app/StartupWizardDlg.h"
@@ -118,3 +119,5 @@ void CMainFrame::OnTutorial()
 }
 
 void CMainFrame::OnHelpTopics() { OpenManualPage("index.html"); }
+
+void CMainFrame::OnWebLink(UINT id) { OpenWebLink(id); }
