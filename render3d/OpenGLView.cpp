@@ -11,6 +11,7 @@
 #include "objects/GroupRefresh.h"
 #include "objects/ProgramServices.h"
 #include "objects/ScriptEvents.h"
+#include "platform/core/MessageBox.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/DC.h"
 #include "preferences/CWZPreferences.h"
@@ -78,10 +79,26 @@ int COpenGLView::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     if (!CreateContext()) {
         LogPrintf("3D view: no rendering context: %s\n", mContext.LastError().c_str());
+        if (auto* doc = dynamic_cast<CQvxDoc*>(GetDocument()))
+            doc->Info().Services().MessageBox(RenderContextFailureText(mContext.LastFailure()), MB_OK | MB_ICONERROR, 0);
         return -1;
     }
     Enter3D();
     return 0;
+}
+
+const char* RenderContextFailureText(COffscreenGLContext::Failure step)
+{
+    switch (step) {
+    case COffscreenGLContext::Failure::PixelFormat:
+        return "SetupPixelFormat failed.\n";
+    case COffscreenGLContext::Failure::Context:
+        return "wglCreateContext failed.";
+    case COffscreenGLContext::Failure::MakeCurrent:
+        return "wglMakeCurrent failed.";
+    default:
+        return "Couldn't get a valid DC.";
+    }
 }
 
 namespace {

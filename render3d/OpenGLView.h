@@ -68,6 +68,9 @@ constexpr UINT kEditMenuConformContours = 34522;
 constexpr UINT kEditMenuConformBoth = 34523;
 constexpr UINT kEditMenuSmooth = 34742;
 
+// What the user is told when the 3D view gets no rendering context, by the step that failed.
+const char* RenderContextFailureText(COffscreenGLContext::Failure step);
+
 class COpenGLView : public CView {
     DECLARE_DYNCREATE(COpenGLView)
 public:

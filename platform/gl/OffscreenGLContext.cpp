@@ -153,8 +153,9 @@ COffscreenGLContext::~COffscreenGLContext()
     Destroy();
 }
 
-bool COffscreenGLContext::Fail(const std::string& what)
+bool COffscreenGLContext::Fail(Failure step, const std::string& what)
 {
+    mFailure = step;
     mError = what;
     Destroy();
     return false;
@@ -163,34 +164,35 @@ bool COffscreenGLContext::Fail(const std::string& what)
 bool COffscreenGLContext::Create(int width, int height)
 {
     Destroy();
+    mFailure = Failure::None;
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
-        return Fail("invalid size for an off-screen context");
+        return Fail(Failure::Device, "invalid size for an off-screen context");
     KeepRasterizerScratch();
     mImpl = std::make_unique<Impl>();
     mImpl->serial = ++gLastSerial;
     mImpl->display = OpenSurfacelessDisplay();
     if (mImpl->display == EGL_NO_DISPLAY)
-        return Fail("no surfaceless EGL display");
+        return Fail(Failure::Device, "no surfaceless EGL display");
     if (!InitializeDisplay(mImpl->display))
-        return Fail("eglInitialize failed");
+        return Fail(Failure::Device, "eglInitialize failed");
     mImpl->initialized = true;
     if (!eglBindAPI(EGL_OPENGL_API))
-        return Fail("desktop OpenGL is not available through EGL");
+        return Fail(Failure::PixelFormat, "desktop OpenGL is not available through EGL");
     EGLConfig config = ChooseConfig(mImpl->display);
     if (!config)
-        return Fail("no 8-bit RGBA configuration");
+        return Fail(Failure::PixelFormat, "no 8-bit RGBA configuration");
     mImpl->context = eglCreateContext(mImpl->display, config, EGL_NO_CONTEXT, nullptr);
     if (mImpl->context == EGL_NO_CONTEXT)
-        return Fail("eglCreateContext failed");
+        return Fail(Failure::Context, "eglCreateContext failed");
     if (!eglMakeCurrent(mImpl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, mImpl->context))
-        return Fail("eglMakeCurrent failed (EGL error " + std::to_string(eglGetError()) + ")");
+        return Fail(Failure::MakeCurrent, "eglMakeCurrent failed (EGL error " + std::to_string(eglGetError()) + ")");
     tCurrentSerial = mImpl->serial;
     if (!mImpl->procs.Load())
-        return Fail("framebuffer objects are not supported");
+        return Fail(Failure::Device, "framebuffer objects are not supported");
     mWidth = width;
     mHeight = height;
     if (!CreateTarget())
-        return Fail("framebuffer object is incomplete");
+        return Fail(Failure::Device, "framebuffer object is incomplete");
     return true;
 }
 

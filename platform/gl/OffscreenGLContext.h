@@ -10,6 +10,10 @@
 
 class COffscreenGLContext {
 public:
+    // The step of Create that failed, in the order a window's context is made: the device to draw
+    // on, its pixel format, the context, making it current.
+    enum class Failure { None, Device, PixelFormat, Context, MakeCurrent };
+
     COffscreenGLContext();
     ~COffscreenGLContext();
     COffscreenGLContext(const COffscreenGLContext&) = delete;
@@ -31,6 +35,7 @@ public:
     int Width() const { return mWidth; }
     int Height() const { return mHeight; }
     const std::string& LastError() const { return mError; }
+    Failure LastFailure() const { return mFailure; }
 
     // Pixels top row first, each 0xAARRGGBB, as a window's pixels are kept.
     std::vector<std::uint32_t> ReadPixels();
@@ -40,7 +45,7 @@ public:
 
 private:
     struct Impl;
-    bool Fail(const std::string& what);
+    bool Fail(Failure step, const std::string& what);
     bool CreateTarget();
     void DeleteTarget();
 
@@ -48,4 +53,5 @@ private:
     int mWidth = 0;
     int mHeight = 0;
     std::string mError;
+    Failure mFailure = Failure::None;
 };
