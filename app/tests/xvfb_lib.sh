@@ -640,3 +640,36 @@ lit_in_middle() {  # lit_in_middle <RRGGBB> <region> <file.png> [<fuzz %>]
     [ $((mx - w / 2)) -le $((w / 4)) ] && [ $((w / 2 - mx)) -le $((w / 4)) ] &&
         [ $((my - h / 2)) -le $((h / 3)) ] && [ $((h / 2 - my)) -le $((h / 3)) ]
 }
+
+# Waits of the properties, mesh, settings, commands and shapes journeys
+
+# The whole screen, kept before keys to see what they change.
+whole_screen="1280x1024+0+0"
+keep_screen() { grab_region "$whole_screen" "$work/screen-before.png"; }
+# The screen differs from the kept picture in at least that many pixels and has stopped changing: a
+# second look a moment later differs from the first in fewer than 20 (a caret blinks).
+screen_changed() {  # screen_changed <pixels>
+    changed_from "$work/screen-before.png" "$whole_screen" "$1" || return 1
+    cp "$work/region-now.png" "$work/screen-changed.png"
+    sleep 0.2
+    pixels_changed "$work/screen-changed.png" "$whole_screen" 0% "$work/region-now.png" && [ "$changed_count" -lt 20 ]
+}
+# Keys typed, then a wait until the screen shows what they change (at least that many pixels).
+keys_shown() {  # keys_shown <pixels> <key...>
+    local pixels=$1
+    shift
+    keep_screen || return 1
+    xdotool key "$@"
+    wait_seconds 20 screen_changed "$pixels"
+}
+# Text typed into the focused field, then a wait until the screen shows it.
+typed_shown() {  # typed_shown <pixels> <text>
+    keep_screen || return 1
+    xdotool type --delay 50 "$2"
+    wait_seconds 20 screen_changed "$1"
+}
+# A key n times over, as arguments of xdotool key: xdotool key $(repeat_key 8 Tab).
+repeat_key() {  # repeat_key <n> <key>
+    local i
+    for ((i = 0; i < $1; i++)); do printf '%s ' "$2"; done
+}
