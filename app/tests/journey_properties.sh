@@ -43,14 +43,8 @@ cascade_plan
 # A straight, 200 pixels long.
 pick_freehand_lines
 xdotool mousemove $((cx + cw / 2)) $((cy + 150))
-# Each notch waited for in the ruler above the plan: the length's label below stands where this zoom
-# puts it.
-ruler="$((cw - 40))x14+$((cx + 20))+$((cy + 18))"
-for notch in 1 2 3; do
-    grab_region "$ruler" "$work/ruler.png"
-    xdotool click 4
-    wait_seconds 10 changed_from "$work/ruler.png" "$ruler" 20 || fail "wheel notch $notch did not zoom the plan"
-done
+# The length's label below stands where this zoom puts it.
+wheel_zoom_in 3 || fail "the wheel did not zoom the plan"
 ax=$((cx + 30)) ay=$((cy + 150))
 drag $ax $ay $((ax + 60)) $ay $((ax + 140)) $ay $((ax + 200)) $ay
 mid_x=$((ax + 100))
