@@ -643,7 +643,7 @@ lit_in_middle() {  # lit_in_middle <RRGGBB> <region> <file.png> [<fuzz %>]
 
 # Waits of the properties, mesh, settings, commands and shapes journeys
 
-# The whole screen, kept before keys to see what they change.
+# The whole screen, kept before keys or clicks to see what they change.
 whole_screen="1280x1024+0+0"
 keep_screen() { grab_region "$whole_screen" "$work/screen-before.png"; }
 # The screen differs from the kept picture in at least that many pixels and has stopped changing: a
