@@ -28,22 +28,6 @@ list_objects="$2"
 journey_begin
 
 shot() { [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work/now.png" "$QVX_JOURNEY_SHOTS/commands-$1.png"; true; }
-differs_much_from() {  # differs_much_from <name>
-    shoot now || return 1
-    local n
-    n=$(differs_from "$1")
-    [ -n "$n" ] && [ "$n" -ge 100 ]
-}
-# A menu item by its keys: the menu's Alt key, then the letters of the submenu and the item.
-menu() {  # menu <alt key> <letters...>
-    key "$1"
-    sleep 0.5
-    shift
-    for letter in "$@"; do
-        xdotool key "$letter" 2>/dev/null
-        sleep 0.3
-    done
-}
 objects_of() {  # objects_of <file> <out>
     "$list_objects" "$1" >"$2" 2>&1 || fail "the saved plan cannot be read" "$2"
 }
@@ -55,9 +39,9 @@ start_new_plan
 cascade_plan
 pick_freehand_lines
 xdotool mousemove $((cx + 150)) $((cy + 150))
-for _ in $(seq 1 3); do xdotool click 4; sleep 0.05; done
-sleep 1
+wheel_zoom_in 3 || fail "the wheel did not zoom the plan"
 wait_seconds 20 plan_settled || fail "the plan window went away"
+wait_seconds 10 plan_still || fail "the plan does not settle after the zoom"
 shoot empty || fail "no picture of the plan"
 
 # The first straight 200 pixels long, the second 120 pixels long starting 60 pixels further right.
@@ -73,14 +57,17 @@ second_x=$(start_x "$work/drawn.txt" 2)
 awk -v a="$first_x" -v b="$second_x" 'BEGIN { exit !(b - a > 0.01) }' ||
     fail "the second straight does not start right of the first: $first_x, $second_x"
 
-# Ctrl+A, then Edit > Align > Left: the second straight moves left to the first one's start.
+# Ctrl+A, then Edit > Align > Left: the second straight moves left to the first one's start. Ctrl+A
+# draws the first straight's handles.
 xdotool mousemove $((cx + 150)) $((cy + 250))
+shoot drawn || fail "no picture of the plan"
 key ctrl+a
-sleep 1
+wait_seconds 10 differs_much_from drawn 20 || fail "Ctrl+A drew no handles: $(differs_from drawn) pixels changed"
+wait_seconds 10 plan_still || fail "the plan does not settle after Ctrl+A"
 shoot selected || fail "no picture of the plan"
-menu alt+e g l
+menu_keys alt+e g l || fail "Edit > Align did not open"
 wait_seconds 10 differs_much_from selected || fail "Align Left changed only $(differs_from selected) pixels"
-sleep 0.5
+wait_seconds 10 plan_still || fail "the plan does not settle after Align Left"
 shoot aligned
 cp "$work/aligned.png" "$work/now.png"
 shot aligned
@@ -91,8 +78,7 @@ objects_of "$work/aligned.qvx" "$work/aligned.txt"
 echo "aligned: $(tr '\n' '|' <"$work/aligned.txt")"
 
 # Edit > Change > Move to back: the second straight is drawn first, then the first.
-menu alt+e h b
-sleep 1
+menu_keys alt+e h b || fail "Edit > Change did not open"
 save_as "$work/back.qvx"
 objects_of "$work/back.qvx" "$work/back.txt"
 [ "$(sed -n 1p "$work/back.txt" | cut -d' ' -f3-6)" = "$(sed -n 2p "$work/aligned.txt" | cut -d' ' -f3-6)" ] ||
@@ -100,7 +86,7 @@ objects_of "$work/back.qvx" "$work/back.txt"
 
 # Edit > Rotate > Prompt and rotate..., 90 degrees: the straights stand upright; Ctrl+Z lays them down.
 shoot before_rotate
-menu alt+e e p
+menu_keys alt+e e p || fail "Edit > Rotate did not open"
 wait_seconds 20 dialog_up || fail "Prompt and rotate showed no dialog"
 xdotool key End $(printf "BackSpace %.0s" $(seq 1 12)) 2>/dev/null
 xdotool type --delay 20 "90"
@@ -132,10 +118,7 @@ kit_click 1 3 "4 14 9" || fail "no Connect family on the Tool Kit"
 kit_click 2 9 "4 22" || fail "no Make path method among the Connect family's"
 wait_seconds 10 kit_checked 2 9 || fail "Make path was not picked"
 wait_seconds 20 plan_settled || fail "the plan window went away"
-xdotool mousemove $((px + 30)) $py
-sleep 0.5
-xdotool click 1
-sleep 0.5
+xdotool mousemove $((px + 30)) $py click 1
 drag $((px + 200)) $py $((px + 201)) $py $((px + 200)) $py
 # A right click on the first piece keeps the path, and its menu's Change Path to Contour Line (nineteen
 # up from the menu's foot, past the fourteen greyed mesh items and the ballast and route items) runs.
@@ -207,10 +190,7 @@ diff "$work/track.txt" "$work/path-undone.txt" >/dev/null ||
 kit_click 1 3 "$(kit_shape)" || fail "no Connect family on the Tool Kit"
 kit_click 2 9 "4 22" || fail "no Make path method among the Connect family's"
 wait_seconds 10 kit_checked 2 9 || fail "Make path was not picked for the route"
-xdotool mousemove $((px + 30)) $py
-sleep 0.5
-xdotool click 1
-sleep 0.5
+xdotool mousemove $((px + 30)) $py click 1
 drag $((px + 200)) $py $((px + 201)) $py $((px + 200)) $py
 menu_keys alt+e f r || fail "Edit > Transform did not open"
 # Route closed on the route's own menu (23 up from the menu's foot, past the fourteen greyed mesh items,
@@ -258,10 +238,7 @@ for _ in 1 2 3 4 5; do key ctrl+z; done
 kit_click 1 3 "$(kit_shape)" || fail "no Connect family on the Tool Kit"
 kit_click 2 9 "4 22" || fail "no Make path method among the Connect family's"
 wait_seconds 10 kit_checked 2 9 || fail "Make path was not picked again"
-xdotool mousemove $((px + 30)) $py
-sleep 0.5
-xdotool click 1
-sleep 0.5
+xdotool mousemove $((px + 30)) $py click 1
 drag $((px + 200)) $py $((px + 201)) $py $((px + 200)) $py
 key alt+shift+F5
 wait_seconds 20 dialog_up || fail "Station/Slice at distance showed no dialog"
@@ -281,10 +258,7 @@ awk -v s="$(start_x "$work/track.txt" 3)" '$2 == "WZLine" { lines++ }
 kit_click 1 3 "$(kit_shape)" || fail "no Connect family on the Tool Kit"
 kit_click 2 9 "4 22" || fail "no Make path method among the Connect family's"
 wait_seconds 10 kit_checked 2 9 || fail "Make path was not picked a third time"
-xdotool mousemove $((px + 30)) $py
-sleep 0.5
-xdotool click 1
-sleep 0.5
+xdotool mousemove $((px + 30)) $py click 1
 drag $((px + 200)) $py $((px + 201)) $py $((px + 200)) $py
 key alt+shift+s
 save_as "$work/simple.qvx"
@@ -338,14 +312,9 @@ wait_seconds 20 plan_settled || fail "the plan window went away"
 ax=$((cx + 300)) ay=$((cy + 70))
 for corner in "$ax $ay" "$((ax + 100)) $ay"; do
     # shellcheck disable=SC2086
-    xdotool mousemove $corner
-    sleep 0.25
-    xdotool click 1
-    sleep 0.25
+    xdotool mousemove $corner click 1
 done
-xdotool mousemove $((ax + 50)) $((ay + 50))
-sleep 0.25
-xdotool click --repeat 2 --delay 80 1
+xdotool mousemove $((ax + 50)) $((ay + 50)) click --repeat 2 --delay 80 1
 save_as "$work/polyline.qvx"
 "$list_objects" --elevations "$work/polyline.qvx" >"$work/polyline.txt" 2>&1 || fail "the saved plan cannot be read"
 [ "$(awk 'NF == 4' "$work/polyline.txt" | wc -l)" = 1 ] || fail "no polyline of three corners: $(cat "$work/polyline.txt")"
@@ -371,9 +340,7 @@ objects_of "$work/tilted.qvx" "$work/tilted-list.txt"
 region="300x300+$((ax - 100))+$((ay - 120))"
 grab_region "$region" "$work/before-freehand.png" || fail "no picture of the polyline"
 key ctrl+shift+r
-xdotool mousemove $((ax + 180)) $((ay + 20))
-sleep 0.3
-xdotool mousemove $((ax + 200)) $((ay + 25))
+xdotool mousemove $((ax + 180)) $((ay + 20)) mousemove $((ax + 200)) $((ay + 25))
 turned() { grab_region "$region" "$work/now.png" && [ "$(/usr/bin/compare -metric AE -fuzz 10% "$work/before-freehand.png" "$work/now.png" null: 2>&1 | cut -d' ' -f1)" -gt 100 ]; }
 wait_seconds 10 turned || fail "the polyline did not follow the pointer"
 xdotool click 1
@@ -392,7 +359,6 @@ board=$(sed -n 1p "$work/drawn.txt" | awk '{ print $7 }')
 awk -v b="$board" '$7 == b && $2 == "WZLine" { found++ } END { exit !found }' "$work/freehand.txt" ||
     fail "the first straight ($board) is not in the plan: $(cat "$work/freehand.txt")"
 xdotool mousemove $((cx + 220)) $((cy + 120)) click 1
-sleep 0.5
 menu_keys alt+e y w Return || fail "Edit > Line style did not open"
 menu_keys alt+e f w || fail "Edit > Transform did not open"
 save_as "$work/wood.qvx"
@@ -447,11 +413,7 @@ draw_entry 5
 kit_click 3 1 "4 14 9" || fail "no types for turnouts"
 wait_seconds 10 kit_checked 3 1 || fail "the straight turnout was not picked"
 tx=$((cx + 170)) ty=$((cy + 205))
-xdotool mousemove $((tx - 2)) $((ty - 30))
-sleep 0.3
-xdotool mousemove $tx $ty
-sleep 0.5
-xdotool click 1
+xdotool mousemove $((tx - 2)) $((ty - 30)) mousemove $tx $ty click 1
 save_as "$work/turnout.qvx"
 objects_of "$work/turnout.qvx" "$work/turnout.txt"
 grep -q ' WZTurnout .* corners ' "$work/turnout.txt" || fail "no turnout was placed: $(cat "$work/turnout.txt")"

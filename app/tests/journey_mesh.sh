@@ -39,20 +39,12 @@ pixels_at_least() {  # pixels_at_least <n> x y w h
 settle() { wait_seconds 20 plan_settled || fail "the plan window did not settle"; }
 # The mesh pixels in a box once the plan has painted them (the same count twice running), into $steady:
 # a count taken while the plan still repaints (under a closed menu, or a new selection) is off.
-steady_pixels() {  # steady_pixels x y w h
-    local before
-    before=$(mesh_pixels_in "$@")
-    sleep 0.3
-    steady=$(mesh_pixels_in "$@")
-    [ -n "$steady" ] && [ "$steady" = "$before" ]
-}
-# steady_count <what> x y w h: waits for a steady count, into $steady.
-steady_count() {
+steady_count() {  # steady_count <what> x y w h
     local what=$1
     shift
-    wait_seconds 20 steady_pixels "$@" || fail "the plan does not settle $what"
+    wait_seconds 20 steady_output mesh_pixels_in "$@" || fail "the plan does not settle $what"
 }
-click_at() { xdotool mousemove "$1" "$2"; sleep 0.25; xdotool click 1; sleep 0.25; }
+click_at() { xdotool mousemove "$1" "$2" click 1; }
 # A right click picks the object under the point; its menu, the button face's grey just right of the
 # pointer (or above it, where the menu opens upwards), is waited for and closed again with Escape.
 menu_at() {  # menu_at <x> <y>
@@ -96,13 +88,9 @@ xdotool mousemove $((rx + 100)) "$ry" click 3
 wait_seconds 10 menu_at $((rx + 100)) "$ry" || fail "a right click on the rectangle's edge showed no menu"
 xdotool key p
 wait_seconds 20 dialog_up || fail "Properties opened no sheet for the mesh"
-sleep 1
 shot sheet
-for _ in $(seq 1 9); do xdotool key Tab; sleep 0.1; done
-xdotool key End
-for _ in $(seq 1 12); do xdotool key BackSpace; sleep 0.05; done
-xdotool type --delay 50 '12"'
-sleep 0.3
+xdotool key $(repeat_key 9 Tab) End $(repeat_key 12 BackSpace)
+typed_shown 20 '12"' || fail "the fascia height typed does not show"
 shot fascia
 # Ctrl+Tab shows the Texture page next to it, no texture chosen on a new mesh: its picture area stays empty.
 import -window root "$work/mesh-page.png" 2>/dev/null
@@ -136,9 +124,7 @@ settle
 tx=$((cx + 300)) ty=$((cy + 60))
 click_at "$tx" "$ty"
 click_at $((tx + 150)) "$ty"
-xdotool mousemove $((tx + 150)) $((ty + 150))
-sleep 0.25
-xdotool click --repeat 2 --delay 80 1
+xdotool mousemove $((tx + 150)) $((ty + 150)) click --repeat 2 --delay 80 1
 # Half of the 150-pixel square the triangle's corners span, less its edges.
 wait_seconds 60 pixels_at_least 9000 "$tx" "$ty" 151 151 ||
     fail "the freehand mesh does not show: $(mesh_pixels_in "$tx" "$ty" 151 151) pixels of its colour"
@@ -149,7 +135,6 @@ shot freehand
 kit_click 3 4 "4 14 4" || fail "no mesh defaults method"
 wait_seconds 20 dialog_up || fail "Set mesh defaults opened no dialog"
 xdotool key Tab
-sleep 0.2
 xdotool type --delay 50 8
 xdotool key Return
 wait_seconds 20 caption_active || fail "the mesh defaults dialog did not close on OK"
@@ -176,11 +161,14 @@ wait_seconds 20 dialog_up || fail "Draw from coordinates opened no dialog"
 for value in "$x0" "$y" 12 "$x1" "$y" 12; do
     printf '%s"' "$value" | xdotool type --delay 30 --file -
     xdotool key Tab
-    sleep 0.1
 done
 shot coordinates
+# Enter adds the straight, which shows across the rectangle, and leaves the dialog up for more; Escape
+# closes it.
+rectangle="200x120+$rx+$ry"
+grab_region "$rectangle" "$work/rectangle.png" || fail "no screen to grab"
 xdotool key Return
-sleep 1
+wait_seconds 20 changed_from "$work/rectangle.png" "$rectangle" 100 || fail "Add drew no straight across the rectangle"
 xdotool key Escape
 wait_seconds 20 caption_active || fail "the coordinates dialog did not close"
 settle
@@ -242,9 +230,7 @@ wait_seconds 10 kit_checked 3 14 || fail "the polyline method was not picked"
 settle
 click_at $((rx + 10)) $((ry + 10))
 click_at $((rx + 220)) $((ry + 10))
-xdotool mousemove $((rx + 100)) $((ry + 110))
-sleep 0.25
-xdotool click --repeat 2 --delay 80 1
+xdotool mousemove $((rx + 100)) $((ry + 110)) click --repeat 2 --delay 80 1
 settle
 shot polyline
 # The rectangle selected from its left edge (the select tool takes over), F5, and the polyline's
@@ -255,7 +241,6 @@ whole=$steady
 trimmed_shows() { [ "$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)" -lt $((whole * 3 / 5)) ]; }
 whole_shows() { [ "$(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116)" -ge $((whole - 50)) ]; }
 key F5
-sleep 0.5
 click_at $((rx + 160)) $((ry + 60))
 wait_seconds 60 trimmed_shows ||
     fail "the trimmed mesh does not show: $(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116) of $whole pixels"
@@ -350,11 +335,11 @@ wait_seconds 10 dialog_up || fail "Ctrl+E opened no Elevation sheet for the octa
 # The sheet stands where the frame puts it: its elevation field, then "Add this elevation to all
 # points" (the choices have no keys).
 xdotool mousemove $((X + 565)) $((Y + 283)) click 1
-xdotool key End
-for _ in $(seq 1 20); do xdotool key BackSpace; sleep 0.05; done
+xdotool key End $(repeat_key 20 BackSpace)
 xdotool type --delay 50 '12"'
+keep_screen || fail "no screen to grab"
 xdotool mousemove $((X + 368)) $((Y + 391)) click 1
-sleep 0.3
+wait_seconds 20 screen_changed 20 || fail "the click on \"Add this elevation to all points\" changed nothing"
 shot raise
 xdotool key Return
 wait_seconds 20 caption_active || fail "the Elevation sheet did not close on OK"
@@ -364,8 +349,7 @@ xdotool mousemove $((bx + 60)) "$by" click 3
 wait_seconds 10 menu_at $((bx + 60)) "$by" || fail "a right click on the tunnel opening showed no menu"
 xdotool key p
 wait_seconds 20 dialog_up || fail "Properties opened no sheet for the tunnel opening"
-xdotool key Tab space
-sleep 0.3
+keys_shown 20 Tab space || fail "Space did not tick \"Cover tunnel opening\""
 shot cover
 xdotool key Return
 wait_seconds 20 caption_active || fail "the tunnel opening's sheet did not close on OK"
@@ -375,8 +359,7 @@ key ctrl+shift+b
 wait_seconds 20 dialog_up || fail "cutting the raised mesh with a saved original asked nothing"
 # "Do not save original Meshes" (Tab from No, the default, round to the box) before No: from now on
 # the cut asks nothing.
-xdotool key Tab space
-sleep 0.3
+keys_shown 20 Tab space || fail "Space did not tick \"Do not save original Meshes\""
 shot keep_no_originals
 xdotool key Return
 wait_seconds 20 caption_active || fail "the saved-original question did not close"
@@ -393,21 +376,14 @@ wait_seconds 5 dialog_up && fail "the cut asked about the saved original after \
 # editor's menu (right button) smooths it; Ctrl+Alt+L shows the lighting dialog. Tab goes back
 # to the plan, where Ctrl+Z takes the whole edit back in one step and Ctrl+Y brings it again.
 view_box="$((cw - 24))x270+$((cx + 4))+$((cy + 24))"
-view_changed() {  # view_changed <picture of the screen>: the view's box differs from it
-    grab_region "$view_box" "$work/b.png" || return 1
-    /usr/bin/convert "$1" -crop "$view_box" +repage "$work/a.png"
-    local n
-    n=$(/usr/bin/compare -metric AE -fuzz 8% "$work/a.png" "$work/b.png" null: 2>&1 | awk '{ print int($1) }')
-    [ "${n:-0}" -ge 80 ]
+view_changed() {  # view_changed <picture of the view's box>: the view differs from it
+    changed_from "$1" "$view_box" 80 8%
 }
 white_in_view() {
     count_pixels "(r * 255 > 254.5 && g * 255 > 254.5 && b * 255 > 254.5) ? 1 : 0" "$view_box" || echo 0
 }
-view_still() {
-    import -window root "$work/still.png" 2>/dev/null || return 1
-    sleep 1
-    ! view_changed "$work/still.png"
-}
+# A new picture of the 3D view takes a while: the looks are a second apart.
+view_still() { region_still "$view_box" "$work/still.png" 80 8% 1; }
 settle
 click_at $((ex + 220)) $((ey + 60))
 plan_white=$(white_in_view)
@@ -420,9 +396,11 @@ open_mesh_editor() {  # open_mesh_editor <x> <y>: the mesh under the point chose
     pick_at "$1" "$2"
     # Terrain mesh stands 13th from the Edit menu's foot.
     menu_keys alt+e Up || fail "Edit did not open"
-    for _ in $(seq 1 12); do xdotool key Up; sleep 0.1; done
-    xdotool key Right
-    sleep 0.5
+    # Its submenu opens right of the Edit menu.
+    local submenu="260x560+$((X + 352))+$((Y + 40))"
+    grab_region "$submenu" "$work/menu-before.png" || fail "no screen to grab"
+    xdotool key $(repeat_key 12 Up) Right
+    wait_seconds 30 menu_shown "$submenu" || fail "Edit > Terrain mesh did not open"
     xdotool key e
 }
 # The terrain editor window ("Mesh Editor") comes up in the middle of the screen, its Undo greyed until
@@ -446,7 +424,6 @@ wait_seconds 60 in_3d || fail "the mesh editor asked about the octagon's saved o
 wait_seconds 30 undo_greyed || fail "the octagon's mesh editor opened no Mesh Editor window: $(undo_darkest)"
 shot octagon_editor
 xdotool mousemove $((cx + cw / 2)) $((cy + 150)) click 1
-sleep 0.5
 xdotool key Tab
 wait_seconds 60 in_plan || fail "Tab did not bring the plan back from the octagon's mesh editor"
 settle
@@ -456,18 +433,14 @@ open_mesh_editor $((tx + 75)) "$ty"
 wait_seconds 60 in_3d || fail "Mesh Editor did not open the 3D view: $(white_in_view) of $plan_white white pixels"
 vx=$((cx + cw / 2)) vy=$((cy + 150))
 wait_seconds 30 undo_greyed || fail "no Mesh Editor window with a greyed Undo: $(undo_darkest)"
-xdotool mousemove $((vx - 6)) $((vy + 6))
-sleep 0.3
-xdotool mousemove "$vx" "$vy"
+xdotool mousemove $((vx - 6)) $((vy + 6)) mousemove "$vx" "$vy"
 wait_seconds 20 view_still || fail "the mesh editor does not settle"
 cp "$work/still.png" "$work/editor.png"
 shot editor
 raise_at_cone() {
-    xdotool mousemove "$vx" "$vy"
-    sleep 0.3
-    xdotool mousedown 1
-    for i in $(seq 1 12); do xdotool mousemove "$vx" $((vy - 5 * i)); sleep 0.08; done
-    xdotool mouseup 1
+    local i moves=()
+    for i in $(seq 1 12); do moves+=(mousemove "$vx" $((vy - 5 * i))); done
+    xdotool mousemove "$vx" "$vy" mousedown 1 "${moves[@]}" mouseup 1
     wait_seconds 20 view_changed "$work/editor.png" || fail "the drag did not reshape the terrain"
     wait_seconds 20 view_still || fail "the mesh editor does not settle after the drag"
 }
@@ -477,18 +450,23 @@ shot raised
 wait_seconds 20 undo_enabled || fail "the Mesh Editor's Undo is not enabled after the drag: $(undo_darkest)"
 xdotool mousemove "$undo_x" "$undo_y" click 1
 # Above the window, whose caption turns active with the click.
+above_window="$((cw - 24))x$((undo_y - 90 - cy - 24))"
+/usr/bin/convert "$work/editor.png" -crop "$above_window+0+0" +repage "$work/editor-above.png"
 flat_again() {
-    local view_box="$((cw - 24))x$((undo_y - 90 - cy - 24))+$((cx + 4))+$((cy + 24))"
-    ! view_changed "$work/editor.png"
+    pixels_changed "$work/editor-above.png" "$above_window+$((cx + 4))+$((cy + 24))" 8% "$work/region-now.png" &&
+        [ "$changed_count" -lt 80 ]
 }
 wait_seconds 20 flat_again || fail "the Mesh Editor's Undo did not flatten the terrain again"
 wait_seconds 20 undo_greyed || fail "the Mesh Editor's Undo stays enabled after undoing: $(undo_darkest)"
 shot undone
 raise_at_cone
+# Smoothing lowers the cone's peak: its left flank, beside the menu, is watched.
+flank="60x100+$((vx - 62))+$((vy - 90))"
+grab_region "$flank" "$work/flank.png" || fail "no screen to grab"
 popup_at "$vx" $((vy - 60)) || fail "the right click at $vx $((vy - 60)) showed no pop-up menu"
 shot editor-menu
 xdotool key s
-sleep 1
+wait_seconds 30 changed_from "$work/flank.png" "$flank" 20 8% || fail "Smooth Mesh did not change the raised terrain"
 wait_seconds 30 view_still || fail "the mesh editor does not settle after smoothing"
 shot smoothed
 # View > Lighting bar (Ctrl+Alt+L) opens the lighting dialog over the 3D view.

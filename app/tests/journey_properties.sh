@@ -43,14 +43,8 @@ cascade_plan
 # A straight, 200 pixels long.
 pick_freehand_lines
 xdotool mousemove $((cx + cw / 2)) $((cy + 150))
-# Each notch waited for in the ruler above the plan: the length's label below stands where this zoom
-# puts it.
-ruler="$((cw - 40))x14+$((cx + 20))+$((cy + 18))"
-for notch in 1 2 3; do
-    grab_region "$ruler" "$work/ruler.png"
-    xdotool click 4
-    wait_seconds 10 changed_from "$work/ruler.png" "$ruler" 20 || fail "wheel notch $notch did not zoom the plan"
-done
+# The length's label below stands where this zoom puts it.
+wheel_zoom_in 3 || fail "the wheel did not zoom the plan"
 ax=$((cx + 30)) ay=$((cy + 150))
 drag $ax $ay $((ax + 60)) $ay $((ax + 140)) $ay $((ax + 200)) $ay
 mid_x=$((ax + 100))
@@ -58,7 +52,6 @@ shot drawn
 
 # A right click on the straight chooses it and opens the plan's menu; "Properties" opens its sheet.
 xdotool mousemove $mid_x $((cy + 240)) click 1
-sleep 0.5
 popup_at $mid_x $ay || fail "the right click at $mid_x $ay showed no pop-up menu"
 shot menu
 xdotool key p
@@ -70,86 +63,49 @@ shot sheet
 # Edit), "Hide in 3D" and "Do not conform Terrain" to "Track object", which Space clears (the tunnel
 # and converging switches go grey), and two more reach the line's "Color".
 xdotool key ctrl+shift+Tab
-sleep 0.5
-shot appearance
 # The page as a new straight shows it looks as kept: the sheet, 396 pixels wide, at the right of the
 # blue it shares with the plan's active caption.
 read -r px py pw < <(dialog_corner) || fail "no active sheet"
 wait_seconds 10 matches_kept "396x380+$((px + pw - 396))+${py}" appearance ||
     fail "the Appearance page differs from $(kept_picture appearance): $differing"
-for _ in $(seq 1 8); do xdotool key Tab; sleep 0.1; done
-xdotool key space
-sleep 0.3
-for _ in 1 2; do xdotool key Tab; sleep 0.1; done
-xdotool key space
-wait_seconds 10 dialog_up || fail "no colour chooser"
-sleep 0.5
+shot appearance
+sheet_top=$(active_caption_top)
+xdotool key $(repeat_key 8 Tab) space Tab Tab space
+wait_seconds 10 caption_moved "$sheet_top" || fail "no colour chooser"
 shot chooser
 # The ninth basic colour is pure red: Space picks it. Backwards from it, past the first eight swatches,
 # the last two stops are Cancel and OK.
-for _ in $(seq 1 8); do xdotool key Tab; sleep 0.05; done
-xdotool key space
-sleep 0.3
-for _ in $(seq 1 10); do xdotool key shift+Tab; sleep 0.05; done
-xdotool key Return
-sleep 1
-shot chosen
+xdotool key $(repeat_key 8 Tab) space $(repeat_key 10 shift+Tab) Return
+wait_seconds 10 caption_top_is "$sheet_top" || fail "the colour chooser did not close on OK"
 # The line's swatch on the page is red now: the only red on the screen.
-has_colour "#FF0000" 0 0 1280 1024 || fail "the Appearance page does not show the chosen red"
+wait_seconds 10 has_colour "#FF0000" 0 0 1280 1024 || fail "the Appearance page does not show the chosen red"
+shot chosen
 # The focus comes back to the line's "Color", which opened the chooser: Tab reaches its "Paint", whose
 # dialog opens on the paint type; Tab to the colour names, End and 79 Ups reach the 321st, "Red oxide",
 # and Enter takes it: the swatch shows it.
-sheet_top=$(active_caption_top)
-xdotool key Tab
-xdotool key space
+xdotool key Tab space
 wait_seconds 10 caption_moved "$sheet_top" || fail "Paint opened no paint colours"
 shot paint_colours
-xdotool key Tab End
-xdotool key --delay 15 $(printf 'Up %.0s' $(seq 1 79))
-sleep 0.3
-xdotool key Return
+xdotool key Tab End $(repeat_key 79 Up) Return
 wait_seconds 10 caption_top_is "$sheet_top" || fail "the paint colours did not close on Enter"
 wait_seconds 10 has_colour "#C8102E" 0 0 1280 1024 || fail "the Appearance page does not show the paint chosen"
 shot painted
 # The Elevation page comes before it. The grade is worked out: Tab from its choice reaches the start
 # elevation, again the end's, where 2" is typed over the 0".
-xdotool key ctrl+shift+Tab
-sleep 0.5
-for _ in 1 2; do xdotool key Tab; sleep 0.1; done
-xdotool key End
-for _ in $(seq 1 6); do xdotool key BackSpace; sleep 0.05; done
-xdotool type --delay 50 '2"'
-sleep 0.5
+keys_shown 200 ctrl+shift+Tab Tab Tab End $(repeat_key 6 BackSpace) || fail "Ctrl+Shift+Tab showed no Elevation page"
+typed_shown 20 '2"' || fail "the end's elevation typed does not show"
 shot elevation
 # The Line styles page comes before it. Alt+L reaches the "Lines" list, Down chooses "Double", and the
 # line's width, 0 so far, becomes 1/120 m (5/16" in the plan's inches) on the page.
-xdotool key ctrl+shift+Tab
-sleep 0.5
-xdotool key alt+l
-sleep 0.2
-xdotool key Down
-sleep 0.5
+keys_shown 200 ctrl+shift+Tab alt+l Down || fail "Ctrl+Shift+Tab showed no Line styles page"
 shot line_styles
 # The Dimensioning page comes before it: Alt+S has the straight show its length, Alt+W puts the
 # plan's dimensions below their objects, which opens the distance from the centerline to the keys:
 # Alt+D reaches it and 3" is typed over it; Alt+Z gives the dimensions' text 4".
-xdotool key ctrl+shift+Tab
-sleep 0.5
-xdotool key alt+s
-sleep 0.2
-xdotool key alt+w
-sleep 0.2
-xdotool key alt+d
-sleep 0.2
-xdotool key End
-for _ in $(seq 1 8); do xdotool key BackSpace; sleep 0.05; done
+xdotool key ctrl+shift+Tab alt+s alt+w alt+d End $(repeat_key 8 BackSpace)
 xdotool type --delay 50 '3"'
-xdotool key alt+z
-sleep 0.2
-xdotool key End
-for _ in $(seq 1 8); do xdotool key BackSpace; sleep 0.05; done
-xdotool type --delay 50 '4"'
-sleep 0.5
+xdotool key alt+z End $(repeat_key 8 BackSpace)
+typed_shown 20 '4"' || fail "the dimensions' text height typed does not show"
 shot dimensioning
 xdotool key Return
 wait_seconds 10 caption_active || fail "the sheet did not close on OK"
@@ -172,15 +128,13 @@ shot length_label
 xdotool key Return
 wait_seconds 10 dialog_up || fail "Enter in the plan opened no sheet"
 sheet_top=$(active_caption_top)
-for _ in 1 2 3; do xdotool key ctrl+Tab; sleep 0.3; done
-xdotool key Tab space
+xdotool key ctrl+Tab ctrl+Tab ctrl+Tab Tab space
 wait_seconds 10 caption_moved "$sheet_top" || fail "New layer opened no layer sheet"
 xdotool type --delay 30 'Spare'
 shot new_layer
 xdotool key Return
 wait_seconds 10 caption_top_is "$sheet_top" || fail "the layer sheet did not close on Enter"
-for _ in 1 2 3; do xdotool key ctrl+shift+Tab; sleep 0.3; done
-xdotool key Escape
+xdotool key ctrl+shift+Tab ctrl+shift+Tab ctrl+shift+Tab Escape
 wait_seconds 10 caption_active || fail "the sheet did not close on Escape"
 
 # Ctrl+E, typed with no click after the sheet closed (the plan has the keys back), opens the still
@@ -188,13 +142,8 @@ wait_seconds 10 caption_active || fail "the sheet did not close on Escape"
 # start's elevation, where 1" is typed over the 0".
 xdotool key ctrl+e
 wait_seconds 10 dialog_up || fail "Ctrl+E opened no Elevation sheet"
-sleep 0.5
-xdotool key Tab
-sleep 0.1
-xdotool key End
-for _ in $(seq 1 6); do xdotool key BackSpace; sleep 0.05; done
-xdotool type --delay 50 '1"'
-sleep 0.5
+xdotool key Tab End $(repeat_key 6 BackSpace)
+typed_shown 20 '1"' || fail "the start's elevation typed does not show"
 shot ctrl_e
 xdotool key Return
 wait_seconds 10 caption_active || fail "the Elevation sheet did not close on OK"
@@ -213,19 +162,13 @@ delete_and_undo "OK"
 # "Show length of this object" and the length goes from the plan; the next sheet ticks it again.
 xdotool key Return
 wait_seconds 10 dialog_up || fail "Enter in the plan opened no sheet"
-sleep 0.5
-xdotool key alt+s
-sleep 0.2
-xdotool key Return
+xdotool key alt+s Return
 wait_seconds 10 caption_active || fail "the sheet did not close on OK"
 length_label_gone() { ! length_label_shown; }
 wait_seconds 10 length_label_gone || fail "the straight's length stays after its box was cleared"
 xdotool key Return
 wait_seconds 10 dialog_up || fail "Enter in the plan opened no sheet"
-sleep 0.5
-xdotool key alt+s
-sleep 0.2
-xdotool key Return
+xdotool key alt+s Return
 wait_seconds 10 caption_active || fail "the sheet did not close on OK"
 wait_seconds 10 length_label_shown || fail "the straight's length did not come back"
 delete_and_undo "Enter"
@@ -240,10 +183,7 @@ delete_and_undo "Escape"
 # keeps both.
 menu_keys alt+t p t || fail "the Tools menu did not open"
 wait_seconds 10 dialog_up || fail "no spiral lengths dialog"
-xdotool key End
-for _ in 1 2 3 4; do xdotool key Tab; sleep 0.1; done
-xdotool key Down
-sleep 0.3
+keys_shown 50 End Tab Tab Tab Tab Down || fail "the keys did not reach the spiral lengths"
 shot spiral_lengths
 xdotool key Return
 wait_seconds 10 caption_active || fail "the spiral lengths dialog did not close on OK"
@@ -273,9 +213,7 @@ xdotool key alt+a
 wait_seconds 10 caption_moved "$texture_list_top" || fail "Add opened no texture browser"
 browser_top=$(active_caption_top)
 shot texture_browser
-xdotool key Tab Tab Tab space
-sleep 0.3
-xdotool key Return
+xdotool key Tab Tab Tab space Return
 wait_seconds 10 caption_moved "$browser_top" || fail "OK with Compute alpha opened no Alpha setup"
 shot alpha_setup
 # The preview under the caption: the picture's black half, 128 x 32 pixels (the colour well's swatch
@@ -306,40 +244,19 @@ fi
 pick_freehand_lines
 drag $ax $by $((ax + 60)) $by $((ax + 140)) $by $((ax + 200)) $by
 xdotool mousemove $mid_x $((cy + 240)) click 1
-sleep 0.5
 popup_at $mid_x $by || fail "the right click at $mid_x $by showed no pop-up menu"
 xdotool key p
 wait_seconds 10 dialog_up || fail "Properties opened no sheet for the second straight"
-sleep 0.5
-xdotool key ctrl+Tab
-sleep 0.5
-xdotool key alt+s
-sleep 0.2
-xdotool key Home
-for _ in $(seq 1 16); do xdotool key Down; sleep 0.05; done
-sleep 0.3
+keys_shown 200 ctrl+Tab alt+s Home $(repeat_key 16 Down) || fail "Ctrl+Tab showed no Line styles page"
 shot board
 xdotool key Return
 wait_seconds 10 caption_active || fail "the second straight's sheet did not close on OK"
 menu_keys alt+e f 3 Return || fail "Edit > Transform did not open"
 wait_seconds 10 dialog_up || fail "Enter opened no sheet for the body"
-sleep 0.5
-for _ in 1 2; do xdotool key ctrl+shift+Tab; sleep 0.5; done
-xdotool key alt+n
-sleep 0.2
-xdotool key End
-for _ in $(seq 1 30); do xdotool key BackSpace; done
+xdotool key ctrl+shift+Tab ctrl+shift+Tab alt+n End $(repeat_key 30 BackSpace)
 xdotool type --delay 50 'Pillar'
-xdotool key alt+s
-sleep 0.2
-xdotool key Home
-sleep 0.3
-xdotool key alt+f
-sleep 0.2
-xdotool key End
-for _ in $(seq 1 6); do xdotool key BackSpace; done
-xdotool type --delay 50 '12'
-sleep 0.5
+xdotool key alt+s Home alt+f End $(repeat_key 6 BackSpace)
+typed_shown 20 '12' || fail "the body's facets typed do not show"
 shot object_data
 xdotool key Return
 wait_seconds 10 caption_active || fail "the body's sheet did not close on OK"
@@ -348,13 +265,10 @@ wait_seconds 10 caption_active || fail "the body's sheet did not close on OK"
 # from it (Appearance, Elevation) is its Texture page. Space ticks "Use a texture" there and opens the
 # plan's texture list, whose first texture, the green picture, Enter takes: the page previews it. OK
 # gives the group the texture.
-xdotool key F9
-sleep 0.5
-xdotool key Return
+xdotool key F9 Return
 wait_seconds 10 dialog_up || fail "Enter opened no sheet for the group"
 group_sheet_top=$(active_caption_top)
-for _ in 1 2 3; do xdotool key ctrl+shift+Tab; sleep 0.3; done
-xdotool key space
+xdotool key ctrl+shift+Tab ctrl+shift+Tab ctrl+shift+Tab space
 wait_seconds 10 caption_moved "$group_sheet_top" || fail "Use a texture opened no texture list"
 xdotool key Return
 wait_seconds 10 caption_top_is "$group_sheet_top" || fail "the texture list did not close on Enter"

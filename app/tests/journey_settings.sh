@@ -35,8 +35,14 @@ find_dialog() {
     by=${by#+}
     [ "${bw:-0}" -gt 800 ] && [ "${bh:-0}" -ge 14 ] && [ "${bh:-0}" -le 24 ]
 }
-# Page list entry n (0 = "2D Display" ... 4 = "Grid" ... 11 = "Wood").
-pick_page() { xdotool mousemove $((bx + 62)) $((by + 48 + 29 * $1)) click 1; }
+# Page list entry n (0 = "2D Display" ... 4 = "Grid" ... 11 = "Wood") clicked, and its page waited for:
+# the part right of the list shows other controls.
+pick_page() {  # pick_page <n>
+    local page="$((bw - 140))x360+$((bx + 130))+$((by + 22))"
+    grab_region "$page" "$work/page-before.png" || fail "no screen to grab"
+    xdotool mousemove $((bx + 62)) $((by + 48 + 29 * $1)) click 1
+    wait_seconds 20 changed_from "$work/page-before.png" "$page" 200 || fail "page $1 did not show"
+}
 # Dark pixels in the page's first check box ("Enable grid" on the Grid page): a tick shows as many.
 first_box_dark() {
     find_dialog || return 1
@@ -53,6 +59,8 @@ grid_pixels() {
 }
 grid_shown() { local n; n=$(grid_pixels "$1"); echo "grid $1: $n" >>"$work/pixels.log"; [ "${n:-0}" -ge 500 ]; }
 grid_gone() { local n; n=$(grid_pixels "$1"); echo "grid $1: $n" >>"$work/pixels.log"; [ "${n:-999}" -le 20 ]; }
+# The plan's part that grid_pixels looks at, painted and standing still.
+plan_area_still() { region_still "560x360+$((X + 140))+$((Y + 160))" "$work/plan-still.png" 1 0% 0.3; }
 open_settings() {
     timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
     xdotool key alt+s
@@ -89,7 +97,6 @@ wait_seconds 10 explanation_shown ||
     fail "clearing \"Present this screen\" did not show the explanation ($(explanation_ink) dark pixels)"
 cp "$work/wizard.png" "$work/wizard-cleared.png"
 xdotool mousemove $((wx + 103)) $((wy + 102)) click 1
-sleep 0.5
 xdotool key Return
 wait_seconds 20 kit_shape_is "4 14 9" || fail "Flex Track did not start a plan with the draw tools: \"$(kit_shape)\""
 for value in '"StartupMode" REG_DWORD dword 3' '"SectionalBuilder" REG_DWORD dword 0' '"StartupWizard1" REG_DWORD dword 0'; do
@@ -102,11 +109,8 @@ cp "$work/dialog.png" "$work/turnouts-page.png"
 grep -q '"SettingsPage"' "$work/registry" && ! grep -q '"SettingsPage" REG_DWORD dword 9' "$work/registry" &&
     fail "the dialog did not open on the Turnouts page: $(grep SettingsPage "$work/registry")"
 pick_page 2
-sleep 1
 xdotool mousemove $((bx + 300)) $((by + 100)) click 1
-sleep 0.5
-xdotool type --delay 30 "Club layout"
-sleep 0.5
+typed_shown 50 "Club layout" || fail "the note typed does not show"
 find_dialog
 cp "$work/dialog.png" "$work/comments-page.png"
 # 2D Display page: "Show dimensions of lines" is ticked in a new plan; a click clears it.
@@ -142,11 +146,13 @@ cp "$work/dialog.png" "$work/display2d-page.png"
 # 3D Display page: the Background well's "Other..." opens the colour dialog with the plan's custom
 # colours; a colour typed there and added to them becomes the well's colour.
 pick_page 1
-sleep 1
 # The pages share the strict switch and the 3D page is stored last, so it is chosen there too.
 choose_strict 257
+# The well's list of colours drops over the dialog's foot, its "Other..." last.
+below_well="100x30+$((bx + 350))+$((by + 400))"
+grab_region "$below_well" "$work/below-well.png" || fail "no screen to grab"
 xdotool mousemove $((bx + 393)) $((by + 302)) click 1
-sleep 1
+wait_seconds 20 changed_from "$work/below-well.png" "$below_well" 200 || fail "the Background well showed no colours"
 xdotool mousemove $((bx + 400)) $((by + 414)) click 1
 colour_dialog() {
     local box
@@ -157,7 +163,6 @@ colour_dialog() {
     [ "$3" -gt 300 ] && [ "$3" -lt 600 ]
 }
 wait_seconds 20 colour_dialog || fail "\"Other...\" opened no colour dialog"
-sleep 0.5
 import -window root "$work/colour-dialog.png"
 for field in "0 12" "24 200" "48 34"; do
     set -- $field
@@ -165,8 +170,8 @@ for field in "0 12" "24 200" "48 34"; do
     xdotool key ctrl+a
     xdotool type --delay 30 "$2"
 done
-xdotool mousemove $((cx + 340)) $((cy + 253)) click 1
-sleep 0.5
+shown_after 20 xdotool mousemove $((cx + 340)) $((cy + 253)) click 1 ||
+    fail "\"Add to Custom Colors\" showed no new custom colour"
 import -window root "$work/colour-added.png"
 xdotool mousemove $((cx + 43)) $((cy + 287)) click 1
 wait_seconds 20 find_dialog || fail "the colour dialog did not close"
@@ -180,38 +185,31 @@ prompt_up() {
 }
 # Track page: "Names..." renames the first gauge.
 pick_page 8
-sleep 1
 xdotool mousemove $((bx + 195)) $((by + 86)) click 1
 wait_seconds 20 prompt_up || fail "\"Names...\" opened no gauge names"
-sleep 0.5
 xdotool key ctrl+a
 xdotool type --delay 30 "Narrow gauge"
 xdotool key Return
 wait_seconds 20 find_dialog || fail "the gauge names did not close"
 pick_page 6
-sleep 1
 freeze_box_dark() {
     find_dialog || return 1
     /usr/bin/convert "$work/dialog.png" -crop 9x9+$((bx + 138))+$((by + 253)) +repage -threshold 30% -negate \
         -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
 }
 xdotool mousemove $((bx + 142)) $((by + 257)) click 1
-for entry in first second; do
-    wait_seconds 20 prompt_up || fail "no $entry password prompt"
-    sleep 0.5
+# The prompt asking the password again opens as the first closes.
+wait_seconds 20 prompt_up || fail "no password prompt"
+for _ in 1 2; do
     xdotool type --delay 30 "Ice"
     xdotool key Return
-    sleep 1
 done
-wait_seconds 20 find_dialog || fail "the password prompts did not close"
-frozen=$(freeze_box_dark)
-[ "${frozen:-0}" -ge 6 ] || fail "\"Freeze owner information\" is not ticked after the passwords ($frozen)"
+frozen() { [ "$(freeze_box_dark)" -ge 6 ] 2>/dev/null; }
+wait_seconds 20 frozen || fail "\"Freeze owner information\" is not ticked after the passwords ($(freeze_box_dark))"
 cp "$work/dialog.png" "$work/owner-page.png"
 first_box_ticked() { [ "$(first_box_dark)" -ge 6 ] 2>/dev/null; }
 first_box_clear() { [ "$(first_box_dark)" -le 2 ] 2>/dev/null; }
-# The Owner page may show dark pixels where the Grid page's box stands: its page is given a moment.
 pick_page 4
-sleep 1
 wait_seconds 10 first_box_ticked ||
     fail "the Grid page does not open with \"Enable grid\" ticked ($(first_box_dark) dark pixels)"
 click_first_box
@@ -225,17 +223,15 @@ open_settings
 ticked=$(first_box_dark)
 [ "${ticked:-99}" -le 2 ] || fail "the dialog did not reopen on the Grid page with its box clear ($ticked)"
 pick_page 0
-sleep 1
 wait_seconds 10 strict_chosen 272 ||
     fail "the 2D Display page no longer shows the strict questionable style ($(strict_dot 272) dark pixels)"
 cp "$work/dialog.png" "$work/display2d-strict-kept.png"
 pick_page 4
-sleep 1
 click_first_box
 wait_seconds 10 first_box_ticked || fail "\"Enable grid\" was not ticked again ($(first_box_dark) dark pixels)"
 xdotool key Escape
 wait_seconds 20 caption_active || fail "Escape did not close File Settings"
-sleep 1
+wait_seconds 20 plan_area_still || fail "the plan does not settle after Cancel"
 grid_gone after-cancel || fail "Cancel brought the grid back" "$work/pixels.log"
 # Alt+Q is the plain questionable style: the 2D Display page, opened anew, has its dot on "Show
 # Questionable Track" (one row, 15 pixels, above the strict one) and no longer on the strict one.
@@ -281,15 +277,16 @@ grep -q "^value \"GifPath\" REG_SZ str \"$work/gif/\"" "$work/registry" || fail 
 
 start_qvx "$plan"
 wait_seconds 60 caption_active || fail "the program did not come up with the plan" "$work/err.log"
-sleep 2
-wait_seconds 20 grid_gone reopened || fail "the reopened plan shows a grid" "$work/pixels.log"
+# The plan opens after the splash: its white paper without a grid, standing still.
+wait_seconds 60 grid_gone reopened || fail "the reopened plan shows a grid" "$work/pixels.log"
+wait_seconds 20 plan_area_still || fail "the reopened plan does not settle"
+grid_gone reopened || fail "the reopened plan shows a grid once settled" "$work/pixels.log"
 open_settings
 kept=$(first_box_dark)
 [ "${kept:-99}" -le 2 ] || fail "after the restart \"Enable grid\" is ticked again ($kept dark pixels)"
 cp "$work/dialog.png" "$work/reopened-grid-page.png"
 # The frozen plan's Owner page: the title field white (editable), the author field greyed.
 pick_page 6
-sleep 1
 white() { case "$(screen_pixel "$1" "$2")" in *255,255,255* | *FFFFFF* | *ffffff*) return 0 ;; esac; return 1; }
 wait_seconds 10 white $((bx + 639)) $((by + 43)) || fail "the reopened Owner page shows no editable title"
 white $((bx + 639)) $((by + 91)) && fail "the frozen plan's author field is editable"
@@ -298,14 +295,15 @@ cp "$work/dialog.png" "$work/reopened-owner-page.png"
 # Layout page: "Use texture files" opens the folder field and its "..."; the chooser opens in the
 # plan's folder, and OK there keeps the textures beside the plan.
 pick_page 5
-sleep 1
 wait_seconds 20 option_check_shown 5 || fail "the Layout page shows no sixth check box"
+# The "..." button is two rows below the box: the Folder row and its gaps, 30 dialog units. The tick
+# enables it: its grey dots turn black.
+dots="40x24+$((bx + 174))+$((check_y + 33))"
+grab_region "$dots" "$work/dots-before.png" || fail "no screen to grab"
 xdotool mousemove "$check_x" "$check_y" click 1
-sleep 0.5
-# The "..." button is two rows below the box: the Folder row and its gaps, 30 dialog units.
+wait_seconds 20 changed_from "$work/dots-before.png" "$dots" 3 || fail "\"Use texture files\" did not enable \"...\""
 xdotool mousemove $((bx + 194)) $((check_y + 45)) click 1
 wait_seconds 20 prompt_up || fail "\"...\" opened no folder chooser"
-sleep 0.5
 import -window root "$work/chooser.png"
 xdotool key Return
 wait_seconds 20 find_dialog || fail "the folder chooser did not close"
@@ -332,8 +330,7 @@ picture_shown() {
     [ "$3" = 120 ] && [ "$4" = 80 ]
 }
 kit_right_click 1 || fail "the Tool Kit does not show the draw tools: \"$(kit_shape)\""
-sleep 1
-caption_active || fail "a right click on the Draw family button opened something"
+wait_seconds 3 dialog_up && fail "a right click on the Draw family button opened something"
 kit_right_click 3
 wait_seconds 20 picture_shown FF0000 || fail "Draw Line's demonstration shows no red first frame"
 import -window root "$work/demonstration.png"

@@ -40,18 +40,7 @@ dark_near() {  # dark_near x y
         -format "%[fx:minima.intensity < 0.35 ? 1 : 0]" info: 2>/dev/null | grep -q 1
 }
 shoot() { import -window root "$work/shot.png" 2>/dev/null; }
-# The screen just below and right of (x, y), where a menu opened at that point stands, as <name>.png.
-below_right() {  # below_right x y name
-    /usr/bin/convert "$work/shot.png" -crop "60x30+$(($1 + 10))+$(($2 + 8))" +repage "$work/$3.png"
-}
-# True when that place differs from the picture taken there before the menu was asked for.
-popup_up() {  # popup_up x y
-    below_right "$1" "$2" menu_now
-    local n
-    n=$(/usr/bin/compare -metric AE -fuzz 10% "$work/menu_before.png" "$work/menu_now.png" null: 2>&1)
-    [ "${n%%[^0-9]*}" -gt 300 ]
-}
-click_at() { xdotool mousemove "$1" "$2"; sleep 0.25; xdotool click 1; sleep 0.25; }
+click_at() { xdotool mousemove "$1" "$2" click 1; }
 # The plan window moves when the kit changes its columns: points are kept relative to its caption's
 # top left, and made absolute where the window stands now.
 settle() { wait_seconds 20 plan_settled || fail "the plan window did not settle"; }
@@ -64,10 +53,16 @@ abs() {  # abs dx dy ... -> x y ...
 # outline (a click before the double click would pair with its first press and start a new outline).
 outline() {  # outline x0 y0 x1 y1 ...
     while [ $# -gt 2 ]; do click_at "$1" "$2"; shift 2; done
-    xdotool mousemove "$1" "$2"
-    sleep 0.25
-    xdotool click --repeat 2 --delay 80 1
-    sleep 0.5
+    double_click_at "$1" "$2"
+}
+double_click_at() { xdotool mousemove "$1" "$2" click --repeat 2 --delay 80 1; }
+# All the points are drawn dark on a new picture of the screen.
+dark_at_all() {  # dark_at_all x y ...
+    shoot || return 1
+    while [ $# -ge 2 ]; do
+        dark_near "$1" "$2" || return 1
+        shift 2
+    done
 }
 
 start_new_plan
@@ -76,15 +71,13 @@ wait_seconds 20 plan_settled || fail "no plan window"
 
 # Scrolled: two clicks on the vertical scroll bar's lower arrow and two on the horizontal's right one
 # move the rulers.
-grab_region "$((cw - 40))x16+$((cx + 20))+$((cy + 20))" "$work/ruler0.png"
+ruler="$((cw - 40))x16+$((cx + 20))+$((cy + 20))"
+grab_region "$ruler" "$work/ruler0.png"
 for _ in 1 2; do
     click_at $((cx + cw - 11)) $((cy + 307))
     click_at $((cx + cw - 27)) $((cy + 324))
 done
-sleep 0.5
-grab_region "$((cw - 40))x16+$((cx + 20))+$((cy + 20))" "$work/ruler1.png"
-moved=$(/usr/bin/compare -metric AE "$work/ruler0.png" "$work/ruler1.png" null: 2>&1)
-[ "${moved%%[^0-9]*}" -gt 10 ] || fail "the scroll bars did not scroll the plan"
+wait_seconds 10 changed_from "$work/ruler0.png" "$ruler" 11 || fail "the scroll bars did not scroll the plan"
 
 # (a) The reference straight (line entry, freehand), 200 pixels long; points below are relative to
 # the plan window's caption.
@@ -103,10 +96,8 @@ kit_pick 3 13 "4 14 15" || fail "no freehand polygons"
 settle
 freehand="260 120 360 140 330 230 250 200"
 outline $(abs $freehand)
-shoot
-for at in "$(((px + qx) / 2)) $py" "$qx $(((py + qy) / 2))" "310 130" "345 185"; do
-    dark_near $(abs $at) || fail "no outline drawn at $at"
-done
+wait_seconds 10 dark_at_all $(abs $(((px + qx) / 2)) $py $qx $(((py + qy) / 2)) 310 130 345 185) ||
+    fail "the rectangle and the outline are not drawn where they were clicked"
 
 # (b) An arc from its centre, then "Easement and line" (the line entry's eighth method) pressed where
 # the arc ends and dragged up along it.
@@ -119,31 +110,24 @@ kit_pick 2 1 "4 14 5" "4 14 9" || fail "no line entry"
 kit_pick 3 8 "4 14 9" || fail "no easement and line"
 settle
 drag $(abs $rx $oy $rx $((oy - 30)) $rx $((oy - 60)) $rx $((oy - 90)))
-shoot
-dark_near $(abs $((rx + 1)) $((oy - 70))) || dark_near $(abs $((rx + 3)) $((oy - 70))) ||
-    fail "no straight drawn off the arc"
+off_the_arc() { dark_at_all $(abs $((rx + 1)) $((oy - 70))) || dark_near $(abs $((rx + 3)) $((oy - 70))); }
+wait_seconds 10 off_the_arc || fail "no straight drawn off the arc"
 
 # (c) A spline clicked point by point (the spline entry).
 kit_pick 2 8 "4 14 9" "4 14 7" || fail "no spline entry on the Tool Kit"
 settle
 spline="60 260 160 240 260 280"
 outline $(abs $spline)
-shoot
-dark_near $(abs 160 240) || fail "no spline drawn through its clicks"
+wait_seconds 10 dark_at_all $(abs 160 240) || fail "no spline drawn through its clicks"
 
 # (d) Its middle vertex dragged 40 pixels up: a double click on it with the select tool edits it through
 # handles on its vertices; a double click beside it opens its sheet, whose OK keeps the edit.
 kit_pick 1 2 "4 14 7" || fail "no select tool on the Tool Kit"
 settle
-xdotool mousemove $(abs 160 240)
-sleep 0.25
-xdotool click --repeat 2 --delay 80 1
-sleep 1
+shown_after 20 double_click_at $(abs 160 240) || fail "a double click on the spline showed no handles"
 drag $(abs 160 240 160 230 160 215 160 200)
-wait_seconds 10 eval 'shoot && dark_near $(abs 160 200)' || fail "the dragged vertex is not shown where it was dropped"
-xdotool mousemove $(abs 330 60)
-sleep 0.25
-xdotool click --repeat 2 --delay 80 1
+wait_seconds 10 dark_at_all $(abs 160 200) || fail "the dragged vertex is not shown where it was dropped"
+double_click_at $(abs 330 60)
 wait_seconds 10 dialog_up || fail "a double click beside the edited spline opened no sheet"
 xdotool key Return
 wait_seconds 10 caption_active || fail "the spline's sheet did not close on OK"
@@ -153,39 +137,24 @@ spline="60 260 160 200 260 280"
 # on the outline edits it, a click picks the corner's handle and Delete takes that corner alone; a
 # right click on the edge opens the edit pop-up, whose "Add vertex" puts a vertex there; the sheet's
 # OK keeps both.
-xdotool mousemove $(abs 255 160)
-sleep 0.25
-xdotool click --repeat 2 --delay 80 1
-sleep 1
+shown_after 20 double_click_at $(abs 255 160) || fail "a double click on the outline showed no handles"
 click_at $(abs 360 140)
 key Delete
 wait_seconds 10 eval 'shoot && ! dark_near $(abs 310 130) && ! dark_near $(abs 345 185)' ||
     fail "the deleted corner's edges are still drawn"
 dark_near $(abs 295 175) || fail "no edge joins the deleted corner's neighbours"
 dark_near $(abs 255 160) || fail "the outline's other edges went with the corner"
-xdotool mousemove $(abs 290 215)
-sleep 0.25
-shoot
-below_right $(abs 290 215) menu_before
-xdotool click 3
-wait_seconds 10 eval 'shoot && popup_up $(abs 290 215)' || fail "a right click on the edited outline showed no pop-up"
+popup_at $(abs 290 215) || fail "a right click on the edited outline showed no pop-up"
 xdotool key a
-wait_seconds 10 eval 'shoot && ! popup_up $(abs 290 215)' || fail "the pop-up did not close"
+wait_seconds 10 popup_closed || fail "the pop-up did not close"
 # A right click on its left edge and the pop-up's "Insert portal notch" ask for the notch's sizes; OK
 # puts the notch there: seven vertices, as the stored setback is not 0.
-xdotool mousemove $(abs 255 160)
-sleep 0.25
-shoot
-below_right $(abs 255 160) menu_before
-xdotool click 3
-wait_seconds 10 eval 'shoot && popup_up $(abs 255 160)' || fail "a second right click on the edited outline showed no pop-up"
+popup_at $(abs 255 160) || fail "a second right click on the edited outline showed no pop-up"
 xdotool key p
 wait_seconds 10 dialog_up || fail "Insert portal notch asked for no sizes"
 xdotool key Return
 wait_seconds 10 caption_active || fail "the portal notch dialog did not close on OK"
-xdotool mousemove $(abs 330 60)
-sleep 0.25
-xdotool click --repeat 2 --delay 80 1
+double_click_at $(abs 330 60)
 wait_seconds 10 dialog_up || fail "a double click beside the edited outline opened no sheet"
 xdotool key Return
 wait_seconds 10 caption_active || fail "the outline's sheet did not close on OK"

@@ -640,3 +640,66 @@ lit_in_middle() {  # lit_in_middle <RRGGBB> <region> <file.png> [<fuzz %>]
     [ $((mx - w / 2)) -le $((w / 4)) ] && [ $((w / 2 - mx)) -le $((w / 4)) ] &&
         [ $((my - h / 2)) -le $((h / 3)) ] && [ $((h / 2 - my)) -le $((h / 3)) ]
 }
+
+# Waits of the properties, mesh, settings, commands and shapes journeys
+
+# The whole screen, kept before keys or clicks to see what they change.
+whole_screen="1280x1024+0+0"
+keep_screen() { grab_region "$whole_screen" "$work/screen-before.png"; }
+# The screen differs from the kept picture in at least that many pixels and has stopped changing: a
+# second look a moment later differs from the first in fewer than 20 (a caret blinks).
+screen_changed() {  # screen_changed <pixels>
+    changed_from "$work/screen-before.png" "$whole_screen" "$1" || return 1
+    cp "$work/region-now.png" "$work/screen-changed.png"
+    sleep 0.2
+    pixels_changed "$work/screen-changed.png" "$whole_screen" 0% "$work/region-now.png" && [ "$changed_count" -lt 20 ]
+}
+# A command (keys, clicks), then a wait until the screen shows what it changes (at least that many
+# pixels).
+shown_after() {  # shown_after <pixels> <command...>
+    local pixels=$1
+    shift
+    keep_screen || return 1
+    "$@"
+    wait_seconds 20 screen_changed "$pixels"
+}
+keys_shown() {  # keys_shown <pixels> <key...>
+    local pixels=$1
+    shift
+    shown_after "$pixels" xdotool key "$@"
+}
+# Text typed into the focused field.
+typed_shown() {  # typed_shown <pixels> <text>
+    shown_after "$1" xdotool type --delay 50 "$2"
+}
+# Wheel notches up where the pointer stands, each waited for in the plan's ruler (cx, cy, cw from
+# plan_caption): a notch zooms from where the one before left the plan.
+wheel_zoom_in() {  # wheel_zoom_in <notches>
+    local ruler="$((cw - 40))x14+$((cx + 20))+$((cy + 18))" notch
+    for ((notch = 1; notch <= $1; notch++)); do
+        grab_region "$ruler" "$work/ruler.png" || return 1
+        xdotool click 4
+        wait_seconds 10 changed_from "$work/ruler.png" "$ruler" 20 || return 1
+    done
+}
+# A key n times over, as arguments of xdotool key: xdotool key $(repeat_key 8 Tab).
+repeat_key() {  # repeat_key <n> <key>
+    local i
+    for ((i = 0; i < $1; i++)); do printf '%s ' "$2"; done
+}
+# A command's output, the same at two looks a moment apart, is kept in steady: a count taken while
+# the program still paints is off.
+steady_output() {  # steady_output <command...>
+    local before
+    before=$("$@") || return 1
+    sleep 0.3
+    steady=$("$@") || return 1
+    [ -n "$steady" ] && [ "$steady" = "$before" ]
+}
+# A part of the screen that has stopped changing: kept as the file, it differs that many seconds
+# later in fewer than that many pixels (with the fuzz).
+region_still() {  # region_still <region> <file.png> <pixels> <fuzz> <seconds>
+    grab_region "$1" "$2" || return 1
+    sleep "$5"
+    pixels_changed "$2" "$1" "$4" "$work/region-now.png" && [ "$changed_count" -lt "$3" ]
+}
