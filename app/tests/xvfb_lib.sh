@@ -640,3 +640,46 @@ lit_in_middle() {  # lit_in_middle <RRGGBB> <region> <file.png> [<fuzz %>]
     [ $((mx - w / 2)) -le $((w / 4)) ] && [ $((w / 2 - mx)) -le $((w / 4)) ] &&
         [ $((my - h / 2)) -le $((h / 3)) ] && [ $((h / 2 - my)) -le $((h / 3)) ]
 }
+
+# Waits of the trains, dialogs, 3D, options, layers, scenery, data bar, select and models journeys
+# Runs a command (a click, keys) and waits until a region of the screen differs from its picture
+# taken before in at least that many pixels: the program has handled what the command did.
+changes_region() {  # changes_region <region> <pixels> <command...>
+    local region=$1 pixels=$2
+    shift 2
+    grab_region "$region" "$work/change-before.png" || return 1
+    "$@"
+    wait_seconds 20 changed_from "$work/change-before.png" "$region" "$pixels"
+}
+# A region shows the same picture twice running, the given seconds apart: at most that many of its
+# pixels differ by more than the fuzz. The later picture is kept in the file.
+region_still() {  # region_still <seconds> <region> <pixels> <fuzz> <file.png>
+    grab_region "$2" "$work/still-before.png" || return 1
+    sleep "$1"
+    pixels_changed "$work/still-before.png" "$2" "$4" "$5" && [ "$changed_count" -le "$3" ]
+}
+# A command holds at every look for the given seconds: what must not come (a message box) has had
+# that long to show.
+holds_for() {  # holds_for <seconds> <command...>
+    local until=$((SECONDS + $1))
+    shift
+    "$@" || return 1
+    while [ $SECONDS -lt $until ]; do
+        sleep 0.5
+        "$@" || return 1
+    done
+}
+# The message at the left of the status line, on a frame where a first start places it.
+status_region() { echo "300x14+$((X + 44))+$((Y + 608))"; }
+# Ctrl+O with the file's name typed: waits until the frame's caption, which names the plan shown,
+# has changed.
+open_plan() {  # open_plan <file>
+    local caption="600x20+$X+$((Y + 30))"
+    timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+    grab_region "$caption" "$work/caption-before.png" || fail "no screen to grab"
+    xdotool key ctrl+o 2>/dev/null
+    wait_seconds 20 dialog_up || fail "Ctrl+O showed no file dialog"
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+    wait_seconds 30 caption_changed "$caption" || fail "Ctrl+O did not open $1"
+}
