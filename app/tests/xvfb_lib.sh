@@ -683,3 +683,8 @@ open_plan() {  # open_plan <file>
     xdotool key Return
     wait_seconds 30 caption_changed "$caption" || fail "Ctrl+O did not open $1"
 }
+# Another dialog than the one whose caption's corner and width dialog_corner gave before is up.
+other_dialog_up() {  # other_dialog_up <dialog_corner's answer taken before>
+    local now
+    now=$(dialog_corner) && [ "$now" != "$1" ] && dialog_up
+}
