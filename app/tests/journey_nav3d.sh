@@ -81,8 +81,9 @@ cp "$work/still.png" "$work/in3d.png"
 # Raised a little and looking down on the track: Shift+Alt+Up raises the camera, Ctrl+Shift+Down
 # tilts it down, the wheel turns it to the right.
 xdotool mousemove $((cx + cw / 2)) $((cy + 150))
-xdotool click --repeat 8 4
-xdotool key shift+alt+Up shift+alt+Up shift+alt+Up shift+alt+Up shift+alt+Up shift+alt+Up \
+# The keys go at a hand's pace: the view moves the camera by the frames in which a key is down.
+xdotool click --repeat 8 --delay 200 4
+xdotool key --delay 300 shift+alt+Up shift+alt+Up shift+alt+Up shift+alt+Up shift+alt+Up shift+alt+Up \
     ctrl+shift+Down ctrl+shift+Down ctrl+shift+Down
 wait_seconds 20 picture_changed "$work/in3d.png" || fail "the keys did not move the camera" "$work/pixels.log"
 wait_seconds 20 picture_still || fail "the 3D view does not settle after the keys"
@@ -108,7 +109,7 @@ wait_seconds 20 picture_still || fail "the 3D view does not settle after the tur
 cp "$work/still.png" "$work/thrown.png"
 
 # Arrow Up walks forward: the picture changes; the wheel turns the view: it changes again.
-xdotool key Up Up Up Up Up Up
+xdotool key --delay 100 Up Up Up Up Up Up
 wait_seconds 20 picture_changed "$work/thrown.png" || fail "the arrow keys did not move the camera" "$work/pixels.log"
 wait_seconds 20 picture_still || fail "the 3D view does not settle after walking"
 cp "$work/still.png" "$work/walked.png"
