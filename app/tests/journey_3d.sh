@@ -82,9 +82,9 @@ xdotool key End shift+Home
 xdotool type --delay 50 "320"
 xdotool key Tab End shift+Home
 xdotool type --delay 50 "200"
+size_dialog=$(dialog_corner)
 xdotool key Return
-sleep 1
-wait_seconds 20 dialog_up || fail "View to file asked for no file in 3D"
+wait_seconds 20 other_dialog_up "$size_dialog" || fail "View to file asked for no file in 3D"
 xdotool type --delay 20 "$work/view3d.bmp"
 xdotool key Return
 wait_for 30 test -s "$work/view3d.bmp" || fail "View to file wrote no picture of the 3D view"
@@ -120,13 +120,13 @@ wait_seconds 20 dialog_up || fail "Print 3D view showed no print dialog"
 # Two copies: Alt+C reaches the number of copies, where 2 is typed over the 1.
 xdotool key alt+c End shift+Home
 xdotool type --delay 50 '2'
+print_dialog=$(dialog_corner)
 xdotool key Return
-sleep 1
-wait_seconds 20 dialog_up || fail "Print 3D view asked for no file"
+wait_seconds 20 other_dialog_up "$print_dialog" || fail "Print 3D view asked for no file"
 xdotool type --delay 20 "$work/view3d.pdf"
+file_dialog=$(dialog_corner)
 xdotool key Return
-sleep 1
-wait_seconds 20 dialog_up || fail "Print 3D view showed no set-up"
+wait_seconds 20 other_dialog_up "$file_dialog" || fail "Print 3D view showed no set-up"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SHOTS/3d-print-setup.png" 2>/dev/null
 xdotool key Return
 wait_for 60 test -s "$work/view3d.pdf" || fail "Print 3D view printed nothing"
@@ -142,9 +142,10 @@ echo "printed 3D page: $printed tie pixels"
 
 # A left drag upwards in the view walks the camera forward while the button is held: the straight
 # comes nearer and the picture changes; let go, the camera glides on a little and comes to rest.
+view_box="$((cw - 24))x270+$((cx + 4))+$((cy + 24))"
 box_changed() {  # box_changed <before.png>: the view's box differs from a picture taken before
     import -window root "$work/shot.png" 2>/dev/null || return 1
-    local crop="$((cw - 24))x270+$((cx + 4))+$((cy + 24))" n
+    local crop=$view_box n
     /usr/bin/convert "$work/shot.png" -crop "$crop" +repage "$work/box-now.png"
     /usr/bin/convert "$work/$1" -crop "$crop" +repage "$work/box-before.png"
     n=$(/usr/bin/compare -metric AE -fuzz 10% "$work/box-before.png" "$work/box-now.png" null: 2>&1)
@@ -152,21 +153,19 @@ box_changed() {  # box_changed <before.png>: the view's box differs from a pictu
     [ "${n%%[^0-9]*}" -ge 500 ]
 }
 view_x=$((cx + cw / 2)) view_y=$((cy + 224))
+# The view takes the pointer's moves from one frame to the next: the moves are spread over frames.
 xdotool mousemove $view_x $view_y mousedown 1
-sleep 0.3
+sleep 0.3  # the program's clock: the view samples the pointer once a frame
 for step in 1 2 3 4; do
     xdotool mousemove $view_x $((view_y - 20 * step))
-    sleep 0.1
+    sleep 0.1  # the program's clock: the view samples the pointer once a frame
 done
-sleep 1.5
+wait_seconds 20 box_changed in3d.png
+walked=$?
 xdotool mouseup 1
-wait_seconds 20 box_changed in3d.png || fail "a drag in the 3D view did not move the camera" "$work/pixels.log"
+[ $walked -eq 0 ] || fail "a drag in the 3D view did not move the camera" "$work/pixels.log"
 cp "$work/shot.png" "$work/walked.png"
-at_rest() {
-    sleep 1
-    cp "$work/shot.png" "$work/rest-before.png"
-    ! box_changed rest-before.png
-}
+at_rest() { region_still 1 "$view_box" 499 10% "$work/rest.png"; }
 wait_seconds 40 at_rest || fail "the camera did not come to rest after the drag" "$work/pixels.log"
 
 # Alt pressed and released alone is the 3D view's: the menu bar stays as it was (in the plan the same
@@ -176,13 +175,14 @@ menu_changed() {  # menu_changed <name>: the menu bar differs from <name>-before
     grab_region "$menu_region" "$work/$1-after.png"
     [ "$(/usr/bin/compare -metric AE "$work/$1-before.png" "$work/$1-after.png" null: 2>&1)" != "0" ]
 }
+# Show test spheres (Ctrl+Alt+Shift+T, no menu), typed after it: every object's sphere and plan circle
+# become objects, which the view shows once it has taken both keys.
 grab_region "$menu_region" "$work/alt3d-before.png"
+import -window root "$work/spheres-before.png" 2>/dev/null
 key alt
-sleep 1
-! menu_changed alt3d || fail "Alt alone in the 3D view put the menu bar into keyboard mode"
-
-# Show test spheres (Ctrl+Alt+Shift+T, no menu): every object's sphere and plan circle become objects.
 xdotool key ctrl+alt+shift+t
+wait_seconds 20 box_changed spheres-before.png || fail "Ctrl+Alt+Shift+T showed no test spheres" "$work/pixels.log"
+! menu_changed alt3d || fail "Alt alone in the 3D view put the menu bar into keyboard mode"
 
 # Back to the plan with the same button: the ties go, the plan's line shows again.
 xdotool mousemove $button_x $button_y click 1

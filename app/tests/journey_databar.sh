@@ -34,6 +34,15 @@ bar_like() {  # bar_like <name>
     n=$(/usr/bin/compare -metric AE -fuzz 10% "$work/$1.png" "$work/barnow.png" null: 2>&1)
     [ "${n%%[^0-9]*}" -le 4 ]
 }
+# The tree's rows as shoot_bar takes them; a picture of them once they stand still.
+bar_region() { echo "170x$((14 * 14))+$((box_x - 180))+$((box_y + 23))"; }
+bar_still() { region_still 0.3 "$(bar_region)" 0 0% "$work/$1.png"; }  # bar_still <name>
+# A click on a row (from the heading) chooses it, F2 opens its value for editing.
+edit_row() {  # edit_row <row>
+    changes_region "$(bar_region)" 20 xdotool mousemove $((box_x - 100)) "$(row_y "$1")" click 1 ||
+        fail "a click on row $1 of the Data bar did not choose it"
+    changes_region "$(bar_region)" 20 xdotool key F2 || fail "F2 did not edit row $1 of the Data bar"
+}
 objects_of() {  # objects_of <file> <out>
     "$list_objects" "$1" >"$2" 2>&1 || fail "the saved plan cannot be read" "$2"
 }
@@ -47,9 +56,9 @@ cascade_plan
 kit_click 2 2 "4 14 9" || fail "no arc entry on the Tool Kit"
 wait_seconds 20 data_bar_box || fail "no Data bar on the right"
 wait_seconds 10 rows_shown || fail "the Data bar shows no rows of the arc's template ($(bar_ink) dark pixels)"
-xdotool mousemove $((box_x - 100)) "$(row_y 3)" click 1
-sleep 0.5
-shoot_bar bar_clear || fail "no picture of the Data bar"
+changes_region "$(bar_region)" 20 xdotool mousemove $((box_x - 100)) "$(row_y 3)" click 1 ||
+    fail "a click on the Radius row did not choose it"
+wait_seconds 10 bar_still bar_clear || fail "the Data bar kept changing after the click"
 xdotool key space
 wait_seconds 10 bar_differs_from bar_clear || fail "Space did not tick the template's Radius"
 shoot_bar bar_ticked
@@ -68,20 +77,17 @@ wait_seconds 10 differs_much_from empty || fail "the straight is not on the plan
 key ctrl+a
 wait_seconds 10 rows_shown || fail "the Data bar shows no rows of the selected straight ($(bar_ink) dark pixels)"
 wait_seconds 10 differs_much_from empty || fail "the selected straight is not on the plan"
-sleep 1
+wait_seconds 10 plan_still || fail "the plan kept changing after Ctrl+A"
 shoot long || fail "no picture of the plan"
-shoot_bar bar_long || fail "no picture of the Data bar"
+wait_seconds 10 bar_still bar_long || fail "the Data bar kept changing after Ctrl+A"
 
 # "End X" is the twelfth row under the heading: a click chooses it, F2 edits it, the typed value
 # replaces the selected text.
-xdotool mousemove $((box_x - 100)) "$(row_y 12)" click 1
-sleep 0.5
-xdotool key F2
-sleep 1
+edit_row 12
 xdotool type --delay 30 "100"
 xdotool key Return
 wait_seconds 10 differs_much_from long || fail "the typed End X did not change the straight on the plan"
-sleep 1
+wait_seconds 10 plan_still || fail "the plan kept changing after the typed End X"
 shoot short || fail "no picture of the plan"
 wait_seconds 10 bar_differs_from bar_long || fail "the Data bar still shows the straight's old values"
 shoot_bar bar_short
@@ -126,10 +132,7 @@ key F9
 wait_seconds 10 bar_differs_from bar_short || fail "the Data bar does not show the group's rows"
 shoot_bar bar_group
 shoot grouped || fail "no picture of the plan"
-xdotool mousemove $((box_x - 100)) "$(row_y 3)" click 1
-sleep 0.5
-xdotool key F2
-sleep 1
+edit_row 3
 xdotool type --delay 30 "300"
 xdotool key Return
 wait_seconds 10 differs_much_from grouped || fail "the typed Width did not change the group on the plan"

@@ -26,10 +26,10 @@ pdf="$work/half.pdf"
 shot() { [ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SHOTS/dialogs-$1.png" 2>/dev/null; true; }
 
 
-# The report on the clipboard once the timer has been measured: both placeholders replaced.
+# The report on the clipboard once the timer has been measured: both placeholders replaced. A look
+# that comes before the copy fails and copies again.
 report_copied() {
     xdotool key alt+c 2>/dev/null
-    sleep 0.3
     timeout 5 xclip -o -selection clipboard >"$work/report.txt" 2>/dev/null || return 1
     grep -q '^\[qvy4\] .* [0-9.]*ms [0-9.]*ms' "$work/report.txt"
 }
@@ -64,28 +64,17 @@ wait_seconds 20 caption_active || fail "the System information dialog did not cl
 echo "report: $(head -c 300 "$work/report.lf" | tr '\n' '|')"
 
 # Ctrl+O: the plan with the 200 mm straight.
-timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
-xdotool key ctrl+o 2>/dev/null
-wait_seconds 20 dialog_up || fail "Ctrl+O showed no file dialog"
-xdotool type --delay 20 "$plan"
-xdotool key Return
-wait_seconds 20 caption_active || fail "the file dialog did not close"
-sleep 1
+open_plan "$plan"
 
 # Ctrl+P, then "Common..." (Alt+C): the chooser lists the scales; Home and Down pick the second, half
 # size in both the metric and the imperial list.
 xdotool key ctrl+p 2>/dev/null
 wait_seconds 30 dialog_up || fail "Ctrl+P showed no page set-up"
 shot page-setup
-import -window root "$work/setup.png" 2>/dev/null
-xdotool key alt+c 2>/dev/null
-sleep 1
+frame="${WIDTH}x${HEIGHT}+$X+$Y"
+changes_region "$frame" 500 xdotool key alt+c || fail "\"Common...\" showed no chooser"
 shot common-scales
-import -window root "$work/chooser.png" 2>/dev/null
-changed=$(/usr/bin/compare -metric AE -fuzz 5% "$work/setup.png" "$work/chooser.png" null: 2>&1)
-[ "${changed%%[^0-9]*}" -ge 500 ] 2>/dev/null || fail "\"Common...\" showed no chooser ($changed pixels changed)"
-xdotool key Home Down Return
-sleep 1
+changes_region "$frame" 500 xdotool key Home Down Return || fail "the chooser did not close"
 shot page-setup-half
 xdotool key Return
 wait_seconds 20 dialog_up || fail "printing asked for no file name"
@@ -116,12 +105,11 @@ xdotool type --delay 20 "20"
 xdotool key Tab
 xdotool type --delay 20 "100m"
 xdotool key Tab
-sleep 1
-shot array-preview
 # The dialog with the typed values as it shows them, in the plan's units.
 read -r ax ay aw < <(dialog_corner) || fail "no active array dialog"
 wait_seconds 10 matches_kept "${aw}x150+${ax}+${ay}" array-preview ||
     fail "the array dialog differs from $(kept_picture array-preview): $differing"
+shot array-preview
 xdotool key Return
 wait_seconds 20 caption_active || fail "the array dialog did not close"
 menu_keys alt+v z a || fail "the View menu did not open"
@@ -148,9 +136,7 @@ xdotool type --delay 20 "0.75m"
 xdotool key Tab
 xdotool type --delay 20 "0.25m"
 shot line-by-coordinates
-xdotool key Return
-sleep 0.5
-xdotool key Escape
+xdotool key Return Escape
 wait_seconds 20 caption_active || fail "the line dialog did not close"
 
 # View > Reference Point List (Ctrl+Alt+R) opens its window over the plan, which keeps the keys; the
@@ -178,11 +164,8 @@ timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 menu_keys alt+h period || fail "the Help menu did not open"
 wait_seconds 20 dialog_up || fail "Help > Diagnostics... showed no dialog"
 shot diagnostics
-for _ in 1 2 3 4 5 6 7 8 9 10 11 12; do xdotool key shift+Tab; done
-xdotool key space
-sleep 0.3
-shot diagnostics-stars
-xdotool key Return
+xdotool key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab \
+    shift+Tab shift+Tab space Return
 wait_seconds 20 caption_active || fail "the Diagnostics dialog did not close"
 
 # File > Save As, then leave.
@@ -194,24 +177,25 @@ xdotool key Return
 wait_for 20 test -s "$saved" || fail "the plan was not saved as $saved"
 wait_seconds 10 caption_active || fail "the Save As dialog did not close"
 
-# Ctrl+O: the plan with one contour line; Select All, then Ctrl+H shows its profile.
-timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
-xdotool key ctrl+o 2>/dev/null
-wait_seconds 20 dialog_up || fail "Ctrl+O showed no file dialog"
-xdotool type --delay 20 "$contour"
-xdotool key Return
-wait_seconds 20 caption_active || fail "the file dialog did not close"
-sleep 1
+# Ctrl+O: the plan with one contour line; Select All (the Data bar shows the line), then Ctrl+H
+# shows its profile.
+open_plan "$contour"
+wait_seconds 20 data_bar_box || fail "no Data bar on the right"
+shoot_bar unselected
 menu_keys alt+e a || fail "the Edit menu did not open"
-sleep 1
+wait_seconds 20 bar_differs_from unselected || fail "Select All showed no contour line in the Data bar"
 import -window root "$work/before-profile.png" 2>/dev/null
 xdotool key ctrl+h 2>/dev/null
 wait_seconds 20 dialog_up || fail "Ctrl+H showed no profile of the contour line"
-sleep 1
+profile_differs_from() {  # profile_differs_from <picture> <pixels>
+    import -window root "$work/profile-now.png" 2>/dev/null || return 1
+    changed=$(/usr/bin/compare -metric AE -fuzz 5% "$1" "$work/profile-now.png" null: 2>&1)
+    [ "${changed%%[^0-9]*}" -ge "$2" ] 2>/dev/null
+}
+wait_seconds 20 profile_differs_from "$work/before-profile.png" 2000 ||
+    fail "Ctrl+H showed no profile graph ($changed pixels changed)"
 shot contour-profile
-import -window root "$work/profile.png" 2>/dev/null
-changed=$(/usr/bin/compare -metric AE -fuzz 5% "$work/before-profile.png" "$work/profile.png" null: 2>&1)
-[ "${changed%%[^0-9]*}" -ge 2000 ] 2>/dev/null || fail "Ctrl+H showed no profile graph ($changed pixels changed)"
+cp "$work/profile-now.png" "$work/profile.png"
 # The graph under the caption as kept.
 read -r px py pw < <(dialog_corner) || fail "no active profile window"
 graph="${pw}x150+${px}+$((py + 22))"
@@ -221,14 +205,9 @@ wait_seconds 10 matches_kept "$graph" contour-profile ||
 # second vertex and Up raises it one grid step; Enter closes.
 xdotool key ctrl+a
 xdotool type --delay 20 "0.3m"
-xdotool key Return
-sleep 0.5
-xdotool key Right Up
-sleep 0.5
+xdotool key Return Right Up
+wait_seconds 10 profile_differs_from "$work/profile.png" 20 || fail "the profile did not change ($changed pixels)"
 shot contour-profile-edited
-import -window root "$work/profile-edited.png" 2>/dev/null
-moved=$(/usr/bin/compare -metric AE -fuzz 5% "$work/profile.png" "$work/profile-edited.png" null: 2>&1)
-[ "${moved%%[^0-9]*}" -ge 20 ] 2>/dev/null || fail "the profile did not change ($moved pixels)"
 xdotool key Return
 wait_seconds 20 caption_active || fail "the profile dialog did not close"
 edited="$work/contour-edited.qvx"
@@ -241,13 +220,7 @@ wait_seconds 10 caption_active || fail "the Save As dialog did not close"
 
 # Ctrl+O: a line from (3, 4, 12) m to the origin and the reference point "Corner" at the origin.
 # Ctrl+Alt+R lists "Corner" with empty distances; Select All puts the line's three distances beside it.
-timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
-xdotool key ctrl+o 2>/dev/null
-wait_seconds 20 dialog_up || fail "Ctrl+O showed no file dialog"
-xdotool type --delay 20 "$reference"
-xdotool key Return
-wait_seconds 20 caption_active || fail "the file dialog did not close"
-sleep 1
+open_plan "$reference"
 # The dark pixels of the window's rows, below its list's header (the window opens centred).
 ref_ink() {
     grab_region "300x120+366+375" "$work/refrows.png" 2>/dev/null || return 1
@@ -267,21 +240,13 @@ shot reference-distances
 # Ctrl+O: the reference point "Corner" alone. Select All and Enter open its sheet on the "Data" page,
 # where the name has the keys: "Bench" is typed over it, Alt+S shows the point as a single dot, and OK
 # keeps both.
-timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
-xdotool key ctrl+o 2>/dev/null
-wait_seconds 20 dialog_up || fail "Ctrl+O showed no file dialog for the point"
-xdotool type --delay 20 "$point_plan"
-xdotool key Return
-wait_seconds 20 caption_active || fail "the file dialog did not close"
+open_plan "$point_plan"
 menu_keys alt+e a || fail "the Edit menu did not open"
 xdotool key Return
 wait_seconds 20 dialog_up || fail "Enter opened no sheet for the reference point"
 xdotool key End shift+Home
 xdotool type --delay 50 'Bench'
-xdotool key alt+s
-sleep 0.5
-shot point-data
-xdotool key Return
+xdotool key alt+s Return
 wait_seconds 20 caption_active || fail "the reference point's sheet did not close on OK"
 named_plan="$work/reference-named.qvx"
 save_as "$named_plan"

@@ -65,28 +65,21 @@ current_name=$(awk '$4 == 1 { $1 = $2 = $3 = $4 = ""; sub(/^ +/, ""); print }' "
 popup_at $((shot_x + column)) $((shot_y + top_red)) || fail "the right click at $((shot_x + column)) $((shot_y + top_red)) showed no pop-up menu"
 xdotool key p
 wait_seconds 10 dialog_up || fail "Properties opened no sheet for the straight"
-xdotool key ctrl+shift+Tab
-sleep 0.5
+screen="1280x1024+0+0"
+changes_region "$screen" 200 xdotool key ctrl+shift+Tab || fail "Ctrl+Shift+Tab did not turn the sheet's page"
 import -window root "$work/appearance.png" 2>/dev/null
-xdotool key $to_current
-sleep 0.3
-import -window root "$work/appearance_moved.png" 2>/dev/null
-xdotool key Return
+xdotool key $to_current Return
 wait_seconds 20 caption_active || fail "the straight's sheet did not close"
 
 xdotool windowfocus --sync "$win" 2>/dev/null
 menu_keys alt+e l || fail "the Edit menu did not open"
 wait_seconds 20 dialog_up || fail "Edit > Modify Layers opened no layer manager"
-sleep 1
 import -window root "$work/dialog.png" 2>/dev/null
 # The list has the keys: the current layer's row is chosen; Down goes to "Scenery", Space hides it.
-xdotool key Down
-sleep 0.3
-xdotool key space
-sleep 0.5
-import -window root "$work/dialog_hidden.png" 2>/dev/null
+# The screen is looked at once it has stood still after the keys' change.
+changes_region "$screen" 20 xdotool key Down space || fail "Down and Space did not reach the layer list"
+wait_seconds 10 region_still 0.5 "$screen" 0 0% "$work/dialog_hidden.png" || fail "the layer manager did not settle"
 # Shift+F10 opens the row's menu below its name; F (its "Frozen") freezes the layer and closes it.
-screen="1280x1024+0+0"
 grab_region "$screen" "$work/menu-before.png" || fail "no picture of the layer manager"
 xdotool key shift+F10
 wait_seconds 10 menu_shown "$screen" || fail "Shift+F10 opened no menu for the layer"
@@ -111,20 +104,15 @@ wait_seconds 10 caption_moved "$manager_top" || fail "Properties opened no layer
 sheet_top=$(active_caption_top)
 # Alt+3 superelevates the layer in 3D and shows the bar of its angle; Alt+W allows references while
 # it is frozen, Alt+Z hides its text while frozen.
-xdotool key alt+3 alt+w alt+z
-sleep 0.5
+changes_region "$screen" 50 xdotool key alt+3 alt+w alt+z || fail "Alt+3 showed no superelevation bar"
 import -window root "$work/layer_page.png" 2>/dev/null
 # Ctrl+Tab turns to "Ballast and Roadbed": Alt+S, Alt+R and Alt+B tick the second ballast, the
 # roadbed and the bottom surface; Alt+I reaches the inner width, typed over with 2".
-xdotool key ctrl+Tab
-sleep 0.3
+changes_region "$screen" 200 xdotool key ctrl+Tab || fail "Ctrl+Tab did not turn to the ballast page"
 import -window root "$work/ballast_before.png" 2>/dev/null
 xdotool key alt+s alt+r alt+b alt+i End shift+Home
 xdotool type --delay 30 '2"'
-sleep 0.5
-import -window root "$work/ballast.png" 2>/dev/null
-xdotool key ctrl+Tab
-sleep 0.3
+changes_region "$screen" 200 xdotool key ctrl+Tab || fail "Ctrl+Tab did not turn to the questionable track page"
 xdotool key alt+m alt+m Tab End shift+Home
 xdotool type --delay 30 '150'
 import -window root "$work/questionable.png" 2>/dev/null
@@ -142,7 +130,6 @@ wait_seconds 10 caption_top_is "$manager_top" || fail "the layer sheet did not c
 csv="$work/layers.csv"
 xdotool key alt+x
 wait_seconds 20 caption_moved "$manager_top" || fail "Export asked for no file"
-sleep 0.5
 import -window root "$work/export_dialog.png" 2>/dev/null
 xdotool type --delay 20 "$csv"
 xdotool key Return

@@ -383,7 +383,7 @@ white_in_view() {
     count_pixels "(r * 255 > 254.5 && g * 255 > 254.5 && b * 255 > 254.5) ? 1 : 0" "$view_box" || echo 0
 }
 # A new picture of the 3D view takes a while: the looks are a second apart.
-view_still() { region_still "$view_box" "$work/still.png" 80 8% 1; }
+view_still() { region_still 1 "$view_box" 79 8% "$work/still.png"; }
 settle
 click_at $((ex + 220)) $((ey + 60))
 plan_white=$(white_in_view)

@@ -138,9 +138,9 @@ timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 menu_keys alt+f i p || fail "the File menu did not open"
 wait_seconds 20 dialog_up || fail "File > Import > CSV points showed no file dialog"
 xdotool type --delay 20 "$work/survey.csv"
+file_dialog=$(dialog_corner)
 xdotool key Return
-sleep 2
-wait_seconds 20 caption_inactive || fail "no scaling dialog" "$work/err.log"
+wait_seconds 20 other_dialog_up "$file_dialog" || fail "no scaling dialog" "$work/err.log"
 shot scaling
 xdotool key Return
 wait_seconds 20 caption_active || fail "the scaling dialog did not close"
@@ -154,15 +154,14 @@ timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 menu_keys alt+f i g || fail "the File menu did not open"
 wait_seconds 20 caption_inactive || fail "File > Import > GPS showed no dialog"
 shot gps
-sleep 1
+wait_seconds 20 dialog_up || fail "File > Import > GPS showed no dialog"
+gps_dialog=$(dialog_corner)
 xdotool key Return
-sleep 2
-wait_seconds 20 caption_inactive || fail "no file dialog after the GPS dialog"
+wait_seconds 20 other_dialog_up "$gps_dialog" || fail "no file dialog after the GPS dialog"
 xdotool type --delay 20 "$work/track.txt"
 xdotool key Return
 wait_seconds 20 caption_active || fail "the GPS file dialog did not close"
-sleep 1
-import -window root "$work/shot.png" 2>/dev/null
+wait_seconds 20 region_still 0.5 "1280x1024+0+0" 0 0% "$work/shot.png" || fail "the plan kept changing after the GPS import"
 shot imported
 
 save_as "$plan"
@@ -173,15 +172,11 @@ grep -q '^41 WZMesh ' "$work/saved.txt" || fail "the plan does not hold the GPS 
 
 # A plan of a terrain mesh in a group, opened with Ctrl+O; Select All picks the group.
 "$mesh_plan" --grouped "$hill" || fail "the mesh plan could not be written"
-timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
-xdotool key ctrl+o 2>/dev/null
-wait_seconds 20 dialog_up || fail "Ctrl+O showed no file dialog"
-xdotool type --delay 20 "$hill"
-xdotool key Return
-wait_seconds 20 caption_active || fail "the mesh plan did not open"
-sleep 1
+open_plan "$hill"
+wait_seconds 20 data_bar_box || fail "no Data bar on the right"
+shoot_bar unselected
 xdotool key ctrl+a 2>/dev/null
-sleep 0.5
+wait_seconds 20 bar_differs_from unselected || fail "Select All showed no group in the Data bar"
 export_stl t "$work/hill.stl"
 export_stl l "$work/hill-text.stl"
 

@@ -28,12 +28,10 @@ track_at_most() {  # track_at_most <count> <box...>
     echo "track at $2,$3 ${4}x$5: $n (at most $1)" >>"$work/pixels.log"
     [ "${n:-0}" -le "$1" ]
 }
-# The pixels of the view's box that differ (beyond a small fuzz) between a picture and a fresh one.
-changed_pixels() {  # changed_pixels <picture>
-    import -window root "$work/now.png" 2>/dev/null || { echo 0; return; }
-    /usr/bin/convert "$1" -crop "$box_geometry" +repage "$work/a.png"
-    /usr/bin/convert "$work/now.png" -crop "$box_geometry" +repage "$work/b.png"
-    /usr/bin/compare -metric AE -fuzz 8% "$work/a.png" "$work/b.png" null: 2>&1 | awk '{ print int($1) }'
+# The pixels of the view's box that differ (beyond a small fuzz) between a picture of it and a fresh one.
+changed_pixels() {  # changed_pixels <picture of the box>; the box now is kept as now.png
+    pixels_changed "$1" "$box_geometry" 8% "$work/now.png" || { echo 0; return; }
+    echo "$changed_count"
 }
 picture_changed() {  # picture_changed <picture>
     local n
@@ -41,13 +39,8 @@ picture_changed() {  # picture_changed <picture>
     echo "changed from $(basename "$1"): $n" >>"$work/pixels.log"
     [ "${n:-0}" -ge 80 ]
 }
-picture_still() {  # picture_still: the same twice running, a second apart
-    import -window root "$work/still.png" 2>/dev/null || return 1
-    sleep 1
-    local n
-    n=$(changed_pixels "$work/still.png")
-    [ "${n:-1}" -le 20 ]
-}
+# The same twice running, a second apart; kept as still.png.
+picture_still() { region_still 1 "$box_geometry" 20 8% "$work/still.png"; }
 
 start_new_plan
 cascade_plan
@@ -56,17 +49,17 @@ cascade_plan
 xdotool mousemove $((X + 300)) $((Y + 350))
 wait_seconds 20 plan_settled || fail "no plan window"
 xdotool mousemove $((cx + cw / 2)) $((cy + 150))
-for _ in $(seq 1 3); do xdotool click 4; sleep 0.05; done
+changes_region "${cw}x200+$cx+$((cy + 20))" 100 xdotool click --repeat 3 4 || fail "the wheel did not zoom the plan"
+wait_seconds 20 plan_still || fail "the plan kept changing after the zoom"
 kit_click 2 5 "4 14 9" || fail "no turnout entry on the Tool Kit"
 kit_click 3 1 "4 14 9" || fail "no types for turnouts"
 wait_seconds 10 kit_checked 3 1 || fail "the straight turnout was not picked"
 ax=$((cx + 30)) ay=$((cy + 140)) mid_x=$((cx + 130))
 xdotool mousemove $((mid_x - 2)) $((ay - 30))
-sleep 0.3
+sleep 0.3  # the program's clock: the tool takes a move at most every 200 ms
 xdotool mousemove $mid_x $ay
-sleep 0.5
+sleep 0.5  # the program's clock: the tool takes a move at most every 200 ms
 xdotool click 1
-sleep 1
 
 # A view point below the turnout: the point entry's last method.
 kit_click 2 3 "4 14 9" || fail "no point entry on the Tool Kit"
@@ -74,13 +67,12 @@ wait_seconds 10 kit_shape_is "4 14 5" || fail "the point entry shows \"$(kit_sha
 kit_click 3 5 "4 14 5" || fail "no view point method"
 wait_seconds 10 kit_checked 3 5 || fail "the view point method was not picked"
 xdotool mousemove $((mid_x + 40)) $((ay + 80)) click 1
-sleep 1
 save_as "$before"
 
 # The 3D View button: the first of the View bar, right of the menu.
 box="$((cx + 4)) $((cy + 24)) $((cw - 24)) 270"
 box_geometry="$((cw - 24))x270+$((cx + 4))+$((cy + 24))"
-import -window root "$work/plan2d.png" 2>/dev/null
+grab_region "$box_geometry" "$work/plan2d.png"
 xdotool mousemove $((X + 274)) $((Y + 67)) click 1
 wait_seconds 60 picture_changed "$work/plan2d.png" || fail "the 3D view did not open" "$work/pixels.log"
 wait_seconds 20 picture_still || fail "the 3D view does not settle"
@@ -89,9 +81,10 @@ cp "$work/still.png" "$work/in3d.png"
 # Raised a little and looking down on the track: Shift+Alt+Up raises the camera, Ctrl+Shift+Down
 # tilts it down, the wheel turns it to the right.
 xdotool mousemove $((cx + cw / 2)) $((cy + 150))
-for _ in $(seq 1 8); do xdotool click 4; sleep 0.2; done
-for _ in $(seq 1 6); do xdotool key shift+alt+Up; sleep 0.3; done
-for _ in $(seq 1 3); do xdotool key ctrl+shift+Down; sleep 0.3; done
+# The keys go at a hand's pace: the view moves the camera by the frames in which a key is down.
+xdotool click --repeat 8 --delay 200 4
+xdotool key --delay 300 shift+alt+Up shift+alt+Up shift+alt+Up shift+alt+Up shift+alt+Up shift+alt+Up \
+    ctrl+shift+Down ctrl+shift+Down ctrl+shift+Down
 wait_seconds 20 picture_changed "$work/in3d.png" || fail "the keys did not move the camera" "$work/pixels.log"
 wait_seconds 20 picture_still || fail "the 3D view does not settle after the keys"
 cp "$work/still.png" "$work/above.png"
@@ -99,20 +92,15 @@ cp "$work/still.png" "$work/above.png"
 track_at_least 30 $box || fail "the turnout is not in the 3D view" "$work/pixels.log"
 
 # Shift+click on the turnout throws it: the routes it shows change.
-/usr/bin/convert "$work/above.png" -crop "$box_geometry" +repage \
-    -fx "(r - b > 0.12 && g - b > 0.08) ? 1 : 0" txt:- |
+/usr/bin/convert "$work/above.png" -fx "(r - b > 0.12 && g - b > 0.08) ? 1 : 0" txt:- |
     awk -F'[ ,:]+' -v x0=$((cx + 4)) -v y0=$((cy + 24)) '/#FFFFFF|white/ { print x0 + $1, y0 + $2 }' >"$work/track.txt"
 [ -s "$work/track.txt" ] || fail "no track to click in 3D"
 awk 'NR % 5 == 3 && n++ < 12' "$work/track.txt" >"$work/targets.txt"
 thrown=""
 while read -r tx ty; do
     xdotool mousemove "$tx" "$ty"
-    # Shift held a while around the click, as a hand does: a busy program reads the keys late.
-    xdotool keydown shift
-    sleep 0.3
-    xdotool click 1
-    sleep 0.7
-    xdotool keyup shift
+    # The program takes Shift's state from the keys before the click, in their order.
+    xdotool keydown shift click 1 keyup shift
     # A slow frame must not hide a throw: the next click would throw it back.
     if wait_seconds 5 picture_changed "$work/above.png"; then thrown="$tx $ty"; break; fi
 done <"$work/targets.txt"
@@ -121,12 +109,12 @@ wait_seconds 20 picture_still || fail "the 3D view does not settle after the tur
 cp "$work/still.png" "$work/thrown.png"
 
 # Arrow Up walks forward: the picture changes; the wheel turns the view: it changes again.
-for _ in $(seq 1 6); do xdotool key Up; sleep 0.1; done
+xdotool key --delay 100 Up Up Up Up Up Up
 wait_seconds 20 picture_changed "$work/thrown.png" || fail "the arrow keys did not move the camera" "$work/pixels.log"
 wait_seconds 20 picture_still || fail "the 3D view does not settle after walking"
 cp "$work/still.png" "$work/walked.png"
 xdotool mousemove $((cx + cw / 2)) $((cy + 150))
-for _ in $(seq 1 4); do xdotool click 5; sleep 0.1; done
+xdotool click --repeat 4 5
 wait_seconds 20 picture_changed "$work/walked.png" || fail "the wheel did not turn the camera" "$work/pixels.log"
 wait_seconds 20 picture_still || fail "the 3D view does not settle after the wheel"
 cp "$work/still.png" "$work/turned.png"

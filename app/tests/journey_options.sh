@@ -17,8 +17,6 @@ journey_begin
 pixel_at() {  # pixel_at <x> <y>: the colour as #RRGGBB in the last picture
     /usr/bin/convert "$work/dialog.png" -format "%[hex:p{$1,$2}]" info: 2>/dev/null
 }
-# Page list entry n (0 = "3D Settings" ... 7 = "Tools").
-pick_page() { xdotool mousemove $((bx + 62)) $((by + 48 + 29 * $1)) click 1; }
 # A swatch's inside: page origin (client + 86, 6 units) + the swatch's pixels + a few.
 swatch_is() {  # swatch_is <x> <y> <RRGGBB>
     find_dialog || return 1
@@ -38,21 +36,19 @@ first_box_dark() {
         -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
 }
 # One notch of the wheel over the plan zooms when the grid changes its width (a pan moves it only). The
-# pointer leaves the plan before each picture.
+# pointer leaves the plan before each picture, which is taken once the plan stands still.
+grid_region() { echo "620x380+$((X + 100))+$((Y + 148))"; }
 grid_width() {
-    grab_region "620x380+$((X + 100))+$((Y + 148))" "$work/$1.png" 2>/dev/null || return 1
+    wait_seconds 20 region_still 0.3 "$(grid_region)" 0 0% "$work/$1.png" || return 1
     /usr/bin/convert "$work/$1.png" -colorspace gray \
         -threshold 95% -negate -trim -format "%w" info: 2>/dev/null
 }
 wheel_zooms() {
     xdotool mousemove $((X + 5)) $((Y + 880))
-    sleep 0.5
     local before after
     before=$(grid_width wheel0)
-    xdotool mousemove $((X + 400)) $((Y + 330)) click 5
-    sleep 2
-    xdotool mousemove $((X + 5)) $((Y + 880))
-    sleep 0.5
+    xdotool mousemove $((X + 400)) $((Y + 330)) click 5 mousemove $((X + 5)) $((Y + 880))
+    wait_seconds 20 changed_from "$work/wheel0.png" "$(grid_region)" 100 || return 1
     after=$(grid_width wheel1)
     echo "grid width $before -> $after" >>"$work/pixels.log"
     [ -n "$before" ] && [ -n "$after" ] && [ "$before" != "$after" ]
@@ -65,26 +61,25 @@ cp "$work/dialog.png" "$work/tools-page.png"
 ticked=$(first_box_dark)
 [ "${ticked:-0}" -ge 6 ] || fail "the Tools page does not open with its first box ticked ($ticked dark pixels)"
 
-pick_page 1
+# Pages from 0 ("3D Settings") to 7 ("Tools").
+options_page 1 || fail "the Colors page did not show"
 wait_seconds 20 swatch_is 65 71 DD000B || fail "the Circle swatch is not the circle colour" "$work/pixels.log"
 swatch_is 310 97 508F72 || fail "the Reference points swatch is not its colour" "$work/pixels.log"
 swatch_is 65 45 000000 || fail "the Line swatch is not black" "$work/pixels.log"
 cp "$work/dialog.png" "$work/colors-page.png"
 
-pick_page 7
-sleep 1
+options_page 7 || fail "the Tools page did not show"
 wait_seconds 20 option_check_shown 0 || fail "no check box on the Tools page"
 xdotool mousemove "$check_x" "$check_y" click 1
-sleep 1
-left=$(first_box_dark)
-[ "${left:-99}" -le 2 ] || fail "the first box did not clear ($left dark pixels)"
+first_box_clear() { [ "$(first_box_dark)" -le 2 ] 2>/dev/null; }
+wait_seconds 10 first_box_clear || fail "the first box did not clear ($(first_box_dark) dark pixels)"
 cp "$work/dialog.png" "$work/cleared.png"
-pick_page 5
-sleep 1
-xdotool mousemove $((bx + 629)) $((by + 60)) click 1  # the rolled wheel's list
-sleep 1
-xdotool key Home Return
-sleep 1
+options_page 5 || fail "the Mouse wheel page did not show"
+# The rolled wheel's list drops down below it; Home and Enter pick its first entry and close it.
+wheel_list="200x150+$((bx + 529))+$((by + 70))"
+changes_region "$wheel_list" 100 xdotool mousemove $((bx + 629)) $((by + 60)) click 1 ||
+    fail "the rolled wheel's list did not drop down"
+changes_region "$wheel_list" 100 xdotool key Home Return || fail "the rolled wheel's list did not close"
 find_dialog
 cp "$work/dialog.png" "$work/wheel-page.png"
 xdotool mousemove $((bx + 786)) $((by + 400)) click 1
@@ -111,10 +106,9 @@ timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key alt+o
 wait_seconds 30 dialog_up || fail "Alt+O opened no dialog" "$work/err.log"
 wait_seconds 30 find_dialog || fail "Alt+O opened no dialog" "$work/err.log"
-sleep 1
 cp "$work/dialog.png" "$work/restarted-wheel.png"
-pick_page 7
-sleep 1
+options_page 7 || fail "the Tools page did not show after the restart"
+wait_seconds 20 option_check_shown 0 || fail "no check box on the Tools page after the restart"
 kept=$(first_box_dark)
 [ "${kept:-99}" -le 2 ] || fail "after the restart the first box is ticked again ($kept dark pixels)"
 cp "$work/dialog.png" "$work/restarted.png"

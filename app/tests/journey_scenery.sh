@@ -94,15 +94,13 @@ wait_seconds 10 at_least 40 "ink" "$plan_ink" $((x1 - 5)) $((y1 - 30)) 85 40 ||
 cp "$work/shot.png" "$work/tunnel.png"
 
 # A sheet opens on the page last shown; every sheet here stands at one place: its first tab, then
-# a click into a field of that page, whose text is replaced.
-first_page() {
-    xdotool mousemove $((X + 340)) $((Y + 158)) click 1
-    sleep 0.5
-}
+# a click into a field of that page, whose text is replaced. The tab shows its page as it takes the
+# click, before the next click comes.
+first_page() { xdotool mousemove $((X + 340)) $((Y + 158)) click 1; }
 retype() {  # retype <x> <y> <text>: x and y from the frame's corner
     xdotool mousemove $((X + $1)) $((Y + $2)) click 1
-    xdotool key End
-    for _ in $(seq 1 12); do xdotool key BackSpace; sleep 0.05; done
+    xdotool key End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace \
+        BackSpace BackSpace BackSpace
     xdotool type --delay 50 "$3"
 }
 
@@ -134,14 +132,14 @@ xdotool key Return
 wait_seconds 20 top_is "$controls_top" || fail "the plant controls did not stay open after the message"
 xdotool key End BackSpace Tab End Return
 wait_seconds 20 top_is "$sheet_top" || fail "the plant controls did not close on OK"
-xdotool mousemove $((X + 390)) $((Y + 158)) click 1
-sleep 1
+changes_region "${WIDTH}x${HEIGHT}+$X+$Y" 200 xdotool mousemove $((X + 390)) $((Y + 158)) click 1 ||
+    fail "the Leaves tab showed no page"
 retype 534 381 300
 xdotool key Return
-sleep 1
+wait_seconds 20 new_top || fail "300 leaves a branch were not refused"
 import -window root "$work/leavesrefused.png" 2>/dev/null
 xdotool key Return
-sleep 0.5
+wait_seconds 20 top_is "$sheet_top" || fail "the plant's sheet did not come back after the message"
 retype 534 381 200
 xdotool key Return
 wait_seconds 20 caption_active || fail "the plant's sheet did not close on OK"
@@ -150,18 +148,17 @@ wait_seconds 20 caption_active || fail "the plant's sheet did not close on OK"
 popup_at $x0 $((y0 + 25)) || fail "the right click at $x0 $((y0 + 25)) showed no pop-up menu"
 xdotool key p
 wait_seconds 20 dialog_up || fail "Properties opened no sheet for the water"
+water_top=$(active_top)
+top_is_not() { local t; t=$(active_top); [ -n "$t" ] && [ "$t" != "$1" ]; }
 first_page
 retype 467 252 1001
 xdotool key Return
-sleep 1
+wait_seconds 20 top_is_not "$water_top" || fail "1001 rows were not refused"
 import -window root "$work/rowsrefused.png" 2>/dev/null
 xdotool key Return
-sleep 0.5
+wait_seconds 20 top_is "$water_top" || fail "the water's sheet did not come back after the message"
 retype 467 252 64
-xdotool key Tab Tab Tab Tab Down
-sleep 0.3
-import -window root "$work/watertyped.png" 2>/dev/null
-xdotool key Return
+xdotool key Tab Tab Tab Tab Down Return
 wait_seconds 20 caption_active || fail "the water's sheet did not close on OK"
 
 # The tunnel opening's page: a new height.

@@ -94,17 +94,12 @@ popup_at $((tx + 30)) $((ty + 20)) || fail "the right click at $((tx + 30)) $((t
 xdotool key p
 wait_seconds 20 dialog_up || fail "Properties opened no sheet for the text"
 import -window root "$work/page.png" 2>/dev/null
-xdotool key ctrl+End
-for _ in $(seq 1 10); do xdotool key BackSpace; sleep 0.05; done
+xdotool key ctrl+End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
 xdotool type --delay 50 "Main yard"
-xdotool key Tab
-xdotool key End
-for _ in $(seq 1 12); do xdotool key BackSpace; sleep 0.05; done
+xdotool key Tab End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace \
+    BackSpace BackSpace BackSpace
 xdotool type --delay 50 '24"'
-xdotool key Tab space
-sleep 0.3
-import -window root "$work/typed.png" 2>/dev/null
-xdotool key Return
+xdotool key Tab space Return
 wait_seconds 20 caption_active || fail "the sheet did not close on OK"
 xdotool mousemove $((tx + 30)) $((ty + 200)) click 1
 # shellcheck disable=SC2086
@@ -239,10 +234,13 @@ cp "$work/shot.png" "$work/in3d.png"
 # cover more of the view. File > Export > View to file draws it on a context of its own: its letters,
 # read back by an outside reader, are the words typed.
 xdotool mousemove $((cx + cw / 2)) $((cy + 150))
-for _ in $(seq 1 8); do xdotool key shift+alt+Up; sleep 0.3; done
-for _ in $(seq 1 3); do xdotool key ctrl+shift+Down; sleep 0.3; done
-for _ in $(seq 1 8); do xdotool key Left; sleep 0.1; done
-import -window root "$work/above.png" 2>/dev/null
+# The keys go at a hand's pace: the view moves the camera by the frames in which a key is down.
+xdotool key --delay 300 shift+alt+Up shift+alt+Up shift+alt+Up shift+alt+Up shift+alt+Up shift+alt+Up shift+alt+Up \
+    shift+alt+Up ctrl+shift+Down ctrl+shift+Down ctrl+shift+Down
+xdotool key --delay 100 Left Left Left Left Left Left Left Left
+# The camera glides on a little after the keys: the view is exported once it stands still.
+wait_seconds 30 region_still 1 "$((cw - 60))x250+$((cx + 4))+$((cy + 44))" 20 8% "$work/above.png" ||
+    fail "the 3D view did not settle after the camera keys"
 menu_keys alt+f r v || fail "File > Export did not open in 3D"
 wait_seconds 20 dialog_up || fail "View to file asked for no size"
 xdotool key End shift+Home

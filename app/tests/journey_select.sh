@@ -21,7 +21,7 @@ count_colour() {  # count_colour <colour> x0 y0 x1 y1
 has_colour() { [ "$(count_colour "$@")" -ge 20 ]; }
 lacks_colour() { [ "$(count_colour "$@")" -lt 3 ]; }
 # The frame's caption stays active for two seconds: no message box came up.
-stays_active() { caption_active && sleep 1 && caption_active && sleep 1 && caption_active; }
+stays_active() { holds_for 2 caption_active; }
 
 list() {  # list <file> <out>
     "$list_objects" "$1" >"$2" 2>&1 || fail "the saved plan cannot be read" "$2"
@@ -34,7 +34,8 @@ cascade_plan
 pick_freehand_lines
 plan_place="$cx $cy $cw"
 xdotool mousemove $((cx + cw / 2)) $((cy + 150))
-for _ in $(seq 1 3); do xdotool click 4; sleep 0.05; done
+changes_region "${cw}x200+$cx+$((cy + 20))" 100 xdotool click --repeat 3 4 || fail "the wheel did not zoom the plan"
+wait_seconds 20 plan_still || fail "the plan kept changing after the zoom"
 ax=$((cx + 30)) ay=$((cy + 110)) by=$((cy + 190))
 drag $ax $ay $((ax + 60)) $ay $((ax + 140)) $ay $((ax + 200)) $ay
 drag $ax $by $((ax + 60)) $by $((ax + 140)) $by $((ax + 200)) $by
@@ -48,7 +49,7 @@ wait_seconds 10 kit_checked 3 1 || fail "the straight turnout was not picked"
 mid_x=$((ax + 100))
 turnout_x=$((ax + 60))
 xdotool mousemove $((turnout_x - 2)) $((ay - 30))
-sleep 0.3
+sleep 0.3  # the program's clock: the tool takes a move at most every 200 ms
 xdotool mousemove $turnout_x $((ay + 2))
 wait_seconds 10 has_colour "#00D2FF" $((ax + 10)) $((ay - 4)) $((ax + 190)) $((ay + 4)) ||
     fail "the straight under the turnout tool is not highlighted before the press"
@@ -60,7 +61,7 @@ xdotool mousemove $((turnout_x + 20)) $((ay + 30))
 # that end. Its straight route shows beyond the end, in line with the straight.
 end_x=$((ax + 200))
 xdotool mousemove $((end_x + 3)) $((ay + 1))
-sleep 0.5
+sleep 0.5  # the program's clock: the tool takes a move at most every 200 ms
 xdotool click 1
 wait_seconds 10 stays_active || fail "a message box came up after placing the second turnout"
 xdotool mousemove $((end_x + 20)) $((ay + 40))
@@ -86,7 +87,6 @@ wait_seconds 10 plan_settled || fail "the plan window went away"
 # unselected straight leaves the plan blank).
 handles_at() { has_colour "#000000" $((ax - 8)) $(($1 - 8)) $((ax + 208)) $(($1 - 3)); }
 xdotool mousemove $mid_x $((cy + 240)) click 1
-sleep 0.5
 wait_seconds 10 lacks_colour "#000000" $((ax - 8)) $((by - 8)) $((ax + 208)) $((by - 3)) ||
     fail "the straight is shown selected before it was clicked"
 xdotool mousemove $mid_x $by click 1
@@ -104,9 +104,11 @@ wait_seconds 10 handles_at $((by + 60)) || fail "the dragged straight is not sho
 wait_seconds 10 lacks_colour "#000000" $((ax + 20)) $((by - 1)) $((ax + 180)) $((by + 2)) ||
     fail "the dragged straight is still drawn at its old place"
 
-# A double click starts editing it; a second one opens its sheet. OK keeps it as it is.
-xdotool mousemove $mid_x $((by + 60)) click --repeat 2 --delay 80 1
-sleep 1
+# A double click starts editing it (its handles change); a second one opens its sheet. OK keeps it as
+# it is.
+changes_region "230x30+$((ax - 15))+$((by + 45))" 10 xdotool mousemove $mid_x $((by + 60)) click --repeat 2 --delay 80 1 ||
+    fail "the double click did not start editing the straight"
+sleep 0.5  # the program's clock: a click within the double-click time would pair with the last one
 xdotool click --repeat 2 --delay 80 1
 wait_seconds 10 dialog_up || fail "the double click opened no sheet"
 xdotool key Return

@@ -60,7 +60,7 @@ grid_pixels() {
 grid_shown() { local n; n=$(grid_pixels "$1"); echo "grid $1: $n" >>"$work/pixels.log"; [ "${n:-0}" -ge 500 ]; }
 grid_gone() { local n; n=$(grid_pixels "$1"); echo "grid $1: $n" >>"$work/pixels.log"; [ "${n:-999}" -le 20 ]; }
 # The plan's part that grid_pixels looks at, painted and standing still.
-plan_area_still() { region_still "560x360+$((X + 140))+$((Y + 160))" "$work/plan-still.png" 1 0% 0.3; }
+plan_area_still() { region_still 0.3 "560x360+$((X + 140))+$((Y + 160))" 0 0% "$work/plan-still.png"; }
 open_settings() {
     timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
     xdotool key alt+s

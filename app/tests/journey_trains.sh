@@ -43,11 +43,10 @@ red_middle() {
 }
 red_seen() { [ -n "$(red_middle)" ]; }
 red_gone() { ! red_seen; }
-# The pixels of the view's box that differ (beyond a small fuzz) between a picture and a fresh one.
-changed_pixels() {  # changed_pixels <picture of the screen>; the box now is kept as now.png
-    grab_region "$box_geometry" "$work/now.png" || { echo 0; return; }
-    /usr/bin/convert "$1" -crop "$box_geometry" +repage "$work/a.png"
-    /usr/bin/compare -metric AE -fuzz 8% "$work/a.png" "$work/now.png" null: 2>&1 | awk '{ print int($1) }'
+# The pixels of the view's box that differ (beyond a small fuzz) between a picture of it and a fresh one.
+changed_pixels() {  # changed_pixels <picture of the box>; the box now is kept as now.png
+    pixels_changed "$1" "$box_geometry" 8% "$work/now.png" || { echo 0; return; }
+    echo "$changed_count"
 }
 picture_changed() {  # picture_changed <picture>
     local n
@@ -55,13 +54,11 @@ picture_changed() {  # picture_changed <picture>
     echo "changed from $(basename "$1"): $n" >>"$work/pixels.log"
     [ "${n:-0}" -ge 40 ]
 }
-picture_still() {  # the same twice running, a second apart
-    import -window root "$work/still.png" 2>/dev/null || return 1
-    sleep 1
-    local n
-    n=$(changed_pixels "$work/still.png")
-    echo "still: $n" >>"$work/pixels.log"
-    [ "${n:-1}" -le 20 ]
+picture_still() {  # the same twice running, a second apart; kept as still.png
+    region_still 1 "$box_geometry" 20 8% "$work/still.png"
+    local still=$?
+    echo "still: $changed_count" >>"$work/pixels.log"
+    return $still
 }
 # The x of the throttle's needle over its slider, from the throttle's left, in the grey given (115 at a
 # standstill, 60 while the train runs); fails when there is none.
@@ -108,7 +105,7 @@ wait_seconds 20 popup_closed || fail "the engine's pop-up did not close"
 
 # The 3D View button: the first of the View bar, right of the menu.
 box_geometry="$((cw - 24))x270+$((cx + 4))+$((cy + 24))"
-import -window root "$work/plan2d.png" 2>/dev/null
+grab_region "$box_geometry" "$work/plan2d.png"
 xdotool mousemove $((X + 274)) $((Y + 67)) click 1
 wait_seconds 60 picture_changed "$work/plan2d.png" || fail "the 3D view did not open" "$work/pixels.log"
 # In 3D the Tool Kit goes and the plan window moves into its place: the throttle is looked for once
@@ -160,10 +157,16 @@ xdotool mousemove $((box_left + ${rl#+} + rw / 2)) $((box_top + ${rt#+} + rh / 2
 red_moved() { local l; l=$(red3d_left) && [ $((${l#+} - ${rl#+})) -ge 20 ] || [ $((${rl#+} - ${l#+})) -ge 20 ]; }
 wait_seconds 30 red_moved || fail "a right click on the engine did not follow it"
 cp "$work/red3d.png" "$work/right_pick_follow.png"
+# The throttle's Follow box shows what the view answers: clear, then ticked again.
+follow_looks_like() {  # follow_looks_like <name>
+    pixels_changed "$work/$1.png" "$(follow_region)" 0% "$work/region-now.png" && [ "$changed_count" -le 4 ]
+}
+grab_region "$(follow_region)" "$work/follow_right_pick.png"
 key alt+1
-sleep 0.5
+wait_seconds 10 changed_from "$work/follow_right_pick.png" "$(follow_region)" 8 || fail "Alt+1 did not stop following the engine"
 key alt+1
-sleep 1
+wait_seconds 10 follow_looks_like follow_right_pick || fail "Alt+1 again did not follow the engine"
+wait_seconds 20 picture_still || fail "the 3D view does not settle on the followed engine" "$work/pixels.log"
 left_before=$(red3d_left)
 cp "$work/red3d.png" "$work/follow_on.png"
 xdotool mousemove "$state_x" "$state_y" click 1
@@ -208,11 +211,12 @@ grab_region "$(follow_region)" "$work/follow_again.png"
 ticks_apart=$(/usr/bin/compare -metric AE "$work/follow_on.png" "$work/follow_again.png" null: 2>&1)
 [ "${ticks_apart%%[^0-9]*}" -le 4 ] 2>/dev/null || fail "the engine is not followed again ($ticks_apart pixels)"
 
-# Full throttle: a click on "F" (forward, as it stands), then the slider's thumb dragged to its end.
-xdotool mousemove $((throttle_left + 14)) $((throttle_top + 34)) click 1
-sleep 1
-import -window root "$work/throttle.png" 2>/dev/null
+# Full throttle: a click on "F" (forward, as it stands), which takes the focus from the Follow box,
+# then the slider's thumb dragged to its end.
 throttle_geometry="260x90+${throttle_left}+${throttle_top}"
+changes_region "$throttle_geometry" 20 xdotool mousemove $((throttle_left + 14)) $((throttle_top + 34)) click 1 ||
+    fail "a click on F did not reach the throttle"
+import -window root "$work/throttle.png" 2>/dev/null
 # The throttle's own picture changed since the click: its slider moved.
 throttle_moved() {
     import -window root "$work/t.png" 2>/dev/null || return 1
@@ -234,7 +238,7 @@ wait_seconds 20 changed_from "$work/odometer0.png" "$(odometer_region)" 8 || fai
 
 # Record 3D, two buttons right of the 3D View button: cancelled, it records nothing and the next press
 # asks again; the codec choice cancelled writes no video either; then a file name, the codec choice's
-# OK (frames uncompressed), two seconds of running,
+# OK (frames uncompressed), running until the status line shows the recording,
 # the button again ends the video, and the video's path is kept as the AVI path setting.
 xdotool mousemove $((X + 320)) $((Y + 67)) click 1
 wait_seconds 20 dialog_up || fail "Record 3D asked for no file"
@@ -258,8 +262,7 @@ file_top=$(active_caption_top)
 xdotool type --delay 20 "$video"
 xdotool key Return
 wait_seconds 20 codec_up || fail "no codec choice after the second file name"
-xdotool key Return
-sleep 2
+changes_region "$(status_region)" 20 xdotool key Return || fail "the status line did not show the recording"
 xdotool mousemove $((X + 320)) $((Y + 67)) click 1
 wait_for 30 test -s "$video" || fail "no video was written"
 grep '"AVIPath"' "$work/registry" | grep -qF "$video" ||
@@ -270,8 +273,8 @@ grep '"AVIPath"' "$work/registry" | grep -qF "$video" ||
 # and writes the frames as numbered JPEG pictures from 124 on until the button is pressed again.
 open_options
 options_page 4 || fail "the Environment page did not show"
-xdotool mousemove $((bx + 150)) $((by + 262)) click 1
-sleep 0.5
+changes_region "24x16+$((bx + 140))+$((by + 254))" 10 xdotool mousemove $((bx + 150)) $((by + 262)) click 1 ||
+    fail "\"Write JPG or BMP files\" was not ticked"
 xdotool key Return
 wait_seconds 20 caption_active || fail "the Options dialog did not close"
 xdotool mousemove $((X + 320)) $((Y + 67)) click 1
@@ -404,7 +407,7 @@ wait_seconds 20 picture_still || fail "the 3D view does not settle after stereo"
 
 # Tab back to the plan: the engine stands farther east.
 xdotool mousemove $((cx + 60)) $((cy + 200)) click 1
-sleep 0.5
+wait_seconds 10 caption_active || fail "a click in the 3D view did not activate the main window"
 xdotool key Tab
 wait_seconds 30 plan_in_2d || fail "Tab did not bring the plan back from 3D"
 wait_seconds 30 red_seen || fail "the engine is not on the plan after 3D (plan window at $cx,$cy, $cw wide)"
@@ -415,11 +418,14 @@ cp "$work/shot.png" "$work/plan_after.png"
 # A click inside the engine's plate, halfway between its top edge and the line along its middle,
 # picks the car: Delete takes it away and Ctrl+Z brings it back where it stood.
 read -r ex2 ey2 etop2 _ <<<"$(red_middle)"
+# Picked, the plate is drawn in the selection's colour with handles around it.
+engine_picked() { colour_box 00D2FF "$((cw - 50))x260+$((cx + 28))+$((cy + 42))" >/dev/null; }
+engine_gone() { red_gone && ! engine_picked; }
 xdotool mousemove "$ex2" $(((etop2 + ey2) / 2)) click 1
-sleep 0.5
+wait_seconds 20 engine_picked || fail "a click on the engine's plate did not pick it"
 import -window root "$work/plate_click.png" 2>/dev/null
 key Delete
-wait_seconds 20 red_gone || fail "a click on the engine's plate did not pick it"
+wait_seconds 20 engine_gone || fail "Delete did not take the picked engine away"
 key ctrl+z
 wait_seconds 20 red_seen || fail "Undo did not bring the engine back"
 read -r ex3 _ <<<"$(red_middle)"
@@ -479,24 +485,22 @@ grab_region "420x420+$sheet_x+$sheet_y" "$work/animation_page.png"
 # The focus is back on Add phase, where Enter would add another: OK is clicked.
 xdotool mousemove $((sheet_x + 272)) $((sheet_y + 393)) click 1
 wait_seconds 20 caption_active || fail "the engine's sheet did not close"
-# Keys go to the plan again after a click in it.
+# Keys go to the plan again after a click in it, which leaves nothing picked.
 xdotool mousemove $((cx + cw / 2)) $((cy + 250)) click 1
-sleep 0.5
+engine_unpicked() { red_seen && ! engine_picked; }
+wait_seconds 20 engine_unpicked || fail "a click beside the engine left it picked"
 cp "$plan" "$work/before.qvx"
-key ctrl+z
-sleep 0.5
-key ctrl+s
+key ctrl+z ctrl+s
 wait_for 30 bash -c "! cmp -s '$plan' '$work/before.qvx'" || fail "Ctrl+S did not save the plan after Undo"
 "$train_plan" --list "$plan" >"$work/undone.txt" 2>&1 || fail "the undone plan cannot be read" "$work/undone.txt"
 grep -q "Wave" "$work/undone.txt" && fail "Undo left the new phase: $(cat "$work/undone.txt")"
 key ctrl+y
-sleep 0.5
 
 # Alt+Shift+Enter on the picked engine opens it in the group editor beside the 3D view: the red of its
 # plate is a swatch there; a double click on it and a green typed into the colour dialog recolour the
 # plate, and Done (Enter) brings the plan back with the engine green.
 xdotool mousemove "$ex2" $(((etop2 + ey2) / 2)) click 1
-sleep 0.5
+wait_seconds 20 engine_picked || fail "a click on the engine's plate did not pick it again"
 wait_seconds 10 top_dialog || fail "no active main window before the group editor"
 key alt+shift+Return
 next_dialog "group editor from Alt+Shift+Enter"
@@ -609,7 +613,7 @@ wait_seconds 60 caption_active || fail "the program did not come up with the cou
 cascade_plan
 wait_seconds 30 plan_settled || fail "the coupled plan did not open" "$work/err.log"
 box_geometry="$((cw - 24))x270+$((cx + 4))+$((cy + 24))"
-import -window root "$work/coupled2d.png" 2>/dev/null
+grab_region "$box_geometry" "$work/coupled2d.png"
 xdotool mousemove $((X + 274)) $((Y + 67)) click 1
 wait_seconds 60 picture_changed "$work/coupled2d.png" || fail "the 3D view of the cars did not open" "$work/pixels.log"
 blue3d_box() {  # "left top width height" of the blue car's lit plate in the view's box
@@ -623,13 +627,10 @@ cp "$work/blue3d.png" "$work/coupled3d.png"
 box_left=${box_geometry#*+}
 box_top=${box_left#*+}
 box_left=${box_left%+*}
+# The program takes Shift's state from the keys before the click, in their order: no wait between them.
+# The uncoupling shows nothing in 3D (a sound plays); the saved plan tells.
 xdotool mousemove $((box_left + ${bl#+} + bw / 2)) $((box_top + ${bt#+} + bh / 2))
-xdotool keydown shift
-sleep 0.3
-xdotool click 1
-sleep 0.7
-xdotool keyup shift
-sleep 1
+xdotool keydown shift click 1 keyup shift
 xdotool key Tab
 wait_seconds 30 plan_in_2d || fail "the plan did not come back after the cars in 3D"
 cp "$coupled" "$work/coupled_before.qvx"

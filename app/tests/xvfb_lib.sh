@@ -696,10 +696,51 @@ steady_output() {  # steady_output <command...>
     steady=$("$@") || return 1
     [ -n "$steady" ] && [ "$steady" = "$before" ]
 }
-# A part of the screen that has stopped changing: kept as the file, it differs that many seconds
-# later in fewer than that many pixels (with the fuzz).
-region_still() {  # region_still <region> <file.png> <pixels> <fuzz> <seconds>
-    grab_region "$1" "$2" || return 1
-    sleep "$5"
-    pixels_changed "$2" "$1" "$4" "$work/region-now.png" && [ "$changed_count" -lt "$3" ]
+
+# Waits of the trains, dialogs, 3D, options, layers, scenery, data bar, select and models journeys
+# Runs a command (a click, keys) and waits until a region of the screen differs from its picture
+# taken before in at least that many pixels: the program has handled what the command did.
+changes_region() {  # changes_region <region> <pixels> <command...>
+    local region=$1 pixels=$2
+    shift 2
+    grab_region "$region" "$work/change-before.png" || return 1
+    "$@"
+    wait_seconds 20 changed_from "$work/change-before.png" "$region" "$pixels"
+}
+# A region shows the same picture twice running, the given seconds apart: at most that many of its
+# pixels differ by more than the fuzz. The later picture is kept in the file.
+region_still() {  # region_still <seconds> <region> <pixels> <fuzz> <file.png>
+    grab_region "$2" "$work/still-before.png" || return 1
+    sleep "$1"
+    pixels_changed "$work/still-before.png" "$2" "$4" "$5" && [ "$changed_count" -le "$3" ]
+}
+# A command holds at every look for the given seconds: what must not come (a message box) has had
+# that long to show.
+holds_for() {  # holds_for <seconds> <command...>
+    local until=$((SECONDS + $1))
+    shift
+    "$@" || return 1
+    while [ $SECONDS -lt $until ]; do
+        sleep 0.5
+        "$@" || return 1
+    done
+}
+# The message at the left of the status line, on a frame where a first start places it.
+status_region() { echo "300x14+$((X + 44))+$((Y + 608))"; }
+# Ctrl+O with the file's name typed: waits until the frame's caption, which names the plan shown,
+# has changed.
+open_plan() {  # open_plan <file>
+    local caption="600x20+$X+$((Y + 30))"
+    timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+    grab_region "$caption" "$work/caption-before.png" || fail "no screen to grab"
+    xdotool key ctrl+o 2>/dev/null
+    wait_seconds 20 dialog_up || fail "Ctrl+O showed no file dialog"
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+    wait_seconds 30 caption_changed "$caption" || fail "Ctrl+O did not open $1"
+}
+# Another dialog than the one whose caption's corner and width dialog_corner gave before is up.
+other_dialog_up() {  # other_dialog_up <dialog_corner's answer taken before>
+    local now
+    now=$(dialog_corner) && [ "$now" != "$1" ] && dialog_up
 }
