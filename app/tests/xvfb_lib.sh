@@ -1,5 +1,9 @@
 # Helpers the Xvfb runs of qvx share; sourced, not run. A journey calls journey_begin, which makes
 # a fresh folder `work` (removed at exit) and starts the display; start_xvfb sets DISPLAY and xvfb_pid.
+# A journey never sleeps a fixed time between an action and its check: it waits for what the user
+# would see, with the helpers below. Only a wait on the program's own clock (a train running for a
+# while) sleeps, on a line ending in the comment "# the program's clock" (scripts/journey_sleep_check.py
+# refuses any other sleep in a journey).
 
 # Starting a process is the dearest thing a journey does (tens of milliseconds of CPU on a small
 # virtual machine), and journeys sleep between looks hundreds of times: sleep waits on a pipe that
