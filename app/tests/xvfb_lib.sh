@@ -644,3 +644,31 @@ lit_in_middle() {  # lit_in_middle <RRGGBB> <region> <file.png> [<fuzz %>]
     [ $((mx - w / 2)) -le $((w / 4)) ] && [ $((w / 2 - mx)) -le $((w / 4)) ] &&
         [ $((my - h / 2)) -le $((h / 3)) ] && [ $((h / 2 - my)) -le $((h / 3)) ]
 }
+
+# Waits of the track, edit, view, terrain and exchange journeys
+
+# Runs an action (a click, keys, wheel notches) and waits until a part of the screen differs from how
+# it was before in at least that many pixels: the program has handled the action.
+act_and_see() {  # act_and_see <region> <pixels> <command...>
+    local region=$1 pixels=$2
+    shift 2
+    grab_region "$region" "$work/act-before.png" || return 1
+    "$@"
+    wait_seconds 20 changed_from "$work/act-before.png" "$region" "$pixels"
+}
+# The part of the screen of w x h pixels around a point.
+region_around() {  # region_around <x> <y> <w> <h>
+    echo "${3}x${4}+$(($1 - $3 / 2))+$(($2 - $4 / 2))"
+}
+# Wheel notches over the plan window plan_caption found (button 4 zooms in, 5 out): waits until its top
+# ruler shows the new scale and the plan stands still.
+wheel_zoom() {  # wheel_zoom <button> <notches>
+    act_and_see "$((cw - 60))x12+$((cx + 30))+$((cy + 20))" 20 xdotool click --repeat "$2" --delay 50 "$1" &&
+        wait_seconds 20 plan_still
+}
+# A part of the screen stands still: two looks a moment apart differ in a few pixels at most.
+region_still() {  # region_still <region>
+    grab_region "$1" "$work/still-before.png" || return 1
+    sleep 0.3
+    pixels_changed "$work/still-before.png" "$1" 0% "$work/still-now.png" && [ "$changed_count" -le 4 ]
+}
