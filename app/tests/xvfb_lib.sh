@@ -666,9 +666,11 @@ wheel_zoom() {  # wheel_zoom <button> <notches>
     act_and_see "$((cw - 60))x12+$((cx + 30))+$((cy + 20))" 20 xdotool click --repeat "$2" --delay 50 "$1" &&
         wait_seconds 20 plan_still
 }
-# A part of the screen stands still: two looks a moment apart differ in a few pixels at most.
-region_still() {  # region_still <region>
+# A part of the screen stands still: two looks a moment apart differ in fewer pixels than given (5
+# unless told; with a fuzz, pixels that differ by less do not count). The last look is kept as
+# still-now.png.
+region_still() {  # region_still <region> [<pixels> [<fuzz>]]
     grab_region "$1" "$work/still-before.png" || return 1
     sleep 0.3
-    pixels_changed "$work/still-before.png" "$1" 0% "$work/still-now.png" && [ "$changed_count" -le 4 ]
+    pixels_changed "$work/still-before.png" "$1" "${3:-0%}" "$work/still-now.png" && [ "$changed_count" -lt "${2:-5}" ]
 }
