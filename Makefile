@@ -55,7 +55,7 @@ tsan: deps
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/app/tests/threads/app_thread_tests
 
 bench: deps
-	cmake -S . -B build/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQVX_TESTS=OFF -DQVX_BENCH=ON
+	cmake -S . -B build/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQVX_TESTS=OFF -DQVX_BENCH=ON $(UNITY)
 	cmake --build build/bench -j $(JOBS)
 	for b in $$(find build/bench/bench -type f -executable -name '*_bench' | sort); do echo "== $$b"; $$b; done
 
