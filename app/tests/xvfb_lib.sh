@@ -667,8 +667,7 @@ wheel_zoom() {  # wheel_zoom <button> <notches>
         wait_seconds 20 plan_still
 }
 # A part of the screen stands still: two looks a moment apart differ in fewer pixels than given (5
-# unless told; with a fuzz, pixels that differ by less do not count). The last look is kept as
-# still-now.png.
+# unless told; with a fuzz, pixels that differ by less do not count).
 region_still() {  # region_still <region> [<pixels> [<fuzz>]]
     grab_region "$1" "$work/still-before.png" || return 1
     sleep 0.3
