@@ -50,7 +50,7 @@ wait_seconds 30 plan_settled || fail "the plan did not open" "$work/err.log"
 # F8: the list opens on its stored type (groups: no rows); Alt+T and Home choose "Lines".
 key F8
 wait_seconds 30 list_opened || fail "F8 opened no object list" "$work/err.log"
-wait_seconds 20 region_still "420x200+240+$((top + 73))" || fail "the object list kept changing"
+wait_seconds 20 region_settled "420x200+240+$((top + 73))" || fail "the object list kept changing"
 empty=$(rows_ink)
 xdotool key alt+t Home
 wait_seconds 20 ink_above $((empty + 1000))
@@ -82,7 +82,7 @@ shot changed
 # Export through the file dialog: the table as it is now.
 xdotool key alt+x
 wait_seconds 20 list_inactive || fail "Export asked for no file"
-wait_seconds 20 region_still "${WIDTH}x${HEIGHT}+$X+$Y" || fail "the file dialog kept changing"
+wait_seconds 20 region_settled "${WIDTH}x${HEIGHT}+$X+$Y" || fail "the file dialog kept changing"
 xdotool type --delay 20 "$csv"
 xdotool key Return
 wait_for 20 test -s "$csv" || fail "the export wrote no file"

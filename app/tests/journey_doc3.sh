@@ -221,7 +221,7 @@ menu alt+e y 9
 wait_seconds 20 dialog_up || fail "Line style 9 opened no multi-line dialog"
 xdotool key Tab Down Tab End shift+Home
 xdotool type --delay 50 '1"'
-wait_seconds 20 region_still "${WIDTH}x${HEIGHT}+$X+$Y" || fail "the multi-line dialog kept changing"
+wait_seconds 20 region_settled "${WIDTH}x${HEIGHT}+$X+$Y" || fail "the multi-line dialog kept changing"
 import -window root "$work/multiline.png" 2>/dev/null
 xdotool key Return
 wait_seconds 20 caption_active || fail "the multi-line dialog did not close on OK"

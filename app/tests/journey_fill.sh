@@ -47,7 +47,7 @@ sheet_top=$(active_caption_top)
 frame="${WIDTH}x${HEIGHT}+$X+$Y"
 act_and_see "$frame" 200 xdotool key ctrl+shift+Tab || fail "Ctrl+Shift+Tab did not turn the sheet to Appearance"
 xdotool key Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Down Down
-wait_seconds 20 region_still "$frame" || fail "the sheet kept changing after the fill style was chosen"
+wait_seconds 20 region_settled "$frame" || fail "the sheet kept changing after the fill style was chosen"
 # "Style" shows beside it now: Tab and Space open "Bitmap pattern" over the sheet, on the first
 # picture; two Tabs and Space choose the third, the checks.
 xdotool key Tab space

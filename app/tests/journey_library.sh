@@ -90,7 +90,7 @@ wait_seconds 10 inked_at_least 60 $((sx + 10)) $((sy - 3)) 80 7 || fail "the str
 # selected, under the select tool, and marks its row: it is the turnout the Draw Turnout tool lays.
 # The tree differs from the closed list, then stands still.
 tree_opened() {
-    changed_from "$work/bar.png" "175x195+$((X + 800))+$((Y + 386))" 1 && region_still "175x195+$((X + 800))+$((Y + 386))" 1
+    changed_from "$work/bar.png" "175x195+$((X + 800))+$((Y + 386))" 1 && region_settled "175x195+$((X + 800))+$((Y + 386))" 1
 }
 xdotool mousemove $((tx + 10)) $((ty + 8 + 3 * 16)) click 1
 wait_seconds 20 tree_opened || fail "H0 Track did not open to its parts" "$work/pixels.log"

@@ -56,7 +56,7 @@ make_car() {  # make_car <RRGGBB> <name> [loco]
     rolling_page || fail "no Rolling stock page on the $2 group's sheet"
     [ -e "$work/rolling-page.png" ] || grab_region "$field" "$work/rolling-page.png"
     act_and_see "520x460+$dlg_x+$dlg_y" 5 xdotool key alt+r ${3:+alt+l} || fail "Alt+R did not tick Rolling stock"
-    wait_seconds 20 region_still "520x460+$dlg_x+$dlg_y" || fail "the $2 group's sheet kept changing"
+    wait_seconds 20 region_settled "520x460+$dlg_x+$dlg_y" || fail "the $2 group's sheet kept changing"
     grab_region "520x460+$dlg_x+$dlg_y" "$work/page_$2.png"
     xdotool key Return
     wait_seconds 20 caption_active || fail "the $2 group's sheet did not close"

@@ -25,14 +25,14 @@ wait_seconds 20 dialog_up || fail "Ctrl+O showed no file dialog"
 xdotool type --delay 20 "$plan"
 xdotool key Return
 wait_seconds 20 caption_active || fail "the file dialog did not close"
-wait_seconds 30 region_still "${WIDTH}x${HEIGHT}+$X+$Y" || fail "the opened plan kept changing"
+wait_seconds 30 region_settled "${WIDTH}x${HEIGHT}+$X+$Y" || fail "the opened plan kept changing"
 
 # File > Print Setup: the fifth paper of the list is A4; Landscape by its mnemonic.
 menu_keys alt+f u || fail "the File menu did not open"
 wait_seconds 20 dialog_up || fail "no Print Setup dialog"
 shot setup
 xdotool key Down Down Down Down alt+a
-wait_seconds 20 region_still "${WIDTH}x${HEIGHT}+$X+$Y" || fail "the Print Setup dialog kept changing"
+wait_seconds 20 region_settled "${WIDTH}x${HEIGHT}+$X+$Y" || fail "the Print Setup dialog kept changing"
 shot setup-chosen
 xdotool key Return
 wait_seconds 10 caption_active || fail "the Print Setup dialog did not close"

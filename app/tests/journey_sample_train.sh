@@ -30,7 +30,7 @@ oval_shown() {
 }
 wait_seconds 60 oval_shown || fail "the sample opened showing nothing of itself" "$work/pixels.log"
 # The plan painted whole: the same twice running (a plan still painting shows dark rows below the oval).
-wait_seconds 30 region_still "$area" 1 || fail "the sample's plan does not settle"
+wait_seconds 30 region_settled "$area" 1 || fail "the sample's plan does not settle"
 # The south straight: the lowest dark pixel of a column through the oval's middle.
 column_x=$((X + 330))
 grab_region "1x380+$column_x+$((Y + 130))" "$work/column.png" || fail "no screen to grab"

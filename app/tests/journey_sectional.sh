@@ -96,7 +96,7 @@ xdotool mousemove $((px + 30)) $((py + 70)) click 1
 wait_seconds 20 ink_above $((empty + 40)) || fail "the straight did not come into the plan" "$work/pixels.log"
 wait_seconds 20 marker_right_of $((start_x + 40)) || fail "the attach marker did not move to the straight's end"
 straight_end=$mx
-wait_seconds 20 region_still "560x260+$((X + 70))+$((Y + 330))" || fail "the plan kept changing after the straight"
+wait_seconds 20 region_settled "560x260+$((X + 70))+$((Y + 330))" || fail "the plan kept changing after the straight"
 plan_shot straight
 one=$(track_ink)
 xdotool mousemove $((px + 86)) $((py + 70)) click 1
@@ -127,7 +127,7 @@ popup_at $((X + 600)) $((Y + 480)) || fail "the right click at $((X + 600)) $((Y
 xdotool key w
 wait_seconds 30 dialog_up || fail "the View popup's Layout Wizard did not open"
 xdotool key --delay 700 Down Return Return Return Return Return
-wait_seconds 20 region_still "${WIDTH}x${HEIGHT}+$X+$Y" || fail "the Layout Wizard kept changing"
+wait_seconds 20 region_settled "${WIDTH}x${HEIGHT}+$X+$Y" || fail "the Layout Wizard kept changing"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SHOTS/sectional-wizard-finish.png" 2>/dev/null
 xdotool key Return
 wait_seconds 20 caption_active || fail "Finish did not close the Layout Wizard"
@@ -157,7 +157,7 @@ wait_seconds 10 menu_shown "640x560+$X+$((Y + 40))" || fail "the right click bes
 xdotool key w
 wait_seconds 30 dialog_up || fail "the View popup's Layout Wizard did not open a second time"
 xdotool key --delay 700 Return Return Down Tab Up Tab Tab Tab Tab Tab Tab space Return Return
-wait_seconds 20 region_still "${WIDTH}x${HEIGHT}+$X+$Y" || fail "the Layout Wizard kept changing"
+wait_seconds 20 region_settled "${WIDTH}x${HEIGHT}+$X+$Y" || fail "the Layout Wizard kept changing"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SHOTS/sectional-module-finish.png" 2>/dev/null
 xdotool key Return
 wait_seconds 20 caption_active || fail "Finish did not close the Layout Wizard for the module"

@@ -54,7 +54,7 @@ echo "mesh pixels on screen: $(mesh_pixels)"
 # the data bar, change on the screen; the saved plan is checked below).
 frame="${WIDTH}x${HEIGHT}+$X+$Y"
 act_and_see "$frame" 20 key ctrl+a || fail "Ctrl+A did not select the mesh"
-wait_seconds 20 region_still "$frame" || fail "the window kept changing after Ctrl+A"
+wait_seconds 20 region_settled "$frame" || fail "the window kept changing after Ctrl+A"
 grab_region "$frame" "$work/selected.png" || fail "no picture of the selected mesh"
 shot selected
 key ctrl+shift+c

@@ -87,7 +87,7 @@ screen_differs_by() {  # screen_differs_by <picture>: pixels of the screen unlik
     /usr/bin/compare -metric AE -fuzz 10% "$1" "$work/screen-now.png" null: 2>&1 | awk '{ print int($1) }'
 }
 xdotool mousemove $((X + WIDTH - 5)) $((Y + HEIGHT - 5))
-wait_seconds 20 region_still "$screen_region" || fail "the window kept changing before the map"
+wait_seconds 20 region_settled "$screen_region" || fail "the window kept changing before the map"
 grab_region "$screen_region" "$work/screen-nomap.png"
 menu_keys alt+v m || fail "View did not open"
 map_open() { [ "$(screen_differs_by "$work/screen-nomap.png")" -ge 3000 ]; }
@@ -150,7 +150,7 @@ xdotool mousemove $((cx + 150)) $((cy + 150))
 # The view along a bare straight may look the same as the engineer drives on: the status bar's
 # fields of the camera's place show that he moves.
 status_region="255x14+$((X + 647))+$((Y + 608))"
-wait_seconds 30 region_still "$status_region" || fail "the status bar kept changing in 3D"
+wait_seconds 30 region_settled "$status_region" || fail "the status bar kept changing in 3D"
 grab_region "$status_region" "$work/status.png" || fail "no picture of the status bar"
 key Up Up Up Up Up Up Up Up Up Up Up Up
 driven() {

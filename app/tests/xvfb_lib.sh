@@ -668,7 +668,7 @@ wheel_zoom() {  # wheel_zoom <button> <notches>
 }
 # A part of the screen stands still: two looks a moment apart differ in fewer pixels than given (5
 # unless told; with a fuzz, pixels that differ by less do not count).
-region_still() {  # region_still <region> [<pixels> [<fuzz>]]
+region_settled() {  # region_settled <region> [<pixels> [<fuzz>]]
     grab_region "$1" "$work/still-before.png" || return 1
     sleep 0.3
     pixels_changed "$work/still-before.png" "$1" "${3:-0%}" "$work/still-now.png" && [ "$changed_count" -lt "${2:-5}" ]

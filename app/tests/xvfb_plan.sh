@@ -73,7 +73,7 @@ start_qvx "$plan"
 wait_seconds 30 plan_settled || fail "the saved plan did not open" "$work/err.log"
 xdotool mousemove $((X + WIDTH - 5)) $((Y + HEIGHT + 20))
 wait_seconds 10 plan_settled || fail "the reopened plan does not stand still"
-wait_seconds 10 region_still "420x260+$((cx + 2))+$((cy + 22))" || fail "the reopened plan kept changing"
+wait_seconds 10 region_settled "420x260+$((cx + 2))+$((cy + 22))" || fail "the reopened plan kept changing"
 grab_region "420x260+$((cx + 2))+$((cy + 22))" "$work/shot.png"
 [ -n "${QVX_PLAN_SHOT:-}" ] && cp "$work/shot.png" "$QVX_PLAN_SHOT"
 differing=$(/usr/bin/compare -metric AE -fuzz 10% "$expected" "$work/shot.png" null: 2>&1)
