@@ -55,7 +55,7 @@ tsan: deps
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/app/tests/threads/app_thread_tests
 
 bench: deps
-	cmake -S . -B build/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQVX_TESTS=OFF -DQVX_BENCH=ON
+	cmake -S . -B build/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQVX_TESTS=OFF -DQVX_BENCH=ON $(UNITY)
 	cmake --build build/bench -j $(JOBS)
 	for b in $$(find build/bench/bench -type f -executable -name '*_bench' | sort); do echo "== $$b"; $$b; done
 
@@ -74,12 +74,14 @@ fuzz: deps
 
 # Every journey (or JOURNEYS="journey_view ...") STRESS_RUNS times on STRESS_CORES kept busy by a
 # busy loop each, as a crowded two-core CI machine runs them; failures are kept with their screens.
+# STRESS_CROWD=1 compiles on the other cores meanwhile, as a machine building beside the tests.
 # Runs in the test build that `make test` configures.
 STRESS_RUNS ?= 5
 STRESS_CORES ?= 0,1
+STRESS_CROWD ?=
 stress-journeys:
 	cmake --build build/asan -j $(JOBS)
-	./scripts/stress-journeys -n $(STRESS_RUNS) -c $(STRESS_CORES) $(JOURNEYS)
+	./scripts/stress-journeys -n $(STRESS_RUNS) -c $(STRESS_CORES) $(if $(STRESS_CROWD),--crowd) $(JOURNEYS)
 
 clean:
 	rm -rf build

@@ -17,10 +17,10 @@ plan="$work/loop.qvx"
 # A value typed into a template row: the row chosen by a click, F2, the value, Enter; the row shows it.
 type_into_row() {  # type_into_row <row> <value>
     shoot_bar before_row || fail "no picture of the Data bar"
-    xdotool mousemove $((box_x - 100)) "$(row_y "$1")" click 1
-    sleep 0.5
-    xdotool key F2
-    sleep 0.5
+    local bar="170x$((14 * 14))+$((box_x - 180))+$((box_y + 23))"
+    changes_region "$bar" 20 xdotool mousemove $((box_x - 100)) "$(row_y "$1")" click 1 ||
+        fail "a click on the template's row $1 did not choose it"
+    changes_region "$bar" 20 xdotool key F2 || fail "F2 opened no editor on the template's row $1"
     xdotool type --delay 30 "$2"
     xdotool key Return
     wait_seconds 10 bar_differs_from before_row || fail "the template's row $1 did not take $2"
@@ -41,7 +41,7 @@ kit_click 3 1 "4 14 5" || fail "no methods for arcs"
 wait_seconds 10 kit_checked 3 1 || fail "Draw from center was not picked"
 wait_seconds 20 plan_settled || fail "no plan window"
 xdotool mousemove $((cx + cw / 2)) $((cy + 150))
-for _ in $(seq 1 3); do xdotool click 4; sleep 0.05; done
+wheel_zoom 4 3 || fail "three wheel notches did not zoom the plan in"
 wait_seconds 10 plan_still || fail "the plan did not settle after the zoom"
 shoot empty || fail "no picture of the plan"
 
@@ -139,10 +139,9 @@ wait_seconds 10 kit_checked 2 9 || fail "Make path was not picked"
 wait_seconds 20 plan_settled || fail "the plan window went away"
 read -r fx fy < <(on_circle 50 1)
 read -r tx ty < <(on_circle 247 1)
-xdotool mousemove "$fx" "$fy"
-sleep 0.5
-xdotool click 1
-sleep 0.5
+# The pointer on the first arc lights it; a click takes it as the path's start.
+changes_region "$(region_around "$fx" "$fy" 30 30)" 10 xdotool mousemove "$fx" "$fy" || fail "the pointer on the first arc did not light it"
+changes_region "$(region_around "$fx" "$fy" 30 30)" 10 xdotool click 1 || fail "a click on the lit arc did not take it"
 drag "$tx" "$ty" $((tx + 1)) "$ty" "$tx" "$ty"
 wait_seconds 10 path_shown || fail "Make path did not show the path from the first arc through the closing joint to the fifth" "$work/pixels.log"
 caption_active || fail "Make path between the first and fifth arcs showed a message"

@@ -34,8 +34,7 @@ start_new_plan
 cascade_plan
 pick_freehand_lines
 xdotool mousemove $((cx + 150)) $((cy + 150))
-for _ in $(seq 1 3); do xdotool click 4; sleep 0.05; done
-sleep 1
+wheel_zoom 4 3 || fail "three wheel notches did not zoom the plan in"
 wait_seconds 20 plan_settled || fail "the plan window went away"
 shoot empty || fail "no picture of the plan"
 empty=$(inked empty)
@@ -50,14 +49,12 @@ drawn=$(lengths_of "$first")
 [ "$(echo "$drawn" | wc -l)" -eq 2 ] || fail "the first plan holds: $(cat "$work/list.txt")"
 
 xdotool mousemove $((cx + 150)) $((cy + 220))
-key ctrl+a
-sleep 0.5
-key ctrl+c
-sleep 0.5
+# Ctrl+A shows the straights' handles; Ctrl+C lights the Paste button.
+changes_region "$((cw - 40))x200+$((cx + 20))+$((cy + 60))" 20 key ctrl+a || fail "Ctrl+A selected nothing"
+changes_region "${WIDTH}x120+$X+$Y" 10 key ctrl+c || fail "Ctrl+C did not light the Paste button"
 
 # Ctrl+N: a second plan, in front; Ctrl+V pastes both straights into it.
-key ctrl+n
-sleep 1
+changes_region "${WIDTH}x${HEIGHT}+$X+$Y" 200 key ctrl+n || fail "Ctrl+N opened no second plan"
 cascade_plan
 wait_seconds 20 plan_settled || fail "no second plan window"
 first_x=$cx

@@ -30,7 +30,7 @@ xdotool mousemove $((x0 + 80)) $y0
 wait_seconds 10 changed_from "$work/end.png" "60x30+$((x0 + 70))+$((y0 - 15))" 10 || fail "no wye at the straight's end"
 
 # Four wheel notches in about the straight's end; the wye's right end is the rightmost track there.
-for _ in 1 2 3 4; do xdotool click 4; sleep 0.05; done
+wheel_zoom 4 4 || fail "four wheel notches did not zoom the plan in"
 wait_seconds 10 plan_still || fail "the plan did not settle after the zoom"
 import -window root "$work/zoomed.png"
 read -r ww wx < <(/usr/bin/convert "$work/zoomed.png" -crop "130x12+$((x0 + 70))+$((y0 - 6))" +repage -colorspace gray \
@@ -50,12 +50,12 @@ kit_click 1 3 "$(kit_shape)" || fail "no Connect family on the Tool Kit"
 kit_click 2 14 "4 22" || fail "no Connect crossover among the Connect family's methods"
 wait_seconds 10 kit_checked 2 14 || fail "Connect crossover was not picked"
 grab_region "120x20+$wend+$((y0 - 16))" "$work/gap.png"
-xdotool mousemove $wend $((y0 - 3))
-sleep 0.5
-xdotool click 1
-sleep 0.5
-xdotool mousemove $((wend + 60)) $((y0 - 12))
-sleep 0.5
+# The pointer lights what it is on; a click takes it.
+wye="$(region_around $((wend - 15)) $((y0 - 3)) 30 12)"
+changes_region "$wye" 10 xdotool mousemove $wend $((y0 - 3)) || fail "the pointer on the wye's end did not light it"
+changes_region "$wye" 10 xdotool click 1 || fail "a click on the lit wye did not take it"
+changes_region "$(region_around $((wend + 60)) $((y0 - 12)) 60 8)" 10 xdotool mousemove $((wend + 60)) $((y0 - 12)) ||
+    fail "the pointer on the second straight did not light it"
 xdotool click 1
 wait_seconds 10 changed_from "$work/gap.png" "120x20+$wend+$((y0 - 16))" 20 || fail "no crossing track between the tracks"
 caption_active || fail "the crossover showed a message"

@@ -50,11 +50,9 @@ wait_seconds 30 plan_settled || fail "the plan did not open" "$work/err.log"
 # F8: the list opens on its stored type (groups: no rows); Alt+T and Home choose "Lines".
 key F8
 wait_seconds 30 list_opened || fail "F8 opened no object list" "$work/err.log"
-sleep 0.5
+wait_seconds 20 region_settled "420x200+240+$((top + 73))" || fail "the object list kept changing"
 empty=$(rows_ink)
-xdotool key alt+t
-sleep 0.3
-xdotool key Home
+xdotool key alt+t Home
 wait_seconds 20 ink_above $((empty + 1000))
 full=$(rows_ink)
 [ "$full" -gt $((empty + 1000)) ] || fail "\"Lines\" listed nothing ($empty dark pixels before, $full after)"
@@ -64,8 +62,8 @@ wait_seconds 10 matches_kept "620x350+207+$((top + 20))" object-list ||
     fail "the object list differs from $(kept_picture object-list): $differing"
 
 # A click on the third row selects its straight in the plan; Delete removes it from the plan and the list.
-xdotool mousemove 400 "$(row_y 2)" click 1
-sleep 0.5
+changes_region "420x200+240+$((top + 73))" 20 xdotool mousemove 400 "$(row_y 2)" click 1 ||
+    fail "a click on the third row did not select it"
 shot third-row
 xdotool key Delete
 wait_seconds 20 ink_below "$full"
@@ -84,7 +82,7 @@ shot changed
 # Export through the file dialog: the table as it is now.
 xdotool key alt+x
 wait_seconds 20 list_inactive || fail "Export asked for no file"
-sleep 0.5
+wait_seconds 20 region_settled "${WIDTH}x${HEIGHT}+$X+$Y" || fail "the file dialog kept changing"
 xdotool type --delay 20 "$csv"
 xdotool key Return
 wait_for 20 test -s "$csv" || fail "the export wrote no file"
@@ -105,8 +103,7 @@ xdotool key Escape
 wait_seconds 20 list_gone || fail "Escape did not close the list"
 key F8
 wait_seconds 30 list_opened || fail "the second F8 opened no list"
-sleep 0.5
-[ "$(rows_ink)" -gt $((empty + 1000)) ] || fail "the list did not open again on \"Lines\""
+wait_seconds 20 ink_above $((empty + 1000)) || fail "the list did not open again on \"Lines\""
 shot again
 # A click on the frame's caption gives it the keys back (the list keeps its own keys while active).
 xdotool mousemove $((X + 300)) $((Y + 40)) click 1

@@ -56,7 +56,7 @@ start_new_plan
 cascade_plan
 pick_freehand_lines
 xdotool mousemove $((cx + 150)) $((cy + 150))
-for _ in $(seq 1 3); do xdotool click 4; sleep 0.05; done
+wheel_zoom 4 3 || fail "three wheel notches did not zoom the plan in"
 wait_seconds 20 plan_settled || fail "the plan window went away"
 wait_seconds 20 plan_still || fail "the plan kept changing after the wheel zoomed it"
 shoot empty || fail "no picture of the plan"
@@ -90,8 +90,7 @@ wait_seconds 20 plan_still || fail "the plan kept changing after F9"
 popup_at $((cx + 100)) $((cy + 120)) || fail "the right click at $((cx + 100)) $((cy + 120)) showed no pop-up menu"
 xdotool key p
 wait_seconds 20 dialog_up || fail "Properties opened no sheet for the group"
-xdotool key alt+w
-sleep 0.5
+changes_region "${WIDTH}x${HEIGHT}+$X+$Y" 5 xdotool key alt+w || fail "Alt+W changed nothing on the group's sheet"
 import -window root "$work/group_sheet.png" 2>/dev/null
 xdotool key Return
 wait_seconds 20 caption_active || fail "the group's sheet did not close on OK"
@@ -126,7 +125,7 @@ xdotool type --delay 50 "Yard"
 xdotool key Tab Return
 wait_seconds 20 caption_active || fail "the text editor did not close on OK"
 kit_click 1 2 "4 14 5" || fail "no selection tool on the Tool Kit"
-sleep 1
+wait_seconds 20 kit_checked 1 2 || fail "the selection tool was not picked"
 xdotool mousemove $((tx + 20)) $((ty + 8)) click 1
 wait_seconds 20 plan_still || fail "the plan kept changing after the text was picked"
 shoot small_text || fail "no picture of the plan"
@@ -134,7 +133,7 @@ key alt+shift+n
 wait_seconds 20 dialog_up || fail "Alt+Shift+N opened no font sheet"
 import -window root "$work/font_sheet.png" 2>/dev/null
 xdotool key Tab End
-for _ in $(seq 1 12); do xdotool key BackSpace; sleep 0.05; done
+xdotool key --repeat 12 BackSpace
 xdotool type --delay 50 '12"'
 xdotool key Return
 wait_seconds 20 caption_active || fail "the font sheet did not close on OK"
@@ -222,7 +221,7 @@ menu alt+e y 9
 wait_seconds 20 dialog_up || fail "Line style 9 opened no multi-line dialog"
 xdotool key Tab Down Tab End shift+Home
 xdotool type --delay 50 '1"'
-sleep 0.5
+wait_seconds 20 region_settled "${WIDTH}x${HEIGHT}+$X+$Y" || fail "the multi-line dialog kept changing"
 import -window root "$work/multiline.png" 2>/dev/null
 xdotool key Return
 wait_seconds 20 caption_active || fail "the multi-line dialog did not close on OK"

@@ -118,8 +118,7 @@ wait_seconds 20 dialog_up || fail "File > Import > DXF/DWG opened no file dialog
 xdotool type --delay 20 "$work/large.dxf"
 xdotool key Return
 wait_seconds 20 dialog_up || fail "no units dialog for the large drawing"
-xdotool key Return
-sleep 1
+changes_region "${WIDTH}x${HEIGHT}+$X+$Y" 100 xdotool key Return || fail "the units dialog did not close on Return"
 wait_seconds 60 dialog_up || fail "no track layer dialog for the large drawing"
 xdotool key Return
 # The active window's top left corner and width, from its caption's blue, below the plan's own caption.

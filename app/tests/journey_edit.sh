@@ -29,8 +29,7 @@ cascade_plan
 
 pick_freehand_lines
 xdotool mousemove $((cx + 150)) $((cy + 150))
-for _ in $(seq 1 3); do xdotool click 4; sleep 0.05; done
-sleep 1
+wheel_zoom 4 3 || fail "three wheel notches did not zoom the plan in"
 wait_seconds 20 plan_settled || fail "the plan window went away"
 shoot empty || fail "no picture of the plan"
 
@@ -47,8 +46,8 @@ objects_of "$plan" "$work/drawn.txt"
 
 # Ctrl+A selects both (drawn in the selection colour), Delete takes them off.
 xdotool mousemove $((cx + 150)) $((cy + 200))
-key ctrl+a
-sleep 1
+changes_region "260x120+$((cx + 30))+$((cy + 90))" 20 key ctrl+a || fail "Ctrl+A did not draw the straights selected"
+wait_seconds 10 plan_still || fail "the plan kept changing after Ctrl+A"
 shoot selected || fail "no picture of the plan"
 key Delete
 wait_seconds 10 looks_like empty || fail "Delete left $(differs_from empty) pixels of the straights"

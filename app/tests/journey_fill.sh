@@ -44,13 +44,10 @@ wait_seconds 20 menu_shown "$menu_region" || fail "a right click on the rectangl
 xdotool key p
 wait_seconds 20 dialog_up || fail "Properties opened no sheet"
 sheet_top=$(active_caption_top)
-xdotool key ctrl+shift+Tab
-sleep 0.3
-for _ in $(seq 1 11); do xdotool key Tab; sleep 0.05; done
-xdotool key Down
-sleep 0.2
-xdotool key Down
-sleep 0.3
+frame="${WIDTH}x${HEIGHT}+$X+$Y"
+changes_region "$frame" 200 xdotool key ctrl+shift+Tab || fail "Ctrl+Shift+Tab did not turn the sheet to Appearance"
+xdotool key Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Down Down
+wait_seconds 20 region_settled "$frame" || fail "the sheet kept changing after the fill style was chosen"
 # "Style" shows beside it now: Tab and Space open "Bitmap pattern" over the sheet, on the first
 # picture; two Tabs and Space choose the third, the checks.
 xdotool key Tab space
@@ -60,9 +57,7 @@ xdotool key Tab Tab space
 wait_seconds 20 caption_top_is "$sheet_top" || fail "the pattern picker did not close on its picture"
 shot chosen
 # Back on the fill style (Shift+Tab from Style), Enter is the sheet's OK.
-xdotool key shift+Tab
-sleep 0.2
-xdotool key Return
+xdotool key shift+Tab Return
 wait_seconds 20 caption_active || fail "the sheet did not close on OK"
 # The checks fill the rectangle: half the pixels of a patch inside are black, half white.
 inside="40x40+$((px + 60))+$((py + 40))"

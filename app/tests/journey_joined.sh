@@ -107,8 +107,9 @@ wait_seconds 10 fourth_differs_from set || fail "the fourth straight is not on t
 wait_seconds 10 bar_differs_from bar_template || fail "the Data bar still shows the template after drawing"
 shoot_bar bar_drawn
 shoot_fourth drawn4 || fail "no picture of the plan"
-xdotool mousemove $((box_x - 100)) "$(row_y 3)" click --repeat 2 --delay 80 1
-sleep 0.5
+changes_region "170x$((14 * 14))+$((box_x - 180))+$((box_y + 23))" 20 \
+    xdotool mousemove $((box_x - 100)) "$(row_y 3)" click --repeat 2 --delay 80 1 ||
+    fail "a double click on the length row opened no editor"
 xdotool type --delay 30 "30"
 xdotool key Return
 wait_seconds 10 fourth_differs_from drawn4 || fail "the length typed in the Data bar did not change the straight"

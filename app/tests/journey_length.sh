@@ -47,8 +47,7 @@ popup_at $((ax + 50)) $ay || fail "the right click at $((ax + 50)) $ay showed no
 xdotool key p
 wait_seconds 10 dialog_up || fail "Properties opened no sheet"
 import -window root "$work/sheet.png" 2>/dev/null
-xdotool type --delay 50 "200"
-sleep 0.3
+changes_region "${WIDTH}x${HEIGHT}+$X+$Y" 20 xdotool type --delay 50 "200" || fail "the Length field did not show the typing"
 import -window root "$work/typed.png" 2>/dev/null
 xdotool key Return
 wait_seconds 10 caption_active || fail "the sheet did not close on OK"

@@ -81,18 +81,7 @@ cascade_plan
 pick_freehand_lines
 sx=$((cx + 30)) sy=$((cy + 150))
 xdotool mousemove $((cx + cw / 2)) $sy
-grab_region "${cw}x20+$cx+$((cy + 20))" "$work/ruler-before.png"
-for _ in $(seq 1 5); do xdotool click 4; sleep 0.05; done
-# The ruler above the plan shows the new scale and then stands still.
-ruler_still() {
-    grab_region "${cw}x20+$cx+$((cy + 20))" "$work/ruler.png" || return 1
-    ! /usr/bin/compare -metric AE "$work/ruler-before.png" "$work/ruler.png" null: >/dev/null 2>&1 || return 1
-    cp "$work/ruler.png" "$work/ruler-before.png"
-    sleep 0.3
-    grab_region "${cw}x20+$cx+$((cy + 20))" "$work/ruler.png" &&
-        /usr/bin/compare -metric AE "$work/ruler-before.png" "$work/ruler.png" null: >/dev/null 2>&1
-}
-wait_seconds 10 ruler_still || fail "the wheel did not zoom the plan"
+wheel_zoom 4 5 || fail "the wheel did not zoom the plan"
 drag $sx $sy $((sx + 40)) $sy $((sx + 80)) $sy $((sx + 100)) $sy
 wait_seconds 10 inked_at_least 60 $((sx + 10)) $((sy - 3)) 80 7 || fail "the straight is not drawn" "$work/pixels.log"
 
@@ -101,12 +90,7 @@ wait_seconds 10 inked_at_least 60 $((sx + 10)) $((sy - 3)) 80 7 || fail "the str
 # selected, under the select tool, and marks its row: it is the turnout the Draw Turnout tool lays.
 # The tree differs from the closed list, then stands still.
 tree_opened() {
-    grab_region "175x195+$((X + 800))+$((Y + 386))" "$work/tree-now.png" || return 1
-    ! /usr/bin/compare -metric AE "$work/bar.png" "$work/tree-now.png" null: >/dev/null 2>&1 || return 1
-    cp "$work/tree-now.png" "$work/tree-before.png"
-    sleep 0.3
-    grab_region "175x195+$((X + 800))+$((Y + 386))" "$work/tree-now.png" &&
-        /usr/bin/compare -metric AE "$work/tree-before.png" "$work/tree-now.png" null: >/dev/null 2>&1
+    changed_from "$work/bar.png" "175x195+$((X + 800))+$((Y + 386))" 1 && region_settled "175x195+$((X + 800))+$((Y + 386))" 1
 }
 xdotool mousemove $((tx + 10)) $((ty + 8 + 3 * 16)) click 1
 wait_seconds 20 tree_opened || fail "H0 Track did not open to its parts" "$work/pixels.log"

@@ -55,9 +55,8 @@ make_car() {  # make_car <RRGGBB> <name> [loco]
     done
     rolling_page || fail "no Rolling stock page on the $2 group's sheet"
     [ -e "$work/rolling-page.png" ] || grab_region "$field" "$work/rolling-page.png"
-    xdotool key alt+r
-    [ -n "$3" ] && xdotool key alt+l
-    sleep 0.3
+    changes_region "520x460+$dlg_x+$dlg_y" 5 xdotool key alt+r ${3:+alt+l} || fail "Alt+R did not tick Rolling stock"
+    wait_seconds 20 region_settled "520x460+$dlg_x+$dlg_y" || fail "the $2 group's sheet kept changing"
     grab_region "520x460+$dlg_x+$dlg_y" "$work/page_$2.png"
     xdotool key Return
     wait_seconds 20 caption_active || fail "the $2 group's sheet did not close"
@@ -117,7 +116,7 @@ changed_pixels() {  # changed_pixels <picture of the screen>; the box now is kep
 picture_changed() { local n; n=$(changed_pixels "$1"); [ "${n:-0}" -ge 40 ]; }
 picture_still() {  # the same twice running, half a second apart
     import -window root "$work/still.png" 2>/dev/null || return 1
-    sleep 0.5
+    sleep 0.5  # the program's clock: a running train moves on the screen within half a second of it
     local n
     n=$(changed_pixels "$work/still.png")
     [ "${n:-1}" -le 20 ]

@@ -25,14 +25,14 @@ wait_seconds 20 dialog_up || fail "Ctrl+O showed no file dialog"
 xdotool type --delay 20 "$plan"
 xdotool key Return
 wait_seconds 20 caption_active || fail "the file dialog did not close"
-sleep 1
+wait_seconds 30 region_settled "${WIDTH}x${HEIGHT}+$X+$Y" || fail "the opened plan kept changing"
 
 # File > Print Setup: the fifth paper of the list is A4; Landscape by its mnemonic.
 menu_keys alt+f u || fail "the File menu did not open"
 wait_seconds 20 dialog_up || fail "no Print Setup dialog"
 shot setup
 xdotool key Down Down Down Down alt+a
-sleep 0.5
+wait_seconds 20 region_settled "${WIDTH}x${HEIGHT}+$X+$Y" || fail "the Print Setup dialog kept changing"
 shot setup-chosen
 xdotool key Return
 wait_seconds 10 caption_active || fail "the Print Setup dialog did not close"
@@ -41,10 +41,10 @@ wait_seconds 10 caption_active || fail "the Print Setup dialog did not close"
 xdotool key ctrl+p 2>/dev/null
 wait_seconds 30 dialog_up || fail "Ctrl+P showed no page set-up"
 shot page-setup
-xdotool key Return
-sleep 1
+# The page set-up gives way to the file dialog.
+changes_region "${WIDTH}x${HEIGHT}+$X+$Y" 200 xdotool key Return || fail "Print on the page set-up changed nothing"
+wait_seconds 20 dialog_up || fail "printing asked for no file name"
 shot save-pdf
-wait_seconds 20 caption_inactive || fail "printing asked for no file name"
 xdotool type --delay 20 "$pdf"
 xdotool key Return
 wait_for 60 test -s "$pdf" || fail "nothing was printed to $pdf" "$work/err.log"

@@ -30,15 +30,7 @@ oval_shown() {
 }
 wait_seconds 60 oval_shown || fail "the sample opened showing nothing of itself" "$work/pixels.log"
 # The plan painted whole: the same twice running (a plan still painting shows dark rows below the oval).
-area_still() {
-    grab_region "$area" "$work/area-a.png" || return 1
-    sleep 0.3
-    grab_region "$area" "$work/area-b.png" || return 1
-    local n
-    n=$(/usr/bin/compare -metric AE "$work/area-a.png" "$work/area-b.png" null: 2>&1)
-    [ "${n%%[^0-9]*}" = 0 ]
-}
-wait_seconds 30 area_still || fail "the sample's plan does not settle"
+wait_seconds 30 region_settled "$area" 1 || fail "the sample's plan does not settle"
 # The south straight: the lowest dark pixel of a column through the oval's middle.
 column_x=$((X + 330))
 grab_region "1x380+$column_x+$((Y + 130))" "$work/column.png" || fail "no screen to grab"
@@ -88,12 +80,11 @@ car_icons() {
     [ "${4:-0}" -ge 35 ] || return 1
     echo "$((X + 800 + $1)) $((Y + 386 + $2))"
 }
-cars_listed() {
-    local first
-    first=$(car_icons) || return 1
-    sleep 0.3
-    [ "$(car_icons)" = "$first" ] || return 1
-    read -r icon_x icon_y <<<"$first"
+cars_listed() {  # the pictures where the last try saw them
+    local now
+    now=$(car_icons) || return 1
+    [ "$now" = "${cars_before:-}" ] || { cars_before=$now; return 1; }
+    read -r icon_x icon_y <<<"$now"
 }
 wait_seconds 20 cars_listed || fail "Rolling Stock H0 did not open to its vehicles"
 for row in 0 1 2; do
@@ -123,7 +114,7 @@ wait_seconds 60 find_throttle || fail "no throttle beside the 3D view"
 view="$((cw - 12))x$((cy + 300 - throttle_top - 100))+$((cx + 6))+$((throttle_top + 100))"
 view_still() {  # the same twice running, half a second apart
     grab_region "$view" "$work/still.png" || return 1
-    sleep 0.5
+    sleep 0.5  # the program's clock: a running train moves on the screen within half a second of it
     ! changed_from "$work/still.png" "$view" 20 8%
 }
 wait_seconds 30 view_still || fail "the 3D view does not settle"

@@ -173,7 +173,7 @@ changed_pixels() {  # changed_pixels <picture>
 picture_changed() { [ "$(changed_pixels "$1")" -ge 40 ]; }
 picture_still() {  # the same twice running, a second apart
     import -window root "$work/still.png" 2>/dev/null || return 1
-    sleep 1
+    sleep 1  # the program's clock: a running train moves on the screen within a second of it
     [ "$(changed_pixels "$work/still.png")" -le 20 ]
 }
 # The throttle: a window of the button-face colour over the view; sets throttle_left and throttle_top.
@@ -199,8 +199,8 @@ xdotool mousemove $((X + 274)) $((Y + 67)) click 1
 wait_seconds 60 picture_changed "$work/train2d.png" || fail "the 3D view did not open"
 wait_seconds 30 find_throttle || fail "no throttle beside the 3D view"
 box_geometry="$((cw - 24))x$((cy + 290 - throttle_top - 118))+$((cx + 4))+$((throttle_top + 118))"
-xdotool mousemove $((throttle_left + 14)) $((throttle_top + 34)) click 1
-sleep 1
+changes_region "300x90+$throttle_left+$throttle_top" 10 xdotool mousemove $((throttle_left + 14)) $((throttle_top + 34)) click 1 ||
+    fail "the throttle's F did not go down"
 # A drag again only once the train has had a minute to reach the trigger: one made after the trigger
 # stopped it, late on a busy machine, sets the train running past it.
 for _ in 1 2 3; do
@@ -214,9 +214,7 @@ import -window root "$work/triggered.png" 2>/dev/null
 # the document's onFrame the chunk asked for counts them.
 wait_seconds 60 picture_still || fail "the trigger did not stop the train"
 wait_seconds 30 grep -rqs "twenty frames" "$work/docs" "$HOME" || fail "onFrame did not run after every frame"
-xdotool mousemove $((cx + 60)) $((cy + 200)) click 1
-sleep 0.5
-xdotool key Tab
+xdotool mousemove $((cx + 60)) $((cy + 200)) click 1 key Tab
 wait_seconds 30 plan_settled || fail "the plan did not come back after 3D"
 wait_seconds 20 grep -rqs "back in the plan" "$work/docs" "$HOME" || fail "the script's on2D did not run in the plan"
 import -window root "$work/after_trigger.png" 2>/dev/null

@@ -79,7 +79,7 @@ wait_seconds 20 caption_active || fail "the report did not close"
 
 # The select tool, then the plan's menu of an empty place: Sectional Builder asks for its library.
 kit_click 1 2 "4 14 9" || fail "no select tool on the Tool Kit"
-sleep 1
+wait_seconds 20 kit_checked 1 2 || fail "the select tool was not picked"
 popup_at $((X + 600)) $((Y + 480)) || fail "the right click at $((X + 600)) $((Y + 480)) showed no pop-up menu"
 xdotool key b
 wait_seconds 20 dialog_up || fail "Sectional Builder asked for no library"
@@ -96,7 +96,7 @@ xdotool mousemove $((px + 30)) $((py + 70)) click 1
 wait_seconds 20 ink_above $((empty + 40)) || fail "the straight did not come into the plan" "$work/pixels.log"
 wait_seconds 20 marker_right_of $((start_x + 40)) || fail "the attach marker did not move to the straight's end"
 straight_end=$mx
-sleep 1
+wait_seconds 20 region_settled "560x260+$((X + 70))+$((Y + 330))" || fail "the plan kept changing after the straight"
 plan_shot straight
 one=$(track_ink)
 xdotool mousemove $((px + 86)) $((py + 70)) click 1
@@ -127,7 +127,7 @@ popup_at $((X + 600)) $((Y + 480)) || fail "the right click at $((X + 600)) $((Y
 xdotool key w
 wait_seconds 30 dialog_up || fail "the View popup's Layout Wizard did not open"
 xdotool key --delay 700 Down Return Return Return Return Return
-sleep 1
+wait_seconds 20 region_settled "${WIDTH}x${HEIGHT}+$X+$Y" || fail "the Layout Wizard kept changing"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SHOTS/sectional-wizard-finish.png" 2>/dev/null
 xdotool key Return
 wait_seconds 20 caption_active || fail "Finish did not close the Layout Wizard"
@@ -149,15 +149,15 @@ awk '$2 == "WZLine" && $3 >= 0.6 && $3 <= 6.71 && $4 >= 0.6 && $4 <= 5.19 { n++ 
 # The room stays selected after Finish: a click beside it clears the selection, so that the right
 # click there gives the plan's popup again.
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
-xdotool mousemove $((X + 600)) $((Y + 480)) click 1
-sleep 1
+changes_region "640x560+$X+$((Y + 40))" 20 xdotool mousemove $((X + 600)) $((Y + 480)) click 1 ||
+    fail "a click beside the room did not clear its selection"
 grab_region "640x560+$X+$((Y + 40))" "$work/menu-before.png" || fail "no screen to grab"
 xdotool click 3
 wait_seconds 10 menu_shown "640x560+$X+$((Y + 40))" || fail "the right click beside the room shows no popup"
 xdotool key w
 wait_seconds 30 dialog_up || fail "the View popup's Layout Wizard did not open a second time"
 xdotool key --delay 700 Return Return Down Tab Up Tab Tab Tab Tab Tab Tab space Return Return
-sleep 1
+wait_seconds 20 region_settled "${WIDTH}x${HEIGHT}+$X+$Y" || fail "the Layout Wizard kept changing"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SHOTS/sectional-module-finish.png" 2>/dev/null
 xdotool key Return
 wait_seconds 20 caption_active || fail "Finish did not close the Layout Wizard for the module"

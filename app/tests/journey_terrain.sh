@@ -53,8 +53,8 @@ echo "mesh pixels on screen: $(mesh_pixels)"
 # mesh's edge comes first in the plan, selected in place of the mesh (its outline and handles, and
 # the data bar, change on the screen; the saved plan is checked below).
 frame="${WIDTH}x${HEIGHT}+$X+$Y"
-key ctrl+a
-sleep 1
+changes_region "$frame" 20 key ctrl+a || fail "Ctrl+A did not select the mesh"
+wait_seconds 20 region_settled "$frame" || fail "the window kept changing after Ctrl+A"
 grab_region "$frame" "$work/selected.png" || fail "no picture of the selected mesh"
 shot selected
 key ctrl+shift+c
@@ -83,8 +83,7 @@ head -n1 "$work/saved.txt" | grep -q '^11 WZPolygon ' ||
 
 # Conform Mesh to Topography Group (Ctrl+Shift+Y) with the mesh and its contour line, not a group,
 # selected: the program says what to select, and OK leaves the plan as it was.
-key ctrl+a
-sleep 0.5
+changes_region "$frame" 20 key ctrl+a || fail "Ctrl+A did not select the mesh beside its contour line"
 key ctrl+shift+y
 wait_seconds 20 dialog_up || fail "Ctrl+Shift+Y with a mesh and a line said nothing"
 shot topography
@@ -94,10 +93,8 @@ wait_seconds 10 caption_active || fail "the topography message did not close"
 # Ctrl+Z takes the contour line away again; with the mesh alone selected, Create Elevation Contours
 # for Mesh (Ctrl+Shift+K) asks for the range (the mesh's own heights, an inch apart) and OK adds the
 # mesh's contour lines as a group, which the saved plan holds beside the mesh.
-key ctrl+z
-sleep 0.5
-key ctrl+a
-sleep 0.5
+changes_region "$frame" 20 key ctrl+z || fail "Ctrl+Z did not take the contour line away"
+changes_region "$frame" 20 key ctrl+a || fail "Ctrl+A did not select the mesh"
 key ctrl+shift+k
 wait_seconds 20 dialog_up || fail "Ctrl+Shift+K on the mesh asked for no contour range"
 shot contour-range

@@ -34,19 +34,13 @@ cascade_plan
 # Line entry, freehand method; three wheel notches in (about a centimetre a pixel).
 pick_freehand_lines
 xdotool mousemove $((cx + cw / 2)) $((cy + 150))
-for _ in $(seq 1 3); do xdotool click 4; sleep 0.05; done
-sleep 1
+wheel_zoom 4 3 || fail "three wheel notches did not zoom the plan in"
 
 # The first straight, 140 pixels to the right. While the button is held the rubber band shows.
 x0=$((cx + 30)) y0=$((cy + 120))
-xdotool mousemove $x0 $y0 mousedown 1
-for step in 40 90 140; do
-    sleep 0.25
-    xdotool mousemove $((x0 + step)) $y0
-done
+xdotool mousemove $x0 $y0 mousedown 1 mousemove $((x0 + 40)) $y0 mousemove $((x0 + 90)) $y0 mousemove $((x0 + 140)) $y0
 wait_seconds 10 inked_at_least 60 $((x0 + 20)) $((y0 - 3)) 100 7 || fail "no rubber band while dragging" "$work/pixels.log"
 cp "$work/plan.png" "$work/band.png"
-sleep 0.25
 xdotool mouseup 1
 wait_seconds 10 inked_at_least 60 $((x0 + 20)) $((y0 - 3)) 100 7 || fail "the first straight is not drawn" "$work/pixels.log"
 
@@ -69,7 +63,7 @@ cp "$work/plan.png" "$work/drawn.png"
 # Four notches in about the joint of the second straight and the arc: the rails show, two black lines
 # that run unbroken through the joint and along the arc's chords (every column crosses both rails).
 xdotool mousemove $((x0 + 270)) $y0
-for _ in $(seq 1 4); do xdotool click 4; sleep 0.3; done
+wheel_zoom 4 4 || fail "four wheel notches did not zoom the plan in"
 xdotool mousemove $((x0 + 270)) $((y0 + 120))
 rails_unbroken() {
     grab_txt "180x90+$((x0 + 220))+$((y0 - 15))" |

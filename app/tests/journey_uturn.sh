@@ -35,10 +35,10 @@ inked_at_least 1 $((x0 + 215)) $((y0 + 10)) 80 60 && fail "ink beyond the straig
 kit_click 1 3 "4 14 9" || fail "no Connect family on the Tool Kit"
 wait_seconds 20 kit_checked 1 3 || fail "the Connect family was not picked"
 wait_seconds 20 plan_settled || fail "the plan window went away"
-xdotool mousemove $((x0 + 190)) $y0
-sleep 0.5
-xdotool click 1
-sleep 0.5
+# The pointer over a straight lights it; a click takes it as the first piece, in black again.
+first=$(region_around $((x0 + 150)) $y0 120 8)
+changes_region "$first" 20 xdotool mousemove $((x0 + 190)) $y0 || fail "the pointer on the first straight did not light it"
+changes_region "$first" 20 xdotool click 1 || fail "a click on the lit straight did not take it"
 drag $((x0 + 190)) $((y0 + 80)) $((x0 + 191)) $((y0 + 80)) $((x0 + 190)) $((y0 + 80))
 # The turn bulges beyond the right ends, its far side about half the gap out.
 wait_seconds 10 inked_at_least 6 $((x0 + 215)) $((y0 + 30)) 60 20 || fail "no arc beyond the straights' ends" "$work/pixels.log"
@@ -48,17 +48,17 @@ cp "$work/plan.png" "$work/uturn.png"
 # takes both straights into itself; a right click on its far side and Properties open its sheet.
 kit_click 2 5 "4 22" || fail "no curve method among the Connect family's"
 wait_seconds 20 kit_checked 2 5 || fail "the curve method was not picked"
-xdotool mousemove $((x0 + 190)) $y1
-sleep 0.5
-xdotool click 1
-sleep 0.5
+first=$(region_around $((x0 + 150)) $y1 120 8)
+changes_region "$first" 20 xdotool mousemove $((x0 + 190)) $y1 || fail "the pointer on the third straight did not light it"
+changes_region "$first" 20 xdotool click 1 || fail "a click on the lit straight did not take it"
 drag $((x0 + 190)) $((y1 + 50)) $((x0 + 191)) $((y1 + 50)) $((x0 + 190)) $((y1 + 50))
 wait_seconds 10 inked_at_least 4 $((x0 + 205)) $((y1 + 15)) 20 20 || fail "no curve beyond the straights' ends" "$work/pixels.log"
 xdotool key Escape
 kit_click 1 2 "$(kit_shape)" || fail "no selection tool on the Tool Kit"
 wait_seconds 20 kit_checked 1 2 || fail "the selection tool was not picked"
-xdotool mousemove $((x0 + 215)) $((y1 + 25)) click 1
-sleep 0.5
+# The click selects the curve: its handles show.
+changes_region "$(region_around $((x0 + 200)) $((y1 + 25)) 60 70)" 20 xdotool mousemove $((x0 + 215)) $((y1 + 25)) click 1 ||
+    fail "a click on the curve did not select it"
 popup_at $((x0 + 215)) $((y1 + 25)) || fail "the right click at $((x0 + 215)) $((y1 + 25)) showed no pop-up menu"
 xdotool key p
 wait_seconds 10 dialog_up || fail "Properties opened no sheet for the curve"

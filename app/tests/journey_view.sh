@@ -41,7 +41,7 @@ start_new_plan
 cascade_plan
 pick_freehand_lines
 xdotool mousemove $((cx + cw / 2)) $((cy + 150))
-for _ in $(seq 1 3); do xdotool click 4; sleep 0.05; done
+wheel_zoom 4 3 || fail "three wheel notches did not zoom the plan in"
 wait_seconds 20 plan_settled || fail "the plan window went away"
 wait_seconds 20 plan_still || fail "the plan kept changing after the wheel zoomed it"
 x0=$((cx + 150)) y0=$((cy + 140))
@@ -87,7 +87,7 @@ screen_differs_by() {  # screen_differs_by <picture>: pixels of the screen unlik
     /usr/bin/compare -metric AE -fuzz 10% "$1" "$work/screen-now.png" null: 2>&1 | awk '{ print int($1) }'
 }
 xdotool mousemove $((X + WIDTH - 5)) $((Y + HEIGHT - 5))
-sleep 0.5
+wait_seconds 20 region_settled "$screen_region" || fail "the window kept changing before the map"
 grab_region "$screen_region" "$work/screen-nomap.png"
 menu_keys alt+v m || fail "View did not open"
 map_open() { [ "$(screen_differs_by "$work/screen-nomap.png")" -ge 3000 ]; }
@@ -150,12 +150,9 @@ xdotool mousemove $((cx + 150)) $((cy + 150))
 # The view along a bare straight may look the same as the engineer drives on: the status bar's
 # fields of the camera's place show that he moves.
 status_region="255x14+$((X + 647))+$((Y + 608))"
-status_still() {
-    grab_region "$status_region" "$work/status-a.png" && sleep 0.3 && grab_region "$status_region" "$work/status.png" &&
-        [ "$(/usr/bin/compare -metric AE "$work/status-a.png" "$work/status.png" null: 2>&1 | awk '{ print int($1) }')" -le 4 ]
-}
-wait_seconds 30 status_still || fail "the status bar kept changing in 3D"
-for _ in $(seq 1 12); do key Up; sleep 0.2; done
+wait_seconds 30 region_settled "$status_region" || fail "the status bar kept changing in 3D"
+grab_region "$status_region" "$work/status.png" || fail "no picture of the status bar"
+key Up Up Up Up Up Up Up Up Up Up Up Up
 driven() {
     grab_region "$status_region" "$work/status-now.png" &&
         [ "$(/usr/bin/compare -metric AE "$work/status.png" "$work/status-now.png" null: 2>&1 | awk '{ print int($1) }')" -ge 20 ]

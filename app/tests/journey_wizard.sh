@@ -15,8 +15,7 @@ start_qvx
 wait_seconds 90 dialog_up || fail "no start-up wizard"
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 startup_top=$(active_caption_top)
-xdotool key Down
-sleep 0.5
+changes_region "${WIDTH}x${HEIGHT}+$X+$Y" 20 xdotool key Down || fail "Down did not choose the start-up wizard's second choice"
 xdotool key Return
 # The start-up wizard closes first and the plan opens before the Layout Wizard comes over it.
 wizard_up() { dialog_up && caption_moved "$startup_top"; }

@@ -1,5 +1,9 @@
 # Helpers the Xvfb runs of qvx share; sourced, not run. A journey calls journey_begin, which makes
 # a fresh folder `work` (removed at exit) and starts the display; start_xvfb sets DISPLAY and xvfb_pid.
+# A journey never sleeps a fixed time between an action and its check: it waits for what the user
+# would see, with the helpers below. Only a wait on the program's own clock (a train running for a
+# while) sleeps, on a line ending in the comment "# the program's clock" (scripts/journey_sleep_check.py
+# refuses any other sleep in a journey).
 
 # Starting a process is the dearest thing a journey does (tens of milliseconds of CPU on a small
 # virtual machine), and journeys sleep between looks hundreds of times: sleep waits on a pipe that
@@ -743,4 +747,22 @@ open_plan() {  # open_plan <file>
 other_dialog_up() {  # other_dialog_up <dialog_corner's answer taken before>
     local now
     now=$(dialog_corner) && [ "$now" != "$1" ] && dialog_up
+}
+
+# Waits of the track, edit, view, terrain and exchange journeys
+
+# The part of the screen of w x h pixels around a point.
+region_around() {  # region_around <x> <y> <w> <h>
+    echo "${3}x${4}+$(($1 - $3 / 2))+$(($2 - $4 / 2))"
+}
+# Wheel notches over the plan window plan_caption found (button 4 zooms in, 5 out): waits until its top
+# ruler shows the new scale and the plan stands still.
+wheel_zoom() {  # wheel_zoom <button> <notches>
+    changes_region "$((cw - 60))x12+$((cx + 30))+$((cy + 20))" 20 xdotool click --repeat "$2" --delay 50 "$1" &&
+        wait_seconds 20 plan_still
+}
+# A part of the screen stands still: two looks a moment apart differ in fewer pixels than given (5
+# unless told; with a fuzz, pixels that differ by less do not count).
+region_settled() {  # region_settled <region> [<pixels> [<fuzz>]]
+    region_still 0.3 "$1" $((${2:-5} - 1)) "${3:-0%}" "$work/still-now.png"
 }

@@ -28,7 +28,7 @@ plan_place="$cx $cy $cw"
 # A new plan shows its whole grid (about two centimetres a pixel): three wheel notches in (x2.37,
 # about one centimetre a pixel) at its middle.
 xdotool mousemove $((cx + cw / 2)) $((cy + 150))
-for _ in $(seq 1 3); do xdotool click 4; sleep 0.05; done
+wheel_zoom 4 3 || fail "three wheel notches did not zoom the plan in"
 
 # The straight: 130 pixels to the right, 100 pixels below the caption.
 line_x=$((cx + 30)) line_y=$((cy + 120))
@@ -72,8 +72,8 @@ awk -v x="$line_ex" -v y="$line_ey" '$1 == 2 && (($3 == x && $4 == y) || ($5 == 
 start_qvx "$plan"
 wait_seconds 30 plan_settled || fail "the saved plan did not open" "$work/err.log"
 xdotool mousemove $((X + WIDTH - 5)) $((Y + HEIGHT + 20))
-sleep 1
 wait_seconds 10 plan_settled || fail "the reopened plan does not stand still"
+wait_seconds 10 region_settled "420x260+$((cx + 2))+$((cy + 22))" || fail "the reopened plan kept changing"
 grab_region "420x260+$((cx + 2))+$((cy + 22))" "$work/shot.png"
 [ -n "${QVX_PLAN_SHOT:-}" ] && cp "$work/shot.png" "$QVX_PLAN_SHOT"
 differing=$(/usr/bin/compare -metric AE -fuzz 10% "$expected" "$work/shot.png" null: 2>&1)

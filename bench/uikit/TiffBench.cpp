@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr std::uint32_t kWidth = 6000;
-constexpr std::uint32_t kHeight = 4000;
+constexpr std::uint32_t kTiffWidth = 6000;
+constexpr std::uint32_t kTiffHeight = 4000;
 constexpr std::uint32_t kRowsPerStrip = 64;
 
 std::string BenchFile(const char* name)
@@ -29,11 +29,11 @@ std::string BenchFile(const char* name)
 const std::vector<BYTE>& Pixels()
 {
     static const std::vector<BYTE> pixels = [] {
-        std::vector<BYTE> rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
+        std::vector<BYTE> rgb(static_cast<std::size_t>(kTiffWidth) * kTiffHeight * 3);
         unsigned noise = 1;
         BYTE* p = rgb.data();
-        for (std::uint32_t y = 0; y < kHeight; ++y)
-            for (std::uint32_t x = 0; x < kWidth; ++x, p += 3) {
+        for (std::uint32_t y = 0; y < kTiffHeight; ++y)
+            for (std::uint32_t x = 0; x < kTiffWidth; ++x, p += 3) {
                 noise = noise * 1103515245u + 12345u;
                 p[0] = static_cast<BYTE>(255 - y / 16);
                 p[1] = static_cast<BYTE>(x / 24 + y / 32);
@@ -49,20 +49,20 @@ bool WriteWithLibtiff(const std::string& path, std::uint16_t compression, std::u
     TIFF* t = TIFFOpen(path.c_str(), "w");
     if (t == nullptr)
         return false;
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kWidth);
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, kHeight);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kTiffWidth);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, kTiffHeight);
     TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
     TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
     TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
     TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
-    const std::size_t lineBytes = kWidth * 3;
+    const std::size_t lineBytes = kTiffWidth * 3;
     // The codec may change the strip in place: write from a copy.
     std::vector<BYTE> strip(lineBytes * rowsPerStrip);
     bool ok = true;
-    for (std::uint32_t row = 0; row < kHeight && ok; row += rowsPerStrip) {
-        const std::uint32_t rows = std::min(rowsPerStrip, kHeight - row);
+    for (std::uint32_t row = 0; row < kTiffHeight && ok; row += rowsPerStrip) {
+        const std::uint32_t rows = std::min(rowsPerStrip, kTiffHeight - row);
         std::memcpy(strip.data(), Pixels().data() + row * lineBytes, rows * lineBytes);
         ok = TIFFWriteEncodedStrip(t, TIFFComputeStrip(t, row, 0), strip.data(),
                  static_cast<tmsize_t>(rows * lineBytes))
@@ -116,7 +116,7 @@ void BM_TiffLoad_libtiff(benchmark::State& state)
             state.SkipWithError("libtiff cannot open the file");
             break;
         }
-        std::vector<BYTE> pixels(static_cast<std::size_t>(TIFFScanlineSize64(t)) * kHeight);
+        std::vector<BYTE> pixels(static_cast<std::size_t>(TIFFScanlineSize64(t)) * kTiffHeight);
         const tmsize_t stripSize = TIFFStripSize(t);
         for (tstrip_t s = 0; s < TIFFNumberOfStrips(t); ++s) {
             const std::size_t offset = static_cast<std::size_t>(s) * stripSize;
