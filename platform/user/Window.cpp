@@ -841,6 +841,11 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
         SendMessage(hwnd, WM_CANCELMODE, 0, 0);
         if (!(w = find(hwnd)))
             return wasDisabled;
+        // A disabled window takes no mouse input, so neither it nor a child of it keeps the capture: a
+        // modal dialog opened from a button release would otherwise lose its next click to the plan.
+        const HWND capture = GetCapture();
+        if (capture != nullptr && (capture == hwnd || IsChild(hwnd, capture)))
+            ReleaseCapture();
         w->style |= WS_DISABLED;
         HWND focus = GetFocus();
         if (focus == hwnd || IsChild(hwnd, focus))

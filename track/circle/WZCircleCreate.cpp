@@ -222,16 +222,26 @@ void WZCircle::MethodStep(const CDrawContext& view, int method, const WZVector3&
                 under->NearestPointOnObject(c.pressPoint, mArcCenter);
         }
         break;
-    case kMethodTowardCentre:
+    case kMethodTowardCentre: {
+        // The rim stays where the press was; the new object's own start is the template's until the
+        // first drag shapes it.
+        const WZVector3 rim = c.pressPoint;
         if (!radiusFixed) {
             mArcCenter.x = mouse.x;
             mArcCenter.y = mouse.y;
         } else if (!IsFeedbackDrawn()) {
-            const double a = c.firstPicked != nullptr ? c.firstPicked->AngleAtPoint(mStart) : 0.0;
-            mArcCenter.x = mStart.x + fixedRadius * std::cos(a);
-            mArcCenter.y = mStart.y + fixedRadius * std::sin(a);
+            const double a = c.firstPicked != nullptr ? c.firstPicked->AngleAtPoint(rim) : 0.0;
+            mArcCenter.x = rim.x + fixedRadius * std::cos(a);
+            mArcCenter.y = rim.y + fixedRadius * std::sin(a);
+        }
+        // An arc starts at the rim (a fixed start azimuth overrides it); its sweep stays.
+        if (WZVector3::PlanDistanceSq(mArcCenter, rim) >= qvx::kCoincideSq) {
+            const double sweep = mEndAngle - mStartAngle;
+            mStartAngle = PlanAngle(mArcCenter, rim);
+            mEndAngle = mStartAngle + sweep;
         }
         break;
+    }
     case kMethodTangent: {
         WZObject* picked = c.firstPicked;
         mArcCenter.x = mouse.x;

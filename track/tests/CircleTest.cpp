@@ -459,6 +459,36 @@ TEST(CircleCreationTest, FixedValuesShapeTheNewObject)
     }
 }
 
+// Drawn from outside, an arc starts at the press: with the radius and sweep fixed (the drag then only
+// confirms), and with neither fixed (the centre follows the mouse).
+TEST(CircleCreationTest, FromOutsideTheArcStartsAtThePress)
+{
+    CDocInfo doc;
+    qvx::test::RecordingProgramServices services;
+    services.drawMethod = 8;
+    doc.SetServices(&services);
+    const struct {
+        bool fixRadius;
+        double radius;
+    } cases[] = {{true, 0.6}, {false, 5.0}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.fixRadius);
+        WZCircle c(&doc);
+        c.mStart = WZVector3(-40.0, 25.0, 0.0);
+        c.mStartAngle = 0.5;
+        c.mEndAngle = 0.5 + 2.0 * M_PI;
+        PresetScope presets(c);
+        presets.Fix(4, 45.0);
+        if (k.fixRadius)
+            presets.Fix(2, 0.6);
+        Drag(c, doc, POINT{300, 200}, POINT{600, 600});
+        EXPECT_NEAR(c.mArcRadius, k.radius, 1e-9);
+        EXPECT_NEAR(c.mStart.x, 3.0, 1e-9);
+        EXPECT_NEAR(c.mStart.y, 2.0, 1e-9);
+        EXPECT_NEAR(std::remainder(c.mEndAngle - c.mStartAngle - M_PI / 4.0, 2.0 * M_PI), 0.0, 1e-9);
+    }
+}
+
 // A fixed radius and sweep shape a projecting curve from either end of an arc without moving its end
 // off the anchor: from the end it runs on counterclockwise, from the start clockwise.
 TEST(CircleCreationTest, ProjectingCurveWithFixedSweepKeepsItsEndOnTheAnchor)

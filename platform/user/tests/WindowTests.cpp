@@ -382,6 +382,23 @@ TEST_F(UserTest, ADcHeldWhileItsWindowIsResizedOrDestroyedStaysSafeToDrawOn)
     Pump();
 }
 
+TEST_F(UserTest, DisablingAWindowTakesTheCaptureFromItsChild)
+{
+    HWND top = Make(WS_POPUP | WS_VISIBLE, 100, 100, 300, 200);
+    HWND child = Make(WS_CHILD | WS_VISIBLE, 10, 20, 100, 50, top, 5);
+    HWND dialog = Make(WS_POPUP | WS_VISIBLE, 500, 400, 100, 100);
+    SetCapture(child);
+    EnableWindow(top, FALSE);
+    EXPECT_EQ(GetCapture(), nullptr);
+    // The next click goes to the window under it, not to the child that had the capture.
+    Clear();
+    user::Click(550, 450);
+    Pump();
+    EXPECT_TRUE(Messages(child).empty());
+    EXPECT_FALSE(Messages(dialog).empty());
+    EnableWindow(top, TRUE);
+}
+
 TEST_F(UserTest, MouseInputActivatesRoutesAndHonoursCapture)
 {
     HWND other = Make(WS_POPUP | WS_VISIBLE, 600, 0, 100, 100);
