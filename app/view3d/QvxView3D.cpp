@@ -167,6 +167,15 @@ void CQvxView3D::OpenAnimationWindows()
     ShowAnimationBar(*doc);
 }
 
+void CQvxView3D::OnActivateView(BOOL activate, CView* activated, CView* deactivated)
+{
+    COpenGLView::OnActivateView(activate, activated, deactivated);
+    for (const auto& throttle : mThrottles) {
+        if (throttle->m_hWnd != nullptr)
+            throttle->ShowWindow(activate ? SW_SHOWNOACTIVATE : SW_HIDE);
+    }
+}
+
 void CQvxView3D::LinkThrottles(bool link)
 {
     CDocInfo* doc = DocInfo();
