@@ -528,26 +528,6 @@ private:
     IProgramServices& mProgram;
 };
 
-// What the conversion made, one line per definition file.
-CString ConversionReport(const std::vector<qvx::partlib::BdfImportResult>& results)
-{
-    CString report;
-    for (const auto& result : results) {
-        CString line;
-        if (result.saved)
-            line.Format("%s: %d part%s in %s\n", result.source.c_str(), result.outcome.partsPlaced,
-                        result.outcome.partsPlaced == 1 ? "" : "s", result.library.c_str());
-        else if (!result.outcome.opened)
-            line.Format("%s: could not be read\n", result.source.c_str());
-        else
-            line.Format("%s: no part, nothing written\n", result.source.c_str());
-        report += line;
-    }
-    if (results.empty())
-        report = "No part-library definition files (*.bdf) were found.";
-    return report;
-}
-
 } // namespace
 
 void AppCommandHost::ConvertBdf(CQvxDoc& doc, bool wholeFolder)
@@ -573,7 +553,7 @@ void AppCommandHost::ConvertBdf(CQvxDoc& doc, bool wholeFolder)
     }
     if (CMainFrame* main = QvxMainFrame(); main != nullptr && main->m_hWnd != nullptr)
         main->RefreshLibraryBar();
-    AfxMessageBox(ConversionReport(results), MB_OK | MB_ICONINFORMATION);
+    AfxMessageBox(qvx::partlib::ConversionReport(results).c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 // The user's own editor (the EditCommand setting) edits scripts that are not run at once; one that

@@ -49,7 +49,8 @@ CString ProposedName(const CQvxDoc& doc)
 }
 
 // "Select output file" with the picture filters, the last one of the view's kind first and the
-// document's title proposed; the filter chosen is kept. False when cancelled.
+// document's title proposed; the filter chosen is kept. False when cancelled or when the name asks for
+// a kind of picture that is not offered.
 bool ChoosePictureFile(const CQvxDoc& doc, const CAppProfile& profile, const char* filterKey, CString& path,
                        int& filter)
 {
@@ -64,6 +65,15 @@ bool ChoosePictureFile(const CQvxDoc& doc, const CAppProfile& profile, const cha
     filter = static_cast<int>(dialog.m_ofn.nFilterIndex);
     profile.WriteProfileInt(kPictureSection, filterKey, filter);
     path = dialog.GetPathName();
+    // The name's extension decides the picture's kind, so that name and content agree.
+    const int named = qvx::PictureFilterForName(path.GetString(), filter);
+    if (named == 0) {
+        CString text;
+        text.Format(qvx::kPictureKindsOffered, path.GetString());
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    filter = named;
     return true;
 }
 

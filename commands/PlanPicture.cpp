@@ -1,5 +1,9 @@
 #include "commands/PlanPicture.h"
 
+#include <filesystem>
+#include <string>
+#include <strings.h>
+
 namespace qvx {
 
 PictureKind PictureKindOfFilter(int filterIndex)
@@ -19,6 +23,22 @@ const char* PictureExtensionOfFilter(int filterIndex)
     case 4: return "tif";
     default: return "bmp";
     }
+}
+
+int PictureFilterForName(const char* path, int chosenFilter)
+{
+    const std::string extension = std::filesystem::path(path).extension().string();
+    if (extension.empty())
+        return chosenFilter;
+    const struct {
+        const char* extension;
+        int filter;
+    } kinds[] = {{".bmp", 1}, {".dib", 2}, {".jpg", 3}, {".jpeg", 3}, {".tif", 4}, {".tiff", 4}};
+    for (const auto& kind : kinds) {
+        if (::strcasecmp(extension.c_str(), kind.extension) == 0)
+            return kind.filter;
+    }
+    return 0;
 }
 
 bool PlanPictureSizeAllowed(int width, int height)

@@ -13,6 +13,11 @@ inline constexpr const char* kPictureFilters = "Bitmap files (*.bmp)|*.bmp|Devic
 PictureKind PictureKindOfFilter(int filterIndex);
 // The extension a bare name gets for the filter.
 const char* PictureExtensionOfFilter(int filterIndex);
+// The filter whose kind the file name's extension names (any case), so the content agrees with the
+// name; the chosen filter for a name without an extension; 0 for an extension of no offered kind.
+int PictureFilterForName(const char* path, int chosenFilter);
+inline constexpr const char* kPictureKindsOffered =
+    "Pictures are written as BMP, DIB, JPEG or TIFF files; the name %s asks for another kind.";
 
 inline constexpr long long kLargestPicturePixels = 64LL * 1000 * 1000;
 inline constexpr const char* kPictureTooLarge = "Unable to create bitmap this large";

@@ -50,4 +50,38 @@ std::vector<BdfImportResult> ImportBdfFolder(const std::string& folder, IProgram
     return results;
 }
 
+
+namespace {
+
+std::string ResultLine(const BdfImportResult& result)
+{
+    if (result.saved) {
+        const int parts = result.outcome.partsPlaced;
+        return result.source + ": " + std::to_string(parts) + (parts == 1 ? " part" : " parts") + " in " +
+               result.library + "\n";
+    }
+    if (!result.outcome.opened)
+        return result.source + ": could not be read\n";
+    return result.source + ": no part, nothing written\n";
+}
+
+} // namespace
+
+std::string ConversionReport(const std::vector<BdfImportResult>& results)
+{
+    if (results.empty())
+        return "No part-library definition files (*.bdf) were found.";
+    std::string report;
+    for (const auto& result : results) {
+        report += ResultLine(result);
+        const std::vector<std::string>& messages = result.outcome.messages;
+        const std::size_t shown = std::min(messages.size(), kReportedMessages);
+        for (std::size_t i = 0; i < shown; ++i)
+            report += "    " + messages[i] + "\n";
+        if (messages.size() > shown)
+            report += "    ... " + std::to_string(messages.size() - shown) + " more in the log\n";
+    }
+    return report;
+}
+
 } // namespace qvx::partlib

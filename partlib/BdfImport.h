@@ -27,5 +27,9 @@ BdfImportResult ImportBdfFile(const std::string& path, IProgramServices& service
 // Every "*.bdf" file of a folder (any case of the extension), in name order.
 std::vector<BdfImportResult> ImportBdfFolder(const std::string& folder, IProgramServices& services,
                                              BdfWarnings& warnings, ITurnoutChooser* chooser = nullptr);
+// What the conversion made, for the user: one line per definition file, then the errors and warnings
+// its read reported (each bad line's number and reason), at most kReportedMessages of them a file.
+constexpr std::size_t kReportedMessages = 12;
+std::string ConversionReport(const std::vector<BdfImportResult>& results);
 
 } // namespace qvx::partlib

@@ -13,6 +13,7 @@
 #include "objects/ScriptEvents.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gl/DeviceLimits.h"
 #include "platform/mfc/DC.h"
 #include "preferences/CWZPreferences.h"
 #include "render3d/GLReport.h"
@@ -122,6 +123,7 @@ bool COpenGLView::CreateContext()
     GLint stackDepth = 0;
     glGetIntegerv(GL_MAX_MODELVIEW_STACK_DEPTH, &stackDepth);
     qvx::SetMatrixStackDepth(stackDepth);
+    RecordGLDeviceLimits();
     qvx::view3d::GLTextOverlay::LoadDefaultFonts(mContext.Width(), mContext.Height());
     // The system's points get their sample rings for the profiler's reports and overlay.
     TheSystemProfilePoints();

@@ -277,6 +277,7 @@ private:
     void ShowKeyboardContextMenu();
     // Right click on empty space with the floating Tool Kit: true when the click only toggled it.
     bool ToggleToolKitByRightClick(CPoint point);
+    bool ToolKitHidesOnEscape();
     void TrackPopup(UINT menuId, int subMenu, const CPoint& screen);
     void OnArrowKey(UINT key);
     void OnAltArrowKey(UINT key);

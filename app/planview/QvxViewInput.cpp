@@ -344,6 +344,16 @@ void CQvxView::OnRButtonDown(UINT nFlags, CPoint point)
     ShowContextMenu(point);
 }
 
+// Only a floating kit that the user lets the plan remove is hidden: a docked one would swallow the key,
+// and the tool (ending a handle edit, say) would never see it.
+bool CQvxView::ToolKitHidesOnEscape()
+{
+    IProgramServices& services = Document()->Info().Services();
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    return prefs != nullptr && prefs->mRemoveFloatingToolkit != 0 && services.IsToolKitVisible() &&
+           services.IsToolKitFloating();
+}
+
 bool CQvxView::ToggleToolKitByRightClick(CPoint point)
 {
     IProgramServices& services = Document()->Info().Services();
@@ -523,7 +533,7 @@ void CQvxView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
             tool->Cancel(*this);
         } else if (tool->GetKind() == qvx::kToolSelect && doc.OpenGroupCount() > 0) {
             tool->OnEscape(*this);
-        } else if (services.IsToolKitVisible()) {
+        } else if (ToolKitHidesOnEscape()) {
             services.HideToolKit();
         } else if (CMainFrame* frame = QvxMainFrame(); frame != nullptr && frame->mFullScreen) {
             frame->ToggleFullScreen();

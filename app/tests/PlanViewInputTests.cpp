@@ -178,6 +178,26 @@ TEST_F(PlanViewInputTest, RightClicksLeaveADockedToolKitShown)
     EXPECT_TRUE(Main().IsToolKitVisible()) << "on empty plan";
 }
 
+// Escape reaches the tool while the kit is docked: a handle edit begun by a double click (on an
+// object that shows no handles, as a finished mesh) ends, and the commands it greyed come back.
+TEST_F(PlanViewInputTest, EscapeWithADockedToolKitEndsAHandleEditAndTheSelection)
+{
+    ASSERT_TRUE(Main().IsToolKitVisible());
+    ASSERT_FALSE(Main().IsToolKitFloating());
+    WZObject* point = Info().AddTestPoint(WZVector3(0.15, 0.05, 0));
+    doc->SelectToolFamily(qvx::kToolSelect, false);
+    const CPoint device = DevicePointOf(WZVector3(0.15, 0.05, 0));
+    view->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(device.x, device.y));
+    ASSERT_TRUE(doc->IsEditInProgress());
+
+    view->SendMessage(WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_FALSE(doc->IsEditInProgress());
+    EXPECT_EQ(Selection(), std::vector<WZObject*>{point}) << "the object is back, selected";
+    view->SendMessage(WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_TRUE(Selection().empty());
+    EXPECT_TRUE(Main().IsToolKitVisible());
+}
+
 TEST_F(PlanViewInputTest, ARightClickOnASelectedObjectKeepsTheSelection)
 {
     WZObject* first = Info().AddTestPoint(WZVector3(0.05, 0.05, 0));

@@ -926,6 +926,30 @@ TEST_F(View3DTest, TexturesAreUploadedByTheFrameGreyInDisplayStyleZeroAndFreedOn
     EXPECT_EQ(texture->mUploaded, 0);
 }
 
+// Each plan's throttles show only while its tab is the chosen one: another plan's window stays clear.
+TEST_F(View3DTest, AThrottleHidesWhileAnotherPlanIsChosenAndComesBackWithItsPlan)
+{
+    ASSERT_TRUE(Start());
+    AddStraightInView();
+    AddCar(0.1, 0.3)->SetLocomotive(TRUE);
+    auto* view = dynamic_cast<CQvxView3D*>(Enter());
+    ASSERT_NE(view, nullptr);
+    if (!view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    ASSERT_EQ(view->Throttles().size(), 1u);
+    const CThrottleDlg& throttle = *view->Throttles().front();
+    CMDIChildWnd* trainFrame = Main().MDIGetActive();
+    EXPECT_TRUE(throttle.IsWindowVisible());
+
+    app.OnFileNew();
+    Pump();
+    ASSERT_NE(Main().MDIGetActive(), trainFrame) << "the new plan is the chosen one";
+    EXPECT_FALSE(throttle.IsWindowVisible());
+    Main().MDIActivate(trainFrame);
+    Pump();
+    EXPECT_TRUE(throttle.IsWindowVisible());
+}
+
 TEST_F(View3DTest, ThrottleReportsSetTheBrakeButtonAndAVideoTakesOneFrameInOversample)
 {
     COpenGLView* view = nullptr;

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 IMPLEMENT_DYNCREATE(CQvxView3D, COpenGLView)
@@ -73,6 +74,8 @@ CQvxView3D::~CQvxView3D()
     CloseAnimationWindows();
     if (mRecorder != nullptr)
         CFluidObject::SetVideoFrameMultiple(1);
+    // The plan shows the pointer's position there again; the last frame rate must not stay behind.
+    CQvxView3D::ShowFrameRate(std::string());
 }
 
 BOOL CQvxView3D::PreCreateWindow(CREATESTRUCT& cs)
@@ -165,6 +168,15 @@ void CQvxView3D::OpenAnimationWindows()
     }
     LinkThrottles(true);
     ShowAnimationBar(*doc);
+}
+
+void CQvxView3D::OnActivateView(BOOL activate, CView* activated, CView* deactivated)
+{
+    COpenGLView::OnActivateView(activate, activated, deactivated);
+    for (const auto& throttle : mThrottles) {
+        if (throttle->m_hWnd != nullptr)
+            throttle->ShowWindow(activate ? SW_SHOWNOACTIVATE : SW_HIDE);
+    }
 }
 
 void CQvxView3D::LinkThrottles(bool link)
@@ -535,8 +547,15 @@ int CQvxView3D::ProfilerMode() const
 void CQvxView3D::ShowFrameRate(const std::string& text)
 {
     CMainFrame* frame = QvxMainFrame();
-    if (frame != nullptr && frame->m_hWnd != nullptr)
-        frame->SetPositionPaneText(1, text.c_str());
+    if (frame == nullptr || frame->m_hWnd == nullptr)
+        return;
+    // The meter's two numbers (frames a second, then the busy fraction), each in its pane with its name.
+    std::istringstream numbers(text);
+    std::string perSecond;
+    std::string busy;
+    numbers >> perSecond >> busy;
+    frame->SetPositionPaneText(1, text.empty() ? CString() : CString("FPS ") + perSecond.c_str());
+    frame->SetPositionPaneText(2, busy.empty() ? CString() : CString("Busy ") + busy.c_str());
 }
 
 bool CQvxView3D::PlaceEngineerOnTrack(double step)

@@ -52,6 +52,9 @@ public:
 protected:
     BOOL OnPreparePrinting(CPrintInfo* info) override;
     void OnPrint(CDC* dc, CPrintInfo* info) override;
+    // A throttle drives this plan's trains: it stands over the main frame only while this plan's tab is
+    // the chosen one, where it would otherwise cover another plan's window and bars.
+    void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
     const qvx::view3d::MovingObjectCamera* MovingCamera() const override;
     void FollowPicked(const WZObject& object) override;
     bool CarNeighbours(const WZGroup& car, int& front, int& rear) const override;

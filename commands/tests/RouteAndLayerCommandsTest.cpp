@@ -781,6 +781,17 @@ TEST(PlanPicture, FilterGivesTheKindAndSizesAreRefusedBeforeAnyMemory)
         EXPECT_EQ(qvx::PictureKindOfFilter(k.filter), k.kind);
         EXPECT_STREQ(qvx::PictureExtensionOfFilter(k.filter), k.extension);
     }
+    // The name's extension wins over the chosen filter; a kind not offered is refused.
+    const struct {
+        const char* name;
+        int chosen;
+        int filter;
+    } names[] = {{"/tmp/plan.png", 1, 0}, {"/tmp/plan.JPEG", 1, 3}, {"/tmp/plan.Tif", 3, 4}, {"/tmp/plan.bmp", 4, 1},
+                 {"/tmp/plan", 3, 3},     {"/tmp/a.b/plan", 4, 4},  {"/tmp/plan.dib", 1, 2}, {"/tmp/plan.jpg.txt", 3, 0}};
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.name);
+        EXPECT_EQ(qvx::PictureFilterForName(n.name, n.chosen), n.filter);
+    }
     const struct {
         int width;
         int height;

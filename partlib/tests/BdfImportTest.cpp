@@ -93,3 +93,38 @@ TEST(BdfImport, FolderConvertsEveryDefinitionFileAlike)
     EXPECT_DOUBLE_EQ(read.mDocInfo.mModelScale, 87.08571428571);
     EXPECT_FALSE(std::filesystem::exists(folder.File("c.qvx")));
 }
+
+// The user reads what went wrong without the log: the bad line's number and reason under its file,
+// a long list cut with the count of the rest.
+TEST(BdfImport, TheReportNamesTheBadLinesUnderTheirFile)
+{
+    qvx::test::TempFolder folder;
+    qvx::partlib::test::BoxRecordingServices services;
+    qvx::partlib::BdfWarnings warnings;
+    WriteText(folder.File("a.bdf"), "Straight 1 a 100\nEndStraight\nWibble 3\n");
+    WriteText(folder.File("b.bdf"), kPairFile);
+    std::vector<qvx::partlib::BdfImportResult> results =
+        qvx::partlib::ImportBdfFolder(folder.Path().string(), services, warnings);
+    ASSERT_EQ(results.size(), 2u);
+    qvx::partlib::BdfImportResult many;
+    many.source = "many.bdf";
+    many.outcome.opened = true;
+    for (int line = 1; line <= 20; ++line)
+        many.outcome.messages.push_back("Unrecognized keyword, line " + std::to_string(line) + ": X");
+    results.push_back(many);
+
+    const std::string report = qvx::partlib::ConversionReport(results);
+    SCOPED_TRACE(report);
+    const std::size_t b = report.find(folder.File("b.bdf") + ": 2 parts in ");
+    ASSERT_NE(b, std::string::npos);
+    EXPECT_EQ(report.find(folder.File("a.bdf") + ": 1 part in " + folder.File("a.qvx") +
+                          "\n    Unrecognized keyword, line 3: Wibble\n"),
+              0u);
+    const std::size_t cut = report.find("many.bdf: no part, nothing written\n");
+    ASSERT_NE(cut, std::string::npos);
+    const std::string last = report.substr(cut);
+    EXPECT_NE(last.find("    Unrecognized keyword, line 12: X\n"), std::string::npos);
+    EXPECT_EQ(last.find("line 13:"), std::string::npos) << "twelve shown";
+    EXPECT_NE(last.find("    ... 8 more in the log\n"), std::string::npos);
+    EXPECT_EQ(qvx::partlib::ConversionReport({}), "No part-library definition files (*.bdf) were found.");
+}

@@ -745,10 +745,54 @@ struct BoxInfo {
     std::vector<std::pair<int, std::string>> buttons;
 };
 
+// The text's height as its own font wraps it in its width.
+int wrappedTextHeight(HWND text)
+{
+    RECT client{};
+    GetClientRect(text, &client);
+    RECT need{0, 0, client.right, 0};
+    const std::string words = windowText(text);
+    HDC dc = GetDC(text);
+    HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(text, WM_GETFONT, 0, 0)));
+    DrawText(dc, words.c_str(), static_cast<int>(words.size()), &need,
+             DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS | DT_LEFT);
+    SelectObject(dc, oldFont);
+    ReleaseDC(text, dc);
+    return need.bottom;
+}
+
+// The template's size guesses the text's lines from its length; the font knows better. Text that
+// wraps onto more lines than guessed gets them, the buttons and the box moving down with it.
+void fitMessageText(HWND dlg)
+{
+    HWND text = GetWindow(dlg, GW_CHILD);
+    if (text == nullptr)
+        return;
+    RECT client{};
+    GetClientRect(text, &client);
+    const int grow = wrappedTextHeight(text) - client.bottom;
+    if (grow <= 0)
+        return;
+    SetWindowPos(text, nullptr, 0, 0, client.right, client.bottom + grow, SWP_NOMOVE | SWP_NOZORDER);
+    for (HWND child = GetWindow(text, GW_HWNDNEXT); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT at{};
+        GetWindowRect(child, &at);
+        POINT corner{at.left, at.top};
+        ScreenToClient(dlg, &corner);
+        SetWindowPos(child, nullptr, corner.x, corner.y + grow, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
+    RECT box{};
+    GetWindowRect(dlg, &box);
+    SetWindowPos(dlg, nullptr, box.left, std::max<LONG>(0, box.top - grow / 2), box.right - box.left, box.bottom - box.top + grow,
+                 SWP_NOZORDER);
+}
+
 INT_PTR CALLBACK messageBoxProc(HWND dlg, UINT msg, WPARAM wp, LPARAM)
 {
-    if (msg == WM_INITDIALOG)
+    if (msg == WM_INITDIALOG) {
+        fitMessageText(dlg);
         return TRUE;
+    }
     if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED) {
         int id = LOWORD(wp);
         if (id == IDCANCEL && !GetDlgItem(dlg, IDCANCEL))

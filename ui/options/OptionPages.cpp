@@ -3,6 +3,7 @@
 #include "document/CDocInfo.h"
 #include "ui/options/COptionsDlg.h"
 #include "ui/options/ColorsPage.h"
+#include "platform/gl/DeviceLimits.h"
 #include "platform/mfc/FileDialog.h"
 #include "ui/dialogs/CFolderDlg.h"
 #include "ui/options/OptionResources.h"
@@ -282,7 +283,7 @@ constexpr OptionRow kStartupRows[] = {
     Number(3141, "Days between checks", 0, 10000, &P::mDaysBetweenVersionChecks, &P::SetDaysBetweenVersionChecks),
     Check(2612, "Present the Startup Wizard when Quorvantis is started", &P::mStartupWizard, &P::SetStartupWizard),
     Radio(2881, "When Quorvantis starts",
-          "Open the Tutorial (requires Adobe Acrobat to be installed on your computer)|Start the Layout Wizard to "
+          "Open the Tutorial (requires a PDF viewer to be installed on your computer)|Start the Layout Wizard to "
           "outline a Room or an N-Trak module|Open the most recently used drawing|Start a new Flex Track "
           "drawing|Start a new Sectional Track drawing",
           {2882, 2883, kStartFlex, kStartSectional}, &P::mStartupMode, &P::SetStartupMode),
@@ -338,7 +339,14 @@ protected:
     {
         const CDocInfo* doc = Document();
         EnableItem(kLevelOfDetail, doc == nullptr || !doc->mIn3DMode);
-        SetDlgItemText(kDeviceInfoLine, LoadedText(kNo3DYet));
+        const GLDeviceLimits limits = RecordedGLDeviceLimits();
+        if (limits.maxTextureSize <= 0) {
+            SetDlgItemText(kDeviceInfoLine, LoadedText(kNo3DYet));
+            return;
+        }
+        CString line;
+        line.Format(LoadedText(kDeviceLimits).GetString(), limits.maxTextureSize, limits.depthBits);
+        SetDlgItemText(kDeviceInfoLine, line);
     }
     void StoreSpecial(CWZPreferences& prefs, const std::vector<bool>& taken) override
     {

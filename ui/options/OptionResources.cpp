@@ -30,6 +30,7 @@ BEGIN
     5158 "Change Object Library"
     5290 "Select a Track Library for the Sectional Builder"
     5404 "Once you have switched to 3D, this field will show device info"
+    5405 "Maximum texture size: %d    Depth buffer width: %d bits"
     5565 "Number of files in MRU list must be 0-20"
     5159 "Settings for %s"
     5483 "The Near Clipping Plane is too close to the Camera."

@@ -16,6 +16,7 @@ constexpr int kPageAreaHeight = 236;
 constexpr unsigned kChangeLibraryTitle = 5158;
 constexpr unsigned kSectionalLibraryTitle = 5290;
 constexpr unsigned kNo3DYet = 5404;
+constexpr unsigned kDeviceLimits = 5405;
 constexpr unsigned kBadMruCount = 5565;
 constexpr unsigned kSettingsFor = 5159;
 constexpr unsigned kNearTooClose = 5483;

@@ -329,6 +329,50 @@ TEST_F(DialogTest, MessageBoxDialogAnswersWithTheChosenButton)
 
 namespace {
 
+// How high the open message box's text is and how high its words wrap; the box is then closed.
+int sTextHeight = 0;
+int sWrappedHeight = 0;
+LRESULT CALLBACK MeasureMessageText(int code, WPARAM, LPARAM)
+{
+    HWND box = ::GetActiveWindow();
+    HWND text = box != nullptr ? ::GetWindow(box, GW_CHILD) : nullptr;
+    if (code != MSGF_DIALOGBOX || text == nullptr || sTextHeight != 0)
+        return 0;
+    RECT client{};
+    ::GetClientRect(text, &client);
+    sTextHeight = client.bottom;
+    char words[1024] = {};
+    ::GetWindowText(text, words, sizeof words);
+    RECT need{0, 0, client.right, 0};
+    HDC dc = ::GetDC(text);
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessage(text, WM_GETFONT, 0, 0)));
+    ::DrawText(dc, words, -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(text, dc);
+    sWrappedHeight = need.bottom;
+    ::PostMessage(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return 0;
+}
+
+}  // namespace
+
+// A script error's long first line wraps: the lines after it keep their whole height in the box.
+TEST_F(DialogTest, AMessageBoxIsTallEnoughForEveryWrappedLine)
+{
+    user::InstallMessageBoxDialog();
+    HHOOK hook = SetWindowsHookEx(WH_MSGFILTER, MeasureMessageText, nullptr, 0);
+    user::InjectMouseMove(1, 1);
+    const std::string error = "[string \"Hill and tunnel\"]:12: attempt to call global 'setSpeedOfTheTrainThatRuns"
+                              "ThroughTheTunnel' (a nil value) while the script ran its step for the second time\n"
+                              "stack traceback:\n[C]: in function 'setSpeedOfTheTrainThatRunsThroughTheTunnel'";
+    EXPECT_EQ(AfxMessageBox(error.c_str(), MB_OK), IDOK);
+    UnhookWindowsHookEx(hook);
+    EXPECT_GT(sWrappedHeight, 0);
+    EXPECT_GE(sTextHeight, sWrappedHeight);
+}
+
+namespace {
+
 class CModelessDlg : public CEveryDlg {
 public:
     using CEveryDlg::CEveryDlg;

@@ -3,6 +3,8 @@
 
 #include "document/tests/DocFixture.h"
 #include "platform/core/MessageBox.h"
+#include "platform/gl/DeviceLimits.h"
+#include "platform/gl/OffscreenGLContext.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/user/ColorDialog.h"
 #include "platform/user/Desktop.h"
@@ -317,4 +319,29 @@ TEST_F(OptionsTest, ColorsChangeOnlyTheChosenSlotAndPaintSwatches)
     }
     EXPECT_EQ(prefs->mRoutingColor, routing);
     EXPECT_EQ(app->GetProfileInt("Preferences", "ObjectTypeColorReferencePoint4", -1), static_cast<int>(RGB(1, 2, 3)));
+}
+
+// The 3D page's information line: the promise until a 3D context was made, then what it offered.
+TEST_F(OptionsTest, TheOpenGLPageShowsTheDeviceOnceA3DContextWasMade)
+{
+    ASSERT_EQ(RecordedGLDeviceLimits().maxTextureSize, 0) << "no context in this test program yet";
+    const auto infoLine = [&] {
+        CString text;
+        Show(kOpenGL).GetDlgItem(3099)->GetWindowText(text);
+        Close(false);
+        return std::string(text.GetString());
+    };
+    Open();
+    EXPECT_EQ(infoLine(), "Once you have switched to 3D, this field will show device info");
+
+    COffscreenGLContext context;
+    if (!context.Create(1, 1))
+        GTEST_SKIP() << "no GL context on this machine";
+    RecordGLDeviceLimits();
+    const GLDeviceLimits limits = RecordedGLDeviceLimits();
+    ASSERT_GT(limits.maxTextureSize, 0);
+    Open();
+    EXPECT_EQ(infoLine(), "Maximum texture size: " + std::to_string(limits.maxTextureSize) +
+                              "    Depth buffer width: " + std::to_string(limits.depthBits) + " bits");
+    EXPECT_GE(limits.depthBits, 16);
 }
