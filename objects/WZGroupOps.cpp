@@ -362,7 +362,9 @@ double MemberDistanceSq(WZObject& object, const WZVector3& point, BOOL passThrou
     return plan ? object.DistanceSquared2D(point, passThrough) : object.DistanceSquared3D(point, passThrough);
 }
 
-// One pass of the hit test over a list, from its tail; null when nothing is under the point.
+// One pass of the hit test over a list, from its tail: the leaf under the point, a plain group's
+// found inside it; null when nothing is under the point. A group is searched once, its leaf giving
+// both its distance and the answer (searching it again to resolve it doubled the work per level).
 WZObject* HitInList(const CObList& list, const WZVector3& point, long x, long y, BOOL passThrough, bool textsPickable)
 {
     WZObject* best = nullptr;
@@ -373,9 +375,16 @@ WZObject* HitInList(const CObList& list, const WZVector3& point, long x, long y,
             continue;
         if (object->GetKind() == kKindText && !textsPickable)
             continue;
-        const double distance = MemberDistanceSq(*object, point, passThrough, true);
+        WZObject* leaf = object;
+        double distance = 0.0;
+        if (object->GetRuntimeClass() == RUNTIME_CLASS(WZGroup)) {
+            leaf = GroupHitTest(static_cast<const WZGroup&>(*object), point, nullptr, passThrough);
+            distance = leaf != nullptr ? leaf->DistanceSquared2D(point, passThrough) : kNoHit;
+        } else {
+            distance = MemberDistanceSq(*object, point, passThrough, true);
+        }
         if (distance <= bestDistance) {
-            best = object;
+            best = leaf;
             bestDistance = distance;
         }
     }
@@ -437,8 +446,6 @@ WZObject* GroupHitTest(const WZGroup& group, const WZVector3& point, WZVector3* 
     const long x = static_cast<long>(point.x * zoom);
     const long y = static_cast<long>(point.y * zoom);
     const auto resolve = [&](WZObject* candidate) -> WZObject* {
-        if (candidate != nullptr && candidate->GetRuntimeClass() == RUNTIME_CLASS(WZGroup))
-            candidate = GroupHitTest(static_cast<const WZGroup&>(*candidate), point, vertex, passThrough);
         if (candidate != nullptr && vertex != nullptr)
             *vertex = candidate->NearestVertex(point);
         return candidate;
@@ -508,7 +515,7 @@ double GroupDistanceSquared(const WZGroup& group, const WZVector3& point, BOOL p
 {
     WZObject* hit = GroupHitTest(group, point, nullptr, passThrough);
     if (hit == nullptr)
-        return 9999999999999.9;
+        return kNoHit;
     return plan ? hit->DistanceSquared2D(point, passThrough) : hit->DistanceSquared3D(point, passThrough);
 }
 

@@ -20,6 +20,8 @@ namespace {
 thread_local long tTarget = 0;
 thread_local long tCount = 0;
 thread_local bool tFailed = false;
+thread_local bool tWatching = false;
+thread_local std::size_t tLargest = 0;
 
 bool FailThisOne()
 {
@@ -35,6 +37,8 @@ void* Allocate(std::size_t size, std::size_t alignment)
 {
     if (FailThisOne())
         return nullptr;
+    if (tWatching && size > tLargest)
+        tLargest = size;
     if (size == 0)
         size = 1;
     if (alignment <= alignof(std::max_align_t))
@@ -65,6 +69,16 @@ FailNthAllocation::FailNthAllocation(long n)
 FailNthAllocation::~FailNthAllocation() { tTarget = 0; }
 
 bool FailNthAllocation::Failed() const { return tFailed; }
+
+WatchLargestAllocation::WatchLargestAllocation()
+{
+    tLargest = 0;
+    tWatching = true;
+}
+
+WatchLargestAllocation::~WatchLargestAllocation() { tWatching = false; }
+
+unsigned long WatchLargestAllocation::Largest() const { return tLargest; }
 
 bool LeaksFound()
 {

@@ -21,6 +21,18 @@ public:
 
 namespace qvx::test {
 
+// While it lives, the largest single allocation this thread makes, for readers that must take no
+// more than their input justifies.
+class WatchLargestAllocation {
+public:
+    WatchLargestAllocation();
+    ~WatchLargestAllocation();
+    WatchLargestAllocation(const WatchLargestAllocation&) = delete;
+    WatchLargestAllocation& operator=(const WatchLargestAllocation&) = delete;
+
+    unsigned long Largest() const;
+};
+
 // Under LeakSanitizer: whether memory is unreachable now (the report goes to stderr). Otherwise false.
 bool LeaksFound();
 

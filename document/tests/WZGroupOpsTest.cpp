@@ -174,6 +174,40 @@ TEST_F(WZGroupOpsTest, NamesAndNumbers)
     EXPECT_EQ(qvx::RemapObjectNumber(9, {{7, 70}}), 9);
 }
 
+// A point that counts how often a pick measures it.
+class CountedPoint : public WZPoint {
+public:
+    using WZPoint::WZPoint;
+    double DistanceSquared2D(const WZVector3& p, BOOL clamp) const override
+    {
+        ++mMeasured;
+        return WZPoint::DistanceSquared2D(p, clamp);
+    }
+    mutable int mMeasured = 0;
+};
+
+TEST_F(WZGroupOpsTest, HitTestSearchesEachNestedGroupOnce)
+{
+    // Ten groups deep: searching each child group while measuring and again to resolve it measured
+    // the leaf 2^10 times; once per level is what the pick needs.
+    const RECT everywhere{-100000, -100000, 100000, 100000};
+    WZGroup group(&mDoc);
+    WZGroup* level = &group;
+    for (int depth = 0; depth < 10; ++depth) {
+        level = SubGroup(*level);
+        level->mScreenRect = everywhere;
+    }
+    auto* leaf = new CountedPoint(&mDoc);
+    leaf->mStart = leaf->mEnd = WZVector3(1, 2, 0);
+    leaf->mScreenRect = everywhere;
+    level->AddMember(leaf);
+
+    WZVector3 vertex;
+    EXPECT_EQ(qvx::GroupHitTest(group, WZVector3(1, 2, 0), &vertex, FALSE), leaf);
+    EXPECT_TRUE(Coincide(vertex, WZVector3(1, 2, 0)));
+    EXPECT_LE(leaf->mMeasured, 11);
+}
+
 TEST_F(WZGroupOpsTest, HitTestAnswersLeavesAndCornersCoverEveryMember)
 {
     WZGroup group(&mDoc);

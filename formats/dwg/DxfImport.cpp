@@ -377,6 +377,8 @@ void DxfImportRun::AddText(const DwgKitEntityData& data, WZLayer* layer, COLORRE
     text->mStart = TextTop(data.text, mScale);
     text->SetAngle(data.text.rotation);
     text->SetSize(static_cast<float>(mScale * data.text.height));
+    // Its own box, so its end is not left at the origin.
+    text->EstimateBox();
     AddToDocument(text, layer, colour, false);
 }
 

@@ -143,6 +143,11 @@ TEST_F(DxfImportTest, ShapesBecomeTheirObjects)
         EXPECT_NEAR(texts[i]->mStart.y, tops[i].y, 1e-12);
         EXPECT_NEAR(texts[i]->mStart.z, tops[i].z, 1e-12);
         EXPECT_NEAR(texts[i]->GetSize(), 0.002, 1e-9);
+        // Its box is its own: nine letters to the right of its top, about a line down, never to the origin.
+        EXPECT_GT(texts[i]->mEnd.x - texts[i]->mStart.x, 9 * 0.4 * 0.002);
+        EXPECT_LT(texts[i]->mEnd.x - texts[i]->mStart.x, 9 * 0.8 * 0.002);
+        EXPECT_NEAR(texts[i]->mStart.y - texts[i]->mEnd.y, 0.002 * 1.15, 0.0005);
+        EXPECT_NEAR(texts[i]->mEnd.z, tops[i].z, 1e-12);
         EXPECT_NEAR(texts[i]->GetAngle(), i == 0 ? 0.0 : M_PI_2, 1e-12);
         EXPECT_EQ(texts[i]->GetColor(), qvx::DrawingPaletteColour(7)) << "BYBLOCK outside a block draws as 7";
     }

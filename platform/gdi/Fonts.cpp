@@ -11,6 +11,7 @@
 #include FT_ADVANCES_H
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
@@ -329,6 +330,25 @@ int FontInstance::advance(unsigned g)
     return px;
 }
 
+namespace {
+
+// Glyphs are kept as coverage bitmaps; one past this many pixels (a letter far taller than any
+// screen or page band) is left blank rather than taking hundreds of megabytes to draw.
+constexpr double kMaxGlyphPixels = double(1 << 25);
+
+bool FitsGlyphBitmap(const FT_GlyphSlotRec& slot)
+{
+    if (slot.format != FT_GLYPH_FORMAT_OUTLINE)
+        return true;
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot.outline, &box);
+    const double width = (static_cast<double>(box.xMax) - box.xMin) / 64.0 + 2.0;
+    const double height = (static_cast<double>(box.yMax) - box.yMin) / 64.0 + 2.0;
+    return width * height <= kMaxGlyphPixels;
+}
+
+} // namespace
+
 const Glyph& FontInstance::glyph(unsigned g)
 {
     if (g < glyphs_.size() && glyphs_[g])
@@ -350,7 +370,7 @@ const Glyph& FontInstance::glyph(unsigned g)
                 FT_GlyphSlot_Embolden(slot);
             if (face.syntheticItalic)
                 FT_GlyphSlot_Oblique(slot);
-            if (FT_Render_Glyph(slot, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) == 0) {
+            if (FitsGlyphBitmap(*slot) && FT_Render_Glyph(slot, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) == 0) {
                 const FT_Bitmap& bm = slot->bitmap;
                 out->left = slot->bitmap_left;
                 out->top = slot->bitmap_top;

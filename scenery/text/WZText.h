@@ -84,6 +84,8 @@ public:
     CString TriggerChunk() const;
     // The box set from the text measured on a device context in the plan mapping of view.
     void FitBoxToText(const CDrawContext& view, CDC& dc);
+    // The box from the letters' count when no device context measures them.
+    void EstimateBox();
 
     void GetMidPoint(WZVector3& out) const override { out = mCenter; }
     void GetCenter(WZVector3& out) const override { out = mCenter; }
@@ -166,8 +168,6 @@ private:
     void InitText(IDocumentModel* doc);
     void RepairNumbers();
     void BoxFromCorners();
-    // The box from the letters' count when no device context measures them.
-    void EstimateBox();
     // A box text's corners in order and its box or size once its words are typed.
     void PlaceBoxText(const CDrawContext& view, CDC* dc);
     void FitSizeToBox(const CDrawContext& view, CDC* dc);

@@ -174,20 +174,19 @@ double WZHelix::DistanceSquared2D(const WZVector3& p, BOOL clamp) const
 
 double WZHelix::NearestCoilElevation(double first, double climbPerTurn, int coils, double wanted) const
 {
+    if (coils <= 0)
+        return wanted;
+    // Only the coils around the one the wanted elevation falls on can be nearest, so a huge turn
+    // count costs nothing. Without a climb (or a quotient that is no number) every coil lies at
+    // the same height and the first is as near as any.
+    const double k = (wanted - first) / climbPerTurn;
+    const double centre = std::isnan(k) ? 0.0 : std::clamp(std::floor(k), 0.0, static_cast<double>(coils - 1));
+    const int from = static_cast<int>(std::max(centre - 1.0, 0.0));
+    const int to = static_cast<int>(std::min(centre + 3.0, static_cast<double>(coils)));
     double best = wanted;
-    double bestDistance = 99999999999999.9;
-    // Only the coils that can be nearest are looked at, so a huge turn count costs nothing.
-    int from = 0;
-    int to = coils;
-    if (climbPerTurn != 0.0 && coils > 4) {
-        const double k = (wanted - first) / climbPerTurn;
-        if (std::isfinite(k)) {
-            from = static_cast<int>(std::clamp(std::floor(k) - 1.0, 0.0, static_cast<double>(coils)));
-            to = static_cast<int>(std::clamp(std::floor(k) + 3.0, 0.0, static_cast<double>(coils)));
-        }
-    }
-    for (int k = from; k < to; ++k) {
-        const double z = first + climbPerTurn * k;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (int i = from; i < to; ++i) {
+        const double z = first + climbPerTurn * i;
         const double d = std::fabs(z - wanted);
         if (d < bestDistance) {
             bestDistance = d;

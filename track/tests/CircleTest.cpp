@@ -309,6 +309,16 @@ TEST(HelixTest, NoTurnsAndHugeTurnsStayFiniteAndBounded)
     WZVector3 p;
     h.ClosestPoint3D(p, WZVector3(2.0, 2.0, 0.5));
     EXPECT_TRUE(std::isfinite(p.z));
+
+    // A flat helix of that many turns: every coil lies at its start's height, found without
+    // walking the turns (a pick near one once took seconds).
+    h.mEnd.z = 0.0;
+    h.RefreshPlanBounds();
+    for (double wanted : {0.5, -3.0, 0.0}) {
+        SCOPED_TRACE(wanted);
+        h.ClosestPoint3D(p, WZVector3(2.0, 2.0, wanted));
+        EXPECT_EQ(p.z, 0.0);
+    }
 }
 
 TEST(HelixTest, GridEditsOfTurnsRiseAndRadius)

@@ -100,6 +100,10 @@ bool ReadFrames(const BYTE* data, std::size_t size, Animation& animation, std::s
         return false;
     }
     const std::size_t frameLimit = std::min(maxBytes / (framePixels * 4), size / kSmallestImageBytes + 1);
+    if (frameLimit == 0) {
+        animation.error = "GIF frames exceed the memory kept for them";
+        return false;
+    }
     animation.store.reset(TakeStore(frameLimit, framePixels));
     if (animation.store == nullptr) {
         animation.error = "GIF frames exceed the memory kept for them";

@@ -368,10 +368,17 @@ void SECImage::Serialize(CArchive& ar)
     std::string error;
     if (!CheckImageSize(width, height, bitCount, error))
         AfxThrowArchiveException(CArchiveException::genericException, error.c_str());
+    // The bits are taken as they arrive: a damaged record may claim far more than it holds.
+    constexpr std::size_t kReadStep = std::size_t{1} << 20;
     const std::size_t bits = dib::PaddedRowBytes(width, bitCount) * static_cast<std::size_t>(height);
-    file.resize(offset + bits);
-    if (ar.Read(file.data() + offset, static_cast<UINT>(bits)) != bits)
-        AfxThrowArchiveException(CArchiveException::endOfFile);
+    for (std::size_t left = bits; left > 0;) {
+        const std::size_t step = std::min(left, kReadStep);
+        const std::size_t at = file.size();
+        file.resize(at + step);
+        if (ar.Read(file.data() + at, static_cast<UINT>(step)) != step)
+            AfxThrowArchiveException(CArchiveException::endOfFile);
+        left -= step;
+    }
     SECDib picture;
     if (!picture.LoadFromMemory(file.data(), file.size()))
         AfxThrowArchiveException(CArchiveException::genericException, picture.GetLastErrorText().c_str());

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <stdlib.h>
@@ -160,6 +161,21 @@ TEST(GifFrames, DamagedAndOversizedFilesKeepTheFramesBeforeTheDamage)
         animation = Read(bad, false);
         EXPECT_TRUE(animation.frames.empty());
         EXPECT_FALSE(animation.error.empty());
+    }
+}
+
+TEST(GifFrames, AScreenBeyondTheBudgetIsRefusedBeforeAnyCanvasIsTaken)
+{
+    // Screens of 65535 x 65535 (17 GB) and 14406 x 24889 from a few bytes; a 3 x 1 screen over a
+    // budget of 8 bytes. Before, a canvas of the whole screen was taken even when no frame fitted.
+    for (const auto& [width, height, budget] : {std::tuple{65535, 65535, gif::kMaxFrameBytes},
+                                                std::tuple{14406, 24889, std::size_t{8} << 20},
+                                                std::tuple{3, 1, std::size_t{8}}}) {
+        SCOPED_TRACE(width);
+        const auto animation = Read(GifBuilder(width, height).Frame(0, 0, 1, {0}, 1, 1).End(), false, budget);
+        EXPECT_TRUE(animation.frames.empty());
+        EXPECT_EQ(animation.error, "GIF frames exceed the memory kept for them");
+        EXPECT_EQ(animation.store, nullptr);
     }
 }
 

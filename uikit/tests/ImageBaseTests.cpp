@@ -11,6 +11,7 @@
 #include "platform/core/CFile.h"
 #include "platform/core/CMemFile.h"
 #include "platform/core/MessageBox.h"
+#include "testsupport/AllocationFailure.h"
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -223,6 +224,29 @@ TEST(DibArchiveForm, CorruptArchiveThrows)
         EXPECT_TRUE(thrown);
         EXPECT_EQ(target.mWidth, 2);
     }
+}
+
+TEST(DibArchiveForm, ARecordClaimingAHugePictureTakesNoMoreThanItHolds)
+{
+    SECDib dib;
+    MakePattern(dib, 2, 2, 24);
+    std::vector<BYTE> bytes;
+    ASSERT_TRUE(dib.SaveToMemory(bytes));
+    dib::PutU32(bytes.data() + 14 + 4, 4000);
+    dib::PutU32(bytes.data() + 14 + 8, 4000);
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    SECDib target;
+    const qvx::test::WatchLargestAllocation watch;
+    bool thrown = false;
+    try {
+        target.Serialize(ar);
+    } catch (CException* e) {
+        thrown = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(thrown);
+    EXPECT_LT(watch.Largest(), 4u << 20) << "48 MB of pixels claimed by a 70-byte record";
 }
 
 RgbPicture Mirror(const RgbPicture& p)

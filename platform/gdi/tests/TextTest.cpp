@@ -1,10 +1,12 @@
 #include "GdiTestUtil.h"
 
 #include "platform/gdi/internal/Text.h"
+#include "testsupport/AllocationFailure.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -181,6 +183,27 @@ TEST(Text, ExtremeSpacingTabStopsAndOriginsDoNotOverflow)
     // Ordinary text measures as before.
     ASSERT_TRUE(GetTextExtentPoint32(s.dc, "Wgg", 3, &size));
     EXPECT_EQ(size.cx, plain.cx);
+}
+
+TEST(Text, AGlyphTallerThanAnyPageTakesNoHugeBitmap)
+{
+    // The tallest letter, stretched eightfold, was rendered whole into a 60 MB bitmap to draw its corner.
+    TestSurface s(40, 40);
+    HFONT huge = CreateFont(-30000, 14000, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH, "Arial");
+    SelectObject(s.dc, huge);
+    {
+        const qvx::test::WatchLargestAllocation watch;
+        EXPECT_TRUE(TextOut(s.dc, -100, -100, "W", 1));
+        EXPECT_LE(watch.Largest(), std::size_t{32} << 20);
+    }
+    HFONT ordinary = makeFont("Arial", -20);
+    SelectObject(s.dc, ordinary);
+    TextOut(s.dc, 2, 2, "W", 1);
+    EXPECT_GT(s.Count(RGB(0, 0, 0)), 20) << "ordinary letters still draw";
+    SelectObject(s.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(huge);
+    DeleteObject(ordinary);
 }
 
 TEST(Text, TextOutHonoursAlignmentAndBackground)
