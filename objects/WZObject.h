@@ -125,7 +125,11 @@ public:
     virtual WZObject* SplitAtPixel(const CDrawContext& view, CPoint device);
     // Places a turnout into this track at p, cutting the track around it, and answers the piece
     // left joined to it. Track that takes turnouts (lines, splines) answers; the base places none.
-    virtual WZObject* InsertTurnout(ITurnoutPlacement& turnout, const WZVector3& p) { return nullptr; }
+    // With moreFollows the caller records more of the same action, so one undo takes it all back.
+    virtual WZObject* InsertTurnout(ITurnoutPlacement& turnout, const WZVector3& p, BOOL moreFollows)
+    {
+        return nullptr;
+    }
     virtual void ScaleByRectRatio(const RECT& newRect, const RECT& oldRect, const WZVector3* center) {}
     virtual void ScaleAbout(double factor, const WZVector3* center) {}
     virtual void ScaleX(double factor, const WZVector3* center) {}

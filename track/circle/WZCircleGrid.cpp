@@ -16,6 +16,24 @@ namespace {
 
 using qvx::track::kDegrees;
 constexpr double kSmallestRadius = 1e-8;
+
+// A typed radius: the start stays when a piece meets it, else the end when one meets that; a free
+// arc keeps its centre. The azimuths stay either way, so the joint keeps its place and its tangent.
+void SetRadiusKeepingJoinedEnd(WZCircle& arc, double radius)
+{
+    IDocumentModel* doc = arc.GetDocument();
+    const bool startJoined = doc != nullptr && qvx::track::FindObjectWithEndAt(doc, &arc, arc.mStart) != nullptr;
+    const bool endJoined = !startJoined && doc != nullptr &&
+                           qvx::track::FindObjectWithEndAt(doc, &arc, arc.mEnd) != nullptr;
+    arc.mArcRadius = radius;
+    if (!startJoined && !endJoined)
+        return;
+    const WZVector3 kept = startJoined ? arc.mStart : arc.mEnd;
+    const double angle = startJoined ? arc.mStartAngle : arc.mEndAngle;
+    arc.mArcCenter.x = kept.x - radius * std::cos(angle);
+    arc.mArcCenter.y = kept.y - radius * std::sin(angle);
+}
+
 using qvx::track::kInvalidValueMessage;
 using qvx::track::Prefs;
 using qvx::track::FixedStart;
@@ -149,7 +167,7 @@ int WZCircle::ApplyPropertyEdit(int row, const CString& text)
     case 2:
         // A radius of zero or below would make a circle of nothing: the edit is refused.
         if (v > kSmallestRadius)
-            mArcRadius = v;
+            SetRadiusKeepingJoinedEnd(*this, v);
         break;
     case 3: {
         if (std::fabs(v) < std::fabs(dz) + 1e-8 || std::fabs(mArcRadius) < 1e-8)
@@ -315,7 +333,7 @@ int WZHelix::ApplyPropertyEdit(int row, const CString& text)
     switch (row) {
     case 2:
         if (v > kSmallestRadius)
-            mArcRadius = v;
+            SetRadiusKeepingJoinedEnd(*this, v);
         break;
     case 3: {
         if (std::fabs(v) < 1e-7 || std::fabs(mArcRadius) < 1e-7) {

@@ -259,7 +259,7 @@ void WZConnectTool::PlaceCrossoverSecondHalf(const WZTurnout& t1, WZLine& second
     auto t2 = std::unique_ptr<WZTurnout>(static_cast<WZTurnout*>(t1.CreateSame()));
     t2->RotateZByAngle(qvx::kPi, plan.middle);
     t2->Rebuild();
-    secondLine.InsertTurnout(*t2, plan.start2);
+    secondLine.InsertTurnout(*t2, plan.start2, TRUE);
     t2->TakeNewNumbers(doc);
     WZTurnout* placed2 = t2.release();
     doc.AddObject(placed2, TRUE, TRUE);
@@ -358,7 +358,7 @@ int WZConnectTool::BuildCrossover(IToolView& view)
         Services().MessageBoxOf(refusal, MB_OK);
         return 0;
     }
-    firstLine->InsertTurnout(*t1, t1->GetStartPoint());
+    firstLine->InsertTurnout(*t1, t1->GetStartPoint(), TRUE);
     t1->TakeNewNumbers(doc);
     WZTurnout* placed1 = t1.release();
     doc.AddObject(placed1, TRUE, TRUE);
@@ -458,7 +458,7 @@ int WZConnectTool::CrossoverFromBranchingTurnout(WZTurnout& t1, WZLine& secondLi
     const WZVector3 shift = start2 - t2->GetRouteEndPoint(0);
     t2->Translate(WZVector3(shift.x, shift.y, 0.0));
     t2->Rebuild();
-    secondLine.InsertTurnout(*t2, start2);
+    secondLine.InsertTurnout(*t2, start2, TRUE);
     t2->TakeNewNumbers(doc);
     WZTurnout* placed2 = t2.release();
     doc.AddObject(placed2, TRUE, TRUE);
@@ -702,7 +702,7 @@ int WZConnectTool::BuildLadder(IToolView& view, UINT flags)
     }
 
     if (scratch == nullptr)
-        firstLine->InsertTurnout(*t, t->GetStartPoint());
+        firstLine->InsertTurnout(*t, t->GetStartPoint(), TRUE);
     t->TakeNewNumbers(doc);
     WZTurnout* placed = t.release();
     doc.AddObject(placed, TRUE, TRUE);

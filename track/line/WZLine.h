@@ -266,7 +266,7 @@ public:
     void DrawEndFeedback(const CDrawContext& view, WZTool* tool, CDC* dc, const WZVector3& p) override;
     // Moves the end handle index stands for to p; without slide the end may leave the line.
     void DragHandle(int index, const WZVector3& p, BOOL slide);
-    WZObject* InsertTurnout(ITurnoutPlacement& turnout, const WZVector3& p) override;
+    WZObject* InsertTurnout(ITurnoutPlacement& turnout, const WZVector3& p, BOOL moreFollows) override;
     WZHandle* GetHandle(int index) const { return mHandles[index == 1 ? 1 : 0].get(); }
 
     // ---------------------------------------------------------------- properties grid and options

@@ -447,7 +447,7 @@ void WZLine::DragHandle(int index, const WZVector3& p, BOOL slide)
 
 // ------------------------------------------------------------------------------------------- turnouts
 
-WZObject* WZLine::InsertTurnout(ITurnoutPlacement& turnout, const WZVector3& p)
+WZObject* WZLine::InsertTurnout(ITurnoutPlacement& turnout, const WZVector3& p, BOOL moreFollows)
 {
     const int type = turnout.GetTypeCode();
     if (type == 2 || type == 3)
@@ -528,7 +528,7 @@ WZObject* WZLine::InsertTurnout(ITurnoutPlacement& turnout, const WZVector3& p)
             if (piece != nullptr)
                 doc->UpdateAllViews(1, piece);
         }
-        doc->RecordChange(inDocument ? this : nullptr, pieces[0], FALSE);
+        doc->RecordChange(inDocument ? this : nullptr, pieces[0], moreFollows);
     }
     return answer;
 }

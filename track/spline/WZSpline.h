@@ -285,7 +285,7 @@ public:
     static WZSpline* MakeQuinticConnection(WZObject*& connection, WZObject* a, WZObject* b);
     // Places a turnout into the spline at p: the spline is replaced by the parts on either side,
     // attached to the turnout's main route. The surviving first part, or null.
-    WZObject* InsertTurnout(ITurnoutPlacement& turnout, const WZVector3& p) override;
+    WZObject* InsertTurnout(ITurnoutPlacement& turnout, const WZVector3& p, BOOL moreFollows) override;
 
     // Data-bar rows (WZSplineRows.cpp).
     int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;

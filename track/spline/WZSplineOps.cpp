@@ -456,7 +456,7 @@ WZSpline* WZSpline::MakeQuinticConnection(WZObject*& connection, WZObject* a, WZ
 
 // The first part answers unless it was too short to keep; the second part is kept in the document
 // only beside a kept first part, and a part that was deleted is never answered.
-WZObject* WZSpline::InsertTurnout(ITurnoutPlacement& turnout, const WZVector3& q)
+WZObject* WZSpline::InsertTurnout(ITurnoutPlacement& turnout, const WZVector3& q, BOOL moreFollows)
 {
     WZObject* leg = turnout.MainLeg();
     const int count = GetVertexCount();
@@ -529,7 +529,7 @@ WZObject* WZSpline::InsertTurnout(ITurnoutPlacement& turnout, const WZVector3& q
     }
     // The document may free this spline when it records the replacement: that happens last.
     if (doc != nullptr && inDocument)
-        doc->RecordChange(this, answer, FALSE);
+        doc->RecordChange(this, answer, moreFollows);
     return answer;
 }
 

@@ -592,3 +592,46 @@ TEST(CircleCreationTest, ProjectingCurveLeavesAnArcThroughAStraightLead)
     EXPECT_EQ(doc.mObjects.GetCount(), before + 1);
 }
 
+
+// A radius typed for an arc another piece meets keeps that joint: the joined end stays, heading as
+// before, and the centre moves; a free arc keeps its centre.
+TEST(CircleTest, ATypedRadiusKeepsTheJoinedEnd)
+{
+    struct Case {
+        const char* name;
+        bool atStart;
+        bool joined;
+    };
+    for (const Case c : {Case{"joined at its start", true, true}, Case{"joined at its end", false, true},
+                         Case{"free", true, false}}) {
+        SCOPED_TRACE(c.name);
+        CDocInfo doc;
+        auto* arc = new WZCircle(&doc);
+        arc->mArcCenter = WZVector3(0, 1, 0);
+        arc->mArcRadius = 1.0;
+        arc->mStartAngle = -M_PI_2;
+        arc->mEndAngle = 0.0;
+        arc->RefreshPlanBounds();
+        doc.AssignObjectNumber(arc, FALSE, nullptr);
+        doc.AddObject(arc, FALSE, FALSE);
+        const WZVector3 joint = c.atStart ? arc->GetStartPoint() : arc->GetEndPoint();
+        if (c.joined) {
+            auto* line = new WZLine(joint - WZVector3(c.atStart ? 1 : 0, c.atStart ? 0 : -1, 0), joint, &doc);
+            doc.AssignObjectNumber(line, FALSE, nullptr);
+            doc.AddObject(line, FALSE, FALSE);
+        }
+        const double heading = arc->AngleAtPoint(joint);
+
+        ASSERT_EQ(arc->ApplyPropertyEdit(2, doc.FormatLength(2.5)), 1);
+        EXPECT_NEAR(arc->mArcRadius, 2.5, 1e-3);
+        if (!c.joined) {
+            EXPECT_NEAR(arc->mArcCenter.x, 0.0, 1e-12);
+            EXPECT_NEAR(arc->mArcCenter.y, 1.0, 1e-12);
+            continue;
+        }
+        const WZVector3 kept = c.atStart ? arc->GetStartPoint() : arc->GetEndPoint();
+        EXPECT_NEAR(kept.x, joint.x, 1e-9);
+        EXPECT_NEAR(kept.y, joint.y, 1e-9);
+        EXPECT_NEAR(std::remainder(arc->AngleAtPoint(kept) - heading, M_PI), 0.0, 1e-9) << "no kink at the joint";
+    }
+}

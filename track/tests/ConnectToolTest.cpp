@@ -621,7 +621,7 @@ TEST_F(CrossoverTest, FromAPlacedSnapTurnoutAddsTheSecondHalfAndSwitchesToSnap)
     ASSERT_EQ(t1->Rebuild(snap), 0);
     t1->SetLeftHand(true);
     t1->Rebuild();
-    first->InsertTurnout(*t1, {5, 0, 0});
+    first->InsertTurnout(*t1, {5, 0, 0}, FALSE);
     t1->TakeNewNumbers(doc->mDocInfo);
     doc->mDocInfo.AddObject(t1, TRUE, TRUE);
     t1->RefreshPlanBounds();
@@ -668,7 +668,7 @@ TEST_F(CrossoverTest, FromAWyeOrThreeWayTurnoutTheCrossingRunsOnFromThePickedLeg
         WZLine* first = AddLine(doc->mDocInfo, {0, 0, 0}, {20, 0, 0});
         auto* t1 = new WZTurnout(&doc->mDocInfo);
         ASSERT_EQ(t1->Rebuild(&record), 0);
-        first->InsertTurnout(*t1, {5, 0, 0});
+        first->InsertTurnout(*t1, {5, 0, 0}, FALSE);
         t1->TakeNewNumbers(doc->mDocInfo);
         doc->mDocInfo.AddObject(t1, TRUE, TRUE);
         t1->RefreshPlanBounds();
@@ -902,7 +902,7 @@ TEST_F(LadderTest, FromATurnoutsRouteTheNewTurnoutFollowsIt)
     WZLine* track = AddLine(doc->mDocInfo, {0, 0, 0}, {30, 0, 0});
     auto* laid = new WZTurnout(&doc->mDocInfo);
     ASSERT_EQ(laid->Rebuild(), 0);
-    track->InsertTurnout(*laid, {2, 0, 0});
+    track->InsertTurnout(*laid, {2, 0, 0}, FALSE);
     laid->TakeNewNumbers(doc->mDocInfo);
     doc->mDocInfo.AddObject(laid, TRUE, TRUE);
     laid->RefreshPlanBounds();
@@ -961,3 +961,40 @@ TEST_F(LadderTest, RefusalsLeaveTheDocumentAsItWas)
 }
 
 } // namespace
+
+// A crossover or a ladder cuts the tracks it lays turnouts into and adds several pieces: all of it
+// is one action, taken back by one undo and brought back by one redo.
+TEST_F(CrossoverTest, OneUndoTakesBackACrossoverOrALadderWhole)
+{
+    CWZPreferences::Instance()->mUndoLevels = 20;
+    struct Case {
+        int method;
+        double spacing;
+        int turnouts;
+    };
+    for (const Case c : {Case{qvx::track::kMethodCrossover, 2.0 * DivergingOffset() + 0.3, 2},
+                         Case{qvx::track::kMethodLadder, 1.5, 1}}) {
+        SCOPED_TRACE(c.method);
+        ASSERT_TRUE(doc->OnNewDocument());
+        services.boxes.clear();
+        AddLine(doc->mDocInfo, {0, 0, 0}, {20, 0, 0});
+        AddLine(doc->mDocInfo, {0, c.spacing, 0}, {20, c.spacing, 0});
+        std::vector<WZObject*> before = Objects();
+        std::sort(before.begin(), before.end());
+        WZConnectTool& tool = Use(c.method);
+        Press(tool, {5, 0, 0});
+        Move(tool, {10, c.spacing, 0});
+        Press(tool, {10, c.spacing, 0});
+        EXPECT_TRUE(services.boxes.empty()) << (services.boxes.empty() ? "" : services.boxes.front().GetString());
+        ASSERT_EQ(CountKind(qvx::kKindTurnout), c.turnouts);
+        const size_t built = Objects().size();
+
+        ASSERT_EQ(doc->mDocInfo.UndoAction(), 0);
+        std::vector<WZObject*> back = Objects();
+        std::sort(back.begin(), back.end());
+        EXPECT_EQ(back, before);
+        ASSERT_EQ(doc->mDocInfo.RedoAction(), 0);
+        EXPECT_EQ(Objects().size(), built);
+        EXPECT_EQ(CountKind(qvx::kKindTurnout), c.turnouts);
+    }
+}

@@ -325,7 +325,7 @@ TEST_F(LineDrawTest, TurnoutInTheMiddleLeavesTwoPiecesMeetingItsLeg)
     doc->AssignObjectNumber(line, FALSE, nullptr);
     doc->AddObject(line, FALSE, FALSE);
     StandIn turnout(1, WZVector3(4, 0.5, 0), 2.0);
-    WZObject* answer = line->InsertTurnout(turnout, WZVector3(5.8, 0, 0));
+    WZObject* answer = line->InsertTurnout(turnout, WZVector3(5.8, 0, 0), FALSE);
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(turnout.rotations, 0);
     EXPECT_DOUBLE_EQ(turnout.leg.mStart.y, 0.0);
@@ -347,7 +347,7 @@ TEST_F(LineDrawTest, TurnoutTypesTwoAndThreeAreRefused)
     WZLine* line = Track({0, 0, 0}, {10, 0, 0});
     for (int type : {2, 3}) {
         StandIn turnout(type, WZVector3(4, 0, 0), 2.0);
-        EXPECT_EQ(line->InsertTurnout(turnout, WZVector3(5, 0, 0)), nullptr);
+        EXPECT_EQ(line->InsertTurnout(turnout, WZVector3(5, 0, 0), FALSE), nullptr);
         EXPECT_DOUBLE_EQ(line->mEnd.x, 10.0);
     }
 }

@@ -567,7 +567,7 @@ TEST_F(SplineEditTest, ATurnoutOverTheWholeFirstPartAnswersTheSecond)
     doc->AddObject(spline, FALSE, TRUE);
     StraightTurnout turnout(WZVector3(1, 0, 0), WZVector3(0, 0, 0));
 
-    WZObject* answer = spline->InsertTurnout(turnout, WZVector3(1.01, 0, 0));
+    WZObject* answer = spline->InsertTurnout(turnout, WZVector3(1.01, 0, 0), FALSE);
     ASSERT_NE(answer, nullptr);
     EXPECT_TRUE(doc->mObjects.Find(answer) != nullptr);
     EXPECT_GT(answer->Length3D(), 1.0);

@@ -251,7 +251,8 @@ void WZTurnout::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT 
     mAttachNumber = 0;
     if (target != nullptr) {
         // The pieces the track is cut into meet the turnout's ends: each names it, and it them.
-        target->InsertTurnout(*this, mStart);
+        // The draw tool records the turnout itself next, closing the one undo step.
+        target->InsertTurnout(*this, mStart, TRUE);
         if (mDoc != nullptr)
             qvx::track::JoinTouchingEnds(*this, *mDoc);
     } else if (attach != nullptr)
