@@ -15,6 +15,8 @@
 
 #include "objects/WZGroupRecord.h"
 #include "objects/WZLayer.h"
+#include "objects/WZTextureRef.h"
+#include "preferences/CWZPreferences.h"
 #include "foundation/ZelThread.h"
 
 #include <GL/gl.h>
@@ -23,6 +25,14 @@
 
 
 namespace {
+
+// A group's own texture covers its members while the textures are shown and it has pixels.
+WZTextureRef* GroupTextureToBind(WZTextureRef* texture)
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    const bool texturesOn = prefs == nullptr || prefs->mShowTextures != 0;
+    return texturesOn && texture != nullptr && texture->HasLoadedTexture() ? texture : nullptr;
+}
 
 enum class Scope { Members, MembersThenAttached };
 
@@ -651,6 +661,7 @@ void WZGroup::CollectMeshes(CObList& list)
     ForwardTo<qvx::IMeshContents>(*this, Scope::MembersThenAttached, [&](auto& o) { o.CollectMeshes(list); });
 }
 
+
 void WZGroup::Draw3D(CDrawContext& view, int mode, COLORREF)
 {
     // The matrix is pushed only when it changes: the stack is shallow and groups nest deep.
@@ -670,11 +681,20 @@ void WZGroup::Draw3D(CDrawContext& view, int mode, COLORREF)
     qvx::IGroupAnimationOperations* ops = IsRollingStock() ? qvx::GroupAnimationOperations() : nullptr;
     qvx::CarDetail car;
     const bool isCar = ops != nullptr && ops->CarDetailFor(*this, view, car);
+    WZTextureRef* texture = GroupTextureToBind(mTexture);
+    if (texture != nullptr) {
+        view.mTextureStack.push_back(texture);
+        texture->Bind(view, true);
+    }
     Forward(*this, Scope::Members, [&](WZObject& o) {
         if (isCar && (o.IsCoupler() || &o == car.hiddenTrucks[0] || &o == car.hiddenTrucks[1]))
             return;
         o.Draw3D(view, mode, o.mColor);
     });
+    if (texture != nullptr) {
+        view.mTextureStack.pop_back();
+        texture->Unbind(view);
+    }
     if (isCar && car.couplerLines)
         ops->DrawCouplerLines(*this, view);
     if (culls != parentCulls)

@@ -323,7 +323,9 @@ void WZPoint::Draw3D(CDrawContext& view, int mode, COLORREF colour)
     qvx::ScaleMarkerToViewPlane(view);
     ApplyViewRotation(view);
     SetGlColor(view, colour);
-    if (d->mPointDisplayList != 0 && !view.mCompiling && !d->mPointListStale && !IsDisplayListStale()) {
+    // A picture drawn on a context of its own has no lists: the shared list is the window's.
+    if (d->mPointDisplayList != 0 && !view.mCompiling && !view.mNoListState && !d->mPointListStale &&
+        !IsDisplayListStale()) {
         if (view.mPicking)
             glPushName(static_cast<GLuint>(mNumber));
         glCallList(d->mPointDisplayList);

@@ -585,7 +585,11 @@ void COpenGLView::ApplyLights()
     ColourOf(mDoc->mAmbientLightColor, ambient);
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
     glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
-    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+    // Lit from both sides only when asked: a face whose winding disagrees with its normal (a box's walls
+    // drawn as a strip) is otherwise lit on its back and shows black from outside.
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    const bool bothSides = prefs != nullptr && prefs->mLightBothSides != 0;
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, bothSides ? GL_TRUE : GL_FALSE);
     for (WZObject* light : mLights)
         light->Draw3D(mDraw, k3DViewMarker, light->mColor);
     if (editing)
@@ -759,6 +763,7 @@ void COpenGLView::DrawTranslucentObjects()
     glPushMatrix();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
     mDraw.mDeferredSwitch = true;
     qvx::view3d::TranslucentTextureRun run;
     for (WZObject* object : mTranslucent) {

@@ -153,6 +153,11 @@ int CQvxView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (info == nullptr)
         return -1;
     info->mPlanViewWindow = this;
+    // Object markers are for a document no window shows (a library read into memory). Left on, every
+    // point of a shown plan - a car's truck pivots among them - draws a marker square of six metres
+    // in 3D, seen as dark lines across the sky.
+    info->mMarkerSwitch = false;
+    info->mPointListStale = true;
     if (info->mToolSet != nullptr)
         info->mToolSet->SetPlanView(this);
     return 0;

@@ -44,6 +44,7 @@
 #include "render3d/WZViewPoint.h"
 #include "scripting/lua/LuaScriptManager.h"
 #include "testsupport/TempFolder.h"
+#include "objects/WZPoint.h"
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
 #include "track/turnout/WZTurnout.h"
@@ -257,6 +258,37 @@ TEST_F(View3DTest, OffscreenPictureLeavesTheWindowAsItWas)
     }
     ASSERT_TRUE(view->RenderFrame());
     EXPECT_EQ(view->CapturedPixels(), before);
+}
+
+// A point of a shown plan (a car's truck pivot is one) is a dot in 3D, not a marker square metres wide
+// whose edges cross the sky; the window's frame and a picture of the same size agree.
+TEST_F(View3DTest, APointOfAShownPlanIsADotInTheFrameAsInAPicture)
+{
+    ASSERT_TRUE(Start());
+    CDocInfo& info = Doc().Info();
+    EXPECT_FALSE(info.mMarkerSwitch) << "the plan view shows no object markers";
+    auto* point = new WZPoint(&info);
+    point->SetStartPoint(WZVector3(0.2, 0.0, 0.0));
+    point->SetLayer(info.mCurrentLayer, FALSE);
+    info.AssignObjectNumber(point, TRUE, nullptr);
+    info.AddObject(point, FALSE, TRUE);
+    info.mCameraEye = WZVector3(0.2, -0.5, 0.5);
+    info.mCameraTarget = WZVector3(0.2, 0.0, 0.0);
+    info.mBackground3D = 0xFFFFFF;
+    COpenGLView* view = Enter();
+    ASSERT_NE(view, nullptr);
+    if (!view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    for (int frame = 0; frame < 2; ++frame) { // the second calls the shared point list
+        ASSERT_TRUE(view->RenderFrame());
+        const std::vector<std::uint32_t> shown = view->CapturedPixels();
+        EXPECT_GT(Inked(shown), 0) << "frame " << frame;
+        EXPECT_LE(Inked(shown), 4) << "frame " << frame;
+        std::vector<std::uint32_t> picture;
+        std::string error;
+        ASSERT_TRUE(view->RenderOffscreen(view->ClientWidth(), view->ClientHeight(), picture, error)) << error;
+        EXPECT_EQ(picture, shown) << "frame " << frame;
+    }
 }
 
 TEST_F(View3DTest, AScriptsViewSwitchActsOnItsOwnDocumentOnlyTowardsTheViewItNamesAndTheScriptHearsOfIt)

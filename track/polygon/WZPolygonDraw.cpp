@@ -517,7 +517,11 @@ void WZPolygon::Draw3D(CDrawContext& view, int, COLORREF colour)
     const bool ownColours = colour == qvx::kDocumentColour;
     const int n = GetVertexCount();
     if (mPrimitiveMode != 0) {
-        SetGlColor(view, ownColours ? mColor : colour);
+        // Under a texture that replaces the colour (a textured group's) the texture shows as it is.
+        if (!view.mTextureStack.empty() && view.mTextureStack.back()->mReplaceColor != 0)
+            glColor3ub(255, 255, 255);
+        else
+            SetGlColor(view, ownColours ? mColor : colour);
         static constexpr GLenum kModes[] = {GL_POLYGON, GL_TRIANGLE_FAN, GL_TRIANGLE_STRIP, GL_TRIANGLE_STRIP,
                                             GL_LINE_LOOP, GL_LINE_STRIP};
         glBegin(kModes[std::min<int>(mPrimitiveMode, 5)]);
