@@ -79,32 +79,10 @@ CView* CChildFrame::CreatePlainView(CCreateContext& context)
     return view;
 }
 
-int CChildFrame::SwitchView(CRuntimeClass* viewClass)
+CView* CChildFrame::CreateViewOf(CRuntimeClass* viewClass, CDocument* doc)
 {
-    CView* current = GetActiveView();
-    if (current == nullptr || viewClass == nullptr)
-        return 0;
-    if (current->IsKindOf(viewClass))
-        return 1;
-    if (dynamic_cast<CQvxView*>(current) != nullptr)
-        current->SendMessage(qvx::kMsgSelectionChanged, 0, 0);
-    CDocument* doc = current->GetDocument();
-    // Destroying the document's last view must not close the document.
-    const BOOL autoDelete = doc != nullptr ? doc->m_bAutoDelete : FALSE;
-    if (doc != nullptr)
-        doc->m_bAutoDelete = FALSE;
-    ModifyStyle(FWS_ADDTOTITLE, 0);
-    SetActiveView(nullptr, FALSE);
-    if (mRulerSplitter) {
-        mRulerSplitter.reset();
-    } else {
-        current->DestroyWindow();
-        if (viewClass == mPlanViewClass)
-            mRulerSplitter = std::make_unique<CRulerSplitterWnd>();
-    }
-    if (doc != nullptr)
-        doc->m_bAutoDelete = autoDelete;
-
+    if (viewClass == mPlanViewClass)
+        mRulerSplitter = std::make_unique<CRulerSplitterWnd>();
     CCreateContext context;
     context.m_pNewViewClass = viewClass;
     context.m_pCurrentDoc = doc;
@@ -116,6 +94,39 @@ int CChildFrame::SwitchView(CRuntimeClass* viewClass)
         mRulerSplitter.reset();
         view = CreatePlainView(context);
     }
+    return view;
+}
+
+int CChildFrame::SwitchView(CRuntimeClass* viewClass)
+{
+    CView* current = GetActiveView();
+    if (current == nullptr || viewClass == nullptr)
+        return 0;
+    if (current->IsKindOf(viewClass))
+        return 1;
+    if (dynamic_cast<CQvxView*>(current) != nullptr)
+        current->SendMessage(qvx::kMsgSelectionChanged, 0, 0);
+    CDocument* doc = current->GetDocument();
+    const bool wasPlan = mRulerSplitter != nullptr;
+    // Destroying the document's last view must not close the document, nor must a new view that
+    // fails to be made.
+    const BOOL autoDelete = doc != nullptr ? doc->m_bAutoDelete : FALSE;
+    if (doc != nullptr)
+        doc->m_bAutoDelete = FALSE;
+    ModifyStyle(FWS_ADDTOTITLE, 0);
+    SetActiveView(nullptr, FALSE);
+    if (mRulerSplitter)
+        mRulerSplitter.reset();
+    else
+        current->DestroyWindow();
+
+    CView* view = CreateViewOf(viewClass, doc);
+    const bool switched = view != nullptr;
+    // A 3D view that could not be made (no rendering context) gives the plan back.
+    if (!switched && wasPlan)
+        view = CreateViewOf(mPlanViewClass, doc);
+    if (doc != nullptr)
+        doc->m_bAutoDelete = autoDelete;
     if (view == nullptr)
         return 0;
     view->PostMessage(WM_INITIALUPDATE, 0, 0);
@@ -124,7 +135,7 @@ int CChildFrame::SwitchView(CRuntimeClass* viewClass)
     if (dynamic_cast<CQvxView*>(view) != nullptr)
         view->SendMessage(qvx::kMsgSelectionChanged, 0, 1);
     ModifyStyle(0, FWS_ADDTOTITLE);
-    return 1;
+    return switched ? 1 : 0;
 }
 
 void CChildFrame::ShowRulers(bool show)

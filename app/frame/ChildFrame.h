@@ -44,6 +44,8 @@ protected:
 private:
     // A new view of the class as the frame's only pane (without rulers); null when none is made.
     CView* CreatePlainView(CCreateContext& context);
+    // A view of the class for the document; the plan view comes in its ruler splitter.
+    CView* CreateViewOf(CRuntimeClass* viewClass, CDocument* doc);
     bool CreateRulerSplitter(CCreateContext* context);
 
     std::unique_ptr<CRulerSplitterWnd> mRulerSplitter;
