@@ -19,6 +19,14 @@ bool Normalise(double v[3])
 
 DwgKitPoint3 PointOf(const double v[4]) { return DwgKitPoint3{v[0], v[1], v[2]}; }
 
+void TranslationOf(const DwgKitPoint3& t, DwgKitMatrix out)
+{
+    DwgKitMatrixIdentity(out);
+    out[3][0] = t.x;
+    out[3][1] = t.y;
+    out[3][2] = t.z;
+}
+
 } // namespace
 
 void DwgKitMatrixIdentity(DwgKitMatrix m)
@@ -45,20 +53,14 @@ void DwgKitMatrixMultiply(const DwgKitMatrix a, const DwgKitMatrix b, DwgKitMatr
 void DwgKitMatrixPreTranslate(DwgKitMatrix m, const DwgKitPoint3& t)
 {
     DwgKitMatrix translation;
-    DwgKitMatrixIdentity(translation);
-    translation[3][0] = t.x;
-    translation[3][1] = t.y;
-    translation[3][2] = t.z;
+    TranslationOf(t, translation);
     DwgKitMatrixMultiply(translation, m, m);
 }
 
 void DwgKitMatrixPostTranslate(DwgKitMatrix m, const DwgKitPoint3& t)
 {
     DwgKitMatrix translation;
-    DwgKitMatrixIdentity(translation);
-    translation[3][0] = t.x;
-    translation[3][1] = t.y;
-    translation[3][2] = t.z;
+    TranslationOf(t, translation);
     DwgKitMatrixMultiply(m, translation, m);
 }
 
