@@ -33,14 +33,7 @@ start_new_plan
 cascade_plan
 settle
 
-kit_click 2 4 "4 14 9" || fail "no text entry on the Tool Kit"
-wait_seconds 10 kit_shape_is "4 14 5" || fail "the text entry shows no methods: \"$(kit_shape)\""
-kit_click 3 1 "4 14 5" || fail "no box text method"
-wait_seconds 10 kit_checked 3 1 || fail "box texts were not picked"
-settle
-tx=$((cx + 60)) ty=$((cy + 70))
-drag $tx $ty $((tx + 100)) $((ty + 30)) $((tx + 240)) $((ty + 50))
-wait_seconds 20 dialog_up || fail "no text editor after the box was dragged"
+drag_text_box
 xdotool type --delay 50 "Main Street"
 wait_seconds 10 top_window || fail "the text editor's caption is not found"
 import -window root "$work/editor.png" 2>/dev/null

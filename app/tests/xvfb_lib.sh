@@ -766,3 +766,16 @@ wheel_zoom() {  # wheel_zoom <button> <notches>
 region_settled() {  # region_settled <region> [<pixels> [<fuzz>]]
     region_still 0.3 "$1" $((${2:-5} - 1)) "${3:-0%}" "$work/still-now.png"
 }
+
+# The text entry's box method picked on the Tool Kit and a box dragged across the plan window
+# (plan_caption's cx, cy; tx, ty the box's first corner): waits for the text editor it opens.
+drag_text_box() {
+    kit_click 2 4 "4 14 9" || fail "no text entry on the Tool Kit"
+    wait_seconds 10 kit_shape_is "4 14 5" || fail "the text entry shows no methods: \"$(kit_shape)\""
+    kit_click 3 1 "4 14 5" || fail "no box text method"
+    wait_seconds 10 kit_checked 3 1 || fail "box texts were not picked"
+    wait_seconds 20 plan_settled || fail "no plan window"
+    tx=$((cx + 60)) ty=$((cy + 70))
+    drag $tx $ty $((tx + 100)) $((ty + 30)) $((tx + 240)) $((ty + 50))
+    wait_seconds 20 dialog_up || fail "no text editor after the box was dragged"
+}
