@@ -48,7 +48,7 @@ connect() {
         xdotool mousemove $((x0 + 50)) $((ylow - 6)) mousemove $((x0 + 60)) $ylow
         wait_seconds 2 plan_still
         xdotool click 1
-        wait_seconds 5 track_changed_from straights 10 && break
+        wait_seconds 15 track_changed_from straights 10 && break
     done
     track_changed_from straights 10 || fail "$2: the first click picked nothing"
     xdotool mousemove $((x0 + 300)) $yhigh

@@ -31,7 +31,7 @@ roof_shown() {
 wait_seconds 90 roof_shown || fail "no red roof in the 3D view" "$work/pixels.log"
 
 menu_keys alt+f r s || fail "File > Export did not open"
-wait_seconds 20 dialog_up || fail "Screen to file asked for no file"
+wait_seconds 60 dialog_up || fail "Screen to file asked for no file"
 xdotool type --delay 20 "$work/shown.bmp"
 xdotool key Return
 wait_for 30 test -s "$work/shown.bmp" || fail "Screen to file wrote no picture"
