@@ -12,15 +12,12 @@ cp "$sample" "$work/oval.qvx"
 start_qvx "$work/oval.qvx"
 wait_seconds 60 inked_at_least 800 $((X + 100)) $((Y + 130)) 600 380 ||
     fail "the sample opened showing nothing of itself" "$work/pixels.log"
-# The 3D View button, the first of the View bar: the plan's rulers and grid give way to the 3D view.
+# The 3D View button, the first of the View bar: the plan gives way to the 3D view, which puts the
+# Tool Kit away (the station's red roof shows in the plan too, so the roof alone does not tell).
 # A click that came while the plan was still busy opening is given again, as a user would.
 wait_seconds 30 region_still 0.3 "900x440+$((X + 50))+$((Y + 130))" 0 0% "$work/plan.png" ||
     fail "the sample's plan does not settle"
-for try in 1 2 3; do
-    xdotool mousemove $((X + 289)) $((Y + 67)) click 1
-    wait_seconds 30 changed_from "$work/plan.png" "900x440+$((X + 50))+$((Y + 130))" 20000 && break
-done
-changed_from "$work/plan.png" "900x440+$((X + 50))+$((Y + 130))" 20000 || fail "the 3D View button did not show the plan in 3D"
+enter_3d_by_button || fail "the 3D View button did not show the plan in 3D"
 view="900x440+$((X + 50))+$((Y + 130))"
 roof_shown() {
     local n

@@ -779,3 +779,15 @@ drag_text_box() {
     drag $tx $ty $((tx + 100)) $((ty + 30)) $((tx + 240)) $((ty + 50))
     wait_seconds 20 dialog_up || fail "no text editor after the box was dragged"
 }
+
+# The 3D View button, the first of the View bar, clicked until the 3D view has put the Tool Kit away;
+# a click that comes while a plan is still opening is lost, as a user's would be, and is given again.
+tool_kit_gone() { ! kit_buttons >/dev/null; }
+enter_3d_by_button() {
+    local try
+    for try in 1 2 3; do
+        xdotool mousemove $((X + 289)) $((Y + 67)) click 1
+        wait_seconds 30 tool_kit_gone && return 0
+    done
+    return 1
+}
