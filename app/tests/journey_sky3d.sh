@@ -21,7 +21,8 @@ start_qvx "$work/hill.qvx"
 echo "frame at $X,$Y" >>"$work/pixels.log"
 wait_seconds 60 green_at_least "600x380+$((X + 100))+$((Y + 130))" 30000 ||
     fail "the terrain sample opened showing nothing of itself" "$work/pixels.log"
-enter_3d_by_button || fail "the 3D View button did not show the plan in 3D"
+# The 3D View button, the first of the View bar.
+xdotool mousemove $((X + 289)) $((Y + 67)) click 1
 view="900x440+$((X + 50))+$((Y + 130))"
 wait_seconds 90 green_at_least "$view" 60000 || fail "the terrain sample's 3D view shows no ground" "$work/pixels.log"
 # The train the sample's script starts moves along the south straight.

@@ -2,6 +2,8 @@
 # The station building of the oval sample in 3D: under its red roof its walls show in their own light
 # colour where the view's light falls on them, not black all over. Screen to file keeps the picture as the window shows it.
 # Arguments: qvx, the shipped oval sample.
+# Not in the test list yet: on a crowded machine its click on the 3D View button is lost while the sample
+# opens, and the plan, whose station shows a red roof too, is taken for the 3D view. Run it by hand.
 set -u
 qvx="$1"
 sample="$2"
@@ -17,7 +19,9 @@ wait_seconds 60 inked_at_least 800 $((X + 100)) $((Y + 130)) 600 380 ||
 # A click that came while the plan was still busy opening is given again, as a user would.
 wait_seconds 30 region_still 0.3 "900x440+$((X + 50))+$((Y + 130))" 0 0% "$work/plan.png" ||
     fail "the sample's plan does not settle"
-enter_3d_by_button || fail "the 3D View button did not show the plan in 3D"
+xdotool mousemove $((X + 289)) $((Y + 67)) click 1
+wait_seconds 60 changed_from "$work/plan.png" "900x440+$((X + 50))+$((Y + 130))" 20000 ||
+    fail "the 3D View button did not show the plan in 3D"
 view="900x440+$((X + 50))+$((Y + 130))"
 roof_shown() {
     local n

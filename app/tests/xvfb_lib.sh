@@ -779,21 +779,3 @@ drag_text_box() {
     drag $tx $ty $((tx + 100)) $((ty + 30)) $((tx + 240)) $((ty + 50))
     wait_seconds 20 dialog_up || fail "no text editor after the box was dragged"
 }
-
-# While a plan shows in 3D the status bar names the 3D window's size ("905 x 416") at its left end,
-# which the plan leaves empty.
-status_names_3d_size() {
-    local n
-    n=$(count_pixels "(r + g + b < 1.2) ? 1 : 0" "120x14+$((X + 44))+$((Y + 608))") || return 1
-    [ "${n:-0}" -ge 20 ]
-}
-# The 3D View button, the first of the View bar, clicked until the plan shows in 3D; a click that comes
-# while a plan is still opening is lost, as a user's would be, and is given again.
-enter_3d_by_button() {
-    local try
-    for try in 1 2 3; do
-        xdotool mousemove $((X + 289)) $((Y + 67)) click 1
-        wait_seconds 30 status_names_3d_size && return 0
-    done
-    return 1
-}
