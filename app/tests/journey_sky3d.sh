@@ -44,12 +44,7 @@ for look in 1 2 3; do
 done
 
 # Screen to file: the frame as the window shows it.
-menu_keys alt+f r s || fail "File > Export did not open"
-wait_seconds 60 dialog_up || fail "Screen to file asked for no file"
-xdotool type --delay 20 "$work/shown.bmp"
-xdotool key Return
-wait_for 30 test -s "$work/shown.bmp" || fail "Screen to file wrote no picture"
-wait_seconds 10 caption_active || fail "the screen picture export did not end"
+screen_to_file "$work/shown.bmp"
 read -r width height < <(/usr/bin/identify -format "%w %h\n" "$work/shown.bmp" 2>/dev/null)
 [ "${width:-0}" -ge 400 ] && [ "${height:-0}" -ge 200 ] || fail "the screen picture is ${width:-?} x ${height:-?}"
 # View to file at the window's size.

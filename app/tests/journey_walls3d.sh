@@ -31,12 +31,7 @@ roof_shown() {
 }
 wait_seconds 90 roof_shown || fail "no red roof in the 3D view" "$work/pixels.log"
 
-menu_keys alt+f r s || fail "File > Export did not open"
-wait_seconds 60 dialog_up || fail "Screen to file asked for no file"
-xdotool type --delay 20 "$work/shown.bmp"
-xdotool key Return
-wait_for 30 test -s "$work/shown.bmp" || fail "Screen to file wrote no picture"
-wait_seconds 10 caption_active || fail "the screen picture export did not end"
+screen_to_file "$work/shown.bmp"
 /usr/bin/convert "$work/shown.bmp" "$work/shown.png" 2>/dev/null
 # The roof's box, then the walls: as wide as the roof, as high again below it.
 box=$(/usr/bin/convert "$work/shown.png" -fx "(r > 0.45 && g < 0.3 && b < 0.25) ? 1 : 0" -threshold 50% \

@@ -779,3 +779,14 @@ drag_text_box() {
     drag $tx $ty $((tx + 100)) $((ty + 30)) $((tx + 240)) $((ty + 50))
     wait_seconds 20 dialog_up || fail "no text editor after the box was dragged"
 }
+
+# File > Export > Screen to file with the typed name: waits until the picture is written and the
+# dialog has gone.
+screen_to_file() {  # screen_to_file <file.bmp>
+    menu_keys alt+f r s || fail "File > Export did not open"
+    wait_seconds 60 dialog_up || fail "Screen to file asked for no file"
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+    wait_for 30 test -s "$1" || fail "Screen to file wrote no picture"
+    wait_seconds 10 caption_active || fail "the screen picture export did not end"
+}
