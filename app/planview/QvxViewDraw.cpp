@@ -194,6 +194,8 @@ void CQvxView::OnDraw(CDC* pDC)
     mContext.mPrinting = pDC->IsPrinting() != FALSE;
     DrawPlan(pDC, *doc, mContext, this, true, false);
     DrawHoverHighlight(pDC);
+    if (WZTool* tool = doc->mToolSet != nullptr ? doc->mToolSet->CurrentTool() : nullptr; tool != nullptr && !mContext.mPrinting)
+        tool->DrawPicks(mContext, pDC);
     mDrawing = false;
     if (!mFirstPaintPending)
         return;

@@ -63,6 +63,8 @@ public:
     virtual void OnEscape(IToolView& view) {}
     // Replays the last mouse move.
     virtual void RepeatMouseMove(IToolView& view) {}
+    // Marks of the tool's picks that a paint of the plan would wipe, drawn again after it.
+    virtual void DrawPicks(const CDrawContext& context, CDC* dc) {}
     // The status-line hint (string id) while the tool is current; 0: none.
     virtual int GetStatusTextId() const { return mStatusTextId; }
 

@@ -295,8 +295,8 @@ int WZConnectTool::FirstPick(IToolView& view, UINT flags, const WZVector3& world
     // Marked, not picked: a picked object is left out of the plan's painting.
     mFirstLeaf->SetSecondarySelected(TRUE, FALSE, FALSE);
     mFirstLeaf->SetSelected(FALSE);
-    mFirstObject->DrawFeedback(view.Context(), IsPathMethod(m) ? kPathStartColour : kBandColour, view.DeviceContext());
     mPickState = kFirstPicked;
+    DrawPicks(view.Context(), view.DeviceContext());
     mBandDrawn = false;
     OnMouseMove(view, 0, mLast.x, mLast.y);
     if (snapped)
@@ -693,6 +693,19 @@ void WZConnectTool::RepeatMouseMove(IToolView& view)
 {
     if (mConnection != nullptr && mBusy)
         OnMouseMove(view, mConnection->IsFeedbackDrawn() ? qvx::kFlagRedrawBand : 0, mLast.x, mLast.y);
+}
+
+void WZConnectTool::DrawPicks(const CDrawContext& context, CDC* dc)
+{
+    // The first pick stays marked until the second: a repaint between them must not hide it.
+    if (mPickState != kFirstPicked || mFirstObject == nullptr || dc == nullptr)
+        return;
+    // An undo or delete since the pick may have taken the object away.
+    IDocumentModel& doc = Document();
+    if (mFirstObject != &mFreeStart && doc.mObjects.Find(mFirstObject) == nullptr &&
+        doc.mCurrentList->Find(mFirstObject) == nullptr)
+        return;
+    mFirstObject->DrawFeedback(context, IsPathMethod(Method()) ? kPathStartColour : kBandColour, dc);
 }
 
 void WZConnectTool::Deactivate(bool clearSelection)

@@ -78,6 +78,7 @@ public:
     int Cancel(IToolView& view) override;
     void OnEscape(IToolView& view) override;
     void RepeatMouseMove(IToolView& view) override;
+    void DrawPicks(const CDrawContext& context, CDC* dc) override;
     void Deactivate(bool clearSelection) override;
 
     int GetState() const { return mPickState; }
