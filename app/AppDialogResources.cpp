@@ -247,7 +247,7 @@ void AddDialogTemplates()
 
     uikit::DialogTemplateBuilder(appid::kWizardDialog, "Startup Wizard", 300, 150)
         .Control("", appid::kWizardPictureItem, "Static", SS_BITMAP, {8, 8, 48, 36})
-        .AutoRadioButton("Open the &Tutorial (needs a PDF viewer)", 2881, {64, 8, 230, 10}, WS_GROUP)
+        .AutoRadioButton("Open the &Tutorial (in your web browser)", 2881, {64, 8, 230, 10}, WS_GROUP)
         .AutoRadioButton("Start the &Layout Wizard to outline a Room or an N-Trak module", 2882, {64, 22, 230, 10})
         .AutoRadioButton("&Open the most recently used drawing", 2883, {64, 36, 230, 10})
         .AutoRadioButton("Start a new &Flex Track drawing", 2884, {64, 50, 230, 10})

@@ -5,6 +5,9 @@
 
 #include "platform/core/Types.h"
 
+// The chapter the start-up wizard's and the Help menu's tutorial opens: the first plan, step by step.
+inline constexpr const char* kTutorialPage = "getting-started.html";
+
 // The manual's installed folder, with a trailing slash.
 std::string ManualFolder();
 // The page (and section) for a help context: a menu command's line in the command reference, a

@@ -4,7 +4,9 @@
 build: writes the command reference and the shortcut list from the program's own menu, accelerator and
 prompt tables, then turns every Markdown page of docs/manual into HTML beside its pictures.
 check: every internal link and picture of the built manual resolves, every menu command has its line in
-the command reference, and every shortcut a menu item shows is the one the accelerator tables give.
+the command reference, every shortcut a menu item shows is the one the accelerator tables give, every
+menu path the manual names ("File > Print") is reached that way in a menu or right-click menu, and every
+shortcut it names is in the key tables (one written after a menu path is that item's).
 """
 import argparse
 import html
@@ -22,8 +24,8 @@ POPUP_MENUS = {7062: "Right-click menus", 211: "Vertex editing"}
 ACCEL_FOR_MENU = {128: (128,), 7063: (7063, 7070, 128), 7062: (7063, 7070, 128), 211: (7063, 7070, 128)}
 RESOURCE_FILES = ("app/AppResources.cpp", "app/PlanPopupResources.cpp")
 PROMPT_FILE = "app/frame/CommandPrompts.cpp"
-# Dialogs and pages with the manual's page that explains them.
-HELP_FILE = "app/HelpTopics.cpp"
+# Dialogs and pages with the manual's page that explains them, and the pages the program opens by name.
+HELP_FILES = ("app/HelpTopics.cpp", "app/HelpTopics.h")
 
 KEY_NAMES = {
     "VK_DELETE": "Del", "VK_RETURN": "Enter", "VK_INSERT": "Ins", "VK_ESCAPE": "Esc", "VK_TAB": "Tab",
@@ -31,6 +33,12 @@ KEY_NAMES = {
     "VK_LEFT": "Left", "VK_RIGHT": "Right", "VK_UP": "Up", "VK_DOWN": "Down", "VK_BACK": "Backspace",
     "VK_ADD": "Num +", "VK_SUBTRACT": "Num -", "VK_APPS": "Menu",
 }
+
+
+# Keys the window system gives every window, not the program's tables.
+SYSTEM_KEYS = {"Shift+F10": "the right-click menu", "Alt+F4": "closes the window", "F10": "the menu bar"}
+SHORTCUT = re.compile(r"\b((?:(?:Ctrl|Alt|Shift)\+)+(?:F\d{1,2}\b|Enter|Del|Ins|Esc|Tab|PgUp|PgDn|Home|End|Space|"
+                      r"Left|Right|Up|Down|Backspace|Num [+-]|[A-Z0-9](?![\w+]))|\bF\d{1,2}\b)")
 
 
 def read(root, rel):
@@ -193,6 +201,84 @@ def build(root, out):
         shutil.copytree(pictures, os.path.join(out, "pictures"), dirs_exist_ok=True)
 
 
+def words(text):
+    """A menu text as the manual may write it: no mnemonic, no trailing dots, no emphasis, any case."""
+    text = text.replace("\u2026", "").replace("*", "").replace("`", "").strip(" \"'()[],;:")
+    return re.sub(r"\s+", " ", text.rstrip(".").strip()).lower()
+
+
+def menu_paths(menus):
+    """Every path that leads to a pop-up or an item -> the item's command (0 for a pop-up). Right-click
+    menus are reached without the title of their container."""
+    paths = {}
+    for rid, items in menus.items():
+        if rid not in MAIN_MENUS and rid not in POPUP_MENUS:
+            continue
+        for path, text, _, command in items:
+            full = tuple(words(p) for p in path) + (words(text),)
+            for start in (0, 1) if rid in POPUP_MENUS else (0,):
+                for end in range(start + 1, len(full)):
+                    paths.setdefault(full[start:end], 0)
+                paths[full[start:]] = command
+    return paths
+
+
+def named_paths(line, paths):
+    """(path as written, command or None when it leads nowhere) of each "A > B > C" in a line. The first
+    title ends a run of up to four words, the last is the longest run of words that names an item; a
+    segment between two marks may end one path and begin the next ("File > Import and File > Export")."""
+    segments = line.split(" > ")
+    found, starts = [], []
+    first = segments[0].split()
+    starts = [tuple([words(" ".join(first[-n:]))]) for n in range(1, min(4, len(first)) + 1)]
+    for i, segment in enumerate(segments[1:], 1):
+        parts = segment.split()
+        last = i == len(segments) - 1
+        ends = [(n, p + (words(" ".join(parts[:n])),)) for p in starts for n in range(len(parts), 0, -1)]
+        hit = next(((n, path) for n, path in ends if path in paths), None)
+        following = [p + (words(segment),) for p in starts if p + (words(segment),) in paths]
+        if not last and following:
+            starts = following
+            continue
+        if hit is None:
+            found.append((" > ".join(s.strip() for s in segments[:i + 1])[:80], None, ""))
+            return found
+        n, path = hit
+        found.append((" > ".join(path), paths[path], " ".join(parts[n:])))
+        rest = parts[n:]
+        starts = [tuple([words(" ".join(rest[-k:]))]) for k in range(1, min(4, len(rest)) + 1)]
+    return found
+
+
+def manual_words(root, menus, accels):
+    """The menu paths and shortcuts the manual's pages name that the program does not have."""
+    paths = menu_paths(menus)
+    given = {}
+    for table in accels.values():
+        for keys, command in table:
+            given.setdefault(keys, set()).add(command)
+    problems = []
+    src = os.path.join(root, "docs", "manual")
+    for name in sorted(os.listdir(src)):
+        if not name.endswith(".md"):
+            continue
+        for number, line in enumerate(read(src, name).splitlines(), 1):
+            where = "%s:%d" % (name, number)
+            if " > " in line:
+                for path, command, after in named_paths(line, paths):
+                    if command is None:
+                        problems.append("%s: no menu path %s" % (where, path))
+                        continue
+                    m = re.match(r"^\**\s*\(([^)]*)\)", after)
+                    for keys in SHORTCUT.findall(m.group(1)) if m and command else []:
+                        if command not in given.get(keys, set()):
+                            problems.append("%s: %s is not the shortcut of %s" % (where, keys, path))
+            for keys in SHORTCUT.findall(line):
+                if keys not in given and keys not in SYSTEM_KEYS:
+                    problems.append("%s: no key table gives %s" % (where, keys))
+    return problems
+
+
 def check(root, out):
     problems = []
     anchors, files = {}, set()
@@ -214,10 +300,11 @@ def check(root, out):
                 problems.append("%s: %s does not exist" % (page, target))
             elif anchor and anchor not in anchors.get(path, set()):
                 problems.append("%s: no section %s in %s" % (page, anchor, path))
-    for page in re.findall(r'\{\d+, "([^"]+)"\}', read(root, HELP_FILE)) + ["index.html"]:
-        path, _, anchor = page.partition("#")
-        if path not in files or (anchor and anchor not in anchors.get(path, set())):
-            problems.append("%s: help page %s does not exist" % (HELP_FILE, page))
+    for source in HELP_FILES:
+        for page in re.findall(r'"([\w-]+\.html(?:#[^"]*[^"-])?)"', read(root, source)) + ["index.html"]:
+            path, _, anchor = page.partition("#")
+            if path not in files or (anchor and anchor not in anchors.get(path, set())):
+                problems.append("%s: help page %s does not exist" % (source, page))
     menus, accels, _ = load(root)
     reference = anchors.get("commands.html", set())
     for rid in list(MAIN_MENUS) + list(POPUP_MENUS):
@@ -230,6 +317,7 @@ def check(root, out):
             if shown not in given:
                 problems.append('menu %d item "%s" shows %s, but the accelerator tables give %s'
                                 % (rid, text, shown, given or "none"))
+    problems += manual_words(root, menus, accels)
     for line in problems:
         print(line)
     print("manual: %d pages, %d problems" % (len(anchors), len(problems)))

@@ -10,21 +10,9 @@
 #include "app/HelpTopics.h"
 #include "app/WebLinks.h"
 #include "app/QvxApp.h"
-#include "app/ShellOpen.h"
 #include "app/StartupWizardDlg.h"
 #include "preferences/CWZPreferences.h"
 #include "ui/dialogs/WZTipOfDay.h"
-
-namespace {
-
-CString WithSlash(CString folder)
-{
-    if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != '/')
-        folder += '/';
-    return folder;
-}
-
-} // namespace
 
 void CMainFrame::RunStartupWizard()
 {
@@ -81,19 +69,8 @@ void CMainFrame::ShowTipOfDay()
 
 void CMainFrame::OpenTutorial()
 {
-    CQvxApp* app = QvxApp();
-    const CString path = WithSlash(app->Preferences()->mDocumentationPath) + "Tutorial.pdf";
-    CString text;
-    if (::access(path.GetString(), F_OK) != 0) {
-        text.LoadString(appid::kTutorialMissing);
-        text.Replace("%1", path);
-        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    if (!ShellOpen(path.GetString())) {
-        text.LoadString(appid::kNoViewer);
-        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-    }
+    // The tutorial this program ships is the manual's first chapter.
+    OpenManualPage(kTutorialPage);
 }
 
 LRESULT CMainFrame::OnShowTip(WPARAM, LPARAM)

@@ -8,19 +8,9 @@ qvx="$1"
 . "$(dirname "$0")/xvfb_lib.sh"
 journey_begin
 
-mkdir -p "$work/bin"
-cat >"$work/bin/xdg-open" <<'OPENER'
-#!/bin/sh
-printf '%s\n' "$*" >>"$OPENED"
-OPENER
-chmod +x "$work/bin/xdg-open"
-export OPENED="$work/opened.txt" PATH="$work/bin:$PATH"
+record_opened
 manual="$(dirname "$qvx")/data/manual"
 [ -s "$manual/index.html" ] || fail "no manual was built beside the program ($manual)"
-
-opened_count() { [ -f "$OPENED" ] && wc -l <"$OPENED" || echo 0; }
-opened_at_least() { [ "$(opened_count)" -ge "$1" ]; }
-last_opened() { tail -n 1 "$OPENED"; }
 
 start_new_plan
 manual_shot first-plan

@@ -390,6 +390,20 @@ manual_shot() {  # manual_shot <name> [<region>]
     grab_region "$region" "$QVX_MANUAL_SHOTS/$1.png"
 }
 
+# A stand-in for xdg-open records each page or file the program opens, one a line in $OPENED.
+record_opened() {
+    mkdir -p "$work/bin"
+    cat >"$work/bin/xdg-open" <<'OPENER'
+#!/bin/sh
+printf '%s\n' "$*" >>"$OPENED"
+OPENER
+    chmod +x "$work/bin/xdg-open"
+    export OPENED="$work/opened.txt" PATH="$work/bin:$PATH"
+}
+opened_count() { [ -f "$OPENED" ] && wc -l <"$OPENED" || echo 0; }
+opened_at_least() { [ "$(opened_count)" -ge "$1" ]; }
+last_opened() { tail -n 1 "$OPENED"; }
+
 # Starts qvx with the given arguments and waits for its frame (sets qvx_pid and what find_frame sets).
 start_qvx() {
     SDL_VIDEODRIVER=x11 "$qvx" "$@" >"$work/out.log" 2>"$work/err.log" &

@@ -283,7 +283,7 @@ constexpr OptionRow kStartupRows[] = {
     Number(3141, "Days between checks", 0, 10000, &P::mDaysBetweenVersionChecks, &P::SetDaysBetweenVersionChecks),
     Check(2612, "Present the Startup Wizard when Quorvantis is started", &P::mStartupWizard, &P::SetStartupWizard),
     Radio(2881, "When Quorvantis starts",
-          "Open the Tutorial (requires a PDF viewer to be installed on your computer)|Start the Layout Wizard to "
+          "Open the Tutorial (in your web browser)|Start the Layout Wizard to "
           "outline a Room or an N-Trak module|Open the most recently used drawing|Start a new Flex Track "
           "drawing|Start a new Sectional Track drawing",
           {2882, 2883, kStartFlex, kStartSectional}, &P::mStartupMode, &P::SetStartupMode),
