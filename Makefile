@@ -36,7 +36,7 @@ test: test-build
 
 # The manual's pictures are the program as it is: the journeys that show its steps keep their
 # screens (QVX_MANUAL_SHOTS), which are made small (at most 900 pixels, a palette) into docs/manual.
-MANUAL_JOURNEYS := journey_help|journey_arcloop|journey_library|journey_lost_camera|journey_reverse
+MANUAL_JOURNEYS := journey_help|journey_arcloop|journey_library|journey_sample_train|journey_reverse|journey_wizard
 manual: test-build
 	rm -rf build/manual-shots && mkdir -p build/manual-shots docs/manual/pictures
 	cd build/asan && QVX_MANUAL_SHOTS=$(CURDIR)/build/manual-shots LP_NUM_THREADS=0 \

@@ -41,7 +41,6 @@ open_3d() {  # open_3d <what>
     wait_seconds 60 throttle_shown || fail "no throttle beside the 3D view $1"
     wait_seconds 60 engine_in_3d || fail "the 3D view does not show the engine $1"
     cp "$work/view.png" "$work/lost_camera_3d_$1.png"
-    manual_shot "train-3d-$1"
 }
 
 "$train_plan" --lost-camera "$plan" >"$work/make.log" 2>&1 || fail "the plan could not be made" "$work/make.log"

@@ -127,6 +127,7 @@ speed_key End
 wait_seconds 90 changed_from "$work/odometer0.png" "$odometer" 8 8% || fail "the odometer did not count"
 wait_seconds 30 changed_from "$work/in3d.png" "$view" 40 8% || fail "the train did not move in 3D"
 import -window root "$work/running.png"
+manual_shot train-3d
 # Follow ticked: the camera keeps to the locomotive's lit red, in the middle of the view, while the
 # track runs past.
 wait_seconds 10 follow_box || fail "no Follow box on the throttle"

@@ -30,7 +30,9 @@ for page in 1 2 3 4 5 6 7 8; do
     wait_seconds 20 turned || fail "Enter on page $page of the Layout Wizard changed nothing"
 done
 wait_seconds 20 caption_active || fail "the Layout Wizard did not finish"
+wait_seconds 20 region_settled "${WIDTH}x${HEIGHT}+$X+$Y" || fail "the plan did not settle after the Layout Wizard"
 import -window root "$work/finished.png"
+manual_shot layout-wizard-plan
 
 # The Active Layer list on the Properties toolbar names a layer.
 layer_named() { [ "$(count_pixels "(r + g + b < 1.2) ? 1 : 0" "80x12+$((X + 680))+$((Y + 92))")" -ge 30 ] 2>/dev/null; }
