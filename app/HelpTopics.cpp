@@ -72,6 +72,11 @@ std::string ManualPageFor(DWORD_PTR context)
     return "index.html";
 }
 
+std::string ManualPageForTool(int command)
+{
+    return command > 0 ? "tools.html#tool-" + std::to_string(command) : "index.html";
+}
+
 bool OpenManualPage(const std::string& page)
 {
     const std::string::size_type hash = page.find('#');

@@ -24,6 +24,24 @@ POPUP_MENUS = {7062: "Right-click menus", 211: "Vertex editing"}
 ACCEL_FOR_MENU = {128: (128,), 7063: (7063, 7070, 128), 7062: (7063, 7070, 128), 211: (7063, 7070, 128)}
 RESOURCE_FILES = ("app/AppResources.cpp", "app/PlanPopupResources.cpp")
 PROMPT_FILE = "app/frame/CommandPrompts.cpp"
+# The Tool Kit's groups in the prompt table, from the families on, with the chapter that explains each.
+TOOL_GROUPS = {
+    "Tool families": "index.html#where-things-are",
+    "Drawing entries": "drawing-track.html",
+    "Select methods": "editing.html#selecting",
+    "Zoom methods": "getting-started.html#the-window",
+    "Connect methods": "drawing-track.html#connecting",
+    "Line methods": "drawing-track.html#straights",
+    "Circle methods": "drawing-track.html#arcs-and-circles",
+    "Point methods": "scenery.html#texts-and-markers",
+    "Spiral methods": "drawing-track.html#easements",
+    "Text methods": "scenery.html#texts-and-markers",
+    "Turnout methods": "drawing-track.html#turnouts",
+    "Helix methods": "drawing-track.html#helix",
+    "Polygon methods": "terrain.html",
+    "Landscape objects": "scenery.html#plants-and-trees",
+    "Image, mesh, tunnel opening and spline methods": "terrain.html",
+}
 # Dialogs and pages with the manual's page that explains them, and the pages the program opens by name.
 HELP_FILES = ("app/HelpTopics.cpp", "app/HelpTopics.h")
 
@@ -111,6 +129,42 @@ def accelerators(text):
     return tables
 
 
+# The Tool Kit's methods and drawing entries in the program, each by its command (F1 opens its line).
+TOOL_SOURCES = {"objects/tools/WZPrototypeDrawing.cpp": r'\{\d+, \d+, "[^"]*", \d+, (\d+), \d+\}',
+                "objects/tools/WZToolMethods.cpp": r'\{\{"WZ\w+", \d+, (\d+),'}
+
+
+def tool_groups(root):
+    """The Tool Kit's groups as (title, [(command, tip, prompt)]), in the prompt table's order."""
+    groups, current = [], None
+    text = read(root, PROMPT_FILE)
+    for m in re.finditer(r'^\s*// (.+)$|\{(\d+), ((?:"(?:[^"\\]|\\.)*"\s*)+)\}', text, re.M):
+        if m.group(1) is not None:
+            current = [] if m.group(1) in TOOL_GROUPS else None
+            if current is not None:
+                groups.append((m.group(1), current))
+            continue
+        if current is None:
+            continue
+        joined = "".join(re.findall(r'"((?:[^"\\]|\\.)*)"', m.group(3)))
+        prompt, _, tip = joined.partition("\\n")
+        current.append((int(m.group(2)), tip or prompt, prompt))
+    return groups
+
+
+def tool_reference(groups):
+    out = ["# Tool Kit reference", "",
+           "Every family and method of the Tool Kit, with what it does. F1 while a tool is active opens its",
+           "line here. Generated from the program's own tables.", ""]
+    for title, tools in groups:
+        out += ["## %s" % title, "", "See [the chapter](%s)." % TOOL_GROUPS[title], "",
+                "| Tool | What it does |", "|---|---|"]
+        for command, tip, prompt in tools:
+            out.append('| <span id="tool-%d"></span>%s | %s |' % (command, cell(tip), cell(prompt)))
+        out.append("")
+    return "\n".join(out)
+
+
 def prompts(root):
     found = {}
     for m in re.finditer(r'\{(\d+), "((?:[^"\\]|\\.)*)"\}', read(root, PROMPT_FILE)):
@@ -180,7 +234,7 @@ def write_page(source, target, title):
                 "<title>%s - Quorvantis manual</title>\n"
                 '<link rel="stylesheet" href="manual.css"></head><body>\n'
                 '<nav><a href="index.html">Contents</a> | <a href="commands.html">Commands</a> | '
-                '<a href="shortcuts.html">Shortcuts</a></nav>\n%s\n</body></html>\n'
+                '<a href="shortcuts.html">Shortcuts</a> | <a href="tools.html">Tool Kit</a></nav>\n%s\n</body></html>\n'
                 % (html.escape(title), body))
 
 
@@ -190,6 +244,7 @@ def build(root, out):
     pages = {name[:-3]: read(src, name) for name in os.listdir(src) if name.endswith(".md")}
     pages["commands"] = command_reference(menus, accels, texts)
     pages["shortcuts"] = shortcut_list(menus, accels, texts)
+    pages["tools"] = tool_reference(tool_groups(root))
     os.makedirs(out, exist_ok=True)
     for name, text in sorted(pages.items()):
         title = text.splitlines()[0].lstrip("# ").strip() if text else name
@@ -317,6 +372,11 @@ def check(root, out):
             if shown not in given:
                 problems.append('menu %d item "%s" shows %s, but the accelerator tables give %s'
                                 % (rid, text, shown, given or "none"))
+    tools = anchors.get("tools.html", set())
+    for source, pattern in TOOL_SOURCES.items():
+        for command in sorted(set(int(c) for c in re.findall(pattern, read(root, source))) - {0}):
+            if "tool-%d" % command not in tools:
+                problems.append("%s: tool %d has no line in the Tool Kit reference" % (source, command))
     problems += manual_words(root, menus, accels)
     for line in problems:
         print(line)

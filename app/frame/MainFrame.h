@@ -271,6 +271,8 @@ protected:
     afx_msg void OnRefreshLibraries();
     afx_msg void OnTutorial();
     afx_msg void OnHelpTopics();
+    // The manual's page for the active plan: its tool's line in the Tool Kit reference, or the 3D view.
+    std::string PlanHelpPage();
     afx_msg void OnWebLink(UINT id);
     afx_msg void OnOptions();
     afx_msg void OnUpdateOptions(CCmdUI* pCmdUI);

@@ -10,7 +10,10 @@
 #include "app/HelpTopics.h"
 #include "app/WebLinks.h"
 #include "app/QvxApp.h"
+#include "document/QvxDoc.h"
 #include "app/StartupWizardDlg.h"
+#include "objects/tools/WZPrototypeObject.h"
+#include "objects/tools/WZTool.h"
 #include "preferences/CWZPreferences.h"
 #include "ui/dialogs/WZTipOfDay.h"
 
@@ -95,6 +98,30 @@ void CMainFrame::OnTutorial()
     OpenTutorial();
 }
 
-void CMainFrame::OnHelpTopics() { OpenManualPage("index.html"); }
+void CMainFrame::OnHelpTopics()
+{
+    // The menu item opens the contents; its key, F1, opens the manual where the user is.
+    const MSG* msg = AfxGetCurrentMessage();
+    const bool byKey = msg != nullptr && msg->message == WM_COMMAND && HIWORD(msg->wParam) == 1;
+    OpenManualPage(byKey ? PlanHelpPage() : std::string("index.html"));
+}
+
+std::string CMainFrame::PlanHelpPage()
+{
+    CQvxApp* app = QvxApp();
+    CQvxDoc* doc = app != nullptr ? app->GetActiveDocument() : nullptr;
+    if (doc == nullptr)
+        return "index.html";
+    const CDocInfo& info = doc->Info();
+    if (info.mIn3DMode)
+        return k3DViewPage;
+    const WZTool* tool = info.mToolSet != nullptr ? info.mToolSet->CurrentTool() : nullptr;
+    const WZPrototypeObject* entry = tool != nullptr ? tool->GetCurrentPrototype() : nullptr;
+    if (entry == nullptr)
+        return "index.html";
+    // The method's own button (a drawing entry's sub-item), else the entry's.
+    const int method = entry->CommandForKey(entry->GetSubItem());
+    return ManualPageForTool(method != 0 ? method : entry->GetCommandId());
+}
 
 void CMainFrame::OnWebLink(UINT id) { OpenWebLink(id); }
