@@ -84,6 +84,8 @@ void CAppScriptHost::PlaySoundFile(const std::string& path)
     PlaySound(path.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT);
 }
 
+void CAppScriptHost::PlaySoundResource(const std::string& name) { mApp.PlaySound(name.c_str()); }
+
 std::vector<std::string> CAppScriptHost::ReadableFolders(CDocInfo& doc)
 {
     std::vector<std::string> folders;

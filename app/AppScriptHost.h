@@ -1,7 +1,7 @@
 #pragma once
 // The program's side of what document scripts reach: texts and message boxes through the timed
 // message queue (as copies, from any thread), window sizes and view switches posted to the main
-// frame, sound files, and the folders scripts may read.
+// frame, sound files and the program's own sounds, and the folders scripts may read.
 
 #include "platform/user/WinUser.h"
 #include "scripting/lua/LuaHost.h"
@@ -20,6 +20,7 @@ public:
     void PostTrainSpeed(CDocInfo& doc) override;
     bool PlanViewSize(CDocInfo& doc, int& width, int& height) override;
     void PlaySoundFile(const std::string& path) override;
+    void PlaySoundResource(const std::string& name) override;
     std::vector<std::string> ReadableFolders(CDocInfo& doc) override;
     std::string DocumentsFolder() override;
 

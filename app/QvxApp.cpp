@@ -300,12 +300,18 @@ BOOL CQvxApp::InitInstance()
     mLibraryBarRequested = true;
     mMainFrame->SendMessage(appmsg::kStartupStep);
 
+    // Before the first document: its scripts may play the sounds as it opens, from their own threads.
+    LoadSounds();
     if (!OpenFirstDocument(commandLine))
         return FALSE;
     CMainFrame::LoadShortcutTable();
     ShowStatusMessage("", 0);
     return TRUE;
 }
+
+void CQvxApp::LoadSounds() { mSounds.LoadSounds(qvx::DataFolder() + "Program Sounds/"); }
+
+void CQvxApp::PlaySound(const CString& name) { mSounds.PlaySound(name.GetString()); }
 
 BOOL CQvxApp::OpenFirstDocument(CCommandLineInfoEx& commandLine)
 {

@@ -5,6 +5,7 @@
 
 #include "app/AppServices.h"
 #include "app/CommandLineInfoEx.h"
+#include "app/ProgramSounds.h"
 #include "commands/ClipboardBlock.h"
 #include "formats/dwg/DxfFrontEnd.h"
 #include "foundation/TimedMsg.h"
@@ -63,6 +64,10 @@ public:
     bool OfferAutoSaves();
     // mDocumentFolder + the folder name + a trailing slash.
     CString GetDefaultFolder(const char* folderName) const;
+    // The program's sounds from the data folder.
+    void LoadSounds();
+    // Plays one of them by name from memory, stopping the sound being played; any thread.
+    void PlaySound(const CString& name);
     // Milliseconds of the process clock.
     static double Now();
     // The active plan view's periodic work (the document's onOpen countdown, auto-save) is posted from
@@ -135,6 +140,7 @@ private:
     std::unique_ptr<CWZPreferences> mPreferences;
     std::unique_ptr<CLogFile> mLog;
     CAppProgramServices mServices{*this};
+    CProgramSounds mSounds;
 };
 
 CQvxApp* QvxApp();

@@ -4,9 +4,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/MessageBox.h"
 #include "platform/user/Backend.h"
+
+struct SDL_RWops;
 
 namespace backend {
 
@@ -21,18 +24,25 @@ public:
     void Present(const RECT& dirty) override;
     bool SetClipboardText(const std::string& text) override;
     bool GetClipboardText(std::string& text) override;
+    bool SetClipboardPicture(const BYTE* dib, std::size_t size) override;
     bool PlayWave(const std::string& path, bool async) override;
+    bool PlayWaveData(const BYTE* wave, std::size_t size) override;
+    void StopSound() override;
 
+    // The last picture put on the clipboard, as handed over.
+    const std::vector<BYTE>& ClipboardPicture() const { return picture_; }
     // Message boxes are answered by `answer` (default: the box's default button), and recorded.
     void AnswerMessageBoxes(qvx::MessageBoxHook answer);
     const std::vector<qvx::MessageBoxRequest>& MessageBoxes() const { return boxes_; }
     int PresentCount() const { return presents_; }
+    // The last file played, "memory:<bytes>" for a sound played from memory, empty after a stop.
     const std::string& LastSound() const { return lastSound_; }
 
 private:
     struct Waiter;
     std::unique_ptr<Waiter> waiter_;
     std::string clipboard_;
+    std::vector<BYTE> picture_;
     std::vector<qvx::MessageBoxRequest> boxes_;
     qvx::MessageBoxHook previousHook_;
     int presents_ = 0;
@@ -52,7 +62,12 @@ public:
     void SetCursorShape(HCURSOR cursor) override;
     bool SetClipboardText(const std::string& text) override;
     bool GetClipboardText(std::string& text) override;
+    // On an X server the picture is offered as PNG and BMP on the CLIPBOARD selection.
+    bool SetClipboardPicture(const BYTE* dib, std::size_t size) override;
+    // Without a sound device these fail at once: the device is looked for once.
     bool PlayWave(const std::string& path, bool async) override;
+    bool PlayWaveData(const BYTE* wave, std::size_t size) override;
+    void StopSound() override;
     bool GetPlacement(RECT& normal, bool& maximized) override;
     bool SetPlacement(const RECT& normal, bool maximized) override;
 
@@ -64,6 +79,7 @@ public:
 private:
     SdlBackend() = default;
     bool handleEvent(const void* event);
+    bool playWave(SDL_RWops* stream, bool wait);
     void resizeDesktop(int width, int height);
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 
 #include "platform/backend/Backends.h"
 #include "platform/gdi/Surface.h"
@@ -57,11 +58,29 @@ bool HeadlessBackend::GetClipboardText(std::string& text)
     return true;
 }
 
+bool HeadlessBackend::SetClipboardPicture(const BYTE* dib, std::size_t size)
+{
+    if (dib == nullptr)
+        return false;
+    picture_.assign(dib, dib + size);
+    return true;
+}
+
 bool HeadlessBackend::PlayWave(const std::string& path, bool)
 {
     lastSound_ = path;
     return true;
 }
+
+bool HeadlessBackend::PlayWaveData(const BYTE* wave, std::size_t size)
+{
+    if (wave == nullptr)
+        return false;
+    lastSound_ = "memory:" + std::to_string(size);
+    return true;
+}
+
+void HeadlessBackend::StopSound() { lastSound_.clear(); }
 
 void HeadlessBackend::AnswerMessageBoxes(qvx::MessageBoxHook answer)
 {

@@ -5,9 +5,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/backend/Backends.h"
+#include "platform/backend/ClipboardPicture.h"
+#include "platform/backend/X11Selection.h"
 #include "platform/user/Cursor.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/Paint.h"
@@ -115,12 +120,17 @@ struct SdlBackend::Impl {
     int height = 0;
     Uint32 wakeEvent = 0;
     std::map<HCURSOR, SDL_Cursor*> cursors;
+    std::mutex audioLock;
     SDL_AudioDeviceID audio = 0;
     SDL_AudioSpec audioSpec{};
+    // The sound system could not start: there is no sound device to look for again.
+    bool noAudio = false;
     // The desktop window's close box was used: the quit SDL sends after it is not a signal's.
     bool closeRequested = false;
     // The window's place and size while neither maximised nor minimised: what a restart restores.
     SDL_Rect normal{};
+    // Pictures on the X server's clipboard: opened at the first picture copied.
+    std::unique_ptr<X11Selection> selection;
 };
 
 std::unique_ptr<SdlBackend> SdlBackend::Create(const std::string& title, int width, int height, std::string* error)
@@ -388,16 +398,62 @@ bool SdlBackend::GetClipboardText(std::string& text)
     return true;
 }
 
+bool SdlBackend::SetClipboardPicture(const BYTE* dib, std::size_t size)
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::string(driver) != "x11")
+        return false;
+    ClipboardPicture picture;
+    if (!MakeClipboardPicture(dib, size, picture))
+        return false;
+    Impl& im = *impl_;
+    if (!im.selection)
+        im.selection = X11Selection::Open();
+    if (!im.selection)
+        return false;
+    std::vector<SelectionTarget> targets;
+    targets.push_back({"image/png", std::move(picture.png)});
+    targets.push_back({"image/bmp", std::move(picture.bmp)});
+    return im.selection->Own(std::move(targets));
+}
+
 bool SdlBackend::PlayWave(const std::string& path, bool async)
 {
-    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    return playWave(SDL_RWFromFile(path.c_str(), "rb"), !async);
+}
+
+bool SdlBackend::PlayWaveData(const BYTE* wave, std::size_t size)
+{
+    if (wave == nullptr || size > static_cast<std::size_t>(INT32_MAX))
         return false;
+    return playWave(SDL_RWFromConstMem(wave, static_cast<int>(size)), false);
+}
+
+void SdlBackend::StopSound()
+{
+    Impl& im = *impl_;
+    std::lock_guard<std::mutex> guard(im.audioLock);
+    if (im.audio)
+        SDL_ClearQueuedAudio(im.audio);
+}
+
+// Takes the stream; sounds come from the main thread and from scripts' threads.
+bool SdlBackend::playWave(SDL_RWops* stream, bool wait)
+{
+    if (stream == nullptr)
+        return false;
+    Impl& im = *impl_;
+    std::unique_lock<std::mutex> guard(im.audioLock);
+    if (im.noAudio || (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)) {
+        im.noAudio = true;
+        SDL_RWclose(stream);
+        return false;
+    }
     SDL_AudioSpec spec{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len))
+    if (!SDL_LoadWAV_RW(stream, 1, &spec, &buf, &len))
         return false;
-    Impl& im = *impl_;
     if (im.audio && (spec.freq != im.audioSpec.freq || spec.format != im.audioSpec.format || spec.channels != im.audioSpec.channels)) {
         SDL_CloseAudioDevice(im.audio);
         im.audio = 0;
@@ -405,6 +461,7 @@ bool SdlBackend::PlayWave(const std::string& path, bool async)
     if (!im.audio) {
         im.audio = SDL_OpenAudioDevice(nullptr, 0, &spec, &im.audioSpec, 0);
         if (!im.audio) {
+            im.noAudio = true;
             SDL_FreeWAV(buf);
             return false;
         }
@@ -413,8 +470,10 @@ bool SdlBackend::PlayWave(const std::string& path, bool async)
     SDL_QueueAudio(im.audio, buf, len);
     SDL_FreeWAV(buf);
     SDL_PauseAudioDevice(im.audio, 0);
-    if (!async)
-        while (SDL_GetQueuedAudioSize(im.audio) > 0)
+    const SDL_AudioDeviceID device = im.audio;
+    guard.unlock();
+    if (wait)
+        while (SDL_GetQueuedAudioSize(device) > 0)
             SDL_Delay(10);
     return true;
 }

@@ -1,7 +1,8 @@
-// PNG output of bitmaps and memory DCs, each file replaced whole.
+// PNG output of bitmaps and memory DCs, each file replaced whole, and of pixel buffers into memory.
 
 #include "platform/core/AtomicFile.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/PngEncode.h"
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/internal/Objects.h"
 
@@ -19,9 +20,15 @@ void WriteToOutput(png_structp png, png_bytep data, png_size_t length)
         png_error(png, "write failed");
 }
 
+void AppendToBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<std::vector<BYTE>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
 void FlushNothing(png_structp) {}
 
-bool writePng(const gdi::Surface& s, qvx::AtomicFile& output)
+bool writePng(const gdi::Surface& s, void* output, png_rw_ptr write)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -34,7 +41,7 @@ bool writePng(const gdi::Surface& s, qvx::AtomicFile& output)
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_set_write_fn(png, &output, WriteToOutput, FlushNothing);
+    png_set_write_fn(png, output, write, FlushNothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(s.width), static_cast<png_uint_32>(s.height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -57,7 +64,7 @@ BOOL saveSurface(const gdi::Surface* s, LPCSTR path)
     if (!s || !path || !*path || s->width <= 0 || s->height <= 0)
         return FALSE;
     qvx::AtomicFile output(path);
-    return output.Open() && writePng(*s, output) && output.Commit() ? TRUE : FALSE;
+    return output.Open() && writePng(*s, &output, WriteToOutput) && output.Commit() ? TRUE : FALSE;
 }
 
 } // namespace
@@ -73,4 +80,17 @@ BOOL GdiSaveDCPng(HDC dc, LPCSTR path)
     if (!gdi::validDC(dc))
         return FALSE;
     return saveSurface(dc->surface(), path);
+}
+
+BOOL GdiEncodePng(const GdiPixelBuffer& buffer, std::vector<BYTE>& png)
+{
+    png.clear();
+    if (buffer.bits == nullptr || buffer.width <= 0 || buffer.height <= 0)
+        return FALSE;
+    gdi::Surface s;
+    s.bits = buffer.bits;
+    s.width = buffer.width;
+    s.height = buffer.height;
+    s.stride = buffer.stride;
+    return writePng(s, &png, AppendToBytes) ? TRUE : FALSE;
 }

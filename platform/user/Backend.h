@@ -2,6 +2,7 @@
 // The seam between the window system and the screen it shows on. platform/backend implements it
 // for SDL and for memory; with none installed the window system behaves as a headless desktop.
 
+#include <cstddef>
 #include <string>
 
 #include "platform/user/WinUser.h"
@@ -21,7 +22,12 @@ public:
     virtual void SetCursorShape(HCURSOR cursor) { (void)cursor; }
     virtual bool SetClipboardText(const std::string& text) { (void)text; return false; }
     virtual bool GetClipboardText(std::string& text) { (void)text; return false; }
+    // A picture for other programs to paste: a packed 32-bit device-independent bitmap.
+    virtual bool SetClipboardPicture(const BYTE* dib, std::size_t size) { (void)dib; (void)size; return false; }
     virtual bool PlayWave(const std::string& path, bool async) { (void)path; (void)async; return false; }
+    // A whole WAV file held in memory, played without waiting; false where there is no sound device.
+    virtual bool PlayWaveData(const BYTE* wave, std::size_t size) { (void)wave; (void)size; return false; }
+    virtual void StopSound() {}
     // The desktop's own window on the screen, for keeping it over a restart: its normal (restored)
     // place and size in screen pixels and whether it is maximised. False where the desktop has no
     // window on a screen.

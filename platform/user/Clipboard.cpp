@@ -1,4 +1,5 @@
-// The clipboard and the memory blocks it trades in.
+// The clipboard and the memory blocks it trades in. Text and device-independent bitmaps also go to the
+// desktop through the backend.
 
 #include "platform/user/Clipboard.h"
 
@@ -131,12 +132,15 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
     if (it != c.data.end() && it->second != data)
         freeData(format, it->second);
     c.data[format] = data;
+    auto* b = user::detail::state().backend;
     if (format == CF_TEXT) {
         auto* p = static_cast<const char*>(GlobalLock(data));
         size_t n = p ? strnlen(p, GlobalSize(data)) : 0;
-        if (auto* b = user::detail::state().backend)
+        if (b)
             c.textOnDesktop = b->SetClipboardText(std::string(p ? p : "", n));
     }
+    if (format == CF_DIB && b)
+        b->SetClipboardPicture(static_cast<const BYTE*>(GlobalLock(data)), GlobalSize(data));
     return data;
 }
 
