@@ -19,7 +19,8 @@ listing() {  # listing <plan> <out>: the saved objects in a fixed order
 start_new_plan
 cascade_plan
 pick_freehand_lines
-x0=$((cx + 40)) x1=$((cx + 560)) ylow=$((cy + 230)) yhigh=$((cy + 206))
+# Both ends inside the view: a drag past its edge scrolls the plan for as long as the press lasts.
+x0=$((cx + 40)) x1=$((cx + 440)) ylow=$((cy + 230)) yhigh=$((cy + 206))
 region="560x120+$((cx + 20))+$((cy + 160))"
 track_shot() { grab_region "$region" "$work/$1.png"; }
 track_changed_from() { changed_from "$work/$1.png" "$region" "${2:-40}"; }
