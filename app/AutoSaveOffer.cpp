@@ -4,12 +4,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
 #include "document/QvxBackup.h"
 #include "document/QvxDoc.h"
 #include "foundation/LogFile.h"
+#include "platform/mfc/DocTemplate.h"
 #include "platform/mfc/RecentFileList.h"
 
 namespace {
@@ -31,7 +34,29 @@ bool IsRunningProgram(int pid)
     return !exe.empty() && exe == ExeOf("self");
 }
 
+// The n of a title "<new plan name><n>" the template gives, else 0.
+UINT UntitledNumber(CDocTemplate& docTemplate, const CString& title)
+{
+    CString name;
+    if (!docTemplate.GetDocString(name, CDocTemplate::fileNewName) || name.IsEmpty())
+        name = "Untitled";
+    if (title.GetLength() <= name.GetLength() || title.Left(name.GetLength()) != name)
+        return 0;
+    const CString digits = title.Mid(name.GetLength());
+    if (digits.GetLength() > 9 || digits.SpanIncluding("0123456789") != digits)
+        return 0;
+    return static_cast<UINT>(std::strtoul(digits.GetString(), nullptr, 10));
+}
+
 } // namespace
+
+void CQvxApp::AdoptRecoveredPlan(CQvxDoc& doc, const CString& title)
+{
+    doc.AdoptUnsavedAutoSave(title);
+    auto* docTemplate = dynamic_cast<CMultiDocTemplate*>(doc.GetDocTemplate());
+    if (docTemplate != nullptr)
+        docTemplate->m_nUntitledCount = std::max(docTemplate->m_nUntitledCount, UntitledNumber(*docTemplate, doc.GetTitle()));
+}
 
 bool CQvxApp::OfferAutoSaves()
 {
@@ -66,7 +91,7 @@ bool CQvxApp::OfferAutoSaves()
             list->Remove(0);
             SaveStdProfileSettings();
         }
-        doc->AdoptUnsavedAutoSave(found.document.IsEmpty() ? found.title : CString(std::filesystem::path(found.document.GetString()).filename().c_str()));
+        AdoptRecoveredPlan(*doc, found.document.IsEmpty() ? found.title : CString(std::filesystem::path(found.document.GetString()).filename().c_str()));
         opened = true;
     }
     return opened;

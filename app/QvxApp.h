@@ -62,6 +62,9 @@ public:
     // At start-up: opens, when the user wants them, the automatic saves a program that did not end
     // normally left behind. True when a document was opened.
     bool OfferAutoSaves();
+    // A recovered plan that was never saved takes back its title ("Plan3"); new plans are numbered
+    // on past it, so that no two plans share a title.
+    void AdoptRecoveredPlan(CQvxDoc& doc, const CString& title);
     // mDocumentFolder + the folder name + a trailing slash.
     CString GetDefaultFolder(const char* folderName) const;
     // The program's sounds from the data folder.

@@ -9,6 +9,9 @@
 #include "foundation/ZelThread.h"
 #include "objects/DocumentModel.h"
 #include "objects/WZObject.h"
+#include "objects/tools/WZPrototypeObject.h"
+#include "objects/tools/WZTool.h"
+#include "objects/tools/WZToolSet.h"
 
 namespace {
 
@@ -49,6 +52,16 @@ CString OwnTitle(const WZObject& object)
     return object.GetDisplayName(name);
 }
 
+// The defaults of the current tool's entry: none while a tool without them (select, connect, zoom) is
+// current, though the draw tool keeps its last entry.
+WZObject* CurrentToolTemplate(const CDocInfo& doc)
+{
+    const WZToolSet* tools = doc.Tools();
+    const WZTool* tool = tools != nullptr ? tools->CurrentTool() : nullptr;
+    const WZPrototypeObject* entry = tool != nullptr ? tool->GetCurrentPrototype() : nullptr;
+    return entry != nullptr ? entry->GetTemplate() : nullptr;
+}
+
 } // namespace
 
 CDataTree* CMainFrame::DataPane()
@@ -82,7 +95,7 @@ bool CMainFrame::RefreshObjectData(int reason, CDocInfo* doc)
     bool refreshed = false;
     CString title;
     WZObject* shown = DataObject(*doc);
-    WZObject* prototype = doc->mSelection.IsEmpty() && shown == nullptr ? doc->DrawToolTemplate() : nullptr;
+    WZObject* prototype = doc->mSelection.IsEmpty() && shown == nullptr ? CurrentToolTemplate(*doc) : nullptr;
     if (doc->mDataBarChanged) {
         doc->mDataBarChanged = false;
         refreshed = true;

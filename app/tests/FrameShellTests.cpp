@@ -14,6 +14,8 @@
 #include "app/frame/StandInBars.h"
 #include "app/frame/WZStatusBar.h"
 #include "document/CDocInfo.h"
+#include "document/QvxDoc.h"
+#include "objects/tools/WZToolSet.h"
 #include "objects/WZPoint.h"
 #include "platform/core/MessageBox.h"
 #include "platform/user/ListView.h"
@@ -551,6 +553,26 @@ TEST_F(FrameShell, TheEditKeysReachTheDocumentFromTheDataTreeButNotFromItsTextFi
     EXPECT_STREQ(typed.Right(2).GetString(), "jS");
     EXPECT_EQ(doc.mObjects.GetHead(), point) << "the point was not replaced by a copy";
     pane.EndLabelEdit(false);
+}
+
+TEST_F(FrameShell, WithNothingSelectedOnlyTheCurrentToolsDefaultsAreShown)
+{
+    ASSERT_TRUE(Start());
+    CMainFrame& frame = Main();
+    CQvxDoc& qvx = *app.GetActiveDocument();
+    CDocInfo& doc = *app.GetActiveDocInfo();
+    CDataTree& pane = *frame.DataPane();
+    qvx.SelectToolFamily(qvx::kToolDraw, false);
+    WZObject* defaults = doc.DrawToolTemplate();
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_TRUE(frame.RefreshObjectData(1, &doc));
+    EXPECT_EQ(pane.mObject, defaults) << "the draw tool's defaults, to edit before drawing";
+
+    qvx.SelectToolFamily(qvx::kToolSelect, false);
+    EXPECT_TRUE(frame.RefreshObjectData(1, &doc));
+    EXPECT_EQ(pane.mObject, nullptr) << "the select tool draws nothing with the draw tool's defaults";
+    EXPECT_TRUE(pane.Rows().Rows().empty());
+    frame.RefreshObjectData(1, nullptr);
 }
 
 TEST_F(FrameShell, TheDataTreeIsPaintedOnceAtAnySize)

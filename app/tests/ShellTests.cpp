@@ -166,6 +166,26 @@ TEST_F(Shell, PlanTickGivesTheScriptsTheProgramClockIn2DOnly)
     doc->mScriptManager.reset();
 }
 
+TEST_F(Shell, ARecoveredUntitledPlanKeepsItsNumberAndNewPlansAreNumberedPastIt)
+{
+    ASSERT_TRUE(Start());
+    const auto newPlanTitle = [this] {
+        Main().SendMessage(WM_COMMAND, ID_FILE_NEW);
+        Pump();
+        return std::string(app.GetActiveDocument()->GetTitle().GetString());
+    };
+    CQvxDoc* recovered = app.GetActiveDocument();
+    ASSERT_NE(recovered, nullptr);
+    app.AdoptRecoveredPlan(*recovered, "Plan7");
+    EXPECT_STREQ(recovered->GetTitle().GetString(), "Plan7");
+    EXPECT_EQ(newPlanTitle(), "Plan8");
+    // A lower number, or a plan that had a file, moves the numbers on no further.
+    app.AdoptRecoveredPlan(*app.GetActiveDocument(), "Plan3");
+    EXPECT_EQ(newPlanTitle(), "Plan9");
+    app.AdoptRecoveredPlan(*app.GetActiveDocument(), "yard.qvx");
+    EXPECT_EQ(newPlanTitle(), "Plan10");
+}
+
 TEST_F(Shell, RevertPutsTheToolKitAwayFirstAndNeedsASavedFile)
 {
     ASSERT_TRUE(Start());

@@ -396,6 +396,15 @@ HTREEITEM WZTreeCtrl::ItemAtMessage(CPoint& screen)
     return HitTest(point, &flags);
 }
 
+void WZTreeCtrl::NotePress(CPoint point)
+{
+    mDragged = false;
+    UINT flags = 0;
+    const HTREEITEM item = HitTest(point, &flags);
+    // The tree opens or closes the item on the press itself; the release is no click on it.
+    mPressedItem = (flags & TVHT_ONITEMBUTTON) != 0 ? nullptr : item;
+}
+
 BOOL WZTreeCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
@@ -412,7 +421,7 @@ BOOL WZTreeCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESU
     CPoint screen;
     const HTREEITEM item = ItemAtMessage(screen);
     if (header->code == NM_CLICK)
-        ClickItem(item);
+        ClickItem(item == mPressedItem ? item : nullptr);
     else
         ShowItemMenu(item, screen);
     return TRUE;
@@ -423,14 +432,10 @@ BOOL WZTreeCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
     if (message == WM_LBUTTONUP && CWnd::GetCapture() == this)
         ::ReleaseCapture();
     if (message == WM_LBUTTONDOWN)
-        mDragged = false;
+        NotePress(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
     const BOOL handled = SECTreeCtrl::OnWndMsg(message, wParam, lParam, result);
-    if (message == WM_LBUTTONDOWN && m_hWnd != nullptr && CWnd::GetCapture() != this) {
-        const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-        UINT flags = 0;
-        if (EntryOf(HitTest(point, &flags)) != nullptr)
-            SetCapture();
-    }
+    if (message == WM_LBUTTONDOWN && m_hWnd != nullptr && CWnd::GetCapture() != this && EntryOf(mPressedItem) != nullptr)
+        SetCapture();
     return handled;
 }
 

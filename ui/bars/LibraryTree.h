@@ -115,6 +115,8 @@ protected:
 private:
     // The item under the pointer of the message being handled, and that point on the screen.
     HTREEITEM ItemAtMessage(CPoint& screen);
+    // A press in the tree (client point), before the tree answers it: what a click's release must meet.
+    void NotePress(CPoint point);
     void AddFolderAt(HTREEITEM parent, const std::string& folder, int depth);
     void InsertEntries(HTREEITEM parent, const std::vector<qvx::partlib::LibraryIndexEntry>& entries);
     void MarkItems(HTREEITEM first, const CDocInfo& doc);
@@ -128,6 +130,10 @@ private:
     bool mJustActivated = false;
     // The press being held began a drag: its release is no click.
     bool mDragged = false;
+    // The item the held press began on, still under the pointer at the release for a click on it:
+    // opening an item scrolls the tree under a pointer that has not moved. None for a press on an
+    // item's open box or beside the items.
+    HTREEITEM mPressedItem = nullptr;
     bool mInDockingWindow = false;
     CLibrary mLibrary;
     std::vector<std::unique_ptr<qvx::partlib::LibraryIndexEntry>> mEntries;

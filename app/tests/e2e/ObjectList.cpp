@@ -7,7 +7,8 @@
 // name in quotes, depth, most leaves per branch and trunk width basis; waters their rows, columns and
 // boundary; reference and view points their name in quotes; tunnel openings their height in metres; groups their member count, lowest and
 // highest elevation, whether they reflect water and their texture's name in quotes, if they have
-// one; turnouts their lowest and highest plan corner, which tell the side their routes leave on;
+// one; turnouts their lowest and highest plan corner, which tell the side their routes leave on,
+// and their part number in quotes;
 // routes 1 when they run as a closed loop (else 0). With --elevations it lists instead each object's number, start and end height, and the
 // heights of a polygon's further vertices; with --styles each object's number, line style, width in
 // metres (17 digits), number of parallel lines and start and end markers, whether it shows its
@@ -41,6 +42,7 @@
 #include "scenery/text/WZText.h"
 #include "scenery/tunnel/WZTunnelOpening.h"
 #include "scenery/water/WZWater.h"
+#include "track/turnout/WZTurnout.h"
 #include "track/turnout/WZTurnoutData.h"
 
 namespace {
@@ -52,6 +54,8 @@ void PrintTrackPart(const WZObject& object)
         WZVector3 lowest;
         object.GetCorners(highest, lowest);
         std::printf(" corners %.3f %.3f %.3f %.3f", lowest.x, lowest.y, highest.x, highest.y);
+        if (const auto* turnout = dynamic_cast<const WZTurnout*>(&object))
+            std::printf(" part \"%s\"", turnout->GetPartNumber().GetString());
     } else if (object.GetKind() == qvx::kKindTrack) {
         std::printf(" closed %d", object.IsClosedOutline() ? 1 : 0);
     }

@@ -22,6 +22,7 @@
 #include "track/turnout/WZTurnoutData.h"
 #include "ui/bars/DockingWnd.h"
 #include "ui/bars/LibraryBar.h"
+#include "ui/bars/LibraryIcons.h"
 #include "ui/bars/LibraryTree.h"
 #include "ui/bars/PartPlacement.h"
 #include "uikit/docking/SECFrameWnd.h"
@@ -247,6 +248,55 @@ TEST_F(LibraryTreeTest, APartDraggedOutOfTheTreeGoesToThePlanAsACopyAndItsReleas
     user::PumpPending();
     EXPECT_EQ(ObjectCount(), 1);
     EXPECT_EQ(host.dragged.size(), 1u);
+}
+
+TEST_F(LibraryTreeTest, APressOnALibrarysOpenBoxOpensOrClosesItAndAddsNothing)
+{
+    std::string text;
+    for (int i = 1; i <= 30; ++i)
+        text += "Straight " + std::to_string(i) + " \"S" + std::to_string(i) + "\" " + std::to_string(10 * i) + "\nEndStraight\n";
+    Convert(folder.File("track.bdf"), text);
+    // A pane as the library bar makes it, short enough that opening the library scrolls it.
+    tree.ShowWindow(SW_HIDE);
+    WZTreeCtrl pane;
+    ASSERT_TRUE(pane.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, CRect(0, 0, 300, 200),
+        &owner, 34595));
+    pane.SetHost(&host);
+    pane.CreateImages(folder.File("icons").c_str());
+    for (int i = 0; i < 6; ++i)
+        pane.InsertItem(("closed " + std::to_string(i)).c_str());
+    const HTREEITEM library = pane.InsertItem("track", qvx::ui::kLibraryItemIcon, qvx::ui::kLibraryItemIcon);
+    pane.AddLibraryFile(library, folder.File("track.qvx").c_str());
+    const auto openBox = [&](CPoint& at) {
+        user::PumpPending();
+        RECT label{};
+        if (!pane.GetItemRect(library, &label, TRUE))
+            return false;
+        at.y = (label.top + label.bottom) / 2;
+        for (at.x = 0; at.x < label.left; ++at.x) {
+            UINT flags = 0;
+            if (pane.HitTest(at, &flags) == library && (flags & TVHT_ONITEMBUTTON) != 0)
+                return true;
+        }
+        return false;
+    };
+
+    CPoint box;
+    ASSERT_TRUE(openBox(box));
+    user::Click(box.x, box.y);
+    user::PumpPending();
+    EXPECT_TRUE(pane.IsItemExpanded(library));
+    UINT flags = 0;
+    EXPECT_NE(pane.HitTest(box, &flags), library) << "opening scrolled a part under the pointer";
+    EXPECT_EQ(ObjectCount(), 0) << "the release over that part is no click on it";
+
+    ASSERT_TRUE(openBox(box));
+    user::Click(box.x, box.y);
+    user::PumpPending();
+    EXPECT_FALSE(pane.IsItemExpanded(library));
+    EXPECT_EQ(ObjectCount(), 0);
+    pane.RemoveAll();
+    pane.DestroyWindow();
 }
 
 TEST_F(LibraryTreeTest, RemovingAPartAsksAndRewritesOnlyItsOwnLibrary)
