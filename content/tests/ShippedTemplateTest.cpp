@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -240,6 +241,90 @@ TEST(ShippedSamples, TheHillSampleOpensQuietlyWithATunnelThroughItsHillAndATrain
     const WZObject* engine = plan.mDocInfo.FindGroupByName("Diesel locomotive");
     ASSERT_NE(engine, nullptr) << "the engine the script names";
     EXPECT_NE(script.Find("obj.setSpeed(\"Diesel locomotive\", 30)"), -1);
+}
+
+// The surface's elevation over a plan point; none where no face lies under it.
+std::optional<double> SurfaceAt(const WZMesh& mesh, const WZVector3& p)
+{
+    for (const WZMeshNode* node : mesh.mSurface.Vertices()) {
+        for (const MeshFace* face : node->mOwnedFaces) {
+            const WZVector3 a = face->Corner(0), b = face->Corner(1), c = face->Corner(2);
+            const double area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+            if (std::abs(area) < 1e-12)
+                continue;
+            const double u = ((b.x - p.x) * (c.y - p.y) - (c.x - p.x) * (b.y - p.y)) / area;
+            const double v = ((c.x - p.x) * (a.y - p.y) - (a.x - p.x) * (c.y - p.y)) / area;
+            const double w = 1.0 - u - v;
+            if (u >= -1e-9 && v >= -1e-9 && w >= -1e-9)
+                return u * a.z + v * b.z + w * c.z;
+        }
+    }
+    return std::nullopt;
+}
+
+// In the terrain sample the open track runs clear of the ground up to the portals: the hill closes
+// over it only in the tunnel. At each opening the library's tunnel portal stands turned to the track,
+// its face towards the open side, and the hill over the opening stands higher than the portal.
+TEST(ShippedSamples, TheHillSampleTrackRunsClearOfTheGroundIntoPortalsTurnedToIt)
+{
+    QuietServices services;
+    CQvxDoc plan;
+    plan.mDocInfo.SetServices(&services);
+    ASSERT_TRUE(plan.OnOpenDocument(CONTENT_SAMPLE_FOLDER "H0 hill and tunnel.qvx"));
+    std::vector<const WZObject*> openTrack, portals;
+    std::vector<const WZTunnelOpening*> openings;
+    const WZMesh* terrain = nullptr;
+    for (POSITION pos = plan.mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;) {
+        const auto* object = static_cast<const WZObject*>(plan.mDocInfo.mObjects.GetNext(pos));
+        CString name;
+        if (const auto* opening = dynamic_cast<const WZTunnelOpening*>(object))
+            openings.push_back(opening);
+        else if (object->IsTrack() && !object->IsTunnel())
+            openTrack.push_back(object);
+        else if (const auto* mesh = dynamic_cast<const WZMesh*>(object))
+            terrain = mesh;
+        else if (object->GetName(name) == "Tunnel portal")
+            portals.push_back(object);
+    }
+    ASSERT_NE(terrain, nullptr);
+    ASSERT_EQ(openings.size(), 2u);
+    ASSERT_EQ(portals.size(), 2u);
+    constexpr double kRailHeight = 0.004;
+    for (const WZObject* piece : openTrack) {
+        for (int i = 0; i <= 100; ++i) {
+            WZVector3 p;
+            piece->PointAtParameter(p, i / 100.0);
+            // At the portal the hill over the tunnel begins.
+            const bool atPortal = std::any_of(openings.begin(), openings.end(), [&](const WZTunnelOpening* opening) {
+                const WZVector3 middle = (opening->GetStartPoint() + opening->GetEndPoint()) * 0.5;
+                return std::hypot(middle.x - p.x, middle.y - p.y) < 0.005;
+            });
+            if (atPortal)
+                continue;
+            const std::optional<double> ground = SurfaceAt(*terrain, p);
+            EXPECT_LT(ground.value_or(p.z), p.z + kRailHeight) << "the ground over the open track at " << p.x << ", " << p.y;
+        }
+    }
+    for (const WZTunnelOpening* opening : openings) {
+        const WZVector3 start = opening->GetStartPoint(), end = opening->GetEndPoint();
+        const WZVector3 middle = (start + end) * 0.5;
+        const double length = std::hypot(end.x - start.x, end.y - start.y);
+        WZVector3 along((end.x - start.x) / length, (end.y - start.y) / length, 0.0);
+        // The open side lies left of the base line.
+        const WZVector3 open(-along.y, along.x, 0.0);
+        const std::optional<double> over = SurfaceAt(*terrain, middle - open * 0.03);
+        ASSERT_TRUE(over.has_value());
+        EXPECT_GT(*over, opening->GetHeight()) << "the hill over the tunnel behind the portal";
+        const auto near = std::find_if(portals.begin(), portals.end(), [&](const WZObject* portal) {
+            WZVector3 upper, lower;
+            portal->GetExtents(upper, lower);
+            const WZVector3 centre = (upper + lower) * 0.5;
+            const double across = (centre.x - middle.x) * along.x + (centre.y - middle.y) * along.y;
+            const double out = (centre.x - middle.x) * open.x + (centre.y - middle.y) * open.y;
+            return std::abs(across) < 0.003 && out > 0.003 && out < 0.03;
+        });
+        EXPECT_NE(near, portals.end()) << "a portal across the track at " << middle.x << ", " << middle.y;
+    }
 }
 
 // The star catalogue loads from the support files, brightest first; a magnitude limit keeps the

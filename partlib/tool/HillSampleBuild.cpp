@@ -32,9 +32,14 @@ constexpr double kRight = 1.6;
 constexpr double kBottom = 0.2;
 constexpr double kMiddleY = kBottom + kRadius;
 constexpr double kTop = kBottom + 2.0 * kRadius;
-// The tunnel: the east curve between these angles (about its centre) runs inside the hill.
-constexpr double kTunnelAngle = 40.0 * pi / 180.0;
-constexpr double kPortalHalfWidth = 0.03;
+// The tunnel: the east curve between these angles (about its centre) runs inside the hill, deep
+// enough that the hillside over each portal stands twice the portal's height.
+constexpr double kTunnelAngle = 35.0 * pi / 180.0;
+// The opening in the hill is as wide as the library's tunnel portal that stands in it.
+constexpr double kPortalHalfWidth = 0.06;
+// The open track reaches the portals through cuttings: the hill falls away this near the track.
+constexpr double kCuttingHalfWidth = 0.06;
+constexpr double kCuttingSlope = 0.05;
 
 // The ground: flat just under the rails, a hill over the east curve, a pond inside the oval.
 constexpr double kGround = -0.004;
@@ -64,11 +69,20 @@ double SmoothStep(double t)
     return t * t * (3.0 - 2.0 * t);
 }
 
+// 1 over the tunnel and away from the track, 0 in the cuttings along the open east curve.
+double HillKept(double x, double y)
+{
+    if (std::abs(std::atan2(y - kMiddleY, x - kRight)) <= kTunnelAngle)
+        return 1.0;
+    const double offTrack = std::abs(std::hypot(x - kRight, y - kMiddleY) - kRadius);
+    return SmoothStep((offTrack - kCuttingHalfWidth) / kCuttingSlope);
+}
+
 double GroundHeight(double x, double y)
 {
     const double hill = std::hypot(x - kHillX, y - kMiddleY);
     const double pond = std::hypot((x - kPondX) / kPondRadiusX, (y - kPondY) / kPondRadiusY);
-    return kGround + kHillHeight * SmoothStep((kHillRadius - hill) / kHillSlope) -
+    return kGround + kHillHeight * SmoothStep((kHillRadius - hill) / kHillSlope) * HillKept(x, y) -
            kPondDepth * SmoothStep((1.0 - pond) / 0.4);
 }
 
@@ -115,19 +129,67 @@ void AddArc(CDocInfo& doc, const WZVector3& centre, double a0, double a1, bool t
     AddTrack(doc, arc, tunnel);
 }
 
+// Copies the library's part of that name into the plan; none (reason on stderr) when missing.
+WZObject* CopyPart(CDocInfo& doc, CQvxDoc& library, const char* name)
+{
+    for (POSITION pos = library.mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;) {
+        const auto* part = static_cast<WZObject*>(library.mDocInfo.mObjects.GetNext(pos));
+        CString partName;
+        if (part->GetName(partName) != name)
+            continue;
+        WZObject* copy = part->CreateSame();
+        copy->SetDocument(&doc, TRUE);
+        copy->RefreshPlanBounds();
+        return copy;
+    }
+    std::fprintf(stderr, "the library has no \"%s\"\n", name);
+    return nullptr;
+}
+
+// The library's tunnel portal standing on the opening's base line, its face turned to the open
+// track; answers its height, 0 when the library has none.
+double AddPortalStructure(CDocInfo& doc, CQvxDoc& structures, const WZTunnelOpening& opening)
+{
+    WZObject* portal = CopyPart(doc, structures, "Tunnel portal");
+    if (portal == nullptr)
+        return 0.0;
+    WZVector3 upper, lower;
+    portal->GetExtents(upper, lower);
+    portal->Translate(WZVector3(-lower.x, -lower.y, 0.0));
+    // Its width runs along x and its depth along y, the face at y = 0: x turns to the base line
+    // seen from its end, which puts the face on the open side.
+    const WZVector3 across = opening.GetStartPoint() - opening.GetEndPoint();
+    const double angle = std::atan2(across.y, across.x);
+    portal->RotateZByAngle(angle, WZVector3(0.0, 0.0, 0.0));
+    const double halfWidth = (upper.x - lower.x) / 2.0, depth = upper.y - lower.y;
+    const WZVector3 back(halfWidth * std::cos(angle) - depth * std::sin(angle),
+                         halfWidth * std::sin(angle) + depth * std::cos(angle), 0.0);
+    const WZVector3 middle = (opening.GetStartPoint() + opening.GetEndPoint()) * 0.5;
+    portal->Translate(WZVector3(middle.x - back.x, middle.y - back.y, 0.0));
+    AddToPlan(doc, portal);
+    return upper.z - lower.z;
+}
+
 // A portal across the east curve at the angle; its ticks face the open track, away from the tunnel
-// that lies towards the middle of the curve.
-WZTunnelOpening* AddPortal(CDocInfo& doc, const WZVector3& centre, double angle)
+// that lies towards the middle of the curve. The library's portal stands on it, and the hill over it
+// is cut off in a wall from the portal's top.
+WZTunnelOpening* AddPortal(CDocInfo& doc, CQvxDoc& structures, const WZVector3& centre, double angle)
 {
     const WZVector3 at = OnCircle(centre, angle);
     const WZVector3 out(std::cos(angle) * kPortalHalfWidth, std::sin(angle) * kPortalHalfWidth, 0.0);
-    auto* portal = new WZTunnelOpening(&doc);
+    auto* opening = new WZTunnelOpening(&doc);
     const bool southern = angle < 0.0;
-    portal->SetStartPoint(southern ? at + out : at - out);
-    portal->SetEndPoint(southern ? at - out : at + out);
-    portal->RebuildOutline();
-    AddToPlan(doc, portal);
-    return portal;
+    opening->SetStartPoint(southern ? at + out : at - out);
+    opening->SetEndPoint(southern ? at - out : at + out);
+    opening->SetCovered(true);
+    const double height = AddPortalStructure(doc, structures, *opening);
+    if (!(height > 0.0)) {
+        delete opening;
+        return nullptr;
+    }
+    opening->SetHeight(height);
+    AddToPlan(doc, opening);
+    return opening;
 }
 
 // A square grid of the ground's heights over the plan, coloured by height.
@@ -247,7 +309,7 @@ WZObject* AddOval(CQvxDoc& plan)
     return south;
 }
 
-bool Fill(CQvxDoc& plan, CQvxDoc& rollingStock)
+bool Fill(CQvxDoc& plan, CQvxDoc& rollingStock, CQvxDoc& structures)
 {
     CDocInfo& doc = plan.mDocInfo;
     WZObject* south = AddOval(plan);
@@ -257,7 +319,10 @@ bool Fill(CQvxDoc& plan, CQvxDoc& rollingStock)
         return false;
     }
     for (const double angle : {-kTunnelAngle, kTunnelAngle}) {
-        if (!terrain->CutTunnelOpening(*AddPortal(doc, WZVector3(kRight, kMiddleY, 0.0), angle))) {
+        const WZTunnelOpening* opening = AddPortal(doc, structures, WZVector3(kRight, kMiddleY, 0.0), angle);
+        if (opening == nullptr)
+            return false;
+        if (!terrain->CutTunnelOpening(*opening)) {
             std::fprintf(stderr, "the hill cannot be opened at the portal\n");
             return false;
         }
@@ -274,10 +339,13 @@ bool Fill(CQvxDoc& plan, CQvxDoc& rollingStock)
 
 } // namespace hill
 
-bool BuildHillSample(const std::string& path, const std::string& rollingStockLibrary)
+bool BuildHillSample(const std::string& path, const std::string& rollingStockLibrary,
+                     const std::string& structuresLibrary)
 {
     SamplePlan sample;
-    return sample.Start(rollingStockLibrary) && hill::Fill(sample.Plan(), sample.Library()) && sample.Save(path);
+    CQvxDoc structures;
+    return sample.Start(rollingStockLibrary) && sample.OpenLibrary(structures, structuresLibrary) &&
+           hill::Fill(sample.Plan(), sample.Library(), structures) && sample.Save(path);
 }
 
 } // namespace qvx::content

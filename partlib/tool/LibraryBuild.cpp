@@ -75,12 +75,12 @@ bool BuildLibrary(const ManifestLine& line, const std::filesystem::path& folder,
 int main(int argc, char** argv)
 {
     const bool oval = argc == 4 && std::string(argv[1]) == "--oval";
-    const bool hill = argc == 4 && std::string(argv[1]) == "--hill";
+    const bool hill = argc == 5 && std::string(argv[1]) == "--hill";
     const bool rollingStock = argc == 4 && std::string(argv[1]) == "--rolling-stock";
     if (argc != 3 && !oval && !hill && !rollingStock) {
         std::fprintf(stderr,
                      "usage: %s <manifest> <output folder> | --template <file> | --oval <file> <structures> | "
-                     "--hill <file> <rolling stock> | "
+                     "--hill <file> <rolling stock> <structures> | "
                      "--rolling-stock <table> <output folder> | --fonts <folder>\n",
                      argv[0]);
         return 2;
@@ -94,7 +94,7 @@ int main(int argc, char** argv)
     if (oval)
         return qvx::content::BuildOvalSample(argv[2], argv[3]) ? 0 : 1;
     if (hill)
-        return qvx::content::BuildHillSample(argv[2], argv[3]) ? 0 : 1;
+        return qvx::content::BuildHillSample(argv[2], argv[3], argv[4]) ? 0 : 1;
     if (std::string(argv[1]) == "--template")
         return qvx::content::BuildTemplate(argv[2]) ? 0 : 1;
     const std::filesystem::path manifest(argv[1]);

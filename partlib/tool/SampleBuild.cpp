@@ -77,13 +77,20 @@ bool AddStructure(CDocInfo& doc, CQvxDoc& library, const char* name, double x, d
 
 } // namespace
 
-bool SamplePlan::Start(const std::string& libraryPath)
+bool SamplePlan::OpenLibrary(CQvxDoc& library, const std::string& libraryPath)
 {
-    mLibrary.mDocInfo.SetServices(&mServices);
-    if (!mLibrary.OnOpenDocument(libraryPath.c_str())) {
+    library.mDocInfo.SetServices(&mServices);
+    if (!library.OnOpenDocument(libraryPath.c_str())) {
         std::fprintf(stderr, "%s: cannot be read\n", libraryPath.c_str());
         return false;
     }
+    return true;
+}
+
+bool SamplePlan::Start(const std::string& libraryPath)
+{
+    if (!OpenLibrary(mLibrary, libraryPath))
+        return false;
     mPlan.mDocInfo.SetServices(&mServices);
     if (!mPlan.OnNewDocument())
         return false;

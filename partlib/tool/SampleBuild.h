@@ -15,6 +15,8 @@ class SamplePlan {
 public:
     // False (reason on stderr) when the library cannot be read or the plan not made.
     bool Start(const std::string& libraryPath);
+    // Reads a further library beside the first; false (reason on stderr) when it cannot be read.
+    bool OpenLibrary(CQvxDoc& library, const std::string& libraryPath);
     // False (reason on stderr) when the plan cannot be written.
     bool Save(const std::string& path);
     CQvxDoc& Library() { return mLibrary; }
@@ -31,10 +33,11 @@ private:
 // made.
 bool BuildOvalSample(const std::string& path, const std::string& structuresLibrary);
 
-// The same oval in terrain: its east curve runs through a hill in a tunnel, a pond and trees lie
-// inside it, and an engine with three cars from the rolling-stock library stands on its south
-// straight; the plan's script starts the engine when the plan opens. False (reason on stderr) when
-// it cannot be made.
-bool BuildHillSample(const std::string& path, const std::string& rollingStockLibrary);
+// The same oval in terrain: its east curve runs through a hill in a tunnel with the structures
+// library's portal at both ends, a pond and trees lie inside it, and an engine with three cars from
+// the rolling-stock library stands on its south straight; the plan's script starts the engine when
+// the plan opens. False (reason on stderr) when it cannot be made.
+bool BuildHillSample(const std::string& path, const std::string& rollingStockLibrary,
+                     const std::string& structuresLibrary);
 
 } // namespace qvx::content

@@ -88,6 +88,10 @@ public:
     int GetTreeImage() const override { return 1; }
     // The "Plant", "Leaves" and "Flowers" pages in front of the common ones.
     int ShowProperties(CPropertySheet* sheet) override;
+    // The data bar's rows: name, layer, the plant's box with its extents and corners.
+    int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
+    BOOL IsPropertyEditable(int row, int ignored) const override;
+    int ApplyPropertyEdit(int row, const CString& text) override;
 
     void Translate(const WZVector3& v) override;
     void Translate2D(double dx, double dy) override;

@@ -71,6 +71,10 @@ public:
     void Translate(const WZVector3& v) override;
     void Translate2D(double dx, double dy) override { Translate(WZVector3(dx, dy, 0.0)); }
     void TranslatePixels(const CDrawContext& view, double dx, double dy) override;
+    // The data bar's rows: name, layer, the sheet's extents and corners.
+    int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
+    BOOL IsPropertyEditable(int row, int ignored) const override;
+    int ApplyPropertyEdit(int row, const CString& text) override;
     void ScaleAbout(double factor, const WZVector3* center) override;
     void ScaleX(double factor, const WZVector3* center) override;
     void ScaleY(double factor, const WZVector3* center) override;
