@@ -970,30 +970,13 @@ bool WriteReactors(DwgKitDrawing* out, DwgKitBlob* reactors, int32_t count)
     return ok && DwgKitDxfWriteString(out, 102, "}");
 }
 
-template <class R>
-void NoteRecordDictionaries(DwgKitRecordList* list, std::unordered_map<uint64_t, DwgKitHandle>& owners)
-{
-    for (DwgKitListNode* n = list ? list->first : nullptr; n; n = n->next) {
-        const R& r = DwgKitNodeRecord<R>(n);
-        if (!r.xdictionary.IsNull())
-            owners.emplace(r.xdictionary.Value(), r.handle);
-    }
-}
-
 // The owner of every object that a dictionary holds as an item (dictionaries, and class-based
 // dictionaries kept as their stream) and of the table records' extension dictionaries.
 std::unordered_map<uint64_t, DwgKitHandle> DictionaryOwners(DwgKitDrawing* source)
 {
     std::unordered_map<uint64_t, DwgKitHandle> owners;
-    NoteRecordDictionaries<DwgKitLayerRecord>(source->layers, owners);
-    NoteRecordDictionaries<DwgKitLinetypeRecord>(source->linetypes, owners);
-    NoteRecordDictionaries<DwgKitShapeFileRecord>(source->shapeFiles, owners);
-    NoteRecordDictionaries<DwgKitViewRecord>(source->views, owners);
-    NoteRecordDictionaries<DwgKitUcsRecord>(source->ucses, owners);
-    NoteRecordDictionaries<DwgKitVportRecord>(source->vports, owners);
-    NoteRecordDictionaries<DwgKitRegAppRecord>(source->regApps, owners);
-    NoteRecordDictionaries<DwgKitDimStyleRecord>(source->dimStyles, owners);
-    NoteRecordDictionaries<DwgKitBlockHeaderRecord>(source->blockHeaders, owners);
+    for (const DwgKitOwnedDictionary& owned : DwgKitRecordDictionaries(source))
+        owners.emplace(owned.dictionary.Value(), owned.owner);
     std::vector<DwgKitHandle> items;
     for (DwgKitListNode* n = source->objects->first; n; n = n->next) {
         const auto* node = static_cast<DwgKitObjectNode*>(n);

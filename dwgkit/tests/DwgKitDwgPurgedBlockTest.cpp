@@ -9,7 +9,7 @@
 
 namespace {
 
-void AddEntity(DwgKitDrawing* d, DwgKitRecordList* list, int16_t type, const char* blockName = "")
+void AddGoneEntity(DwgKitDrawing* d, DwgKitRecordList* list, int16_t type, const char* blockName = "")
 {
     DwgKitEntityRecord c;
     DwgKitEntityData data;
@@ -37,11 +37,11 @@ DrawingPtr BuildDrawing()
     DwgKitNextHandle(d.get(), &block.handle);
     DwgKitAddBlockHeader(d.get(), &block);
     DwgKitRecordList* list = DwgKitBlockEntityList(d.get(), block.handle);
-    AddEntity(d.get(), list, kDwgKitBlock, "GONE");
-    AddEntity(d.get(), list, kDwgKitAttdef);
-    AddEntity(d.get(), list, kDwgKitLine);
-    AddEntity(d.get(), list, kDwgKitEndblk);
-    AddEntity(d.get(), d->modelSpace, kDwgKitLine);
+    AddGoneEntity(d.get(), list, kDwgKitBlock, "GONE");
+    AddGoneEntity(d.get(), list, kDwgKitAttdef);
+    AddGoneEntity(d.get(), list, kDwgKitLine);
+    AddGoneEntity(d.get(), list, kDwgKitEndblk);
+    AddGoneEntity(d.get(), d->modelSpace, kDwgKitLine);
     return d;
 }
 

@@ -1,8 +1,11 @@
-// Block records that own extension dictionaries keep them through our R14 files: the record names
-// its dictionary, the dictionary names the record as its owner, and hard-owned items stay hard-owned.
+// Block records that own extension dictionaries keep them through our R14 files, DXF and DWG: the
+// record names its dictionary, the dictionary names the record as its owner, and hard-owned items
+// stay hard-owned.
 #include "DwgKitEzdxf.h"
 #include "DwgKitTestSupport.h"
+#include "ScriptServer.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -42,13 +45,20 @@ std::vector<DxfRecord> ReadRecords(const std::string& path)
     return records;
 }
 
-const DxfRecord* Find(const std::vector<DxfRecord>& records, const std::string& type, int code,
+const DxfRecord* FindRecord(const std::vector<DxfRecord>& records, const std::string& type, int code,
                       const std::string& value)
 {
     for (const DxfRecord& r : records)
         if (r.type == type && r.Value(code) == value)
             return &r;
     return nullptr;
+}
+
+bool LibreDwgInstalled()
+{
+    return std::filesystem::exists(kNodePath) &&
+           std::filesystem::exists(std::string(DWGKIT_TEST_DIR) +
+                                   "/libredwg/node_modules/@mlightcad/libredwg-web/package.json");
 }
 
 // The handle in a record's {ACAD_XDICTIONARY group; empty without one.
@@ -73,6 +83,11 @@ TEST_F(DwgKitTest, BlockRecordExtensionDictionariesKeepTheirOwnerInR14Files)
             const std::string dwg = Path("xdict.dwg");
             ASSERT_EQ(DwgKitSaveDrawing(d.get(), dwg.c_str(), kDwgKitDwg, kDwgKitAC1014, 0, 6, 1, 1), 1)
                 << DwgKitLastError();
+            if (LibreDwgInstalled()) {
+                const std::vector<std::string> owners = RunDwgReader("read_dwg.mjs", dwg, "owners");
+                for (const char* line : {"DICTIONARY 40 1F", "DICTIONARY 42 50"})
+                    EXPECT_NE(std::find(owners.begin(), owners.end(), line), owners.end()) << line;
+            }
             d.reset(DwgKitLoadDrawing(dwg.c_str(), 1));
             ASSERT_NE(d, nullptr) << DwgKitLastError();
         }
@@ -82,11 +97,11 @@ TEST_F(DwgKitTest, BlockRecordExtensionDictionariesKeepTheirOwnerInR14Files)
         const std::vector<DxfRecord> records = ReadRecords(out);
         for (const auto& [block, item] : {std::pair<std::string, std::string>("*MODEL_SPACE", "SOURCE"), {"MARK", ""}}) {
             SCOPED_TRACE(block);
-            const DxfRecord* record = Find(records, "BLOCK_RECORD", 2, block);
+            const DxfRecord* record = FindRecord(records, "BLOCK_RECORD", 2, block);
             ASSERT_NE(record, nullptr);
             const std::string xdictionary = ExtensionDictionary(*record);
             ASSERT_NE(xdictionary, "");
-            const DxfRecord* dictionary = Find(records, "DICTIONARY", 5, xdictionary);
+            const DxfRecord* dictionary = FindRecord(records, "DICTIONARY", 5, xdictionary);
             ASSERT_NE(dictionary, nullptr);
             EXPECT_EQ(dictionary->Value(330), record->Value(5));
             EXPECT_EQ(dictionary->Value(3), item);
@@ -94,7 +109,7 @@ TEST_F(DwgKitTest, BlockRecordExtensionDictionariesKeepTheirOwnerInR14Files)
             const int itemCode = throughDwg ? 350 : 360;
             EXPECT_EQ(dictionary->Value(280), throughDwg ? "" : "1");
             if (!item.empty()) {
-                const DxfRecord* xrecord = Find(records, "XRECORD", 5, dictionary->Value(itemCode));
+                const DxfRecord* xrecord = FindRecord(records, "XRECORD", 5, dictionary->Value(itemCode));
                 ASSERT_NE(xrecord, nullptr);
                 EXPECT_EQ(xrecord->Value(330), xdictionary);
             }
