@@ -409,6 +409,35 @@ int DwgKitFindRegAppByName(DwgKitDrawing* d, const char* name, DwgKitHandle* out
 {
     return FindByName<DwgKitRegAppRecord>(d, name, out);
 }
+namespace {
+
+template <class R>
+void NoteRecordDictionaries(DwgKitRecordList* list, std::vector<DwgKitOwnedDictionary>& out)
+{
+    for (DwgKitListNode* n = list ? list->first : nullptr; n; n = n->next) {
+        const R& r = DwgKitNodeRecord<R>(n);
+        if (!r.xdictionary.IsNull())
+            out.push_back({r.xdictionary, r.handle});
+    }
+}
+
+} // namespace
+
+std::vector<DwgKitOwnedDictionary> DwgKitRecordDictionaries(DwgKitDrawing* d)
+{
+    std::vector<DwgKitOwnedDictionary> out;
+    NoteRecordDictionaries<DwgKitLayerRecord>(d->layers, out);
+    NoteRecordDictionaries<DwgKitLinetypeRecord>(d->linetypes, out);
+    NoteRecordDictionaries<DwgKitShapeFileRecord>(d->shapeFiles, out);
+    NoteRecordDictionaries<DwgKitViewRecord>(d->views, out);
+    NoteRecordDictionaries<DwgKitUcsRecord>(d->ucses, out);
+    NoteRecordDictionaries<DwgKitVportRecord>(d->vports, out);
+    NoteRecordDictionaries<DwgKitRegAppRecord>(d->regApps, out);
+    NoteRecordDictionaries<DwgKitDimStyleRecord>(d->dimStyles, out);
+    NoteRecordDictionaries<DwgKitBlockHeaderRecord>(d->blockHeaders, out);
+    return out;
+}
+
 int DwgKitFindBlockHeader(DwgKitDrawing* d, const char* name, DwgKitHandle* out)
 {
     return FindByName<DwgKitBlockHeaderRecord>(d, name, out);

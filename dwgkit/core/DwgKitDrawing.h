@@ -285,6 +285,11 @@ int DwgKitFindViewByName(DwgKitDrawing* d, const char* name, DwgKitHandle* out);
 int DwgKitFindUcsByName(DwgKitDrawing* d, const char* name, DwgKitHandle* out);
 int DwgKitFindRegAppByName(DwgKitDrawing* d, const char* name, DwgKitHandle* out);
 int DwgKitFindBlockHeader(DwgKitDrawing* d, const char* name, DwgKitHandle* out);
+// The extension dictionaries of the table records, each with the record that owns it.
+struct DwgKitOwnedDictionary {
+    DwgKitHandle dictionary, owner;
+};
+std::vector<DwgKitOwnedDictionary> DwgKitRecordDictionaries(DwgKitDrawing* d);
 int DwgKitLayerStateByHandle(DwgKitDrawing* d, const DwgKitHandle& h, uint8_t* on, uint8_t* frozen,
                              uint8_t* frozenNew, uint8_t* locked);
 int DwgKitSetLayerState(DwgKitDrawing* d, const DwgKitHandle& h, uint8_t on, uint8_t frozen, uint8_t frozenNew,

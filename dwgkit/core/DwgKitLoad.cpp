@@ -960,7 +960,7 @@ bool LoadEntityList(DwgKitDrawing* d, DwgKitRecordList* modelList, DwgKitRecordL
 bool LoadBlockHeaders(DwgKitDrawing* d)
 {
     // R13 and later: the block records' handles come from the BLOCK_RECORD table.
-    std::vector<std::pair<std::string, DwgKitHandle>> records;
+    std::vector<DwgKitBlockRecordRef> records;
     if (d->version >= 5 && !d->dxfState)
         records = Refs(d).blockRecords;
     if (d->version >= 5 && d->dxfState && DwgKitDxfSeekBlocks(d)) {
@@ -970,7 +970,7 @@ bool LoadBlockHeaders(DwgKitDrawing* d)
             DropRecordBlobs(r);
             if (!ok)
                 break;
-            records.emplace_back(r.name, r.handle);
+            records.push_back({r.name, r.handle, r.xdictionary});
         }
     }
     // Names are looked up in maps, so that drawings of many anonymous blocks load in linear time.
@@ -979,12 +979,13 @@ bool LoadBlockHeaders(DwgKitDrawing* d)
             c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
         return name;
     };
-    std::unordered_map<std::string, DwgKitHandle> recordByName;
-    for (auto& [n, h] : records)
-        recordByName.emplace(upper(n), h);
-    auto recordHandle = [&](const char* name) {
+    std::unordered_map<std::string, const DwgKitBlockRecordRef*> recordByName;
+    for (const DwgKitBlockRecordRef& record : records)
+        recordByName.emplace(upper(record.name), &record);
+    const DwgKitBlockRecordRef none;
+    auto recordOf = [&](const char* name) -> const DwgKitBlockRecordRef& {
         const auto it = recordByName.find(upper(name));
-        return it != recordByName.end() ? it->second : DwgKitHandle();
+        return it != recordByName.end() ? *it->second : none;
     };
     std::unordered_map<std::string, DwgKitHandle> stored;
     for (DwgKitListNode* n = d->blockHeaders->first; n; n = n->next)
@@ -1019,10 +1020,12 @@ bool LoadBlockHeaders(DwgKitDrawing* d)
             continue;
         }
         r->blockEntity = r->handle;
-        DwgKitHandle fromTable = recordHandle(r->name);
+        const DwgKitBlockRecordRef& record = recordOf(r->name);
+        const DwgKitHandle fromTable = record.handle;
         r->handle = (d->version >= 5 && !fromTable.IsNull() && !DwgKitIndexLookup(d, fromTable))
                         ? fromTable
                         : DwgKitTakeHandle(d);
+        r->xdictionary = record.xdictionary;
         if (hasXdata && !DwgKitReadXdataToBlob(d, &r->xdata)) {
             DropRecordBlobs(*r);
             return false;
@@ -1051,8 +1054,8 @@ bool LoadBlockHeaders(DwgKitDrawing* d)
         stored.emplace(r->name, r->handle);
         NoteIndex(d, kDwgKitTableBlockRecord, r->handle);
     }
-    DwgKitHandle model = recordHandle("*MODEL_SPACE");
-    DwgKitHandle paper = recordHandle("*PAPER_SPACE");
+    DwgKitHandle model = recordOf("*MODEL_SPACE").handle;
+    DwgKitHandle paper = recordOf("*PAPER_SPACE").handle;
     if (d->version < 5 || model.IsNull() || DwgKitIndexLookup(d, model))
         model = DwgKitTakeHandle(d);
     if (d->version < 5 || paper.IsNull() || DwgKitIndexLookup(d, paper) || paper == model)
@@ -1064,7 +1067,17 @@ bool LoadBlockHeaders(DwgKitDrawing* d)
         d->paperBlockEntity = DwgKitTakeHandle(d);
         d->paperEndblkEntity = DwgKitTakeHandle(d);
     }
-    return DwgKitAddSpaceBlocks(d, model, paper) != 0;
+    if (!DwgKitAddSpaceBlocks(d, model, paper))
+        return false;
+    // Writers hang their own data on the spaces' extension dictionaries too.
+    for (DwgKitListNode* n = d->blockHeaders->first; n; n = n->next) {
+        auto& header = DwgKitNodeRecord<DwgKitBlockHeaderRecord>(n);
+        if (header.handle == d->modelSpaceBlock)
+            header.xdictionary = recordOf("*MODEL_SPACE").xdictionary;
+        else if (header.handle == d->paperSpaceBlock)
+            header.xdictionary = recordOf("*PAPER_SPACE").xdictionary;
+    }
+    return true;
 }
 
 // Reads the BLOCK and ENDBLK of a space block of an R13/R14 file for their handles.

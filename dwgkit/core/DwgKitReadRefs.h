@@ -8,6 +8,13 @@
 #include <string>
 #include <vector>
 
+// A record of the BLOCK_RECORD table: what the block header, read from the BLOCK entity, takes from it.
+struct DwgKitBlockRecordRef {
+    std::string name;
+    DwgKitHandle handle;
+    DwgKitHandle xdictionary;
+};
+
 struct DwgKitReadRefs {
     virtual ~DwgKitReadRefs() = default;
     // The reading position, for the load progress over the entities.
@@ -40,7 +47,7 @@ struct DwgKitReadRefs {
     // while the entities load, so they need no second look-up.
     DwgKitHandle keptLayer, keptLinetype;
     // Block records by name, for the BLOCK entities that the block headers start with.
-    std::vector<std::pair<std::string, DwgKitHandle>> blockRecords;
+    std::vector<DwgKitBlockRecordRef> blockRecords;
 
     uint32_t entitiesStart = 0, entitiesEnd = 0;
     bool insideBlock = false;

@@ -529,9 +529,10 @@ struct DwgKitMlineElement {
 };
 
 struct DwgKitObjectData {
-    // Dictionary.
+    // Dictionary. A hard owner owns its items (they go with it).
     int32_t entryCount = 0;
     DwgKitBlob* items = nullptr;
+    int16_t hardOwner = 0;
     // Multiline style.
     char name[34] = {};
     int16_t flags = 0;

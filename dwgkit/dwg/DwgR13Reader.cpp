@@ -24,7 +24,7 @@ namespace {
 constexpr size_t kXdataLimit = 16384;
 
 struct Block {
-    DwgKitHandle header, block, first, last, endblk;
+    DwgKitHandle header, block, first, last, endblk, xdictionary;
     bool space = false;
     DwgKitPoint3 base;
     std::string path;
@@ -468,7 +468,7 @@ void NameBlocks(R13State& s)
             b.name = kind + std::to_string(number);
         }
         taken.insert(UpperName(b.name));
-        s.blockRecords.emplace_back(b.name, b.header);
+        s.blockRecords.push_back({b.name, b.header, b.xdictionary});
     }
 }
 
@@ -499,6 +499,7 @@ bool ReadBlockList(R13State& s)
         if (!c.Good())
             return false;
         b.header = f.handle;
+        b.xdictionary = r.xdictionary;
         b.space = h == s.hdr.modelBlock || h == s.hdr.paperBlock;
         b.path = path;
         b.name = r.name;

@@ -86,9 +86,11 @@ void DwgR13RecordHandles(C& c, DwgKitTableCommon& r, DwgKitHandle& owner, DwgKit
 {
     c.Rel(owner, 4);
     DwgR13Reactors(c, r.reactorCount, r.reactors);
+    // R13 files have none: an R13 save leaves the drawing's own.
     DwgKitHandle xdict = c.version >= 6 ? r.xdictionary : DwgKitHandle();
     c.H(xdict, 3);
-    r.xdictionary = xdict;
+    if constexpr (!C::kWriting)
+        r.xdictionary = xdict;
     c.H(xrefBlock, 5);
 }
 

@@ -272,6 +272,10 @@ void R13Writer::Prepare()
         for (int32_t i = 0; i < o->data.entryCount && DwgKitBlobReadDicItem(c, &item); ++i)
             parents_[item.handle.Value()] = o->common.handle;
     }
+    // R14 records name their extension dictionaries, which name them back as their owner.
+    if (v_ >= kDwgKitAC1014)
+        for (const DwgKitOwnedDictionary& owned : DwgKitRecordDictionaries(src_))
+            parents_.emplace(owned.dictionary.Value(), owned.owner);
 }
 
 bool R13Writer::WriteFileHeader()
@@ -898,10 +902,15 @@ bool R13Writer::WriteBlocks()
     return true;
 }
 
-// Object handles: owner, reactors and a null extension dictionary.
+// Object handles: owner, reactors and a null extension dictionary. An object no dictionary or record
+// holds belongs to its first reactor (an entity's extension dictionary).
 void ObjectHandles(DwgR13Out& c, DwgKitObjectRecord& o, const DwgKitHandle& parent)
 {
     DwgKitHandle owner = parent;
+    if (owner.IsNull() && o.reactors && o.reactorCount > 0) {
+        DwgR13Cursor cur(DwgKitBlobOpenRead(o.reactors));
+        DwgKitBlobReadHandle(cur.c, &owner);
+    }
     c.Rel(owner, 4);
     DwgR13Reactors(c, o.reactorCount, o.reactors);
     DwgKitWriteRawChar(c.w, 0x30);

@@ -125,7 +125,9 @@ int DwgKitDxfReadDictionary(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjec
     DwgKitDicItem item;
     bool pending = false;
     return ReadObject(d, o, hasXdata, [&](int code) {
-        if (code == 3) {
+        if (code == 280) {
+            data->hardOwner = s.i16;
+        } else if (code == 3) {
             item = DwgKitDicItem();
             DwgKitCopyText(item.name, sizeof item.name, s.value.data(), s.value.size());
             pending = true;

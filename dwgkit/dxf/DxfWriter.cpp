@@ -970,11 +970,13 @@ bool WriteReactors(DwgKitDrawing* out, DwgKitBlob* reactors, int32_t count)
     return ok && DwgKitDxfWriteString(out, 102, "}");
 }
 
-// The owner of every object that a dictionary holds as an item: dictionaries, and class-based
-// dictionaries kept as their stream.
+// The owner of every object that a dictionary holds as an item (dictionaries, and class-based
+// dictionaries kept as their stream) and of the table records' extension dictionaries.
 std::unordered_map<uint64_t, DwgKitHandle> DictionaryOwners(DwgKitDrawing* source)
 {
     std::unordered_map<uint64_t, DwgKitHandle> owners;
+    for (const DwgKitOwnedDictionary& owned : DwgKitRecordDictionaries(source))
+        owners.emplace(owned.dictionary.Value(), owned.owner);
     std::vector<DwgKitHandle> items;
     for (DwgKitListNode* n = source->objects->first; n; n = n->next) {
         const auto* node = static_cast<DwgKitObjectNode*>(n);
@@ -991,7 +993,7 @@ std::unordered_map<uint64_t, DwgKitHandle> DictionaryOwners(DwgKitDrawing* sourc
         for (const DwgKitHandle& h : items)
             owners.emplace(h.Value(), node->common.handle);
     }
-    // A dictionary that neither a dictionary nor a reactor names is an entity's extension dictionary
+    // A dictionary that neither a dictionary, a table record nor a reactor names is an entity's extension dictionary
     // (files from later versions leave the reactor out): the entities are looked through for it only then.
     bool unowned = false;
     for (DwgKitListNode* n = source->objects->first; n && !unowned; n = n->next) {
@@ -1070,14 +1072,16 @@ bool WriteObjects(DwgKitDrawing* source, DwgKitDrawing* out)
             DwgKitSetError(157);
             if (!(DwgKitDxfWriteString(out, 0, "DICTIONARY") && DwgKitDxfWriteHandle(out, 5, c.handle) &&
                   WriteReactors(out, c.reactors, c.reactorCount) && writeOwner(c) &&
-                  DwgKitDxfWriteString(out, 100, "AcDbDictionary")))
+                  DwgKitDxfWriteString(out, 100, "AcDbDictionary") &&
+                  (!d.hardOwner || DwgKitDxfWriteInt16(out, 280, d.hardOwner))))
                 return false;
             DwgKitBlobCursor* cur = DwgKitBlobOpenRead(d.items);
             DwgKitDicItem item;
             bool ok = true;
-            while (ok && cur && DwgKitBlobReadDicItem(cur, &item))
-                ok = DwgKitDxfWriteString(out, 3, item.name) &&
-                     DwgKitDxfWriteHandle(out, std::strcmp(item.name, "ACAD_BLKREFS") == 0 ? 360 : 350, item.handle);
+            while (ok && cur && DwgKitBlobReadDicItem(cur, &item)) {
+                const int code = d.hardOwner || std::strcmp(item.name, "ACAD_BLKREFS") == 0 ? 360 : 350;
+                ok = DwgKitDxfWriteString(out, 3, item.name) && DwgKitDxfWriteHandle(out, code, item.handle);
+            }
             DwgKitBlobClose(cur);
             if (!ok)
                 return false;

@@ -1,6 +1,7 @@
 // Reads a DWG file with the outside reader; prints its error code, the layer names and every LINE of
 // the entities, one per line. "flat" leaves out z (older files keep it as an elevation). "counts"
-// prints instead one "ENTITY <block> <type>" line per entity of every block, the spaces included.
+// prints instead one "ENTITY <block> <type>" line per entity of every block, the spaces included;
+// "owners" one "DICTIONARY <handle> <owner>" line per dictionary.
 // "serve" reads requests "<path>\t<mode>" a line from standard input and ends each answer with
 // "\x1eEXIT <code>": the tests start the reader once.
 import { readFileSync } from 'node:fs';
@@ -20,7 +21,9 @@ function report(instance, path, mode) {
   if (result.error >= 128) return;
   const db = LibreDwg.createByWasmInstance(instance).convert(result.data);
   for (const name of new Set(db.tables.LAYER.entries.map((layer) => layer.name))) console.log(`LAYER ${name}`);
-  if (mode === 'counts') {
+  if (mode === 'owners') {
+    for (const o of db.objects.DICTIONARY ?? []) console.log(`DICTIONARY ${o.handle} ${o.ownerHandle}`);
+  } else if (mode === 'counts') {
     for (const block of db.tables.BLOCK_RECORD.entries)
       for (const e of block.entities ?? []) console.log(`ENTITY ${block.name} ${e.type}`);
   } else {
