@@ -133,6 +133,11 @@ public:
     int mEditPickAttempt = 0;
     // Set while the hover highlight is drawn over the object under the cursor.
     bool mHoverHighlight = false;
+    // The document's two outline switches in 3D: objects drawn as outlines only, or outlines drawn as
+    // well. Grids show only then; water leaves out its surface for outlines only.
+    bool mOutlinesOnly = false;
+    bool mOutlinesToo = false;
+    bool ShowsOutlines() const { return mOutlinesOnly || mOutlinesToo; }
     // Where the colour helpers leave the last adjusted colour.
     mutable COLORREF mColorSlot = 0;
 

@@ -523,6 +523,12 @@ void COpenGLView::InitRenderState(int width, int height)
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     else
         glClearColor(mBackground[0], mBackground[1], mBackground[2], 0.0f);
+    // A texture reference's planes are in the object's own coordinates (GL's default, eye-linear,
+    // would lay the picture across the screen and let it slide as the camera moves).
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);

@@ -2,8 +2,6 @@
 # The station building of the oval sample in 3D: under its red roof its walls show in their own light
 # colour where the view's light falls on them, not black all over. Screen to file keeps the picture as the window shows it.
 # Arguments: qvx, the shipped oval sample.
-# Not in the test list yet: on a crowded machine its click on the 3D View button is lost while the sample
-# opens, and the plan, whose station shows a red roof too, is taken for the 3D view. Run it by hand.
 set -u
 qvx="$1"
 sample="$2"
@@ -14,15 +12,12 @@ cp "$sample" "$work/oval.qvx"
 start_qvx "$work/oval.qvx"
 wait_seconds 60 inked_at_least 800 $((X + 100)) $((Y + 130)) 600 380 ||
     fail "the sample opened showing nothing of itself" "$work/pixels.log"
-# The 3D View button, the first of the View bar: the plan gives way to the 3D view, which puts the
-# Tool Kit away (the station's red roof shows in the plan too, so the roof alone does not tell).
-# A click that came while the plan was still busy opening is given again, as a user would.
-wait_seconds 30 region_still 0.3 "900x440+$((X + 50))+$((Y + 130))" 0 0% "$work/plan.png" ||
-    fail "the sample's plan does not settle"
-xdotool mousemove $((X + 289)) $((Y + 67)) click 1
-wait_seconds 60 changed_from "$work/plan.png" "900x440+$((X + 50))+$((Y + 130))" 20000 ||
-    fail "the 3D View button did not show the plan in 3D"
+# The 3D View button, once the plan stands still: the status bar's 3D button turns red, then the
+# view shows something else than the plan (whose station has a red roof too).
 view="900x440+$((X + 50))+$((Y + 130))"
+wait_seconds 30 region_still 0.3 "$view" 0 0% "$work/plan.png" || fail "the sample's plan does not settle"
+enter_3d_by_button || fail "the 3D View button did not show the plan in 3D"
+wait_seconds 60 changed_from "$work/plan.png" "$view" 20000 || fail "the 3D view shows the plan still"
 roof_shown() {
     local n
     n=$(count_pixels "(r > 0.45 && g < 0.3 && b < 0.25) ? 1 : 0" "$view")

@@ -804,3 +804,31 @@ screen_to_file() {  # screen_to_file <file.bmp>
     wait_for 30 test -s "$1" || fail "Screen to file wrote no picture"
     wait_seconds 10 caption_active || fail "the screen picture export did not end"
 }
+
+# The status bar's 3D button shows a red picture while the plan is in 3D and a blue one in 2D (the
+# message pane beside it names commands the pointer passes over, so it cannot tell).
+status_shows_3d() {
+    local n
+    n=$(count_pixels "(r > 0.8 && g < 0.2 && b < 0.2) ? 1 : 0" "16x12+$((X + 600))+$((Y + 608))") || return 1
+    [ "${n:-0}" -ge 60 ]
+}
+# The 3D View button, the first of the View bar, shows its orange cube once the plan can go to 3D.
+view_bar_offers_3d() {
+    local n
+    n=$(count_pixels "(r > 0.7 && g > 0.35 && g < 0.75 && b < 0.35) ? 1 : 0" "24x24+$((X + 278))+$((Y + 56))") ||
+        return 1
+    [ "${n:-0}" -ge 30 ]
+}
+# Clicks the 3D View button until the status bar shows the plan in 3D. A click that came while the
+# plan was still opening is lost, as a user's would be, and is given again once the button is offered;
+# a click taken late is never given twice.
+enter_3d_by_button() {
+    local try
+    for try in 1 2 3; do
+        wait_seconds 60 view_bar_offers_3d || return 1
+        xdotool mousemove $((X + 289)) $((Y + 67)) click 1
+        wait_seconds 40 status_shows_3d && return 0
+        view_bar_offers_3d || { wait_seconds 60 status_shows_3d; return; }
+    done
+    return 1
+}

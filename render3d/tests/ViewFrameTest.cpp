@@ -11,6 +11,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -51,6 +52,36 @@ public:
     }
     WZTextureRef mTexture;
     int mDrawnInLastPass = 0;
+};
+
+// The same square, its texture laid by the reference's planes (S along x, T along z) instead of
+// coordinates of its own, as a group's texture covers its members.
+class PlanedPane : public WZObject {
+public:
+    explicit PlanedPane(IDocumentModel* doc) : WZObject(doc)
+    {
+        const double planeS[4] = {1.0, 0.0, 0.0, 0.0};
+        const double planeT[4] = {0.0, 0.0, 1.0, 0.0};
+        std::copy(planeS, planeS + 4, mTexture.mPlaneS);
+        std::copy(planeT, planeT + 4, mTexture.mPlaneT);
+        mTexture.mRepeat = 0;
+    }
+    void Draw3D(CDrawContext& view, int, COLORREF) override
+    {
+        mTexture.Bind(view, true);
+        glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+        glDisable(GL_LIGHTING);
+        glColor4ub(255, 255, 255, 255);
+        glBegin(GL_QUADS);
+        glVertex3f(0, 0, 0);
+        glVertex3f(1, 0, 0);
+        glVertex3f(1, 0, 1);
+        glVertex3f(0, 0, 1);
+        glEnd();
+        glPopAttrib();
+        mTexture.Unbind(view);
+    }
+    WZTextureRef mTexture;
 };
 
 struct ViewFrame : ::testing::Test {
@@ -120,6 +151,41 @@ TEST_F(ViewFrame, TranslucentObjectBlendsUnderTheTextureItQueuedWith)
             differ += dc.GetPixel(x, y) == RGB(PixelChannel(p, 16), PixelChannel(p, 8), PixelChannel(p, 0)) ? 0 : 1;
         }
     EXPECT_EQ(differ, 0);
+}
+
+TEST_F(ViewFrame, PlanesOfATextureFollowTheObjectNotTheEye)
+{
+    CDocInfo& info = window.Doc().mDocInfo;
+    info.mBackground3D = 0xFFFFFF;
+    info.mCameraEye = WZVector3(0.5, -2.0, 0.5);
+    info.mCameraTarget = WZVector3(0.5, 0.0, 0.5);
+    // Red on the left half, blue on the right: S below 0.5 is red wherever the eye stands.
+    auto* picture = new WZTexture;
+    picture->mWidth = picture->mImageWidth = 4;
+    picture->mHeight = picture->mImageHeight = 4;
+    picture->mPixels.resize(4 * 4 * 4);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            picture->SetPixel(r, c, c < 2 ? 0xFF0000FF : 0xFFFF0000);
+    info.mTextures.AddTail(picture);
+    auto* pane = new PlanedPane(&info);
+    pane->mTexture.mTexture = picture;
+    pane->SetLayer(info.mCurrentLayer, FALSE);
+    info.mObjects.AddTail(pane);
+
+    COpenGLView* view = window.Open();
+    if (view == nullptr)
+        GTEST_SKIP() << "no GL context on this machine";
+    ASSERT_TRUE(view->IsReady());
+    view->RequestRedraw();
+    ASSERT_TRUE(view->RenderFrame());
+    const std::vector<std::uint32_t>& frame = view->CapturedPixels();
+    const std::uint32_t left = frame[80 * 240 + 100];
+    const std::uint32_t right = frame[80 * 240 + 140];
+    EXPECT_GT(PixelChannel(left, 16), 200);
+    EXPECT_LT(PixelChannel(left, 0), 60);
+    EXPECT_GT(PixelChannel(right, 0), 200);
+    EXPECT_LT(PixelChannel(right, 16), 60);
 }
 
 TEST_F(ViewFrame, ResetOfTheFrameTotalsWaitsFourAnimationSteps)

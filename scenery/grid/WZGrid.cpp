@@ -332,6 +332,8 @@ void WZGrid::GetBounds(const CDrawContext& view)
 void WZGrid::Draw3D(CDrawContext& view, int /*mode*/, COLORREF colour)
 {
     SetGlColor(view, colour);
+    if (!view.ShowsOutlines())
+        return;
     if (view.mPicking)
         glPushName(static_cast<GLuint>(mNumber));
     const double z = mStart.z;

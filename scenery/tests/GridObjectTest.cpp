@@ -112,7 +112,7 @@ TEST(GridObject, ThePlanFillsTheRectangleUnlessItIsNarrowerThanAPixel)
     EXPECT_EQ(thin.Draw2D(view, &pen, &surface.dc), 0);
 }
 
-TEST(GridObject, In3DOnlyItsOutlineIsDrawnAtTheStartCornersHeight)
+TEST(GridObject, In3DOnlyItsOutlineIsDrawnAtTheStartCornersHeightWhileTheDocumentShowsOutlines)
 {
     constexpr int kSide = 64;
     COffscreenGLContext context;
@@ -130,16 +130,31 @@ TEST(GridObject, In3DOnlyItsOutlineIsDrawnAtTheStartCornersHeight)
     glLoadIdentity();
     glTranslated(0.05, 0.05, -0.5);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    CDrawContext view;
-    grid.Draw3D(view, 0, RGB(255, 255, 255));
-    glFinish();
-    std::vector<std::uint32_t> pixels;
-    ASSERT_TRUE(context.ReadPixelsBottomUp(pixels));
-    const auto lit = [&](int x, int y) { return (pixels[static_cast<size_t>(y) * kSide + x] & 0xFFFFFFu) != 0; };
-    EXPECT_TRUE(lit(20, 10)) << "the near side";
-    EXPECT_TRUE(lit(20, 20)) << "the far side, at the start's height although the end lies higher";
-    EXPECT_TRUE(lit(10, 15));
-    EXPECT_TRUE(lit(30, 15));
-    EXPECT_FALSE(lit(20, 15)) << "the inside is not filled";
+    const struct {
+        const char* switches;
+        bool outlinesOnly;
+        bool outlinesToo;
+        bool drawn;
+    } cases[] = {
+        {"neither switch", false, false, false},
+        {"outlines only", true, false, true},
+        {"outlines as well", false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.switches);
+        glClear(GL_COLOR_BUFFER_BIT);
+        CDrawContext view;
+        view.mOutlinesOnly = c.outlinesOnly;
+        view.mOutlinesToo = c.outlinesToo;
+        grid.Draw3D(view, 0, RGB(255, 255, 255));
+        glFinish();
+        std::vector<std::uint32_t> pixels;
+        ASSERT_TRUE(context.ReadPixelsBottomUp(pixels));
+        const auto lit = [&](int x, int y) { return (pixels[static_cast<size_t>(y) * kSide + x] & 0xFFFFFFu) != 0; };
+        EXPECT_EQ(lit(20, 10), c.drawn) << "the near side";
+        EXPECT_EQ(lit(20, 20), c.drawn) << "the far side, at the start's height although the end lies higher";
+        EXPECT_EQ(lit(10, 15), c.drawn);
+        EXPECT_EQ(lit(30, 15), c.drawn);
+        EXPECT_FALSE(lit(20, 15)) << "the inside is not filled";
+    }
 }

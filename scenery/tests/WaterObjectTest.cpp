@@ -18,6 +18,7 @@
 #include <cstring>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using qvx::test::RecordArchive;
@@ -249,4 +250,59 @@ TEST(WaterObject, ARaindropRingsTheLitSurfaceSeenFromAbove)
     EXPECT_GE(shades(16, 16, 32), 30);
     EXPECT_LE(shades(0, 0, 12), 3);
     EXPECT_LE(shades(52, 52, 12), 3);
+}
+
+TEST(WaterObject, OutlinesOnlyLeaveOutTheSurfaceAndEitherSwitchDrawsTheEdge)
+{
+    constexpr int kSide = 64;
+    COffscreenGLContext context;
+    if (!context.Create(kSide, kSide) || !context.MakeCurrent())
+        GTEST_SKIP() << context.LastError();
+    glViewport(0, 0, kSide, kSide);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, 1.0, 0.0, 1.0, -10.0, 10.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    // Blue water whose edges run through the middles of pixel columns and rows 6 and 57.
+    WZWater water;
+    water.mStart = WZVector3(6.5 / kSide, 6.5 / kSide, 0.0);
+    water.mEnd = WZVector3(57.5 / kSide, 57.5 / kSide, 0.0);
+    water.mColor = RGB(0, 0, 255);
+    water.SetRows(16);
+    water.SetColumns(16);
+    water.Rebuild();
+    const struct {
+        const char* switches;
+        bool outlinesOnly;
+        bool outlinesToo;
+        bool surface;
+        bool edge;
+    } cases[] = {
+        {"neither switch", false, false, true, false},
+        {"outlines only", true, false, false, true},
+        {"outlines as well", false, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.switches);
+        glClear(GL_COLOR_BUFFER_BIT);
+        CDrawContext view;
+        view.mNoListState = true;
+        view.mOutlinesOnly = c.outlinesOnly;
+        view.mOutlinesToo = c.outlinesToo;
+        water.Draw3D(view, 0, RGB(255, 0, 0));
+        glFinish();
+        const std::vector<std::uint32_t> picture = context.ReadPixels();
+        // 0xAARRGGBB.
+        const auto channel = [&](int x, int y, int shift) {
+            return static_cast<int>((picture[static_cast<size_t>(y) * kSide + x] >> shift) & 0xFFu);
+        };
+        const auto red = [&](int x, int y) { return channel(x, y, 16); };
+        const auto blue = [&](int x, int y) { return channel(x, y, 0); };
+        EXPECT_EQ(blue(32, 32) > 128, c.surface) << "the surface in the middle";
+        EXPECT_EQ(red(32, 32), 0);
+        for (const auto& [x, y] : {std::pair{6, 32}, std::pair{57, 32}, std::pair{32, 6}, std::pair{32, 57}})
+            EXPECT_EQ(red(x, y) > 128, c.edge) << "the edge at " << x << ", " << y;
+    }
 }

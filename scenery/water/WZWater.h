@@ -119,6 +119,8 @@ public:
     std::unique_ptr<WZTextureRef> mTexture;
 
 private:
+    void DrawSurface3D(const CDrawContext& view, const CFluidSurface& surface) const;
+    void DrawOutline3D(const CDrawContext& view, COLORREF colour);
     void InitWater();
     void RepairNumbers();
     void CellSizeFromCorners();

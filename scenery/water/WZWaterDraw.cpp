@@ -6,6 +6,7 @@
 #include "foundation/WZMatrix.h"
 #include "objects/DocumentModel.h"
 #include "scenery/SceneryGeometry.h"
+#include "scenery/water/CFluidSurface.h"
 #include "objects/DrawContext.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZLayer.h"
@@ -230,12 +231,22 @@ void WZWater::Draw3D(CDrawContext& view, int /*mode*/, COLORREF colour)
         mSimulation.Surface()->UpdateMesh(1.0);
     if (view.mPicking)
         glPushName(static_cast<GLuint>(mNumber));
+    if (!view.mOutlinesOnly)
+        DrawSurface3D(view, *surface);
+    if (view.ShowsOutlines())
+        DrawOutline3D(view, colour);
+    if (view.mPicking)
+        glPopName();
+}
+
+void WZWater::DrawSurface3D(const CDrawContext& view, const CFluidSurface& surface) const
+{
     const COLORREF c = AdjustColor(view, mColor);
     glColor3ub(GetRValue(c), GetGValue(c), GetBValue(c));
     glPushMatrix();
     glTranslated(mStart.x, mStart.y, mStart.z);
-    glVertexPointer(3, GL_DOUBLE, 0, surface->mVertices.data());
-    glNormalPointer(GL_DOUBLE, 0, surface->mNormals.data());
+    glVertexPointer(3, GL_DOUBLE, 0, surface.mVertices.data());
+    glNormalPointer(GL_DOUBLE, 0, surface.mNormals.data());
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     for (const auto& strip : mStrips)
@@ -243,8 +254,21 @@ void WZWater::Draw3D(CDrawContext& view, int /*mode*/, COLORREF colour)
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glPopMatrix();
-    if (view.mPicking)
-        glPopName();
+}
+
+void WZWater::DrawOutline3D(const CDrawContext& view, COLORREF colour)
+{
+    SetGlColor(view, colour);
+    const double left = std::min(mStart.x, mEnd.x);
+    const double right = std::max(mStart.x, mEnd.x);
+    const double front = std::min(mStart.y, mEnd.y);
+    const double back = std::max(mStart.y, mEnd.y);
+    glBegin(GL_LINE_LOOP);
+    glVertex3d(left, back, mStart.z);
+    glVertex3d(left, front, mStart.z);
+    glVertex3d(right, front, mStart.z);
+    glVertex3d(right, back, mStart.z);
+    glEnd();
 }
 
 int WZWater::OnPlanButton(const CDrawContext& view, int /*code*/, CDC* /*dc*/, UINT /*flags*/, int x, int y)
