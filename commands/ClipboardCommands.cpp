@@ -172,8 +172,7 @@ void ReadRecords(CDocInfo& info, const CheckedClipboardBlock& block, const WZVec
     info.BeginPaste();
     const BYTE* pos = block.records;
     while (pos != nullptr) {
-        info.mPasteLayerName.Empty();
-        info.mPasteSeveralLayers = false;
+        info.BeginPastedRecord();
         pos = CreateObjectOfKind(pos, block.end, offset, &info, nullptr, nullptr, nullptr);
     }
     info.mLayerNames.clear();

@@ -282,9 +282,13 @@ public:
     WZCutAndFill* SetCurrentCutAndFill(WZCutAndFill* record);
     WZCutAndFill* CurrentCutAndFill() const override { return mCurrentCutAndFill; }
     CObject* RememberedTurnoutDesign(int type) override;
-    WZLayer* LayerForPaste(const CString& name, WZLayer* objectLayer) override;
+    WZLayer* LayerForPaste(const CString& name, WZObject& object) override;
     // Starts a paste: forgets the layer names seen and the answer to the several-layers question.
     void BeginPaste();
+    // Starts one pasted record (an object, or a group with its members): forgets its layer names.
+    void BeginPastedRecord();
+    // The layer of that name, made and added when the plan has none.
+    WZLayer* MakePastedLayer(const CString& name);
     // Asks whether missing layers of a paste are made (IDOK) or objects go to the current layer.
     virtual int AskMultiLayerPaste() { return Services().AskMultiLayerPaste(); }
 
@@ -549,6 +553,9 @@ public:
     bool mPasteSeveralLayers = false;
     bool mCreateMissingLayers = false;
     bool mPasteQuestionAsked = false;
+    // Objects of the record being pasted that went to the current layer for want of their own,
+    // with that layer's name: a later yes to the several-layers question makes it for them too.
+    std::vector<std::pair<WZObject*, CString>> mPasteWaiting;
 
     // ---------------------------------------------------------------- housekeeping
     // Textures. Adding one equal to a listed texture frees the new one and answers the listed one;

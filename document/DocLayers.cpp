@@ -169,31 +169,52 @@ void CDocInfo::ScaleLayers(double factor)
 
 void CDocInfo::BeginPaste()
 {
-    mPasteLayerName.Empty();
-    mPasteSeveralLayers = false;
+    BeginPastedRecord();
     mCreateMissingLayers = false;
     mPasteQuestionAsked = false;
 }
 
-// Every missing layer is made once the user agreed, not only the first name of the paste.
-WZLayer* CDocInfo::LayerForPaste(const CString& name, WZLayer* objectLayer)
+void CDocInfo::BeginPastedRecord()
 {
+    mPasteLayerName.Empty();
+    mPasteSeveralLayers = false;
+    mPasteWaiting.clear();
+}
+
+WZLayer* CDocInfo::MakePastedLayer(const CString& name)
+{
+    if (WZLayer* found = FindLayerByName(name))
+        return found;
+    auto* layer = new WZLayer(this);
+    layer->mName = name;
+    AddLayer(nullptr, layer, true);
+    return layer;
+}
+
+// The question is about a group whose members came from several layers: objects of one layer go to
+// theirs, or to the current layer when this plan has none of that name. Every missing layer is made
+// once the user agreed, those of the record's objects placed before the question too.
+WZLayer* CDocInfo::LayerForPaste(const CString& name, WZObject& object)
+{
+    if (name.IsEmpty())
+        return mCurrentLayer;
     WZLayer* found = FindLayerByName(name);
     if (mPasteLayerName.IsEmpty())
         mPasteLayerName = name;
     else if (!(mPasteLayerName == name))
         mPasteSeveralLayers = true;
-    const bool otherLayer = found != nullptr && objectLayer != nullptr && !(found->mName == objectLayer->mName);
-    if ((mPasteSeveralLayers || otherLayer || found == nullptr) && !mPasteQuestionAsked && !name.IsEmpty()) {
+    if (mPasteSeveralLayers && !mPasteQuestionAsked) {
         mPasteQuestionAsked = true;
         mCreateMissingLayers = AskMultiLayerPaste() == IDOK;
+        if (mCreateMissingLayers)
+            for (const auto& [waiting, layerName] : mPasteWaiting)
+                waiting->SetLayer(MakePastedLayer(layerName), FALSE);
+        mPasteWaiting.clear();
     }
-    if (found == nullptr && mCreateMissingLayers && !name.IsEmpty()) {
-        auto* layer = new WZLayer(this);
-        layer->mName = name;
-        AddLayer(nullptr, layer, true);
-        found = layer;
-    }
+    if (found == nullptr && mCreateMissingLayers)
+        return MakePastedLayer(name);
+    if (found == nullptr && !mPasteQuestionAsked)
+        mPasteWaiting.emplace_back(&object, name);
     return found ? found : mCurrentLayer;
 }
 

@@ -111,7 +111,7 @@ CString IDocumentModel::FormatAngle(double degrees) const
     return text;
 }
 
-WZLayer* IDocumentModel::LayerForPaste(const CString& name, WZLayer* objectLayer)
+WZLayer* IDocumentModel::LayerForPaste(const CString& name, WZObject& object)
 {
     WZLayer* layer = FindLayerByName(name);
     return layer ? layer : mCurrentLayer;

@@ -130,7 +130,7 @@ public:
     WZLayer* FindLayerByName(const CString& name) const;
     WZLayer* GetCurrentLayer() const { return mCurrentLayer; }
     // The layer an object restored from a record or a paste goes on, by its layer name.
-    virtual WZLayer* LayerForPaste(const CString& name, WZLayer* objectLayer);
+    virtual WZLayer* LayerForPaste(const CString& name, WZObject& object);
 
     // --- selection ---
     virtual WZObject* SelectObject(WZObject* object, BOOL notify, BOOL quiet, BOOL invalidate) { return object; }

@@ -775,7 +775,7 @@ void WZObject::MoveToLayer(const CString* name)
     if (mDoc == nullptr)
         return;
     const CString layerName = name ? *name : (mLayer ? mLayer->mName : CString());
-    WZLayer* layer = mDoc->LayerForPaste(layerName, mLayer);
+    WZLayer* layer = mDoc->LayerForPaste(layerName, *this);
     mLayer = layer ? layer : mDoc->mCurrentLayer;
 }
 

@@ -61,6 +61,7 @@ void CMainFrame::UpdatePositionPanes(CDocInfo& doc, const WZVector3& point, bool
                                doc.FormatLength(Component(offset, axes.b) + Component(point, axes.b)));
     if (measuring) {
         mDistanceOrientation = orientation;
+        mDistanceMeasured = true;
         SetPositionPaneText(3, CString("d") + axes.first + " " +
                                    doc.FormatLength(Component(point, axes.a) - Component(mDistanceOrigin, axes.a)));
         SetPositionPaneText(4, CString("d") + axes.second + " " +
@@ -69,8 +70,9 @@ void CMainFrame::UpdatePositionPanes(CDocInfo& doc, const WZVector3& point, bool
         // Measuring starts where the mouse was last seen outside it, on the grid.
         mDistanceOrigin = point;
         doc.SnapToGrid(mDistanceOrigin);
-        if (orientation != mDistanceOrientation) {
+        if (orientation != mDistanceOrientation || mDistanceMeasured) {
             mDistanceOrientation = orientation;
+            mDistanceMeasured = false;
             SetPositionPaneText(3, CString(axes.first) + " Distance");
             SetPositionPaneText(4, CString(axes.second) + " Distance");
         }

@@ -181,6 +181,8 @@ public:
     WZVector3 mDistanceOrigin;
     // Orientation the distance panes are labelled for; 6 before the first.
     int mDistanceOrientation = 6;
+    // The distance panes hold a measurement, which the next move without one replaces by the labels.
+    bool mDistanceMeasured = false;
 
     std::unique_ptr<SECToolBarManager> mToolBarManager;
     std::unique_ptr<SECMDIMenuBar> mMenuBar;

@@ -417,6 +417,11 @@ TEST_F(FrameShell, PositionPanesNameTheAxesOfThePlanOrientation)
     frame.UpdatePositionPanes(doc, WZVector3(1.5, 1.75, 3), true);
     EXPECT_STREQ(PaneText(frame, 3).GetString(), ("dX " + doc.FormatLength(0.5)).GetString());
     EXPECT_STREQ(PaneText(frame, 4).GetString(), ("dY " + doc.FormatLength(-0.25)).GetString());
+    // Once the drag ends, the measurement gives way to the labels: it is not left for another plan.
+    frame.UpdatePositionPanes(doc, point, false);
+    EXPECT_STREQ(PaneText(frame, 3).GetString(), "X Distance");
+    EXPECT_STREQ(PaneText(frame, 4).GetString(), "Y Distance");
+    frame.UpdatePositionPanes(doc, WZVector3(1.5, 1.75, 3), true);
 
     doc.mIn3DMode = true;
     frame.UpdatePositionPanes(doc, WZVector3(7, 7, 7), true);

@@ -436,3 +436,44 @@ TEST_F(ClipboardTest, ACopyThatRunsOutOfMemoryWritesNothing)
 }
 
 } // namespace
+
+// Pieces all of one layer are no group of several layers: pasted into another plan, one with a layer
+// of that name or one without, they ask nothing and land on the current layer as every paste does.
+TEST_F(ClipboardTest, PiecesOfOneLayerPasteWithoutTheSeveralLayersQuestion)
+{
+    struct AskingServices : qvx::test::RecordingProgramServices {
+        int AskMultiLayerPaste() override
+        {
+            ++asked;
+            return IDOK;
+        }
+        int asked = 0;
+    };
+    WZLayer* main = AddLayer(source, "Track, main");
+    std::vector<WZObject*> pieces;
+    for (int i = 0; i < 8; ++i)
+        pieces.push_back(AddLine(source, WZVector3(i, 0, 0), WZVector3(i, 1, 0), main));
+    for (WZObject* piece : pieces)
+        source.mDocInfo.mSelection.AddTail(piece);
+    qvx::CopySelection(source);
+
+    for (const bool targetHasTheLayer : {true, false}) {
+        SCOPED_TRACE(targetHasTheLayer ? "the plan has the layer" : "the plan lacks the layer");
+        CQvxDoc plan;
+        AskingServices asking;
+        plan.mDocInfo.SetServices(&asking);
+        ASSERT_TRUE(plan.OnNewDocument());
+        if (targetHasTheLayer)
+            AddLayer(plan, "Track, main");
+        WZLayer* current = plan.mDocInfo.mCurrentLayer;
+        ASSERT_NE(current->mName, CString("Track, main"));
+
+        qvx::PasteFromClipboard(plan, false);
+
+        EXPECT_EQ(asking.asked, 0);
+        const std::vector<WZLine*> lines = Lines(plan);
+        ASSERT_EQ(lines.size(), 8u);
+        for (const WZLine* line : lines)
+            EXPECT_EQ(line->mLayer, current);
+    }
+}

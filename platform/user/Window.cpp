@@ -993,6 +993,11 @@ HWND WindowFromPoint(POINT pt)
             for (Window* ch : w->children) {
                 if (!(ch->style & WS_VISIBLE) || !PtInRect(&ch->rect, cp))
                     continue;
+                // A group box or plain text lets the point through to the sibling under it, as the
+                // check boxes inside a group box, which lies above them.
+                const LPARAM at = MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y));
+                if (SendMessage(ch->hwnd, WM_NCHITTEST, 0, at) == HTTRANSPARENT)
+                    continue;
                 if (ch->style & WS_DISABLED) {
                     // A disabled child hides what is under it but takes no input itself.
                     next = nullptr;

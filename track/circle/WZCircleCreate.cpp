@@ -345,11 +345,15 @@ void WZCircle::ApplyCreationPresets(int method, bool fixedRadiusMoves)
             const double sweep = value(3) / mArcRadius;
             mEndAngle = mStartAngle + sweep;
             if (auto* helix = dynamic_cast<WZHelix*>(this))
-                helix->SetWholeTurns(static_cast<int>(std::clamp(std::trunc(sweep / kTwoPi), -1e9, 1e9)));
+                helix->SetTurns(sweep / kTwoPi, true);
         }
     }
-    if (fixed(4) && !fixed(3))
+    if (fixed(4) && !fixed(3)) {
         mEndAngle = mStartAngle + value(4) * kDegreesToRadians;
+        // A helix's swept angle counts its whole turns too.
+        if (auto* helix = dynamic_cast<WZHelix*>(this))
+            helix->SetTurns(value(4) / 360.0, true);
+    }
     if (fixed(6)) {
         mEndAngle = HeadingToRadians(value(6));
         if (fixed(3) && mArcRadius > 1e-10)

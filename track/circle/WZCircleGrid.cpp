@@ -305,12 +305,8 @@ int WZHelix::FillPropertyGrid(int row, CString& text, CString& value, int& rowKi
     const int circleRow = row <= 7 ? row : row - 2;
     const int result = WZCircle::FillPropertyGrid(circleRow, text, value, rowKind, readOnly);
     readOnly = !normal && presetRow;
-    if (row == 4 && !preset) {
-        double a = mEndAngle - mStartAngle;
-        if (a < 1e-9)
-            a += 2.0 * M_PI;
-        value = AngleText(mDoc, a * kDegrees);
-    }
+    if (row == 4 && !preset)
+        value = AngleText(mDoc, TotalAngle() * kDegrees);
     if (preset && row != circleRow)
         value = LengthText(mDoc, GetKindPropertyValue(row));
     return result;
@@ -353,17 +349,13 @@ int WZHelix::ApplyPropertyEdit(int row, const CString& text)
             collapse();
             break;
         }
-        const double whole = std::trunc(std::clamp(v, -1e9, 1e9));
-        mWholeTurns = static_cast<int>(whole);
-        const double fraction = v - whole;
-        if (fraction != 0.0) {
-            if (FixedStart())
-                mEndAngle = mStartAngle + fraction * 2.0 * M_PI;
-            else
-                mStartAngle = mEndAngle - fraction * 2.0 * M_PI;
-        }
+        SetTurns(v, FixedStart());
         break;
     }
+    case 4:
+        // The arc angle of a helix is the whole angle its path turns through.
+        SetTurns(v / 360.0, FixedStart());
+        break;
     case 9: {
         const double turns = GetTurns();
         if (turns < 0.00001)
@@ -378,7 +370,7 @@ int WZHelix::ApplyPropertyEdit(int row, const CString& text)
     default:
         if (row >= 10 && row <= 17)
             return WZCircle::ApplyPropertyEdit(row - 2, text);
-        if (row >= 4 && row <= 7)
+        if (row >= 5 && row <= 7)
             return WZCircle::ApplyPropertyEdit(row, text);
         return 0;
     }

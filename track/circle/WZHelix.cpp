@@ -126,6 +126,31 @@ double WZHelix::GetTurns() const
     return SingleSweep() / kTwoPi + mWholeTurns;
 }
 
+void WZHelix::SetTurns(double turns, bool keepStart)
+{
+    const double whole = std::trunc(std::clamp(turns, -1e9, 1e9));
+    double fraction = turns - whole;
+    mWholeTurns = static_cast<int>(whole);
+    if (fraction == 0.0 && whole > 0.0) {
+        --mWholeTurns;
+        fraction = 1.0;
+    }
+    if (fraction == 0.0)
+        return;
+    if (fraction == 1.0) {
+        // Ends met exactly: a sum of 2 pi could land a hair past the start and read as no arc.
+        if (keepStart)
+            mEndAngle = mStartAngle;
+        else
+            mStartAngle = mEndAngle;
+        return;
+    }
+    if (keepStart)
+        mEndAngle = mStartAngle + fraction * kTwoPi;
+    else
+        mStartAngle = mEndAngle - fraction * kTwoPi;
+}
+
 double WZHelix::GetRisePerTurn() const
 {
     const double turns = GetTurns();

@@ -29,6 +29,10 @@ public:
     double GetTurns() const;
     int GetWholeTurns() const { return mWholeTurns; }
     void SetWholeTurns(int turns) { mWholeTurns = turns; }
+    // Winds the path through the given turns: the whole ones, and the rest on the arc, whose start
+    // stays (else its end). A whole number of turns closes the arc, so two turns are one whole turn
+    // and a full arc, never two whole turns and a full arc.
+    void SetTurns(double turns, bool keepStart);
     double GetRisePerTurn() const;
     // The whole angle the path turns through; never below the arc's own sweep share of 0.
     double TotalAngle() const;

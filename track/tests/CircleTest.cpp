@@ -351,6 +351,21 @@ TEST(HelixTest, GridEditsOfTurnsRiseAndRadius)
         EXPECT_EQ(h.mWholeTurns, c.whole);
         EXPECT_NEAR(std::remainder(h.mEndAngle - h.mStartAngle - c.sweep, 2.0 * M_PI), 0.0, 1e-9);
     }
+    // Whole turns typed as turns or as an arc angle: the path turns through just that many.
+    struct Whole {
+        int row;
+        const char* text;
+        double turns;
+    } wholes[] = {{8, "2", 2.0}, {8, "3", 3.0}, {4, "720", 2.0}, {4, "1080", 3.0}, {4, "90", 0.25}};
+    for (const Whole& w : wholes) {
+        SCOPED_TRACE(w.text);
+        h.mStartAngle = h.mEndAngle = 0.0;
+        h.mWholeTurns = 1;
+        ASSERT_EQ(h.ApplyPropertyEdit(w.row, w.text), 1);
+        EXPECT_NEAR(h.GetTurns(), w.turns, 1e-9);
+        ASSERT_EQ(h.FillPropertyGrid(4, text, value, kind, readOnly), 0);
+        EXPECT_EQ(value, doc.FormatAngle(w.turns * 360.0));
+    }
     for (const char* radius : {"0", "-5", "0.000000001"}) {
         SCOPED_TRACE(radius);
         h.ApplyPropertyEdit(2, radius);

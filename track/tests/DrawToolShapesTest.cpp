@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -498,5 +499,33 @@ TEST_F(DrawToolShapesTest, ATurnoutPressedBesideTheCentreLineLatchesWhereverTheT
             EXPECT_EQ(pieces, latches ? 2 : 1);
             EXPECT_EQ(linked, latches ? 2 : 0);
         }
+    }
+}
+
+// An arc angle fixed on the helix template is the whole angle of the new helix's path, and the Data
+// bar shows it back as typed.
+TEST_F(DrawToolShapesTest, HelixArcAngleFixedOnTheTemplateWindsItsTurns)
+{
+    struct Case {
+        const char* angle;
+        double turns;
+    } cases[] = {{"720", 2.0}, {"1080", 3.0}, {"360", 1.0}, {"450", 1.25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        NewDocument();
+        WZTool& tool = Draw(qvx::kKindHelix, 34033);
+        WZObject* helixTemplate = tool.GetCurrentPrototype()->GetTemplate();
+        ASSERT_NE(helixTemplate, nullptr);
+        ASSERT_EQ(helixTemplate->ApplyPropertyEdit(4, CString(c.angle)), 1);
+        Drag(tool, kPress, kRelease);
+        auto* helix = dynamic_cast<WZHelix*>(Only());
+        ASSERT_NE(helix, nullptr);
+        EXPECT_NEAR(helix->GetTurns(), c.turns, 1e-9);
+        CString label, shown;
+        int rowKind = 0;
+        BOOL readOnly = FALSE;
+        helix->FillPropertyGrid(4, label, shown, rowKind, readOnly);
+        EXPECT_EQ(shown, doc->mDocInfo.FormatAngle(std::atof(c.angle)));
+        helixTemplate->SetPropertyFlag(4, 0);
     }
 }

@@ -13,7 +13,8 @@
 // heights of a polygon's further vertices; with --styles each object's number, line style, width in
 // metres (17 digits), number of parallel lines and start and end markers, whether it shows its
 // length and whether it is drawn as railroad track; with --bodies every math body's name, kind,
-// radius, centre and facets.
+// radius, centre and facets; with --lengths each object's number, plan length and radius in metres
+// (a helix's plan length counts its whole turns).
 // The Xvfb runs check with it what the program saved through its dialog. With --settings first it
 // lists instead a few of the settings the File Settings and spiral length dialogs edit, one "name
 // values" line each.
@@ -180,8 +181,10 @@ int main(int argc, char** argv)
     const bool elevations = argc == 3 && std::strcmp(argv[1], "--elevations") == 0;
     const bool bodies = argc == 3 && std::strcmp(argv[1], "--bodies") == 0;
     const bool styles = argc == 3 && std::strcmp(argv[1], "--styles") == 0;
-    if (argc != 2 && !settings && !elevations && !bodies && !styles) {
-        std::fprintf(stderr, "usage: %s [--settings | --elevations | --bodies | --styles] <plan file>\n", argv[0]);
+    const bool lengths = argc == 3 && std::strcmp(argv[1], "--lengths") == 0;
+    if (argc != 2 && !settings && !elevations && !bodies && !styles && !lengths) {
+        std::fprintf(stderr, "usage: %s [--settings | --elevations | --bodies | --styles | --lengths] <plan file>\n",
+                     argv[0]);
         return 2;
     }
     const char* file = argv[argc - 1];
@@ -211,6 +214,10 @@ int main(int argc, char** argv)
                         object->GetStyleIndex(), object->GetWidth(), object->mTrackDrawMode + 1,
                         object->GetStartMarker(), object->GetEndMarker(), object->GetShowLength() ? 1 : 0,
                         object->IsTrack() ? 1 : 0);
+            continue;
+        }
+        if (lengths) {
+            std::printf("%d %.6f %.6f\n", object->GetNumber(), object->Length2D(), object->GetRadius());
             continue;
         }
         if (elevations) {

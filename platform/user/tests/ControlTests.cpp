@@ -305,6 +305,21 @@ TEST_F(ControlTest, ButtonsCheckThreeStateAndGroups)
     EXPECT_TRUE(notes.empty());  // a disabled button takes no clicks
 }
 
+// A group box made before its check boxes lies above them; a click on a box still ticks it.
+TEST_F(ControlTest, CheckBoxesInsideAGroupBoxMadeBeforeThemTakeClicks)
+{
+    HWND group = control(WC_BUTTON, BS_GROUPBOX, 1, 10, 10, 200, 100);
+    HWND box = control(WC_BUTTON, BS_AUTOCHECKBOX, 2, 20, 30, 150, 20);
+    RECT r;
+    GetWindowRect(box, &r);
+    EXPECT_EQ(WindowFromPoint(POINT{r.left + 5, r.top + 5}), box);
+    user::Click(r.left + 5, r.top + 5);
+    Pump();
+    EXPECT_EQ(SendMessage(box, BM_GETCHECK, 0, 0), BST_CHECKED);
+    GetWindowRect(group, &r);
+    EXPECT_EQ(WindowFromPoint(POINT{r.left + 5, r.bottom - 5}), host) << "the group box itself takes no clicks";
+}
+
 // A label enabled or disabled again is drawn again, greyed or not.
 TEST_F(ControlTest, LabelsAreRedrawnWhenEnabledOrDisabled)
 {

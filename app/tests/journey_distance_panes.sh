@@ -1,0 +1,57 @@
+#!/bin/bash
+# The status bar's X and Y Distance panes follow a drag and leave no measurement behind: a straight
+# drawn, picked with the Select family and dragged, shows distances while the button is held; once it
+# is let go and a second plan is opened with Ctrl+N, the panes read "X Distance" and "Y Distance"
+# again, as on the first start, not the first plan's last distance. The moved straight is saved.
+# Arguments: qvx, the object-listing program.
+set -u
+qvx="$1"
+list_objects="$2"
+. "$(dirname "$0")/xvfb_lib.sh"
+journey_begin
+
+start_new_plan
+cascade_plan
+pick_freehand_lines
+panes="160x14+$((X + 815))+$((Y + 608))"
+px=$((cx + 120)) py=$((cy + 200))
+xdotool mousemove $((px + 40)) $((py + 60))
+wait_seconds 10 region_settled "$panes" || fail "the status bar did not settle"
+grab_region "$panes" "$work/labels.png" || fail "no picture of the distance panes"
+shoot empty || fail "no picture of the plan"
+drag $px $py $((px + 60)) $py $((px + 120)) $py
+wait_seconds 10 differs_much_from empty 40 || fail "the straight is not on the plan"
+save_as "$work/drawn.qvx"
+
+# The Select family; a press on the straight's middle and a drag down and right.
+kit_click 1 2 "4 14 9" || fail "no Select family button"
+wait_seconds 10 kit_shape_is "4 8" || fail "the Select family button did not take: \"$(kit_shape)\""
+mx=$((px + 60))
+xdotool mousemove $mx $py mousedown 1
+for step in 1 2 3 4 5 6; do
+    xdotool mousemove $((mx + step * 5)) $((py + step * 4))
+done
+measuring() { changed_from "$work/labels.png" "$panes" 30; }
+wait_seconds 10 measuring || fail "the distance panes did not measure the drag"
+import -window root "$work/dragging.png"
+xdotool mouseup 1
+save_as "$work/moved.qvx"
+start_x() {  # start_x <plan>: the saved straight's start x
+    "$list_objects" "$1" >"$work/list.txt" 2>&1 || fail "the saved plan $1 cannot be read" "$work/list.txt"
+    awk '$2 == "WZLine" { print $3 }' "$work/list.txt"
+}
+drawn_x=$(start_x "$work/drawn.qvx")
+moved_x=$(start_x "$work/moved.qvx")
+[ -n "$drawn_x" ] && [ -n "$moved_x" ] && [ "$drawn_x" != "$moved_x" ] ||
+    fail "the straight was not moved: from ${drawn_x:-none} to ${moved_x:-none}"
+
+changes_region "${WIDTH}x${HEIGHT}+$X+$Y" 200 key ctrl+n || fail "Ctrl+N opened no second plan"
+cascade_plan
+wait_seconds 20 plan_settled || fail "no second plan window"
+xdotool mousemove $((cx + 150)) $((cy + 150)) mousemove $((cx + 160)) $((cy + 170))
+labelled() { pixels_changed "$work/labels.png" "$panes" 10% "$work/panes-now.png" && [ "$changed_count" -le 4 ]; }
+wait_seconds 10 labelled || fail "the second plan's distance panes keep the first plan's measurement"
+import -window root "$work/second.png"
+[ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/ 2>/dev/null
+
+echo "ok"
