@@ -1,7 +1,9 @@
-// Workspace layout files from arbitrary bytes, opened as the Workspace menu opens one: into a main frame
-// on the headless desktop. Every file opens or is refused; the frame stays on the desktop either way.
+// Workspace layouts from arbitrary bytes, opened into a main frame on the headless desktop. The first
+// byte picks the form: a workspace file, or the settings store whose "Primary" workspace the program
+// opens at start. Every layout opens or is refused; the frame stays on the desktop either way.
 
 #include "platform/core/MessageBox.h"
+#include "platform/core/RegistryStore.h"
 #include "platform/mfc/AfxWin.h"
 #include "platform/user/tests/HeadlessDesktop.h"
 #include "uikit/persist/SECWorkspaceManagerEx.h"
@@ -13,16 +15,38 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
 
-const std::string& WorkspacePath()
+const std::filesystem::path& Folder()
 {
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / ("qvx-workspace-fuzz-" + std::to_string(::getpid()) + ".wsp"))
-            .string();
-    return path;
+    static const std::filesystem::path folder = [] {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("qvx-workspace-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    return folder;
+}
+
+void Write(const std::filesystem::path& path, std::string_view bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The store as another process would leave it: a new file, so the next key opened reads it. Only
+// what parses is written: a store that does not would be kept aside, a file each time.
+bool ReplaceStore(std::string_view bytes)
+{
+    qvx::registry::Tree tree;
+    qvx::registry::ParseError error;
+    if (!qvx::registry::Parse(bytes, tree, error))
+        return false;
+    Write(Folder() / "registry.next", qvx::registry::Format(tree));
+    std::filesystem::rename(Folder() / "registry.next", Folder() / "registry");
+    return true;
 }
 
 struct Session {
@@ -55,19 +79,28 @@ Session& Start()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // One registry a process: regression runs of several builds share the machine.
-    const std::string registry = "/tmp/qvx_workspace_fuzz-" + std::to_string(::getpid()) + ".registry";
-    ::setenv("QVX_REGISTRY", registry.c_str(), 1);
+    ::setenv("QVX_REGISTRY", (Folder() / "registry").c_str(), 1);
     qvx::SetMessageBoxHook([](const qvx::MessageBoxRequest&) { return IDOK; });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    if (size == 0)
+        return 0;
     Session& session = Start();
-    std::ofstream(WorkspacePath(), std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    session.manager.OpenWorkspace(WorkspacePath().c_str(), TRUE);
+    const std::string_view layout(reinterpret_cast<const char*>(data + 1), size - 1);
+    if (data[0] & 1) {
+        if (!ReplaceStore(layout))
+            return 0;
+        session.manager.SetStorageMode(TRUE, FALSE);
+        session.manager.OpenWorkspace("Primary", TRUE);
+    } else {
+        const std::filesystem::path file = Folder() / "layout.wsp";
+        Write(file, layout);
+        session.manager.SetStorageMode(FALSE, FALSE);
+        session.manager.OpenWorkspace(file.c_str(), TRUE);
+    }
     RECT desktop{};
     ::GetWindowRect(::GetDesktopWindow(), &desktop);
     CRect rect;
