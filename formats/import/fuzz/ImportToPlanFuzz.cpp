@@ -24,7 +24,8 @@ namespace {
 enum Reader { kCadRail, kCsvPoints, kCsvContours, kGps, kObjModel, k3dsModel, kReaders };
 
 constexpr const char* kExtensions[kReaders] = {".crw", ".csv", ".csv", ".txt", ".obj", ".3ds"};
-constexpr int kGpsColumns = 8;
+// The columns the GPS import dialog offers.
+constexpr int kGpsColumns = 10;
 
 std::string ImportPath(int reader)
 {
