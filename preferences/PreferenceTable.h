@@ -203,7 +203,8 @@
     FLAG(RequestRelease, "RequestRelease", 0, Std)                                                    \
     /* Hints, tips, notices and sounds */                                                            \
     FLAG(EnableTip, "EnableTip", 1, Std)                                                              \
-    INT(CurrentTip, "CurrentTip", 0, 0, INT_MAX, Std)                                                 \
+    /* The next start shows the tip one past it */                                                    \
+    INT(CurrentTip, "CurrentTip", 0, 0, INT_MAX - 1, Std)                                             \
     INT(Current3DHint, "Current3DHint", 0, 0, INT_MAX, MemOnly)                                       \
     INT(HintCount, "HintCount", 3, 0, INT_MAX, Own)                                                   \
     INT(HintInterval, "HintInterval", 10, 0, INT_MAX, Std)                                            \

@@ -32,6 +32,14 @@ bool SameName(std::string_view a, std::string_view b)
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
+// Quotes around a whole value are not part of it.
+std::string Unquoted(const std::string& value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
 } // namespace
 
 IniFile::IniFile(std::string_view text)
@@ -153,12 +161,20 @@ bool IniFile::Value(std::string_view section, std::string_view key, std::string&
         const Line& line = mLines[i];
         if (line.kind != Line::Pair || !SameName(line.name, key))
             continue;
-        value = line.value;
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-            value = value.substr(1, value.size() - 2);
+        value = Unquoted(line.value);
         return true;
     }
     return false;
+}
+
+std::vector<std::pair<std::string, std::string>> IniFile::Pairs(std::string_view section) const
+{
+    std::vector<std::pair<std::string, std::string>> pairs;
+    auto [first, last] = FindSection(section);
+    for (size_t i = first + 1; first != std::string::npos && i < last; ++i)
+        if (mLines[i].kind == Line::Pair)
+            pairs.emplace_back(mLines[i].name, Unquoted(mLines[i].value));
+    return pairs;
 }
 
 bool IniFile::ValidNames(std::string_view section, std::string_view key, std::string_view value)

@@ -30,6 +30,9 @@ public:
     std::vector<std::string> KeyNames(std::string_view section) const;
     // False when the section or key is missing.
     bool Value(std::string_view section, std::string_view key, std::string& value) const;
+    // The key and value of each pair of the first section of that name, in file order, the values as
+    // Value gives them.
+    std::vector<std::pair<std::string, std::string>> Pairs(std::string_view section) const;
 
     // False, changing nothing, for names or values that would break the line structure.
     bool SetValue(std::string_view section, std::string_view key, std::string_view value);

@@ -1,6 +1,7 @@
 #include "preferences/CWZPreferences.h"
 #include "PreferencesFixture.h"
 
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -302,6 +303,7 @@ TEST_F(PreferencesTest, StoredValuesAreNotTrustedBlindly)
     PlantText(kPrefs, "AltMoveDistance", "-3");
     PlantText(kPrefs, "RecordFilePrefix", "  Take ");
     PlantInt(kPrefs, "UndoSize", 0);
+    PlantInt(kPrefs, "CurrentTip", INT_MAX); // the tip after it would be past INT_MAX
 
     CWZPreferences prefs;
     prefs.Load();
@@ -325,6 +327,7 @@ TEST_F(PreferencesTest, StoredValuesAreNotTrustedBlindly)
     EXPECT_DOUBLE_EQ(prefs.mAltMoveDistance, 0.0254);
     EXPECT_EQ(prefs.mRecordFilePrefix, "  Take ");
     EXPECT_EQ(prefs.mUndoSize, 0);
+    EXPECT_EQ(prefs.mCurrentTip, 0);
 }
 
 TEST_F(PreferencesTest, LoadingAgainRereadsEverything)

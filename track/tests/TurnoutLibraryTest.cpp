@@ -149,7 +149,7 @@ TEST(TurnoutLibrary, LoadingCountsEveryLineAndConvertsFeet)
     BoxServices services;
     const TurnoutLibrary feet = LoadTurnoutLibrary(path, true, services);
     ASSERT_EQ(feet.count, 3);
-    EXPECT_EQ(feet.records.size(), 7u + 10u);
+    EXPECT_EQ(feet.records.size(), 3u + kSpareRecords);
     EXPECT_EQ(services.boxes, (std::vector<std::string>{"Bad turnout name field, line 3", "Bad turnout data, line 7"}));
     EXPECT_EQ(feet.records[0].frogValue, 6.0);
     EXPECT_EQ(feet.records[0].cost, 12.5);
@@ -164,6 +164,19 @@ TEST(TurnoutLibrary, LoadingCountsEveryLineAndConvertsFeet)
     // The 10-value Snap line carries the second frog of the full line before it.
     EXPECT_EQ(feet.records[1].frogValue2, 8.0);
     EXPECT_EQ(feet.records[3], WZTurnoutData());
+}
+
+TEST(TurnoutLibrary, LinesThatAreNoDesignsTakeNoRoom)
+{
+    // Room was made for every line: a megabyte of line ends took 200 MB.
+    qvx::test::TempFolder folder;
+    const std::string path = folder.File("empty-lines.tdf");
+    WriteFile(path, std::string(100000, '\n') + kFull + "\n");
+    BoxServices services;
+    const TurnoutLibrary lib = LoadTurnoutLibrary(path, false, services);
+    ASSERT_EQ(lib.count, 1);
+    EXPECT_EQ(lib.records.size(), 1u + kSpareRecords);
+    EXPECT_EQ(lib.records[0].name.str(), "No. 6");
 }
 
 TEST(TurnoutLibrary, AnUnreadablePathGivesTenDefaultRecords)

@@ -243,22 +243,23 @@ TurnoutLibrary LoadTurnoutLibrary(const std::string& path, bool feet, IProgramSe
     std::string text;
     if (!ReadWholeFile(path, text)) {
         messages.CannotOpen(path);
-        library.records.resize(kShownLineMessages);
+        library.records.resize(kSpareRecords);
         return library;
     }
     const std::vector<std::string_view> lines = SplitLines(text);
-    library.records.resize(lines.size() + 10);
     WZTurnoutData scratch;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (!ParseTurnoutCsvLine(lines[i], static_cast<int>(i + 1), scratch, messages))
             continue;
-        WZTurnoutData& record = library.records[static_cast<size_t>(library.count++)];
+        WZTurnoutData& record = library.records.emplace_back();
+        ++library.count;
         record.CopyFrom(scratch);
         if (feet) {
             // All nine fields, angles of Snap and Offset included, would be wrong: those are radians.
             record.ScaleLengths(1.0 / kFeetPerMetre);
         }
     }
+    library.records.resize(library.records.size() + kSpareRecords);
     return library;
 }
 

@@ -5,6 +5,7 @@
 
 #include "track/turnout/WZTurnoutData.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,8 +40,11 @@ private:
 // A short line keeps the fields it does not set as record held them.
 bool ParseTurnoutCsvLine(std::string_view line, int lineNumber, WZTurnoutData& record, LibraryMessages& messages);
 
+// Default records a library holds after the ones read.
+constexpr size_t kSpareRecords = 10;
+
 struct TurnoutLibrary {
-    // Room for ten more records than the file has lines; the first count are filled.
+    // The count records read, then kSpareRecords default ones: a file of empty lines takes no room.
     std::vector<WZTurnoutData> records;
     int count = 0;
 };

@@ -12,7 +12,6 @@ namespace {
 constexpr DWORD kValueBufferSize = 2048;
 // Longer INI texts arrive cut to one less than this.
 constexpr DWORD kProfileValueBufferSize = 255;
-constexpr DWORD kFirstKeyListSize = 512;
 
 } // namespace
 
@@ -100,6 +99,7 @@ BOOL SECPTNStrategyProfile::ClearNode(const SECPTNPath& path)
     const CString section = SectionName(path);
     if (section.IsEmpty())
         return FALSE;
+    mRead.reset();
     return WritePrivateProfileString(section, nullptr, nullptr, mFileName);
 }
 
@@ -108,6 +108,7 @@ BOOL SECPTNStrategyProfile::WriteValue(const SECPTNPath& path, const CString& na
     const CString section = SectionName(path);
     if (section.IsEmpty())
         return FALSE;
+    mRead.reset();
     return WritePrivateProfileString(section, name, text, mFileName);
 }
 
@@ -116,6 +117,7 @@ BOOL SECPTNStrategyProfile::WriteChildNames(const SECPTNPath& path, const std::v
     const CString section = SectionName(path);
     if (section.IsEmpty())
         return FALSE;
+    mRead.reset();
     BOOL ok = TRUE;
     for (size_t index = 0; index < childNames.size(); ++index) {
         const CString key = mChildPrefix + CString(std::to_string(index + 1));
@@ -125,46 +127,38 @@ BOOL SECPTNStrategyProfile::WriteChildNames(const SECPTNPath& path, const std::v
     return ok;
 }
 
-BOOL SECPTNStrategyProfile::ReadSectionKeys(const CString& section, std::vector<CString>& keys)
+const qvx::IniFile& SECPTNStrategyProfile::ReadFile()
 {
-    DWORD size = std::min(kFirstKeyListSize, mMaxKeyListSize);
-    std::string buffer;
-    DWORD answer = 0;
-    for (;;) {
-        buffer.assign(size, '\0');
-        answer = GetPrivateProfileString(section, nullptr, "", buffer.data(), size, mFileName);
-        const DWORD grown = std::min(size * 2, mMaxKeyListSize);
-        if (size < 2 || answer != size - 2 || grown <= size)
-            break;
-        size = grown;
+    if (!mRead) {
+        mRead.emplace();
+        if (!mFileName.IsEmpty() && !mRead->Load(qvx::IniFile::ResolvePath(mFileName.str())))
+            mRead.emplace();
     }
-    if (answer == 0)
-        return FALSE;
-    for (size_t start = 0; start < answer && buffer[start] != '\0';) {
-        const size_t end = buffer.find('\0', start);
-        keys.push_back(CString(buffer.substr(start, end - start)));
-        start = end + 1;
-    }
-    return keys.empty() ? FALSE : TRUE;
+    return *mRead;
 }
 
 BOOL SECPTNStrategyProfile::ReadNode(const SECPTNPath& path, std::vector<CString>& childNames,
                                      std::vector<CString>& valueNames, std::vector<CString>& values)
 {
     const CString section = SectionName(path);
-    std::vector<CString> keys;
-    if (section.IsEmpty() || !ReadSectionKeys(section, keys))
+    if (section.IsEmpty())
         return FALSE;
-    for (const CString& key : keys) {
-        std::string text(kProfileValueBufferSize, '\0');
-        const DWORD length = GetPrivateProfileString(section, key, "", text.data(), kProfileValueBufferSize, mFileName);
-        text.resize(length);
+    size_t listSize = 1;
+    bool any = false;
+    for (const auto& [name, value] : ReadFile().Pairs(section.str())) {
+        // A name holding a zero byte ends there, and an empty one ends the list, as in a list of names.
+        const CString key(name.c_str());
+        listSize += static_cast<size_t>(key.GetLength()) + 1;
+        if (key.IsEmpty() || listSize > mMaxKeyListSize)
+            break;
+        any = true;
+        CString text(value.substr(0, kProfileValueBufferSize - 1));
         if (key.str().starts_with(mChildPrefix.str())) {
-            childNames.push_back(CString(std::move(text)));
+            childNames.push_back(std::move(text));
             continue;
         }
         valueNames.push_back(key);
-        values.push_back(CString(std::move(text)));
+        values.push_back(std::move(text));
     }
-    return TRUE;
+    return any ? TRUE : FALSE;
 }

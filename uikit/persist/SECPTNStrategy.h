@@ -2,9 +2,11 @@
 // Where a persistent tree is stored. Every operation receives the node's path: the names from the node
 // up to the root (the node's first); stores walk it from the root end.
 
+#include <optional>
 #include <vector>
 
 #include "platform/core/CString.h"
+#include "platform/core/IniFile.h"
 #include "platform/core/Registry.h"
 
 using SECPTNPath = std::vector<CString>;
@@ -49,9 +51,10 @@ public:
     BOOL ClearNode(const SECPTNPath& path) override;
     BOOL WriteValue(const SECPTNPath& path, const CString& name, const CString& text) override;
     BOOL WriteChildNames(const SECPTNPath& path, const std::vector<CString>& childNames) override;
+    // The keys of a section are read while their names, each with a terminating zero, and one more zero
+    // fit in mMaxKeyListSize bytes.
     BOOL ReadNode(const SECPTNPath& path, std::vector<CString>& childNames, std::vector<CString>& valueNames,
                   std::vector<CString>& values) override;
-    virtual BOOL ReadSectionKeys(const CString& section, std::vector<CString>& keys);
 
     CString mFileName;
     CString mChildPrefix = "ptn_Child";
@@ -60,4 +63,9 @@ public:
 
 private:
     CString SectionName(const SECPTNPath& path) const;
+    // The file as read for the first node read since the last write: a tree's nodes come from one
+    // reading, not one each (a file of many keys would be read again for every key).
+    const qvx::IniFile& ReadFile();
+
+    std::optional<qvx::IniFile> mRead;
 };

@@ -255,6 +255,36 @@ TEST_F(PersistentTreeStoreTest, IniTreeKeepsEmptyChildrenAndCutsLongValues)
     EXPECT_FALSE(empty.LoadTree(&strategy));
 }
 
+TEST_F(PersistentTreeStoreTest, IniTreesLoadFromOneReadingOfTheFile)
+{
+    // A file of many keys was read again for every key of every node: a minute for 60 KB.
+    BuildTree();
+    const std::string file = mTemp.File("tree.wsp");
+    SECPTNStrategyProfile strategy(file.c_str());
+    ASSERT_TRUE(mRoot->SaveTree(&strategy));
+    std::vector<CString> childNames, valueNames, values;
+    ASSERT_TRUE(strategy.ReadNode({"R"}, childNames, valueNames, values));
+    EXPECT_EQ(childNames, (std::vector<CString>{"C", "E"}));
+
+    // Replaced after the first node was read: the rest of the tree still comes from that reading.
+    ASSERT_TRUE(qvx::IniFile("[R]\nname=other\n").Save(file));
+    Node loaded;
+    loaded.Create("R", nullptr);
+    ASSERT_TRUE(loaded.LoadTree(&strategy));
+    EXPECT_EQ(Text(loaded, "name"), "root");
+    Node* child = loaded.FindChild("C");
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(Text(*child->FindChild("G"), "g"), "deep");
+
+    // A write through the strategy reads the file afresh.
+    mFactory.DestroyNode(mRoot->FindChild("C"));
+    ASSERT_TRUE(mRoot->SaveTree(&strategy));
+    Node again;
+    again.Create("R", nullptr);
+    ASSERT_TRUE(again.LoadTree(&strategy));
+    EXPECT_EQ(again.GetChildNames(), std::vector<CString>{"E"});
+}
+
 TEST_F(PersistentTreeStoreTest, IniTreesLoadAtMost64Levels)
 {
     // Every section lists a child named like itself, so the chain is as deep as the reader goes.
