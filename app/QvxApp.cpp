@@ -296,7 +296,7 @@ BOOL CQvxApp::InitInstance()
     mMainFrame->UpdateWindow();
     mMainFrame->CreateSplash();
 
-    mMainFrame->SendMessage(appmsg::kReloadLibraryBar);
+    mMainFrame->StartLibraryListing();
     mLibraryBarRequested = true;
     mMainFrame->SendMessage(appmsg::kStartupStep);
 
@@ -358,6 +358,8 @@ BOOL CQvxApp::OnIdle(LONG lCount)
 {
     const BOOL base = CWinApp::OnIdle(lCount);
     mLastIdleTime = Now();
+    if (mMainFrame && mMainFrame->LibraryListingStep())
+        return TRUE;
     if (!mStartupDone)
         return IdleStartupStep();
     IdleSteadyStep(GetActiveDocInfo());

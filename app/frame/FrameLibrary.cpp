@@ -94,15 +94,41 @@ private:
 
 } // namespace
 
-// Whichever of the library bar and the tabbed bar the frame made at start-up.
-void CMainFrame::RefreshLibraryBar()
+// Whichever of the library bar and the tabbed bar the frame made at start-up, given the frame's host.
+CLibraryBar* CMainFrame::HostedLibraryBar()
 {
     CLibraryBar* bar = mLibraryBar ? mLibraryBar.get() : mDockingWnd.get();
     if (bar == nullptr)
-        return;
+        return nullptr;
     if (!mLibraryHost)
         mLibraryHost = std::make_unique<FrameLibraryHost>(*this);
     bar->SetHost(mLibraryHost.get());
+    return bar;
+}
+
+void CMainFrame::StartLibraryListing()
+{
+    CLibraryBar* bar = HostedLibraryBar();
+    if (bar != nullptr)
+        mLibraryHost->SetLibraryLoading(bar->BeginRebuild());
+}
+
+bool CMainFrame::LibraryListingStep()
+{
+    CLibraryBar* bar = mLibraryBar ? mLibraryBar.get() : mDockingWnd.get();
+    if (bar == nullptr || !bar->IsRebuilding())
+        return false;
+    if (bar->RebuildStep())
+        return true;
+    mLibraryHost->SetLibraryLoading(false);
+    return false;
+}
+
+void CMainFrame::RefreshLibraryBar()
+{
+    CLibraryBar* bar = HostedLibraryBar();
+    if (bar == nullptr)
+        return;
     mLibraryHost->SetLibraryLoading(true);
     if (mDockingWnd)
         mDockingWnd->RebuildLibrary();

@@ -57,6 +57,10 @@ public:
     void SaveFrameStateAtClose();
     // The library bar lists the object library folder again.
     void RefreshLibraryBar();
+    // At start-up the bar is listed one library per idle call, so the window is drawn and answers
+    // meanwhile; the step is false once the listing has ended.
+    void StartLibraryListing();
+    bool LibraryListingStep();
     // The Options dialog with the library page alone, titled "Change Object Library".
     void ChangeLibrary(CDocInfo& doc);
     // The snapshot bar lists the active document's snapshots.
@@ -311,6 +315,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    CLibraryBar* HostedLibraryBar();
     // What the Active Layer list shows: the layers' names and the current one's place.
     std::string mLayerListShown;
     struct HiddenBar {

@@ -336,10 +336,11 @@ TEST_F(Startup, MessagesInOrderAndSettingsKeptAtExit)
     // Without the wizard and without a file, start-up opens a new document itself.
     RunStartup(app);
     ASSERT_EQ(app.mStartupDone, 1);
-    ASSERT_GE(app.frame->received.size(), 4u);
-    const std::vector<UINT> first(app.frame->received.begin(), app.frame->received.begin() + 4);
-    EXPECT_EQ(first, (std::vector<UINT>{appmsg::kReloadLibraryBar, appmsg::kStartupStep, appmsg::kStartupStep,
-                                        appmsg::kStartupAction}));
+    // The library bar is listed at idle time, before the start-up steps, without a message of its own.
+    ASSERT_GE(app.frame->received.size(), 3u);
+    const std::vector<UINT> first(app.frame->received.begin(), app.frame->received.begin() + 3);
+    EXPECT_EQ(first, (std::vector<UINT>{appmsg::kStartupStep, appmsg::kStartupStep, appmsg::kStartupAction}));
+    EXPECT_FALSE(app.mLibraryLoading);
     for (UINT m : app.frame->received)
         EXPECT_NE(m, appmsg::kHandCursor);
     EXPECT_EQ(app.mTimedMessages.Size(), 1u); // the version check, queued once

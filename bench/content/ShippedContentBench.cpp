@@ -168,10 +168,21 @@ void CollectListed(WZTreeCtrl& tree, HTREEITEM first, std::set<std::string>& lib
     }
 }
 
-// Goal: on a first start with an empty settings folder the library bar lists the shipped libraries
-// within 0.3 s, run on two pinned cores: from the program object's start-up (InitInstance) to the bar
-// filled. Each start copies what ships into the empty documents folder and reads every library, as no
-// index of them exists yet; first_ms is the process's first start, the one a user waits for.
+// The bar the frame made, or null.
+CLibraryBar* LibraryBarOf(CMainFrame* frame)
+{
+    if (frame == nullptr)
+        return nullptr;
+    return frame->mLibraryBar != nullptr ? frame->mLibraryBar.get() : frame->mDockingWnd.get();
+}
+
+// Goal: on a first start with an empty settings folder the window is complete (drawn and answering)
+// at once and the library bar lists the shipped libraries within 0.3 s, run on two pinned cores: from
+// the program object's start-up (InitInstance) through the messages and idle calls that follow, as
+// the program's own loop makes them, to the first frame drawn with every shipped library listed. Each
+// start copies what ships into the empty documents folder and reads every library, as no index of
+// them exists yet. Counters of the process's first start, the one a user waits for: window_ms until
+// the first complete frame, listed_ms until the bar is listed and drawn.
 void BM_FirstStartLibraryBar(benchmark::State& state)
 {
     const std::set<std::string> shipped = ShippedLibraries();
@@ -181,21 +192,29 @@ void BM_FirstStartLibraryBar(benchmark::State& state)
     }
     std::set<std::string> listed;
     int parts = 0;
-    double firstMs = -1.0;
+    double windowMs = -1.0;
+    double listedMs = -1.0;
     for (auto _ : state) {
         state.PauseTiming();
         auto home = std::make_unique<FreshHome>();
+        // The wizard would wait for a choice once the bar is listed.
+        FreshHome::SkipStartupDialogs();
         auto program = std::make_unique<Program>(std::vector<std::string>{});
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const bool started = program->Start();
+        Pump();
+        const double window = MillisecondsSince(start);
+        CLibraryBar* bar = LibraryBarOf(program->App().mMainFrame);
+        for (long round = 0; started && bar != nullptr && bar->IsRebuilding(); ++round) {
+            program->App().OnIdle(round);
+            Pump();
+        }
         state.PauseTiming();
-        if (firstMs < 0.0)
-            firstMs = MillisecondsSince(start);
-        CMainFrame* frame = program->App().mMainFrame;
-        CLibraryBar* bar = frame == nullptr             ? nullptr
-                           : frame->mLibraryBar != nullptr ? frame->mLibraryBar.get()
-                                                        : frame->mDockingWnd.get();
+        if (windowMs < 0.0) {
+            windowMs = window;
+            listedMs = MillisecondsSince(start);
+        }
         listed.clear();
         parts = 0;
         if (bar != nullptr) {
@@ -210,12 +229,14 @@ void BM_FirstStartLibraryBar(benchmark::State& state)
             return;
         }
         if (listed != shipped) {
-            state.SkipWithError("the library bar does not list every shipped library");
+            state.SkipWithError(("the library bar lists " + std::to_string(listed.size()) + " of the " +
+                                 std::to_string(shipped.size()) + " shipped libraries").c_str());
             return;
         }
         state.ResumeTiming();
     }
-    state.counters["first_ms"] = firstMs;
+    state.counters["window_ms"] = windowMs;
+    state.counters["listed_ms"] = listedMs;
     state.counters["libraries"] = static_cast<double>(listed.size());
     state.counters["parts"] = parts;
 }

@@ -351,6 +351,7 @@ int WZConnectTool::SecondPick(IToolView& view, UINT flags, int x, int y, const W
             return 1;
         }
         if (MethodType() != kTypeFromPoint) {
+            TellNotItself(view, world);
             Services().Beep();
             return 1;
         }
@@ -402,6 +403,15 @@ int WZConnectTool::SecondPick(IToolView& view, UINT flags, int x, int y, const W
         return StartConnection(view, flags, x, y);
     mPickState = kConnecting;
     return 1;
+}
+
+// The second press skips the first object, so a press on it finds nothing: say why, or a user who
+// closes a loop onto the same turnout hears only a beep.
+void WZConnectTool::TellNotItself(IToolView& view, const WZVector3& world)
+{
+    if (mFirstObject == nullptr || PickAt(view, world, nullptr) != mFirstObject)
+        return;
+    Services().ShowStatusText(kNotItselfHint, kStatusMs);
 }
 
 // A Shift click on a piece of the path ends the path just before it.

@@ -59,6 +59,7 @@ constexpr UINT kMsgTooClose = 5626;
 constexpr UINT kMsgCannotConnect = 5017;
 constexpr UINT kMsgNoRoom = 5629;
 constexpr UINT kMsgNoSpace = 5656;
+constexpr const char* kNotItselfHint = "A track cannot be connected to itself.\nPoint to another track, or press Esc to cancel.";
 constexpr int kConnectActive = 5423;
 
 bool IsPathMethod(int method);
@@ -119,6 +120,7 @@ private:
     int FirstPick(IToolView& view, UINT flags, const WZVector3& world);
     int SecondPick(IToolView& view, UINT flags, int x, int y, const WZVector3& world);
     void ResetAfterFailedPick(IToolView& view);
+    void TellNotItself(IToolView& view, const WZVector3& world);
     bool TruncatePathAtSecond();
     int StartConnection(IToolView& view, UINT flags, int x, int y);
     // Whether a release at (x, y) leaves the connection on the mouse (the CMCOption preference).

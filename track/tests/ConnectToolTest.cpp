@@ -433,6 +433,34 @@ TEST_F(ConnectToolTest, EscapeCancelsAPickAndClearsTheConnectionEnds)
     EXPECT_FALSE(doc->Tools().mInput.connectionBusy);
 }
 
+// A loop from a turnout's diverging end back onto its own main route: the second press finds the
+// turnout it started from, which it skips; the status line says why nothing was made.
+TEST_F(ConnectToolTest, ASecondPressOnTheFirstTurnoutSaysItCannotConnectToItself)
+{
+    auto* laid = new WZTurnout(&doc->mDocInfo);
+    ASSERT_EQ(laid->Rebuild(), 0);
+    laid->TakeNewNumbers(doc->mDocInfo);
+    doc->mDocInfo.AddObject(laid, TRUE, TRUE);
+    laid->RefreshPlanBounds();
+    WZVector3 onMain;
+    laid->GetMainLine()->GetMidPoint(onMain);
+    const size_t before = Objects().size();
+    const std::string told = std::string("status ") + qvx::track::kNotItselfHint;
+
+    WZConnectTool& tool = Use(qvx::track::kMethodEasement);
+    Press(tool, laid->GetRouteEndPoint(2));
+    ASSERT_EQ(tool.GetState(), qvx::track::kFirstPicked);
+    ASSERT_EQ(tool.FirstObject(), laid);
+    services.calls.clear();
+    Press(tool, {20, 5, 0});
+    EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(), told), 0) << "empty space is not the turnout";
+    Press(tool, onMain);
+    EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(), told), 1);
+    EXPECT_EQ(Beeps(), 2);
+    EXPECT_EQ(tool.GetState(), qvx::track::kFirstPicked) << "another track can still be picked";
+    EXPECT_EQ(Objects().size(), before);
+}
+
 TEST_F(ConnectToolTest, MakePathSelectsTheChainBetweenThePicks)
 {
     WZLine* a = AddLine(doc->mDocInfo, {1, 1, 0}, {2, 1, 0});

@@ -12,6 +12,18 @@ namespace {
 
 constexpr UINT kTextReady = 3618;
 
+// Raised for the length of one listing step.
+class LibraryStepInProgress {
+public:
+    explicit LibraryStepInProgress(bool& flag) : mFlag(flag) { mFlag = true; }
+    ~LibraryStepInProgress() { mFlag = false; }
+    LibraryStepInProgress(const LibraryStepInProgress&) = delete;
+    LibraryStepInProgress& operator=(const LibraryStepInProgress&) = delete;
+
+private:
+    bool& mFlag;
+};
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CLibraryBar, SECControlBar)
@@ -113,70 +125,129 @@ WZTreeCtrl* CLibraryBar::AddPane(const std::string& title)
     return added;
 }
 
-bool CLibraryBar::FillPanes(const std::string& folder)
-{
-    const qvx::ui::FolderEntries entries = qvx::ui::ListLibraryFolder(folder);
-    for (const std::string& name : entries.folders) {
-        if (Stopped())
-            return false;
-        WZTreeCtrl* pane = AddPane(name);
-        if (pane == nullptr)
-            return true;
-        pane->AddFolder(TVI_ROOT, folder + "/" + name);
-    }
-    for (const std::string& name : entries.libraries) {
-        if (Stopped())
-            return false;
-        WZTreeCtrl* pane = AddPane(std::filesystem::path(name).stem().string());
-        if (pane == nullptr)
-            return true;
-        pane->AddLibrary(TVI_ROOT, folder, name);
-    }
-    return !Stopped();
-}
-
 bool CLibraryBar::RebuildTrees()
 {
+    if (BeginRebuild()) {
+        while (RebuildStep()) {
+        }
+    }
+    return mScanDone;
+}
+
+bool CLibraryBar::BeginRebuild()
+{
+    mPending.clear();
+    mScanning = false;
+    mScanDone = false;
+    mListedAny = false;
     if (m_hWnd == nullptr || mTree.m_hWnd == nullptr || mView.m_hWnd == nullptr)
         return false;
     if (Stopped())
         return false;
     mTree.RemoveAll();
     RemoveAllPanes();
-    CWZPreferences* prefs = CWZPreferences::Instance();
-    const bool single = prefs == nullptr || prefs->mSingleTreeLibrary != 0;
-    mTree.ShowWindow(single ? SW_SHOW : SW_HIDE);
-    mView.ShowWindow(single ? SW_HIDE : SW_SHOW);
-    if (prefs == nullptr || prefs->mObjectLibraryPath.IsEmpty())
-        return true;
-    std::string folder = prefs->mObjectLibraryPath.GetString();
-    std::replace(folder.begin(), folder.end(), '\\', '/');
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    // Listed again, the active plan's remembered turnouts keep their marks.
-    if (single) {
-        mTree.AddFolder(TVI_ROOT, folder);
-        mTree.UpdateItemImages();
-        if (Stopped())
-            return false;
-        prefs->SetFastLibraryUpdate(0);
-        return true;
-    }
-    if (!FillPanes(folder))
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    mSingle = prefs == nullptr || prefs->mSingleTreeLibrary != 0;
+    mTree.ShowWindow(mSingle ? SW_SHOW : SW_HIDE);
+    mView.ShowWindow(mSingle ? SW_HIDE : SW_SHOW);
+    if (prefs == nullptr || prefs->mObjectLibraryPath.IsEmpty()) {
+        mScanDone = true;
         return false;
-    for (const auto& pane : mView.mPanes)
-        pane->UpdateItemImages();
-    prefs->SetFastLibraryUpdate(0);
-    if (mView.GetBarCount() > 0) {
+    }
+    mScanFolder = prefs->mObjectLibraryPath.GetString();
+    std::replace(mScanFolder.begin(), mScanFolder.end(), '\\', '/');
+    while (mScanFolder.size() > 1 && mScanFolder.back() == '/')
+        mScanFolder.pop_back();
+    const qvx::ui::FolderEntries entries = qvx::ui::ListLibraryFolder(mScanFolder);
+    for (const std::string& name : entries.folders)
+        mPending.push_back({name, true});
+    for (const std::string& name : entries.libraries)
+        mPending.push_back({name, false});
+    mScanning = true;
+    return true;
+}
+
+bool CLibraryBar::RebuildStep()
+{
+    // A library read with its progress shown lets idle work run meanwhile: no step inside a step.
+    if (!mScanning || mStepping)
+        return false;
+    const LibraryStepInProgress stepping(mStepping);
+    if (!mPending.empty()) {
+        if (Stopped()) {
+            StopRebuild();
+            return false;
+        }
+        const PendingEntry entry = mPending.front();
+        mPending.pop_front();
+        AddEntry(entry);
+        if (!mPending.empty())
+            return true;
+    }
+    if (Stopped()) {
+        StopRebuild();
+        return false;
+    }
+    FinishRebuild();
+    return false;
+}
+
+void CLibraryBar::AddEntry(const PendingEntry& entry)
+{
+    mListedAny = true;
+    if (mSingle) {
+        if (entry.folder)
+            mTree.AddSubFolder(TVI_ROOT, mScanFolder, entry.name);
+        else
+            mTree.AddLibraryItem(TVI_ROOT, mScanFolder, entry.name);
+        // The tree may have been drawn already: its rows are laid out again for what came.
+        mTree.RecalcLayout();
+        mTree.Invalidate();
+        return;
+    }
+    WZTreeCtrl* pane = AddPane(entry.folder ? entry.name : std::filesystem::path(entry.name).stem().string());
+    if (pane == nullptr) {
+        // No more panes fit: the listing ends with what it has.
+        mPending.clear();
+        return;
+    }
+    if (entry.folder)
+        pane->AddFolder(TVI_ROOT, mScanFolder + "/" + entry.name);
+    else
+        pane->AddLibrary(TVI_ROOT, mScanFolder, entry.name);
+    mView.RecalcLayout();
+}
+
+void CLibraryBar::StopRebuild()
+{
+    mPending.clear();
+    mScanning = false;
+}
+
+// Listed again, the active plan's remembered turnouts keep their marks. "Ready" takes the place of
+// the last library's "Loading" text, which would otherwise stay, in both forms of the bar.
+void CLibraryBar::FinishRebuild()
+{
+    mScanning = false;
+    mScanDone = true;
+    if (mSingle) {
+        mTree.SortFolder(TVI_ROOT, mScanFolder);
+        mTree.UpdateItemImages();
+    } else {
+        for (const auto& pane : mView.mPanes)
+            pane->UpdateItemImages();
+    }
+    if (CWZPreferences* prefs = CWZPreferences::Instance())
+        prefs->SetFastLibraryUpdate(0);
+    if (!mSingle && mView.GetBarCount() > 0) {
         mView.RecalcLayout();
         // Opened by the program, not by a click: the user's first click in it counts.
         mView.SECShortcutBar::SelectBar(0);
     }
-    if (mHost != nullptr) {
+    if (mHost != nullptr && (!mSingle || mListedAny)) {
         qvx::bars::LoadBarResources();
         CString ready;
         ready.LoadString(kTextReady);
         mHost->ShowStatus(ready, -3000);
     }
-    return true;
 }

@@ -6,7 +6,9 @@
 #include "uikit/controls/SECShortcutBar.h"
 #include "uikit/docking/SECControlBar.h"
 
+#include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 // The shortcut bar of the category panes: the click that opens a pane adds nothing to the plan.
@@ -33,6 +35,12 @@ public:
     // category as that preference says; a refresh asked of the libraries is then done. False when the
     // bar has no window or the listing was stopped.
     bool RebuildTrees();
+    // The same listing one entry of the folder at a time, so that the window answers between them:
+    // BeginRebuild, then RebuildStep until it returns false. BeginRebuild is false when there is
+    // nothing to list; RebuildTrees then says how it ended.
+    bool BeginRebuild();
+    bool RebuildStep();
+    bool IsRebuilding() const { return mScanning; }
     WZTreeCtrl& Tree() { return mTree; }
     CLibraryView& Panes() { return mView; }
 
@@ -53,12 +61,25 @@ private:
     void RemoveAllPanes();
     // A new pane's tree, or null when no more panes fit or its window cannot be made.
     WZTreeCtrl* AddPane(const std::string& title);
-    // False when the listing was stopped.
-    bool FillPanes(const std::string& folder);
+    struct PendingEntry {
+        std::string name;
+        bool folder = false;
+    };
+    void AddEntry(const PendingEntry& entry);
+    void StopRebuild();
+    void FinishRebuild();
     bool Stopped() const { return mHost != nullptr && mHost->ListingStopped(); }
 
     WZTreeCtrl mTree;
     CLibraryView mView;
     ILibraryHost* mHost = nullptr;
     bool mInDockingWindow = false;
+    // The rebuild under way: the folder, its entries not listed yet, the form it takes.
+    std::string mScanFolder;
+    std::deque<PendingEntry> mPending;
+    bool mScanning = false;
+    bool mSingle = true;
+    bool mScanDone = false;
+    bool mListedAny = false;
+    bool mStepping = false;
 };

@@ -82,18 +82,38 @@ void WZTreeCtrl::AddFolderAt(HTREEITEM parent, const std::string& folder, int de
     for (const std::string& name : entries.folders) {
         if (depth >= kMaxDepth || (mHost != nullptr && mHost->ListingStopped()))
             return;
-        const HTREEITEM item = InsertItem(name.c_str(), qvx::ui::kClosedFolderIcon + mFolderIconOffset,
-                                          qvx::ui::kOpenFolderIcon + mFolderIconOffset, parent);
-        AddFolderAt(item, folder + "/" + name, depth + 1);
+        AddSubFolderAt(parent, folder, name, depth);
     }
     for (const std::string& name : entries.libraries) {
         if (mHost != nullptr && mHost->ListingStopped())
             return;
-        const std::string title = std::filesystem::path(name).stem().string();
-        AddLibrary(InsertItem(title.c_str(), qvx::ui::kLibraryItemIcon, qvx::ui::kLibraryItemIcon, parent), folder,
-                   name);
+        AddLibraryItem(parent, folder, name);
     }
-    SortAsUserAsks(parent, std::filesystem::path(folder).filename().string());
+    SortFolder(parent, folder);
+}
+
+void WZTreeCtrl::AddSubFolder(HTREEITEM parent, const std::string& folder, const std::string& name)
+{
+    AddSubFolderAt(parent, folder, name, 0);
+}
+
+void WZTreeCtrl::AddSubFolderAt(HTREEITEM parent, const std::string& folder, const std::string& name, int depth)
+{
+    const HTREEITEM item = InsertItem(name.c_str(), qvx::ui::kClosedFolderIcon + mFolderIconOffset,
+                                      qvx::ui::kOpenFolderIcon + mFolderIconOffset, parent);
+    AddFolderAt(item, folder + "/" + name, depth + 1);
+}
+
+void WZTreeCtrl::AddLibraryItem(HTREEITEM parent, const std::string& folder, const std::string& fileName)
+{
+    const std::string title = std::filesystem::path(fileName).stem().string();
+    AddLibrary(InsertItem(title.c_str(), qvx::ui::kLibraryItemIcon, qvx::ui::kLibraryItemIcon, parent), folder,
+               fileName);
+}
+
+void WZTreeCtrl::SortFolder(HTREEITEM item, const std::string& folder)
+{
+    SortAsUserAsks(item, std::filesystem::path(folder).filename().string());
 }
 
 void WZTreeCtrl::AddLibrary(HTREEITEM parent, const std::string& folder, const std::string& fileName)

@@ -66,6 +66,11 @@ public:
     // Lists the folder under the item: its sub-folders (names beginning with a period are skipped, links
     // to folders are not followed) and then its "*.qvx" libraries, each with its parts, in name order.
     void AddFolder(HTREEITEM parent, const std::string& folder);
+    // One entry of a folder listed under the item, as AddFolder lists each: a sub-folder with what it
+    // holds, or a library with its parts; then the folder's items sorted as the user asks.
+    void AddSubFolder(HTREEITEM parent, const std::string& folder, const std::string& name);
+    void AddLibraryItem(HTREEITEM parent, const std::string& folder, const std::string& fileName);
+    void SortFolder(HTREEITEM item, const std::string& folder);
     // Lists a library's parts under the item: from its index while that is current, else by reading
     // the library and writing a new index.
     void AddLibraryFile(HTREEITEM parent, const CString& libraryPath);
@@ -118,6 +123,7 @@ private:
     // A press in the tree (client point), before the tree answers it: what a click's release must meet.
     void NotePress(CPoint point);
     void AddFolderAt(HTREEITEM parent, const std::string& folder, int depth);
+    void AddSubFolderAt(HTREEITEM parent, const std::string& folder, const std::string& name, int depth);
     void InsertEntries(HTREEITEM parent, const std::vector<qvx::partlib::LibraryIndexEntry>& entries);
     void MarkItems(HTREEITEM first, const CDocInfo& doc);
     // Sorts the item's children by text, all levels down, when the sort value of the name is set.

@@ -587,6 +587,40 @@ TEST_F(LibraryTreeTest, RebuildSaysWhatLoadsAndStopsWhenTheProgramEnds)
     frame->DestroyWindow();
 }
 
+// At start-up the bar is listed one entry of the folder at a time, so the window answers between
+// libraries; the single tree then ends with "Ready" in place of the last library's loading text.
+TEST_F(LibraryTreeTest, AListingInStepsTakesOneLibraryEachAndEndsReady)
+{
+    Convert(folder.File("lib/alpha.bdf"), kTrack);
+    Convert(folder.File("lib/zeta.bdf"), kTrack);
+    auto* frame = new SECFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Frame", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 600, 500)));
+    CLibraryBar bar;
+    ASSERT_TRUE(bar.Create(frame, "Library", WS_CHILD | WS_VISIBLE | CBRS_RIGHT, 0, CLibraryBar::kBarId));
+    bar.SetHost(&host);
+    CWZPreferences* prefs = CWZPreferences::Instance();
+    prefs->mObjectLibraryPath = folder.File("lib/").c_str();
+    prefs->mSingleTreeLibrary = 1;
+    using Status = std::pair<std::string, int>;
+
+    ASSERT_TRUE(bar.BeginRebuild());
+    EXPECT_TRUE(bar.IsRebuilding());
+    EXPECT_EQ(bar.Tree().GetCount(), 0u);
+    EXPECT_TRUE(bar.RebuildStep());
+    EXPECT_EQ(host.statuses, (std::vector<Status>{{"Loading \"alpha.qvx\"...", -2000}}));
+    EXPECT_FALSE(bar.RebuildStep());
+    EXPECT_FALSE(bar.IsRebuilding());
+    EXPECT_EQ(host.statuses, (std::vector<Status>{{"Loading \"alpha.qvx\"...", -2000},
+                                                  {"Loading \"zeta.qvx\"...", -2000},
+                                                  {"Ready", -3000}}));
+    std::vector<std::string> listed;
+    for (HTREEITEM item = bar.Tree().GetRootItem(); item != nullptr; item = bar.Tree().GetNextSiblingItem(item))
+        listed.push_back(bar.Tree().GetItemText(item).GetString());
+    EXPECT_EQ(listed, (std::vector<std::string>{"alpha", "zeta"}));
+    bar.DestroyWindow();
+    frame->DestroyWindow();
+}
+
 // The tabbed bar opens on its Data tab; its Library tab lists the folder with the tabbed bar's rules
 // (an index only as new as its library is not used) and its trees fill the tab's page.
 TEST_F(LibraryTreeTest, TabbedBarHasDataAndLibraryTabs)
