@@ -18,13 +18,25 @@
 #include "scenery/text/CWZTextPropertyPage.h"
 #include "scenery/tunnel/WZTunnelOpeningPropertyPage.h"
 #include "scenery/water/CWZWaterPropertiesPage.h"
+#include "terrain/pages/WZMeshFasciaPage.h"
 #include "track/TrackDialogResources.h"
+#include "track/spline/CWZSplinePropertyPage.h"
+#include "ui/animation/AnimationSetupPage.h"
+#include "ui/animation/GroupAnimationPage.h"
+#include "ui/animation/Record3DDlg.h"
+#include "ui/animation/VideoCodecDlg.h"
 #include "ui/bars/BarResources.h"
+#include "ui/dialogs/ContourLineDlg.h"
+#include "ui/dialogs/ConvertTRNDlg.h"
+#include "ui/dialogs/MeshDefaultsDlg.h"
+#include "ui/dialogs/RandomElevationsDlg.h"
+#include "ui/dialogs/SpiralLengthDlg.h"
 #include "ui/dialogs/ValueDialogResources.h"
 #include "ui/layers/LayerDialogResources.h"
 #include "ui/options/OptionResources.h"
 #include "ui/properties/FillPatternDlg.h"
 #include "ui/properties/PropertyResources.h"
+#include "ui/system/CDiagnosticsDlg.h"
 #include "ui/system/SystemDialogResources.h"
 #include "ui/wizard/LayoutWizard.h"
 #include "uikit/controls/ControlResources.h"
@@ -68,6 +80,19 @@ void RegisterEveryTemplate()
     uikit::LoadToolBarResources();
     uikit::LoadShortcutResources();
     uikit::LoadDockingResources();
+    // Dialogs and pages that register their own template when first made.
+    CConvertTRNDlg convertTrn;
+    CRecord3DDlg record;
+    CVideoCodecDlg codec(nullptr);
+    CSpiralLengthDlg spiral(nullptr);
+    CRandomElevationsDlg randomElevations(nullptr);
+    CMeshDefaults meshDefaults(nullptr);
+    CDiagnosticsDlg diagnostics(nullptr);
+    CContourLineDlg contours(nullptr, nullptr);
+    WZMeshFasciaPage mesh;
+    CWZSplinePropertyPage spline;
+    CGroupAnimationPage phases(nullptr);
+    CAnimationSetupPage animation(nullptr, nullptr, nullptr);
 }
 
 std::string ManualText(const std::string& file)
