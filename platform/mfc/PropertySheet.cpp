@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/ModalOwner.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/user/Paint.h"
 
 IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
@@ -479,6 +481,15 @@ BOOL CPropertySheet::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 
 BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg)
 {
+    // F1 asks for the help of the page in front, else of the sheet; pages leave their keys to the sheet.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_F1) {
+        const CPropertyPage* page = GetActivePage();
+        const UINT help = page != nullptr && page->m_nIDHelp != 0 ? page->m_nIDHelp : m_nIDHelp;
+        CWinApp* app = AfxGetApp();
+        if (help != 0 && app != nullptr)
+            app->WinHelp(HID_BASE_RESOURCE + help, HELP_CONTEXT);
+        return TRUE;
+    }
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB && (GetKeyState(VK_CONTROL) & 0x8000) && GetPageCount() > 0) {
         int n = GetPageCount();
         int next = (m_nActive + ((GetKeyState(VK_SHIFT) & 0x8000) ? n - 1 : 1)) % n;

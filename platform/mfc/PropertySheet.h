@@ -113,6 +113,9 @@ public:
     // Pages tell their sheet that something changed (Apply becomes available).
     void PageModified(CPropertyPage* pPage, BOOL bChanged);
 
+    // The help asked for when the page in front has none.
+    UINT m_nIDHelp = 0;
+
 protected:
     BOOL activate(int nPage, BOOL validate);
     void focusPage();

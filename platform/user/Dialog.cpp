@@ -2,6 +2,7 @@
 // modal loops and message boxes.
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -222,6 +223,20 @@ const DialogTemplate* FindDialogTemplate(LPCSTR nameOrId)
 {
     auto it = templates().find(resourceKey(nameOrId));
     return it == templates().end() ? nullptr : &it->second;
+}
+
+std::vector<UINT> RegisteredDialogTemplateIds()
+{
+    std::vector<UINT> ids;
+    for (const auto& [key, tmpl] : templates()) {
+        UINT id = 0;
+        const char* digits = key.c_str() + 1;
+        const char* end = key.c_str() + key.size();
+        if (key.starts_with('#') && std::from_chars(digits, end, id).ptr == end && id != 0)
+            ids.push_back(id);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 SIZE DialogBaseUnits(const std::string& fontName, int pointSize)

@@ -80,6 +80,8 @@ namespace user {
 // Dialog templates of our resources, by id (MAKEINTRESOURCE) or name.
 void RegisterDialogTemplate(LPCSTR nameOrId, DialogTemplate tmpl);
 const DialogTemplate* FindDialogTemplate(LPCSTR nameOrId);
+// The ids of the templates registered by number, in order.
+std::vector<UINT> RegisteredDialogTemplateIds();
 // The size in pixels of the dialog units of a template's font.
 SIZE DialogBaseUnits(const std::string& fontName, int pointSize);
 // Runs a message box as a real modal dialog (installed into the core's message-box hook by

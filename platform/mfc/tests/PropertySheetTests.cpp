@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "platform/core/MessageBox.h"
+#include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/PropertySheet.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/mfc/tests/WindowSystemTest.h"
 #include "platform/user/Desktop.h"
 
@@ -107,6 +109,34 @@ TEST_F(PropertySheetTest, PagesAreEditedByKeyboardAndAppliedTogether)
     EXPECT_EQ(check.m_check, 1);
     EXPECT_EQ(events, (std::vector<std::string>{"set active check", "apply number 5", "apply check 1"}));
     EXPECT_TRUE(boxes.empty());
+}
+
+namespace {
+
+class CHelpApp : public CWinApp {
+public:
+    void WinHelp(DWORD_PTR dwData, UINT) override { contexts.push_back(dwData); }
+    std::vector<DWORD_PTR> contexts;
+};
+
+}  // namespace
+
+TEST_F(PropertySheetTest, F1AsksForThePageInFrontElseTheSheet)
+{
+    CHelpApp app;
+    CNumberPage number(&numberT);
+    CCheckPage check(&checkT);
+    number.m_nIDHelp = 4100;
+    CPropertySheet sheet("Settings");
+    sheet.m_nIDHelp = 4200;
+    sheet.AddPage(&number);
+    sheet.AddPage(&check);
+    user::TypeKey(VK_F1);
+    user::TypeKey(VK_TAB, false, true);  // the check page has no help of its own
+    user::TypeKey(VK_F1);
+    user::TypeKey(VK_ESCAPE);
+    ASSERT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(app.contexts, (std::vector<DWORD_PTR>{HID_BASE_RESOURCE + 4100, HID_BASE_RESOURCE + 4200}));
 }
 
 TEST_F(PropertySheetTest, AnInvalidPageCannotBeLeftAndCancelResets)
