@@ -33,10 +33,11 @@ inked_at_least 1 $((x0 + 150)) $((y0 + 10)) 60 40 && fail "ink in the gap before
 kit_click 1 3 "4 14 9" || fail "no Connect family on the Tool Kit"
 wait_seconds 20 kit_checked 1 3 || fail "the Connect family was not picked"
 wait_seconds 20 plan_settled || fail "the plan window went away"
-# The pointer on the first straight lights it; a click takes it, in black again.
+# The pointer on the first straight lights it; a click takes it (it stays lit) and the status line asks
+# for the next object.
 first=$(region_around $((x0 + 100)) $y0 80 8)
 changes_region "$first" 20 xdotool mousemove $((x0 + 130)) $y0 || fail "the pointer on the first straight did not light it"
-changes_region "$first" 20 xdotool click 1 || fail "a click on the lit straight did not take it"
+changes_region "$(status_region)" 20 xdotool click 1 || fail "a click on the lit straight did not take it"
 drag $((x1 + 10)) $y1 $((x1 + 20)) $y1 $((x1 + 30)) $y1 $((x1 + 40)) $y1
 # The curve crosses the gap: ink in its middle, between the two straights' heights.
 wait_seconds 10 inked_at_least 6 $((x0 + 165)) $((y0 + 15)) 30 30 || fail "no curve in the gap between the straights" "$work/pixels.log"

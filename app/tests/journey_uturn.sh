@@ -35,10 +35,11 @@ inked_at_least 1 $((x0 + 215)) $((y0 + 10)) 80 60 && fail "ink beyond the straig
 kit_click 1 3 "4 14 9" || fail "no Connect family on the Tool Kit"
 wait_seconds 20 kit_checked 1 3 || fail "the Connect family was not picked"
 wait_seconds 20 plan_settled || fail "the plan window went away"
-# The pointer over a straight lights it; a click takes it as the first piece, in black again.
+# The pointer over a straight lights it; a click takes it as the first piece (it stays lit) and the
+# status line asks for the next object.
 first=$(region_around $((x0 + 150)) $y0 120 8)
 changes_region "$first" 20 xdotool mousemove $((x0 + 190)) $y0 || fail "the pointer on the first straight did not light it"
-changes_region "$first" 20 xdotool click 1 || fail "a click on the lit straight did not take it"
+changes_region "$(status_region)" 20 xdotool click 1 || fail "a click on the lit straight did not take it"
 drag $((x0 + 190)) $((y0 + 80)) $((x0 + 191)) $((y0 + 80)) $((x0 + 190)) $((y0 + 80))
 # The turn bulges beyond the right ends, its far side about half the gap out.
 wait_seconds 10 inked_at_least 6 $((x0 + 215)) $((y0 + 30)) 60 20 || fail "no arc beyond the straights' ends" "$work/pixels.log"
@@ -50,7 +51,7 @@ kit_click 2 5 "4 22" || fail "no curve method among the Connect family's"
 wait_seconds 20 kit_checked 2 5 || fail "the curve method was not picked"
 first=$(region_around $((x0 + 150)) $y1 120 8)
 changes_region "$first" 20 xdotool mousemove $((x0 + 190)) $y1 || fail "the pointer on the third straight did not light it"
-changes_region "$first" 20 xdotool click 1 || fail "a click on the lit straight did not take it"
+changes_region "$(status_region)" 20 xdotool click 1 || fail "a click on the lit straight did not take it"
 drag $((x0 + 190)) $((y1 + 50)) $((x0 + 191)) $((y1 + 50)) $((x0 + 190)) $((y1 + 50))
 wait_seconds 10 inked_at_least 4 $((x0 + 205)) $((y1 + 15)) 20 20 || fail "no curve beyond the straights' ends" "$work/pixels.log"
 xdotool key Escape
