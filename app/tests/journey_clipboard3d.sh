@@ -12,12 +12,6 @@ hill="$2"
 journey_begin
 cp "$hill" "$work/hill.qvx"
 
-green_at_least() {  # green_at_least <region> <pixels>
-    local n
-    n=$(count_pixels "(g > r + 0.15 && g > b + 0.15) ? 1 : 0" "$1")
-    echo "green $1: $n" >>"$work/pixels.log"
-    [ "${n:-0}" -ge "$2" ]
-}
 # Another program reading the clipboard; one that does not answer is given up after a while.
 paste_as() {  # paste_as <type> <file>
     timeout 10 xclip -selection clipboard -t "$1" -o >"$2" 2>>"$work/xclip.log" && [ -s "$2" ]

@@ -12,12 +12,6 @@ list_objects="$3"
 journey_begin
 cp "$hill" "$work/hill.qvx"
 
-green_at_least() {  # green_at_least <region> <pixels>
-    local n
-    n=$(count_pixels "(g > r + 0.15 && g > b + 0.15) ? 1 : 0" "$1")
-    echo "green $1: $n" >>"$work/pixels.log"
-    [ "${n:-0}" -ge "$2" ]
-}
 # The text of the rows: black pixels left of where the tree's values end.
 bar_text() { count_pixels "(r + g + b < 0.3) ? 1 : 0" "$(bar_region)"; }
 bar_region() { echo "170x$((14 * 14))+$((box_x - 180))+$((box_y + 23))"; }

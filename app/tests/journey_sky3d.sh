@@ -11,12 +11,6 @@ hill="$2"
 journey_begin
 cp "$hill" "$work/hill.qvx"
 
-green_at_least() {  # green_at_least <region> <pixels>
-    local n
-    n=$(count_pixels "(g > r + 0.15 && g > b + 0.15) ? 1 : 0" "$1")
-    echo "green $1: $n" >>"$work/pixels.log"
-    [ "${n:-0}" -ge "$2" ]
-}
 start_qvx "$work/hill.qvx"
 echo "frame at $X,$Y" >>"$work/pixels.log"
 wait_seconds 60 green_at_least "600x380+$((X + 100))+$((Y + 130))" 30000 ||

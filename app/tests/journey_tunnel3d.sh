@@ -9,12 +9,6 @@ hill="$2"
 journey_begin
 cp "$hill" "$work/hill.qvx"
 
-green_at_least() {  # green_at_least <region> <pixels>
-    local n
-    n=$(count_pixels "(g > r + 0.15 && g > b + 0.15) ? 1 : 0" "$1")
-    echo "green $1: $n" >>"$work/pixels.log"
-    [ "${n:-0}" -ge "$2" ]
-}
 # Stone: grey, neither the beige hillside, the green ground nor the brown track.
 stone_at_least() {  # stone_at_least <region> <pixels>
     local n

@@ -639,6 +639,13 @@ speed_key() {  # speed_key <key>
     sleep 0.3
     xdotool key "$1"
 }
+# At least the given number of green (grass) pixels in a region; the count goes to pixels.log.
+green_at_least() {  # green_at_least <region> <pixels>
+    local n
+    n=$(count_pixels "(g > r + 0.15 && g > b + 0.15) ? 1 : 0" "$1")
+    echo "green $1: $n" >>"$work/pixels.log"
+    [ "${n:-0}" -ge "$2" ]
+}
 # Where a lit colour shows in a region: "left top width height" of its pixels (within 15% unless
 # told), the screen kept in the file.
 lit_box() {  # lit_box <RRGGBB> <region> <file.png> [<fuzz %>]
