@@ -397,6 +397,18 @@ bool ReadShapeTable(InitSource& s, int entries, size_t dataSize, std::vector<uin
     return InitRead(s, data.data(), dataSize);
 }
 
+bool ReadShorts(InitSource& s, uint16_t count, std::vector<uint16_t>& out)
+{
+    out.clear();
+    for (uint16_t i = 0; i < count; ++i) {
+        uint16_t v = 0;
+        if (!InitReadShort(s, v))
+            return false;
+        out.push_back(v);
+    }
+    return true;
+}
+
 void FreeBuffers(DwgKitContext& c)
 {
     c.objectBuffer = {};
@@ -548,14 +560,9 @@ int DwgKitLoadInitFile(const char* path, int memoryFlag)
         for (auto& v : page.table)
             if (!InitReadShort(s, v))
                 return failWith(181);
-        page.keys.resize(page.extraCount);
-        page.values.resize(page.extraCount);
-        for (auto& v : page.keys)
-            if (!InitReadShort(s, v))
-                return failWith(181);
-        for (auto& v : page.values)
-            if (!InitReadShort(s, v))
-                return failWith(181);
+        // The lists grow with what is read: a short file that claims long lists takes no more.
+        if (!ReadShorts(s, page.extraCount, page.keys) || !ReadShorts(s, page.extraCount, page.values))
+            return failWith(181);
     }
     InitClose(s);
     c.initLoaded = true;
