@@ -444,9 +444,11 @@ shot routing_side
 save_as "$work/routing-side.qvx"
 objects_of "$work/routing-side.qvx" "$work/routing-side.txt"
 # Ends (columns 3 to 6) kept; the corners' plan depth the same, on the other side of the through route.
-awk '$2 != "WZTurnout" { next } FNR == NR { ends = $3 " " $4 " " $5 " " $6; lo = $(NF - 2); hi = $NF; next }
+# The corners are the four numbers after the word "corners".
+awk '$2 != "WZTurnout" { next } { for (c = 1; $c != "corners"; c++); }
+     FNR == NR { ends = $3 " " $4 " " $5 " " $6; lo = $(c + 2); hi = $(c + 4); next }
      { n++; same = ($3 " " $4 " " $5 " " $6) == ends; y = $4
-       across = (hi - lo - ($NF - $(NF - 2))) ^ 2 < 1e-6 && ((lo < y - 0.001) != ($(NF - 2) < y - 0.001)) }
+       across = (hi - lo - ($(c + 4) - $(c + 2))) ^ 2 < 1e-6 && ((lo < y - 0.001) != ($(c + 2) < y - 0.001)) }
      END { exit !(n == 1 && same && across) }' "$work/turnout.txt" "$work/routing-side.txt" ||
     fail "after Move routing side the plan holds: $(grep WZTurnout "$work/routing-side.txt"); before: $(grep WZTurnout "$work/turnout.txt")"
 key ctrl+z

@@ -50,10 +50,11 @@ kit_click 1 3 "$(kit_shape)" || fail "no Connect family on the Tool Kit"
 kit_click 2 14 "4 22" || fail "no Connect crossover among the Connect family's methods"
 wait_seconds 10 kit_checked 2 14 || fail "Connect crossover was not picked"
 grab_region "120x20+$wend+$((y0 - 16))" "$work/gap.png"
-# The pointer lights what it is on; a click takes it.
+# The pointer lights what it is on; a click takes it (it stays lit) and the status line asks for the
+# other side.
 wye="$(region_around $((wend - 15)) $((y0 - 3)) 30 12)"
 changes_region "$wye" 10 xdotool mousemove $wend $((y0 - 3)) || fail "the pointer on the wye's end did not light it"
-changes_region "$wye" 10 xdotool click 1 || fail "a click on the lit wye did not take it"
+changes_region "$(status_region)" 10 xdotool click 1 || fail "a click on the lit wye did not take it"
 changes_region "$(region_around $((wend + 60)) $((y0 - 12)) 60 8)" 10 xdotool mousemove $((wend + 60)) $((y0 - 12)) ||
     fail "the pointer on the second straight did not light it"
 xdotool click 1
