@@ -29,6 +29,7 @@ wait_seconds 10 kit_shape_is "4 8" || fail "the Select family button did not tak
 mx=$((px + 60))
 xdotool mousemove $mx $py mousedown 1
 for step in 1 2 3 4 5 6; do
+    sleep 0.25  # the program's clock: the tools take a move at most every 200 ms
     xdotool mousemove $((mx + step * 5)) $((py + step * 4))
 done
 measuring() { changed_from "$work/labels.png" "$panes" 30; }
