@@ -27,11 +27,7 @@ save_as "$work/drawn.qvx"
 kit_click 1 2 "4 14 9" || fail "no Select family button"
 wait_seconds 10 kit_shape_is "4 8" || fail "the Select family button did not take: \"$(kit_shape)\""
 mx=$((px + 60))
-xdotool mousemove $mx $py mousedown 1
-for step in 1 2 3 4 5 6; do
-    sleep 0.25  # the program's clock: the tools take a move at most every 200 ms
-    xdotool mousemove $((mx + step * 5)) $((py + step * 4))
-done
+press_and_move $mx $py $((mx + 10)) $((py + 8)) $((mx + 20)) $((py + 16)) $((mx + 30)) $((py + 24))
 measuring() { changed_from "$work/labels.png" "$panes" 30; }
 wait_seconds 10 measuring || fail "the distance panes did not measure the drag"
 import -window root "$work/dragging.png"

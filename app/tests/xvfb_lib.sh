@@ -306,6 +306,12 @@ plan_settled() {
 
 # A press, a drag through the given points (the tools take a move at most every 200 ms) and a release.
 drag() {  # drag x0 y0 x1 y1 ...
+    press_and_move "$@"
+    sleep 0.25
+    xdotool mouseup 1
+}
+# The press and the moves of a drag, the button still held (for what shows only while it is).
+press_and_move() {  # press_and_move x0 y0 x1 y1 ...
     xdotool mousemove "$1" "$2" mousedown 1
     shift 2
     while [ $# -ge 2 ]; do
@@ -313,8 +319,6 @@ drag() {  # drag x0 y0 x1 y1 ...
         xdotool mousemove "$1" "$2"
         shift 2
     done
-    sleep 0.25
-    xdotool mouseup 1
 }
 
 # Keys typed into the frame, which is given the focus first.
