@@ -67,6 +67,15 @@ turnout_marked_in_row() {  # turnout_marked_in_row <n>
     [ "$mw" -ge 12 ] && [ "$mh" -ge 12 ] && [ $(( (Y + 386 + my - ty + 8) / 16 )) -eq "$1" ]
 }
 # Selection handles (black squares) in the plan's middle.
+# A pane's heading: a button as wide as the bar at the region's top, and the pane's tree already drawn
+# white below it (a pane still being drawn is face-grey all the way down, and rows counted from such a
+# heading fall one row low).
+headed_at() {  # headed_at <region>; sets hx hy hw hh
+    local box
+    box=$(colour_box D4D0C8 "$1") || return 1
+    read -r hx hy hw hh <<<"$box"
+    [ "$hw" -ge 150 ] && [ "$hh" -ge 10 ] && [ "$hh" -le 20 ]
+}
 plan_ink() {
     grab_region "300x200+$((X + 200))+$((Y + 150))" "$work/plan.png" 2>/dev/null || return 1
     /usr/bin/convert "$work/plan.png" -threshold 30% -negate \
@@ -173,12 +182,7 @@ wait_seconds 20 caption_active || fail "the Change library dialog did not close"
 # its name, with the library's parts at the top of the pane's tree.
 popup_at $((tx + 10)) $((ty + 8)) || fail "the right click at $((tx + 10)) $((ty + 8)) showed no pop-up menu"
 xdotool key Down Down Down Down Down Return
-pane_headed() {  # the pane's heading: a button as wide as the bar at its top
-    local box
-    box=$(colour_box D4D0C8 "175x30+$((X + 800))+$((Y + 386))") || return 1
-    read -r hx hy hw hh <<<"$box"
-    [ "$hw" -ge 150 ] && [ "$hh" -ge 10 ]
-}
+pane_headed() { headed_at "175x30+$((X + 800))+$((Y + 386))"; }
 wait_seconds 20 pane_headed || fail "Group by category showed no pane"
 grab_region "175x195+$((X + 800))+$((Y + 386))" "$work/grouped.png"
 # Listed again, X keeps its mark: the pane's second row (below the heading) after A.
@@ -250,12 +254,7 @@ tabs_ink() {  # dark pixels where the bar's tabs "Data" and "Library" are
     /usr/bin/convert "$work/tabs.png" -threshold 40% -negate -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
 }
 info_hidden() { [ "$(tabs_ink)" -eq 0 ]; }
-info_pane_headed() {
-    local box
-    box=$(colour_box D4D0C8 "210x30+$((X + 765))+$((Y + 140))") || return 1
-    read -r hx hy hw hh <<<"$box"
-    [ "$hw" -ge 150 ] && [ "$hh" -ge 10 ]
-}
+info_pane_headed() { headed_at "210x30+$((X + 765))+$((Y + 140))"; }
 start_new_plan
 wait_seconds 20 info_shows_text || fail "the tabbed bar shows no data rows ($(info_ink) dark pixels)"
 cp "$work/info.png" "$work/info_data.png"
