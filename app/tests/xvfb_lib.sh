@@ -352,7 +352,7 @@ watch_journey() {
     [ -n "${QVX_JOURNEY_TIMEOUT:-}" ] || return 0
     exec {qvx_trace_fd}>"$work/trace.log"
     BASH_XTRACEFD=$qvx_trace_fd
-    PS4='+ ${BASH_SOURCE[0]##*/}:${LINENO}: '
+    PS4='+ ${SECONDS}s ${BASH_SOURCE[0]##*/}:${LINENO}: '
     set -x
     trap 'exit 1' TERM
     local journey=$$
@@ -360,7 +360,7 @@ watch_journey() {
         set +x
         sleep $((QVX_JOURNEY_TIMEOUT > 40 ? QVX_JOURNEY_TIMEOUT - 20 : QVX_JOURNEY_TIMEOUT / 2))
         echo "the journey hung; its last steps, then what they did last:"
-        grep -F "+ $(basename "$0"):" "$work/trace.log" | tail -n 6
+        grep -E "^\++ [0-9]+s $(basename "$0"):" "$work/trace.log" | tail -n 6
         echo "..."
         grep -v -E ': (sleep|read -r -t|true)( |$)' "$work/trace.log" | tail -n 12
         if [ -n "${QVX_JOURNEY_SHOTS:-}" ]; then

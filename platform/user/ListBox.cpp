@@ -355,6 +355,9 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case WM_ERASEBKGND:
         return 1;
     case WM_SIZE:
+        // Rows that now fit come back into view: a combo's list, its selection shown while it was
+        // small, is dropped tall enough for every item and must not leave the first ones above it.
+        setTop(h, st, st->top);
         updateScroll(h, st);
         return 0;
     case WM_SETFOCUS:

@@ -202,6 +202,27 @@ TEST_F(ControlTest, ListBoxBarComesWithItemsThatDoNotFit)
     Pump();
 }
 
+// A list that grows taller brings back the rows above its top once all fit: the selection set while
+// it was one row high must not leave the first items hidden above a blank space (a combo's list,
+// dropped at its full height, showed only the items from the current one down).
+TEST_F(ControlTest, ListBoxGrownTallShowsItsFirstRows)
+{
+    HWND list = control(WC_LISTBOX, LBS_HASSTRINGS | WS_VSCROLL, 1, 10, 10, 200, 18);
+    for (int i = 0; i < 10; ++i)
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("layer"));
+    SendMessage(list, LB_SETCURSEL, 5, 0);
+    ASSERT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 5);
+    SetWindowPos(list, nullptr, 0, 0, 200, 400, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 0);
+    SetWindowPos(list, nullptr, 0, 0, 200, 18, SWP_NOMOVE | SWP_NOZORDER);
+    SendMessage(list, LB_SETTOPINDEX, 7, 0);
+    SetWindowPos(list, nullptr, 0, 0, 200, 60, SWP_NOMOVE | SWP_NOZORDER);
+    const LRESULT top = SendMessage(list, LB_GETTOPINDEX, 0, 0);
+    EXPECT_GT(top, 0) << "a list still too short for all keeps its place";
+    EXPECT_LE(top, 7);
+    Pump();
+}
+
 TEST_F(ControlTest, EditVariantsLimitPasswordReadOnlyAndNumbers)
 {
     HWND limited = control(WC_EDIT, WS_BORDER, 1, 10, 10, 200, 20);
