@@ -120,6 +120,9 @@ public:
     // Places a new plant of a species centred on a plan point: the preset, a size of 80..100% of its
     // height at the document's scale, and the fit.
     void PlaceAt(const WZVector3& base, int speciesCode, double scaleFactor);
+    // The sizes fixed on the data bar for new plants, applied about the base; the plant keeps its
+    // shape, so of several the height wins.
+    void KeepFixedSizes();
     // The foliage of one segment, for the 3D drawing and its tests: how many leaves and flowers and
     // at what size the day shows.
     struct Foliage {
