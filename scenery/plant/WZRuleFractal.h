@@ -114,6 +114,8 @@ public:
     int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;
     void Draw3D(CDrawContext& view, int mode, COLORREF colour) override;
     void GetBounds(const CDrawContext& view) override;
+    // The plant's own name heads its rows ("Oak [12]"), so that a name typed there shows.
+    CString& GetDisplayName(CString& out) const override { return FormatDisplayName(out, mName); }
     int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     void OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;

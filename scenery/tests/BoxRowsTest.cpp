@@ -143,7 +143,7 @@ TEST(SceneryBoxRows, ATypedWidthScalesATypedCornerMovesAndNoLengthChangesNothing
     }
 }
 
-TEST(SceneryBoxRows, ThePlantsHeightIsTypedAndTheWatersIsNot)
+TEST(SceneryBoxRows, ThePlantsNameAndHeightAreTypedAndTheWatersAreNot)
 {
     CDocInfo doc;
     std::unique_ptr<WZObject> plant = MakePlant(doc);
@@ -157,11 +157,15 @@ TEST(SceneryBoxRows, ThePlantsHeightIsTypedAndTheWatersIsNot)
     ASSERT_EQ(plant->ApplyPropertyEdit(qvx::scenery::kBoxRowHeight, text), 1);
     EXPECT_NEAR(tree.mBoxMax.z - tree.mBoxMin.z, typed, 1e-3 * typed);
     EXPECT_NEAR(tree.mBoxMin.z, ground, 1e-9) << "the tree still stands on the ground";
+    ASSERT_EQ(plant->ApplyPropertyEdit(qvx::scenery::kBoxRowName, "Elder"), 1);
+    EXPECT_EQ(Fill(*plant, qvx::scenery::kBoxRowName).value.Find("Elder ["), 0) << "the name typed heads the rows";
 
-    // A sheet of water is flat: its height row shows 0 and takes nothing.
+    // A sheet of water is flat: its height row shows 0 and takes nothing; its name is its kind's.
     std::unique_ptr<WZObject> water = MakeWater(doc);
     EXPECT_TRUE(Fill(*water, qvx::scenery::kBoxRowHeight).readOnly);
     EXPECT_EQ(water->ApplyPropertyEdit(qvx::scenery::kBoxRowHeight, text), 0);
+    EXPECT_TRUE(Fill(*water, qvx::scenery::kBoxRowName).readOnly) << "water has no name of its own";
+    EXPECT_EQ(water->ApplyPropertyEdit(qvx::scenery::kBoxRowName, "Pond"), 0);
 }
 
 namespace {
