@@ -92,7 +92,7 @@ private:
     // The two ticks on the side of the base line away from the tunnel.
     void TickEnds(WZVector3& fromStart, WZVector3& fromEnd) const;
     WZObject* TrackUnder(const CDrawContext& view) const;
-    void DrawLining(const CDrawContext& view);
+    void DrawLining(const CDrawContext& view) const;
 
     std::unique_ptr<WZPolygon> mOutline;
     bool mLined = false;

@@ -1,5 +1,6 @@
 // A tunnel opening in the plan (its base line, the portal outline and two ticks on the open side),
-// in a plan drawn with OpenGL, and while it is placed.
+// in a plan drawn with OpenGL, in 3D with the lining behind a terrain cut open for it, and while it is
+// placed.
 
 #include "scenery/tunnel/WZTunnelOpening.h"
 
@@ -94,7 +95,7 @@ void WZTunnelOpening::Draw3D(CDrawContext& view, int /*mode*/, COLORREF colour)
 
 // The lining reaches as deep into the hill as the portal is wide: far enough that no look through the
 // portal passes it, near enough to stay under the hillside over the portal.
-void WZTunnelOpening::DrawLining(const CDrawContext& view)
+void WZTunnelOpening::DrawLining(const CDrawContext& view) const
 {
     const double depth = std::hypot(mEnd.x - mStart.x, mEnd.y - mStart.y);
     const std::vector<qvx::scenery::LiningQuad> quads = qvx::scenery::TunnelLining(*this, depth);
