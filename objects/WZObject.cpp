@@ -1188,7 +1188,7 @@ bool HasValueTable(int kind)
 {
     return kind == qvx::kKindLine || kind == qvx::kKindCircle || kind == qvx::kKindPoint || kind == qvx::kKindGroup ||
            kind == qvx::kKindText || kind == qvx::kKindHelix || kind == qvx::kKindPolygon || kind == qvx::kKindTurnout ||
-           kind == qvx::kKindCurve;
+           kind == qvx::kKindCurve || kind == qvx::kKindWater || kind == qvx::kKindFractalPlant;
 }
 
 } // namespace

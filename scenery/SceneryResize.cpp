@@ -16,17 +16,26 @@ bool PreferenceOn(int CWZPreferences::*member, bool fallback)
 bool ScaleToTypedSide(WZObject& object, const WZVector3& start, const WZVector3& end, bool width, double value,
                       double smallest)
 {
-    const double old = width ? std::fabs(end.x - start.x) : std::fabs(end.y - start.y);
+    return ScaleToTypedExtent(object, start, end, width ? 0 : 1, value, smallest);
+}
+
+bool ScaleToTypedExtent(WZObject& object, const WZVector3& start, const WZVector3& end, int axis, double value,
+                        double smallest)
+{
+    const WZVector3 extent = end - start;
+    const double old = std::fabs(axis == 0 ? extent.x : axis == 1 ? extent.y : extent.z);
     if (old < smallest)
         return false;
     const double factor = value / old;
     const WZVector3 fixed = PreferenceOn(&CWZPreferences::mFixedStart, true) ? start : end;
     if (!PreferenceOn(&CWZPreferences::mNonproportionalResizing, false))
         object.ScaleAbout(factor, &fixed);
-    else if (width)
+    else if (axis == 0)
         object.ScaleX(factor, &fixed);
-    else
+    else if (axis == 1)
         object.ScaleY(factor, &fixed);
+    else
+        object.ScaleZ(factor, &fixed);
     return true;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// A width or length typed in the data bar for a scenery object that spans a box in plan.
+// A width, length or height typed in the data bar for a scenery object that spans a box.
 
 #include "foundation/WZVector3.h"
 
@@ -16,5 +16,8 @@ bool PreferenceOn(int CWZPreferences::*member, bool fallback);
 // than `smallest` along that side: nothing is scaled.
 bool ScaleToTypedSide(WZObject& object, const WZVector3& start, const WZVector3& end, bool width, double value,
                       double smallest);
+// The same along any axis: 0 x, 1 y, 2 z (the height).
+bool ScaleToTypedExtent(WZObject& object, const WZVector3& start, const WZVector3& end, int axis, double value,
+                        double smallest);
 
 } // namespace qvx::scenery

@@ -118,9 +118,10 @@ bool CMainFrame::RefreshObjectData(int reason, CDocInfo* doc)
             if (pane->mObject != object)
                 pane->SetTitle(OwnTitle(*object));
             pane->ShowObjectData(object, pane->mObject != object);
-        } else if (prototype != nullptr && pane->mObject == prototype)
-            // The draw tool's template keeps its rows; with nothing chosen there is no summary.
-            pane->ShowObjectData(prototype, false);
+        } else if (prototype != nullptr && (pane->mObject == prototype || pane->mTitle == OwnTitle(*prototype)))
+            // The draw tool's template keeps its rows, and gets them when the bar took up its name before
+            // the tool took up its entry; with nothing chosen there is no summary.
+            pane->ShowObjectData(prototype, pane->mObject != prototype);
         else if (!pane->mTitle.IsEmpty())
             pane->ShowSelectionSummary(doc);
     }

@@ -15,6 +15,7 @@
 #include "app/frame/WZStatusBar.h"
 #include "document/CDocInfo.h"
 #include "document/QvxDoc.h"
+#include "objects/ObjectKinds.h"
 #include "objects/tools/WZToolSet.h"
 #include "objects/WZPoint.h"
 #include "platform/core/MessageBox.h"
@@ -577,6 +578,29 @@ TEST_F(FrameShell, WithNothingSelectedOnlyTheCurrentToolsDefaultsAreShown)
     EXPECT_TRUE(frame.RefreshObjectData(1, &doc));
     EXPECT_EQ(pane.mObject, nullptr) << "the select tool draws nothing with the draw tool's defaults";
     EXPECT_TRUE(pane.Rows().Rows().empty());
+    frame.RefreshObjectData(1, nullptr);
+}
+
+// Choosing an entry, the bar may take up the entry's name while the tool still holds the entry before:
+// it shows the name alone. The next refresh gives it the entry's rows, not an empty summary.
+TEST_F(FrameShell, DefaultsTheBarIsHeadedWithGetTheirRows)
+{
+    ASSERT_TRUE(Start());
+    CMainFrame& frame = Main();
+    CQvxDoc& qvx = *app.GetActiveDocument();
+    CDocInfo& doc = *app.GetActiveDocInfo();
+    CDataTree& pane = *frame.DataPane();
+    qvx.SelectTool(qvx::kToolDraw, qvx::kKindWater, 0);
+    WZObject* water = doc.DrawToolTemplate();
+    ASSERT_NE(water, nullptr);
+    ASSERT_EQ(water->GetKind(), qvx::kKindWater);
+    CString name;
+    pane.Reset(water->GetDisplayName(name));
+    doc.mDataBarChanged = false;
+    doc.mDataBarRefresh = true;
+    EXPECT_TRUE(frame.RefreshObjectData(CMainFrame::kRefreshMarked, &doc));
+    EXPECT_EQ(pane.mObject, water);
+    EXPECT_FALSE(pane.Rows().Rows().empty());
     frame.RefreshObjectData(1, nullptr);
 }
 

@@ -180,7 +180,7 @@ awk '$1 == 56 { w = $5 - $3; d = $6 - $4; if (w < 0.01 || (w - d) * (w - d) > 1e
     fail "the saved water is not square: $(cat "$work/objects.txt")"
 # What the pages took: the plant's name, complexity and leaves; the water's rows and boundary; the
 # tunnel opening's height of 4 inches.
-grep -q '^39 .* "Garden oak" 4 200 0$' "$work/objects.txt" || fail "the plant's pages were not applied: $(cat "$work/objects.txt")"
+grep -q '^39 .* "Garden oak" 4 200 0 height [0-9.]*$' "$work/objects.txt" || fail "the plant's pages were not applied: $(cat "$work/objects.txt")"
 grep -q '^56 .* 64 128 1$' "$work/objects.txt" || fail "the water's page was not applied: $(cat "$work/objects.txt")"
 grep -q '^42 .* 0.10160$' "$work/objects.txt" || fail "the tunnel opening's height was not applied: $(cat "$work/objects.txt")"
 

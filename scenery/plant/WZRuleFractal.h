@@ -114,12 +114,17 @@ public:
     int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;
     void Draw3D(CDrawContext& view, int mode, COLORREF colour) override;
     void GetBounds(const CDrawContext& view) override;
+    // The plant's own name heads its rows ("Oak [12]"), so that a name typed there shows.
+    CString& GetDisplayName(CString& out) const override { return FormatDisplayName(out, mName); }
     int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     void OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     // Places a new plant of a species centred on a plan point: the preset, a size of 80..100% of its
     // height at the document's scale, and the fit.
     void PlaceAt(const WZVector3& base, int speciesCode, double scaleFactor);
+    // The sizes fixed on the data bar for new plants, applied about the base; the plant keeps its
+    // shape, so of several the height wins.
+    void KeepFixedSizes();
     // The foliage of one segment, for the 3D drawing and its tests: how many leaves and flowers and
     // at what size the day shows.
     struct Foliage {

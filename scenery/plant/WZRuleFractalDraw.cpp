@@ -9,6 +9,7 @@
 #include "objects/ProgramServices.h"
 #include "platform/gdi/AfxGdi.h"
 #include "preferences/CWZPreferences.h"
+#include "scenery/BoxRows.h"
 #include "track/TrackDisplayList.h"
 
 #include <GL/gl.h>
@@ -27,6 +28,8 @@ constexpr LONG kMinMargin = 22;
 constexpr LONG kNoExtent = 999999999;
 constexpr LONG kBottomMargin = 12;
 constexpr float kMaxLineWidth = 10.0f;
+// A plant thinner than this along a side is not scaled to a size fixed for it.
+constexpr double kSmallestFixedExtent = 1e-9;
 
 double Unit(std::mt19937& random)
 {
@@ -391,8 +394,21 @@ int WZRuleFractal::OnPlanButton(const CDrawContext& view, int /*code*/, CDC* /*d
         mDoc->SnapToGrid(base);
     const int species = mDoc != nullptr ? mDoc->Services().CurrentSubItem(*mDoc) : 0;
     PlaceAt(base, species, mDoc != nullptr ? mDoc->mModelScale : 1.0);
+    KeepFixedSizes();
     GetBounds(view);
     return 1;
+}
+
+void WZRuleFractal::KeepFixedSizes()
+{
+    using namespace qvx::scenery;
+    for (const int row : {kBoxRowWidth, kBoxRowLength, kBoxRowHeight}) {
+        double fixed = 0.0;
+        const WZVector3 extent = mBoxMax - mBoxMin;
+        const double now = row == kBoxRowWidth ? extent.x : row == kBoxRowLength ? extent.y : extent.z;
+        if (FixedBoxValue(*this, row, fixed) && fixed > 0.0 && now > kSmallestFixedExtent)
+            ScaleAbout(fixed / now, &mBase);
+    }
 }
 
 int WZRuleFractal::OnPlanDrag(const CDrawContext& view, int /*code*/, CDC* /*dc*/, UINT /*flags*/, int x, int y)
@@ -412,6 +428,7 @@ void WZRuleFractal::OnPlanRelease(const CDrawContext& view, int /*code*/, CDC* /
         // The last species draws its own ranges: once more, now that its preset holds them.
         Randomize();
         RegrowAndFit();
+        KeepFixedSizes();
     }
     GetBounds(view);
     if (mDoc != nullptr)

@@ -197,7 +197,8 @@ void WZRuleFractal::ScaleAbout(double factor, const WZVector3* center)
     mStart = ScaledAbout(mStart, c, factor);
     mEnd = ScaledAbout(mEnd, c, factor);
     mBase = ScaledAbout(mBase, c, factor);
-    mSizeFactor *= factor;
+    // The plant grows again (on reading, on a turn) from its size factor times its footprint: the
+    // footprint carries the scale, or the next growth would take it twice.
     RefreshBox();
 }
 

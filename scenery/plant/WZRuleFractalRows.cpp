@@ -9,19 +9,25 @@ int WZRuleFractal::FillPropertyGrid(int row, CString& text, CString& value, int&
 {
     CString name;
     GetDisplayName(name);
-    readOnly = !IsPropertyEditable(row, 0);
+    // A template's rows report the sizes it keeps fixed for the plants placed next.
+    readOnly = IsTemplate() ? IsFixableBoxRow(row) : !IsPropertyEditable(row, 0);
     return FillBoxRow(*this, name, mBoxMin, mBoxMax, row, text, value, rowKind);
 }
 
 BOOL WZRuleFractal::IsPropertyEditable(int row, int) const
 {
-    return row >= 0 && row < kBoxRowCount && row != kBoxRowLayer && row != kBoxRowHeight;
+    // The template's name gives way to the species' at placement: only its sizes are kept.
+    if (IsTemplate())
+        return IsFixableBoxRow(row);
+    return row >= 0 && row < kBoxRowCount && row != kBoxRowLayer;
 }
 
 int WZRuleFractal::ApplyPropertyEdit(int row, const CString& text)
 {
     if (!IsPropertyEditable(row, 0) || text.IsEmpty())
         return 0;
+    if (IsTemplate())
+        return FixBoxRow(*this, row, text) ? 1 : 0;
     if (row == kBoxRowName) {
         mName = text;
         return 1;

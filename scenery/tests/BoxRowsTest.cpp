@@ -1,11 +1,14 @@
 // The data bar's rows of a water sheet and a fractal plant: every row names a value of the object's
 // box, the list ends after the last corner, a typed width scales and a typed corner moves the object,
-// and a text that is no length changes nothing.
+// and a text that is no length changes nothing. On the tool's template the sizes typed are fixed for
+// the objects drawn next, and drawing uses them.
 
 #include "document/CDocInfo.h"
 #include "foundation/ErrorCodes.h"
 #include "foundation/RandomMT.h"
+#include "objects/DrawContext.h"
 #include "objects/WZLayer.h"
+#include "scenery/BoxRows.h"
 #include "scenery/plant/WZRuleFractal.h"
 #include "scenery/water/WZWater.h"
 
@@ -138,4 +141,134 @@ TEST(SceneryBoxRows, ATypedWidthScalesATypedCornerMovesAndNoLengthChangesNothing
         EXPECT_EQ(sameLow.y, movedLow.y);
         EXPECT_EQ(sameHigh.y, movedHigh.y);
     }
+}
+
+TEST(SceneryBoxRows, ThePlantsNameAndHeightAreTypedAndTheWatersAreNot)
+{
+    CDocInfo doc;
+    std::unique_ptr<WZObject> plant = MakePlant(doc);
+    auto& tree = static_cast<WZRuleFractal&>(*plant);
+    const double height = tree.mBoxMax.z - tree.mBoxMin.z;
+    const double ground = tree.mBoxMin.z;
+    double typed = 0.0;
+    const CString text = doc.FormatLength(1.5 * height);
+    ASSERT_TRUE(doc.ParseLength(text, typed));
+    EXPECT_FALSE(Fill(*plant, qvx::scenery::kBoxRowHeight).readOnly);
+    ASSERT_EQ(plant->ApplyPropertyEdit(qvx::scenery::kBoxRowHeight, text), 1);
+    EXPECT_NEAR(tree.mBoxMax.z - tree.mBoxMin.z, typed, 1e-3 * typed);
+    EXPECT_NEAR(tree.mBoxMin.z, ground, 1e-9) << "the tree still stands on the ground";
+    ASSERT_EQ(plant->ApplyPropertyEdit(qvx::scenery::kBoxRowName, "Elder"), 1);
+    EXPECT_EQ(Fill(*plant, qvx::scenery::kBoxRowName).value.Find("Elder ["), 0) << "the name typed heads the rows";
+
+    // A sheet of water is flat: its height row shows 0 and takes nothing; its name is its kind's.
+    std::unique_ptr<WZObject> water = MakeWater(doc);
+    EXPECT_TRUE(Fill(*water, qvx::scenery::kBoxRowHeight).readOnly);
+    EXPECT_EQ(water->ApplyPropertyEdit(qvx::scenery::kBoxRowHeight, text), 0);
+    EXPECT_TRUE(Fill(*water, qvx::scenery::kBoxRowName).readOnly) << "water has no name of its own";
+    EXPECT_EQ(water->ApplyPropertyEdit(qvx::scenery::kBoxRowName, "Pond"), 0);
+}
+
+namespace {
+
+// The sizes fixed on the data bar are shared by every object of a kind: each test leaves none.
+struct FixedSizes {
+    WZObject& object;
+    ~FixedSizes()
+    {
+        for (int row = qvx::scenery::kBoxRowWidth; row <= qvx::scenery::kBoxRowHeight; ++row)
+            object.SetPropertyFlag(row, 0);
+    }
+};
+
+}  // namespace
+
+TEST(SceneryBoxRows, SizesTypedOnATemplateAreFixedForTheNextObjects)
+{
+    for (const BoxCase& c : kCases) {
+        SCOPED_TRACE(c.what);
+        CDocInfo doc;
+        auto layer = std::make_unique<WZLayer>();
+        layer->mName = "Ground";
+        doc.mCurrentLayer = layer.get();
+        std::unique_ptr<WZObject> model = c.make(doc);
+        model->SetTemplate(TRUE);
+        FixedSizes reset{*model};
+        const auto [low, high] = c.box(*model);
+
+        EXPECT_EQ(Fill(*model, 1).value, "Ground") << "new objects go on the current layer";
+        EXPECT_TRUE(Fill(*model, qvx::scenery::kBoxRowStartX).value.IsEmpty()) << "a template is nowhere yet";
+        EXPECT_EQ(model->ApplyPropertyEdit(qvx::scenery::kBoxRowStartX, doc.FormatLength(1.0)), 0);
+
+        const CString width = doc.FormatLength(0.75);
+        ASSERT_EQ(model->ApplyPropertyEdit(qvx::scenery::kBoxRowWidth, width), 1);
+        ASSERT_EQ(model->ApplyPropertyEdit(qvx::scenery::kBoxRowHeight, doc.FormatLength(0.5)), 1);
+        EXPECT_EQ(model->ApplyPropertyEdit(qvx::scenery::kBoxRowLength, "not a length"), 0);
+        const auto [sameLow, sameHigh] = c.box(*model);
+        EXPECT_EQ(sameHigh.x - sameLow.x, high.x - low.x) << "the template itself keeps its size";
+
+        for (int row = qvx::scenery::kBoxRowWidth; row <= qvx::scenery::kBoxRowHeight; ++row) {
+            SCOPED_TRACE(row);
+            const Row shown = Fill(*model, row);
+            EXPECT_TRUE(shown.readOnly) << "the row is one a value can be fixed in";
+            EXPECT_EQ(model->GetPropertyFlag(row) != 0, row != qvx::scenery::kBoxRowLength);
+        }
+        EXPECT_EQ(Fill(*model, qvx::scenery::kBoxRowWidth).value, width);
+
+        // Every object of the kind reads the same fixed value; one outside the template shows its own.
+        std::unique_ptr<WZObject> other = c.make(doc);
+        double fixed = 0.0;
+        ASSERT_TRUE(qvx::scenery::FixedBoxValue(*other, qvx::scenery::kBoxRowWidth, fixed));
+        EXPECT_NEAR(fixed, 0.75, 1e-4);
+        EXPECT_FALSE(qvx::scenery::FixedBoxValue(*other, qvx::scenery::kBoxRowLength, fixed));
+        const auto [ownLow, ownHigh] = c.box(*other);
+        EXPECT_EQ(Fill(*other, qvx::scenery::kBoxRowWidth).value, doc.FormatLength(std::fabs(ownHigh.x - ownLow.x)));
+    }
+}
+
+TEST(SceneryBoxRows, WaterDrawnWithAFixedWidthAndLengthTakesThemFromAClick)
+{
+    CDocInfo doc;
+    WZWater model(&doc);
+    model.SetTemplate(TRUE);
+    FixedSizes reset{model};
+    ASSERT_EQ(model.ApplyPropertyEdit(qvx::scenery::kBoxRowWidth, doc.FormatLength(0.6)), 1);
+    ASSERT_EQ(model.ApplyPropertyEdit(qvx::scenery::kBoxRowLength, doc.FormatLength(0.6)), 1);
+    double width = 0.0;
+    ASSERT_TRUE(qvx::scenery::FixedBoxValue(model, qvx::scenery::kBoxRowWidth, width));
+
+    CDrawContext view;
+    const struct {
+        const char* how;
+        int toX, toY;  // where the button comes up, from a press at (10, 10)
+    } cases[] = {
+        {"a click", 10, 10},
+        {"a drag to the upper left", 4, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        WZWater water(&doc);
+        water.OnPlanButton(view, 0, nullptr, 0, 10, 10);
+        water.OnPlanDrag(view, 0, nullptr, 0, c.toX, c.toY);
+        water.OnPlanRelease(view, 0, nullptr, 0, c.toX, c.toY);
+        EXPECT_NEAR(std::fabs(water.mEnd.x - water.mStart.x), width, 1e-9);
+        EXPECT_NEAR(std::fabs(water.mEnd.y - water.mStart.y), width, 1e-9);
+    }
+}
+
+TEST(SceneryBoxRows, APlantPlacedWithAFixedHeightHasIt)
+{
+    CDocInfo doc;
+    WZRuleFractal model(&doc);
+    model.SetTemplate(TRUE);
+    FixedSizes reset{model};
+    ASSERT_EQ(model.ApplyPropertyEdit(qvx::scenery::kBoxRowHeight, doc.FormatLength(0.2)), 1);
+    double height = 0.0;
+    ASSERT_TRUE(qvx::scenery::FixedBoxValue(model, qvx::scenery::kBoxRowHeight, height));
+
+    CDrawContext view;
+    CRandomMT::Seed(9);
+    WZRuleFractal plant(&doc);
+    plant.OnPlanButton(view, 0, nullptr, 0, 3, 4);
+    plant.OnPlanRelease(view, 0, nullptr, 0, 3, 4);
+    EXPECT_NEAR(plant.mBoxMax.z - plant.mBoxMin.z, height, 1e-9);
 }

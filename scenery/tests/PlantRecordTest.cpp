@@ -166,9 +166,14 @@ TEST(PlantPlacement, MovingBackRestoresEveryEndAndScalingDoublesWidths)
     }
     WZRuleFractal scaled(before);
     scaled.ScaleAbout(2.0, nullptr);
-    EXPECT_DOUBLE_EQ(scaled.mSizeFactor, 2.0 * before.mSizeFactor);
     for (size_t i = 0; i < scaled.Segments().size(); ++i)
         ASSERT_DOUBLE_EQ(scaled.StartWidths()[i], 2.0 * before.StartWidths()[i]);
+    // Grown again from its settings, as a plan read back grows it, the plant keeps the scale once:
+    // twice as high, not four times.
+    const double high = scaled.mBoxMax.z - scaled.mBoxMin.z;
+    scaled.Grow(scaled.mDepth);
+    scaled.RefreshBox();
+    EXPECT_NEAR(scaled.mBoxMax.z - scaled.mBoxMin.z, high, 0.35 * high);
 }
 
 TEST(PlantFoliage, BloomAndSpringFollowTheLandscapeDay)

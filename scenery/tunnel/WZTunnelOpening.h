@@ -72,6 +72,9 @@ public:
 
     int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;
     void Draw3D(CDrawContext& view, int mode, COLORREF colour) override;
+    // Entering 3D: whether a terrain of the plan is cut open here, and so shows the tunnel's lining.
+    void PrepareFor3D() override;
+    bool IsLined() const { return mLined; }
     void GetBounds(const CDrawContext& view) override;
     int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     void OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
@@ -89,6 +92,8 @@ private:
     // The two ticks on the side of the base line away from the tunnel.
     void TickEnds(WZVector3& fromStart, WZVector3& fromEnd) const;
     WZObject* TrackUnder(const CDrawContext& view) const;
+    void DrawLining(const CDrawContext& view) const;
 
     std::unique_ptr<WZPolygon> mOutline;
+    bool mLined = false;
 };

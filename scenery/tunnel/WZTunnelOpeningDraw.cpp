@@ -1,5 +1,6 @@
 // A tunnel opening in the plan (its base line, the portal outline and two ticks on the open side),
-// in a plan drawn with OpenGL, and while it is placed.
+// in a plan drawn with OpenGL, in 3D with the lining behind a terrain cut open for it, and while it is
+// placed.
 
 #include "scenery/tunnel/WZTunnelOpening.h"
 
@@ -7,6 +8,8 @@
 #include "objects/DrawContext.h"
 #include "objects/ProgramServices.h"
 #include "platform/gdi/AfxGdi.h"
+#include "scenery/tunnel/TunnelLining.h"
+#include "terrain/mesh/WZMesh.h"
 
 #include <GL/gl.h>
 
@@ -18,6 +21,8 @@ namespace {
 constexpr double kShortestPlan = 1e-8;
 constexpr LONG kTickMargin = 10;
 constexpr int kPerpendicularMethod = 2;
+// Soot: what a user sees of a tunnel's inside from the daylight outside.
+constexpr COLORREF kLiningColour = RGB(22, 20, 18);
 
 POINT ScrolledPoint(const CDrawContext& view, const WZVector3& p)
 {
@@ -84,6 +89,43 @@ void WZTunnelOpening::Draw3D(CDrawContext& view, int /*mode*/, COLORREF colour)
     glEnd();
     if (view.mPicking)
         glPopName();
+    else if (mLined)
+        DrawLining(view);
+}
+
+// The lining reaches as deep into the hill as the portal is wide: far enough that no look through the
+// portal passes it, near enough to stay under the hillside over the portal.
+void WZTunnelOpening::DrawLining(const CDrawContext& view) const
+{
+    const double depth = std::hypot(mEnd.x - mStart.x, mEnd.y - mStart.y);
+    const std::vector<qvx::scenery::LiningQuad> quads = qvx::scenery::TunnelLining(*this, depth);
+    if (quads.empty())
+        return;
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_CULL_FACE);
+    const COLORREF shown = AdjustColor(view, kLiningColour);
+    glColor3ub(GetRValue(shown), GetGValue(shown), GetBValue(shown));
+    glBegin(GL_QUADS);
+    for (const qvx::scenery::LiningQuad& quad : quads) {
+        for (const WZVector3& p : quad.corners)
+            glVertex3d(p.x, p.y, p.z);
+    }
+    glEnd();
+    glPopAttrib();
+}
+
+void WZTunnelOpening::PrepareFor3D()
+{
+    WZLine::PrepareFor3D();
+    mLined = false;
+    if (mDoc == nullptr)
+        return;
+    for (POSITION pos = mDoc->mObjects.GetHeadPosition(); pos != nullptr && !mLined;) {
+        const auto* mesh = dynamic_cast<const WZMesh*>(static_cast<CObject*>(mDoc->mObjects.GetNext(pos)));
+        mLined = mesh != nullptr && mesh->HoldsTunnelCut(*this);
+    }
 }
 
 void WZTunnelOpening::GetBounds(const CDrawContext& view)

@@ -5,6 +5,7 @@
 
 #include "foundation/WZMatrix.h"
 #include "objects/DocumentModel.h"
+#include "scenery/BoxRows.h"
 #include "scenery/SceneryGeometry.h"
 #include "scenery/water/CFluidSurface.h"
 #include "objects/DrawContext.h"
@@ -271,7 +272,7 @@ void WZWater::DrawOutline3D(const CDrawContext& view, COLORREF colour)
     glEnd();
 }
 
-int WZWater::OnPlanButton(const CDrawContext& view, int /*code*/, CDC* /*dc*/, UINT /*flags*/, int x, int y)
+int WZWater::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
 {
     if (mDoc != nullptr)
         mDoc->AssignObjectNumber(this, FALSE, nullptr);
@@ -282,7 +283,8 @@ int WZWater::OnPlanButton(const CDrawContext& view, int /*code*/, CDC* /*dc*/, U
     mStart = mEnd = p;
     mCreating = true;
     GetBounds(view);
-    return 1;
+    // A width and length fixed on the data bar make the water at once: a click is enough.
+    return OnPlanDrag(view, code, dc, flags, x, y);
 }
 
 int WZWater::OnPlanDrag(const CDrawContext& view, int /*code*/, CDC* /*dc*/, UINT /*flags*/, int x, int y)
@@ -291,6 +293,12 @@ int WZWater::OnPlanDrag(const CDrawContext& view, int /*code*/, CDC* /*dc*/, UIN
     if (mDoc != nullptr && !mDoc->Services().IsAltHeld())
         mDoc->SnapToGrid(p);
     mEnd = WZVector3(p.x, p.y, mStart.z);
+    // A fixed side reaches from the start towards the mouse.
+    double fixed = 0.0;
+    if (qvx::scenery::FixedBoxValue(*this, qvx::scenery::kBoxRowWidth, fixed))
+        mEnd.x = mStart.x + (p.x < mStart.x ? -fixed : fixed);
+    if (qvx::scenery::FixedBoxValue(*this, qvx::scenery::kBoxRowLength, fixed))
+        mEnd.y = mStart.y + (p.y < mStart.y ? -fixed : fixed);
     GetBounds(view);
     if (mDoc != nullptr)
         mDoc->SetCurrentObject(this, 70);

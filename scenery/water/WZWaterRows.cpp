@@ -9,18 +9,26 @@ int WZWater::FillPropertyGrid(int row, CString& text, CString& value, int& rowKi
 {
     CString name;
     GetDisplayName(name);
-    readOnly = !IsPropertyEditable(row, 0);
+    // A template's rows report the sizes it keeps fixed for the water drawn next.
+    readOnly = IsTemplate() ? IsFixableBoxRow(row) : !IsPropertyEditable(row, 0);
     return FillBoxRow(*this, name, mStart, mEnd, row, text, value, rowKind);
 }
 
 BOOL WZWater::IsPropertyEditable(int row, int) const
 {
+    if (IsTemplate())
+        return IsFixableBoxRow(row);
+    // A sheet of water is flat: it has no height to type, and no name of its own.
     return row >= kBoxRowWidth && row < kBoxRowCount && row != kBoxRowHeight;
 }
 
 int WZWater::ApplyPropertyEdit(int row, const CString& text)
 {
-    if (!IsPropertyEditable(row, 0) || text.IsEmpty() || !ApplyBoxRow(*this, mStart, mEnd, row, text))
+    if (!IsPropertyEditable(row, 0) || text.IsEmpty())
+        return 0;
+    if (IsTemplate())
+        return FixBoxRow(*this, row, text) ? 1 : 0;
+    if (!ApplyBoxRow(*this, mStart, mEnd, row, text))
         return 0;
     MarkDisplayListStale();
     RefreshPlanBounds();

@@ -91,8 +91,8 @@ void PrintImagePart(const WZObject& object)
 void PrintScenePart(const WZObject& object)
 {
     if (const auto* plant = dynamic_cast<const WZRuleFractal*>(&object))
-        std::printf(" \"%s\" %d %d %d", plant->mName.GetString(), plant->mDepth, plant->mMaxLeavesPerBranch,
-                    plant->mWidthBasis);
+        std::printf(" \"%s\" %d %d %d height %.4f", plant->mName.GetString(), plant->mDepth,
+                    plant->mMaxLeavesPerBranch, plant->mWidthBasis, plant->mBoxMax.z - plant->mBoxMin.z);
     if (const auto* water = dynamic_cast<const WZWater*>(&object))
         std::printf(" %d %d %d", water->mRows, water->mColumns, water->mBoundary);
     if (const auto* named = dynamic_cast<const qvx::INamedPoint*>(&object))
