@@ -779,29 +779,38 @@ TEST_F(SelectToolTest, ADoubleClickOpensAGroupAndOneBesideItKeepsTheEditsAsOneUn
     ExpectNear(static_cast<WZObject*>(group->Members().GetHead())->GetStartPoint(), 100, 100);
 }
 
-TEST_F(SelectToolTest, EscapeLeavesTheOpenGroupAsItWasAndACancelLeavesEveryLevel)
+TEST_F(SelectToolTest, EscapeLeavesTheOpenGroupWithItsEditAndACancelPutsItBack)
 {
     WZGroup* group = AddGroupOfTwo(Info());
     tool->OnLButtonDblClk(view, 0, 150, 100);
     ASSERT_EQ(Info().OpenGroupCount(), 1);
+    auto* copy = static_cast<WZGroup*>(static_cast<WZObject*>(Info().mObjects.GetHead()));
     Press(150, 100);
     tool->OnMouseMove(view, 0, 150, 130);
     tool->OnLButtonUp(view, 0, 150, 130);
-    // The first Escape empties the selection, the second leaves the group without its edit.
+    // The first Escape empties the selection, the second leaves the group with the member moved; one
+    // undo brings the group back as it was.
     tool->OnEscape(view);
     EXPECT_EQ(Info().OpenGroupCount(), 1);
     tool->OnEscape(view);
     EXPECT_EQ(Info().OpenGroupCount(), 0);
     ASSERT_EQ(Count(), 1);
-    EXPECT_EQ(At(0), group);
+    ASSERT_EQ(At(0), copy);
+    ExpectNear(static_cast<WZObject*>(copy->Members().GetHead())->GetStartPoint(), 100, 130);
+    EXPECT_EQ(Info().UndoAction(), 0);
+    ASSERT_EQ(At(0), group);
     ExpectNear(static_cast<WZObject*>(group->Members().GetHead())->GetStartPoint(), 100, 100);
-    EXPECT_NE(Info().UndoAction(), 0) << "nothing to undo";
 
+    // A cancel leaves the group without what was done in it.
     tool->OnLButtonDblClk(view, 0, 150, 100);
     ASSERT_EQ(Info().OpenGroupCount(), 1);
+    Press(150, 100);
+    tool->OnMouseMove(view, 0, 150, 130);
+    tool->OnLButtonUp(view, 0, 150, 130);
     EXPECT_EQ(tool->Cancel(view), 0);
     EXPECT_EQ(Info().OpenGroupCount(), 0);
     EXPECT_EQ(At(0), group);
+    ExpectNear(static_cast<WZObject*>(group->Members().GetHead())->GetStartPoint(), 100, 100);
     EXPECT_FALSE(view.captured);
 }
 

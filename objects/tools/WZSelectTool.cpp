@@ -676,8 +676,8 @@ int WZSelectTool::EndAction(IToolView& view)
         ReleaseMouse(view);
         return 0;
     }
-    // A selection goes first; without one, Escape leaves the innermost open group and a cancel all of
-    // them, each put back as it was.
+    // A selection goes first; without one, Escape leaves the innermost open group with what was done in
+    // it (one undo step), and a cancel leaves all of them, each put back as it was.
     if (!Document().mSelection.IsEmpty()) {
         if (InSliceMode())
             mCurrentEntry->SelectSubItem(1, qvx::kVariantSelectPlain);
@@ -691,9 +691,10 @@ int WZSelectTool::EndAction(IToolView& view)
     mObject = nullptr;
     ReleaseMouse(view);
     if (host.OpenGroupCount() > 0 && !host.IsEditingHandles()) {
+        const bool cancel = GetModifierState() != 0;
         do {
-            host.LeaveGroup(false);
-        } while (GetModifierState() != 0 && host.OpenGroupCount() > 0);
+            host.LeaveGroup(!cancel);
+        } while (cancel && host.OpenGroupCount() > 0);
         view.PostPaint();
         return 0;
     }
