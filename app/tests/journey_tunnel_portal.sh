@@ -2,7 +2,8 @@
 # A tunnel portal from what ships, put on track as the manual tells it: in the hill sample, the library
 # bar's "Structures H0" opened and its "Tunnel portal" clicked comes into the plan, selected (its
 # outline in the selection's colour), under the select tool; with the Select family's Align entry, the
-# portal pressed on its pier and let go over the north straight lands on the straight. The saved plan
+# portal pressed on its pier and let go over the north straight lands on the straight, its face along
+# it, and Edit > Rotate > Prompt and rotate... turns it a quarter, across the straight. The saved plan
 # holds the sample's two portals and the new one there.
 # Arguments: qvx, the shipped terrain sample, the object-listing program.
 set -u
@@ -46,8 +47,8 @@ import -window root "$work/placed.png" 2>/dev/null
 kit_click 2 4 "4 8" || fail "no Align entry on the Tool Kit"
 wait_seconds 10 kit_checked 2 4 || fail "the Align entry was not chosen"
 # A click on the empty plan right of the baseboard lets the portal go (a press on a selected object's
-# outline takes its handles); then pressed on its left pier, carried to the north straight above the
-# pond and let go there.
+# outline takes its handles); then pressed on a pier (a sixth of the way along), carried to the north
+# straight above the pond and let go there.
 changes_region "$plan_area" 10 xdotool mousemove $((X + 660)) $((Y + 300)) click 1 ||
     fail "a click beside the baseboard did not let the portal go"
 pier_x=$((X + 130 + px + pw / 6)) pier_y=$((Y + 140 + py + ph / 2))
@@ -63,6 +64,19 @@ done
 changes_region "$plan_area" 10 xdotool mouseup 1 || fail "letting go changed nothing on the plan"
 wait_seconds 10 region_settled "$plan_area" 1 || fail "the plan kept changing after the drop"
 import -window root "$work/dropped.png" 2>/dev/null
+# Align lays the library's portal with its face along the track, the track under its piers; still
+# selected, it is turned a quarter where it stands (Edit > Rotate > Prompt and rotate..., 90 degrees),
+# across the track.
+read -r px py pw ph <<<"$(selected_box)"
+[ "${pw:-0}" -gt "${ph:-0}" ] || fail "the dropped portal is not selected, along the track: ${pw:-?} x ${ph:-?}"
+menu_keys alt+e e p || fail "Edit > Rotate did not open"
+wait_seconds 20 dialog_up || fail "Prompt and rotate showed no dialog"
+xdotool key End $(repeat_key 12 BackSpace)
+xdotool type --delay 20 "90"
+changes_region "$plan_area" 10 xdotool key Return || fail "the portal did not turn"
+wait_seconds 20 caption_active || fail "the rotate dialog did not close"
+wait_seconds 10 region_settled "$plan_area" 1 || fail "the plan kept changing after the turn"
+import -window root "$work/turned.png" 2>/dev/null
 
 touch -d "1 minute ago" "$work/hill.qvx"
 touch "$work/before-save"
@@ -78,8 +92,10 @@ portal=$(awk '$2 == "WZGroup" && / members 6 / && ($4 + $6) / 2 > 1.1 && ($3 + $
 echo "portal on the straight: $portal" >>"$work/pixels.log"
 [ -n "$portal" ] || fail "no portal lies on the north straight in the saved plan" "$work/objects.txt"
 read -r x0 y0 x1 y1 <<<"$portal"
-awk -v y0="$y0" -v y1="$y1" 'BEGIN { exit !((y0 + y1) / 2 > 1.15 && (y0 + y1) / 2 < 1.17) }' ||
-    fail "the portal is not centred on the straight: $portal"
+awk -v x0="$x0" -v y0="$y0" -v x1="$x1" -v y1="$y1" 'BEGIN {
+    across = (x1 - x0 < 0.04) && (y1 - y0 > 0.1)
+    on = ((y0 + y1) / 2 > 1.15) && ((y0 + y1) / 2 < 1.17)
+    exit !(across && on) }' || fail "the portal is not turned across the straight, on it: $portal"
 
 key alt+F4
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/
