@@ -1,0 +1,102 @@
+#!/bin/bash
+# A tunnel portal from what ships, put on track as the manual tells it: in the hill sample, the library
+# bar's "Structures H0" opened and its "Tunnel portal" clicked comes into the plan, selected (its
+# outline in the selection's colour), under the select tool; with the Select family's Align entry, the
+# portal pressed on its pier and let go over the north straight lands on the straight, its face along
+# it, and Edit > Rotate > Prompt and rotate... turns it a quarter, across the straight. The saved plan
+# holds the sample's two portals and the new one there.
+# Arguments: qvx, the shipped terrain sample, the object-listing program.
+set -u
+qvx="$1"
+hill="$2"
+list_objects="$3"
+export QVX_SHIPPED_CONTENT=1
+. "$(dirname "$0")/xvfb_lib.sh"
+journey_begin
+cp "$hill" "$work/hill.qvx"
+
+start_qvx "$work/hill.qvx"
+wait_seconds 60 green_at_least "600x380+$((X + 100))+$((Y + 130))" 30000 ||
+    fail "the terrain sample opened showing nothing of itself" "$work/pixels.log"
+plan_area="560x340+$((X + 130))+$((Y + 140))"
+tree="175x230+$((X + 800))+$((Y + 370))"
+# The libraries listed in the bar below the data bar: three notches of the wheel over it bring the
+# structures into view, "Structures H0" the fourth of them.
+wait_seconds 60 region_settled "$tree" 1 || fail "the library bar did not settle"
+changes_region "$tree" 20 xdotool mousemove $((X + 870)) $((Y + 488)) click --repeat 3 --delay 200 5 ||
+    fail "the library bar did not scroll"
+wait_seconds 20 region_settled "$tree" 1 || fail "the library bar did not settle after scrolling"
+import -window root "$work/libraries.png" 2>/dev/null
+# The row is clicked where it stands now; it opens to its structures and is marked in the selection's
+# blue; the tunnel portal is the fifth structure below it.
+changes_region "$tree" 20 xdotool mousemove $((X + 845)) $((Y + 566)) click 1 || fail "Structures H0 did not open"
+wait_seconds 20 region_settled "$tree" 1 || fail "the library bar did not settle after opening"
+read -r _ hy _ hh <<<"$(colour_box 0A246A "$tree")"
+[ -n "${hh:-}" ] || fail "no library row is marked after the click"
+portal_row=$((Y + 370 + hy + hh / 2 + 5 * 16))
+import -window root "$work/structures.png" 2>/dev/null
+# The portal comes into the plan, selected: the selection's cyan outlines it.
+selected_box() { colour_box 00D2FF "$plan_area"; }
+xdotool mousemove $((X + 890)) $portal_row click 1
+wait_seconds 30 selected_box >/dev/null || fail "the clicked portal did not come into the plan"
+wait_seconds 10 kit_shape_is "4 8" || fail "the select tool did not take over: \"$(kit_shape)\""
+read -r px py pw ph <<<"$(selected_box)"
+echo "portal at $px $py, $pw x $ph" >>"$work/pixels.log"
+import -window root "$work/placed.png" 2>/dev/null
+
+kit_click 2 4 "4 8" || fail "no Align entry on the Tool Kit"
+wait_seconds 10 kit_checked 2 4 || fail "the Align entry was not chosen"
+# A click on the empty plan right of the baseboard lets the portal go (a press on a selected object's
+# outline takes its handles); then pressed on a pier (a sixth of the way along), carried to the north
+# straight above the pond and let go there.
+changes_region "$plan_area" 10 xdotool mousemove $((X + 660)) $((Y + 300)) click 1 ||
+    fail "a click beside the baseboard did not let the portal go"
+pier_x=$((X + 130 + px + pw / 6)) pier_y=$((Y + 140 + py + ph / 2))
+drop_x=$((X + 313)) drop_y=$((Y + 207))
+xdotool mousemove $pier_x $pier_y mousedown 1
+step=0
+for at in "$((pier_x - 20)) $((pier_y - 16))" "$((pier_x - 60)) $((pier_y - 48))" "$((pier_x - 110)) $((pier_y - 100))" \
+    "$((drop_x + 10)) $((drop_y + 5))" "$drop_x $drop_y"; do
+    step=$((step + 1))
+    changes_region "$plan_area" 10 xdotool mousemove $at ||
+        { xdotool mouseup 1; fail "the portal does not follow the pointer (step $step)"; }
+done
+changes_region "$plan_area" 10 xdotool mouseup 1 || fail "letting go changed nothing on the plan"
+wait_seconds 10 region_settled "$plan_area" 1 || fail "the plan kept changing after the drop"
+import -window root "$work/dropped.png" 2>/dev/null
+# Align lays the library's portal with its face along the track, the track under its piers; still
+# selected, it is turned a quarter where it stands (Edit > Rotate > Prompt and rotate..., 90 degrees),
+# across the track.
+read -r px py pw ph <<<"$(selected_box)"
+[ "${pw:-0}" -gt "${ph:-0}" ] || fail "the dropped portal is not selected, along the track: ${pw:-?} x ${ph:-?}"
+menu_keys alt+e e p || fail "Edit > Rotate did not open"
+wait_seconds 20 dialog_up || fail "Prompt and rotate showed no dialog"
+xdotool key End $(repeat_key 12 BackSpace)
+xdotool type --delay 20 "90"
+changes_region "$plan_area" 10 xdotool key Return || fail "the portal did not turn"
+wait_seconds 20 caption_active || fail "the rotate dialog did not close"
+wait_seconds 10 region_settled "$plan_area" 1 || fail "the plan kept changing after the turn"
+import -window root "$work/turned.png" 2>/dev/null
+
+touch -d "1 minute ago" "$work/hill.qvx"
+touch "$work/before-save"
+key ctrl+s
+wait_for 30 test "$work/hill.qvx" -nt "$work/before-save" || fail "Ctrl+S did not save the plan"
+wait_seconds 10 caption_active || fail "the save did not end"
+"$list_objects" "$work/hill.qvx" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
+# The portals are the groups of six boxes: the sample's two and the new one on the north straight.
+[ "$(awk '$2 == "WZGroup" && / members 6 /' "$work/objects.txt" | wc -l)" -eq 3 ] ||
+    fail "the saved plan does not hold three portals" "$work/objects.txt"
+portal=$(awk '$2 == "WZGroup" && / members 6 / && ($4 + $6) / 2 > 1.1 && ($3 + $5) / 2 < 1.5 { print $3, $4, $5, $6 }' \
+    "$work/objects.txt")
+echo "portal on the straight: $portal" >>"$work/pixels.log"
+[ -n "$portal" ] || fail "no portal lies on the north straight in the saved plan" "$work/objects.txt"
+read -r x0 y0 x1 y1 <<<"$portal"
+awk -v x0="$x0" -v y0="$y0" -v x1="$x1" -v y1="$y1" 'BEGIN {
+    across = (x1 - x0 < 0.04) && (y1 - y0 > 0.1)
+    on = ((y0 + y1) / 2 > 1.15) && ((y0 + y1) / 2 < 1.17)
+    exit !(across && on) }' || fail "the portal is not turned across the straight, on it: $portal"
+
+key alt+F4
+[ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/
+echo "ok"
