@@ -96,7 +96,7 @@ constexpr TemplatePage kTemplatePages[] = {
     {427, "layers-and-groups.html#layers"},
     {401, "layers-and-groups.html#layers"},
     {3421, "layers-and-groups.html#layers"},
-    {461, "layers-and-groups.html#layers"},
+    {461, "editing.html#the-object-list"},
     {3173, "layers-and-groups.html#groups"},
     {435, "layers-and-groups.html#groups"},
     {7322, "layers-and-groups.html#groups"},
@@ -169,7 +169,7 @@ constexpr TemplatePage kTemplatePages[] = {
     {7051, "import-export.html#gps-data-import"},
     {185, "editing.html#reference-point-distances"},
     {460, "printing.html#page-setup"},
-    {180, "printing.html"},
+    {180, "getting-started.html#the-document-map"},
 };
 
 } // namespace
