@@ -64,7 +64,7 @@ constexpr TemplatePage kTemplatePages[] = {
     {20500, "getting-started.html#starting-the-program"},
     {15002, "getting-started.html#the-window"},
     {3377, "getting-started.html#the-window"},
-    {7136, "getting-started.html#starting-the-program"},
+    {7136, "getting-started.html#the-window"},
     {383, "getting-started.html#the-layout-wizard"},
     {384, "getting-started.html#the-layout-wizard"},
     {385, "getting-started.html#the-layout-wizard"},
