@@ -109,7 +109,9 @@ constexpr SliderControl kSliders[] = {
     {CLightAdjustDlg::kSpotSlider, 0, Slider::kSpot},
 };
 
-void RegisterLightTemplate()
+} // namespace
+
+void LoadLightAdjustResources()
 {
     static bool registered = false;
     if (registered)
@@ -132,8 +134,6 @@ void RegisterLightTemplate()
         .Register();
 }
 
-} // namespace
-
 BEGIN_MESSAGE_MAP(CLightAdjustDlg, CDialog)
     ON_WM_VSCROLL()
     ON_WM_HSCROLL()
@@ -143,7 +143,7 @@ END_MESSAGE_MAP()
 
 CLightAdjustDlg::CLightAdjustDlg(COpenGLView& view) : CDialog(kTemplate, &view), mView(view)
 {
-    RegisterLightTemplate();
+    LoadLightAdjustResources();
 }
 
 BOOL CLightAdjustDlg::OnInitDialog()

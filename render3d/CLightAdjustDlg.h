@@ -39,6 +39,9 @@ private:
 
 } // namespace qvx::view3d
 
+// Registers the dialog's template; its constructor does so too.
+void LoadLightAdjustResources();
+
 class CLightAdjustDlg : public CDialog {
 public:
     static constexpr UINT kTemplate = 7017;

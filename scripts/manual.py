@@ -5,8 +5,9 @@ build: writes the command reference and the shortcut list from the program's own
 prompt tables, then turns every Markdown page of docs/manual into HTML beside its pictures.
 check: every internal link and picture of the built manual resolves, every menu command has its line in
 the command reference, every shortcut a menu item shows is the one the accelerator tables give, every
-menu path the manual names ("File > Print") is reached that way in a menu or right-click menu, and every
-shortcut it names is in the key tables (one written after a menu path is that item's).
+menu path the manual names ("File > Print") is reached that way in a menu or right-click menu, every
+shortcut it names is in the key tables (one written after a menu path is that item's), and every dialog
+template the program's sources declare has its page in the help table.
 """
 import argparse
 import html
@@ -132,6 +133,34 @@ def accelerators(text):
 # The Tool Kit's methods and drawing entries in the program, each by its command (F1 opens its line).
 TOOL_SOURCES = {"objects/tools/WZPrototypeDrawing.cpp": r'\{\d+, \d+, "[^"]*", \d+, (\d+), \d+\}',
                 "objects/tools/WZToolMethods.cpp": r'\{\{"WZ\w+", \d+, (\d+),'}
+
+# How the sources declare a dialog, page or sheet template: built in code, in a resource script, or
+# as a template id constant. F1 in any of them needs its line in the help table.
+TEMPLATE_DECLARATION = re.compile(r'DialogTemplateBuilder(?:\s+\w+)?\((\d+),|^\s*(\d+) DIALOG(?:EX)?\s|'
+                                  r'\b\w*Template\w* = (\d+);', re.M)
+# Folders whose sources are not the program's: tests, benchmarks, fuzz targets, builds, packages.
+NOT_PROGRAM = {"tests", "bench", "fuzz", ".git", "node_modules"}
+
+
+def dialog_templates(root):
+    """The template ids that the program's sources declare, each with the first file declaring it."""
+    found = {}
+    for dirpath, dirs, names in os.walk(root):
+        dirs[:] = sorted(d for d in dirs if d not in NOT_PROGRAM and not d.startswith("build"))
+        for name in sorted(names):
+            if not name.endswith((".cpp", ".h")):
+                continue
+            rel = os.path.relpath(os.path.join(dirpath, name), root)
+            for match in TEMPLATE_DECLARATION.finditer(read(root, rel)):
+                template = int(next(g for g in match.groups() if g))
+                if template:  # 0: no template yet
+                    found.setdefault(template, rel)
+    return found
+
+
+def help_table_templates(root):
+    """The templates that the help table gives a page."""
+    return {int(n) for n in re.findall(r'\{(\d+), "[\w-]+\.html', read(root, HELP_FILES[0]))}
 
 
 def tool_groups(root):
@@ -377,6 +406,10 @@ def check(root, out):
         for command in sorted(set(int(c) for c in re.findall(pattern, read(root, source))) - {0}):
             if "tool-%d" % command not in tools:
                 problems.append("%s: tool %d has no line in the Tool Kit reference" % (source, command))
+    table = help_table_templates(root)
+    for template, source in sorted(dialog_templates(root).items()):
+        if template not in table:
+            problems.append("%s: dialog template %d has no line in the help table" % (source, template))
     problems += manual_words(root, menus, accels)
     for line in problems:
         print(line)

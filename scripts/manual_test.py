@@ -3,6 +3,7 @@
 
 import os
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -46,6 +47,30 @@ class NamedPaths(unittest.TestCase):
     def test_shortcuts_named(self):
         self.assertEqual(manual.SHORTCUT.findall("Ctrl+S, Shift+F10, F1 and Alt+Enter; not Ctrl+click"),
                          ["Ctrl+S", "Shift+F10", "F1", "Alt+Enter"])
+
+
+# Sources that declare dialog templates in each way, and folders whose sources are not the program's.
+SOURCES = {
+    "ui/A.cpp": 'uikit::DialogTemplateBuilder(412, "Texture List", 330, 236)\n'
+                'uikit::DialogTemplateBuilder dlg(7017, "Adjust lighting", 196, 170);\n',
+    "ui/B.cpp": 'const char kScript[] = R"script(\n169 DIALOG 0, 0, 200, 76\n  7051 DIALOGEX 0, 0, 9, 9\n)script";\n',
+    "ui/C.h": "static constexpr UINT kTemplate = 3395;\nconstexpr unsigned kGpsTemplate = 7051;\n"
+              "UINT m_nIDTemplate = 0;\nconstexpr unsigned short kFlag2Template = 0x0040;\n",
+    "ui/tests/T.cpp": "static constexpr UINT kTemplate = 4100;\n",
+    "build/asan/G.cpp": "static constexpr UINT kTemplate = 4200;\n",
+    "bench/B.cpp": 'uikit::DialogTemplateBuilder(4300, "Bench", 9, 9)\n',
+}
+
+
+class DialogTemplates(unittest.TestCase):
+    def test_every_way_of_declaring_a_template_is_found_outside_tests_and_builds(self):
+        with tempfile.TemporaryDirectory() as root:
+            for rel, text in SOURCES.items():
+                os.makedirs(os.path.join(root, os.path.dirname(rel)), exist_ok=True)
+                with open(os.path.join(root, rel), "w", encoding="utf-8") as f:
+                    f.write(text)
+            self.assertEqual(manual.dialog_templates(root),
+                             {412: "ui/A.cpp", 7017: "ui/A.cpp", 169: "ui/B.cpp", 7051: "ui/B.cpp", 3395: "ui/C.h"})
 
 
 if __name__ == "__main__":

@@ -12,32 +12,51 @@
 #include "objects/PointPropertyPage.h"
 #include "platform/mfc/FrameWnd.h"
 #include "platform/user/Dialog.h"
+#include "render3d/CLightAdjustDlg.h"
 #include "scenery/image/CWZImagePropertyPage.h"
 #include "scenery/light/CWZLightPropertyPage.h"
 #include "scenery/plant/CWZRuleFractalPages.h"
 #include "scenery/text/CWZTextPropertyPage.h"
 #include "scenery/tunnel/WZTunnelOpeningPropertyPage.h"
 #include "scenery/water/CWZWaterPropertiesPage.h"
+#include "terrain/pages/CTerrainEditorDlg.h"
 #include "terrain/pages/WZMeshFasciaPage.h"
 #include "track/TrackDialogResources.h"
+#include "track/clothoid/CWZClothoidPropertyPage.h"
+#include "track/spiral/CWZSpiralPropertyPage.h"
 #include "track/spline/CWZSplinePropertyPage.h"
+#include "ui/animation/AnimationRotatePage.h"
 #include "ui/animation/AnimationSetupPage.h"
+#include "ui/animation/C3DAdjustDlg.h"
 #include "ui/animation/GroupAnimationPage.h"
+#include "ui/animation/GroupEditorDlg.h"
 #include "ui/animation/Record3DDlg.h"
+#include "ui/animation/ThrottleDlg.h"
 #include "ui/animation/VideoCodecDlg.h"
 #include "ui/bars/BarResources.h"
+#include "ui/dialogs/CDemoDlg.h"
 #include "ui/dialogs/ContourLineDlg.h"
 #include "ui/dialogs/ConvertTRNDlg.h"
+#include "ui/dialogs/ImageExportDlg.h"
+#include "ui/dialogs/ImportDialogs.h"
 #include "ui/dialogs/MeshDefaultsDlg.h"
+#include "ui/dialogs/Print3DDlg.h"
 #include "ui/dialogs/RandomElevationsDlg.h"
 #include "ui/dialogs/SpiralLengthDlg.h"
 #include "ui/dialogs/ValueDialogResources.h"
+#include "ui/formats/DxfDialogs.h"
 #include "ui/layers/LayerDialogResources.h"
 #include "ui/options/OptionResources.h"
 #include "ui/properties/FillPatternDlg.h"
 #include "ui/properties/PropertyResources.h"
+#include "ui/properties/SetCutAndFillDlg.h"
 #include "ui/system/CDiagnosticsDlg.h"
+#include "ui/system/CReferencePointDlg.h"
 #include "ui/system/SystemDialogResources.h"
+#include "ui/textures/CAlphaSetupDlg.h"
+#include "ui/textures/CPaintColorsDlg.h"
+#include "ui/textures/CTextureBrowserDlg.h"
+#include "ui/textures/CTextureLibraryDlg.h"
 #include "ui/wizard/LayoutWizard.h"
 #include "uikit/controls/ControlResources.h"
 #include "uikit/controls/ListBoxEditorResources.h"
@@ -80,6 +99,24 @@ void RegisterEveryTemplate()
     uikit::LoadToolBarResources();
     uikit::LoadShortcutResources();
     uikit::LoadDockingResources();
+    // Dialogs that the program builds for a live document or view.
+    LoadLightAdjustResources();
+    LoadTerrainEditorResources();
+    LoadAnimationRotateResources();
+    LoadAdjust3DResources();
+    LoadGroupEditorResources();
+    LoadThrottleResources();
+    LoadDemoResources();
+    LoadImageExportResources();
+    LoadImportDialogResources();
+    LoadPrint3DResources();
+    LoadDxfDialogResources();
+    LoadSetCutAndFillResources();
+    LoadReferencePointResources();
+    LoadAlphaSetupResources();
+    LoadPaintColorsResources();
+    LoadTextureBrowserResources();
+    LoadTextureListResources();
     // Dialogs and pages that register their own template when first made.
     CConvertTRNDlg convertTrn;
     CRecord3DDlg record;
@@ -93,6 +130,8 @@ void RegisterEveryTemplate()
     CWZSplinePropertyPage spline;
     CGroupAnimationPage phases(nullptr);
     CAnimationSetupPage animation(nullptr, nullptr, nullptr);
+    CWZSpiralPropertyPage spiralData;
+    CWZClothoidPropertyPage clothoidData;
 }
 
 std::string ManualText(const std::string& file)

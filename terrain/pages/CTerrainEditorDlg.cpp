@@ -22,7 +22,9 @@ constexpr int kHelpTexts = 3000;
 // The markers' bases: a double click below them is on the strip.
 constexpr int kMarkerBase = 49;
 
-void RegisterTerrainEditorTemplates()
+} // namespace
+
+void LoadTerrainEditorResources()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -68,6 +70,8 @@ void RegisterTerrainEditorTemplates()
     });
 }
 
+namespace {
+
 // A stored placement value; anything far off any screen keeps the window's own.
 int PlacementValue(CWinApp* app, const char* name, int fallback, int lowest)
 {
@@ -93,7 +97,7 @@ CMenu* SubMenuNamed(CMenu& menu, const char* name)
 
 CTerrainEditorHelp::CTerrainEditorHelp(CWnd* parent) : CDialog(kTemplate, parent)
 {
-    RegisterTerrainEditorTemplates();
+    LoadTerrainEditorResources();
 }
 
 BEGIN_MESSAGE_MAP(CTerrainEditorDlg, CDialog)
@@ -111,7 +115,7 @@ END_MESSAGE_MAP()
 CTerrainEditorDlg::CTerrainEditorDlg(CDocInfo& doc, WZMesh* mesh, ITerrainEditorView* view)
     : CDialog(kTemplate), mModel(doc, mesh), mView(view)
 {
-    RegisterTerrainEditorTemplates();
+    LoadTerrainEditorResources();
 }
 
 BOOL CTerrainEditorDlg::Create(CWnd* parent)

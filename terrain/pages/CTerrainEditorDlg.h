@@ -23,6 +23,9 @@ public:
     virtual void EditorClosed() = 0;
 };
 
+// Registers the templates of the editor and its help; their constructors do so too.
+void LoadTerrainEditorResources();
+
 class CTerrainEditorHelp : public CDialog {
 public:
     static constexpr UINT kTemplate = 407;

@@ -45,7 +45,9 @@ double& Component(WZVector3& v, int axis)
     return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
 }
 
-void RegisterRotateTemplate()
+} // namespace
+
+void LoadAnimationRotateResources()
 {
     static const bool registered = [] {
         constexpr DWORD list = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
@@ -98,8 +100,6 @@ void RegisterRotateTemplate()
     (void)registered;
 }
 
-} // namespace
-
 // The record's fields behind the shown set.
 struct CAnimationRotatePage::SetFields {
     WZVector3* rows[kRows];
@@ -129,7 +129,7 @@ CAnimationRotatePage::CAnimationRotatePage(WZAnimationData* record, WZGroup* gro
     : CPropertyPage(kTemplate, record->mKind == WZAnimationData::kMove ? kTranslateCaption : kRotateCaption),
       mRecord(record), mGroup(group), mDoc(doc)
 {
-    RegisterRotateTemplate();
+    LoadAnimationRotateResources();
 }
 
 bool CAnimationRotatePage::IsMove() const

@@ -14,6 +14,9 @@ class WZAnimationData;
 class WZGroup;
 struct WZVector3;
 
+// Registers the page's template; its constructor does so too.
+void LoadAnimationRotateResources();
+
 class CAnimationRotatePage : public CPropertyPage {
     DECLARE_DYNAMIC(CAnimationRotatePage)
 public:

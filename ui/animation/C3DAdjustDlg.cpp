@@ -22,7 +22,9 @@ constexpr int kBlackBit = COpenGLView::kStereoBlackBit;
 constexpr int kFollowByte = COpenGLView::kStereoFollowByte;
 constexpr int kFollowBit = COpenGLView::kStereoFollowBit;
 
-void RegisterAdjustTemplate()
+} // namespace
+
+void LoadAdjust3DResources()
 {
     static bool registered = false;
     if (registered)
@@ -46,6 +48,8 @@ void RegisterAdjustTemplate()
         .LText("0", C3DAdjustDlg::kSeparationText, {120, 98, 28, 8})
         .Register();
 }
+
+namespace {
 
 // The stored corner, the fallback standing in for a missing value; the window stays on the desktop.
 CPoint StoredCorner(CPoint fallback, CSize size)
@@ -80,7 +84,7 @@ END_MESSAGE_MAP()
 
 C3DAdjustDlg::C3DAdjustDlg(COpenGLView& view) : mView(view)
 {
-    RegisterAdjustTemplate();
+    LoadAdjust3DResources();
 }
 
 bool C3DAdjustDlg::Open()

@@ -8,6 +8,9 @@
 
 class COpenGLView;
 
+// Registers the dialog's template; its constructor does so too.
+void LoadAdjust3DResources();
+
 class C3DAdjustDlg : public CDialog {
 public:
     static constexpr UINT kTemplate = 432;

@@ -31,7 +31,9 @@ constexpr int kShowCompleteBit = COpenGLView::kEditorShowCompleteBit;
 // Posted by the tree's Space key: the tick box changes only after the key's notice.
 constexpr UINT kMsgTickFollows = 0x8952;
 
-void RegisterGroupEditorTemplate()
+} // namespace
+
+void LoadGroupEditorResources()
 {
     static bool registered = false;
     if (registered)
@@ -53,6 +55,8 @@ void RegisterGroupEditorTemplate()
         .PushButton("Esc", IDCANCEL, {152, 4, 50, 14}, WS_TABSTOP)
         .Register();
 }
+
+namespace {
 
 CRect ChildRect(const CWnd& dialog, int id)
 {
@@ -138,7 +142,7 @@ CGroupEditorDlg::CGroupEditorDlg(CDocInfo& doc, WZGroup& group, std::function<vo
                                  std::function<void(bool)> closed)
     : mDoc(doc), mGroup(group), mChanged(std::move(changed)), mClosed(std::move(closed))
 {
-    RegisterGroupEditorTemplate();
+    LoadGroupEditorResources();
 }
 
 CGroupEditorDlg::~CGroupEditorDlg()

@@ -27,6 +27,9 @@ RECT SwatchRect(int index, int columns, int top);
 
 } // namespace qvx::ui
 
+// Registers the dialog's template; its constructor does so too.
+void LoadGroupEditorResources();
+
 class CGroupEditorDlg : public CDialog {
 public:
     static constexpr UINT kTemplate = 3407;

@@ -34,7 +34,9 @@ constexpr int kHighText = 3692;
 constexpr COLORREF kNeedleIdle = RGB(115, 115, 115);
 constexpr COLORREF kNeedleRunning = RGB(60, 60, 60);
 
-void RegisterThrottleTemplate()
+} // namespace
+
+void LoadThrottleResources()
 {
     static bool registered = false;
     if (registered)
@@ -62,6 +64,8 @@ void RegisterThrottleTemplate()
         .AutoCheckBox("Follow", CThrottleDlg::kFollow, {166, 40, 32, 10}, WS_TABSTOP)
         .Register();
 }
+
+namespace {
 
 // The name without its first "[" and what follows, and the character before it.
 CString TrainTitle(const WZGroup& group)
@@ -91,7 +95,7 @@ END_MESSAGE_MAP()
 CThrottleDlg::CThrottleDlg(CDocInfo& doc, WZGroup& group, CWnd* view)
     : mDoc(doc), mView(view), mGroupNumber(group.GetNumber()), mTitle(TrainTitle(group))
 {
-    RegisterThrottleTemplate();
+    LoadThrottleResources();
 }
 
 bool CThrottleDlg::Open(int index)

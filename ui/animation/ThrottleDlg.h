@@ -24,6 +24,9 @@ constexpr LRESULT kNoThrottleReport = 5007;
 constexpr UINT kMsgThrottleFollow = 0x8878;
 enum ThrottleFollow : LPARAM { kFollowAsk = 0, kFollowOn = 1, kFollowOff = 2 };
 
+// Registers the dialog's template; its constructor does so too.
+void LoadThrottleResources();
+
 class CThrottleDlg : public CDialog {
 public:
     static constexpr UINT kTemplate = 7093;

@@ -22,19 +22,21 @@ BEGIN
 END
 )script";
 
-UINT LoadedTemplate()
+} // namespace
+
+void LoadDemoResources()
 {
     [[maybe_unused]] static const bool loaded = user::LoadResourceScript(kDemoScript);
-    return CDemoDlg::kTemplate;
 }
-
-} // namespace
 
 BEGIN_MESSAGE_MAP(CDemoDlg, CDialog)
 ON_WM_MOVE()
 END_MESSAGE_MAP()
 
-CDemoDlg::CDemoDlg(const CString& gifPath, CWnd* parent) : CDialog(LoadedTemplate(), parent), mGifPath(gifPath) {}
+CDemoDlg::CDemoDlg(const CString& gifPath, CWnd* parent) : CDialog(kTemplate, parent), mGifPath(gifPath)
+{
+    LoadDemoResources();
+}
 
 BOOL CDemoDlg::OnInitDialog()
 {

@@ -5,6 +5,9 @@
 #include "platform/mfc/Dialog.h"
 #include "ui/dialogs/CHtmlCtrl.h"
 
+// Registers the window's template; its constructor does so too.
+void LoadDemoResources();
+
 class CDemoDlg : public CDialog {
 public:
     static constexpr UINT kTemplate = 7136;

@@ -7,7 +7,9 @@ namespace {
 enum : int { kPictureWidthEdit = 2725, kPictureHeightEdit = 2848, kPictureLockCheck = 3086 };
 constexpr const char* kPictureSettingsSection = "Settings";
 
-void RegisterImageExportTemplate()
+} // namespace
+
+void LoadImageExportResources()
 {
     static const bool registered = [] {
         uikit::DialogTemplateBuilder(CImageExportDlg::kTemplate, "Image export settings", 180, 90)
@@ -26,8 +28,6 @@ void RegisterImageExportTemplate()
     (void)registered;
 }
 
-} // namespace
-
 BEGIN_MESSAGE_MAP(CImageExportDlg, CDialog)
     ON_EN_CHANGE(kPictureWidthEdit, OnWidthChanged)
     ON_EN_CHANGE(kPictureHeightEdit, OnHeightChanged)
@@ -37,7 +37,7 @@ END_MESSAGE_MAP()
 CImageExportDlg::CImageExportDlg(CWnd* view, bool in3D, const CAppProfile* profile, CWnd* parent)
     : CDialog(kTemplate, parent), mView(view), mIn3D(in3D), mProfile(profile)
 {
-    RegisterImageExportTemplate();
+    LoadImageExportResources();
 }
 
 // The plan's values end in "2D"; the 3D view's have no ending.

@@ -5,6 +5,9 @@
 #include "platform/core/Profile.h"
 #include "platform/mfc/Dialog.h"
 
+// Registers the dialog's template; its constructor does so too.
+void LoadImageExportResources();
+
 class CImageExportDlg : public CDialog {
 public:
     static constexpr UINT kTemplate = 413;

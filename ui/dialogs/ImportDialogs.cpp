@@ -62,10 +62,14 @@ BEGIN
 END
 )script";
 
+} // namespace
+
 void LoadImportDialogResources()
 {
     [[maybe_unused]] static const bool loaded = user::LoadResourceScript(kImportScript);
 }
+
+namespace {
 
 void AddComboItem(CDialog& dialog, int id, const char* text)
 {

@@ -3,6 +3,9 @@
 
 #include "platform/mfc/Dialog.h"
 
+// Registers the templates of both dialogs; their constructors do so too.
+void LoadImportDialogResources();
+
 // "File import scaling": the units the file's numbers are in, or a factor typed (1e-7 .. 100000).
 class CCadrailScalingDlg : public CDialog {
 public:

@@ -11,7 +11,9 @@ namespace {
 enum : int { kFillPage = 3076, kHighResolution = 3077, kSizeSlider = 3078 };
 const char kPrintSection[] = "Settings";
 
-void RegisterPrint3DTemplate()
+} // namespace
+
+void LoadPrint3DResources()
 {
     static const bool registered = [] {
         uikit::DialogTemplateBuilder(CPrint3DDlg::kTemplate, "Setup for Printing 3D View", 220, 210)
@@ -27,6 +29,8 @@ void RegisterPrint3DTemplate()
     }();
     (void)registered;
 }
+
+namespace {
 
 int StoredInt(const char* name, int fallback)
 {
@@ -52,7 +56,7 @@ END_MESSAGE_MAP()
 CPrint3DDlg::CPrint3DDlg(const qvx::ui::PrinterPage& page, SIZE viewClient, CWnd* parent)
     : CDialog(kTemplate, parent), mPage(page), mViewClient(viewClient)
 {
-    RegisterPrint3DTemplate();
+    LoadPrint3DResources();
 }
 
 qvx::ui::PrinterPage CPrint3DDlg::PageOf(HDC printer)

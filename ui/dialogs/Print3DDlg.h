@@ -6,6 +6,9 @@
 #include "platform/mfc/Dialog.h"
 #include "ui/dialogs/ViewSetupRules.h"
 
+// Registers the dialog's template; its constructor does so too.
+void LoadPrint3DResources();
+
 class CPrint3DDlg : public CDialog {
 public:
     static constexpr UINT kTemplate = 414;

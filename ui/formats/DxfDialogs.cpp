@@ -48,10 +48,14 @@ BEGIN
 END
 )script";
 
+} // namespace
+
 void LoadDxfDialogResources()
 {
     [[maybe_unused]] static const bool loaded = user::LoadResourceScript(kDxfDialogScript);
 }
+
+namespace {
 
 CWZPreferences* Preferences() { return CWZPreferences::Instance(); }
 

@@ -9,6 +9,9 @@
 
 class CDocInfo;
 
+// Registers the templates of both dialogs; their constructors do so too.
+void LoadDxfDialogResources();
+
 class CDXFScalingFactorDlg : public CDialog {
 public:
     // import: the units the file was made in; else the units it is written in.

@@ -9,7 +9,9 @@ namespace {
 
 enum : int { kRecordList = 3025, kNewRecord = 3026, kModifyRecord = 3027 };
 
-void RegisterSetCutAndFillTemplate()
+} // namespace
+
+void LoadSetCutAndFillResources()
 {
     static const bool registered = [] {
         uikit::DialogTemplateBuilder builder(CSetCutAndFillDlg::kTemplate, "Cut and Fill", 210, 62);
@@ -26,8 +28,6 @@ void RegisterSetCutAndFillTemplate()
     (void)registered;
 }
 
-} // namespace
-
 BEGIN_MESSAGE_MAP(CSetCutAndFillDlg, CDialog)
     ON_BN_CLICKED(kNewRecord, OnNewCutAndFill)
     ON_BN_CLICKED(kModifyRecord, OnModifyCutAndFill)
@@ -36,7 +36,7 @@ END_MESSAGE_MAP()
 CSetCutAndFillDlg::CSetCutAndFillDlg(CDocInfo& doc, WZCutAndFill* initial, CWnd* parent)
     : CDialog(kTemplate, parent), mRecord(initial), mDoc(doc)
 {
-    RegisterSetCutAndFillTemplate();
+    LoadSetCutAndFillResources();
 }
 
 BOOL CSetCutAndFillDlg::OnInitDialog()

@@ -8,6 +8,9 @@
 class CDocInfo;
 class WZCutAndFill;
 
+// Registers the dialog's template; its constructor does so too.
+void LoadSetCutAndFillResources();
+
 class CSetCutAndFillDlg : public CDialog {
 public:
     static constexpr UINT kTemplate = 3395;

@@ -17,7 +17,9 @@ enum : int { kPointList = 2738, kDistance3D = 2740 };
 const char kPlacementSection[] = "Settings";
 const char kLength3DValue[] = "ReferencePointLength3D";
 
-void RegisterReferencePointTemplate()
+} // namespace
+
+void LoadReferencePointResources()
 {
     static const bool registered = [] {
         uikit::DialogTemplateBuilder dialog(CReferencePointDlg::kTemplate, "Reference point distances", 220, 150);
@@ -34,6 +36,8 @@ void RegisterReferencePointTemplate()
     }();
     (void)registered;
 }
+
+namespace {
 
 struct PointColumn {
     const char* title;
@@ -77,7 +81,7 @@ CReferencePointDlg::CReferencePointDlg(CDocInfo& doc, const CAppProfile* profile
       mPlacement(profile, {"ReferencePointDlgWidth", "ReferencePointDlgHeight", "ReferencePointDlgLeft",
                            "ReferencePointDlgTop"})
 {
-    RegisterReferencePointTemplate();
+    LoadReferencePointResources();
 }
 
 CReferencePointDlg* CReferencePointDlg::Open(CDocInfo& doc, const CAppProfile* profile, CWnd* parent,

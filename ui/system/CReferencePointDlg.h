@@ -18,6 +18,9 @@ class WZObject;
 // The three distances from point to object: start, end, centre; over x and y only without in3D.
 std::array<double, 3> ReferenceDistances(const WZVector3& point, const WZObject& object, bool in3D);
 
+// Registers the dialog's template; its constructor does so too.
+void LoadReferencePointResources();
+
 class CReferencePointDlg : public CDialog {
 public:
     static constexpr UINT kTemplate = 185;

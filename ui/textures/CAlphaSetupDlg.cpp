@@ -18,7 +18,9 @@ namespace {
 constexpr char kAlphaSettings[] = "Settings";
 constexpr int kMethodCount = static_cast<int>(std::size(qvx::ui::kAlphaMethods));
 
-void LoadAlphaTemplate()
+} // namespace
+
+void LoadAlphaSetupResources()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -33,8 +35,6 @@ void LoadAlphaTemplate()
     });
 }
 
-} // namespace
-
 BEGIN_MESSAGE_MAP(CAlphaSetupDlg, CDialog)
     ON_WM_PAINT()
     ON_WM_SETCURSOR()
@@ -44,7 +44,7 @@ END_MESSAGE_MAP()
 CAlphaSetupDlg::CAlphaSetupDlg(const WZTexture& picture, const CAppProfile* profile, CWnd* parent)
     : CDialog(kTemplate, parent), mPicture(picture), mProfile(profile)
 {
-    LoadAlphaTemplate();
+    LoadAlphaSetupResources();
 }
 
 BOOL CAlphaSetupDlg::OnInitDialog()

@@ -10,6 +10,9 @@
 class CAppProfile;
 class WZTexture;
 
+// Registers the dialog's template; its constructor does so too.
+void LoadAlphaSetupResources();
+
 class CAlphaSetupDlg : public CDialog {
 public:
     static constexpr UINT kTemplate = 415;

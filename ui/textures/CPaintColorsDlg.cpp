@@ -23,7 +23,9 @@ constexpr int kTypeLabel = 3495;
 constexpr int kRgbText = 3496;
 constexpr char kPaletteExtension[] = ".qvz";
 
-void LoadPaintColorsTemplate()
+} // namespace
+
+void LoadPaintColorsResources()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -38,6 +40,8 @@ void LoadPaintColorsTemplate()
             .Register();
     });
 }
+
+namespace {
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -64,7 +68,7 @@ END_MESSAGE_MAP()
 CPaintColorsDlg::CPaintColorsDlg(CWZPreferences* prefs, COLORREF initial)
     : CDialog(kPaintColorsTemplate), mPrefs(prefs), mInitial(initial)
 {
-    LoadPaintColorsTemplate();
+    LoadPaintColorsResources();
 }
 
 COLORREF CPaintColorsDlg::GetColour() const

@@ -10,6 +10,9 @@
 
 class CWZPreferences;
 
+// Registers the dialog's template; its constructor does so too.
+void LoadPaintColorsResources();
+
 class CPaintColorsDlg : public CDialog {
 public:
     static constexpr int kSwatchRows = 16;

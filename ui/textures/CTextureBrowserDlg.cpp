@@ -17,7 +17,9 @@ constexpr UINT kBrowserTemplate = 3413;
 constexpr UINT kBrowserSelectATexture = 5318;
 constexpr char kBrowserSettings[] = "Settings";
 
-void LoadBrowserTemplate()
+} // namespace
+
+void LoadTextureBrowserResources()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -36,6 +38,8 @@ void LoadBrowserTemplate()
             .Register();
     });
 }
+
+namespace {
 
 // Names in the folder that match "*.*": sub-folders (without "." and "..") or files.
 std::vector<CString> NamesIn(const CString& folder, bool folders)
@@ -75,7 +79,7 @@ END_MESSAGE_MAP()
 CTextureBrowserDlg::CTextureBrowserDlg(const CString& folder, const CAppProfile* profile)
     : CDialog(kBrowserTemplate), mProfile(profile), mFolder(folder)
 {
-    LoadBrowserTemplate();
+    LoadTextureBrowserResources();
 }
 
 int CTextureBrowserDlg::StoredValue(const char* name) const

@@ -13,6 +13,9 @@
 class CAppProfile;
 class WZTexture;
 
+// Registers the dialog's template; its constructor does so too.
+void LoadTextureBrowserResources();
+
 class CTextureBrowserDlg : public CDialog {
 public:
     static constexpr int kCollections = 3067;

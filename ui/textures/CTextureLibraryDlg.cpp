@@ -21,7 +21,9 @@ constexpr UINT kSelectFileToImport = 5164;
 constexpr char kListSettings[] = "Settings";
 constexpr char kSmallValue[] = "TextureSmallImages";
 
-void LoadTextureListTemplate()
+} // namespace
+
+void LoadTextureListResources()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -47,13 +49,11 @@ END
     });
 }
 
-} // namespace
-
 CTextureLibraryDlg::CTextureLibraryDlg(CDocInfo* doc, WZTexture* preselect, bool required,
                                        const CAppProfile* profile)
     : CDialog(kTextureListTemplate), mDoc(doc), mPreselect(preselect), mRequired(required), mProfile(profile)
 {
-    LoadTextureListTemplate();
+    LoadTextureListResources();
 }
 
 bool CTextureLibraryDlg::StoredSmallImages() const

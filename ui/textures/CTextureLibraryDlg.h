@@ -9,6 +9,9 @@ class CAppProfile;
 class CDocInfo;
 class WZTexture;
 
+// Registers the dialog's template; its constructor does so too.
+void LoadTextureListResources();
+
 class CTextureLibraryDlg : public CDialog {
 public:
     static constexpr int kList = 3058;
