@@ -21,7 +21,7 @@ END
 // The page setup dialog and the print map's frame.
 void AddPrintDialogTemplates()
 {
-    uikit::DialogTemplateBuilder(460, "Page setup", 420, 250)
+    uikit::DialogTemplateBuilder(460, "Page setup", 420, 256)
         .ScrollBar(2571, {4, 236, 228, 8})
         .ScrollBar(2574, {234, 4, 8, 230}, SBS_VERT)
         .LText("Printer:", -1, {248, 6, 30, 8})

@@ -166,3 +166,24 @@ TEST(DialogText, EveryStaticAndButtonTextFitsItsControl)
     EXPECT_GT(templates, 100) << "the dialogs were not loaded";
     EXPECT_EQ(faults.str(), "");
 }
+
+// A control that reaches past its dialog's bottom or right edge is cut off by the frame. A combo box's
+// height is that of its dropped list, which may leave the dialog. The Colours option page places its
+// rows itself when it opens.
+TEST(DialogText, EveryControlLiesInsideItsDialog)
+{
+    constexpr int kPlacedByThePage = 468;
+    LoadEveryDialog();
+    std::ostringstream faults;
+    for (int id = 1; id < 65536; ++id) {
+        const DialogTemplate* dialog = user::FindDialogTemplate(MAKEINTRESOURCE(id));
+        if (dialog == nullptr || dialog->cx <= 0 || dialog->cy <= 0 || id == kPlacedByThePage)
+            continue;
+        for (const DialogItemTemplate& item : dialog->items)
+            if (item.className != "ComboBox" && (item.x + item.cx > dialog->cx || item.y + item.cy > dialog->cy))
+                faults << "dialog " << id << " \"" << dialog->caption << "\" (" << dialog->cx << " x " << dialog->cy
+                       << "), control " << item.id << " \"" << item.text << "\" reaches " << item.x + item.cx
+                       << ", " << item.y + item.cy << "\n";
+    }
+    EXPECT_EQ(faults.str(), "");
+}

@@ -22,12 +22,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -143,6 +146,31 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Milliseconds since the kernel started this process (its exec, before the loader and static
+// initialisation), in the kernel's clock ticks of 10 ms; -1 when it cannot be read.
+double MillisecondsSinceProcessStart()
+{
+    std::ifstream stat("/proc/self/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return -1.0;
+    // The name in parentheses may hold blanks; the start time is the 20th field after it.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return -1.0;
+    std::istringstream fields(line.substr(close + 1));
+    std::string field;
+    for (int i = 0; i < 19; ++i)
+        fields >> field;
+    unsigned long long startTicks = 0;
+    timespec now{};
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    if (!(fields >> startTicks) || ticksPerSecond <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return -1.0;
+    const double nowMs = static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+    return nowMs - static_cast<double>(startTicks) * 1000.0 / static_cast<double>(ticksPerSecond);
+}
+
 // The libraries the program ships, by file name.
 std::set<std::string> ShippedLibraries()
 {
@@ -181,8 +209,11 @@ CLibraryBar* LibraryBarOf(CMainFrame* frame)
 // the program object's start-up (InitInstance) through the messages and idle calls that follow, as
 // the program's own loop makes them, to the first frame drawn with every shipped library listed. Each
 // start copies what ships into the empty documents folder and reads every library, as no index of
-// them exists yet. Counters of the process's first start, the one a user waits for: window_ms until
-// the first complete frame, listed_ms until the bar is listed and drawn.
+// them exists yet. Counters of the process's first start, the one a user waits for, timed from the
+// process's own start as the program's would be (loading, static set-up and the program object
+// included): start_ms until the program's start-up begins (InitInstance), window_ms until the first
+// complete frame, listed_ms until the bar is listed and drawn.
+// They hold only when this benchmark is the first the process runs.
 void BM_FirstStartLibraryBar(benchmark::State& state)
 {
     const std::set<std::string> shipped = ShippedLibraries();
@@ -192,6 +223,7 @@ void BM_FirstStartLibraryBar(benchmark::State& state)
     }
     std::set<std::string> listed;
     int parts = 0;
+    double startMs = -1.0;
     double windowMs = -1.0;
     double listedMs = -1.0;
     for (auto _ : state) {
@@ -201,19 +233,21 @@ void BM_FirstStartLibraryBar(benchmark::State& state)
         FreshHome::SkipStartupDialogs();
         auto program = std::make_unique<Program>(std::vector<std::string>{});
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
+        const double starting = MillisecondsSinceProcessStart();
         const bool started = program->Start();
         Pump();
-        const double window = MillisecondsSince(start);
+        const double window = MillisecondsSinceProcessStart();
         CLibraryBar* bar = LibraryBarOf(program->App().mMainFrame);
         for (long round = 0; started && bar != nullptr && bar->IsRebuilding(); ++round) {
             program->App().OnIdle(round);
             Pump();
         }
+        const double listedNow = MillisecondsSinceProcessStart();
         state.PauseTiming();
         if (windowMs < 0.0) {
+            startMs = starting;
             windowMs = window;
-            listedMs = MillisecondsSince(start);
+            listedMs = listedNow;
         }
         listed.clear();
         parts = 0;
@@ -235,6 +269,7 @@ void BM_FirstStartLibraryBar(benchmark::State& state)
         }
         state.ResumeTiming();
     }
+    state.counters["start_ms"] = startMs;
     state.counters["window_ms"] = windowMs;
     state.counters["listed_ms"] = listedMs;
     state.counters["libraries"] = static_cast<double>(listed.size());

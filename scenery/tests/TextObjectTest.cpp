@@ -391,6 +391,37 @@ TEST(TextObject, ADraggedBoxAsksForItsWordsWhichFillItWhenTooSmallToRead)
     }
 }
 
+// A box dragged too narrow to read shows as a grey bar: a click beside it within the pick tolerance
+// picks it, as a click beside a line picks the line, also when the box has no width at all; a click
+// further off picks nothing.
+TEST(TextObject, ANarrowBoxIsPickedWithinThePickTolerance)
+{
+    for (double width : {0.001, 0.0}) {
+        SCOPED_TRACE(width);
+        CDocInfo doc;
+        // A thousand pixels a metre: the pick tolerance of three pixels is 3 mm.
+        doc.mZoom = 1000.0 * kPlanUnitsPerPixel;
+        auto* t = new WZText(&doc);
+        t->mText = "Main Street";
+        t->mStart = WZVector3(1.0, 2.0, 0.0);
+        t->mEnd = WZVector3(1.0 + width, 1.0, 0.0);
+        t->mBoxWidth = width;
+        t->mBoxHeight = 1.0;
+        doc.AssignObjectNumber(t, TRUE, nullptr);
+        t->RefreshPlanBounds();
+        doc.AddObject(t, FALSE, FALSE);
+        const auto pickAt = [&](double x, double y) {
+            return doc.FindObjectAt(WZVector3(x, y, 0.0), false, nullptr, true, false, false, false, false);
+        };
+        EXPECT_EQ(pickAt(1.0 + width / 2.0, 1.5), t) << "on the bar";
+        EXPECT_EQ(pickAt(1.0 + width + 0.002, 1.5), t) << "two pixels right of it";
+        EXPECT_EQ(pickAt(1.0 - 0.002, 1.5), t) << "two pixels left of it";
+        EXPECT_EQ(pickAt(1.0, 2.002), t) << "two pixels above its top";
+        EXPECT_EQ(pickAt(1.0 + width + 0.01, 1.5), nullptr) << "ten pixels off";
+        EXPECT_EQ(pickAt(1.0, 0.99), nullptr) << "ten pixels below its foot";
+    }
+}
+
 TEST(TextDataBar, RowsShowTheBoxAndTypedValuesChangeIt)
 {
     CDocInfo doc;

@@ -316,21 +316,24 @@ double WZText::Length2D() const
     return std::sqrt(LengthSquared2D());
 }
 
-// Texts are picked by their box on the plan: inside it the distance is 0.
+// Texts are picked by their box on the plan: inside it the distance is 0, outside it the distance to
+// its nearest edge, so that a box dragged too narrow to read (drawn as a bar) is picked within the
+// pick tolerance as a line is, even with no width at all.
 double WZText::Distance2D(const WZVector3& p, BOOL) const
 {
     WZVector3 corners[4];
     BoxCorners(corners);
-    const WZVector3 u = corners[1] - corners[0];
-    const WZVector3 v = corners[2] - corners[0];
-    const WZVector3 q = p - corners[0];
-    const double uu = u.x * u.x + u.y * u.y;
-    const double vv = v.x * v.x + v.y * v.y;
-    if (uu <= 0.0 || vv <= 0.0)
-        return 999.99;
-    const double a = (q.x * u.x + q.y * u.y) / uu;
-    const double b = (q.x * v.x + q.y * v.y) / vv;
-    return a >= 0.0 && a <= 1.0 && b >= 0.0 && b <= 1.0 ? 0.0 : 999.99;
+    // The box's own axes: along the text, and down across it.
+    const double c = mSingleLine ? std::cos(mAngle) : 1.0;
+    const double s = mSingleLine ? std::sin(mAngle) : 0.0;
+    const double width = std::hypot(corners[1].x - corners[0].x, corners[1].y - corners[0].y);
+    const double height = std::hypot(corners[2].x - corners[0].x, corners[2].y - corners[0].y);
+    const double qx = p.x - corners[0].x, qy = p.y - corners[0].y;
+    const double along = qx * c + qy * s;
+    const double down = qx * s - qy * c;
+    const double outAlong = std::max({0.0, -along, along - width});
+    const double outDown = std::max({0.0, -down, down - height});
+    return std::hypot(outAlong, outDown);
 }
 
 double WZText::DistanceSquared2D(const WZVector3& p, BOOL clamp) const

@@ -3,6 +3,7 @@
 #include "scenery/text/WZText.h"
 
 #include "objects/DocumentModel.h"
+#include "objects/DrawContext.h"
 #include "objects/ObjectKinds.h"
 #include "platform/gdi/AfxGdi.h"
 #include "platform/gdi/SysColors.h"
@@ -129,7 +130,10 @@ void WZText::GetBounds(const CDrawContext& view)
     r = RECT{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
     if (mBorder)
         r = RECT{r.left + 2, r.top + 2, r.right + 1, r.bottom + 1};
-    mScreenRect = r;
+    // A click within the pick tolerance of the box reaches it, as a click beside a line reaches the line.
+    const double reach = PixelPickTolerance(view.Zoom(), false) * view.Zoom();
+    const LONG grown = std::isfinite(reach) ? static_cast<LONG>(std::ceil(std::clamp(reach, 0.0, 1000.0))) : 0;
+    mScreenRect = RECT{r.left - grown, r.top - grown, r.right + grown, r.bottom + grown};
     mCenter = (low + high) * 0.5;
     mCenter.z = mStart.z;
     RECT paint = r;
