@@ -637,11 +637,13 @@ follow_box() {
     [ "${3:-0}" -ge 8 ] && [ "${3:-0}" -le 14 ] || return 1
     follow_x=$((throttle_left + 230 + $1 + $3 / 2)) follow_y=$((throttle_top + 72 + $2 + $4 / 2))
 }
-# A click on the speed slider's groove gives it the keyboard; End runs at full speed, Home stops.
+# A click on the speed slider's groove gives it the keyboard and pages its thumb towards the click;
+# End runs at full speed, Home stops. The key goes once the thumb has moved for the click (one sooner
+# goes to the window that had the keyboard), and the thumb moves again for the key.
 speed_key() {  # speed_key <key>
-    xdotool mousemove $((throttle_left + 150)) $((throttle_top + 40)) click 1
-    sleep 0.3
-    xdotool key "$1"
+    local slider="195x12+$((throttle_left + 40))+$((throttle_top + 34))"
+    changes_region "$slider" 10 xdotool mousemove $((throttle_left + 150)) $((throttle_top + 40)) click 1 || return 1
+    changes_region "$slider" 10 xdotool key "$1"
 }
 # At least the given number of green (grass) pixels in a region; the count goes to pixels.log.
 green_at_least() {  # green_at_least <region> <pixels>
@@ -709,6 +711,15 @@ wheel_zoom_in() {  # wheel_zoom_in <notches>
         grab_region "$ruler" "$work/ruler.png" || return 1
         xdotool click 4
         wait_seconds 10 changed_from "$work/ruler.png" "$ruler" 20 || return 1
+    done
+}
+# Keys one at a time, each once the one before shows in the region (at least that many of its pixels
+# changed): a key typed while a wizard still turns its page is lost on a busy machine.
+keys_each_shown() {  # keys_each_shown <region> <pixels> <key...>
+    local region=$1 pixels=$2 k
+    shift 2
+    for k in "$@"; do
+        changes_region "$region" "$pixels" xdotool key "$k" || { echo "$k changed nothing on the screen"; return 1; }
     done
 }
 # A key n times over, as arguments of xdotool key: xdotool key $(repeat_key 8 Tab).
