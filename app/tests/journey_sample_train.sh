@@ -60,16 +60,8 @@ if ! wait_seconds 5 plan_changed "$work/before.png"; then
 fi
 
 # The library bar lists the libraries below the data bar; "Rolling Stock H0" is its eighth row.
-tree="175x195+$((X + 800))+$((Y + 386))"
-tree_text() {
-    grab_region "$tree" "$work/tree.png" 2>/dev/null || return 1
-    local box
-    box=$(/usr/bin/convert "$work/tree.png" -threshold 40% -negate -trim -format "%w %h %X %Y" info: 2>/dev/null)
-    read -r tw th tx ty <<<"$box"
-    tx=$((${tx#+} + X + 800)) ty=$((${ty#+} + Y + 386))
-    [ "${tw:-0}" -gt 5 ] && [ "$(((th + 8) / 16))" -ge 12 ]
-}
-wait_seconds 30 tree_text || fail "the library bar does not list the shipped libraries"
+tree=$(library_tree)
+wait_seconds 30 library_rows_at_least 12 || fail "the library bar does not list the shipped libraries"
 xdotool mousemove $((tx + 10)) $((ty + 8 + 7 * 16)) click 1
 # Its vehicles show with the red picture of a car, rows of 16 pixels: the locomotive first, then the box
 # car and the tank car. The pictures of three rows at least, in the same place twice running.
