@@ -335,12 +335,41 @@ journey_begin() {
     work=$(mktemp -d)
     xvfb_pid=""
     qvx_pid=""
-    trap 'kill $qvx_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+    watchdog_pid=""
+    trap 'kill $watchdog_pid $qvx_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
     start_xvfb || exit 1
+    watch_journey
     export ASAN_OPTIONS="detect_leaks=0"
     export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QVX_REGISTRY="$work/registry" \
         XDG_DOCUMENTS_DIR="$work/docs" QVX_SHIPPED_CONTENT="${QVX_SHIPPED_CONTENT:-0}"
     mkdir -p "$HOME"
+}
+
+# A journey that hangs is stopped before the test's time runs out, with the steps it took last (each
+# traced into a file) and the screen, instead of being killed without a word. QVX_JOURNEY_TIMEOUT is
+# the test's time.
+watch_journey() {
+    [ -n "${QVX_JOURNEY_TIMEOUT:-}" ] || return 0
+    exec {qvx_trace_fd}>"$work/trace.log"
+    BASH_XTRACEFD=$qvx_trace_fd
+    PS4='+ ${BASH_SOURCE[0]##*/}:${LINENO}: '
+    set -x
+    trap 'exit 1' TERM
+    local journey=$$
+    (
+        set +x
+        sleep $((QVX_JOURNEY_TIMEOUT > 40 ? QVX_JOURNEY_TIMEOUT - 20 : QVX_JOURNEY_TIMEOUT / 2))
+        echo "the journey hung; its last steps, then what they did last:"
+        grep -F "+ $(basename "$0"):" "$work/trace.log" | tail -n 6
+        echo "..."
+        grep -v -E ': (sleep|read -r -t|true)( |$)' "$work/trace.log" | tail -n 12
+        if [ -n "${QVX_JOURNEY_SHOTS:-}" ]; then
+            command import -window root "$QVX_JOURNEY_SHOTS/$(basename "$0" .sh)-hung.png" 2>/dev/null
+        fi
+        pkill -TERM -P "$journey" -x 'xdotool|tesseract|convert|compare|import|timeout' 2>/dev/null
+        kill -TERM "$journey"
+    ) &
+    watchdog_pid=$!
 }
 
 # Ends the journey as failed: why, the end of a log, and with QVX_JOURNEY_SHOTS set to a folder the
