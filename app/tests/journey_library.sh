@@ -39,7 +39,8 @@ done
 [ -s "$work/docs/Quorvantis/Defaults.qvx" ] || fail "the first start did not install the template plan"
 [ -s "$work/docs/Quorvantis/Textures/Grass.bmp" ] || fail "the first start did not install the textures"
 # Twenty libraries fill the bar's twelve visible rows.
-wait_seconds 30 library_rows_at_least 12 || fail "the library bar does not list the shipped libraries" "$work/pixels.log"
+wait_seconds 30 library_rows_at_least 12 ||
+    fail "the library bar does not list the shipped libraries" "$work/pixels.log"
 # The status bar's "Loading ..." and "Ready" of the libraries go again: the draw tool has no prompt, and
 # the pane turns blank.
 status_blank() { [ "$(count_pixels "(r + g + b < 1.2) ? 1 : 0" "300x16+$((X + 44))+$((Y + 610))")" -eq 0 ] 2>/dev/null; }
@@ -81,7 +82,8 @@ grab_region "$menu_region" "$work/menu-before.png" || fail "no screen to grab"
 xdotool mousemove $((tx + 30)) $row_y click 3
 wait_seconds 10 menu_shown "$menu_region" || fail "the turnout's right button opened no menu"
 xdotool key Down Down Down Down Return
-wait_seconds 10 library_marked_row_is $row_y || fail "the turnout's row is not marked as the Draw Turnout tool's" "$work/pixels.log"
+wait_seconds 10 library_marked_row_is $row_y ||
+    fail "the turnout's row is not marked as the Draw Turnout tool's" "$work/pixels.log"
 manual_shot library-bar
 # The same turnout dragged from its row: pressed on its name, carried out of the bar into the plan, where it
 # hangs from the pointer by its points end, and let go on the straight's free end, where it snaps,
@@ -101,7 +103,8 @@ import -window root "$work/joined.png"
 # plan's free lower left: its row takes the mark from the 10 degree one.
 other_y=$((row_y + 16))
 drag_part_to $other_y $((sx + 20)) $((sy + 90)) "1:6 turnout"
-wait_seconds 10 library_marked_row_is $other_y || fail "the dragged 1:6 turnout's row did not take the mark" "$work/pixels.log"
+wait_seconds 10 library_marked_row_is $other_y ||
+    fail "the dragged 1:6 turnout's row did not take the mark" "$work/pixels.log"
 import -window root "$work/dragged.png"
 
 # The Draw Turnout tool (the draw family's fifth entry) with the type of the library's turnouts, the
