@@ -17,36 +17,6 @@ journey_begin
 plan="$work/joined.qvx"
 library="$work/docs/Quorvantis/Standard Library"
 
-# The library tree below the data bar on the right of the frame; its text rows, as the bounding box
-# of dark pixels: tx, ty (top left), th (height).
-tree_text() {
-    grab_region "175x195+$((X + 800))+$((Y + 386))" "$work/tree.png" 2>/dev/null || return 1
-    local box
-    box=$(/usr/bin/convert "$work/tree.png" -threshold 40% -negate -trim -format "%w %h %X %Y" info: 2>/dev/null)
-    read -r tw th tx ty <<<"$box"
-    tx=$(( ${tx#+} + X + 800 ))
-    ty=$(( ${ty#+} + Y + 386 ))
-    [ "${tw:-0}" -gt 5 ] && [ "${th:-0}" -gt 5 ]
-}
-# The marked picture (red track on a yellow tile) of the plan's remembered turnout in the tree: the
-# middle of its row on the screen. A mark on one row only is 16 pixels high.
-marked_row() {
-    local box
-    box=$(colour_box FFDC00 "175x195+$((X + 800))+$((Y + 386))") || return 1
-    set -- $box
-    echo "marked box $box" >>"$work/pixels.log"
-    [ "$4" -le 16 ] || return 1
-    echo $((Y + 386 + $2 + $4 / 2))
-}
-marked_row_is() {  # marked_row_is <y>
-    local at
-    at=$(marked_row) || return 1
-    [ $((at - $1)) -le 6 ] && [ $(($1 - at)) -le 6 ]
-}
-rows() { echo $(( (th + 8) / 16 )); }  # rows of 16 pixels, the height of the tree's pictures
-tree_rows_at_least() {
-    tree_text && echo "tree text $tw x $th at $tx,$ty" >>"$work/pixels.log" && [ "$(rows)" -ge "$1" ]
-}
 # Dark pixels (track, handles; not the grid) in a box of the screen.
 inked() {  # inked <x> <y> <width> <height>
     grab_region "${3}x${4}+${1}+${2}" "$work/ink.png" 2>/dev/null || return 1
@@ -69,12 +39,13 @@ done
 [ -s "$work/docs/Quorvantis/Defaults.qvx" ] || fail "the first start did not install the template plan"
 [ -s "$work/docs/Quorvantis/Textures/Grass.bmp" ] || fail "the first start did not install the textures"
 # Twenty libraries fill the bar's twelve visible rows.
-wait_seconds 30 tree_rows_at_least 12 || fail "the library bar does not list the shipped libraries" "$work/pixels.log"
+wait_seconds 30 library_rows_at_least 12 ||
+    fail "the library bar does not list the shipped libraries" "$work/pixels.log"
 # The status bar's "Loading ..." and "Ready" of the libraries go again: the draw tool has no prompt, and
 # the pane turns blank.
 status_blank() { [ "$(count_pixels "(r + g + b < 1.2) ? 1 : 0" "300x16+$((X + 44))+$((Y + 610))")" -eq 0 ] 2>/dev/null; }
 wait_seconds 20 status_blank || fail "the status bar kept the libraries' text after they loaded"
-grab_region "175x195+$((X + 800))+$((Y + 386))" "$work/bar.png"
+grab_region "$(library_tree)" "$work/bar.png"
 cascade_plan
 
 # A straight, 100 pixels long at about a centimetre a pixel, on the left of the plan.
@@ -90,18 +61,18 @@ wait_seconds 10 inked_at_least 60 $((sx + 10)) $((sy - 3)) 80 7 || fail "the str
 # selected, under the select tool, and marks its row: it is the turnout the Draw Turnout tool lays.
 # The tree differs from the closed list, then stands still.
 tree_opened() {
-    changed_from "$work/bar.png" "175x195+$((X + 800))+$((Y + 386))" 1 && region_settled "175x195+$((X + 800))+$((Y + 386))" 1
+    changed_from "$work/bar.png" "$(library_tree)" 1 && region_settled "$(library_tree)" 1
 }
 xdotool mousemove $((tx + 10)) $((ty + 8 + 3 * 16)) click 1
 wait_seconds 20 tree_opened || fail "H0 Track did not open to its parts" "$work/pixels.log"
-tree_rows_at_least 12 || fail "H0 Track did not open to its parts" "$work/pixels.log"
-grab_region "175x195+$((X + 800))+$((Y + 386))" "$work/opened.png"
+library_rows_at_least 12 || fail "H0 Track did not open to its parts" "$work/pixels.log"
+grab_region "$(library_tree)" "$work/opened.png"
 row_y=$((ty + 8 + 8 * 16))
 xdotool mousemove $((tx + 30)) $row_y click 1
 wait_seconds 20 inked_at_least 40 $((sx + 130)) $((cy + 40)) $((cw - 180)) 230 ||
     fail "the turnout did not come into the plan" "$work/pixels.log"
 wait_seconds 10 kit_shape_is "4 8" || fail "the select tool did not take over: \"$(kit_shape)\""
-wait_seconds 10 marked_row_is $row_y || fail "the clicked turnout's row is not marked" "$work/pixels.log"
+wait_seconds 10 library_marked_row_is $row_y || fail "the clicked turnout's row is not marked" "$work/pixels.log"
 import -window root "$work/placed.png"
 
 # Its right button makes it the turnout the Draw Turnout tool lays ("Use with Draw Turnout Tool"): its
@@ -111,7 +82,8 @@ grab_region "$menu_region" "$work/menu-before.png" || fail "no screen to grab"
 xdotool mousemove $((tx + 30)) $row_y click 3
 wait_seconds 10 menu_shown "$menu_region" || fail "the turnout's right button opened no menu"
 xdotool key Down Down Down Down Return
-wait_seconds 10 marked_row_is $row_y || fail "the turnout's row is not marked as the Draw Turnout tool's" "$work/pixels.log"
+wait_seconds 10 library_marked_row_is $row_y ||
+    fail "the turnout's row is not marked as the Draw Turnout tool's" "$work/pixels.log"
 manual_shot library-bar
 # The same turnout dragged from its row: pressed on its name, carried out of the bar into the plan, where it
 # hangs from the pointer by its points end, and let go on the straight's free end, where it snaps,
@@ -130,13 +102,9 @@ import -window root "$work/joined.png"
 # Another turnout, the 1:6 one in the next row, only dragged from its row (no menu) and let go in the
 # plan's free lower left: its row takes the mark from the 10 degree one.
 other_y=$((row_y + 16))
-dropped_x=$((sx + 20)) dropped_y=$((sy + 90))
-xdotool mousemove $((tx + 70)) $other_y mousedown 1 mousemove $((tx + 60)) $other_y
-xdotool mousemove $dropped_x $dropped_y
-wait_seconds 10 inked_at_least 20 $((dropped_x - 5)) $((dropped_y - 25)) 40 50 ||
-    { xdotool mouseup 1; fail "the 1:6 turnout does not follow the pointer into the plan" "$work/pixels.log"; }
-xdotool mousemove $((dropped_x + 2)) $dropped_y mouseup 1
-wait_seconds 10 marked_row_is $other_y || fail "the dragged 1:6 turnout's row did not take the mark" "$work/pixels.log"
+drag_part_to $other_y $((sx + 20)) $((sy + 90)) "1:6 turnout"
+wait_seconds 10 library_marked_row_is $other_y ||
+    fail "the dragged 1:6 turnout's row did not take the mark" "$work/pixels.log"
 import -window root "$work/dragged.png"
 
 # The Draw Turnout tool (the draw family's fifth entry) with the type of the library's turnouts, the
@@ -145,11 +113,7 @@ kit_click 1 1 "$(kit_shape)" || fail "no draw family on the Tool Kit"
 kit_click 2 5 "4 14 9" || fail "no turnout entry on the Tool Kit"
 kit_click 3 2 "4 14 9" || fail "no types for turnouts"
 wait_seconds 10 kit_checked 3 2 || fail "the snap turnout was not picked"
-laid_x=$((sx + 150)) laid_y=$((sy - 80))
-grab_region "120x60+$((laid_x - 30))+$((laid_y - 30))" "$work/free.png"
-xdotool mousemove $((laid_x - 2)) $((laid_y - 10)) mousemove $laid_x $laid_y click 1
-wait_seconds 10 changed_from "$work/free.png" "120x60+$((laid_x - 30))+$((laid_y - 30))" 20 ||
-    fail "the Draw Turnout tool laid no turnout"
+lay_turnout_at $((sx + 150)) $((sy - 80))
 import -window root "$work/laid.png"
 save_as "$plan"
 xdotool key --window "$win" alt+F4 2>/dev/null

@@ -11,7 +11,6 @@ export QVX_SHIPPED_CONTENT=1
 journey_begin
 plan="$work/empty.qvx"
 
-tree_region() { echo "175x195+$((X + 800))+$((Y + 386))"; }
 # The tree's open boxes, as the middle lines of their "+" or "-" signs (four black pixels or more in a
 # row, left of the pictures): "x y" of each on the screen, from the top.
 open_boxes() {
@@ -32,7 +31,7 @@ open_box() {  # open_box <n>
     read -r box_x box_y <<<"$found"
 }
 tree_settled_from() {  # tree_settled_from <picture>
-    changed_from "$1" "$(tree_region)" 1 && region_settled "$(tree_region)" 1
+    changed_from "$1" "$(library_tree)" 1 && region_settled "$(library_tree)" 1
 }
 # Every library closed: ten boxes or more show.
 libraries_listed() { [ "$(open_boxes | wc -l)" -ge 10 ]; }
@@ -41,8 +40,8 @@ status_blank() { [ "$(count_pixels "(r + g + b < 1.2) ? 1 : 0" "300x16+$((X + 44
 start_new_plan
 wait_seconds 30 libraries_listed || fail "the library bar does not list the shipped libraries" "$work/pixels.log"
 wait_seconds 20 status_blank || fail "the status bar kept the libraries' text after they loaded"
-wait_seconds 10 region_settled "$(tree_region)" 1 || fail "the library bar does not stand still"
-grab_region "$(tree_region)" "$work/closed.png"
+wait_seconds 10 region_settled "$(library_tree)" 1 || fail "the library bar does not stand still"
+grab_region "$(library_tree)" "$work/closed.png"
 cascade_plan
 wait_seconds 20 plan_settled || fail "no plan window"
 
@@ -52,7 +51,7 @@ open_box 4 || fail "no open box for H0 Track" "$work/pixels.log"
 pressed_x=$box_x pressed_y=$box_y
 xdotool mousemove "$pressed_x" "$pressed_y" click 1
 wait_seconds 20 tree_settled_from "$work/closed.png" || fail "the click on the box did not open H0 Track"
-grab_region "$(tree_region)" "$work/opened.png"
+grab_region "$(library_tree)" "$work/opened.png"
 holds_for 2 kit_shape_is "4 14 9" || fail "the click on the box put a part into the plan: \"$(kit_shape)\""
 # H0 Track stands at the top, its parts below it (without boxes): one box is left in the view.
 [ "$(open_boxes | wc -l)" -eq 1 ] || fail "H0 Track did not open to its parts" "$work/pixels.log"

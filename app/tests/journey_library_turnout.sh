@@ -13,38 +13,14 @@ export QVX_SHIPPED_CONTENT=1
 journey_begin
 plan="$work/turnouts.qvx"
 
-tree_region() { echo "175x195+$((X + 800))+$((Y + 386))"; }
-# The tree's text rows, as the bounding box of dark pixels: tx, ty (top left), th (height).
-tree_text() {
-    grab_region "$(tree_region)" "$work/tree.png" 2>/dev/null || return 1
-    local box
-    box=$(/usr/bin/convert "$work/tree.png" -threshold 40% -negate -trim -format "%w %h %X %Y" info: 2>/dev/null)
-    read -r tw th tx ty <<<"$box"
-    tx=$(( ${tx#+} + X + 800 ))
-    ty=$(( ${ty#+} + Y + 386 ))
-    [ "${tw:-0}" -gt 5 ] && [ "${th:-0}" -gt 5 ]
-}
-tree_rows_at_least() {  # rows of 16 pixels, the height of the tree's pictures
-    tree_text && echo "tree text $tw x $th at $tx,$ty" >>"$work/pixels.log" && [ $(( (th + 8) / 16 )) -ge "$1" ]
-}
-# The marked picture (red track on a yellow tile) of a remembered turnout, on one row only: the middle
-# of that row on the screen is within a few pixels of y.
-marked_row_is() {  # marked_row_is <y>
-    local box at
-    box=$(colour_box FFDC00 "$(tree_region)") || return 1
-    set -- "$1" $box
-    echo "marked box $box" >>"$work/pixels.log"
-    [ "$5" -le 16 ] || return 1
-    at=$((Y + 386 + $3 + $5 / 2))
-    [ $((at - $1)) -le 6 ] && [ $(($1 - at)) -le 6 ]
-}
 status_blank() { [ "$(count_pixels "(r + g + b < 1.2) ? 1 : 0" "300x16+$((X + 44))+$((Y + 610))")" -eq 0 ] 2>/dev/null; }
 
 start_new_plan
-wait_seconds 30 tree_rows_at_least 12 || fail "the library bar does not list the shipped libraries" "$work/pixels.log"
+wait_seconds 30 library_rows_at_least 12 ||
+    fail "the library bar does not list the shipped libraries" "$work/pixels.log"
 wait_seconds 20 status_blank || fail "the status bar kept the libraries' text after they loaded"
-wait_seconds 10 region_settled "$(tree_region)" 1 || fail "the library bar does not stand still"
-grab_region "$(tree_region)" "$work/bar.png"
+wait_seconds 10 region_settled "$(library_tree)" 1 || fail "the library bar does not stand still"
+grab_region "$(library_tree)" "$work/bar.png"
 cascade_plan
 wait_seconds 20 plan_settled || fail "no plan window"
 # Zoomed in to about a centimetre a pixel, where a turnout is some twenty pixels long.
@@ -59,17 +35,12 @@ wait_seconds 10 kit_checked 3 2 || fail "the snap turnout was not picked"
 # "H0 Track", the fourth library, opens to its parts by a click on its name; the 1:6 turnout is the
 # ninth part.
 xdotool mousemove $((tx + 30)) $((ty + 8 + 3 * 16)) click 1
-opened() { changed_from "$work/bar.png" "$(tree_region)" 1 && region_settled "$(tree_region)" 1; }
+opened() { changed_from "$work/bar.png" "$(library_tree)" 1 && region_settled "$(library_tree)" 1; }
 wait_seconds 20 opened || fail "H0 Track did not open to its parts" "$work/pixels.log"
 row_y=$((ty + 8 + 9 * 16))
 # Dragged into the plan's lower left and let go there: it follows the pointer, and its row is marked.
-dropped_x=$((cx + 80)) dropped_y=$((cy + 200))
-xdotool mousemove $((tx + 70)) $row_y mousedown 1 mousemove $((tx + 60)) $row_y
-xdotool mousemove $dropped_x $dropped_y
-wait_seconds 10 inked_at_least 20 $((dropped_x - 5)) $((dropped_y - 25)) 40 50 ||
-    { xdotool mouseup 1; fail "the 1:6 turnout does not follow the pointer into the plan" "$work/pixels.log"; }
-xdotool mousemove $((dropped_x + 2)) $dropped_y mouseup 1
-wait_seconds 10 marked_row_is $row_y || fail "the dragged turnout's row is not marked" "$work/pixels.log"
+drag_part_to $row_y $((cx + 80)) $((cy + 200)) "1:6 turnout"
+wait_seconds 10 library_marked_row_is $row_y || fail "the dragged turnout's row is not marked" "$work/pixels.log"
 import -window root "$work/dragged.png"
 
 # Back on the Draw Turnout tool: the snap turnout is still its type. A press in the plan's free top
@@ -77,11 +48,7 @@ import -window root "$work/dragged.png"
 kit_click 1 1 "$(kit_shape)" || fail "no draw family on the Tool Kit"
 kit_click 2 5 "4 14 9" || fail "no turnout entry on the Tool Kit"
 wait_seconds 10 kit_checked 3 2 || fail "the Draw Turnout tool did not keep the snap turnout"
-laid_x=$((cx + 200)) laid_y=$((cy + 90))
-grab_region "120x60+$((laid_x - 30))+$((laid_y - 30))" "$work/free.png"
-xdotool mousemove $((laid_x - 2)) $((laid_y - 10)) mousemove $laid_x $laid_y click 1
-wait_seconds 10 changed_from "$work/free.png" "120x60+$((laid_x - 30))+$((laid_y - 30))" 20 ||
-    fail "the Draw Turnout tool laid no turnout"
+lay_turnout_at $((cx + 200)) $((cy + 90))
 import -window root "$work/laid.png"
 save_as "$plan"
 xdotool key --window "$win" alt+F4 2>/dev/null

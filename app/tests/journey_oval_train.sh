@@ -150,10 +150,8 @@ grab_region "$(odometer_region)" "$work/odometer0.png"
 wait_seconds 10 follow_box || fail "no Follow box on the throttle"
 grab_region "14x14+$((follow_x - 7))+$((follow_y - 7))" "$work/follow_off.png"
 # Full throttle: the train runs, the odometer counts.
-speed_key End
-# A tenth of a scale mile takes a slow machine, drawing a frame a second, a minute or more.
-wait_seconds 90 changed_from "$work/odometer0.png" "$(odometer_region)" 8 || fail "the odometer did not count"
-wait_seconds 30 picture_changed "$work/in3d.png" || fail "the train did not move in 3D"
+speed_key End || fail "End did not move the speed slider"
+wait_seconds 90 picture_changed "$work/in3d.png" || fail "the train did not move in 3D"
 import -window root "$work/running.png" 2>/dev/null
 # Follow ticked: the camera keeps to the engine, in the middle of the picture, while the track runs past.
 xdotool mousemove "$follow_x" "$follow_y" click 1
@@ -165,8 +163,11 @@ for look in 1 2 3; do
     cp "$work/red3d.png" "$work/following$look.png"
     wait_seconds 20 picture_changed "$work/following$look.png" || fail "the track did not run past the followed engine"
 done
+# The odometer has counted meanwhile: a tenth of a scale mile takes a slow machine, drawing a frame a
+# second, a minute or more.
+wait_seconds 90 changed_from "$work/odometer0.png" "$(odometer_region)" 8 || fail "the odometer did not count"
 # Stop: the slider back to its start, then Brake held until the train stands.
-speed_key Home
+speed_key Home || fail "Home did not move the speed slider"
 xdotool mousemove $((throttle_left + 259)) $((throttle_top + 63)) mousedown 1
 wait_seconds 60 picture_still || { xdotool mouseup 1; fail "the train did not stop"; }
 xdotool mouseup 1

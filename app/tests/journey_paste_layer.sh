@@ -10,23 +10,8 @@ list_objects="$2"
 . "$(dirname "$0")/xvfb_lib.sh"
 journey_begin
 
-start_qvx
-wait_seconds 90 dialog_up || fail "no start-up wizard"
-timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
-startup_top=$(active_caption_top)
-changes_region "${WIDTH}x${HEIGHT}+$X+$Y" 20 xdotool key Down || fail "Down did not choose the start-up wizard's second choice"
-xdotool key Return
-wizard_up() { dialog_up && caption_moved "$startup_top"; }
-wait_seconds 60 wizard_up || fail "the start-up wizard's second choice opened no Layout Wizard"
-wizard_region="500x300+$((X + 260))+$((Y + 150))"
-for page in 1 2 3 4 5 6 7 8; do
-    caption_active && break
-    grab_region "$wizard_region" "$work/page-before.png" || fail "no screen to grab"
-    xdotool key Return
-    turned() { caption_active || changed_from "$work/page-before.png" "$wizard_region" 200; }
-    wait_seconds 20 turned || fail "Enter on page $page of the Layout Wizard changed nothing"
-done
-wait_seconds 20 caption_active || fail "the Layout Wizard did not finish"
+start_layout_wizard
+wizard_defaults
 
 # Eight arcs drawn from their centres in a row.
 kit_click 1 1 "4 8" || fail "no Draw family button after Finish"

@@ -60,16 +60,8 @@ if ! wait_seconds 5 plan_changed "$work/before.png"; then
 fi
 
 # The library bar lists the libraries below the data bar; "Rolling Stock H0" is its eighth row.
-tree="175x195+$((X + 800))+$((Y + 386))"
-tree_text() {
-    grab_region "$tree" "$work/tree.png" 2>/dev/null || return 1
-    local box
-    box=$(/usr/bin/convert "$work/tree.png" -threshold 40% -negate -trim -format "%w %h %X %Y" info: 2>/dev/null)
-    read -r tw th tx ty <<<"$box"
-    tx=$((${tx#+} + X + 800)) ty=$((${ty#+} + Y + 386))
-    [ "${tw:-0}" -gt 5 ] && [ "$(((th + 8) / 16))" -ge 12 ]
-}
-wait_seconds 30 tree_text || fail "the library bar does not list the shipped libraries"
+tree=$(library_tree)
+wait_seconds 30 library_rows_at_least 12 || fail "the library bar does not list the shipped libraries"
 xdotool mousemove $((tx + 10)) $((ty + 8 + 7 * 16)) click 1
 # Its vehicles show with the red picture of a car, rows of 16 pixels: the locomotive first, then the box
 # car and the tank car. The pictures of three rows at least, in the same place twice running.
@@ -122,10 +114,8 @@ cp "$work/still.png" "$work/in3d.png"
 import -window root "$work/train_3d.png"
 odometer="60x16+$((throttle_left + 106))+$((throttle_top + 60))"
 grab_region "$odometer" "$work/odometer0.png"
-speed_key End
-# A tenth of a scale mile takes a slow machine, drawing a frame a second, a minute or more.
-wait_seconds 90 changed_from "$work/odometer0.png" "$odometer" 8 8% || fail "the odometer did not count"
-wait_seconds 30 changed_from "$work/in3d.png" "$view" 40 8% || fail "the train did not move in 3D"
+speed_key End || fail "End did not move the speed slider" "$work/pixels.log"
+wait_seconds 90 changed_from "$work/in3d.png" "$view" 40 8% || fail "the train did not move in 3D"
 import -window root "$work/running.png"
 manual_shot train-3d
 # Follow ticked: the camera keeps to the locomotive's lit red, in the middle of the view, while the
@@ -141,8 +131,11 @@ for look in 1 2 3; do
     /usr/bin/convert "$work/following.png" -crop "$view" +repage "$work/following$look.png"
     wait_seconds 20 changed_from "$work/following$look.png" "$view" 40 8% || fail "the track did not run past the followed locomotive"
 done
+# The odometer has counted meanwhile: a tenth of a scale mile takes a slow machine, drawing a frame a
+# second, a minute or more.
+wait_seconds 90 changed_from "$work/odometer0.png" "$odometer" 8 8% || fail "the odometer did not count"
 # Stop: the slider back to its start, then Brake held until the train stands.
-speed_key Home
+speed_key Home || fail "Home did not move the speed slider" "$work/pixels.log"
 xdotool mousemove $((throttle_left + 259)) $((throttle_top + 63)) mousedown 1
 wait_seconds 60 view_still || { xdotool mouseup 1; fail "the train did not stop"; }
 xdotool mouseup 1

@@ -126,7 +126,8 @@ timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 popup_at $((X + 600)) $((Y + 480)) || fail "the right click at $((X + 600)) $((Y + 480)) showed no pop-up menu"
 xdotool key w
 wait_seconds 30 dialog_up || fail "the View popup's Layout Wizard did not open"
-xdotool key --delay 700 Down Return Return Return Return Return
+keys_each_shown "${WIDTH}x${HEIGHT}+$X+$Y" 4 Down Return Return Return Return Return ||
+    fail "the Layout Wizard did not take its keys"
 wait_seconds 20 region_settled "${WIDTH}x${HEIGHT}+$X+$Y" || fail "the Layout Wizard kept changing"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SHOTS/sectional-wizard-finish.png" 2>/dev/null
 xdotool key Return
@@ -156,7 +157,8 @@ xdotool click 3
 wait_seconds 10 menu_shown "640x560+$X+$((Y + 40))" || fail "the right click beside the room shows no popup"
 xdotool key w
 wait_seconds 30 dialog_up || fail "the View popup's Layout Wizard did not open a second time"
-xdotool key --delay 700 Return Return Down Tab Up Tab Tab Tab Tab Tab Tab space Return Return
+keys_each_shown "${WIDTH}x${HEIGHT}+$X+$Y" 4 Return Return Down Tab Up Tab Tab Tab Tab Tab Tab space Return Return ||
+    fail "the Layout Wizard for the module did not take its keys"
 wait_seconds 20 region_settled "${WIDTH}x${HEIGHT}+$X+$Y" || fail "the Layout Wizard kept changing"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SHOTS/sectional-module-finish.png" 2>/dev/null
 xdotool key Return

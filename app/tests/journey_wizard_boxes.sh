@@ -10,25 +10,10 @@ layer_plan="$2"
 . "$(dirname "$0")/xvfb_lib.sh"
 journey_begin
 
-start_qvx
-wait_seconds 90 dialog_up || fail "no start-up wizard"
-timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
-startup_top=$(active_caption_top)
-changes_region "${WIDTH}x${HEIGHT}+$X+$Y" 20 xdotool key Down || fail "Down did not choose the start-up wizard's second choice"
-xdotool key Return
-wizard_up() { dialog_up && caption_moved "$startup_top"; }
-wait_seconds 60 wizard_up || fail "the start-up wizard's second choice opened no Layout Wizard"
-
-wizard_region="500x300+$((X + 260))+$((Y + 150))"
-turn_page() {  # turn_page <what>
-    grab_region "$wizard_region" "$work/page-before.png" || fail "no screen to grab"
-    xdotool key Return
-    turned() { caption_active || changed_from "$work/page-before.png" "$wizard_region" 200; }
-    wait_seconds 20 turned || fail "Enter on $1 of the Layout Wizard changed nothing"
-}
+start_layout_wizard
 # Layout kind, dimensions and module pages: their defaults.
 for page in 1 2 3; do
-    turn_page "page $page"
+    wizard_turn_page "page $page"
 done
 
 # A box ticks when clicked: its square gets the check mark.
@@ -42,8 +27,8 @@ tick "Staging track" 36 137
 tick "Topography" 258 131
 import -window root "$work/ticked.png"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work/ticked.png" "$QVX_JOURNEY_SHOTS"/
-turn_page "the layers page"
-turn_page "the finish page"
+wizard_turn_page "the layers page"
+wizard_turn_page "the finish page"
 wait_seconds 20 caption_active || fail "the Layout Wizard did not finish"
 wait_seconds 20 kit_shape_is "4 8" || fail "the Select family is not current after Finish: \"$(kit_shape)\""
 

@@ -453,6 +453,82 @@ start_new_plan() {
     wait_seconds 20 kit_shape_is "4 14 9" || fail "the plan did not open with the draw tools: \"$(kit_shape)\""
 }
 
+# Waits of the library journeys: the library bar's tree below the data bar on the frame's right.
+library_tree() { echo "175x195+$((X + 800))+$((Y + 386))"; }
+# Its text rows, as the box of their dark pixels: tx, ty (top left on the screen), tw, th.
+library_text() {
+    grab_region "$(library_tree)" "$work/tree.png" 2>/dev/null || return 1
+    local box
+    box=$(/usr/bin/convert "$work/tree.png" -threshold 40% -negate -trim -format "%w %h %X %Y" info: 2>/dev/null)
+    read -r tw th tx ty <<<"$box"
+    tx=$((${tx#+} + X + 800)) ty=$((${ty#+} + Y + 386))
+    [ "${tw:-0}" -gt 5 ] && [ "${th:-0}" -gt 5 ]
+}
+library_rows_at_least() {  # library_rows_at_least <n>: rows of 16 pixels, the height of the tree's pictures
+    library_text && echo "tree text $tw x $th at $tx,$ty" >>"$work/pixels.log" && [ $(((th + 8) / 16)) -ge "$1" ]
+}
+# The marked picture (red track on a yellow tile) of a remembered turnout, on one row only: the middle
+# of that row on the screen is within a few pixels of y.
+library_marked_row_is() {  # library_marked_row_is <y>
+    local box at
+    box=$(colour_box FFDC00 "$(library_tree)") || return 1
+    set -- "$1" $box
+    echo "marked box $box" >>"$work/pixels.log"
+    [ "$5" -le 16 ] || return 1
+    at=$((Y + 386 + $3 + $5 / 2))
+    [ $((at - $1)) -le 6 ] && [ $(($1 - at)) -le 6 ]
+}
+# A part dragged from its row of the tree (tx from library_text) and let go in the plan at x, y: it
+# follows the pointer there before the button is let go.
+drag_part_to() {  # drag_part_to <row y> <x> <y> <what>
+    xdotool mousemove $((tx + 70)) "$1" mousedown 1 mousemove $((tx + 60)) "$1"
+    xdotool mousemove "$2" "$3"
+    wait_seconds 10 inked_at_least 20 $(($2 - 5)) $(($3 - 25)) 40 50 ||
+        { xdotool mouseup 1; fail "the $4 does not follow the pointer into the plan" "$work/pixels.log"; }
+    xdotool mousemove $(($2 + 2)) "$3" mouseup 1
+}
+# A click of the Draw Turnout tool at x, y lays a turnout there.
+lay_turnout_at() {  # lay_turnout_at <x> <y>
+    local free="120x60+$(($1 - 30))+$(($2 - 30))"
+    grab_region "$free" "$work/free.png"
+    xdotool mousemove $(($1 - 2)) $(($2 - 10)) mousemove "$1" "$2" click 1
+    wait_seconds 10 changed_from "$work/free.png" "$free" 20 || fail "the Draw Turnout tool laid no turnout"
+}
+
+# A first start into the Layout Wizard: the start-up wizard's second choice (Down, then Enter). The
+# start-up wizard closes first and the plan opens before the Layout Wizard comes over it, its caption
+# elsewhere. Sets wizard_region, where the wizard's pages show.
+start_layout_wizard() {
+    start_qvx "$@"
+    wait_seconds 90 dialog_up || fail "no start-up wizard"
+    timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+    local startup_top
+    startup_top=$(active_caption_top)
+    changes_region "${WIDTH}x${HEIGHT}+$X+$Y" 20 xdotool key Down ||
+        fail "Down did not choose the start-up wizard's second choice"
+    xdotool key Return
+    wait_seconds 60 layout_wizard_up "$startup_top" ||
+        fail "the start-up wizard's second choice opened no Layout Wizard"
+    wizard_region="500x300+$((X + 260))+$((Y + 150))"
+}
+layout_wizard_up() { dialog_up && caption_moved "$1"; }
+# Enter takes the Layout Wizard page's default and turns to the next page; on the last one it finishes.
+wizard_turn_page() {  # wizard_turn_page <what>
+    grab_region "$wizard_region" "$work/page-before.png" || fail "no screen to grab"
+    xdotool key Return
+    wait_seconds 20 wizard_page_turned || fail "Enter on $1 of the Layout Wizard changed nothing"
+}
+wizard_page_turned() { caption_active || changed_from "$work/page-before.png" "$wizard_region" 200; }
+# Enter on every page to Finish: the plan the wizard's defaults make.
+wizard_defaults() {
+    local page
+    for page in 1 2 3 4 5 6 7 8; do
+        caption_active && break
+        wizard_turn_page "page $page"
+    done
+    wait_seconds 20 caption_active || fail "the Layout Wizard did not finish"
+}
+
 # File > Save As with the typed name; the file must appear and the dialog close.
 # The File menu must show before its key: one typed sooner can be lost on a busy machine.
 save_as() {  # save_as <file>
@@ -666,11 +742,13 @@ follow_box() {
     [ "${3:-0}" -ge 8 ] && [ "${3:-0}" -le 14 ] || return 1
     follow_x=$((throttle_left + 230 + $1 + $3 / 2)) follow_y=$((throttle_top + 72 + $2 + $4 / 2))
 }
-# A click on the speed slider's groove gives it the keyboard; End runs at full speed, Home stops.
+# A click on the speed slider's groove gives it the keyboard and pages its thumb towards the click;
+# End runs at full speed, Home stops. The key goes once the thumb has moved for the click (one sooner
+# goes to the window that had the keyboard), and the thumb moves again for the key.
 speed_key() {  # speed_key <key>
-    xdotool mousemove $((throttle_left + 150)) $((throttle_top + 40)) click 1
-    sleep 0.3
-    xdotool key "$1"
+    local slider="195x12+$((throttle_left + 40))+$((throttle_top + 34))"
+    changes_region "$slider" 10 xdotool mousemove $((throttle_left + 150)) $((throttle_top + 40)) click 1 || return 1
+    changes_region "$slider" 10 xdotool key "$1"
 }
 # At least the given number of green (grass) pixels in a region; the count goes to pixels.log.
 green_at_least() {  # green_at_least <region> <pixels>
@@ -738,6 +816,15 @@ wheel_zoom_in() {  # wheel_zoom_in <notches>
         grab_region "$ruler" "$work/ruler.png" || return 1
         xdotool click 4
         wait_seconds 10 changed_from "$work/ruler.png" "$ruler" 20 || return 1
+    done
+}
+# Keys one at a time, each once the one before shows in the region (at least that many of its pixels
+# changed): a key typed while a wizard still turns its page is lost on a busy machine.
+keys_each_shown() {  # keys_each_shown <region> <pixels> <key...>
+    local region=$1 pixels=$2 k
+    shift 2
+    for k in "$@"; do
+        changes_region "$region" "$pixels" xdotool key "$k" || { echo "$k changed nothing on the screen"; return 1; }
     done
 }
 # A key n times over, as arguments of xdotool key: xdotool key $(repeat_key 8 Tab).
