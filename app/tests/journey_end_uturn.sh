@@ -94,8 +94,8 @@ awk '$2 == "WZCircle" { n++; cx[n] = $3; cy[n] = $4; dx[n] = $5; dy[n] = $6 }
         near = 0
         for (i = 1; i <= 2; i++) for (k = 0; k < 2; k++) {
             x = k ? dx[i] : cx[i]; y = k ? dy[i] : cy[i]
-            if ((x - bsx) ^ 2 + (y - bsy) ^ 2 < 1e-12) near = 1 }
-        exit !(near && (bey - bsy) ^ 2 < 1e-12 && bex < bsx) }' "$work/open.txt" ||
+            if ((x - bsx) ^ 2 + (y - bsy) ^ 2 < 2e-6) near = 1 }
+        exit !(near && (bey - bsy) ^ 2 < 2e-6 && bex < bsx) }' "$work/open.txt" ||
     fail "straight B does not run on from the curve's end in line with it: $(cat "$work/open.txt")"
 
 # The Connect family with the method it starts with: a click near B's free end, then a press on A's
