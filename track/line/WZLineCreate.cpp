@@ -169,7 +169,9 @@ bool WZLine::StartOnFreeTrackEnd(const CDrawContext& view, const WZVector3& pres
         return false;
     c.firstPicked = c.pickedRoot = end->piece;
     c.continueTrack = true;
-    mFlags2 |= qvx::kLinePickedAtPress;
+    // Alt's mode: from an arc's end the line keeps the tangent there instead of sliding round the
+    // arc to the tangent from the mouse.
+    mFlags2 |= qvx::kLinePickedAtPress | qvx::kLineAltMode;
     mStart = end->point;
     c.Feedback(0).PlaceChordOnTrack(end->piece, mStart, 0.0);
     c.pickPoint = mStart;

@@ -419,6 +419,48 @@ TEST_F(ConnectToolTest, TheRubberBandLeavesAnArcTangentially)
     }
 }
 
+// A U-turn: two straights whose free ends point the same way, 2 m apart, joined by a click near one
+// end and a press on the other. In line, the half circle between them is made; straights that open
+// out away from the turn cannot be joined there, and the box says why.
+TEST_F(ConnectToolTest, AUTurnBetweenParallelEndsIsMadeAndAnOpeningOneIsRefusedWithItsReason)
+{
+    kinds.Restore(qvx::kKindCircle);
+    struct Case {
+        double tilt; // of the upper straight's free end, in metres
+        bool made;
+    };
+    for (const Case c : {Case{0.0, true}, Case{0.04, false}})
+        for (const int method : {qvx::track::kMethodDirect, qvx::track::kMethodEasement}) {
+            SCOPED_TRACE(testing::Message() << "tilt " << c.tilt << " method " << method);
+            services.boxes.clear();
+            ASSERT_TRUE(doc->OnNewDocument());
+            AddLine(doc->mDocInfo, {2, 1, 0}, {6, 1, 0});
+            AddLine(doc->mDocInfo, {6, 3, 0}, {2, 3 + c.tilt, 0});
+            WZConnectTool& tool = Use(method);
+            Press(tool, {2.05, 3, 0});
+            Move(tool, {2.05, 1, 0});
+            Press(tool, {2.05, 1, 0});
+            Move(tool, {1.9, 1.5, 0});
+            Release(tool, {1.9, 1.5, 0});
+            EXPECT_EQ(tool.GetState(), qvx::track::kIdle);
+            EXPECT_EQ(CountKind(qvx::kKindLine), 2);
+            if (!c.made) {
+                EXPECT_EQ(CountKind(qvx::kKindCircle), 0);
+                ASSERT_EQ(services.boxes.size(), 1u);
+                EXPECT_NE(services.boxes[0].Find("reverse the direction"), -1);
+                continue;
+            }
+            EXPECT_TRUE(services.boxes.empty());
+            ASSERT_EQ(CountKind(qvx::kKindCircle), 1);
+            for (WZObject* o : Objects()) {
+                if (o->GetKind() != qvx::kKindCircle)
+                    continue;
+                EXPECT_NEAR(o->GetRadius(), 1.0, 1e-9);
+                EXPECT_NEAR(o->Length2D(), qvx::kPi, 1e-9);
+            }
+        }
+}
+
 TEST_F(ConnectToolTest, EscapeCancelsAPickAndClearsTheConnectionEnds)
 {
     AddLine(doc->mDocInfo, {1, 1, 0}, {2, 1, 0});

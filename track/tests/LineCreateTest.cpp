@@ -566,6 +566,26 @@ TEST_F(LineCreateTest, FreehandTrackPressedNearAFreeEndRunsOnFromIt)
     EXPECT_EQ(third->GetStartLink(), 0);
 }
 
+// From an arc's free end the line keeps the arc's tangent there wherever the mouse goes, as from a
+// straight: its start does not slide round the arc to the tangent from the mouse.
+TEST_F(LineCreateTest, FreehandTrackPressedNearAnArcsFreeEndRunsOnAlongItsTangent)
+{
+    doc->mCurrentLayer->mNewObjectsAsTrack = 1;
+    // A quarter circle of radius 3 m ending at (0, 3), heading west there.
+    WZCircle* arc = Add(NewArc(WZVector3(0.0, 0.0, 0.0), 3.0, 0.0, M_PI_2));
+    arc->SetTrack(TRUE, TRUE);
+    arc->GetBounds(view);
+    for (const POINT drag : {POINT{-300, 330}, POINT{-300, 280}, POINT{-100, 305}}) {
+        SCOPED_TRACE(drag.y);
+        WZLine* line = Draw(WZLine::kMethodFreehand, POINT{2, 301}, drag);
+        EXPECT_LT(WZVector3::PlanDistanceSq(line->mStart, arc->mEnd), 1e-18);
+        EXPECT_NEAR(line->mEnd.y, 3.0, 1e-9);
+        EXPECT_NEAR(line->mEnd.x, drag.x / 100.0, 1e-9);
+        EXPECT_EQ(line->GetStartLink(), arc->GetNumber());
+        arc->SetEndLink(0);
+    }
+}
+
 TEST_F(LineCreateTest, AnArcProjectedFromATrackEndIsItsNeighbour)
 {
     doc->mCurrentLayer->mNewObjectsAsTrack = 1;

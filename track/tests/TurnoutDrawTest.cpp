@@ -274,6 +274,34 @@ TEST_F(TurnoutDrawTest, APressJustPastAStraightsEndContinuesFromIt)
     doc->SetServices(nullptr);
 }
 
+// A press on the free end itself, or a pixel or two inside it, then a drag away from the track: the
+// turnout runs on from that end, as from just past it, not centred on the end half off the straight.
+TEST_F(TurnoutDrawTest, APressOnAStraightsFreeEndContinuesFromItWhereverTheDragGoes)
+{
+    UsePickingPlan();
+    auto* line = new WZLine(WZVector3(0.0, 0.5, 0.0), WZVector3(1.0, 0.5, 0.0), doc.get());
+    line->SetTrack(TRUE, FALSE);
+    doc->AddObject(line, FALSE, FALSE);
+    doc->AssignObjectNumber(line, TRUE, nullptr);
+    line->GetBounds(doc->PlanContext());
+    for (const POINT press : {POINT{100, 50}, POINT{98, 51}}) {
+        SCOPED_TRACE(press.x);
+        WZTurnout placed(doc.get());
+        placed.SetLayer(doc->mCurrentLayer, TRUE);
+        placed.OnPlanButton(view, 0, nullptr, 0, press.x, press.y);
+        placed.OnPlanDrag(view, 0, nullptr, 0, 104, 80);
+        EXPECT_EQ(placed.SnapTarget(), nullptr);
+        EXPECT_NEAR(placed.GetStartPoint().x, 1.0, 1e-9);
+        EXPECT_NEAR(placed.GetStartPoint().y, 0.5, 1e-9);
+        EXPECT_NEAR(placed.GetEndPoint().y, 0.5, 1e-9);
+        EXPECT_GT(placed.GetEndPoint().x, 1.1) << "runs on away from the straight";
+        placed.OnPlanRelease(view, 0, nullptr, 0, 104, 80);
+        EXPECT_EQ(placed.GetStartLink(), line->GetNumber());
+        line->SetEndLink(0);
+    }
+    doc->SetServices(nullptr);
+}
+
 // The view hands the press over without its scroll origin: the turnout still lands on the straight
 // under the cursor.
 TEST_F(TurnoutDrawTest, AtAScrolledViewThePressLatchesOntoTheStraightUnderTheCursor)

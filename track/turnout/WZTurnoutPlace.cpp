@@ -16,7 +16,6 @@
 #include "track/TrackJoin.h"
 #include "track/turnout/WZTurnout.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -34,13 +33,6 @@ double Wrap(double a)
     while (a < -3.141592653489793)
         a += 2.0 * kPi;
     return a;
-}
-
-// Whether the point lies beyond the piece's ends, along it: its nearest point is an end.
-bool PastEnds(const WZObject& piece, const WZVector3& p)
-{
-    const double clamped = piece.DistanceSquared2D(p, TRUE);
-    return clamped > piece.DistanceSquared2D(p, FALSE) + 1e-9 * std::max(1.0, clamped);
 }
 
 } // namespace
@@ -108,14 +100,14 @@ int WZTurnout::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT fl
     mAttachNumber = 0;
     if (mDoc == nullptr)
         return 0;
-    // The track under the press, or the free end of track the press lands near: the new turnout
-    // continues from it when it does not latch on. A press just past a free end continues from that
-    // end, though the pick aperture reaches the piece.
+    // The track under the press, or the free end of track the press lands near: a press on or near a
+    // free end continues from that end, though the pick aperture reaches the piece; latched there,
+    // the turnout would be centred on the end, half off the track.
     WZObject* under = mDoc->FindObjectAt(view, q);
     if (under != nullptr && !under->IsTrack())
         under = nullptr;
     const auto end = qvx::track::FreeTrackEndNear(*mDoc, q, qvx::track::EndCaptureReach(view));
-    if (end && (under == nullptr || PastEnds(*under, q)))
+    if (end)
         under = nullptr;
     if (under != nullptr)
         mAttachNumber = under->GetNumber();
