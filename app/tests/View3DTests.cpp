@@ -35,6 +35,7 @@
 #include "objects/ObjectKinds.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZGroup.h"
+#include "platform/user/CommonControls.h"
 #include "platform/user/Controls.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/System.h"
@@ -982,6 +983,36 @@ TEST_F(View3DTest, AThrottleHidesWhileAnotherPlanIsChosenAndComesBackWithItsPlan
     Main().MDIActivate(trainFrame);
     Pump();
     EXPECT_TRUE(throttle.IsWindowVisible());
+}
+
+// The throttle has no keys of its own: with its slider clicked, Home and End start and stop the view's
+// motion and leave the slider where it stood.
+TEST_F(View3DTest, KeysInAThrottleDriveTheViewNotItsSlider)
+{
+    ASSERT_TRUE(Start());
+    AddStraightInView();
+    AddCar(0.1, 0.3)->SetLocomotive(TRUE);
+    auto* view = dynamic_cast<CQvxView3D*>(Enter());
+    ASSERT_NE(view, nullptr);
+    if (!view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    // As the program's switch into 3D leaves it.
+    Doc().Info().mIn3DMode = true;
+    ASSERT_EQ(view->Throttles().size(), 1u);
+    CThrottleDlg& throttle = *view->Throttles().front();
+    CWnd* slider = throttle.GetDlgItem(CThrottleDlg::kSpeedSlider);
+    ASSERT_NE(slider, nullptr);
+    slider->SetFocus();
+    const auto position = [&] { return throttle.SendDlgItemMessage(CThrottleDlg::kSpeedSlider, TBM_GETPOS, 0, 0); };
+    const LRESULT before = position();
+
+    user::TypeKey(VK_HOME);
+    RunAsTheProgram();
+    EXPECT_TRUE(view->IsMotionRunning());
+    user::TypeKey(VK_END);
+    RunAsTheProgram();
+    EXPECT_FALSE(view->IsMotionRunning());
+    EXPECT_EQ(position(), before) << "End is the view's stop, not the slider's far end";
 }
 
 // Each plan's tab brings its own mode: the plan in 2D its Tool Kit, library and data bars and the 2D

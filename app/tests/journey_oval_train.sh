@@ -150,7 +150,7 @@ grab_region "$(odometer_region)" "$work/odometer0.png"
 wait_seconds 10 follow_box || fail "no Follow box on the throttle"
 grab_region "14x14+$((follow_x - 7))+$((follow_y - 7))" "$work/follow_off.png"
 # Full throttle: the train runs, the odometer counts.
-speed_key End
+throttle_to full
 # A tenth of a scale mile takes a slow machine, drawing a frame a second, a minute or more.
 wait_seconds 90 changed_from "$work/odometer0.png" "$(odometer_region)" 8 || fail "the odometer did not count"
 wait_seconds 30 picture_changed "$work/in3d.png" || fail "the train did not move in 3D"
@@ -166,7 +166,7 @@ for look in 1 2 3; do
     wait_seconds 20 picture_changed "$work/following$look.png" || fail "the track did not run past the followed engine"
 done
 # Stop: the slider back to its start, then Brake held until the train stands.
-speed_key Home
+throttle_to zero
 xdotool mousemove $((throttle_left + 259)) $((throttle_top + 63)) mousedown 1
 wait_seconds 60 picture_still || { xdotool mouseup 1; fail "the train did not stop"; }
 xdotool mouseup 1

@@ -122,7 +122,7 @@ cp "$work/still.png" "$work/in3d.png"
 import -window root "$work/train_3d.png"
 odometer="60x16+$((throttle_left + 106))+$((throttle_top + 60))"
 grab_region "$odometer" "$work/odometer0.png"
-speed_key End
+throttle_to full
 # A tenth of a scale mile takes a slow machine, drawing a frame a second, a minute or more.
 wait_seconds 90 changed_from "$work/odometer0.png" "$odometer" 8 8% || fail "the odometer did not count"
 wait_seconds 30 changed_from "$work/in3d.png" "$view" 40 8% || fail "the train did not move in 3D"
@@ -142,7 +142,7 @@ for look in 1 2 3; do
     wait_seconds 20 changed_from "$work/following$look.png" "$view" 40 8% || fail "the track did not run past the followed locomotive"
 done
 # Stop: the slider back to its start, then Brake held until the train stands.
-speed_key Home
+throttle_to zero
 xdotool mousemove $((throttle_left + 259)) $((throttle_top + 63)) mousedown 1
 wait_seconds 60 view_still || { xdotool mouseup 1; fail "the train did not stop"; }
 xdotool mouseup 1
