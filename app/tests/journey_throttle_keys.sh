@@ -1,8 +1,8 @@
 #!/bin/bash
 # The 3D view's keys after a click on a throttle: in the hill sample in 3D the script's train runs; a
 # click on the throttle's speed slider, then End with the pointer over the view stops everything
-# (the view stands still and the slider stays where the click left it, not at its far end); Home
-# starts the train again; Tab goes back to the plan with its Tool Kit.
+# (the view stands still and the slider stays where the click left it, not at its far end); Alt+Z asks
+# for a video file; Home starts the train again; Tab goes back to the plan with its Tool Kit.
 # Arguments: qvx, the shipped terrain sample.
 set -u
 qvx="$1"
@@ -37,6 +37,15 @@ still() {  # the view the same twice running, half a second apart
 wait_seconds 30 still || fail "End over the 3D view did not stop the train"
 changed_from "$work/slider-clicked.png" "$far_end" 10 8% && fail "End moved the throttle's slider"
 import -window root "$work/stopped.png"
+
+# The frame's shortcuts too: Alt+Z after another click on the slider asks where to record the video.
+xdotool mousemove $((throttle_left + 58)) $((throttle_top + 40)) click 1
+xdotool mousemove $((X + 400)) $((Y + 520))
+# The file dialog stands over the middle of the still view.
+dialog_area="400x280+$((X + 320))+$((Y + 185))"
+changes_region "$dialog_area" 2000 xdotool key alt+z || fail "Alt+Z after a click on the throttle did not ask for a video file"
+grab_region "$dialog_area" "$work/video-file.png"
+changes_region "$dialog_area" 2000 xdotool key Escape || fail "the video's file dialog did not close"
 
 changes_region "$view" 20 xdotool key Home || fail "Home did not start the train again"
 xdotool key Tab
