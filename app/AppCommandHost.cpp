@@ -5,6 +5,7 @@
 #include "app/QvxApp.h"
 #include "app/frame/ChildFrame.h"
 #include "app/frame/MainFrame.h"
+#include "app/frame/ModeBars.h"
 #include "app/planview/MapDlg.h"
 #include "app/planview/PageSetupDlg.h"
 #include "app/planview/PlanWindows.h"
@@ -58,7 +59,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 
 CChildFrame* AppCommandHost::FrameOf(const CQvxDoc& doc)
 {
@@ -91,26 +91,12 @@ bool AppCommandHost::ShowView(CQvxDoc& doc, bool in3D)
     return true;
 }
 
-namespace {
-
-// Captions of the bars the plan shows and 3D does not need.
-constexpr UINT kFileBarCaption = 3601;
-constexpr UINT kPropertiesBarCaption = 3602;
-constexpr UINT kDocumentBarCaption = 3603;
-constexpr UINT kToolKitCaption = 5176;
-constexpr UINT kKeptBars[] = {kFileBarCaption, kPropertiesBarCaption, kDocumentBarCaption};
-constexpr UINT kPlanOnlyBars[] = {kToolKitCaption, kLibraryBarCaption, kDataBarCaption};
-
-} // namespace
-
 // The 2D visibility of every bar is recorded; the Tool Kit, the library and the data bar go.
 void AppCommandHost::Leave2DBars(CQvxDoc& doc)
 {
     CDocInfo& info = doc.Info();
-    for (UINT caption : kKeptBars)
-        info.SaveBarVisibility(caption);
-    for (UINT caption : kPlanOnlyBars) {
-        info.SaveBarVisibility(caption);
+    modebars::Record(info);
+    for (UINT caption : modebars::PlanOnlyBars()) {
         if (CWnd* bar = FindBarByCaption(info.Services(), caption))
             info.SetBarVisible(bar, 0);
     }
@@ -118,13 +104,7 @@ void AppCommandHost::Leave2DBars(CQvxDoc& doc)
 
 void AppCommandHost::Restore2DBars(CQvxDoc& doc)
 {
-    CDocInfo& info = doc.Info();
-    for (const auto& captions : {std::span<const UINT>(kKeptBars), std::span<const UINT>(kPlanOnlyBars)}) {
-        for (UINT caption : captions) {
-            if (CWnd* bar = FindBarByCaption(info.Services(), caption))
-                info.RestoreBarVisibility(bar);
-        }
-    }
+    modebars::Restore(doc.Info());
 }
 
 void AppCommandHost::RestartFrameTimer()

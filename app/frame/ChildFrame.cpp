@@ -3,21 +3,35 @@
 #include "app/AppResources.h"
 #include "app/QvxApp.h"
 #include "app/frame/MainFrame.h"
+#include "app/frame/ModeBars.h"
 #include "app/planview/QvxView.h"
 #include "app/planview/RulerSplitterWnd.h"
 #include "app/view3d/QvxView3D.h"
+#include "document/QvxDoc.h"
+#include "foundation/ZelThread.h"
 #include "objects/DocumentModel.h"
 #include "platform/mfc/View.h"
 
 IMPLEMENT_DYNCREATE(CChildFrame, SECWorksheetWnd)
 
 BEGIN_MESSAGE_MAP(CChildFrame, SECWorksheetWnd)
+    QVX_ON_WM(WM_MDIACTIVATE, self->OnMDIActivate(reinterpret_cast<HWND>(call.lParam) == self->m_hWnd,
+                                                  qvx_afx::WndOfL(call.lParam), qvx_afx::WndOf(call.wParam));
+              return 0;)
     ON_WM_NCCALCSIZE()
 END_MESSAGE_MAP()
 
 namespace {
 
 constexpr DWORD kPlainViewStyle = WS_CHILD | WS_VISIBLE | WS_BORDER;
+
+CDocInfo* DocInfoOfFrame(CWnd* frame)
+{
+    auto* child = dynamic_cast<CFrameWnd*>(frame);
+    CDocument* doc = child != nullptr ? child->GetActiveDocument() : nullptr;
+    auto* plan = dynamic_cast<CQvxDoc*>(doc);
+    return plan != nullptr ? &plan->Info() : nullptr;
+}
 
 } // namespace
 
@@ -39,6 +53,23 @@ void CChildFrame::OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU hM
         main->ActivateMenu(m_nMenuID);
     else if (!pActivateWnd)
         main->ActivateMenu(static_cast<UINT>(-1));
+}
+
+void CChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd)
+{
+    SECWorksheetWnd::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
+    CMainFrame* main = QvxMainFrame();
+    if (!bActivate || main == nullptr || main->m_hWnd == nullptr || IsShuttingDown() || Is3DSwitching())
+        return;
+    CDocInfo* chosen = DocInfoOfFrame(this);
+    if (chosen == nullptr)
+        return;
+    modebars::FollowChosenPlan(chosen, DocInfoOfFrame(pDeactivateWnd));
+    if (chosen->mIn3DMode)
+        main->SwitchToolbarTo3D(chosen);
+    else
+        main->SwitchToolbarTo2D(chosen);
+    main->Update3DViewIndicator();
 }
 
 BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs)

@@ -38,6 +38,8 @@ public:
     CRuntimeClass* m3DViewClass;
 
 protected:
+    // The chosen plan brings the bars, buttons and 3D indicator of its own mode.
+    afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
     afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
     DECLARE_MESSAGE_MAP()
 

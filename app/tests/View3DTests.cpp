@@ -28,11 +28,14 @@
 #include "app/view3d/QvxView3D.h"
 #include "commands/DocCommands.h"
 #include "document/CDocInfo.h"
+#include "document/DocBars.h"
 #include "document/QvxDoc.h"
 #include "foundation/HiResClock.h"
 #include "objects/CreateObjectOfKind.h"
 #include "objects/ObjectKinds.h"
+#include "objects/ProgramServices.h"
 #include "objects/WZGroup.h"
+#include "platform/user/CommonControls.h"
 #include "platform/user/Controls.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/System.h"
@@ -980,6 +983,83 @@ TEST_F(View3DTest, AThrottleHidesWhileAnotherPlanIsChosenAndComesBackWithItsPlan
     Main().MDIActivate(trainFrame);
     Pump();
     EXPECT_TRUE(throttle.IsWindowVisible());
+}
+
+// The throttle has no keys of its own: with its slider clicked, Home and End start and stop the view's
+// motion and leave the slider where it stood.
+TEST_F(View3DTest, KeysInAThrottleDriveTheViewNotItsSlider)
+{
+    ASSERT_TRUE(Start());
+    AddStraightInView();
+    AddCar(0.1, 0.3)->SetLocomotive(TRUE);
+    auto* view = dynamic_cast<CQvxView3D*>(Enter());
+    ASSERT_NE(view, nullptr);
+    if (!view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    // As the program's switch into 3D leaves it.
+    Doc().Info().mIn3DMode = true;
+    ASSERT_EQ(view->Throttles().size(), 1u);
+    CThrottleDlg& throttle = *view->Throttles().front();
+    CWnd* slider = throttle.GetDlgItem(CThrottleDlg::kSpeedSlider);
+    ASSERT_NE(slider, nullptr);
+    slider->SetFocus();
+    const auto position = [&] { return throttle.SendDlgItemMessage(CThrottleDlg::kSpeedSlider, TBM_GETPOS, 0, 0); };
+    const LRESULT before = position();
+
+    user::TypeKey(VK_HOME);
+    RunAsTheProgram();
+    EXPECT_TRUE(view->IsMotionRunning());
+    user::TypeKey(VK_END);
+    RunAsTheProgram();
+    EXPECT_FALSE(view->IsMotionRunning());
+    EXPECT_EQ(position(), before) << "End is the view's stop, not the slider's far end";
+}
+
+// Each plan's tab brings its own mode: the plan in 2D its Tool Kit, library and data bars and the 2D
+// buttons, the plan in 3D none of those bars and the 3D buttons.
+TEST_F(View3DTest, AChosenPlanTabShowsTheBarsAndButtonsOfItsOwnMode)
+{
+    ASSERT_TRUE(Start());
+    AddStraightInView();
+    CDocInfo& info = Doc().Info();
+    IProgramServices& services = app.Services();
+    std::vector<CWnd*> planBars;
+    for (UINT caption : {5176u, kLibraryBarCaption, kDataBarCaption}) {
+        planBars.push_back(FindBarByCaption(services, caption));
+        ASSERT_NE(planBars.back(), nullptr) << caption;
+        ASSERT_TRUE(planBars.back()->IsWindowVisible()) << caption;
+    }
+    const auto barsShown = [&planBars] {
+        int shown = 0;
+        for (CWnd* bar : planBars)
+            shown += bar->IsWindowVisible() ? 1 : 0;
+        return shown;
+    };
+    const auto buttonsOf = [this](bool in3D) { return Main().MenuBarCommandButtons() == Main().MenuBarButtonList(in3D); };
+    Main().SendMessage(appmsg::kToggle3DView, appmsg::kView3D, reinterpret_cast<LPARAM>(&info));
+    Pump();
+    auto* view = dynamic_cast<COpenGLView*>(Child().GetActiveView());
+    if (view == nullptr || !view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    ASSERT_TRUE(info.mIn3DMode);
+    EXPECT_EQ(barsShown(), 0);
+    CMDIChildWnd* planIn3D = Main().MDIGetActive();
+
+    app.OnFileNew();
+    Pump();
+    ASSERT_NE(Main().MDIGetActive(), planIn3D) << "the new plan is the chosen one";
+    EXPECT_EQ(barsShown(), 3) << "the plan in 2D has its editing bars";
+    EXPECT_TRUE(buttonsOf(false));
+    CMDIChildWnd* planIn2D = Main().MDIGetActive();
+
+    Main().MDIActivate(planIn3D);
+    Pump();
+    EXPECT_EQ(barsShown(), 0) << "back on the plan in 3D";
+    EXPECT_TRUE(buttonsOf(true));
+    Main().MDIActivate(planIn2D);
+    Pump();
+    EXPECT_EQ(barsShown(), 3);
+    EXPECT_TRUE(buttonsOf(false));
 }
 
 TEST_F(View3DTest, ThrottleReportsSetTheBrakeButtonAndAVideoTakesOneFrameInOversample)

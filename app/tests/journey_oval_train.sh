@@ -150,7 +150,7 @@ grab_region "$(odometer_region)" "$work/odometer0.png"
 wait_seconds 10 follow_box || fail "no Follow box on the throttle"
 grab_region "14x14+$((follow_x - 7))+$((follow_y - 7))" "$work/follow_off.png"
 # Full throttle: the train runs, the odometer counts.
-speed_key End || fail "End did not move the speed slider"
+throttle_to full
 wait_seconds 90 picture_changed "$work/in3d.png" || fail "the train did not move in 3D"
 import -window root "$work/running.png" 2>/dev/null
 # Follow ticked: the camera keeps to the engine, in the middle of the picture, while the track runs past.
@@ -167,7 +167,7 @@ done
 # second, a minute or more.
 wait_seconds 90 changed_from "$work/odometer0.png" "$(odometer_region)" 8 || fail "the odometer did not count"
 # Stop: the slider back to its start, then Brake held until the train stands.
-speed_key Home || fail "Home did not move the speed slider"
+throttle_to zero
 xdotool mousemove $((throttle_left + 259)) $((throttle_top + 63)) mousedown 1
 wait_seconds 60 picture_still || { xdotool mouseup 1; fail "the train did not stop"; }
 xdotool mouseup 1

@@ -114,7 +114,7 @@ cp "$work/still.png" "$work/in3d.png"
 import -window root "$work/train_3d.png"
 odometer="60x16+$((throttle_left + 106))+$((throttle_top + 60))"
 grab_region "$odometer" "$work/odometer0.png"
-speed_key End || fail "End did not move the speed slider" "$work/pixels.log"
+throttle_to full
 wait_seconds 90 changed_from "$work/in3d.png" "$view" 40 8% || fail "the train did not move in 3D"
 import -window root "$work/running.png"
 manual_shot train-3d
@@ -135,7 +135,7 @@ done
 # second, a minute or more.
 wait_seconds 90 changed_from "$work/odometer0.png" "$odometer" 8 8% || fail "the odometer did not count"
 # Stop: the slider back to its start, then Brake held until the train stands.
-speed_key Home || fail "Home did not move the speed slider" "$work/pixels.log"
+throttle_to zero
 xdotool mousemove $((throttle_left + 259)) $((throttle_top + 63)) mousedown 1
 wait_seconds 60 view_still || { xdotool mouseup 1; fail "the train did not stop"; }
 xdotool mouseup 1

@@ -9,8 +9,8 @@
 # changing, the needle runs to the right, the odometer counts), Record 3D writes a short video (nothing
 # while its codec choice is cancelled) and, with the
 # Options' picture series chosen, numbered JPEG frames after those already in the folder, the slider back to
-# its start with Brake held stops the train (the picture settles), and End on the momentum slider sets the
-# plan's momentum to its highest; in anaglyph stereo the Stereo > Adjust window's separation
+# its start with Brake held stops the train (the picture settles), and the momentum slider dragged to its
+# end sets the plan's momentum to its highest; in anaglyph stereo the Stereo > Adjust window's separation
 # slider moves the eyes apart (the picture changes), its "Rev" is stored at once, each change marks for a
 # moment where the eyes converge, "Blk" puts the picture on black, and Escape closes it; dragged elsewhere it
 # opens there again.
@@ -336,10 +336,10 @@ drag $((throttle_left + 46)) $((throttle_top + 40)) $((throttle_left + 120)) $((
 wait_seconds 30 picture_changed "$work/track_end.png" || fail "the reversed train did not move" "$work/pixels.log"
 import -window root "$work/throttle.png" 2>/dev/null
 brake_to_stand 120
-# Momentum: its slider's thumb taken and End moves it to "Hi"; the plan keeps the highest momentum.
-xdotool mousemove $((throttle_left + 89)) $((throttle_top + 92)) click 1
-xdotool key End
-# The throttle keeps the keyboard: a click in the view gives it back to the main window.
+# Momentum: its slider's thumb dragged past "Hi"; the plan keeps the highest momentum.
+drag $((throttle_left + 89)) $((throttle_top + 92)) $((throttle_left + 160)) $((throttle_top + 92)) \
+    $((throttle_left + 260)) $((throttle_top + 92))
+# A click in the view gives the keyboard back to the main window.
 xdotool mousemove $((cx + cw / 2)) $((throttle_top + 150)) click 1
 cp "$work/still.png" "$work/stopped.png"
 

@@ -742,13 +742,12 @@ follow_box() {
     [ "${3:-0}" -ge 8 ] && [ "${3:-0}" -le 14 ] || return 1
     follow_x=$((throttle_left + 230 + $1 + $3 / 2)) follow_y=$((throttle_top + 72 + $2 + $4 / 2))
 }
-# A click on the speed slider's groove gives it the keyboard and pages its thumb towards the click;
-# End runs at full speed, Home stops. The key goes once the thumb has moved for the click (one sooner
-# goes to the window that had the keyboard), and the thumb moves again for the key.
-speed_key() {  # speed_key <key>
-    local slider="195x12+$((throttle_left + 40))+$((throttle_top + 34))"
-    changes_region "$slider" 10 xdotool mousemove $((throttle_left + 150)) $((throttle_top + 40)) click 1 || return 1
-    changes_region "$slider" 10 xdotool key "$1"
+# Clicks on the speed slider's groove at its far end (full) or its start (zero): each click pages the
+# thumb ten steps towards the pointer, so a dozen bring it there. (The throttle's keys are the 3D view's.)
+throttle_to() {  # throttle_to full|zero
+    local x=$((throttle_left + 42))
+    [ "$1" = full ] && x=$((throttle_left + 222))
+    xdotool mousemove "$x" $((throttle_top + 40)) click --repeat 12 --delay 120 1
 }
 # At least the given number of green (grass) pixels in a region; the count goes to pixels.log.
 green_at_least() {  # green_at_least <region> <pixels>

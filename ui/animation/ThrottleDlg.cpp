@@ -66,6 +66,21 @@ void LoadThrottleResources()
 }
 
 namespace {
+bool IsViewInput(UINT message)
+{
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+    case WM_MOUSEWHEEL:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // The name without its first "[" and what follows, and the character before it.
 CString TrainTitle(const WZGroup& group)
@@ -231,6 +246,20 @@ BOOL CThrottleDlg::OnInitDialog()
     ShowTarget(0.0);
     ShowFollow(kFollowAsk);
     SetTimer(kSpeedTimer, kSpeedTimerMs, nullptr);
+    return TRUE;
+}
+
+BOOL CThrottleDlg::PreTranslateMessage(MSG* pMsg)
+{
+    const bool mine = pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd);
+    if (!mine || !IsViewInput(pMsg->message))
+        return CDialog::PreTranslateMessage(pMsg);
+    if (!mDoc.mIn3DMode || mView == nullptr || mView->m_hWnd == nullptr)
+        return TRUE;
+    // The frame's shortcuts come first, as for the view's own keys, while the modifiers are held.
+    if (CWnd* main = AfxGetMainWnd(); main != nullptr && main->m_hWnd != nullptr && main->PreTranslateMessage(pMsg))
+        return TRUE;
+    mView->PostMessage(pMsg->message, pMsg->wParam, pMsg->lParam);
     return TRUE;
 }
 

@@ -66,6 +66,10 @@ public:
     // The needle's x in the window's client (the speed fraction along the slider's travel).
     int NeedleX() const;
 
+    // The window has no keys of its own: keys and the wheel, in it or in its controls, drive the 3D
+    // view while the plan is in 3D and are dropped otherwise.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
 protected:
     BOOL OnInitDialog() override;
     void OnCancel() override;
