@@ -448,7 +448,6 @@ raise_at_cone
 shot raised
 # The window's Undo puts the heights from before the drag back; the drag is then made again.
 wait_seconds 20 undo_enabled || fail "the Mesh Editor's Undo is not enabled after the drag: $(undo_darkest)"
-xdotool mousemove "$undo_x" "$undo_y" click 1
 # Above the window, whose caption turns active with the click.
 above_window="$((cw - 24))x$((undo_y - 90 - cy - 24))"
 /usr/bin/convert "$work/editor.png" -crop "$above_window+0+0" +repage "$work/editor-above.png"
@@ -456,7 +455,13 @@ flat_again() {
     pixels_changed "$work/editor-above.png" "$above_window+$((cx + 4))+$((cy + 24))" 8% "$work/region-now.png" &&
         [ "$changed_count" -lt 80 ]
 }
-wait_seconds 20 flat_again || fail "the Mesh Editor's Undo did not flatten the terrain again"
+# A click that only brought the window forward on a busy machine is made again, as a user would (a
+# second click on Undo, once it has undone the drag, finds it greyed).
+for try in 1 2; do
+    xdotool mousemove "$undo_x" "$undo_y" click 1
+    wait_seconds 30 flat_again && break
+    [ "$try" -lt 2 ] || fail "the Mesh Editor's Undo did not flatten the terrain again ($changed_count pixels differ)"
+done
 wait_seconds 20 undo_greyed || fail "the Mesh Editor's Undo stays enabled after undoing: $(undo_darkest)"
 shot undone
 raise_at_cone

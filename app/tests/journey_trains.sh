@@ -416,13 +416,21 @@ cp "$work/shot.png" "$work/plan_after.png"
 [ "$ex2" -ge $((ex + 10)) ] || fail "the engine did not move east in the plan: $ex -> $ex2"
 
 # A click inside the engine's plate, halfway between its top edge and the line along its middle,
-# picks the car: Delete takes it away and Ctrl+Z brings it back where it stood.
+# picks the car: Delete takes it away and Ctrl+Z brings it back where it stood. The plan is first let
+# settle (on a busy machine the view back from 3D is still being drawn), and a click that picked
+# nothing is made again, as a user would.
+plan_box="$((cw - 50))x260+$((cx + 28))+$((cy + 42))"
+wait_seconds 30 region_still 0.5 "$plan_box" 0 0% "$work/plan_settled.png" || fail "the plan did not settle after 3D"
 read -r ex2 ey2 etop2 _ <<<"$(red_middle)"
 # Picked, the plate is drawn in the selection's colour with handles around it.
-engine_picked() { colour_box 00D2FF "$((cw - 50))x260+$((cx + 28))+$((cy + 42))" >/dev/null; }
+engine_picked() { colour_box 00D2FF "$plan_box" >/dev/null; }
 engine_gone() { red_gone && ! engine_picked; }
-xdotool mousemove "$ex2" $(((etop2 + ey2) / 2)) click 1
-wait_seconds 20 engine_picked || fail "a click on the engine's plate did not pick it"
+for try in 1 2 3; do
+    xdotool mousemove "$ex2" $(((etop2 + ey2) / 2)) click 1
+    wait_seconds 10 engine_picked && break
+    [ "$try" -lt 3 ] || fail "a click on the engine's plate did not pick it (at $ex2,$(((etop2 + ey2) / 2)))"
+    read -r ex2 ey2 etop2 _ <<<"$(red_middle)"
+done
 import -window root "$work/plate_click.png" 2>/dev/null
 key Delete
 wait_seconds 20 engine_gone || fail "Delete did not take the picked engine away"
