@@ -419,7 +419,7 @@ cp "$work/shot.png" "$work/plan_after.png"
 # picks the car: Delete takes it away and Ctrl+Z brings it back where it stood. The plan is first let
 # settle (on a busy machine the view back from 3D is still being drawn), and a click that picked
 # nothing is made again, as a user would.
-plan_box="$((cw - 50))x260+$((cx + 28))+$((cy + 42))"
+plan_box="${cw}x260+$((cx + 28))+$((cy + 42))"  # as wide as red_middle looks: the engine can stand at the end
 wait_seconds 30 region_still 0.5 "$plan_box" 0 0% "$work/plan_settled.png" || fail "the plan did not settle after 3D"
 read -r ex2 ey2 etop2 _ <<<"$(red_middle)"
 # Picked, the plate is drawn in the selection's colour with handles around it.
@@ -550,7 +550,7 @@ grab_region "420x300+$editor_x+$editor_y" "$work/group_editor_green.png"
 grab_region "${WIDTH}x${HEIGHT}+$X+$Y" "$work/group_editor_alone.png"
 xdotool key Return
 wait_seconds 30 caption_active || fail "Done did not close the group editor"
-green_engine() { colour_box 14C814 "$((cw - 50))x260+$((cx + 28))+$((cy + 42))" >/dev/null; }
+green_engine() { colour_box 14C814 "$plan_box" >/dev/null; }
 wait_seconds 30 green_engine || fail "the engine is not green in the plan after the group editor"
 wait_seconds 10 red_gone || fail "the engine's plate is still red in the plan"
 shoot green_engine
