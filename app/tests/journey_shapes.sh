@@ -142,7 +142,8 @@ click_at $(abs 360 140)
 key Delete
 wait_seconds 10 eval 'shoot && ! dark_near $(abs 310 130) && ! dark_near $(abs 345 185)' ||
     fail "the deleted corner's edges are still drawn"
-dark_near $(abs 295 175) || fail "no edge joins the deleted corner's neighbours"
+# The joining edge may be drawn a moment after the old ones are wiped.
+wait_seconds 10 eval 'shoot && dark_near $(abs 295 175)' || fail "no edge joins the deleted corner's neighbours"
 dark_near $(abs 255 160) || fail "the outline's other edges went with the corner"
 popup_at $(abs 290 215) || fail "a right click on the edited outline showed no pop-up"
 xdotool key a

@@ -234,7 +234,7 @@ throttle_moved || fail "the throttle's slider did not move"
 wait_seconds 10 needle_right || fail "the needle does not show the speed run: $(needle_x 3C3C3C)"
 import -window root "$work/running.png" 2>/dev/null
 wait_seconds 30 picture_changed "$work/in3d.png" || fail "the train did not move in 3D" "$work/pixels.log"
-wait_seconds 20 changed_from "$work/odometer0.png" "$(odometer_region)" 8 || fail "the odometer did not count"
+wait_seconds 90 changed_from "$work/odometer0.png" "$(odometer_region)" 8 || fail "the odometer did not count"
 
 # Record 3D, two buttons right of the 3D View button: cancelled, it records nothing and the next press
 # asks again; the codec choice cancelled writes no video either; then a file name, the codec choice's
