@@ -6,13 +6,16 @@
 #include "app/planview/QvxView.h"
 #include "app/planview/RulerSplitterWnd.h"
 #include "app/view3d/QvxView3D.h"
+#include "document/QvxDoc.h"
 #include "objects/DocumentModel.h"
 #include "platform/mfc/View.h"
+#include "ui/bars/DataTree.h"
 
 IMPLEMENT_DYNCREATE(CChildFrame, SECWorksheetWnd)
 
 BEGIN_MESSAGE_MAP(CChildFrame, SECWorksheetWnd)
     ON_WM_NCCALCSIZE()
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 namespace {
@@ -148,6 +151,16 @@ void CChildFrame::UpdateRulers(int kind, int originX, int originY, int x, int y,
 {
     if (mRulerSplitter && mRulerSplitter->m_hWnd != nullptr)
         mRulerSplitter->UpdateRulers(kind, originX, originY, x, y, doc);
+}
+
+void CChildFrame::OnDestroy()
+{
+    auto* doc = dynamic_cast<CQvxDoc*>(GetActiveDocument());
+    CMainFrame* main = QvxMainFrame();
+    CDataTree* pane = main != nullptr ? main->DataPane() : nullptr;
+    if (doc != nullptr && pane != nullptr)
+        pane->ForgetDocument(doc->Info());
+    SECWorksheetWnd::OnDestroy();
 }
 
 void CChildFrame::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp)

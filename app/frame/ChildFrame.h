@@ -39,6 +39,8 @@ public:
 
 protected:
     afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
+    // The document's window goes with it: the Data bar lets go of the objects it showed of it.
+    afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
 private:
