@@ -337,6 +337,45 @@ TEST_F(PrintShell, PageSetupCancelRestoresTogglesAndLineWidthOkMarksModified)
     EXPECT_TRUE(doc.mModified) << "kept changes mark the document";
 }
 
+// Opening the page set-up to print and printing as it stands changes nothing in the plan; a setting
+// changed there does.
+TEST_F(PrintShell, PageSetupOkMarksThePlanOnlyWhenASettingChanged)
+{
+    ASSERT_TRUE(Start());
+    CDocInfo& doc = Doc()->Info();
+    CWZPreferences::Instance()->mPresentPageSetup = 1;
+    const std::string pdf = folder.File("plan.pdf");
+    PrintTo(pdf);
+    doc.mModified = false;
+    InNextDialog([&](HWND hwnd) { qvx::test::PressButton(hwnd, IDOK); });
+    ASSERT_TRUE(View()->PrintDocument(TRUE));
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_FALSE(doc.mModified) << "printed with the settings as they were";
+
+    const struct {
+        const char* what;
+        int control;
+        const char* text;
+    } changes[] = {{"rows", 2581, "3"}, {"output scale", 2585, "50"}, {"minimum line width", 2595, "2"}};
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        doc.mModified = false;
+        {
+            CPageSetupDlg dlg(&doc, FALSE);
+            InNextDialog([&](HWND hwnd) { qvx::test::PressButton(hwnd, IDOK); });
+            EXPECT_EQ(dlg.DoModal(), IDOK);
+        }
+        EXPECT_FALSE(doc.mModified) << "OK with nothing changed";
+        CPageSetupDlg dlg(&doc, FALSE);
+        InNextDialog([&](HWND hwnd) {
+            dlg.SetDlgItemText(change.control, change.text);
+            qvx::test::PressButton(hwnd, IDOK);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_TRUE(doc.mModified);
+    }
+}
+
 TEST_F(PrintShell, MapLeavesOutLayersNotIncludedAndOutlinesTheView)
 {
     ASSERT_TRUE(Start());
