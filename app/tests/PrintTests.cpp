@@ -2,6 +2,7 @@
 
 #include "ShellFixture.h"
 
+#include "app/PlanPictureExport.h"
 #include "app/planview/MapDlg.h"
 #include "app/planview/PageSetupDlg.h"
 #include "app/planview/PrintPages.h"
@@ -374,6 +375,37 @@ TEST_F(PrintShell, PageSetupOkMarksThePlanOnlyWhenASettingChanged)
         EXPECT_EQ(dlg.DoModal(), IDOK);
         EXPECT_TRUE(doc.mModified);
     }
+}
+
+// View to file: a name asking for a kind of picture that is not offered is refused with a message, and
+// the file dialog asks again with the name proposed without its extension.
+TEST_F(PrintShell, ViewToFileAsksAgainAfterARefusedName)
+{
+    ASSERT_TRUE(Start());
+    const std::string refused = folder.File("plan.png");
+    const std::string kept = folder.File("plan.bmp");
+    char proposed[512] = {};
+    InNextDialog([&](HWND size) {
+        InNextDialog([&](HWND file) {
+            InNextDialog([&](HWND again) {
+                ::GetDlgItemText(again, 1152, proposed, sizeof proposed);
+                ::SetDlgItemText(again, 1152, kept.c_str());
+                qvx::test::PressButton(again, IDOK);
+            });
+            ::SetDlgItemText(file, 1152, refused.c_str());
+            qvx::test::PressButton(file, IDOK);
+        });
+        qvx::test::PressButton(size, IDOK);
+    });
+    ExportPlanPicture(*Doc());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("plan.png asks for another kind"), std::string::npos) << boxes[0];
+    EXPECT_EQ(std::string(proposed), "plan") << "proposed again without the refused extension";
+    EXPECT_FALSE(std::filesystem::exists(refused));
+    std::ifstream in(kept, std::ios::binary);
+    char magic[2] = {};
+    in.read(magic, 2);
+    EXPECT_EQ(std::string(magic, 2), "BM") << "the second name is written";
 }
 
 TEST_F(PrintShell, MapLeavesOutLayersNotIncludedAndOutlinesTheView)
