@@ -48,33 +48,43 @@ CString ProposedName(const CQvxDoc& doc)
     return dot >= 0 ? name.Left(dot) : name;
 }
 
+// The name without its extension, proposed again after a name was refused.
+CString WithoutExtension(const CString& path)
+{
+    const int dot = path.ReverseFind('.');
+    const int slash = path.ReverseFind('/');
+    return dot > slash + 1 ? path.Left(dot) : path;
+}
+
 // "Select output file" with the picture filters, the last one of the view's kind first and the
-// document's title proposed; the filter chosen is kept. False when cancelled or when the name asks for
-// a kind of picture that is not offered.
+// document's title proposed; the filter chosen is kept. A name asking for a kind of picture that is
+// not offered is refused with a message and the dialog asks again. False when cancelled.
 bool ChoosePictureFile(const CQvxDoc& doc, const CAppProfile& profile, const char* filterKey, CString& path,
                        int& filter)
 {
     filter = static_cast<int>(profile.GetProfileInt(kPictureSection, filterKey, 1));
-    const CString proposed = ProposedName(doc);
-    CFileDialog dialog(FALSE, qvx::PictureExtensionOfFilter(filter), proposed.GetString(),
-                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, qvx::kPictureFilters, AfxGetMainWnd());
-    dialog.m_ofn.lpstrTitle = "Select output file";
-    dialog.m_ofn.nFilterIndex = static_cast<DWORD>(filter);
-    if (dialog.DoModal() != IDOK)
-        return false;
-    filter = static_cast<int>(dialog.m_ofn.nFilterIndex);
-    profile.WriteProfileInt(kPictureSection, filterKey, filter);
-    path = dialog.GetPathName();
-    // The name's extension decides the picture's kind, so that name and content agree.
-    const int named = qvx::PictureFilterForName(path.GetString(), filter);
-    if (named == 0) {
+    CString proposed = ProposedName(doc);
+    for (;;) {
+        CFileDialog dialog(FALSE, qvx::PictureExtensionOfFilter(filter), proposed.GetString(),
+                           OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, qvx::kPictureFilters, AfxGetMainWnd());
+        dialog.m_ofn.lpstrTitle = "Select output file";
+        dialog.m_ofn.nFilterIndex = static_cast<DWORD>(filter);
+        if (dialog.DoModal() != IDOK)
+            return false;
+        filter = static_cast<int>(dialog.m_ofn.nFilterIndex);
+        profile.WriteProfileInt(kPictureSection, filterKey, filter);
+        path = dialog.GetPathName();
+        // The name's extension decides the picture's kind, so that name and content agree.
+        const int named = qvx::PictureFilterForName(path.GetString(), filter);
+        if (named != 0) {
+            filter = named;
+            return true;
+        }
         CString text;
         text.Format(qvx::kPictureKindsOffered, path.GetString());
         AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-        return false;
+        proposed = WithoutExtension(path);
     }
-    filter = named;
-    return true;
 }
 
 // Renders and saves; false with the reason when no picture was written.

@@ -33,6 +33,8 @@ constexpr int kImportContourLines = 34473;
 // An export slower than this tells how long it took, in the log and the status bar.
 constexpr double kReportedExportMs = 1000.0;
 constexpr int kExportMessageMs = -300000;
+constexpr const char* kNoTrianglesWritten =
+    "%s holds no triangles: the selected group has no terrain mesh, and only meshes are written to STL.";
 
 // Marks an import or export as running for the time of a command.
 class TransferMark {
@@ -103,6 +105,13 @@ void DocCommands::OnExportStl(int id)
     if (!qvx::WriteStlFile(path.GetString(), group->GetNameRef().GetString(), triangles, binary, error)) {
         LogPrintf("%s\n", error.c_str());
         info.Services().MessageBox("Could not open file", MB_OK | MB_ICONERROR, 0);
+        return;
+    }
+    // Only terrain meshes give triangles: a file without any is no success to keep quiet about.
+    if (triangles.empty()) {
+        CString text;
+        text.Format(kNoTrianglesWritten, path.GetString());
+        info.Services().MessageBox(text, MB_OK | MB_ICONEXCLAMATION, 0);
         return;
     }
     if (stopwatch.ElapsedMs() <= kReportedExportMs)

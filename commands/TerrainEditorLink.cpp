@@ -8,7 +8,10 @@ bool TerrainEditorLink::Open(COpenGLView& view, CDocInfo& doc, WZMesh& mesh)
     auto link = std::make_unique<TerrainEditorLink>(view, mesh);
     // The window deletes itself when it goes; until then the link holds it.
     auto* window = new CTerrainEditorDlg(doc, &mesh, link.get());
-    if (!window->Create(nullptr)) {
+    // Owned by the frame it stays in front of it: a click on the view after one on the window would
+    // otherwise raise the frame over it.
+    CWnd* owner = view.m_hWnd != nullptr ? view.GetTopLevelFrame() : nullptr;
+    if (!window->Create(owner)) {
         delete window;
         return false;
     }

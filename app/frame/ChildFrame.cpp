@@ -11,6 +11,7 @@
 #include "foundation/ZelThread.h"
 #include "objects/DocumentModel.h"
 #include "platform/mfc/View.h"
+#include "ui/bars/DataTree.h"
 
 IMPLEMENT_DYNCREATE(CChildFrame, SECWorksheetWnd)
 
@@ -19,6 +20,7 @@ BEGIN_MESSAGE_MAP(CChildFrame, SECWorksheetWnd)
                                                   qvx_afx::WndOfL(call.lParam), qvx_afx::WndOf(call.wParam));
               return 0;)
     ON_WM_NCCALCSIZE()
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 namespace {
@@ -179,6 +181,16 @@ void CChildFrame::UpdateRulers(int kind, int originX, int originY, int x, int y,
 {
     if (mRulerSplitter && mRulerSplitter->m_hWnd != nullptr)
         mRulerSplitter->UpdateRulers(kind, originX, originY, x, y, doc);
+}
+
+void CChildFrame::OnDestroy()
+{
+    auto* doc = dynamic_cast<CQvxDoc*>(GetActiveDocument());
+    CMainFrame* main = QvxMainFrame();
+    CDataTree* pane = main != nullptr ? main->DataPane() : nullptr;
+    if (doc != nullptr && pane != nullptr)
+        pane->ForgetDocument(doc->Info());
+    SECWorksheetWnd::OnDestroy();
 }
 
 void CChildFrame::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp)

@@ -41,6 +41,8 @@ protected:
     // The chosen plan brings the bars, buttons and 3D indicator of its own mode.
     afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
     afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
+    // The document's window goes with it: the Data bar lets go of the objects it showed of it.
+    afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -129,6 +129,7 @@ BOOL CPageSetupDlg::OnInitDialog()
         SetDlgItemText(IDOK, LoadText(id::kPrintString));
     mInitialised = true;
     UpdatePreview();
+    mShown = ChosenSettings();
     return FALSE; // the focus is on OK
 }
 
@@ -148,26 +149,70 @@ void CPageSetupDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Check(pDX, id::kRegistrationMarks, mRegistrationMarks);
 }
 
+CPageSetupDlg::Settings CPageSetupDlg::ChosenSettings() const
+{
+    Settings chosen;
+    chosen.rows = mRows;
+    chosen.columns = mColumns;
+    chosen.positionX = mPositionX;
+    chosen.positionY = mPositionY;
+    chosen.scale = mOutputScale * 0.3048;
+    chosen.panX = mPanX;
+    chosen.panY = mPanY;
+    chosen.zoom = mZoom;
+    chosen.byRows = mPrintOrder == 0;
+    chosen.minLineWidth = mMinLineWidth;
+    chosen.registrationMarks = mRegistrationMarks != 0;
+    chosen.pageNumbers = mPageNumbers != 0;
+    std::copy(std::begin(mMargins), std::end(mMargins), chosen.margins);
+    return chosen;
+}
+
+bool CPageSetupDlg::ChangesDocument(const Settings& chosen) const
+{
+    // The paper is compared with the plan's own: another paper chosen for the printer is a change.
+    // The scale comes back through its text, which shows six digits.
+    const auto differ = [](double a, double b) { return std::abs(a - b) > 1e-5 * std::max({std::abs(a), std::abs(b), 1e-9}); };
+    const Settings& shown = mShown;
+    return chosen.rows != shown.rows || chosen.columns != shown.columns || differ(chosen.positionX, shown.positionX) ||
+           differ(chosen.positionY, shown.positionY) || differ(chosen.scale, shown.scale) ||
+           differ(chosen.panX, shown.panX) || differ(chosen.panY, shown.panY) || differ(chosen.zoom, shown.zoom) ||
+           chosen.byRows != shown.byRows || differ(chosen.minLineWidth, shown.minLineWidth) ||
+           chosen.registrationMarks != shown.registrationMarks || chosen.pageNumbers != shown.pageNumbers ||
+           !std::equal(std::begin(chosen.margins), std::end(chosen.margins), std::begin(mSaved.margins)) ||
+           mDoc->mDisabledPages != mSaved.disabledPages ||
+           mDoc->Switch(kLandscapeSwitch[0], kLandscapeSwitch[1]) != mSaved.landscape;
+}
+
+void CPageSetupDlg::StoreSettings(const Settings& chosen)
+{
+    const int d = Direction();
+    std::copy(std::begin(chosen.margins), std::end(chosen.margins), mDoc->mPrintMargins);
+    mDoc->mPrintPageRows[d] = chosen.rows;
+    mDoc->mPrintPageColumns[d] = chosen.columns;
+    double* layout = mDoc->mPrintLayout[d];
+    layout[kLayoutPositionX] = chosen.positionX;
+    layout[kLayoutPositionY] = chosen.positionY;
+    layout[kLayoutScale] = chosen.scale;
+    layout[kLayoutPanX] = chosen.panX;
+    layout[kLayoutPanY] = chosen.panY;
+    layout[kLayoutPreviewZoom] = chosen.zoom;
+    mDoc->mPrintByRows = chosen.byRows;
+    mDoc->mPrintSetting = chosen.minLineWidth;
+    mDoc->SetSwitch(kRegistrationMarksSwitch[0], kRegistrationMarksSwitch[1], chosen.registrationMarks);
+    mDoc->SetSwitch(kPageNumbersSwitch[0], kPageNumbersSwitch[1], chosen.pageNumbers);
+}
+
 void CPageSetupDlg::OnOK()
 {
     if (mDoc == nullptr || !UpdateData(TRUE))
         return;
-    const int d = Direction();
-    std::copy(std::begin(mMargins), std::end(mMargins), mDoc->mPrintMargins);
-    mDoc->mPrintPageRows[d] = mRows;
-    mDoc->mPrintPageColumns[d] = mColumns;
-    double* layout = mDoc->mPrintLayout[d];
-    layout[kLayoutPositionX] = mPositionX;
-    layout[kLayoutPositionY] = mPositionY;
-    layout[kLayoutScale] = mOutputScale * 0.3048;
-    layout[kLayoutPanX] = mPanX;
-    layout[kLayoutPanY] = mPanY;
-    layout[kLayoutPreviewZoom] = mZoom;
-    mDoc->mPrintByRows = mPrintOrder == 0;
-    mDoc->mPrintSetting = mMinLineWidth;
-    mDoc->SetSwitch(kRegistrationMarksSwitch[0], kRegistrationMarksSwitch[1], mRegistrationMarks != 0);
-    mDoc->SetSwitch(kPageNumbersSwitch[0], kPageNumbersSwitch[1], mPageNumbers != 0);
-    mDoc->MarkModified();
+    const Settings chosen = ChosenSettings();
+    // Printing with the settings as they were is no change to the plan.
+    const bool changed = ChangesDocument(chosen);
+    StoreSettings(chosen);
+    if (changed)
+        mDoc->MarkModified();
     if (CWZPreferences* prefs = CWZPreferences::Instance()) {
         prefs->SetRotateOppositeDirection(mRotateOpposite);
         prefs->SetRoadbedOutlineOnly(mRoadbedOutlineOnly);

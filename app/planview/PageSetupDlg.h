@@ -66,6 +66,28 @@ private:
         int margins[6] = {};
         bool landscape = false;
     };
+    // What OK stores in the document, as the dialog holds it.
+    struct Settings {
+        int rows = 1;
+        int columns = 1;
+        double positionX = 0.0;
+        double positionY = 0.0;
+        double scale = 1.0;
+        double panX = 0.0;
+        double panY = 0.0;
+        double zoom = 1.0;
+        bool byRows = false;
+        double minLineWidth = 0.0;
+        bool registrationMarks = false;
+        bool pageNumbers = false;
+        int margins[6] = {};
+    };
+
+    Settings ChosenSettings() const;
+    // Whether OK changes what the document held when the dialog opened: its settings, paper, pages
+    // toggled or orientation.
+    bool ChangesDocument(const Settings& chosen) const;
+    void StoreSettings(const Settings& chosen);
 
     int Direction() const;
     double ExtentX() const;
@@ -86,6 +108,8 @@ private:
 
     CDocInfo* mDoc;
     Snapshot mSaved;
+    // The settings as the dialog opened with them.
+    Settings mShown;
     CRect mPreview{9, 10, 348, 349};
     double mFitScale = 1.0;
     double mZoom = 1.0;

@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <string>
 
+#include "app/frame/MainFrame.h"
 #include "app/tests/ShellFixture.h"
 #include "document/CDocInfo.h"
 #include "document/QvxDoc.h"
 #include "platform/mfc/View.h"
 #include "track/line/WZLine.h"
+#include "ui/bars/DataTree.h"
 
 namespace {
 
@@ -104,6 +106,29 @@ TEST_F(CloseQuestion, YesSavesUnderTheNameGivenAndASavedPlanClosesWithoutAsking)
     Pump();
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_EQ(app.GetActiveDocument(), nullptr);
+}
+
+// The Data bar shows the straight just drawn; closing its plan must leave no pointer to it behind.
+TEST_F(CloseQuestion, ClosingThePlanEmptiesTheDataBarThatShowedItsObject)
+{
+    ASSERT_TRUE(Start());
+    CQvxDoc* doc = app.GetActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    AddStraight(*doc);
+    CDataTree* pane = Main().DataPane();
+    ASSERT_NE(pane, nullptr);
+    auto* straight = static_cast<WZObject*>(doc->Info().mObjects.GetHead());
+    doc->Info().mSelection.AddTail(straight);
+    ASSERT_TRUE(Main().RefreshObjectData(1, &doc->Info()));
+    ASSERT_EQ(pane->mObject, straight);
+
+    answer = IDNO;
+    Main().SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    Pump();
+    ASSERT_EQ(app.GetActiveDocument(), nullptr);
+    EXPECT_EQ(pane->mObject, nullptr);
+    EXPECT_TRUE(pane->mTitle.IsEmpty()) << pane->mTitle.GetString();
+    EXPECT_TRUE(pane->Rows().Rows().empty());
 }
 
 // Exit asks for every changed plan; Cancel keeps the program and its plan.

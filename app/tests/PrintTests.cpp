@@ -2,6 +2,7 @@
 
 #include "ShellFixture.h"
 
+#include "app/PlanPictureExport.h"
 #include "app/planview/MapDlg.h"
 #include "app/planview/PageSetupDlg.h"
 #include "app/planview/PrintPages.h"
@@ -335,6 +336,76 @@ TEST_F(PrintShell, PageSetupCancelRestoresTogglesAndLineWidthOkMarksModified)
     EXPECT_EQ(count, CString("*** No pages enabled ***"));
     EXPECT_EQ(doc.mDisabledPages.size(), 6u);
     EXPECT_TRUE(doc.mModified) << "kept changes mark the document";
+}
+
+// Opening the page set-up to print and printing as it stands changes nothing in the plan; a setting
+// changed there does.
+TEST_F(PrintShell, PageSetupOkMarksThePlanOnlyWhenASettingChanged)
+{
+    ASSERT_TRUE(Start());
+    CDocInfo& doc = Doc()->Info();
+    CWZPreferences::Instance()->mPresentPageSetup = 1;
+    const std::string pdf = folder.File("plan.pdf");
+    PrintTo(pdf);
+    doc.mModified = false;
+    InNextDialog([&](HWND hwnd) { qvx::test::PressButton(hwnd, IDOK); });
+    ASSERT_TRUE(View()->PrintDocument(TRUE));
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_FALSE(doc.mModified) << "printed with the settings as they were";
+
+    const struct {
+        const char* what;
+        int control;
+        const char* text;
+    } changes[] = {{"rows", 2581, "3"}, {"output scale", 2585, "50"}, {"minimum line width", 2595, "2"}};
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        doc.mModified = false;
+        {
+            CPageSetupDlg dlg(&doc, FALSE);
+            InNextDialog([&](HWND hwnd) { qvx::test::PressButton(hwnd, IDOK); });
+            EXPECT_EQ(dlg.DoModal(), IDOK);
+        }
+        EXPECT_FALSE(doc.mModified) << "OK with nothing changed";
+        CPageSetupDlg dlg(&doc, FALSE);
+        InNextDialog([&](HWND hwnd) {
+            dlg.SetDlgItemText(change.control, change.text);
+            qvx::test::PressButton(hwnd, IDOK);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_TRUE(doc.mModified);
+    }
+}
+
+// View to file: a name asking for a kind of picture that is not offered is refused with a message, and
+// the file dialog asks again with the name proposed without its extension.
+TEST_F(PrintShell, ViewToFileAsksAgainAfterARefusedName)
+{
+    ASSERT_TRUE(Start());
+    const std::string refused = folder.File("plan.png");
+    const std::string kept = folder.File("plan.bmp");
+    char proposed[512] = {};
+    InNextDialog([&](HWND size) {
+        InNextDialog([&](HWND file) {
+            InNextDialog([&](HWND again) {
+                ::GetDlgItemText(again, 1152, proposed, sizeof proposed);
+                ::SetDlgItemText(again, 1152, kept.c_str());
+                qvx::test::PressButton(again, IDOK);
+            });
+            ::SetDlgItemText(file, 1152, refused.c_str());
+            qvx::test::PressButton(file, IDOK);
+        });
+        qvx::test::PressButton(size, IDOK);
+    });
+    ExportPlanPicture(*Doc());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("plan.png asks for another kind"), std::string::npos) << boxes[0];
+    EXPECT_EQ(std::string(proposed), "plan") << "proposed again without the refused extension";
+    EXPECT_FALSE(std::filesystem::exists(refused));
+    std::ifstream in(kept, std::ios::binary);
+    char magic[2] = {};
+    in.read(magic, 2);
+    EXPECT_EQ(std::string(magic, 2), "BM") << "the second name is written";
 }
 
 TEST_F(PrintShell, MapLeavesOutLayersNotIncludedAndOutlinesTheView)

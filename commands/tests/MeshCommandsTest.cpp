@@ -906,6 +906,24 @@ TEST_F(MeshEditorWindowTest, TheWindowShowsTheVertexAndUndoesTheLastDrag)
     }
 }
 
+// A click on the window and then on the view brings the frame forward: the window, owned by the frame,
+// must stay in front of it, not vanish behind it.
+TEST_F(MeshEditorWindowTest, TheWindowStaysInFrontOfTheFrameThatOwnsIt)
+{
+    TerrainEditorLink* link = OpenEditor();
+    if (link == nullptr)
+        GTEST_SKIP() << "no GL context on this machine";
+    CTerrainEditorDlg& window = *link->Window();
+    HWND owner = view->GetTopLevelFrame()->m_hWnd;
+    EXPECT_EQ(::GetWindow(window.m_hWnd, GW_OWNER), owner);
+    CRect box;
+    window.GetWindowRect(&box);
+    window.SetActiveWindow();
+    ::SetActiveWindow(owner);
+    ::BringWindowToTop(owner);
+    EXPECT_EQ(::GetAncestor(::WindowFromPoint(box.CenterPoint()), GA_ROOT), window.m_hWnd);
+}
+
 TEST_F(MeshEditorWindowTest, EitherSideMayGoFirst)
 {
     // The window closed first: the view edits on without it and then goes cleanly.

@@ -247,5 +247,23 @@ TEST_F(ModelCommands, StlExportWritesTheSelectedGroupsFaces)
     EXPECT_EQ(services.boxes.back(), "Could not open file");
 }
 
+// A group without a mesh (a lone building) still gives a valid file, and the user is told it is empty.
+TEST_F(ModelCommands, StlExportOfAGroupWithoutMeshesSaysItWroteNoTriangles)
+{
+    auto* group = new WZGroup(&Info());
+    group->SetName("Station");
+    group->AddMember(NumberedPoint(Info(), 1.0));
+    Info().AssignObjectNumber(group, FALSE, nullptr);
+    Info().AddObject(group, TRUE, FALSE);
+    Info().SelectObject(group, FALSE, TRUE, FALSE);
+    const std::string path = FilePath("station.stl");
+    files.answer = path.c_str();
+    Run(kExportStl);
+    EXPECT_EQ(ReadAll(path).size(), 84u) << "a header and a count of 0";
+    ASSERT_EQ(services.boxes.size(), 1u);
+    EXPECT_EQ(services.boxes[0], path + " holds no triangles: the selected group has no terrain mesh, and only "
+                                        "meshes are written to STL.");
+}
+
 } // namespace
 } // namespace qvx::test

@@ -129,6 +129,8 @@ BOOL CTerrainEditorDlg::OnInitDialog()
     mSlider.SubclassDlgItem(kSpread, this);
     mSlider.SetRange(TerrainEditorModel::kSpreadLowest, TerrainEditorModel::kSpreadHighest);
     mSlider.SetPos(mModel.SpreadPosition());
+    // In the middle of the screen until the user places it, though the frame owns it.
+    CenterWindow(GetDesktopWindow());
     RestorePlacement();
     CheckRadioButton(kShapeButtons.front(), kShapeButtons.back(), kShapeButtons[static_cast<std::size_t>(mModel.EditShape())]);
     mFilling = true;

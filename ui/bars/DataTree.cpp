@@ -33,6 +33,7 @@ CString ValueOfTyped(const DataRow& row, const CString& typed)
 void CDataTree::ShowObjectData(WZObject* object, bool force)
 {
     mObject = object;
+    mObjectDocument = object != nullptr ? object->GetDocument() : nullptr;
     mSummaryOf = nullptr;
     if (!object) {
         mRebuilt = mCache.Show({}, DataRowCache::kSummaryKind, true);
@@ -50,6 +51,7 @@ void CDataTree::ShowSelectionSummary(CDocInfo* doc)
         return;
     }
     mObject = nullptr;
+    mObjectDocument = nullptr;
     mSummaryOf = doc;
     CString multiple;
     multiple.LoadString(5247);
@@ -61,9 +63,16 @@ void CDataTree::Reset(const CString& title)
 {
     mTitle = title;
     mObject = nullptr;
+    mObjectDocument = nullptr;
     mSummaryOf = nullptr;
     mCache.Clear(DataRowCache::kSummaryKind);
     FillItems(true);
+}
+
+void CDataTree::ForgetDocument(const CDocInfo& doc)
+{
+    if (mSummaryOf == &doc || mObjectDocument == static_cast<const IDocumentModel*>(&doc))
+        Reset(CString());
 }
 
 void CDataTree::FillItems(bool rebuild)

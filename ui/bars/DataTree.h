@@ -10,6 +10,7 @@
 #include <vector>
 
 class CDocInfo;
+class IDocumentModel;
 class WZObject;
 
 class CDataTree : public SECTreeCtrl {
@@ -22,6 +23,8 @@ public:
     void ShowSelectionSummary(CDocInfo* doc);
     // The heading only: no rows.
     void Reset(const CString& title);
+    // A closing document takes its objects with it: the tree lets go of them.
+    void ForgetDocument(const CDocInfo& doc);
     void SetTitle(const CString& title) { mTitle = title; }
     const DataRowCache& Rows() const { return mCache; }
     // Applies the text to the shown object's row as the edit of a label would.
@@ -58,6 +61,9 @@ public:
     bool mRebuilt = false;
 
 private:
+    // The document of the shown object, noted when it is shown: the object may be gone by the time
+    // its document closes.
+    const IDocumentModel* mObjectDocument = nullptr;
     // The window's items follow the cache; nothing to do before the window exists.
     void FillItems(bool rebuild);
     // The index of the cached row an item shows, or -1 for the heading and unknown items.

@@ -1,0 +1,63 @@
+#!/bin/bash
+# The Mesh Editor window stays while the terrain is edited: a plan with a mesh opened, the mesh
+# selected (Ctrl+A) and opened in the mesh editor (Edit > Terrain mesh > Mesh Editor), Mound chosen on
+# the window, then a drag upward on the 3D view. The window must still show, its Undo now enabled.
+# Arguments: qvx, the program that writes the mesh plan.
+set -u
+qvx="$1"
+mesh_plan="$2"
+. "$(dirname "$0")/xvfb_lib.sh"
+journey_begin
+plan="$work/hill.qvx"
+
+shot() { [ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SHOTS/mound-$1.png" 2>/dev/null; true; }
+
+"$mesh_plan" "$plan" || fail "the plan could not be written"
+start_new_plan
+open_plan "$plan"
+frame="${WIDTH}x${HEIGHT}+$X+$Y"
+wait_seconds 30 region_settled "$frame" || fail "the opened plan kept changing"
+changes_region "$frame" 20 key ctrl+a || fail "Ctrl+A did not select the mesh"
+wait_seconds 20 region_settled "$frame" || fail "the window kept changing after Ctrl+A"
+
+# Terrain mesh stands 13th from the Edit menu's foot; its submenu opens right of the Edit menu.
+menu_keys alt+e Up || fail "Edit did not open"
+submenu="260x560+$((X + 352))+$((Y + 40))"
+grab_region "$submenu" "$work/menu-before.png" || fail "no screen to grab"
+xdotool key $(repeat_key 12 Up) Right
+wait_seconds 30 menu_shown "$submenu" || fail "Edit > Terrain mesh did not open"
+xdotool key e
+
+# The window comes up in the middle of the screen with its Undo greyed until a drag changes the terrain.
+undo_x=750 undo_y=518
+undo_darkest() {  # the darkest red of the button's caption; 255 where no button face shows there
+    local darkest=255 hex face=0
+    for hex in $(grab_txt "30x8+$((undo_x - 15))+$((undo_y - 4))" | grep -o '#[0-9A-Fa-f]\{6\}'); do
+        [ "$hex" = "#D4D0C8" ] && face=$((face + 1))
+        [ $((16#${hex:1:2})) -lt "$darkest" ] && darkest=$((16#${hex:1:2}))
+    done
+    [ "$face" -ge 60 ] && echo "$darkest" || echo 255
+}
+undo_greyed() { local d; d=$(undo_darkest); [ "$d" -ge 96 ] && [ "$d" -le 192 ]; }
+undo_enabled() { [ "$(undo_darkest)" -lt 64 ]; }
+wait_seconds 60 undo_greyed || fail "no Mesh Editor window with a greyed Undo: $(undo_darkest)"
+wait_seconds 30 region_settled "$frame" 80 8% || fail "the mesh editor does not settle"
+shot editor
+
+# Mound, left of Undo on the window's row of shapes: choosing it activates the window.
+mound="60x14+$((undo_x - 255))+$((undo_y - 7))"
+changes_region "$mound" 3 xdotool mousemove $((undo_x - 225)) "$undo_y" click 1 || fail "Mound was not chosen"
+shot mound
+
+# A drag upward on the view left of the window raises the ground there.
+vx=$((X + 200)) vy=$((Y + 380))
+moves=()
+for i in $(seq 1 12); do moves+=(mousemove "$vx" $((vy - 5 * i))); done
+xdotool mousemove $((vx - 6)) $((vy + 6)) mousemove "$vx" "$vy"
+wait_seconds 20 region_settled "$frame" 80 8% || fail "the mesh editor does not settle over the view"
+xdotool mousemove "$vx" "$vy" mousedown 1 "${moves[@]}" mouseup 1
+wait_seconds 20 undo_enabled || fail "after the drag the Mesh Editor window is gone or its Undo greyed: $(undo_darkest)"
+shot dragged
+holds_for 3 undo_enabled || fail "the Mesh Editor window went after the drag: $(undo_darkest)"
+kill -0 "$qvx_pid" 2>/dev/null || fail "the program ended"
+echo "ok"
