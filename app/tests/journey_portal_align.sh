@@ -12,9 +12,7 @@ list_objects="$3"
 journey_begin
 cp "$hill" "$work/hill.qvx"
 
-start_qvx "$work/hill.qvx"
-wait_seconds 60 green_at_least "600x380+$((X + 100))+$((Y + 130))" 30000 ||
-    fail "the terrain sample opened showing nothing of itself" "$work/pixels.log"
+open_hill_sample
 kit_click 1 2 "$(kit_shape)" || fail "no select tool on the Tool Kit"
 wait_seconds 10 kit_shape_is "4 8" || fail "the select tool did not take over: \"$(kit_shape)\""
 kit_click 2 4 "4 8" || fail "no Align entry on the Tool Kit"

@@ -15,9 +15,7 @@ export QVX_SHIPPED_CONTENT=1
 journey_begin
 cp "$hill" "$work/hill.qvx"
 
-start_qvx "$work/hill.qvx"
-wait_seconds 60 green_at_least "600x380+$((X + 100))+$((Y + 130))" 30000 ||
-    fail "the terrain sample opened showing nothing of itself" "$work/pixels.log"
+open_hill_sample
 plan_area="560x340+$((X + 130))+$((Y + 140))"
 tree="175x230+$((X + 800))+$((Y + 370))"
 # The libraries listed in the bar below the data bar: three notches of the wheel over it bring the

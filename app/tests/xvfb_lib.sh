@@ -756,6 +756,26 @@ green_at_least() {  # green_at_least <region> <pixels>
     echo "green $1: $n" >>"$work/pixels.log"
     [ "${n:-0}" -ge "$2" ]
 }
+# Stone: grey, neither the beige hillside, the green ground nor the brown track.
+stone_at_least() {  # stone_at_least <region> <pixels>
+    local n
+    n=$(count_pixels "(abs(r - g) < 0.05 && abs(g - b) < 0.06 && r > 0.3 && r < 0.8) ? 1 : 0" "$1")
+    echo "stone $1: $n" >>"$work/pixels.log"
+    [ "${n:-0}" -ge "$2" ]
+}
+# Starts qvx on the hill sample copied to $work/hill.qvx and waits for its green ground in the plan;
+# with "3d", then clicks the 3D View button (the first of the View bar) and waits for the ground in
+# the 3D view, whose region it leaves in $view.
+open_hill_sample() {  # open_hill_sample [3d]
+    start_qvx "$work/hill.qvx"
+    echo "frame at $X,$Y" >>"$work/pixels.log"
+    wait_seconds 60 green_at_least "600x380+$((X + 100))+$((Y + 130))" 30000 ||
+        fail "the terrain sample opened showing nothing of itself" "$work/pixels.log"
+    [ "${1:-}" = 3d ] || return 0
+    xdotool mousemove $((X + 289)) $((Y + 67)) click 1
+    view="900x440+$((X + 50))+$((Y + 130))"
+    wait_seconds 90 green_at_least "$view" 60000 || fail "the terrain sample's 3D view shows no ground" "$work/pixels.log"
+}
 # Where a lit colour shows in a region: "left top width height" of its pixels (within 15% unless
 # told), the screen kept in the file.
 lit_box() {  # lit_box <RRGGBB> <region> <file.png> [<fuzz %>]
