@@ -85,15 +85,7 @@ wait_seconds 10 caption_active || fail "the save did not end"
 # The portals are the groups of six boxes: the sample's two and the new one on the north straight.
 [ "$(awk '$2 == "WZGroup" && / members 6 /' "$work/objects.txt" | wc -l)" -eq 3 ] ||
     fail "the saved plan does not hold three portals" "$work/objects.txt"
-portal=$(awk '$2 == "WZGroup" && / members 6 / && ($4 + $6) / 2 > 1.1 && ($3 + $5) / 2 < 1.5 { print $3, $4, $5, $6 }' \
-    "$work/objects.txt")
-echo "portal on the straight: $portal" >>"$work/pixels.log"
-[ -n "$portal" ] || fail "no portal lies on the north straight in the saved plan" "$work/objects.txt"
-read -r x0 y0 x1 y1 <<<"$portal"
-awk -v x0="$x0" -v y0="$y0" -v x1="$x1" -v y1="$y1" 'BEGIN {
-    across = (x1 - x0 < 0.04) && (y1 - y0 > 0.1)
-    on = ((y0 + y1) / 2 > 1.15) && ((y0 + y1) / 2 < 1.17)
-    exit !(across && on) }' || fail "the portal is not turned across the straight, on it: $portal"
+portal_across_north_straight "$work/objects.txt"
 
 key alt+F4
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/

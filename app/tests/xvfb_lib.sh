@@ -251,6 +251,21 @@ save_again() {  # save_again <file>
     wait_seconds 30 file_changed_from "$1" "$before" || fail "Ctrl+S did not save $1 again"
 }
 
+# In the hill sample's saved plan, listed in <objects>: a portal (a group of six boxes) on the north
+# straight (y 1.16, x below 1.5), turned across it.
+portal_across_north_straight() {  # portal_across_north_straight <objects>
+    local portal x0 y0 x1 y1
+    portal=$(awk '$2 == "WZGroup" && / members 6 / && ($4 + $6) / 2 > 1.1 && ($3 + $5) / 2 < 1.5 { print $3, $4, $5, $6 }' \
+        "$1")
+    echo "portal on the straight: $portal" >>"$work/pixels.log"
+    [ -n "$portal" ] || fail "no portal lies on the north straight in the saved plan" "$1"
+    read -r x0 y0 x1 y1 <<<"$portal"
+    awk -v x0="$x0" -v y0="$y0" -v x1="$x1" -v y1="$y1" 'BEGIN {
+        across = (x1 - x0 < 0.04) && (y1 - y0 > 0.1)
+        on = ((y0 + y1) / 2 > 1.15) && ((y0 + y1) / 2 < 1.17)
+        exit !(across && on) }' || fail "the portal is not turned across the straight, on it: $portal"
+}
+
 # Waits until qvx (qvx_pid) has ended and checks it ended with exit code 0.
 wait_exit() {  # wait_exit <what>
     local until=$((SECONDS + 60))
