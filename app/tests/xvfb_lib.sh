@@ -266,6 +266,35 @@ portal_across_north_straight() {  # portal_across_north_straight <objects>
         exit !(across && on) }' || fail "the portal is not turned across the straight, on it: $portal"
 }
 
+# The plan saved as $work/<name>.qvx and its objects listed (list_objects) into $work/<name>.txt.
+save_listed() {  # save_listed <name>
+    save_as "$work/$1.qvx"
+    "$list_objects" "$work/$1.qvx" >"$work/$1.txt" 2>&1 || fail "the saved plan cannot be read" "$work/$1.txt"
+}
+# The drag changes at least <pixels> of the region, and the plan settles after it.
+drawn() {  # drawn <what> <region> <pixels> <drag points...>
+    local what=$1 region=$2 pixels=$3
+    shift 3
+    grab_region "$region" "$work/before.png" || fail "no picture of the plan"
+    drag "$@"
+    wait_seconds 10 changed_from "$work/before.png" "$region" "$pixels" || fail "$what is not on the plan"
+    wait_seconds 10 plan_still || fail "the plan did not settle after $what"
+}
+# A value typed into a row of a template on the Data bar: the row chosen by a click, F2, the value,
+# Enter; the row shows it.
+type_into_template_row() {  # type_into_template_row <row> <value>
+    shoot_bar before_row || fail "no picture of the Data bar"
+    local bar="170x$((14 * 14))+$((box_x - 180))+$((box_y + 23))"
+    changes_region "$bar" 20 xdotool mousemove $((box_x - 100)) "$(row_y "$1")" click 1 ||
+        fail "a click on the template's row $1 did not choose it"
+    changes_region "$bar" 20 xdotool key F2 || fail "F2 opened no editor on the template's row $1"
+    xdotool type --delay 30 "$2"
+    xdotool key Return
+    wait_seconds 10 bar_differs_from before_row || fail "the template's row $1 did not take $2"
+}
+# The screenshots kept where the run asks for them.
+keep_shots() { [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/ 2>/dev/null; true; }
+
 # Waits until qvx (qvx_pid) has ended and checks it ended with exit code 0.
 wait_exit() {  # wait_exit <what>
     local until=$((SECONDS + 60))
