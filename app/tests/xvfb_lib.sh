@@ -808,15 +808,16 @@ stone_at_least() {  # stone_at_least <region> <pixels>
     [ "${n:-0}" -ge "$2" ]
 }
 # Starts qvx on the hill sample copied to $work/hill.qvx and waits for its green ground in the plan;
-# with "3d", then clicks the 3D View button (the first of the View bar) and waits for the ground in
-# the 3D view, whose region it leaves in $view.
+# with "3d", then clicks the 3D View button until the plan is in 3D (a click lost while the plan still
+# opens shows the plan's own ground) and waits for the ground in the 3D view, whose region it leaves
+# in $view.
 open_hill_sample() {  # open_hill_sample [3d]
     start_qvx "$work/hill.qvx"
     echo "frame at $X,$Y" >>"$work/pixels.log"
     wait_seconds 60 green_at_least "600x380+$((X + 100))+$((Y + 130))" 30000 ||
         fail "the terrain sample opened showing nothing of itself" "$work/pixels.log"
     [ "${1:-}" = 3d ] || return 0
-    xdotool mousemove $((X + 289)) $((Y + 67)) click 1
+    enter_3d_by_button || fail "the terrain sample did not go to 3D" "$work/pixels.log"
     view="900x440+$((X + 50))+$((Y + 130))"
     wait_seconds 90 green_at_least "$view" 60000 || fail "the terrain sample's 3D view shows no ground" "$work/pixels.log"
 }
