@@ -14,17 +14,6 @@ list_objects="$2"
 journey_begin
 plan="$work/loop.qvx"
 
-# A value typed into a template row: the row chosen by a click, F2, the value, Enter; the row shows it.
-type_into_row() {  # type_into_row <row> <value>
-    shoot_bar before_row || fail "no picture of the Data bar"
-    local bar="170x$((14 * 14))+$((box_x - 180))+$((box_y + 23))"
-    changes_region "$bar" 20 xdotool mousemove $((box_x - 100)) "$(row_y "$1")" click 1 ||
-        fail "a click on the template's row $1 did not choose it"
-    changes_region "$bar" 20 xdotool key F2 || fail "F2 opened no editor on the template's row $1"
-    xdotool type --delay 30 "$2"
-    xdotool key Return
-    wait_seconds 10 bar_differs_from before_row || fail "the template's row $1 did not take $2"
-}
 
 start_new_plan
 cascade_plan
@@ -32,8 +21,8 @@ cascade_plan
 # The arc entry's template: Radius (the third row under the heading) and Arc angle (the fifth).
 kit_click 2 2 "4 14 9" || fail "no arc entry on the Tool Kit"
 wait_seconds 20 data_bar_box || fail "no Data bar on the right"
-type_into_row 3 20
-type_into_row 5 45
+type_into_template_row 3 20
+type_into_template_row 5 45
 shoot_bar fixed
 
 # Three wheel notches in (about a centimetre a pixel: the radius is some 50 pixels).

@@ -24,13 +24,7 @@ green_in() {  # green_in <picture> <geometry>
         -format "%[fx:round(mean*w*h)]" info: 2>/dev/null
 }
 
-start_qvx "$work/hill.qvx"
-wait_seconds 60 green_at_least "600x380+$((X + 100))+$((Y + 130))" 30000 ||
-    fail "the terrain sample opened showing nothing of itself" "$work/pixels.log"
-# The 3D View button, the first of the View bar.
-xdotool mousemove $((X + 289)) $((Y + 67)) click 1
-view="900x440+$((X + 50))+$((Y + 130))"
-wait_seconds 90 green_at_least "$view" 60000 || fail "the terrain sample's 3D view shows no ground" "$work/pixels.log"
+open_hill_sample 3d
 # Screen to file gives the size of the view as shown.
 screen_to_file "$work/shown.bmp"
 read -r width height < <(/usr/bin/identify -format "%w %h\n" "$work/shown.bmp" 2>/dev/null)

@@ -29,9 +29,7 @@ objects_of() {  # objects_of <file> <out>
     "$list_objects" "$1" >"$2" 2>&1 || fail "the saved plan cannot be read" "$2"
 }
 
-start_qvx "$work/hill.qvx"
-wait_seconds 60 green_at_least "600x380+$((X + 100))+$((Y + 130))" 30000 ||
-    fail "the terrain sample opened showing nothing of itself" "$work/pixels.log"
+open_hill_sample
 wait_seconds 20 data_bar_box || fail "no Data bar on the right"
 kit_click 1 2 "$(kit_shape)" || fail "no select tool on the Tool Kit"
 wait_seconds 10 kit_shape_is "4 8" || fail "the select tool did not take over: \"$(kit_shape)\""

@@ -11,20 +11,6 @@ list_objects="$2"
 . "$(dirname "$0")/xvfb_lib.sh"
 journey_begin
 
-listing() {  # listing <name>: the plan saved as <name>.qvx, listed into <name>.txt
-    save_as "$work/$1.qvx"
-    "$list_objects" "$work/$1.qvx" >"$work/$1.txt" 2>&1 || fail "the saved plan cannot be read" "$work/$1.txt"
-}
-keep_shots() { [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/ 2>/dev/null; true; }
-# drawn <what> <region> <drag points...>: the drag changes that part of the plan.
-drawn() {
-    local what=$1 region=$2
-    shift 2
-    grab_region "$region" "$work/before.png" || fail "no picture of the plan"
-    drag "$@"
-    wait_seconds 10 changed_from "$work/before.png" "$region" 20 || fail "$what is not on the plan"
-    wait_seconds 10 plan_still || fail "the plan did not settle after $what"
-}
 draw_entries_shown() { [ "$(kit_shape | cut -d' ' -f1,2)" = "4 14" ]; }
 draw_method() {  # draw_method <entry> <shape with its methods> <method> <what>: a Draw entry's method
     if ! kit_checked 1 1; then
@@ -43,31 +29,31 @@ cascade_plan
 pick_freehand_lines
 x0=$((cx + 120)) y0=$((cy + 150))
 around_a=$(region_around $((x0 + 100)) $y0 260 40)
-drawn "the straight" "$around_a" $x0 $y0 $((x0 + 70)) $y0 $((x0 + 140)) $y0 $((x0 + 200)) $y0
-listing straight
+drawn "the straight" "$around_a" 20 $x0 $y0 $((x0 + 70)) $y0 $((x0 + 140)) $y0 $((x0 + 200)) $y0
+save_listed straight
 read -r number sx sy ex ey < <(awk '$2 == "WZLine" { print $7, $3, $4, $5, $6 }' "$work/straight.txt")
 [ -n "${ey:-}" ] || fail "the straight was not saved: $(cat "$work/straight.txt")"
 
 # Projecting, pressed a pixel off the straight's end, then taken back.
 draw_method 2 "4 14 5" 4 "Projecting"
 curve_drag() {
-    drawn "$1" "$around_a" $((x0 + 201)) $((y0 + 1)) $((x0 + 215)) $((y0 + 10)) $((x0 + 230)) $((y0 + 30)) \
+    drawn "$1" "$around_a" 20 $((x0 + 201)) $((y0 + 1)) $((x0 + 215)) $((y0 + 10)) $((x0 + 230)) $((y0 + 30)) \
         $((x0 + 240)) $((y0 + 45))
 }
 curve_drag "the first curve"
 grab_region "$around_a" "$work/before.png"
 xdotool key ctrl+z
 wait_seconds 10 changed_from "$work/before.png" "$around_a" 20 || fail "Ctrl+Z changed nothing"
-listing undone
+save_listed undone
 cmp -s "$work/straight.txt" "$work/undone.txt" ||
     fail "one Ctrl+Z did not give the straight back: $(diff "$work/straight.txt" "$work/undone.txt")"
 curve_drag "the curve drawn again"
 
 # The turnout pressed on the straight's start and dragged away across the track.
 draw_method 5 "4 14 9" 1 "the first turnout type"
-drawn "the turnout" "$(region_around $x0 $y0 160 60)" $x0 $y0 $((x0 + 2)) $((y0 + 10)) $((x0 + 4)) $((y0 + 25)) $((x0 + 5)) $((y0 + 30))
+drawn "the turnout" "$(region_around $x0 $y0 160 60)" 20 $x0 $y0 $((x0 + 2)) $((y0 + 10)) $((x0 + 4)) $((y0 + 25)) $((x0 + 5)) $((y0 + 30))
 import -window root "$work/laid.png" 2>/dev/null
-listing laid
+save_listed laid
 # kind class start-x start-y end-x end-y number start-neighbour end-neighbour (metres).
 awk -v n="$number" -v sx="$sx" -v sy="$sy" -v ex="$ex" -v ey="$ey" '
     function at(x, y, px, py) { return (x - px) ^ 2 + (y - py) ^ 2 < 2e-6 }

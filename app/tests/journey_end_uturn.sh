@@ -13,21 +13,6 @@ list_objects="$2"
 . "$(dirname "$0")/xvfb_lib.sh"
 journey_begin
 
-# A value typed into a template row: the row chosen by a click, F2, the value, Enter; the row shows it.
-type_into_row() {  # type_into_row <row> <value>
-    shoot_bar before_row || fail "no picture of the Data bar"
-    local bar="170x$((14 * 14))+$((box_x - 180))+$((box_y + 23))"
-    changes_region "$bar" 20 xdotool mousemove $((box_x - 100)) "$(row_y "$1")" click 1 ||
-        fail "a click on the template's row $1 did not choose it"
-    changes_region "$bar" 20 xdotool key F2 || fail "F2 opened no editor on the template's row $1"
-    xdotool type --delay 30 "$2"
-    xdotool key Return
-    wait_seconds 10 bar_differs_from before_row || fail "the template's row $1 did not take $2"
-}
-listing() {  # listing <name>: the plan saved as <name>.qvx, listed into <name>.txt
-    save_as "$work/$1.qvx"
-    "$list_objects" "$work/$1.qvx" >"$work/$1.txt" 2>&1 || fail "the saved plan cannot be read" "$work/$1.txt"
-}
 # The line entry's freehand method, whichever entry's methods the Tool Kit shows.
 pick_lines() {
     kit_click 2 1 "$(kit_shape)" || fail "no line entry on the Tool Kit"
@@ -35,23 +20,13 @@ pick_lines() {
     wait_seconds 10 kit_checked 3 1 || fail "freehand lines were not picked"
     wait_seconds 20 plan_settled || fail "no plan window"
 }
-keep_shots() { [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/ 2>/dev/null; true; }
-# drawn <what> <region> <drag points...>: the drag changes that part of the plan.
-drawn() {
-    local what=$1 region=$2
-    shift 2
-    grab_region "$region" "$work/before.png" || fail "no picture of the plan"
-    drag "$@"
-    wait_seconds 10 changed_from "$work/before.png" "$region" 30 || fail "$what is not on the plan"
-    wait_seconds 10 plan_still || fail "the plan did not settle after $what"
-}
 
 start_new_plan
 cascade_plan
 kit_click 2 2 "4 14 9" || fail "no arc entry on the Tool Kit"
 wait_seconds 20 data_bar_box || fail "no Data bar on the right"
-type_into_row 3 20
-type_into_row 5 90
+type_into_template_row 3 20
+type_into_template_row 5 90
 
 # Three wheel notches in (about a centimetre a pixel: the radius is some 50 pixels).
 pick_lines
@@ -60,31 +35,31 @@ wheel_zoom 4 3 || fail "three wheel notches did not zoom the plan in"
 
 # A: 200 pixels east from px.
 px=$((cx + 90)) py=$((cy + 250))
-drawn "straight A" "$(region_around $((px + 100)) $py 160 8)" $px $py $((px + 70)) $py $((px + 140)) $py $((px + 200)) $py
+drawn "straight A" "$(region_around $((px + 100)) $py 160 8)" 30 $px $py $((px + 70)) $py $((px + 140)) $py $((px + 200)) $py
 
 # Projecting curves, each pressed a pixel off the last free end: north, then west.
 kit_click 2 2 "$(kit_shape)" || fail "no arc entry on the Tool Kit"
 kit_click 3 4 "4 14 5" || fail "no methods for arcs"
 wait_seconds 10 kit_checked 3 4 || fail "projecting arcs were not picked"
 wait_seconds 20 plan_settled || fail "the plan window went away"
-drawn "the first curve" "$(region_around $((px + 235)) $((py - 25)) 40 40)" \
+drawn "the first curve" "$(region_around $((px + 235)) $((py - 25)) 40 40)" 30 \
     $((px + 201)) $((py + 1)) $((px + 215)) $((py - 10)) $((px + 235)) $((py - 30)) $((px + 250)) $((py - 45))
-listing curve1
+save_listed curve1
 read -r ex ey < <(awk '$2 == "WZCircle" { print $5, $6 }' "$work/curve1.txt")
 [ -n "${ey:-}" ] || fail "the first curve was not saved: $(cat "$work/curve1.txt")"
 # Its free end on the screen: a metre is as many pixels as A is long.
 read -r ax0 ax1 < <(awk '$2 == "WZLine" { print $3, $5 }' "$work/curve1.txt")
 read -r endx rp < <(awk -v ex="$ex" -v a0="$ax0" -v a1="$ax1" -v px="$px" \
     'BEGIN { m = 200 / (a1 - a0); printf "%d %d\n", px + (ex - a0) * m + 0.5, 0.508 * m + 0.5 }')
-drawn "the second curve" "$(region_around $((endx - rp / 2)) $((py - rp - 30)) 40 40)" \
+drawn "the second curve" "$(region_around $((endx - rp / 2)) $((py - rp - 30)) 40 40)" 30 \
     $endx $((py - rp - 1)) $((endx - 5)) $((py - rp - 25)) $((endx - rp / 2)) $((py - rp - 45)) $((endx - rp)) $((py - 2 * rp))
 
 # B: pressed a pixel off the second curve's free end, dragged west and 6 pixels off that line.
 pick_lines
 yb=$((py - 2 * rp))
-drawn "straight B" "$(region_around $((px + 110)) $yb 140 12)" \
+drawn "straight B" "$(region_around $((px + 110)) $yb 140 12)" 30 \
     $((px + 201)) $((yb + 1)) $((px + 150)) $((yb - 2)) $((px + 80)) $((yb - 4)) $((px + 30)) $((yb - 6))
-listing open
+save_listed open
 # kind class start-x start-y end-x end-y ... (metres): B starts on the curve's end and runs level.
 awk '$2 == "WZCircle" { n++; cx[n] = $3; cy[n] = $4; dx[n] = $5; dy[n] = $6 }
     $2 == "WZLine" && !a { a = 1; next }
@@ -110,7 +85,7 @@ drag $((px + 8)) $py $((px + 9)) $py $((px + 8)) $((py - 2))
 wait_seconds 10 inked_at_least 6 $((px - 60)) $((py - 80)) 55 60 || fail "no turn beyond the free ends" "$work/pixels.log"
 wait_seconds 10 caption_active || fail "the connection showed a message"
 import -window root "$work/uturn.png" 2>/dev/null
-listing closed
+save_listed closed
 # A closed loop: every end of every piece meets another piece's end.
 awk '{ for (i = 3; i <= 5; i += 2) { k++; x[k] = $i; y[k] = $(i + 1) } }
     END { if (k < 10) exit 1

@@ -12,9 +12,7 @@ list_objects="$3"
 journey_begin
 cp "$hill" "$work/hill.qvx"
 
-start_qvx "$work/hill.qvx"
-wait_seconds 60 green_at_least "600x380+$((X + 100))+$((Y + 130))" 30000 ||
-    fail "the terrain sample opened showing nothing of itself" "$work/pixels.log"
+open_hill_sample
 kit_click 1 2 "$(kit_shape)" || fail "no select tool on the Tool Kit"
 wait_seconds 10 kit_shape_is "4 8" || fail "the select tool did not take over: \"$(kit_shape)\""
 kit_click 2 4 "4 8" || fail "no Align entry on the Tool Kit"
@@ -45,16 +43,7 @@ key ctrl+s
 wait_for 30 test "$work/hill.qvx" -nt "$work/before-save" || fail "Ctrl+S did not save the plan"
 wait_seconds 10 caption_active || fail "the save did not end"
 "$list_objects" "$work/hill.qvx" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
-# The portals are the groups of six boxes; the one near the north straight (y 1.16, x 1.1).
-portal=$(awk '$2 == "WZGroup" && / members 6 / && ($4 + $6) / 2 > 1.1 && ($3 + $5) / 2 < 1.5 { print $3, $4, $5, $6 }' \
-    "$work/objects.txt")
-echo "portal on the straight: $portal" >>"$work/pixels.log"
-[ -n "$portal" ] || fail "no portal lies on the north straight in the saved plan" "$work/objects.txt"
-read -r x0 y0 x1 y1 <<<"$portal"
-awk -v x0="$x0" -v y0="$y0" -v x1="$x1" -v y1="$y1" 'BEGIN {
-    across = (x1 - x0 < 0.04) && (y1 - y0 > 0.1)
-    on = ((y0 + y1) / 2 > 1.15) && ((y0 + y1) / 2 < 1.17)
-    exit !(across && on) }' || fail "the portal is not turned across the straight, on it: $portal"
+portal_across_north_straight "$work/objects.txt"
 
 key alt+F4
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/

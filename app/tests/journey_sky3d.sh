@@ -11,14 +11,7 @@ hill="$2"
 journey_begin
 cp "$hill" "$work/hill.qvx"
 
-start_qvx "$work/hill.qvx"
-echo "frame at $X,$Y" >>"$work/pixels.log"
-wait_seconds 60 green_at_least "600x380+$((X + 100))+$((Y + 130))" 30000 ||
-    fail "the terrain sample opened showing nothing of itself" "$work/pixels.log"
-# The 3D View button, the first of the View bar.
-xdotool mousemove $((X + 289)) $((Y + 67)) click 1
-view="900x440+$((X + 50))+$((Y + 130))"
-wait_seconds 90 green_at_least "$view" 60000 || fail "the terrain sample's 3D view shows no ground" "$work/pixels.log"
+open_hill_sample 3d
 # The train the sample's script starts moves along the south straight.
 straight="420x50+$((X + 290))+$((Y + 440))"
 grab_region "$straight" "$work/train-before.png"

@@ -11,9 +11,7 @@ hill="$2"
 journey_begin
 cp "$hill" "$work/hill.qvx"
 
-start_qvx "$work/hill.qvx"
-wait_seconds 60 green_at_least "600x380+$((X + 100))+$((Y + 130))" 30000 ||
-    fail "the terrain sample opened showing nothing of itself" "$work/pixels.log"
+open_hill_sample
 enter_3d_by_button || fail "the hill did not go to 3D"
 # The plan window fills the frame: the throttle is looked for over its whole view.
 cx=$((X + 45)) cy=$((Y + 110)) cw=900

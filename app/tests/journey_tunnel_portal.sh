@@ -15,9 +15,7 @@ export QVX_SHIPPED_CONTENT=1
 journey_begin
 cp "$hill" "$work/hill.qvx"
 
-start_qvx "$work/hill.qvx"
-wait_seconds 60 green_at_least "600x380+$((X + 100))+$((Y + 130))" 30000 ||
-    fail "the terrain sample opened showing nothing of itself" "$work/pixels.log"
+open_hill_sample
 plan_area="560x340+$((X + 130))+$((Y + 140))"
 tree="175x230+$((X + 800))+$((Y + 370))"
 # The libraries listed in the bar below the data bar: three notches of the wheel over it bring the
@@ -87,15 +85,7 @@ wait_seconds 10 caption_active || fail "the save did not end"
 # The portals are the groups of six boxes: the sample's two and the new one on the north straight.
 [ "$(awk '$2 == "WZGroup" && / members 6 /' "$work/objects.txt" | wc -l)" -eq 3 ] ||
     fail "the saved plan does not hold three portals" "$work/objects.txt"
-portal=$(awk '$2 == "WZGroup" && / members 6 / && ($4 + $6) / 2 > 1.1 && ($3 + $5) / 2 < 1.5 { print $3, $4, $5, $6 }' \
-    "$work/objects.txt")
-echo "portal on the straight: $portal" >>"$work/pixels.log"
-[ -n "$portal" ] || fail "no portal lies on the north straight in the saved plan" "$work/objects.txt"
-read -r x0 y0 x1 y1 <<<"$portal"
-awk -v x0="$x0" -v y0="$y0" -v x1="$x1" -v y1="$y1" 'BEGIN {
-    across = (x1 - x0 < 0.04) && (y1 - y0 > 0.1)
-    on = ((y0 + y1) / 2 > 1.15) && ((y0 + y1) / 2 < 1.17)
-    exit !(across && on) }' || fail "the portal is not turned across the straight, on it: $portal"
+portal_across_north_straight "$work/objects.txt"
 
 key alt+F4
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/

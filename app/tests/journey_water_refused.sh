@@ -15,13 +15,6 @@ journey_begin
 cp "$hill" "$work/hill.qvx"
 "$list_objects" "$work/hill.qvx" >"$work/sample.txt" 2>&1 || fail "the sample cannot be read" "$work/sample.txt"
 
-# The green ground of the sample in a region: at least that many pixels of it.
-ground_shown() {  # ground_shown <region> <pixels>
-    local n
-    n=$(count_pixels "(g > r + 0.15 && g > b + 0.15) ? 1 : 0" "$1")
-    echo "green $1: $n" >>"$work/pixels.log"
-    [ "${n:-0}" -ge "$2" ]
-}
 # The water's own colour (30, 71, 140) in the plan.
 water_pixels() { count_pixels "(abs(r*255-30) < 3 && abs(g*255-71) < 3 && abs(b*255-140) < 3) ? 1 : 0" "$area"; }
 water_unchanged() { [ "$(water_pixels)" = "$water_before" ]; }
@@ -32,10 +25,9 @@ band_green() { count_pixels "(g > r + 0.15 && g > b + 0.15) ? 1 : 0" "$band"; }
 band_plan() { [ "$(band_green)" -ge 10000 ]; }
 band_sky() { [ "$(band_green)" -le 100 ]; }
 
-start_qvx "$work/hill.qvx"
+open_hill_sample
 area="600x380+$((X + 100))+$((Y + 130))"
 band="400x30+$((X + 160))+$((Y + 175))"
-wait_seconds 60 ground_shown "$area" 30000 || fail "the sample opened showing nothing of itself" "$work/pixels.log"
 water_before=$(water_pixels)
 [ "${water_before:-0}" -gt 1000 ] || fail "the sample's pond does not show in the plan: $water_before"
 
@@ -67,7 +59,7 @@ band_plan || fail "the plan's ground does not show where it is looked for: $(ban
 xdotool mousemove $((X + 289)) $((Y + 67)) click 1
 view="900x440+$((X + 50))+$((Y + 130))"
 wait_seconds 90 band_sky || fail "3D View did not replace the plan: $(band_green)"
-wait_seconds 30 ground_shown "$view" 60000 || fail "3D View shows no ground" "$work/pixels.log"
+wait_seconds 30 green_at_least "$view" 60000 || fail "3D View shows no ground" "$work/pixels.log"
 import -window root "$work/in3d.png"
 xdotool mousemove $((X + 289)) $((Y + 67)) click 1
 wait_seconds 60 band_plan || fail "the plan did not come back: $(band_green)"

@@ -251,6 +251,50 @@ save_again() {  # save_again <file>
     wait_seconds 30 file_changed_from "$1" "$before" || fail "Ctrl+S did not save $1 again"
 }
 
+# In the hill sample's saved plan, listed in <objects>: a portal (a group of six boxes) on the north
+# straight (y 1.16, x below 1.5), turned across it.
+portal_across_north_straight() {  # portal_across_north_straight <objects>
+    local portal x0 y0 x1 y1
+    portal=$(awk '$2 == "WZGroup" && / members 6 / && ($4 + $6) / 2 > 1.1 && ($3 + $5) / 2 < 1.5 { print $3, $4, $5, $6 }' \
+        "$1")
+    echo "portal on the straight: $portal" >>"$work/pixels.log"
+    [ -n "$portal" ] || fail "no portal lies on the north straight in the saved plan" "$1"
+    read -r x0 y0 x1 y1 <<<"$portal"
+    awk -v x0="$x0" -v y0="$y0" -v x1="$x1" -v y1="$y1" 'BEGIN {
+        across = (x1 - x0 < 0.04) && (y1 - y0 > 0.1)
+        on = ((y0 + y1) / 2 > 1.15) && ((y0 + y1) / 2 < 1.17)
+        exit !(across && on) }' || fail "the portal is not turned across the straight, on it: $portal"
+}
+
+# The plan saved as $work/<name>.qvx and its objects listed (list_objects) into $work/<name>.txt.
+save_listed() {  # save_listed <name>
+    save_as "$work/$1.qvx"
+    "$list_objects" "$work/$1.qvx" >"$work/$1.txt" 2>&1 || fail "the saved plan cannot be read" "$work/$1.txt"
+}
+# The drag changes at least <pixels> of the region, and the plan settles after it.
+drawn() {  # drawn <what> <region> <pixels> <drag points...>
+    local what=$1 region=$2 pixels=$3
+    shift 3
+    grab_region "$region" "$work/before.png" || fail "no picture of the plan"
+    drag "$@"
+    wait_seconds 10 changed_from "$work/before.png" "$region" "$pixels" || fail "$what is not on the plan"
+    wait_seconds 10 plan_still || fail "the plan did not settle after $what"
+}
+# A value typed into a row of a template on the Data bar: the row chosen by a click, F2, the value,
+# Enter; the row shows it.
+type_into_template_row() {  # type_into_template_row <row> <value>
+    shoot_bar before_row || fail "no picture of the Data bar"
+    local bar="170x$((14 * 14))+$((box_x - 180))+$((box_y + 23))"
+    changes_region "$bar" 20 xdotool mousemove $((box_x - 100)) "$(row_y "$1")" click 1 ||
+        fail "a click on the template's row $1 did not choose it"
+    changes_region "$bar" 20 xdotool key F2 || fail "F2 opened no editor on the template's row $1"
+    xdotool type --delay 30 "$2"
+    xdotool key Return
+    wait_seconds 10 bar_differs_from before_row || fail "the template's row $1 did not take $2"
+}
+# The screenshots kept where the run asks for them.
+keep_shots() { [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/ 2>/dev/null; true; }
+
 # Waits until qvx (qvx_pid) has ended and checks it ended with exit code 0.
 wait_exit() {  # wait_exit <what>
     local until=$((SECONDS + 60))
@@ -755,6 +799,27 @@ green_at_least() {  # green_at_least <region> <pixels>
     n=$(count_pixels "(g > r + 0.15 && g > b + 0.15) ? 1 : 0" "$1")
     echo "green $1: $n" >>"$work/pixels.log"
     [ "${n:-0}" -ge "$2" ]
+}
+# Stone: grey, neither the beige hillside, the green ground nor the brown track.
+stone_at_least() {  # stone_at_least <region> <pixels>
+    local n
+    n=$(count_pixels "(abs(r - g) < 0.05 && abs(g - b) < 0.06 && r > 0.3 && r < 0.8) ? 1 : 0" "$1")
+    echo "stone $1: $n" >>"$work/pixels.log"
+    [ "${n:-0}" -ge "$2" ]
+}
+# Starts qvx on the hill sample copied to $work/hill.qvx and waits for its green ground in the plan;
+# with "3d", then clicks the 3D View button until the plan is in 3D (a click lost while the plan still
+# opens shows the plan's own ground) and waits for the ground in the 3D view, whose region it leaves
+# in $view.
+open_hill_sample() {  # open_hill_sample [3d]
+    start_qvx "$work/hill.qvx"
+    echo "frame at $X,$Y" >>"$work/pixels.log"
+    wait_seconds 60 green_at_least "600x380+$((X + 100))+$((Y + 130))" 30000 ||
+        fail "the terrain sample opened showing nothing of itself" "$work/pixels.log"
+    [ "${1:-}" = 3d ] || return 0
+    enter_3d_by_button || fail "the terrain sample did not go to 3D" "$work/pixels.log"
+    view="900x440+$((X + 50))+$((Y + 130))"
+    wait_seconds 90 green_at_least "$view" 60000 || fail "the terrain sample's 3D view shows no ground" "$work/pixels.log"
 }
 # Where a lit colour shows in a region: "left top width height" of its pixels (within 15% unless
 # told), the screen kept in the file.
