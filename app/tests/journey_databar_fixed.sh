@@ -69,8 +69,12 @@ grab_region "$(bar_region)" "$work/draw-family.png"
 kit_click 2 13 "4 14 9" || fail "no water entry on the Tool Kit"
 wait_seconds 10 kit_checked 2 13 || fail "the water entry did not become current: \"$(kit_shape)\""
 # The bar follows the tool once the mouse comes over the plan, as it does on the way to drawing.
-xdotool mousemove $((X + 400)) $((Y + 500)) sleep 0.2 mousemove $((X + 420)) $((Y + 490))
-wait_seconds 10 changed_from "$work/draw-family.png" "$(bar_region)" 200 || fail "the Data bar did not show the water to draw"
+# Each look moves the mouse over the plan again until the bar shows the water.
+bar_follows_mouse() {
+    xdotool mousemove $((X + 400 + SECONDS % 2 * 20)) $((Y + 500))
+    changed_from "$work/draw-family.png" "$(bar_region)" 200
+}
+wait_seconds 10 bar_follows_mouse || fail "the Data bar did not show the water to draw"
 wait_seconds 10 bar_settled || fail "the Data bar does not settle on the water entry"
 shoot_bar template
 type_row 3 "20" "water's width"
