@@ -405,17 +405,6 @@ open_mesh_editor() {  # open_mesh_editor <x> <y>: the mesh under the point chose
 }
 # The terrain editor window ("Mesh Editor") comes up in the middle of the screen, its Undo greyed until
 # a drag changes the terrain; the view is looked at once the window shows.
-undo_x=750 undo_y=518
-undo_darkest() {  # the darkest red of the button's caption; 255 where no button face shows there
-    local darkest=255 hex face=0
-    for hex in $(grab_txt "30x8+$((undo_x - 15))+$((undo_y - 4))" | grep -o '#[0-9A-Fa-f]\{6\}'); do
-        [ "$hex" = "#D4D0C8" ] && face=$((face + 1))
-        [ $((16#${hex:1:2})) -lt "$darkest" ] && darkest=$((16#${hex:1:2}))
-    done
-    [ "$face" -ge 60 ] && echo "$darkest" || echo 255
-}
-undo_greyed() { local d; d=$(undo_darkest); [ "$d" -ge 96 ] && [ "$d" -le 192 ]; }
-undo_enabled() { [ "$(undo_darkest)" -lt 64 ]; }
 # The octagon keeps a saved original, but "Do not save original Meshes" was ticked: the mesh editor
 # opens it straight away (a question would come before the 3D view); a click on the view and Tab leave
 # it again.

@@ -29,17 +29,6 @@ wait_seconds 30 menu_shown "$submenu" || fail "Edit > Terrain mesh did not open"
 xdotool key e
 
 # The window comes up in the middle of the screen with its Undo greyed until a drag changes the terrain.
-undo_x=750 undo_y=518
-undo_darkest() {  # the darkest red of the button's caption; 255 where no button face shows there
-    local darkest=255 hex face=0
-    for hex in $(grab_txt "30x8+$((undo_x - 15))+$((undo_y - 4))" | grep -o '#[0-9A-Fa-f]\{6\}'); do
-        [ "$hex" = "#D4D0C8" ] && face=$((face + 1))
-        [ $((16#${hex:1:2})) -lt "$darkest" ] && darkest=$((16#${hex:1:2}))
-    done
-    [ "$face" -ge 60 ] && echo "$darkest" || echo 255
-}
-undo_greyed() { local d; d=$(undo_darkest); [ "$d" -ge 96 ] && [ "$d" -le 192 ]; }
-undo_enabled() { [ "$(undo_darkest)" -lt 64 ]; }
 wait_seconds 60 undo_greyed || fail "no Mesh Editor window with a greyed Undo: $(undo_darkest)"
 wait_seconds 30 region_settled "$frame" 80 8% || fail "the mesh editor does not settle"
 shot editor

@@ -1023,3 +1023,17 @@ enter_3d_by_button() {
     done
     return 1
 }
+
+# The Mesh Editor window opens in the middle of the screen; its Undo button's caption is greyed until a
+# drag changes the terrain (undo_x, undo_y: the button's middle).
+undo_x=750 undo_y=518
+undo_darkest() {  # the darkest red of the button's caption; 255 where no button face shows there
+    local darkest=255 hex face=0
+    for hex in $(grab_txt "30x8+$((undo_x - 15))+$((undo_y - 4))" | grep -o '#[0-9A-Fa-f]\{6\}'); do
+        [ "$hex" = "#D4D0C8" ] && face=$((face + 1))
+        [ $((16#${hex:1:2})) -lt "$darkest" ] && darkest=$((16#${hex:1:2}))
+    done
+    [ "$face" -ge 60 ] && echo "$darkest" || echo 255
+}
+undo_greyed() { local d; d=$(undo_darkest); [ "$d" -ge 96 ] && [ "$d" -le 192 ]; }
+undo_enabled() { [ "$(undo_darkest)" -lt 64 ]; }
