@@ -289,7 +289,9 @@ LRESULT ToolBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return 1;
     case WM_PAINT:
         return paintClient(h, [&](HDC dc, RECT r) { paint(h, st, dc, r); });
+    // A button clicked twice quickly acts twice.
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
         click(h, st, pointOf(lp));
         if (st->pressed >= 0)
             SetCapture(h);

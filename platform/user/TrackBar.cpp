@@ -97,7 +97,9 @@ LRESULT TrackBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         st->focus = msg == WM_SETFOCUS;
         InvalidateRect(h, nullptr, TRUE);
         return 0;
-    case WM_LBUTTONDOWN: {
+    // A quick second click on the channel pages again, as the first did.
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
         SetFocus(h);
         POINT p = pointOf(lp);
         int t = thumbCentre(h, st);

@@ -156,6 +156,24 @@ TEST_F(ControlTest, ScrollProgressAndTrackRangesAsWideAsIntHoldWithoutOverflow)
     Pump();
 }
 
+// Clicks on a slider's channel come quickly one after another: each pages the thumb, the second of a
+// pair as well as the first.
+TEST_F(ControlTest, QuickClicksOnTheSliderChannelEachPage)
+{
+    HWND slider = control(TRACKBAR_CLASS, 0, 3, 10, 70, 200, 30);
+    SendMessage(slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+    SendMessage(slider, TBM_SETPAGESIZE, 0, 10);
+    SendMessage(slider, TBM_SETPOS, TRUE, 100);
+    POINT start{15, 15};
+    ClientToScreen(slider, &start);
+    for (int i = 0; i < 4; ++i) {
+        user::InjectMouseButton(user::LeftButton, true, start.x, start.y);
+        user::InjectMouseButton(user::LeftButton, false, start.x, start.y);
+    }
+    Pump();
+    EXPECT_EQ(SendMessage(slider, TBM_GETPOS, 0, 0), 60);
+}
+
 TEST_F(ControlTest, ListBoxSearchesAndItemRectanglesTakeExtremeNumbers)
 {
     HWND list = control(WC_LISTBOX, LBS_HASSTRINGS, 1);
