@@ -225,8 +225,9 @@ open_options
 options_page 2 || fail "the Controls page did not show"
 wait_seconds 20 option_check_shown 7 || fail "the Controls page shows no eighth check box"
 # Tabbed Data/Library bar: OK only once the box shows its tick.
-changes_region "$(region_around "$check_x" "$check_y" 10 10)" 4 xdotool mousemove "$check_x" "$check_y" click 1 ||
-    fail "the Tabbed Data/Library bar box did not tick"
+option_ticked && fail "the Tabbed Data/Library bar box is ticked before the click"
+xdotool mousemove "$check_x" "$check_y" click 1
+wait_seconds 20 option_ticked || fail "the Tabbed Data/Library bar box did not tick"
 xdotool mousemove $((bx + 786)) $((by + 400)) click 1  # OK
 wait_seconds 20 restart_asked || fail "no word that the tabbed bar needs a restart"
 import -window root "$work/restart.png" 2>/dev/null

@@ -114,6 +114,8 @@ cp "$work/still.png" "$work/in3d.png"
 import -window root "$work/train_3d.png"
 odometer="60x16+$((throttle_left + 106))+$((throttle_top + 60))"
 grab_region "$odometer" "$work/odometer0.png"
+speed_shown="38x16+$((throttle_left + 64))+$((throttle_top + 60))"
+grab_region "$speed_shown" "$work/speed0.png"
 throttle_to full
 wait_seconds 90 changed_from "$work/in3d.png" "$view" 40 8% || fail "the train did not move in 3D"
 import -window root "$work/running.png"
@@ -137,7 +139,11 @@ wait_seconds 90 changed_from "$work/odometer0.png" "$odometer" 8 8% || fail "the
 # Stop: the slider back to its start, then Brake held until the train stands.
 throttle_to zero
 xdotool mousemove $((throttle_left + 259)) $((throttle_top + 63)) mousedown 1
-wait_seconds 60 view_still || { xdotool mouseup 1; fail "the train did not stop"; }
+# Stands: Spd shows 0 again and the view keeps still for two seconds (a slow machine draws a frame
+# a second or less, so one still look is not yet a stop).
+train_stands() { ! changed_from "$work/speed0.png" "$speed_shown" 4 8% && view_still; }
+stands_a_while() { holds_for 2 train_stands; }
+wait_seconds 90 stands_a_while || { xdotool mouseup 1; fail "the train did not stop"; }
 xdotool mouseup 1
 grab_region "$odometer" "$work/odometer_stopped.png"
 wait_seconds 5 view_still || fail "the stopped train moved on"

@@ -176,17 +176,6 @@ picture_still() {  # the same twice running, a second apart
     sleep 1  # the program's clock: a running train moves on the screen within a second of it
     [ "$(changed_pixels "$work/still.png")" -le 20 ]
 }
-# The throttle: a window of the button-face colour over the view; sets throttle_left and throttle_top.
-find_throttle() {
-    import -window root "$work/throttle.png" 2>/dev/null || return 1
-    local found
-    found=$(/usr/bin/convert "$work/throttle.png" -crop "${cw}x200+${cx}+$((cy + 20))" +repage \
-        -fill black +opaque "#D4D0C8" -fill white -opaque "#D4D0C8" -trim -format "%X %Y %w %h" info: 2>/dev/null) ||
-        return 1
-    set -- $found
-    [ "${3:-0}" -ge 150 ] && [ "${4:-0}" -ge 30 ] || return 1
-    throttle_left=$((cx + ${1#+})) throttle_top=$((cy + 20 + ${2#+}))
-}
 trigger_logged() { grep -rqs "trigger fired" "$work/docs" "$HOME"; }
 start_qvx "$train"
 wait_seconds 60 caption_active || fail "the program did not come up with the train" "$work/err.log"

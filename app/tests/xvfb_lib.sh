@@ -149,9 +149,20 @@ option_checks() {
                       for (n = 0; p[x + n, y] == "808080"; n++) {}
                       if (n == 12) print left + x + 2, top + y + 2 } }'
 }
-# The n-th box of the page shown, once it is drawn: the caption names the page before its controls show.
+# The n-th box of the page shown, once it is drawn: the caption names the page before its controls show,
+# and the page before may still stand there, so the boxes must stand in the same places twice running.
 option_check_shown() {  # option_check_shown <n>
-    find_dialog && option_check_at "$1"
+    find_dialog || return 1
+    local now
+    now=$(option_checks | tr '\n' ' ')
+    [ "$now" = "${option_checks_before:-}" ] || { option_checks_before=$now; return 1; }
+    option_check_at "$1"
+}
+# The box found last shows its tick: dark pixels in its middle.
+option_ticked() {
+    local n
+    n=$(count_pixels "(r + g + b < 0.6) ? 1 : 0" "7x7+$((check_x - 3))+$((check_y - 3))")
+    [ "${n:-0}" -ge 5 ]
 }
 option_check_at() {  # option_check_at <n>: sets check_x, check_y, the middle of the n-th box (from 0)
     local found
@@ -768,7 +779,9 @@ throttle_box() {
     local found
     found=$(colour_box D4D0C8 "${cw}x200+${cx}+$((cy + 20))") || return 1
     set -- $found
-    [ "${3:-0}" -ge 150 ] && [ "${4:-0}" -ge 30 ] || return 1
+    # The throttle's own width (the region may cut it; grey scenery below may add to its height): a 3D
+    # view not yet drawn is grey all over too.
+    [ "${3:-0}" -ge 250 ] && [ "${3:-0}" -le 330 ] && [ "${4:-0}" -ge 90 ] || return 1
     throttle_left=$((cx + $1)) throttle_top=$((cy + 20 + $2))
 }
 find_throttle() {
