@@ -2,9 +2,9 @@
 # A tunnel portal from what ships, put on track as the manual tells it: in the hill sample, the library
 # bar's "Structures H0" opened and its "Tunnel portal" clicked comes into the plan, selected (its
 # outline in the selection's colour), under the select tool; with the Select family's Align entry, the
-# portal pressed on its pier and let go over the north straight lands on the straight, its face along
-# it, and Edit > Rotate > Prompt and rotate... turns it a quarter, across the straight. The saved plan
-# holds the sample's two portals and the new one there.
+# portal pressed over the middle of its opening and let go over the north straight lands on the
+# straight, turned across it, the track running through its opening. The saved plan holds the
+# sample's two portals and the new one there.
 # Arguments: qvx, the shipped terrain sample, the object-listing program.
 set -u
 qvx="$1"
@@ -45,15 +45,15 @@ import -window root "$work/placed.png" 2>/dev/null
 kit_click 2 4 "4 8" || fail "no Align entry on the Tool Kit"
 wait_seconds 10 kit_checked 2 4 || fail "the Align entry was not chosen"
 # A click on the empty plan right of the baseboard lets the portal go (a press on a selected object's
-# outline takes its handles); then pressed on a pier (a sixth of the way along), carried to the north
-# straight above the pond and let go there.
+# outline takes its handles); then pressed over the middle of its opening, on the lintel, carried to
+# the north straight above the pond and let go there.
 changes_region "$plan_area" 10 xdotool mousemove $((X + 660)) $((Y + 300)) click 1 ||
     fail "a click beside the baseboard did not let the portal go"
-pier_x=$((X + 130 + px + pw / 6)) pier_y=$((Y + 140 + py + ph / 2))
+held_x=$((X + 130 + px + pw / 2)) held_y=$((Y + 140 + py + ph / 2))
 drop_x=$((X + 313)) drop_y=$((Y + 207))
-xdotool mousemove $pier_x $pier_y mousedown 1
+xdotool mousemove $held_x $held_y mousedown 1
 step=0
-for at in "$((pier_x - 20)) $((pier_y - 16))" "$((pier_x - 60)) $((pier_y - 48))" "$((pier_x - 110)) $((pier_y - 100))" \
+for at in "$((held_x - 20)) $((held_y - 16))" "$((held_x - 60)) $((held_y - 48))" "$((held_x - 110)) $((held_y - 100))" \
     "$((drop_x + 10)) $((drop_y + 5))" "$drop_x $drop_y"; do
     step=$((step + 1))
     changes_region "$plan_area" 10 xdotool mousemove $at ||
@@ -62,19 +62,11 @@ done
 changes_region "$plan_area" 10 xdotool mouseup 1 || fail "letting go changed nothing on the plan"
 wait_seconds 10 region_settled "$plan_area" 1 || fail "the plan kept changing after the drop"
 import -window root "$work/dropped.png" 2>/dev/null
-# Align lays the library's portal with its face along the track, the track under its piers; still
-# selected, it is turned a quarter where it stands (Edit > Rotate > Prompt and rotate..., 90 degrees),
-# across the track.
+# Align stands the portal across the straight where it was let go: still selected, its outline is
+# taller than wide.
 read -r px py pw ph <<<"$(selected_box)"
-[ "${pw:-0}" -gt "${ph:-0}" ] || fail "the dropped portal is not selected, along the track: ${pw:-?} x ${ph:-?}"
-menu_keys alt+e e p || fail "Edit > Rotate did not open"
-wait_seconds 20 dialog_up || fail "Prompt and rotate showed no dialog"
-xdotool key End $(repeat_key 12 BackSpace)
-xdotool type --delay 20 "90"
-changes_region "$plan_area" 10 xdotool key Return || fail "the portal did not turn"
-wait_seconds 20 caption_active || fail "the rotate dialog did not close"
-wait_seconds 10 region_settled "$plan_area" 1 || fail "the plan kept changing after the turn"
-import -window root "$work/turned.png" 2>/dev/null
+echo "dropped portal at $px $py, $pw x $ph" >>"$work/pixels.log"
+[ "${ph:-0}" -gt "${pw:-0}" ] || fail "the dropped portal is not selected, across the track: ${pw:-?} x ${ph:-?}"
 
 touch -d "1 minute ago" "$work/hill.qvx"
 touch "$work/before-save"
@@ -86,6 +78,16 @@ wait_seconds 10 caption_active || fail "the save did not end"
 [ "$(awk '$2 == "WZGroup" && / members 6 /' "$work/objects.txt" | wc -l)" -eq 3 ] ||
     fail "the saved plan does not hold three portals" "$work/objects.txt"
 portal_across_north_straight "$work/objects.txt"
+
+# In 3D the stone portal stands on the north straight beyond the pond, seen from its side (about 700
+# stone pixels where the plan alone shows some 70 of the rails).
+enter_3d_by_button || fail "the plan did not go to 3D" "$work/pixels.log"
+view="900x440+$((X + 50))+$((Y + 130))"
+wait_seconds 90 green_at_least "$view" 60000 || fail "the 3D view shows no ground" "$work/pixels.log"
+north="80x60+$((X + 50 + 380))+$((Y + 130 + 175))"
+wait_seconds 30 stone_at_least "$north" 400 || fail "no stone portal on the north straight in 3D" "$work/pixels.log"
+grab_region "$view" "$work/portal-3d.png"
+grab_region "$north" "$work/portal-3d-north.png"
 
 key alt+F4
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/

@@ -272,7 +272,7 @@ portal_across_north_straight() {  # portal_across_north_straight <objects>
     [ -n "$portal" ] || fail "no portal lies on the north straight in the saved plan" "$1"
     read -r x0 y0 x1 y1 <<<"$portal"
     awk -v x0="$x0" -v y0="$y0" -v x1="$x1" -v y1="$y1" 'BEGIN {
-        across = (x1 - x0 < 0.04) && (y1 - y0 > 0.1)
+        across = (x1 - x0 < 0.09) && (y1 - y0 > 0.1)
         on = ((y0 + y1) / 2 > 1.15) && ((y0 + y1) / 2 < 1.17)
         exit !(across && on) }' || fail "the portal is not turned across the straight, on it: $portal"
 }

@@ -86,8 +86,12 @@ def library(name, word, factor):
     lines += structure(f"{name}-ES", "Engine shed", s.building(320, 110, 85, 30, BRICK, SLATE))
     piers = s.box(90, -5, 0, 130, 55, 100, STONE) + s.box(270, -5, 0, 310, 55, 100, STONE)
     lines += structure(f"{name}-BR", "Bridge with piers", s.box(0, 0, 100, 400, 50, 112, STEEL) + piers)
-    portal = (s.box(0, 0, 0, 35, 25, 110, STONE) + s.box(85, 0, 0, 120, 25, 110, STONE) +
-              s.box(35, 0, 80, 85, 25, 110, STONE))
+    # The track runs through the opening along y. Align turns a structure so that the edge nearest
+    # where it is held runs along the track: the portal is deeper than its piers are wide, so a pier
+    # or the lintel held about its middle gives a side of the opening, and the portal stands across.
+    depth = 70
+    portal = (s.box(0, 0, 0, 35, depth, 110, STONE) + s.box(85, 0, 0, 120, depth, 110, STONE) +
+              s.box(35, 0, 80, 85, depth, 110, STONE))
     lines += structure(f"{name}-TP", "Tunnel portal", portal)
     lines += structure(f"{name}-H-1", "House", s.building(100, 80, 65, 40, PLASTER, ROOF))
     lines += structure(f"{name}-H-2", "Town house", s.building(80, 70, 95, 30, BRICK, SLATE))

@@ -321,7 +321,7 @@ TEST(ShippedSamples, TheHillSampleTrackRunsClearOfTheGroundIntoPortalsTurnedToIt
             const WZVector3 centre = (upper + lower) * 0.5;
             const double across = (centre.x - middle.x) * along.x + (centre.y - middle.y) * along.y;
             const double out = (centre.x - middle.x) * open.x + (centre.y - middle.y) * open.y;
-            return std::abs(across) < 0.003 && out > 0.003 && out < 0.03;
+            return std::abs(across) < 0.003 && out > 0.003 && out < 0.05;
         });
         EXPECT_NE(near, portals.end()) << "a portal across the track at " << middle.x << ", " << middle.y;
     }
