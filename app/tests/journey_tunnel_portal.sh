@@ -29,8 +29,8 @@ import -window root "$work/libraries.png" 2>/dev/null
 # blue; the tunnel portal is the fifth structure below it.
 changes_region "$tree" 20 xdotool mousemove $((X + 845)) $((Y + 566)) click 1 || fail "Structures H0 did not open"
 wait_seconds 20 region_settled "$tree" 1 || fail "the library bar did not settle after opening"
-read -r _ hy _ hh <<<"$(colour_box 0A246A "$tree")"
-[ -n "${hh:-}" ] || fail "no library row is marked after the click"
+row_marked() { read -r _ hy _ hh <<<"$(colour_box 0A246A "$tree")" && [ -n "${hh:-}" ]; }
+wait_seconds 20 row_marked || fail "no library row is marked after the click"
 portal_row=$((Y + 370 + hy + hh / 2 + 5 * 16))
 import -window root "$work/structures.png" 2>/dev/null
 # The portal comes into the plan, selected: the selection's cyan outlines it.
