@@ -463,6 +463,15 @@ bar_differs_from() {  # bar_differs_from <name>
     pixels_changed "$work/$1.png" "170x$((14 * 14))+$((box_x - 180))+$((box_y + 23))" 10% "$work/barnow.png" &&
         [ "$changed_count" -ge 20 ]
 }
+# The text tesseract reads in a row of the tree (row_y; not the chosen row, white on blue), in row.txt;
+# and whether it holds a text.
+read_data_row() {  # read_data_row <row>
+    grab_region "170x14+$((box_x - 180))+$(($(row_y "$1") - 7))" "$work/row.png" || return 1
+    /usr/bin/convert "$work/row.png" -colorspace gray -resize 400% "$work/row-big.png" 2>/dev/null
+    tesseract "$work/row-big.png" - --psm 7 2>/dev/null | tr -s ' \n' ' ' >"$work/row.txt"
+    echo "row $1: $(cat "$work/row.txt")" >>"$work/ocr.log"
+}
+data_row_reads() { read_data_row "$1" && grep -q -- "$2" "$work/row.txt"; }  # data_row_reads <row> <text>
 
 # With QVX_MANUAL_SHOTS set to a folder (`make manual`), a part of the screen is kept there as
 # <name>.png for the manual's pictures.

@@ -539,6 +539,37 @@ TEST_F(SelectToolTest, XorFeedbackDrawnTwiceLeavesTheSurfaceAsItWas)
     ExpectNear(Head()->GetStartPoint(), 10, 10);
 }
 
+// A part a pixel long, as a turnout is at the zoom a plan opens with: its outline shows round the
+// pointer while carried, and goes without a trace on Escape and on the drop.
+TEST_F(SelectToolTest, ACarriedPartShowsItsOutlineRoundThePointerAndLeavesNoTrace)
+{
+    WhiteSurface surface;
+    view.dc = &surface.dc;
+    const auto darkIn = [&](int left, int top, int right, int bottom) {
+        int dark = 0;
+        for (int y = std::max(top, 0); y < std::min(bottom, 100); ++y)
+            for (int x = std::max(left, 0); x < std::min(right, 100); ++x)
+                dark += surface.Dark(x, y) ? 1 : 0;
+        return dark;
+    };
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "dropped");
+        auto part = std::make_unique<SelectLine>(&Info(), WZVector3(0, 0, 0), WZVector3(1, 0, 0), false);
+        ASSERT_TRUE(tool->BeginPlacing(view, std::move(part), 30, 30));
+        tool->OnMouseMove(view, 0, 60, 60);
+        EXPECT_GE(darkIn(50, 50, 71, 71), 50) << "a box some 16 pixels wide round the pointer";
+        EXPECT_EQ(darkIn(20, 20, 41, 41), 0) << "erased where it was";
+        EXPECT_EQ(darkIn(0, 0, 100, 100), darkIn(50, 50, 71, 71)) << "nothing away from the pointer";
+        if (escape)
+            tool->OnEscape(view);
+        else
+            tool->OnLButtonUp(view, 0, 60, 60);
+        EXPECT_EQ(darkIn(0, 0, 100, 100), 0);
+        EXPECT_FALSE(tool->IsPlacing());
+    }
+    EXPECT_EQ(Count(), 1) << "the dropped one";
+}
+
 TEST_F(SelectToolTest, TheEyedropperTakesThePixelAndAPaintBucketIsOneUndoStep)
 {
     view.pixel = RGB(255, 0, 0);

@@ -176,6 +176,45 @@ void WZSelectTool::DrawMoving(IToolView& view)
             copy->DrawFeedback(view.Context(), static_cast<COLORREF>(WZObject::sFeedbackColour), dc);
     }
     RestoreRop(dc, oldMode);
+    if (mPlacing)
+        DrawPlacingOutline(dc, view.Context());
+}
+
+void WZSelectTool::DrawPlacingOutline(CDC* dc, const CDrawContext& ctx)
+{
+    // At the zoom a plan opens with, a part is a few pixels long, and a textured one draws no
+    // feedback at all: its box is never smaller than this many pixels each way from its middle.
+    constexpr int kLeastHalfPixels = 8;
+    if (mObject == nullptr)
+        return;
+    WZVector3 high;
+    WZVector3 low;
+    mObject->GetCorners(high, low);
+    const POINT a = ctx.WorldToPlan(low);
+    const POINT b = ctx.WorldToPlan(high);
+    CRect box(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+    const CPoint middle = box.CenterPoint();
+    RECT least{};
+    LONG half = kLeastHalfPixels;
+    if (ctx.MarkerRectToLogical(middle, kLeastHalfPixels, least))
+        half = std::max<LONG>(1, std::abs(least.right - least.left) / 2);
+    box.left = std::min(box.left, middle.x - half);
+    box.top = std::min(box.top, middle.y - half);
+    box.right = std::max(box.right, middle.x + half);
+    box.bottom = std::max(box.bottom, middle.y + half);
+    box.OffsetRect(-ctx.mScrollOrigin.x, -ctx.mScrollOrigin.y);
+    CPen pen(PS_SOLID, 0, static_cast<COLORREF>(WZObject::sFeedbackColour));
+    CPen* oldPen = dc->SelectObject(&pen);
+    int oldMode = 0;
+    SetXor(dc, oldMode);
+    // Each corner once, so that drawing it again restores every pixel.
+    dc->MoveTo(box.left, box.top);
+    dc->LineTo(box.right, box.top);
+    dc->LineTo(box.right, box.bottom);
+    dc->LineTo(box.left, box.bottom);
+    dc->LineTo(box.left, box.top);
+    RestoreRop(dc, oldMode);
+    dc->SelectObject(oldPen);
 }
 
 void WZSelectTool::MoveCopies(IToolView& view, const WZVector3& offset)

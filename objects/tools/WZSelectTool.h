@@ -122,6 +122,8 @@ private:
     void MoveCopies(IToolView& view, const WZVector3& offset);
     void DrawMoving(IToolView& view);
     void DrawFeedbackRectangle(CDC* dc, const CDrawContext& ctx);
+    // The box of a part carried in from the library, drawn with it (XOR: drawn again, it goes).
+    void DrawPlacingOutline(CDC* dc, const CDrawContext& ctx);
 
     // The drop.
     void Drop(IToolView& view, UINT flags, int x, int y);

@@ -373,6 +373,9 @@ protected:
     // Every non-finite or out-of-range coordinate of both ends to 0; true when one was.
     bool RepairCoordinates();
     void RotatePoints(const WZRotation& r, int axis);
+    // The line changed as a value typed into the row asks (lengths in metres); false when the row
+    // changes nothing of its shape.
+    bool Reshape(int row, double v);
 };
 
 // Registers kind 1 with the state-record factory (and keeps the archive's class in the program).

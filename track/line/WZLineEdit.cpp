@@ -187,8 +187,19 @@ int WZLine::ApplyPropertyEdit(int row, const CString& text)
     if (IsTemplate()) {
         SetKindPropertyValue(row, text, mDoc);
         SetPropertyFlag(row, 1);
+        // The defaults' own line takes the value too: the rows that follow from it (the extents of a
+        // length, the length of an extent) show it at once.
+        Reshape(row, v);
         return 1;
     }
+    if (!Reshape(row, v))
+        return 0;
+    RefreshPlanBounds();
+    return 1;
+}
+
+bool WZLine::Reshape(int row, double v)
+{
     const WZVector3 offset = mDoc != nullptr ? mDoc->mDisplayOffset : WZVector3();
     switch (row) {
     case qvx::kRowLength: {
@@ -212,7 +223,7 @@ int WZLine::ApplyPropertyEdit(int row, const CString& text)
         const int axis = row - qvx::kRowExtentX;
         const double e = std::fabs(axis == 0 ? mEnd.x - mStart.x : axis == 1 ? mEnd.y - mStart.y : mEnd.z - mStart.z);
         if (e < 1e-12)
-            return 0;
+            return false;
         const WZVector3 anchor = FixedStart() ? mStart : mEnd;
         const CWZPreferences* prefs = CWZPreferences::Instance();
         if (prefs != nullptr && prefs->mNonproportionalResizing) {
@@ -246,10 +257,9 @@ int WZLine::ApplyPropertyEdit(int row, const CString& text)
     case qvx::kRowEndX: mEnd.x = v - offset.x; break;
     case qvx::kRowEndY: mEnd.y = v - offset.y; break;
     case qvx::kRowEndZ: mEnd.z = v - offset.z; break;
-    default: return 0;
+    default: return false;
     }
-    RefreshPlanBounds();
-    return 1;
+    return true;
 }
 
 // ------------------------------------------------------------------------------------------- creation

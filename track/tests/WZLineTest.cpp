@@ -303,6 +303,38 @@ TEST_F(LineTest, GridRowsEditTheLine)
     EXPECT_EQ(boxes.size(), 1u);
 }
 
+// The draw tool's defaults: a value typed into one row shows at once in the rows that follow from it.
+TEST_F(LineTest, AValueTypedIntoTheDefaultsShowsInTheRowsDerivedFromIt)
+{
+    struct Case {
+        int typedRow;
+        double typed;
+        int derivedRow;
+        double derived;
+    };
+    // A template running east (compass heading 90): its x extent is its length.
+    const Case cases[] = {
+        {qvx::kRowLength, 2.5, qvx::kRowExtentX, 2.5},
+        {qvx::kRowExtentX, 0.5, qvx::kRowLength, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typedRow);
+        WZLine templ = Line({0, 0, 0}, {1, 0, 0});
+        templ.SetTemplate(TRUE);
+        ASSERT_EQ(templ.ApplyPropertyEdit(c.typedRow, doc->FormatLength(c.typed)), 1);
+        EXPECT_EQ(templ.GetPropertyFlag(c.typedRow), 1);
+        CString text;
+        CString value;
+        int icon = 0;
+        BOOL readOnly = FALSE;
+        ASSERT_EQ(templ.FillPropertyGrid(c.derivedRow, text, value, icon, readOnly), 0);
+        EXPECT_EQ(value, doc->FormatLength(c.derived));
+        ASSERT_EQ(templ.FillPropertyGrid(c.typedRow, text, value, icon, readOnly), 0);
+        EXPECT_EQ(value, doc->FormatLength(c.typed));
+        templ.WZObject::SetPropertyFlag(c.typedRow, 0);
+    }
+}
+
 TEST_F(LineTest, TangentsToACircle)
 {
     // A circle of radius 1 at the origin.
