@@ -595,13 +595,18 @@ wizard_defaults() {
 
 # File > Save As with the typed name; the file must appear and the dialog close.
 # The File menu must show before its key: one typed sooner can be lost on a busy machine.
+# A command still at work when Save As is chosen (its progress wait handles the keys) drops it, so a
+# user who sees no dialog chooses it once more.
 save_as() {  # save_as <file>
-    local region="320x400+$X+$((Y + 40))"
-    grab_region "$region" "$work/menu-before.png" || fail "no screen to grab"
-    xdotool key alt+f 2>/dev/null
-    wait_seconds 20 menu_shown "$region" || fail "Alt+F opened no File menu"
-    xdotool key a 2>/dev/null
-    wait_seconds 20 caption_inactive || fail "no Save As dialog"
+    local region="320x400+$X+$((Y + 40))" try
+    for try in 1 2; do
+        grab_region "$region" "$work/menu-before.png" || fail "no screen to grab"
+        xdotool key alt+f 2>/dev/null
+        wait_seconds 20 menu_shown "$region" || fail "Alt+F opened no File menu"
+        xdotool key a 2>/dev/null
+        wait_seconds 20 caption_inactive && break
+    done
+    caption_inactive || fail "no Save As dialog"
     rm -f "$1"
     xdotool type --delay 8 "$1"
     xdotool key Return
