@@ -176,12 +176,20 @@ menu_changed() {  # menu_changed <name>: the menu bar differs from <name>-before
     [ "$(/usr/bin/compare -metric AE "$work/$1-before.png" "$work/$1-after.png" null: 2>&1)" != "0" ]
 }
 # Show test spheres (Ctrl+Alt+Shift+T, no menu), typed after it: every object's sphere and plan circle
-# become objects, which the view shows once it has taken both keys.
+# become objects in pure red, green, blue or magenta, which the view shows once it has taken both keys.
+# How many of them are in sight depends on how far the drag walked the camera: one line at least.
+pure="((r < 0.08 || g < 0.08) && (r > 0.6 || g > 0.6 || b > 0.6)) ? 1 : 0"
+pure_before=$(count_pixels "$pure" "$view_box" "$work/spheres-before.png")
 grab_region "$menu_region" "$work/alt3d-before.png"
-import -window root "$work/spheres-before.png" 2>/dev/null
 key alt
 xdotool key ctrl+alt+shift+t
-wait_seconds 20 box_changed spheres-before.png || fail "Ctrl+Alt+Shift+T showed no test spheres" "$work/pixels.log"
+spheres_shown() {
+    local n
+    n=$(count_pixels "$pure" "$view_box" "$work/shot.png")
+    echo "test sphere colours in the view: $n (before: $pure_before)" >>"$work/pixels.log"
+    [ "${n:-0}" -ge $((${pure_before:-0} + 100)) ]
+}
+wait_seconds 20 spheres_shown || fail "Ctrl+Alt+Shift+T showed no test spheres" "$work/pixels.log"
 ! menu_changed alt3d || fail "Alt alone in the 3D view put the menu bar into keyboard mode"
 
 # Back to the plan with the same button: the ties go, the plan's line shows again.
