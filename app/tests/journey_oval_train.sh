@@ -34,15 +34,7 @@ make_car() {  # make_car <RRGGBB> <name> [loco]
     popup_at "$4" "$5" || fail "no pop-up on the $2 group"
     xdotool key p
     wait_seconds 20 dialog_up || fail "the $2 group's Properties did not open"
-    # Where the sheet stands twice running: one still being placed would take the clicks elsewhere.
-    sheet_was=
-    sheet_placed() {
-        top_dialog || return 1
-        [ "$dlg_x $dlg_y" = "$sheet_was" ] && return 0
-        sheet_was="$dlg_x $dlg_y"
-        return 1
-    }
-    wait_seconds 10 sheet_placed || fail "no caption of the $2 group's sheet"
+    wait_seconds 10 top_dialog_settled || fail "no caption of the $2 group's sheet"
     # The sheet opens on the page it showed last: the Group page the first time, then Rolling stock,
     # which looks the same for every plain group.
     local field="300x120+$((dlg_x + 20))+$((dlg_y + 60))"

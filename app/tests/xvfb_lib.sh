@@ -785,6 +785,14 @@ top_dialog() {
     [ -n "$left" ] || return 1
     dlg_x=$((X + left)) dlg_y=$((Y + row))
 }
+# Waits until the topmost dialog stands still (the same place twice running): one still being placed
+# takes clicks elsewhere.
+top_dialog_settled() {
+    top_dialog || return 1
+    local before="$dlg_x $dlg_y"
+    sleep 0.3
+    top_dialog && [ "$before" = "$dlg_x $dlg_y" ]
+}
 
 # The throttle: a window of the button-face colour over the 3D view, below the plan window's caption
 # (cx, cy, cw); sets throttle_left and throttle_top. find_throttle waits for it to stand in the same
