@@ -91,16 +91,16 @@ int GetTotalAvgFps(lua_State* thread)
     return 1;
 }
 
-// The program keeps no measure of how busy a frame keeps the processor: both usages are 0.
+// Usages are percentages of a frame's time spent drawing.
 int GetAvgUsage(lua_State* thread)
 {
-    lua_pushnumber(thread, 0.0);
+    lua_pushnumber(thread, TimingOf(thread).GetMeanUsage() * 100.0);
     return 1;
 }
 
 int GetTotalAvgUsage(lua_State* thread)
 {
-    lua_pushnumber(thread, 0.0);
+    lua_pushnumber(thread, TimingOf(thread).GetTotalMeanUsage() * 100.0);
     return 1;
 }
 

@@ -170,9 +170,13 @@ TEST_F(LuaTablesTest, FrameRatesComeFromTheDocumentsTimingAndTheResetClearsTheRa
     doc->mFrameTiming.Restart(true, 1000.0);
     for (double at : {1020.0, 1045.0, 1085.0})
         doc->mFrameTiming.Tick(at, true);
+    for (double usage : {0.25, 0.5, 0.75, 2.0})
+        doc->mFrameTiming.AddUsage(usage);
     EXPECT_EQ(Eval("doc.getFrame(), doc.getFPS(), doc.getAvgFPS(), doc.getTotalAvgFPS()"), "3|25|38.33|38.33");
+    EXPECT_EQ(Eval("doc.getAvgUsage(), doc.getTotalAvgUsage()"), "50|50") << "a fraction above 1 is no sample";
     Eval("doc.resetFPS()");
-    EXPECT_EQ(Eval("doc.getFrame(), doc.getFPS(), doc.getTotalAvgFPS()"), "3|0|0") << "the frame count stays";
+    EXPECT_EQ(Eval("doc.getFrame(), doc.getFPS(), doc.getTotalAvgFPS(), doc.getTotalAvgUsage()"), "3|0|0|0")
+        << "the frame count stays";
 }
 
 TEST_F(LuaTablesTest, CameraFollowReachesThe3DViewOnlyIn3D)
