@@ -31,4 +31,5 @@ constexpr UINT kTexturesMissing = 0x8875;
 constexpr UINT kVersionCheckDone = 0x8876; // the release check's result is ready
 constexpr UINT kSetPlanViewSize = 0x8006;  // width / height
 constexpr UINT kScriptViewUpdate = 0x8877; // a script asked to redraw the active view
+constexpr UINT kScriptFollow = 0x8879;     // the object number a script's 3D view follows, or 0 / -
 } // namespace appmsg
