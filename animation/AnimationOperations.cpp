@@ -13,6 +13,7 @@
 #include "objects/ObjectKinds.h"
 #include "objects/GroupAnimationOperations.h"
 #include "objects/WZGroup.h"
+#include "preferences/CWZPreferences.h"
 
 namespace qvx {
 
@@ -69,7 +70,9 @@ public:
     {
         if (!group.IsRollingStock() || group.IsTruck() || group.GetRollingStockData() == nullptr)
             return false;
-        detail = CarDetailAt(group, CarDistanceMeasure(group, view), ProjectionFactor(view));
+        const CWZPreferences* prefs = CWZPreferences::Instance();
+        const CarDetailLimits& limits = CarDetailLimitsFor(prefs != nullptr ? prefs->mTruckVisibility : 2);
+        detail = CarDetailAt(group, CarDistanceMeasure(group, view), ProjectionFactor(view), limits);
         return true;
     }
     void DrawCouplerLines(WZGroup& car, const CDrawContext& view) override { qvx::DrawCouplerLines(car, view); }

@@ -43,10 +43,15 @@ double CarDistanceMeasure(const WZGroup& car, const CDrawContext& view)
     return scale * ProjectionFactor(view) * (away.x * away.x + away.y * away.y + away.z * away.z);
 }
 
-CarDetail CarDetailAt(const WZGroup& car, double distance, double projection)
+const CarDetailLimits& CarDetailLimitsFor(int truckVisibility)
+{
+    return kCarDetailTable[std::clamp(truckVisibility, 0, 3)];
+}
+
+CarDetail CarDetailAt(const WZGroup& car, double distance, double projection, const CarDetailLimits& limits)
 {
     CarDetail detail;
-    if (!(distance < kTruckDetailLimit)) {
+    if (!(distance < limits.trucks)) {
         int found = 0;
         for (POSITION pos = car.Members().GetHeadPosition(); pos != nullptr && found < 2;) {
             const auto* member = static_cast<const WZObject*>(car.Members().GetNext(pos));
@@ -63,7 +68,7 @@ CarDetail CarDetailAt(const WZGroup& car, double distance, double projection)
                 longest = std::max(longest, coupler->Length3D());
         }
     }
-    const double reach = std::sqrt(longest) * kCouplerDetailFactor / std::max(projection, 1e-9);
+    const double reach = std::sqrt(longest) * limits.couplers / std::max(projection, 1e-9);
     detail.couplerLines = longest > 0.0 && reach > distance;
     return detail;
 }

@@ -9,11 +9,19 @@ class WZGroup;
 
 namespace qvx {
 
-// Trucks are drawn while the car's distance measure is below this.
-constexpr double kTruckDetailLimit = 700.0;
-// Coupler lines are drawn while the square root of the longer coupler's length times this, over the
+// The detail table, one column per "Truck Visibility" choice ("Nearest", "Typical", "Farthest",
+// "Always"). Trucks are drawn while the car's distance measure is below the first row's entry; coupler
+// lines while the square root of the longer coupler's length times the second row's entry, over the
 // projection factor, exceeds the distance measure.
-constexpr double kCouplerDetailFactor = 400.0;
+struct CarDetailLimits {
+    double trucks;
+    double couplers;
+};
+inline constexpr double kAlwaysDrawn = 1e300;
+inline constexpr CarDetailLimits kCarDetailTable[4] = {
+    {250.0, 150.0}, {700.0, 400.0}, {2000.0, 1200.0}, {kAlwaysDrawn, kAlwaysDrawn}};
+// The column the preference chooses (out-of-range values held to the ends).
+const CarDetailLimits& CarDetailLimitsFor(int truckVisibility);
 
 // The projection factor of a view: 1 at a 40 degree cone, less for a narrower one (which shows
 // things larger), 1 when the view has no cone.
@@ -22,7 +30,7 @@ double ProjectionFactor(const CDrawContext& view);
 // distance from the eye to the car's middle.
 double CarDistanceMeasure(const WZGroup& car, const CDrawContext& view);
 // What a car leaves out at a distance measure; the trucks are its first two member trucks.
-CarDetail CarDetailAt(const WZGroup& car, double distance, double projection);
+CarDetail CarDetailAt(const WZGroup& car, double distance, double projection, const CarDetailLimits& limits);
 // The car's couplers as plain lines in their own colours.
 void DrawCouplerLines(WZGroup& car, const CDrawContext& view);
 

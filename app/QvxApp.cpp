@@ -22,6 +22,7 @@
 #include "app/view3d/QvxView3D.h"
 #include "document/QvxDoc.h"
 #include "foundation/DateTime.h"
+#include "foundation/HiResClock.h"
 #include "foundation/LogFile.h"
 #include "foundation/RandomMT.h"
 #include "foundation/ZelThread.h"
@@ -144,8 +145,9 @@ void CQvxApp::OpenLog()
 {
     std::error_code error;
     std::filesystem::create_directories(mDocumentFolder.GetString(), error);
-    // The log finds its own place from the branch's DocumentFolder and the program's name.
-    mLog = std::make_unique<CLogFile>(nullptr, false);
+    // The log finds its own place from the branch's DocumentFolder and the program's name; each
+    // start begins a new one.
+    mLog = std::make_unique<CLogFile>(nullptr, true);
     CString version;
     GetProgramVersionString(version);
     LogPrintf("Quorvantis version %s started, %s", version.GetString(), DateTime::Now().Format(0).c_str());
@@ -245,7 +247,7 @@ BOOL CQvxApp::InitInstance()
     LoadStdProfileSettings(mPreferences->mFilesInMRU > 0 ? mPreferences->mFilesInMRU : 8);
 
     AddDocTemplate(new CPlanDocTemplate(mServices));
-    CRandomMT::Seed(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    CRandomMT::Seed(SeedFromClock());
     mAutoSaveBaseTime = Now();
 
     mProgramFolder = qvx::ProgramFolder().c_str();

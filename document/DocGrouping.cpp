@@ -118,12 +118,14 @@ WZGroup* CDocInfo::GroupSelection(bool selectNewGroup, bool recordUndo, bool mov
     auto* group = new WZGroup(this);
     WZLayer* common = nullptr;
     bool oneLayer = true;
+    WZObject* followingLast = nullptr;
     for (POSITION at : places) {
         auto* o = static_cast<WZObject*>(mCurrentList->GetAt(at));
         // Undo puts it back before the object that followed it.
         POSITION next = at;
         mCurrentList->GetNext(next);
-        o->SetInsertBefore(next != nullptr ? static_cast<WZObject*>(mCurrentList->GetAt(next)) : nullptr);
+        followingLast = next != nullptr ? static_cast<WZObject*>(mCurrentList->GetAt(next)) : nullptr;
+        o->SetInsertBefore(followingLast);
         const bool indexed = mPlanIndex.Describes(*mCurrentList);
         mCurrentList->RemoveAt(at);
         qvx::NoteObjectListChange();
@@ -155,6 +157,9 @@ WZGroup* CDocInfo::GroupSelection(bool selectNewGroup, bool recordUndo, bool mov
     AssignObjectNumber(group, FALSE, nullptr);
     group->SetLayer(oneLayer && common != nullptr ? common : mCurrentLayer, FALSE);
     group->RefreshPlanBounds();
+    // The group is drawn where its last member was: a terrain grouped alone stays under what was
+    // drawn over it.
+    group->SetInsertBefore(followingLast);
     AddObject(group, TRUE, TRUE);
     if (recordUndo)
         RecordChange(nullptr, group, FALSE);

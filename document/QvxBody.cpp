@@ -415,6 +415,10 @@ void CQvxDoc::ReadSavedMeshes(CArchive& ar)
     transfer.mReadingSavedMeshes = true;
     DWORD count = 0;
     ar >> count;
+    // Older programs never wrote so many: from them such a count is no count, and the document opens
+    // without its saved meshes. This program keeps every saved mesh and reads its own files whole.
+    if (count >= kSavedMeshLimitOlderFiles && !IsWrittenByThisProgram(mDocInfo))
+        count = 0;
     for (DWORD i = 0; i < count; ++i) {
         CObject* read = ReadObjectRecord(ar);
         auto* mesh = dynamic_cast<WZObject*>(read);

@@ -11,5 +11,7 @@ namespace qvx {
 constexpr int kMaxLayersOlderFiles = 500;
 constexpr int kMaxLayersOwnFiles = 32767;
 int MaxLayerCount(const CDocInfo& doc);
+// A count of saved meshes at or above this in a file of an older program leaves them unread.
+constexpr unsigned kSavedMeshLimitOlderFiles = 100;
 
 } // namespace qvx

@@ -34,9 +34,11 @@ PlanetPosition StarPosition(const PlanetRecord& planet, double julianDate)
 {
     const double t = (julianDate - 2451545.0) / 365250.0;
     PlanetPosition pos;
-    pos.longitude = std::fmod(EvaluateVsopSeries(planet.longitude, t), qvx::kTwoPi);
+    // Only a negative longitude is brought up by whole turns; a larger one is kept as the series
+    // gives it. One step instead of a loop of turns, which a far date would make endless.
+    pos.longitude = EvaluateVsopSeries(planet.longitude, t);
     if (pos.longitude < 0.0)
-        pos.longitude += qvx::kTwoPi;
+        pos.longitude -= qvx::kTwoPi * std::floor(pos.longitude / qvx::kTwoPi);
     pos.latitude = EvaluateVsopSeries(planet.latitude, t);
     pos.radius = EvaluateVsopSeries(planet.radius, t);
     return pos;

@@ -31,6 +31,13 @@ public:
     virtual void LogicalToDevice(RECT& rect) const {}
     // A marker square of size pixels round a plan point, as a logical rectangle; false without a window.
     virtual bool MarkerRectToLogical(POINT plan, int size, RECT& out) const { return false; }
+    // One line of text in the current GL colour, laid flat in the current matrix, centred on at and
+    // turned by angle (radians) about z, its letters height metres high; nothing in a view without
+    // 3D letters.
+    virtual void DrawFlatText3D(const CString& text, const CString& face, bool bold, bool italic, double height,
+                                const WZVector3& at, double angle) const
+    {
+    }
 
     // --- the mapping ---
     // The zoom in logical units per metre; 1 while none is set.

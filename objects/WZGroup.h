@@ -15,6 +15,7 @@
 
 #include <vector>
 
+class WZSymbol;
 class WZTextureRef;
 
 // A group answers the capability questions for its members.
@@ -62,6 +63,15 @@ public:
     // The members in order; with flag 0x10 on a selected group, its train-carrying members that are
     // not selected themselves are drawn marked.
     int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;
+    // The selection's highlight and a drag's XOR picture: each member's own.
+    void DrawFeedback(const CDrawContext& view, COLORREF colour, CDC* dc) override;
+    // The label when it is to be drawn in this view: it has text, is not hidden, the document shows
+    // labels, no preview is drawn and the group is not picked up; else null.
+    const WZSymbol* ShownLabel(const CDrawContext& view) const;
+    void DrawLabel2D(const CDrawContext& view, CDC* dc) const;
+    void DrawLabel3D(const CDrawContext& view);
+    // A point member of a car, which neither the plan nor the 3D view draws.
+    bool IsCarPoint(const WZObject& member) const;
     double LengthSquared3D() const override { return WZVector3::DistanceSq(mStart, mEnd); }
     double LengthSquared2D() const override { return WZVector3::PlanDistanceSq(mStart, mEnd); }
     double Length3D() const override { return WZVector3::Distance(mStart, mEnd); }

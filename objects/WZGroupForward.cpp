@@ -687,7 +687,7 @@ void WZGroup::Draw3D(CDrawContext& view, int mode, COLORREF)
         texture->Bind(view, true);
     }
     Forward(*this, Scope::Members, [&](WZObject& o) {
-        if (isCar && (o.IsCoupler() || &o == car.hiddenTrucks[0] || &o == car.hiddenTrucks[1]))
+        if (IsCarPoint(o) || (isCar && (o.IsCoupler() || &o == car.hiddenTrucks[0] || &o == car.hiddenTrucks[1])))
             return;
         o.Draw3D(view, mode, o.mColor);
     });
@@ -697,6 +697,7 @@ void WZGroup::Draw3D(CDrawContext& view, int mode, COLORREF)
     }
     if (isCar && car.couplerLines)
         ops->DrawCouplerLines(*this, view);
+    DrawLabel3D(view);
     if (culls != parentCulls)
         SetFaceCulling(view, parentCulls);
     if (transformed)

@@ -162,6 +162,8 @@ void WZGroup::Dissolve(BOOL selectMembers, BOOL recordUndo)
     if (mDoc == nullptr)
         return;
     const bool select = selectMembers && !mDoc->IsObjectListOpen();
+    // The members take the group's place in the drawing order, which its removal remembered.
+    WZObject* const place = GetInsertBefore();
     for (POSITION pos = mMembers.GetHeadPosition(); pos != nullptr;) {
         auto* member = static_cast<WZObject*>(mMembers.GetNext(pos));
         WZObject* copy = member->CreateSame();
@@ -169,6 +171,7 @@ void WZGroup::Dissolve(BOOL selectMembers, BOOL recordUndo)
             continue;
         copy->SetParent(nullptr);
         copy->RefreshPlanBounds();
+        copy->SetInsertBefore(place);
         mDoc->AddObject(copy, TRUE, TRUE);
         if (select)
             mDoc->SelectObject(copy, TRUE, pos != nullptr, !recordUndo);

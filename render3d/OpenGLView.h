@@ -32,6 +32,9 @@ class WZObject;
 // The view's drawing context: what one 3D view hands to the objects it draws.
 class CDrawContext3D : public CDrawContext {
 public:
+    void DrawFlatText3D(const CString& text, const CString& face, bool bold, bool italic, double height,
+                        const WZVector3& at, double angle) const override;
+
     // Round everything drawn in this frame.
     qvx::view3d::BoundingSphere mVisibleSphere;
 };

@@ -383,26 +383,37 @@ TEST_F(TrainMotionTest, ACarDrawsItsTrucksAndCouplerLinesOnlyNearEnough)
 {
     WZGroup* car = AddCar(WZVector3(3, 2, 0));
     WZGroup* trucks[2] = {AddTruck(car, Pivot(car, 1), 0.0), AddTruck(car, Pivot(car, 2), 0.0)};
-    // Couplers 0.1 long: coupler lines reach sqrt(0.1) x 400 = 126.5 at projection 1.
+    // Couplers 0.1 long: with "Typical" coupler lines reach sqrt(0.1) x 400 = 126.5 at projection 1,
+    // trucks 700; "Nearest" and "Farthest" move both nearer and farther; "Always" keeps both.
     const struct {
+        int visibility;
         double distance, projection;
         bool trucks, couplers;
     } cases[] = {
-        {50.0, 1.0, true, true},
-        {50.0, 4.0, true, false}, // a wide view shows them small
-        {300.0, 1.0, true, false},
-        {qvx::kTruckDetailLimit, 1.0, false, false},
-        {5000.0, 1.0, false, false},
+        {1, 50.0, 1.0, true, true},
+        {1, 50.0, 4.0, true, false}, // a wide view shows them small
+        {1, 300.0, 1.0, true, false},
+        {1, 700.0, 1.0, false, false},
+        {1, 5000.0, 1.0, false, false},
+        {0, 300.0, 1.0, false, false},
+        {0, 40.0, 1.0, true, true},
+        {2, 1500.0, 1.0, true, false},
+        {2, 300.0, 1.0, true, true},
+        {3, 1e9, 4.0, true, true},
+        {-5, 300.0, 1.0, false, false}, // held to "Nearest"
+        {9, 1e9, 1.0, true, true},      // held to "Always"
     };
     for (const auto& c : cases) {
-        const qvx::CarDetail detail = qvx::CarDetailAt(*car, c.distance, c.projection);
-        EXPECT_EQ(detail.hiddenTrucks[0], c.trucks ? nullptr : trucks[0]) << c.distance;
-        EXPECT_EQ(detail.hiddenTrucks[1], c.trucks ? nullptr : trucks[1]) << c.distance;
-        EXPECT_EQ(detail.couplerLines, c.couplers) << c.distance << " at " << c.projection;
+        SCOPED_TRACE(testing::Message() << c.visibility << " at " << c.distance << " x " << c.projection);
+        const qvx::CarDetail detail =
+            qvx::CarDetailAt(*car, c.distance, c.projection, qvx::CarDetailLimitsFor(c.visibility));
+        EXPECT_EQ(detail.hiddenTrucks[0], c.trucks ? nullptr : trucks[0]);
+        EXPECT_EQ(detail.hiddenTrucks[1], c.trucks ? nullptr : trucks[1]);
+        EXPECT_EQ(detail.couplerLines, c.couplers);
     }
     // Without couplers there are no lines to draw.
     Record(car).mFrontCoupler = Record(car).mRearCoupler = nullptr;
-    EXPECT_FALSE(qvx::CarDetailAt(*car, 1.0, 1.0).couplerLines);
+    EXPECT_FALSE(qvx::CarDetailAt(*car, 1.0, 1.0, qvx::CarDetailLimitsFor(3)).couplerLines);
 
     // The distance measure: model scale x projection x squared distance to the car's middle; a
     // 20 degree cone (half the usual) halves the projection, roughly.

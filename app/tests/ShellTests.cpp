@@ -55,14 +55,20 @@ std::string FileText(const std::string& path)
 }
 
 // Without a document folder the log is <program>.log in a folder of the program's name under the
-// common documents; with one, it is named after that folder's leaf and lies in it.
+// common documents; with one, it is named after that folder's leaf and lies in it. Each start
+// begins a new log.
 TEST_F(Shell, LogLiesUnderTheCommonDocumentsInAFolderOfTheProgramsName)
 {
-    ASSERT_TRUE(Start());
     const std::string program = ProgramBaseName();
+    const std::string path = folder.File("docs") + "/" + program + "/" + program + ".log";
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << "a line of the last start\n";
+    ASSERT_TRUE(Start());
     ASSERT_NE(TheLog(), nullptr);
-    EXPECT_EQ(TheLog()->GetFullPath(), folder.File("docs") + "/" + program + "/" + program + ".log");
-    EXPECT_NE(FileText(TheLog()->GetFullPath()).find("Quorvantis version "), std::string::npos);
+    EXPECT_EQ(TheLog()->GetFullPath(), path);
+    const std::string text = FileText(path);
+    EXPECT_NE(text.find("Quorvantis version "), std::string::npos);
+    EXPECT_EQ(text.find("the last start"), std::string::npos);
 }
 
 TEST_F(Shell, LogLiesInTheBranchsDocumentFolderNamedAfterIt)

@@ -3,7 +3,8 @@
 # Draw Turnout tool with the type of the library's turnouts (the snap turnout) first, then drags the
 # 1:6 turnout of "H0 Track" into the plan: its row takes the mark. Back on the Draw Turnout tool, the
 # type is still picked, and a press in the plan lays the 1:6 turnout: the saved plan holds two
-# turnouts of its 260 mm through route, both with its part number.
+# turnouts of its 260 mm through route, both with its part number. With the Select family the laid
+# turnout is dragged aside and the space bar pressed on the way: it is let go flipped to its other hand.
 # Arguments: qvx, qvx_object_list.
 set -u
 qvx="$1"
@@ -51,6 +52,19 @@ wait_seconds 10 kit_checked 3 2 || fail "the Draw Turnout tool did not keep the 
 lay_turnout_at $((cx + 200)) $((cy + 90))
 import -window root "$work/laid.png"
 save_as "$plan"
+
+# The Select family; the laid turnout pressed, dragged 60 pixels down with the space bar pressed on
+# the way, and let go.
+kit_click 1 2 "$(kit_shape)" || fail "no Select family on the Tool Kit"
+wait_seconds 10 kit_checked 1 2 || fail "the Select family was not picked"
+press_and_move $((cx + 200)) $((cy + 90)) $((cx + 200)) $((cy + 110)) $((cx + 200)) $((cy + 130))
+key space
+changes_region "${WIDTH}x${HEIGHT}+$X+$Y" 20 xdotool mousemove $((cx + 200)) $((cy + 150)) ||
+    { xdotool mouseup 1; fail "the dragged turnout does not follow the pointer"; }
+xdotool mouseup 1
+wait_seconds 20 region_settled "${WIDTH}x${HEIGHT}+$X+$Y" || fail "the plan kept changing after the drop"
+import -window root "$work/flipped.png"
+save_as "$work/flipped.qvx"
 xdotool key --window "$win" alt+F4 2>/dev/null
 wait_exit "after Alt+F4" || exit 1
 
@@ -62,5 +76,14 @@ wait_exit "after Alt+F4" || exit 1
 awk '$1 == 33 { d = sqrt(($5 - $3) ^ 2 + ($6 - $4) ^ 2); if (d < 0.258 || d > 0.262 || $17 !~ /^"H0-T-1-6-1200-[LR]"$/) bad = 1; n++ }
      END { exit !(n == 2 && !bad) }' "$work/objects.txt" ||
     fail "the Draw Turnout tool did not lay the marked 1:6 turnout: $(cat "$work/objects.txt")"
+
+# Flipped: the dragged turnout (the same object number) now has the other hand's part number, the other
+# turnout keeps its own.
+"$list_objects" "$work/flipped.qvx" >"$work/flipped.txt" 2>&1 || fail "the flipped plan cannot be read" "$work/flipped.txt"
+hands() { awk '$1 == 33 { print $7, substr($17, length($17) - 1, 1) }' "$1" | sort; }
+hands "$work/objects.txt" >"$work/hands-before.txt"
+hands "$work/flipped.txt" >"$work/hands-after.txt"
+[ "$(join "$work/hands-before.txt" "$work/hands-after.txt" | awk '$2 != $3' | wc -l)" -eq 1 ] ||
+    fail "the space bar did not flip the dragged turnout: $(cat "$work/objects.txt") | $(cat "$work/flipped.txt")"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/
 echo "ok"

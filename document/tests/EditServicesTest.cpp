@@ -362,6 +362,39 @@ TEST_F(EditServices, GroupAndUngroupAreOneUndoStepEach)
     EXPECT_EQ(ListOf(doc->mObjects), start);
 }
 
+TEST_F(EditServices, GroupAndUngroupKeepTheDrawingOrder)
+{
+    // A terrain drawn first, two objects over it; then the terrain grouped alone, and two of
+    // four grouped with one object between them.
+    auto doc = NewDoc();
+    std::vector<WZObject*> o;
+    for (int i = 0; i < 4; ++i)
+        o.push_back(AddPiece(*doc, WZVector3(i, 0, 0), WZVector3(i + 1, 0, 0)));
+    doc->SelectObject(o[0], FALSE, TRUE, FALSE);
+    WZGroup* terrain = doc->GroupSelection(true, true, false);
+    ASSERT_NE(terrain, nullptr);
+    EXPECT_EQ(ListOf(doc->mObjects), (std::vector<WZObject*>{terrain, o[1], o[2], o[3]}));
+    EXPECT_EQ(doc->UndoAction(), 0);
+    EXPECT_EQ(doc->RedoAction(), 0);
+    EXPECT_EQ(ListOf(doc->mObjects), (std::vector<WZObject*>{terrain, o[1], o[2], o[3]}));
+
+    doc->DeselectAll(FALSE, nullptr, nullptr, FALSE);
+    doc->SelectObject(o[1], FALSE, TRUE, FALSE);
+    doc->SelectObject(o[3], FALSE, TRUE, FALSE);
+    WZGroup* pair = doc->GroupSelection(true, true, false);
+    ASSERT_NE(pair, nullptr);
+    EXPECT_EQ(ListOf(doc->mObjects), (std::vector<WZObject*>{terrain, o[2], pair}));
+
+    doc->DeselectAll(FALSE, nullptr, nullptr, FALSE);
+    doc->SelectObject(terrain, FALSE, TRUE, FALSE);
+    doc->Ungroup(true, true);
+    const std::vector<WZObject*> after = ListOf(doc->mObjects);
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0]->GetNumber(), o[0]->GetNumber());
+    EXPECT_EQ(after[1], o[2]);
+    EXPECT_EQ(after[2], pair);
+}
+
 TEST_F(EditServices, UngroupOnAHiddenLayerWarnsOnce)
 {
     auto doc = NewDoc();

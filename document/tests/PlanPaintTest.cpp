@@ -4,10 +4,13 @@
 #include "DocFixture.h"
 #include "HousekeepingObjects.h"
 
+#include "objects/ObjectKinds.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
+#include "objects/WZSymbol.h"
 #include "objects/tests/WhiteSurface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -338,6 +341,79 @@ TEST_F(PlanPaintTest, GroupsDrawTheirMembersInOrder)
     group->Draw2D(view, nullptr, &s.dc);
     EXPECT_EQ(a->drawn, (std::vector<int>{3}));
     EXPECT_EQ(b->drawn, (std::vector<int>{3}));
+    delete group;
+}
+
+// A car's points are marks for the program: neither drawn in the plan nor in 3D.
+TEST_F(PlanPaintTest, ACarLeavesOutItsPointMembers)
+{
+    auto doc = NewDoc();
+    auto* car = new WZGroup(doc.get());
+    auto* body = new PassRecorder(doc.get(), WZVector3());
+    auto* pivot = new PassRecorder(doc.get(), WZVector3());
+    pivot->mKind = qvx::kKindPoint;
+    car->AddMember(body);
+    car->AddMember(pivot);
+    CDrawContext view;
+    qvx::test::WhiteSurface s;
+    for (const bool rollingStock : {false, true}) {
+        SCOPED_TRACE(rollingStock);
+        body->drawn.clear();
+        pivot->drawn.clear();
+        car->SetRollingStock(rollingStock);
+        car->Draw2D(view, nullptr, &s.dc);
+        EXPECT_EQ(body->drawn.size(), 1u);
+        EXPECT_EQ(pivot->drawn.size(), rollingStock ? 0u : 1u);
+    }
+    delete car;
+}
+
+// A group's label stands at its centre while the document shows labels; hidden, outlined (the
+// selection and the XOR of a drag draw with a pen) or in a preview it is left out.
+TEST_F(PlanPaintTest, AGroupsLabelShowsAtItsCentre)
+{
+    auto doc = NewDoc();
+    auto* group = new WZGroup(doc.get());
+    group->AddMember(new PassRecorder(doc.get(), WZVector3()));
+    auto* label = dynamic_cast<WZSymbol*>(group->EnsureSymbol());
+    ASSERT_NE(label, nullptr);
+    label->mText = "Yard";
+    label->mFontName = "Arial";
+    label->mHeight = 0.2;
+    label->mColor = RGB(0, 0, 0);
+    label->mAlignToObject = false;
+    label->mAbove = label->mBelow = false;
+    group->mGroupCenter = WZVector3(0.5, 0.5, 0.0);
+    CDrawContext view;
+    view.mZoom = 100.0;
+    CPen pen(PS_SOLID, 0, RGB(255, 0, 0));
+    // The dark pixels, and the middle of the columns they take.
+    int middle = -1;
+    const auto inked = [&](bool shown, CPen* outline, bool preview) {
+        doc->mSymbolDisplay = shown;
+        view.mPreviewA = preview;
+        qvx::test::WhiteSurface s;
+        group->Draw2D(view, outline, &s.dc);
+        int dark = 0, left = 100, right = -1;
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 100; ++x) {
+                if (!s.Dark(x, y))
+                    continue;
+                ++dark;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        middle = (left + right) / 2;
+        return dark;
+    };
+    EXPECT_GT(inked(true, nullptr, false), 20);
+    EXPECT_NEAR(middle, 50, 4);
+    EXPECT_EQ(inked(false, nullptr, false), 0);
+    EXPECT_EQ(inked(true, &pen, false), 0);
+    EXPECT_EQ(inked(true, nullptr, true), 0);
+    label->mHidden = true;
+    EXPECT_EQ(inked(true, nullptr, false), 0);
     delete group;
 }
 

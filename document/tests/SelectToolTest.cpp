@@ -80,6 +80,14 @@ protected:
         tool->OnLButtonDown(view, flags, x, y);
         clock.Advance(200);
     }
+    // An object numbered, bounded and added as AddLine adds its line.
+    template <class Object> Object* Placed(Object* object)
+    {
+        Info().AssignObjectNumber(object, FALSE, nullptr);
+        object->RefreshPlanBounds();
+        Info().AddObject(object, FALSE, FALSE);
+        return object;
+    }
     SelectLine* Head() { return static_cast<SelectLine*>(Info().mObjects.GetHead()); }
     int Count() { return static_cast<int>(Info().mObjects.GetCount()); }
     WZObject* At(int index) { return static_cast<WZObject*>(Info().mObjects.GetAt(Info().mObjects.FindIndex(index))); }
@@ -753,6 +761,102 @@ TEST_F(SelectToolTest, AParallelOffsetThatIsNoLengthIsRefusedAndKept)
     tool->Cancel(view);
     EXPECT_FALSE(view.captured);
     EXPECT_EQ(Count(), 1);
+}
+
+namespace {
+
+// A turnout stand-in that notes its flips and the direction of the line it was turned onto.
+class DraggedTurnout : public SelectLine, public IDraggedTurnout {
+public:
+    DraggedTurnout(IDocumentModel* doc, const WZVector3& a, const WZVector3& b) : SelectLine(doc, a, b, true)
+    {
+        mKind = qvx::kKindTurnout;
+    }
+    WZObject* CreateSame() const override
+    {
+        auto* copy = new DraggedTurnout(mDoc, mStart, mEnd);
+        copy->mNumber = mNumber;
+        copy->mLayer = mLayer;
+        copy->mMid = mMid;
+        copy->flips = flips;
+        copy->heading = heading;
+        return copy;
+    }
+    void FlipInPlace() override { ++flips; }
+    void TurnOntoLine(double lineHeading, const WZVector3&) override { heading = lineHeading; }
+    int flips = 0;
+    double heading = 99.0;
+};
+
+// A piece with a texture: no XOR picture of it can be drawn.
+class TexturedLine : public SelectLine {
+public:
+    using SelectLine::SelectLine;
+    WZObject* CreateSame() const override
+    {
+        auto* copy = new TexturedLine(mDoc, mStart, mEnd, false);
+        copy->mNumber = mNumber;
+        copy->mLayer = mLayer;
+        copy->mMid = mMid;
+        return copy;
+    }
+    BOOL HasTexture() const override { return TRUE; }
+    int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override
+    {
+        ++drawn;
+        return SelectLine::Draw2D(view, pen, dc);
+    }
+    int drawn = 0;
+};
+
+} // namespace
+
+TEST_F(SelectToolTest, ADraggedTurnoutFlipsOnTheSecondActionAndTurnsOntoALineWithAlt)
+{
+    auto* turnout = Placed(new DraggedTurnout(&Info(), {100, 100, 0}, {200, 100, 0}));
+    AddLine(Info(), {0, 300, 0}, {400, 500, 0});
+    Press(150, 100);
+    tool->OnMouseMove(view, 0, 150, 130);
+    ASSERT_EQ(tool->MovingCopies().size(), 1u);
+    auto* copy = dynamic_cast<DraggedTurnout*>(tool->MovingCopies().front());
+    ASSERT_NE(copy, nullptr);
+    // Over the line without Alt nothing turns; with it the turnout takes the line's direction.
+    tool->OnMouseMove(view, 0, 150, 375);
+    EXPECT_EQ(copy->heading, 99.0);
+    services.altHeld = true;
+    tool->OnMouseMove(view, 0, 152, 376);
+    EXPECT_DOUBLE_EQ(copy->heading, std::atan2(200.0, 400.0));
+    services.altHeld = false;
+    // Each second action flips it; nothing beeps.
+    EXPECT_EQ(tool->OnAlternateAction(view, 0, 152, 376), 1);
+    EXPECT_EQ(tool->OnAlternateAction(view, 0, 152, 376), 1);
+    EXPECT_EQ(tool->OnAlternateAction(view, 0, 152, 376), 1);
+    EXPECT_EQ(copy->flips, 3);
+    EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(), "beep"), 0);
+    tool->OnLButtonUp(view, 0, 152, 376);
+    auto* dropped = dynamic_cast<DraggedTurnout*>(Head());
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(dropped->flips, 3);
+    EXPECT_EQ(Info().UndoAction(), 0);
+    EXPECT_EQ(Head(), turnout);
+}
+
+TEST_F(SelectToolTest, ATexturedObjectIsDrawnOverAFreshPlanWhileDragged)
+{
+    Placed(new TexturedLine(&Info(), {100, 100, 0}, {200, 100, 0}, false));
+    qvx::test::WhiteSurface s;
+    view.dc = &s.dc;
+    Press(150, 100);
+    tool->OnMouseMove(view, 0, 150, 130);
+    ASSERT_EQ(tool->MovingCopies().size(), 1u);
+    auto* copy = dynamic_cast<TexturedLine*>(tool->MovingCopies().front());
+    ASSERT_NE(copy, nullptr);
+    const int paints = view.paints;
+    tool->OnMouseMove(view, 0, 150, 160);
+    EXPECT_GT(view.paints, paints);
+    EXPECT_GE(copy->drawn, 2);
+    tool->OnLButtonUp(view, 0, 150, 160);
+    view.dc = nullptr;
 }
 
 TEST_F(SelectToolTest, AViewWithoutZoomChangesNothingAndFreesTheMouse)

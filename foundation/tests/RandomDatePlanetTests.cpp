@@ -1,6 +1,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/Planets.h"
 #include "foundation/RandomMT.h"
+#include "foundation/WZVector3.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +194,25 @@ TEST(Planets, PublishedPositionsOfVenusAndEarth)
     // Mean distances of the outer planets.
     EXPECT_NEAR(StarPosition(PlanetRecordAt(4), jd).radius, 5.2, 0.3);
     EXPECT_NEAR(StarPosition(PlanetRecordAt(7), jd).radius, 30.1, 0.5);
+}
+
+TEST(Planets, OnlyANegativeLongitudeIsBroughtUpByWholeTurns)
+{
+    const PlanetRecord& mercury = PlanetRecordAt(0);
+    // A century after J2000 the series gives many turns, kept as they are.
+    const double later = EvaluateVsopSeries(mercury.longitude, 0.1);
+    ASSERT_GT(later, 100.0);
+    EXPECT_EQ(StarPosition(mercury, 2451545.0 + 36525.0).longitude, later);
+    // A century before it gives many negative turns, brought into one turn.
+    const double earlier = EvaluateVsopSeries(mercury.longitude, -0.1);
+    ASSERT_LT(earlier, -100.0);
+    const double reduced = StarPosition(mercury, 2451545.0 - 36525.0).longitude;
+    EXPECT_GE(reduced, 0.0);
+    EXPECT_LT(reduced, qvx::kTwoPi);
+    const double turns = (reduced - earlier) / qvx::kTwoPi;
+    EXPECT_NEAR(turns, std::round(turns), 1e-9);
+    // A date no calendar holds gives an answer, not an endless loop.
+    EXPECT_TRUE(std::isfinite(StarPosition(mercury, -1e12).longitude));
 }
 
 TEST(Calendar, OutOfRangeJulianDaysAreHeld)

@@ -146,6 +146,14 @@ TEST_F(QvxBodyTest, ReadingDropsHandlesEmptyGroupsAndKeepsManySavedMeshes)
     CLibrary reopened;
     ASSERT_TRUE(reopened.Open(path));
     EXPECT_EQ(reopened.Doc().mSavedMeshes.GetCount(), 120);
+
+    // An older program never wrote so many: its file opens without them.
+    std::string older = bytes;
+    Patch<WORD>(older, 10, 3000);
+    CQvxDoc fromOlder;
+    ASSERT_EQ(Load(older, fromOlder), "");
+    EXPECT_EQ(fromOlder.mDocInfo.mObjects.GetCount(), 2);
+    EXPECT_EQ(fromOlder.mDocInfo.mSavedMeshes.GetCount(), 0);
 }
 
 TEST_F(QvxBodyTest, HostileFilesAreRefusedWithoutCrashing)

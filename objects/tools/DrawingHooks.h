@@ -49,6 +49,15 @@ public:
     virtual void OnPlanAlternate(const CDrawContext& view, int colour, CDC* dc, unsigned flags, int x, int y) = 0;
 };
 
+// A turnout the select tool drags: the second action (right button or space) flips it to its other
+// hand where it lies, and with Alt over a line it turns onto the line about its end nearest the cursor.
+class IDraggedTurnout {
+public:
+    virtual ~IDraggedTurnout() = default;
+    virtual void FlipInPlace() = 0;
+    virtual void TurnOntoLine(double heading, const WZVector3& cursor) = 0;
+};
+
 // Objects whose route a click chooses (turnouts): the select tool hands over the clicked point while
 // the plan shows routes.
 class IRouteSwitch {

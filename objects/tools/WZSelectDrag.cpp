@@ -142,7 +142,25 @@ WZVector3 WZSelectTool::SnapToObjectUnder(IToolView& view, CPoint logical, const
         host.PaintAnimations();
         host.HighlightObject(under);
     }
+    if (alt && mMoving.size() == 1 && under->GetKind() == kKindLine)
+        TurnTurnoutOnto(view, *under, model);
     return snapped;
+}
+
+void WZSelectTool::TurnTurnoutOnto(IToolView& view, const WZObject& line, const WZVector3& cursor)
+{
+    auto* turnout = dynamic_cast<IDraggedTurnout*>(mObject);
+    if (turnout == nullptr || mOutline)
+        return;
+    const WZVector3 a = line.GetStartPoint();
+    const WZVector3 b = line.GetEndPoint();
+    // Erased before it turns: the XOR picture of the old direction would stay behind.
+    if (mCopiesDrawn) {
+        DrawMoving(view);
+        mCopiesDrawn = false;
+    }
+    turnout->TurnOntoLine(std::atan2(b.y - a.y, b.x - a.x), cursor);
+    mObject->GetBounds(view.Context());
 }
 
 void WZSelectTool::DrawFeedbackRectangle(CDC* dc, const CDrawContext& ctx)
@@ -178,6 +196,18 @@ void WZSelectTool::DrawMoving(IToolView& view)
     RestoreRop(dc, oldMode);
     if (mPlacing)
         DrawPlacingOutline(dc, view.Context());
+}
+
+void WZSelectTool::DrawTexturedCopies(IToolView& view)
+{
+    view.PaintNow(false);
+    CDC* dc = view.DeviceContext();
+    if (dc == nullptr)
+        return;
+    for (WZObject* copy : mMoving) {
+        if (copy->HasTexture())
+            copy->Draw2D(view.Context(), nullptr, dc);
+    }
 }
 
 void WZSelectTool::DrawPlacingOutline(CDC* dc, const CDrawContext& ctx)
@@ -236,12 +266,18 @@ void WZSelectTool::MoveCopies(IToolView& view, const WZVector3& offset)
     }
     if (mCopiesDrawn)
         DrawMoving(view);
+    bool textured = false;
     for (WZObject* copy : mMoving) {
+        textured = textured || copy->HasTexture();
         if (copy->GetKind() == kKindTunnelOpening)
             continue;
         copy->Translate2D(offset.x, offset.y);
         copy->GetBounds(ctx);
     }
+    // A textured copy has no XOR picture: the plan is painted again without its last place, and the
+    // copy drawn over it as it is.
+    if (textured)
+        DrawTexturedCopies(view);
     DrawMoving(view);
     mCopiesDrawn = true;
     Document().SetCurrentObject(mMoving.front(), kDataBarObject);
@@ -289,8 +325,10 @@ int WZSelectTool::OnLButtonUp(IToolView& view, UINT flags, int x, int y)
     }
     mSubclassFlag = false;
     mBandPending = false;
-    if (dragged)
+    if (dragged) {
         Drop(view, flags, x, y);
+        mTools.Host().UpdateLinkedTexts();
+    }
     mPicked = false;
     mObject = nullptr;
     mTools.mInput.coordinatesFollowTool = false;
@@ -564,6 +602,16 @@ int WZSelectTool::OnAlternateAction(IToolView& view, UINT flags, int x, int y)
     if (mObject->GetKind() != kKindTurnout && method != qvx::kMethodSelect) {
         if (AutoAlignOnDrop(view, false, x, y))
             OnLButtonUp(view, flags, x, y);
+        return 1;
+    }
+    auto* turnout = mMoving.size() == 1 && !mOutline ? dynamic_cast<IDraggedTurnout*>(mObject) : nullptr;
+    if (turnout != nullptr) {
+        if (mCopiesDrawn)
+            DrawMoving(view);
+        turnout->FlipInPlace();
+        mObject->GetBounds(view.Context());
+        DrawMoving(view);
+        mCopiesDrawn = true;
         return 1;
     }
     WZObject* hover = host.HoverObject();

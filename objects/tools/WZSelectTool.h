@@ -121,6 +121,10 @@ private:
     WZVector3 SnapToObjectUnder(IToolView& view, CPoint logical, const WZVector3& model);
     void MoveCopies(IToolView& view, const WZVector3& offset);
     void DrawMoving(IToolView& view);
+    // Paints the plan again and draws the textured moving copies over it as they are.
+    void DrawTexturedCopies(IToolView& view);
+    // With Alt over a line, a single dragged turnout turns onto it.
+    void TurnTurnoutOnto(IToolView& view, const WZObject& line, const WZVector3& cursor);
     void DrawFeedbackRectangle(CDC* dc, const CDrawContext& ctx);
     // The box of a part carried in from the library, drawn with it (XOR: drawn again, it goes).
     void DrawPlacingOutline(CDC* dc, const CDrawContext& ctx);

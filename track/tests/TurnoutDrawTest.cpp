@@ -524,6 +524,28 @@ TEST_F(TurnoutDrawTest, ACurvedTurnoutContinuesTheTrackPressedOnAndFlipsEndForEn
     doc->SetServices(nullptr);
 }
 
+// What the select tool asks of a dragged turnout: a flip to the other hand where it lies, and a turn
+// onto a straight's direction about its end nearest the cursor.
+TEST_F(TurnoutDrawTest, ADraggedTurnoutFlipsInPlaceAndTurnsOntoALine)
+{
+    WZVector3 before;
+    turnout->Part(WZTurnout::kMainLine)->GetCenter(before);
+    const bool left = turnout->IsLeftRoute();
+    turnout->FlipInPlace();
+    EXPECT_NE(turnout->IsLeftRoute(), left);
+    WZVector3 after;
+    turnout->Part(WZTurnout::kMainLine)->GetCenter(after);
+    EXPECT_NEAR(after.x, before.x, 1e-9);
+    EXPECT_NEAR(after.y, before.y, 1e-9);
+
+    const WZVector3 start = turnout->GetStartPoint();
+    const double heading = 0.5;
+    turnout->TurnOntoLine(heading, start);
+    EXPECT_NEAR(std::remainder(turnout->GetRotation() - heading, kHalfPi * 2.0), 0.0, 1e-9);
+    EXPECT_NEAR(turnout->GetStartPoint().x, start.x, 1e-9) << "turned about the end at the cursor";
+    EXPECT_NEAR(turnout->GetStartPoint().y, start.y, 1e-9);
+}
+
 TEST_F(TurnoutDrawTest, MarksNumbersLayersAndConformingReachTheParts)
 {
     doc->AssignObjectNumber(turnout.get(), TRUE, nullptr);

@@ -21,7 +21,8 @@ class WZTurnout : public WZObject,
                   public ITurnoutPlacement,
                   public IRouteSwitch,
                   public ITurnoutSwitches,
-                  public IPlanAlternate {
+                  public IPlanAlternate,
+                  public IDraggedTurnout {
     DECLARE_SERIAL(WZTurnout)
 public:
     // The part slots in their saved order.
@@ -264,6 +265,9 @@ public:
     void OnPlanFlip(const CDrawContext& view, int colour, CDC* dc, UINT flags);
     // The draw tool's second action while the button is held flips the turnout being placed.
     void OnPlanAlternate(const CDrawContext& view, int colour, CDC* dc, unsigned flags, int x, int y) override;
+    // IDraggedTurnout
+    void FlipInPlace() override;
+    void TurnOntoLine(double heading, const WZVector3& cursor) override;
     // The track the turnout being placed latches onto, while it is in the document.
     WZObject* SnapTarget() const;
     // The track under the press that the turnout continues from when it does not latch on.

@@ -3,6 +3,7 @@
 // track and picks its hand from the cursor's side; a flip turns it end for end; the release fits it
 // into the track.
 
+#include "foundation/Angles.h"
 #include "objects/DocumentModel.h"
 #include "objects/DrawContext.h"
 #include "objects/ObjectKinds.h"
@@ -253,15 +254,25 @@ void WZTurnout::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT 
         mDoc->SetCurrentObject(nullptr, 70);
 }
 
-void WZTurnout::OnPlanFlip(const CDrawContext& view, int colour, CDC* dc, UINT flags)
+void WZTurnout::FlipInPlace()
 {
-    EraseBand(view, colour, dc, flags & 0xFFFF);
     WZVector3 centre;
     if (Part(kMainLine) != nullptr)
         Part(kMainLine)->GetCenter(centre);
     TurnAbout(centre, kPi);
     SetLeftHand(!mLeftHand);
     Rebuild();
+}
+
+void WZTurnout::TurnOntoLine(double heading, const WZVector3& cursor)
+{
+    TurnAbout(NearestVertex(cursor), -LineAngleDifference(mRotation, heading));
+}
+
+void WZTurnout::OnPlanFlip(const CDrawContext& view, int colour, CDC* dc, UINT flags)
+{
+    EraseBand(view, colour, dc, flags & 0xFFFF);
+    FlipInPlace();
     GetBounds(view);
     mPlacementFlip = !mPlacementFlip;
     DrawBand(view, colour, dc);

@@ -177,6 +177,9 @@ WZObject* ApplyDataEdit(CDocInfo& doc, WZObject& object, int row, const CString&
     doc.UpdateAllViews(1, &object);
     doc.ReplaceObject(added, &object, TRUE);
     doc.RecordChange(&object, added, FALSE);
+    // The cut-away view follows its line (it empties the selection, so before the copy is selected).
+    if (added->IsSectionLine())
+        doc.ShowCrossSection();
     doc.SelectObject(added, TRUE, FALSE, TRUE);
     doc.UpdateAllViews(1, added);
     doc.SetCurrentObject(added, 70);

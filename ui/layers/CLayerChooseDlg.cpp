@@ -1,6 +1,7 @@
 #include "ui/layers/CLayerChooseDlg.h"
 
 #include "document/CDocInfo.h"
+#include "document/RecordLists.h"
 #include "objects/WZLayer.h"
 #include "ui/layers/LayerDialogResources.h"
 
@@ -30,13 +31,8 @@ BOOL CLayerChooseDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     mLayers.SubclassDlgItem(qvx::ui::kLayerSelectCombo, this);
-    if (const auto* doc = dynamic_cast<const CDocInfo*>(mTarget.mDocument)) {
-        for (POSITION pos = doc->mLayers.GetHeadPosition(); pos != nullptr;) {
-            auto* layer = static_cast<WZLayer*>(doc->mLayers.GetNext(pos));
-            mLayers.SetItemDataPtr(mLayers.AddString(layer->mName), layer);
-        }
-    }
-    mLayers.SetCurSel(0);
+    if (const auto* doc = dynamic_cast<const CDocInfo*>(mTarget.mDocument))
+        qvx::FillLayerCombo(*doc, mLayers);
     return TRUE;
 }
 

@@ -1,7 +1,7 @@
 #include "ui/properties/CutAndFillSelectDlg.h"
 
 #include "document/CDocInfo.h"
-#include "document/CutAndFillLists.h"
+#include "document/RecordLists.h"
 #include "ui/properties/PropertyResources.h"
 
 CCutAndFillSelectDlg::CCutAndFillSelectDlg(CWnd* parent, CDocInfo& doc, WZCutAndFill* current, const CRect* row)

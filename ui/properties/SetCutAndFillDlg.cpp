@@ -1,7 +1,7 @@
 #include "ui/properties/SetCutAndFillDlg.h"
 
 #include "document/CDocInfo.h"
-#include "document/CutAndFillLists.h"
+#include "document/RecordLists.h"
 #include "ui/properties/CutAndFillPage.h"
 #include "uikit/templates/DialogTemplateBuilder.h"
 

@@ -2,6 +2,7 @@
 // origin, rising to the east, every face in one colour the journeys look for on the screen. With
 // --grouped the mesh is the one member of a group named "Hill". With --walled the mesh lies flat at
 // kWalledHeight and a room's wall, a plain line at 0 that is not track, crosses its middle.
+// With --labelled the group also carries the label "HILL" in yellow, and the plan displays labels.
 // With --list it reads a plan instead and prints one line per mesh: its extent in metres (x, y and z
 // low, then high), its node, face and boundary node counts, its summed plan area, its spacing and
 // its fascia height, the faces kept aside and the upright ones, and whether every face is owned once
@@ -18,6 +19,7 @@
 #include "document/QvxDoc.h"
 #include "objects/ObjectKinds.h"
 #include "objects/WZGroup.h"
+#include "objects/WZSymbol.h"
 #include "objects/ProgramServices.h"
 #include "terrain/mesh/MeshPools.h"
 #include "terrain/mesh/WZMesh.h"
@@ -33,6 +35,7 @@ constexpr COLORREF kFaceColour = RGB(200, 60, 160);
 constexpr double kOpeningScale = 4000.0;
 constexpr double kMargin = 0.2;  // seen around the mesh
 constexpr double kWalledHeight = 0.05;
+constexpr double kLabelHeight = 0.08;
 
 std::uint32_t GridId(int i, int j)
 {
@@ -144,10 +147,11 @@ int main(int argc, char** argv)
         qvx::test::RegisterTerrainKindsForTests();
         return List(argv[2]);
     }
-    const bool grouped = argc == 3 && std::strcmp(argv[1], "--grouped") == 0;
+    const bool labelled = argc == 3 && std::strcmp(argv[1], "--labelled") == 0;
+    const bool grouped = labelled || (argc == 3 && std::strcmp(argv[1], "--grouped") == 0);
     const bool walled = argc == 3 && std::strcmp(argv[1], "--walled") == 0;
     if (argc != 2 && !grouped && !walled) {
-        std::fprintf(stderr, "usage: %s [--grouped | --walled | --list] <plan file>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--grouped | --labelled | --walled | --list] <plan file>\n", argv[0]);
         return 2;
     }
     const char* path = argv[argc - 1];
@@ -168,6 +172,15 @@ int main(int argc, char** argv)
         group->SetLayer(info.mCurrentLayer, FALSE);
         group->AddMember(mesh);
         group->RefreshPlanBounds();
+        if (labelled) {
+            auto* label = dynamic_cast<WZSymbol*>(group->EnsureSymbol());
+            if (label == nullptr)
+                return 1;
+            label->mText = "HILL";
+            label->mHeight = kLabelHeight;
+            label->mColor = RGB(255, 255, 0);
+            info.mSymbolDisplay = true;
+        }
         top = group;
     }
     info.AssignObjectNumber(top, TRUE, nullptr);

@@ -150,6 +150,21 @@ TEST_F(DataRowsTest, TypedValueReplacesTheObjectAndUndoesInOneStep)
     EXPECT_DOUBLE_EQ(p->mStart.x, 1.0);
 }
 
+TEST_F(DataRowsTest, AnEditOfTheCrossSectionLineMovesTheCutAwayView)
+{
+    doc->mCrossSectionMode = true;
+    WZPoint* line = AddPoint(1.0, doc->mCurrentLayer);
+    line->SetFlagBit6(TRUE);
+    WZObject* copy = ApplyDataEdit(*doc, *line, 2, doc->FormatLength(4.0));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->IsSectionLine());
+    // The camera now looks at the moved line, and the edited copy is what stays selected.
+    EXPECT_DOUBLE_EQ(doc->mCameraTarget.x, 4.0);
+    EXPECT_DOUBLE_EQ(doc->mSectionStart[0], 4.0);
+    ASSERT_EQ(doc->mSelection.GetCount(), 1);
+    EXPECT_EQ(doc->mSelection.GetHead(), copy);
+}
+
 TEST_F(DataRowsTest, RefusedValueLeavesTheObjectSelectedAndNoUndo)
 {
     WZPoint* p = AddPoint(1.0, doc->mCurrentLayer);

@@ -315,6 +315,19 @@ TEST_F(LayerEnableDlgTest, TheLayerChooserTakesTheLayerEnterConfirms)
     EXPECT_EQ(chooser.ChosenLayer(), nullptr);
 }
 
+// "Select a layer" opens on the current layer: Enter copies that one's properties.
+TEST_F(LayerEnableDlgTest, TheLayerToCopyFromOpensOnTheCurrentLayer)
+{
+    auto* first = static_cast<WZLayer*>(doc->mLayers.GetHead());
+    auto* third = static_cast<WZLayer*>(doc->mLayers.GetTail());
+    third->mColor = RGB(10, 20, 30);
+    doc->SetCurrentLayer(third);
+    CLayerChooseDlg chooser(*first, nullptr);
+    user::TypeKey(VK_RETURN);
+    ASSERT_EQ(chooser.DoModal(), IDOK);
+    EXPECT_EQ(first->mColor, RGB(10, 20, 30));
+}
+
 TEST(DropDownRowPlaceTest, ThePopUpRunsFromTheRowToTheRightEdge)
 {
     const CRect row(20, 40, 120, 56);
