@@ -194,6 +194,8 @@ public:
     double mLastTransferEnd = 0.0;
     // Set while the document's file is read or written (the views show the wait cursor).
     bool IsTransferBusy() const { return mTransferBusy; }
+    // Set while Copy or Paste runs (the views show the wait cursor).
+    bool mClipboardBusy = false;
     // Texture files the last read missed.
     int MissingTextureFiles() const { return mMissingTextureFiles; }
     // The top-level objects the last read found referring to a missing texture file. They may have
