@@ -204,9 +204,6 @@ bool CMainFrame::CreatePopups()
         bar->m_bAutoDelete = FALSE;
         if (!bar->Create(this, Title(title), 0x4000023B, 4, id) || !bar->LoadToolBar(resource))
             return nullptr;
-        // Its buttons' commands come to the frame, which routes them to the active plan, also while
-        // the bar floats in a window of its own.
-        bar->SetOwner(this);
         CRect bounds;
         bar->SendMessage(TB_SETROWS, MAKEWPARAM(rows, TRUE), reinterpret_cast<LPARAM>(&bounds));
         bar->EnableDocking(CBRS_ALIGN_BOTTOM);
