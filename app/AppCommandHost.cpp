@@ -637,6 +637,18 @@ void AppCommandHost::ToggleFullScreen()
         frame->ToggleFullScreen();
 }
 
+void AppCommandHost::ShowLineStyleBar(CQvxDoc&, int style)
+{
+    if (CMainFrame* frame = QvxMainFrame())
+        frame->ShowLineStyleToolbar(style);
+}
+
+void AppCommandHost::HideLineStyleBar()
+{
+    if (CMainFrame* frame = QvxMainFrame())
+        frame->HideLineStyleToolbar();
+}
+
 void AppCommandHost::ShowPageSetup(CQvxDoc& doc)
 {
     CPageSetupDlg dialog(&doc.mDocInfo, FALSE, AfxGetMainWnd());

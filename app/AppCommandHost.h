@@ -68,6 +68,8 @@ public:
     bool IsFullScreen() const override;
     void ToggleFullScreen() override;
     void ShowPageSetup(CQvxDoc& doc) override;
+    void ShowLineStyleBar(CQvxDoc& doc, int style) override;
+    void HideLineStyleBar() override;
 
 private:
     qvx::ui::DxfDialogChoices mDxfChoices;

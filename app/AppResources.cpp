@@ -200,6 +200,7 @@ BEGIN
             MENUITEM "Mo&ve to front\tShift+F6", 34273
             MENUITEM "Move to &back\tF6", 34274
             MENUITEM "Sort drawing in &Z order", 34385
+            MENUITEM "Sort up current view a&xis\tS", 34502
             MENUITEM SEPARATOR
             MENUITEM "&Change front surface\tAlt+Shift+C", 34280
             MENUITEM "&Modify selected group colors...\tAlt+Shift+Enter", 34544
@@ -219,6 +220,7 @@ BEGIN
             MENUITEM "&Fill color...\tAlt+Shift+J", 34497
             MENUITEM "&Back color...\tAlt+Shift+B", 34498
             MENUITEM "Fo&nt...\tAlt+Shift+N", 34232
+            MENUITEM "Line st&yle...\tAlt+Shift+Y", 34268
         END
         POPUP "Line st&yle"
         BEGIN
@@ -415,6 +417,7 @@ BEGIN
         MENUITEM "&Refresh", 34211
         MENUITEM "Object &List\tF8", 34210
         MENUITEM "Document &Map", 34250
+        MENUITEM "&Profile View\tShift+F8", 34203
         MENUITEM SEPARATOR
         MENUITEM "&Tool Kit\tCtrl+Alt+T", 32785
         MENUITEM "&Document bar\tCtrl+Alt+D", 34239
@@ -472,6 +475,7 @@ BEGIN
         MENUITEM "&Macros...", 35201
         MENUITEM SEPARATOR
         MENUITEM "&Texture Library...\tCtrl+Alt+Y", 34545
+        MENUITEM "Color &from Temperature\tCtrl+Alt+K", 35237
         MENUITEM "&Refresh libraries", 34526
         POPUP "S&piral length"
         BEGIN
@@ -553,6 +557,7 @@ BEGIN
     "W", 34837, VIRTKEY, CONTROL, ALT
     "I", 35232, VIRTKEY, ALT
     "R", 34256, VIRTKEY, CONTROL, ALT
+    "K", 35237, VIRTKEY, CONTROL, ALT
     VK_F1, 57667, VIRTKEY
 END
 
@@ -654,6 +659,7 @@ BEGIN
     "I", 35326, VIRTKEY, CONTROL, SHIFT
     "Y", 34559, VIRTKEY, CONTROL, SHIFT
     "Y", 34545, VIRTKEY, CONTROL, ALT
+    "Y", 34268, VIRTKEY, ALT, SHIFT
     "K", 34561, VIRTKEY, CONTROL, SHIFT
     "N", 34742, VIRTKEY, CONTROL, SHIFT
     "N", 34743, VIRTKEY, CONTROL, ALT, SHIFT

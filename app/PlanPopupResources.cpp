@@ -4,10 +4,19 @@
 
 namespace {
 
-// The plan view's context menus: 7062 holds one popup per place the program shows one, by position
-// (those whose commands come later hold a separator); 211 is the vertex menu of an edited polygon,
-// track or spline.
+// The plan view's context menus: 7060 is the ruler corner's; 7062 holds one popup per place the
+// program shows one, by position (those whose commands come later hold a separator); 211 is the
+// vertex menu of an edited polygon, track or spline.
 const char* const kPlanPopupScript = R"rc(
+7060 MENU
+BEGIN
+    POPUP "Ruler popup"
+    BEGIN
+        MENUITEM "&Hide Rulers", 35270
+        MENUITEM "Enter &Grid Origin", 35268
+    END
+END
+
 7062 MENU
 BEGIN
     POPUP "View popup"
@@ -21,7 +30,6 @@ BEGIN
         MENUITEM "Layout &Wizard...", 34254
         MENUITEM SEPARATOR
         MENUITEM "R&ulers", 35267
-        MENUITEM "&Hide Rulers", 35270
     END
     POPUP "Object popup"
     BEGIN

@@ -513,9 +513,15 @@ void CQvxApp::SetShuttingDown(bool on)
 BOOL CQvxApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
                                CDocTemplate* pTemplate)
 {
-    if (!mDocumentFolder.IsEmpty() && !std::filesystem::path(fileName.GetString()).has_parent_path())
-        fileName = mDocumentFolder + fileName;
-    return CWinApp::DoPromptFileName(fileName, nIDSTitle, lFlags, bOpenFileDialog, pTemplate);
+    const CString& folder = mLastDialogFolder.IsEmpty() ? mDocumentFolder : mLastDialogFolder;
+    if (!folder.IsEmpty() && !std::filesystem::path(fileName.GetString()).has_parent_path())
+        fileName = folder + fileName;
+    if (!CWinApp::DoPromptFileName(fileName, nIDSTitle, lFlags, bOpenFileDialog, pTemplate))
+        return FALSE;
+    const std::filesystem::path chosen(fileName.GetString());
+    if (chosen.has_parent_path())
+        mLastDialogFolder = CString((chosen.parent_path().string() + "/").c_str());
+    return TRUE;
 }
 
 void CQvxApp::WinHelp(DWORD_PTR dwData, UINT)

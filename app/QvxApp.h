@@ -81,6 +81,8 @@ public:
     TimedMessageQueue mTimedMessages;
     CString mRegistryPath;
     CString mDocumentFolder;
+    // The folder of the file last chosen in an Open or Save As dialog: the next one starts there.
+    CString mLastDialogFolder;
     CString mProgramFolder;
     CString mLastStickyText;
     // The pane's text as ShowStatusMessage last wrote it.

@@ -75,10 +75,24 @@ void DocCommands::OnLineStyle(int id)
 
 void DocCommands::SetLineStyle(int style)
 {
+    mHost->HideLineStyleBar();
     ApplyAppearance([style](WZObject& object) {
         object.SetStyleIndex(style);
         object.mTrackDrawMode = 0;
     });
+}
+
+// The popup marks the style of the object the data bar shows: the first selected one, else the
+// template of the current drawing method.
+void DocCommands::OnChangeLineStyle(int)
+{
+    if (mDoc.IsEditInProgress())
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    const std::vector<WZObject*> selected = mDoc.SelectedObjects();
+    const WZObject* current = selected.empty() ? mDoc.mDocInfo.DrawToolTemplate() : selected.front();
+    if (current != nullptr)
+        mHost->ShowLineStyleBar(mDoc, current->GetStyleIndex());
 }
 
 void DocCommands::OnMultiLine(int)

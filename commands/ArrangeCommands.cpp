@@ -206,7 +206,8 @@ void DocCommands::FinishReorder(CObList& moved)
     mDoc.UpdateAllViews(nullptr);
 }
 
-void DocCommands::OnSortInZOrder(int)
+// Each selected group's copy orders its members back to front along axis d (0 to 5).
+void DocCommands::SortSelectedGroups(int d)
 {
     if (!mDoc.MayEditSelection())
         return;
@@ -218,12 +219,16 @@ void DocCommands::OnSortInZOrder(int)
     }
     // Only the groups come back selected.
     mDoc.mDocInfo.DeselectAll(TRUE, nullptr, nullptr, TRUE);
-    mDoc.ReplaceByCopies(groups, [](const WZObject&, WZObject& copy) {
-        static_cast<WZGroup&>(copy).SortAlongViewAxis(2);
+    mDoc.ReplaceByCopies(groups, [d](const WZObject&, WZObject& copy) {
+        static_cast<WZGroup&>(copy).SortAlongViewAxis(d);
         return true;
     });
     mDoc.SetModifiedFlag(TRUE);
 }
+
+void DocCommands::OnSortInZOrder(int) { SortSelectedGroups(2); }
+
+void DocCommands::OnSortAlongViewAxis(int) { SortSelectedGroups(mDoc.mDocInfo.mViewDirection); }
 
 void DocCommands::OnSortDrawing(int)
 {

@@ -135,7 +135,8 @@ std::optional<std::vector<BYTE>> BlockOnClipboard()
 }
 
 // Where plain Paste centres the block: the middle of the plan view (held inside the drawing area),
-// or where the select tool pressed moments ago. The origin without a plan view.
+// or, moments after a press of the select tool, where the pointer now is. The origin without a plan
+// view.
 WZVector3 PasteTarget(CQvxDoc& doc)
 {
     CDocInfo& info = doc.mDocInfo;
@@ -145,7 +146,7 @@ WZVector3 PasteTarget(CQvxDoc& doc)
         const double now = tools.Clock().NowMs();
         if (now - input.selectPressMs < kPressPasteMs) {
             input.selectPressMs = now;
-            return input.selectPressPoint;
+            return input.cursorPoint;
         }
     }
     const IToolView* view = tools.PlanView();
@@ -187,6 +188,26 @@ void NumberNewMembers(CDocInfo& info, WZGroup& group, INT_PTR before)
             info.AssignObjectNumber(member, TRUE, nullptr);
     }
 }
+
+// Copy and paste keep the wait cursor up while they run.
+class ClipboardBusy {
+public:
+    explicit ClipboardBusy(CQvxDoc& doc) : mDoc(doc)
+    {
+        mDoc.mClipboardBusy = true;
+        mDoc.BeginWaitCursor();
+    }
+    ~ClipboardBusy()
+    {
+        mDoc.mClipboardBusy = false;
+        mDoc.EndWaitCursor();
+    }
+    ClipboardBusy(const ClipboardBusy&) = delete;
+    ClipboardBusy& operator=(const ClipboardBusy&) = delete;
+
+private:
+    CQvxDoc& mDoc;
+};
 
 } // namespace
 
@@ -233,6 +254,7 @@ void CopySelection(CQvxDoc& doc)
     if (info.mSelection.IsEmpty() || IsEditingForClipboard(doc) || info.IsLocked())
         return;
     CInScopeLock lock(&doc.DocumentMutex());
+    const ClipboardBusy busy(doc);
     const SelectionBlock block = WriteSelectionBlock(doc);
     if (block.outOfMemory) {
         Tell(info, "Out of memory");
@@ -300,8 +322,10 @@ void PasteFromClipboard(CQvxDoc& doc, bool inLocation)
         return;
     CInScopeLock lock(&doc.DocumentMutex());
     const std::optional<std::vector<BYTE>> block = BlockOnClipboard();
-    if (block)
-        PasteBlock(doc, block->data(), block->size(), inLocation);
+    if (!block)
+        return;
+    const ClipboardBusy busy(doc);
+    PasteBlock(doc, block->data(), block->size(), inLocation);
 }
 
 void PasteIntoGroup(CQvxDoc& doc)
@@ -316,6 +340,7 @@ void PasteIntoGroup(CQvxDoc& doc)
     const std::optional<std::vector<BYTE>> block = BlockOnClipboard();
     if (!block)
         return;
+    const ClipboardBusy busy(doc);
     std::unique_ptr<WZGroup> copy(static_cast<WZGroup*>(group->CreateSame()));
     const INT_PTR before = copy->Members().GetCount();
     info.mPasteTargetGroup = copy.get();

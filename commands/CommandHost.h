@@ -160,5 +160,8 @@ public:
     virtual void CopyViewToClipboard(CQvxDoc&) {}
     // The eye, clipping and sphere of the 3D view's last frame; false (frustum untouched) without one.
     virtual bool ViewFrustumOf(CQvxDoc&, qvx::ViewFrustum&) { return false; }
+    // The line-style popup at the pointer, the style's button checked; and hiding it again.
+    virtual void ShowLineStyleBar(CQvxDoc&, int style) {}
+    virtual void HideLineStyleBar() {}
     virtual int EditScript(CQvxDoc&, const CString& title, bool showRun, CString& text) { return IDCANCEL; }
 };

@@ -145,6 +145,7 @@ public:
     void OnMoveToFront(int id);
     void OnMoveToBack(int id);
     void OnSortInZOrder(int id);
+    void OnSortAlongViewAxis(int id);
     void OnMirror(int id);
     void OnFlip(int id);
     void OnPromptAndTurn(int id);
@@ -250,6 +251,7 @@ public:
     void OnLineStyle(int id);
     void SetLineStyle(int style);
     void OnNativeWidth(int id);
+    void OnChangeLineStyle(int id);
     void OnMultiLine(int id);
     void OnFileScale(int id);
     void OnAppearanceColour(int id);
@@ -360,6 +362,7 @@ private:
     void SectionLineFromCut();
     // Closes the step of Move to front or back and selects the moved copies.
     void FinishReorder(CObList& moved);
+    void SortSelectedGroups(int d);
     void RecordMove(WZObject* object, WZObject* copy);
     // Mirrored copies beside the selected objects (modes 1..6: above, below, left, right, high, low).
     void MirrorSelection(int mode);

@@ -18,6 +18,8 @@ constexpr int kZoomFullGrid = 33017;
 constexpr int kZoomAllObjects = 33018;
 constexpr int kZoomFavorite = 33019;
 constexpr int kSetFavorite = 33032;
+constexpr int kCenterOnOrigin = 34244;
+constexpr int kCenterOnCamera = 34980;
 
 } // namespace
 
@@ -46,6 +48,8 @@ void DocCommands::OnZoomCommand(int id)
     case kZoomAllObjects: zoom->ZoomToAllObjects(); break;
     case kZoomFavorite: zoom->ZoomToFavorite(); break;
     case kSetFavorite: zoom->SetFavorite(); break;
+    case kCenterOnOrigin: zoom->CenterOn3DOrigin(); break;
+    case kCenterOnCamera: zoom->CenterOnCamera(); break;
     default: break;
     }
 }

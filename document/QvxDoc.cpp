@@ -13,6 +13,8 @@
 #include "objects/WZGroupOps.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
+#include "objects/ObjectKinds.h"
+#include "objects/tools/DrawingHooks.h"
 #include "objects/tools/WZPrototypeObject.h"
 #include "objects/tools/WZTool.h"
 #include "platform/core/AtomicFile.h"
@@ -155,6 +157,42 @@ void CQvxDoc::DeleteContents()
     mFromOlderVersion = false;
 }
 
+void CQvxDoc::CopyRecord(CObject& from, std::unique_ptr<CObject>& to, const char* className)
+{
+    try {
+        CMemFile memory;
+        qvx::TransferContext transfer(&mDocInfo);
+        {
+            CArchive out(&memory, CArchive::store);
+            out.SetContext(&transfer);
+            from.Serialize(out);
+            out.Close();
+        }
+        memory.SeekToBegin();
+        CArchive in(&memory, CArchive::load);
+        in.SetContext(&transfer);
+        qvx::TransferRecord(in, to, className);
+    } catch (CException* e) {
+        e->Delete();
+    }
+}
+
+void CQvxDoc::LoadTurnoutDefaults(CQvxDoc& library, int index)
+{
+    for (POSITION pos = library.mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(library.mDocInfo.mObjects.GetNext(pos));
+        auto* turnout = object->GetKind() == qvx::kKindTurnout ? dynamic_cast<ITurnoutRecords*>(object) : nullptr;
+        if (turnout == nullptr || turnout->TurnoutRecordIndex() != index)
+            continue;
+        CopyRecord(*turnout->TurnoutDataRecord(), mDocInfo.mTurnoutSettings[index], "WZTurnoutData");
+        if (CObject* symbol = turnout->SymbolRecord(0))
+            CopyRecord(*symbol, mDocInfo.mTurnoutSymbolsA[index], "WZSymbol");
+        if (CObject* symbol = turnout->SymbolRecord(1))
+            CopyRecord(*symbol, mDocInfo.mTurnoutSymbolsB[index], "WZSymbol");
+        return;
+    }
+}
+
 bool CQvxDoc::LoadTemplate()
 {
     if (sDataFolder.IsEmpty())
@@ -201,26 +239,12 @@ bool CQvxDoc::LoadTemplate()
     mDocInfo.mCurrentLayer = current;
     current->mIsCurrent = 1;
 
-    // The remembered turnout settings go across as their stored records.
+    // The remembered turnout settings go across as their stored records; a turnout placed in the
+    // template gives its own design and labels instead.
     for (int index : {0, 2, 1, 3, 4, 5, 6, 7, 8}) {
-        if (library.mDocInfo.mTurnoutSettings[index] == nullptr)
-            continue;
-        try {
-            CMemFile memory;
-            qvx::TransferContext transfer(&mDocInfo);
-            {
-                CArchive out(&memory, CArchive::store);
-                out.SetContext(&transfer);
-                library.mDocInfo.mTurnoutSettings[index]->Serialize(out);
-                out.Close();
-            }
-            memory.SeekToBegin();
-            CArchive in(&memory, CArchive::load);
-            in.SetContext(&transfer);
-            qvx::TransferRecord(in, mDocInfo.mTurnoutSettings[index], "WZTurnoutData");
-        } catch (CException* e) {
-            e->Delete();
-        }
+        if (library.mDocInfo.mTurnoutSettings[index] != nullptr)
+            CopyRecord(*library.mDocInfo.mTurnoutSettings[index], mDocInfo.mTurnoutSettings[index], "WZTurnoutData");
+        LoadTurnoutDefaults(library, index);
     }
     return true;
 }

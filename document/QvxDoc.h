@@ -194,6 +194,8 @@ public:
     double mLastTransferEnd = 0.0;
     // Set while the document's file is read or written (the views show the wait cursor).
     bool IsTransferBusy() const { return mTransferBusy; }
+    // Set while Copy or Paste runs (the views show the wait cursor).
+    bool mClipboardBusy = false;
     // Texture files the last read missed.
     int MissingTextureFiles() const { return mMissingTextureFiles; }
     // The top-level objects the last read found referring to a missing texture file. They may have
@@ -231,6 +233,11 @@ private:
     // Writes the archive of this document to path through a complete temporary file.
     void WriteSideFile(const CString& path);
     bool LoadTemplate();
+    // The remembered turnout record of the index and its two labels, from the template's first
+    // turnout of that type; nothing when it has none.
+    void LoadTurnoutDefaults(CQvxDoc& library, int index);
+    // A stored record written and read back into the slot, as the file stores it.
+    void CopyRecord(CObject& from, std::unique_ptr<CObject>& to, const char* className);
 
     void ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault) override;
     int AskUser(const CString& text, UINT type) override { return Tell(text, type); }

@@ -367,6 +367,7 @@ public:
     void SetConverging(BOOL on) override;
     void SetGroupSwitchA(BOOL on) override;
     void SetGroupSwitchB(BOOL on) override;
+    void SetGroupSwitchC(BOOL on) override;
     void SetGroupSwitchD(BOOL on) override;
     void SetGroupValueA(int value) override;
     void SetGroupValueB(int value) override;

@@ -876,6 +876,12 @@ void WZGroup::SetGroupSwitchB(BOOL on)
     Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetGroupSwitchB(on); });
 }
 
+void WZGroup::SetGroupSwitchC(BOOL on)
+{
+    SetBit(mGroupFlags3, 0x0002, on);
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetGroupSwitchC(on); });
+}
+
 void WZGroup::SetGroupSwitchD(BOOL on)
 {
     StoreBit(mGroupFlags2, 0x04, on);
@@ -1195,15 +1201,25 @@ void WZGroup::ShareShadingWith(WZObject* other)
         qvx::FacingNormalOf(o, normal);
         return normal[0] * otherNormal[0] + normal[1] * otherNormal[1] + normal[2] * otherNormal[2] >= 0.0f;
     };
+    // Inside this group, faces of different member groups, or of a member group and this group's own
+    // polygons, shade together only with "Include subgroups"; faces of one group always do.
+    const bool acrossGroups = GetGroupSwitchC() != FALSE;
+    const bool inside = ContainsObject(other) != FALSE;
+    bool otherInSubgroup = false;
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) {
+        otherInSubgroup = otherInSubgroup || (IsKind(o, qvx::kKindGroup) && o.ContainsObject(other));
+    });
     for (const CObList* list : {static_cast<const CObList*>(&mMembers), static_cast<const CObList*>(mAttachedObjects)}) {
         Walk(list, [&](WZObject& o) {
             auto* shading = dynamic_cast<qvx::ISmoothShading*>(&o);
-            if (shading != nullptr && IsKind(o, qvx::kKindPolygon) && polygonTakesPart(o))
+            if (shading != nullptr && IsKind(o, qvx::kKindPolygon) && (acrossGroups || !otherInSubgroup) &&
+                polygonTakesPart(o))
                 shading->ShareShadingWith(other);
         });
         Walk(list, [&](WZObject& o) {
             auto* shading = dynamic_cast<qvx::ISmoothShading*>(&o);
-            if (shading != nullptr && IsKind(o, qvx::kKindGroup) && SpheresOverlap(o, *other))
+            if (shading != nullptr && IsKind(o, qvx::kKindGroup) &&
+                (acrossGroups || !inside || o.ContainsObject(other)) && SpheresOverlap(o, *other))
                 shading->ShareShadingWith(other);
         });
     }

@@ -541,6 +541,7 @@ public:
     virtual BOOL GetGroupSwitchB() const { return FALSE; }
     virtual void SetGroupSwitchB(BOOL on) {}
     virtual BOOL GetGroupSwitchC() const { return FALSE; }
+    virtual void SetGroupSwitchC(BOOL on) {}
     virtual BOOL IsPreparedFor3D() const { return (mFlags & qvx::kFlagPrepared3D) != 0; }
     virtual int GetVertexCount() const { return 0; }
 

@@ -113,6 +113,8 @@ public:
 
     // The scene lists: static objects and lights, rebuilt on entering 3D and when the scene changes.
     void RebuildSceneLists();
+    // The Options as changed: read again, the objects drawn afresh with them, the shading redone.
+    void ApplyPreferences();
     const std::vector<WZObject*>& StaticScene() const { return mStaticScene; }
     const std::vector<WZObject*>& SceneLights() const { return mLights; }
     bool UsesAutoLight() const { return mAutoLight; }

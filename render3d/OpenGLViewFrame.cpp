@@ -200,6 +200,22 @@ int COpenGLView::Enter3D()
 }
 
 // Large drawings show a wait dialog while they are shaded.
+void COpenGLView::ApplyPreferences()
+{
+    if (mDoc == nullptr || !mReady)
+        return;
+    ReadPreferences();
+    {
+        CInScopeLock lock(&mDoc->mDocumentMutex);
+        mDoc->InvalidateDisplayLists();
+        if (mSmoothShading)
+            ShadeSmoothly(*mDoc);
+        RebuildSceneLists();
+    }
+    mRedraw = true;
+    Invalidate(FALSE);
+}
+
 void COpenGLView::ShadeSmoothly(CDocInfo& info)
 {
     const int steps = qvx::ShadingDialogSteps(static_cast<int>(info.mObjects.GetCount()));

@@ -23,9 +23,14 @@
 #include "uikit/toolbars/SECUserTool.h"
 #include "uikit/toolbars/ToolBarResources.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr UINT kFileToolBar = 59392;
+// The line-style popup's buttons: the line styles 0..9 and the sheet materials after them.
+constexpr UINT kFirstLineStyleButton = 32800;
+constexpr int kLineStyleButtons = 35;
 constexpr UINT kDocumentToolBar = 59401;
 constexpr UINT kPropertiesToolBar = 59409;
 constexpr UINT kLineStylePopup = 59398;
@@ -213,6 +218,47 @@ bool CMainFrame::CreatePopups()
                                                                   : frameres::kSpiralLengths,
                               1);
     return mLineStylePopup && mSpiralLengthPopup;
+}
+
+void CMainFrame::ShowLineStyleToolbar(int style)
+{
+    if (!mLineStylePopup || !mLineStylePopup->m_hWnd)
+        return;
+    if (mSpiralLengthPopup && mSpiralLengthPopup->m_hWnd && mSpiralLengthPopup->IsFloating())
+        ShowControlBar(mSpiralLengthPopup.get(), FALSE, FALSE);
+    HideToolKit(false);
+    // Enabled and checked through their own messages: a whole new state would drop the row breaks.
+    for (UINT id = kFirstLineStyleButton; id < kFirstLineStyleButton + kLineStyleButtons; ++id) {
+        const bool checked =
+            style >= 0 && style < kLineStyleButtons && id == kFirstLineStyleButton + static_cast<UINT>(style);
+        mLineStylePopup->SendMessage(TB_ENABLEBUTTON, id, MAKELONG(TRUE, 0));
+        mLineStylePopup->SendMessage(TB_CHECKBUTTON, id, MAKELONG(checked ? TRUE : FALSE, 0));
+    }
+    CPoint at;
+    ::GetCursorPos(&at);
+    at.y -= 16;
+    FloatControlBar(mLineStylePopup.get(), at.x, at.y, CBRS_ALIGN_TOP);
+    ShowControlBar(mLineStylePopup.get(), TRUE, FALSE);
+    RecalcLayout();
+    // Its width is known once it floats: it moves left to stay inside the frame.
+    CRect frame;
+    GetWindowRect(&frame);
+    CRect bar;
+    mLineStylePopup->GetWindowRect(&bar);
+    const LONG right = frame.right - 4;
+    if (bar.right > right) {
+        FloatControlBar(mLineStylePopup.get(), std::max<LONG>(frame.left, at.x - (bar.right - right)), at.y,
+                        CBRS_ALIGN_TOP);
+        RecalcLayout();
+    }
+}
+
+void CMainFrame::HideLineStyleToolbar()
+{
+    if (!mLineStylePopup || !mLineStylePopup->m_hWnd || !mLineStylePopup->IsWindowVisible())
+        return;
+    ShowControlBar(mLineStylePopup.get(), FALSE, FALSE);
+    RecalcLayout();
 }
 
 void CMainFrame::PostNcDestroy()

@@ -7,6 +7,7 @@
 #include "document/CDocInfo.h"
 #include "document/QvxDoc.h"
 #include "preferences/CWZPreferences.h"
+#include "render3d/OpenGLView.h"
 #include "ui/options/COptionsDlg.h"
 #include "ui/options/CSettingsDlg.h"
 #include "ui/options/OptionResources.h"
@@ -59,6 +60,13 @@ void CMainFrame::OnOptions()
     if (dialog.DoModal() == IDOK) {
         if (const CWZPreferences* prefs = CWZPreferences::Instance())
             doc->SetRoutingColors(prefs->mRoutingColor, prefs->mNonRoutingColor, 1.0f);
+        // The 3D view shows the changed 3D settings at once, not only on the next entry to 3D.
+        if (CQvxDoc* shown = app->GetActiveDocument(); shown != nullptr && doc->mIn3DMode) {
+            for (POSITION pos = shown->GetFirstViewPosition(); pos != nullptr;) {
+                if (auto* view = dynamic_cast<COpenGLView*>(shown->GetNextView(pos)))
+                    view->ApplyPreferences();
+            }
+        }
     }
     doc->SetCurrentObject(doc->mCurrentObject, doc->mCurrentObjectKind);
     doc->mDataBarRefresh = true;

@@ -20,6 +20,15 @@ struct BarPictures {
     std::vector<UINT> buttons;
 };
 
+// The line styles 0..9, then the sheet materials: the commands that pass style 0..34.
+std::vector<UINT> LineStyleButtons()
+{
+    std::vector<UINT> buttons;
+    for (UINT id = 32800; id <= 32834; ++id)
+        buttons.push_back(id);
+    return buttons;
+}
+
 // The toolbar resources: their buttons in order, 0 a separator of the resource only.
 std::vector<BarPictures> Bars()
 {
@@ -32,7 +41,7 @@ std::vector<BarPictures> Bars()
                     34586, 34811}},
         // The four tool families first; then every entry and method, whose buttons come and go with the tools.
         {kToolKit, ToolKitButtons()},
-        {kLineStyles, {34600, 34601, 34602, 34603, 34604, 34605}},
+        {kLineStyles, LineStyleButtons()},
         {kSpiralLengths, {34610, 34611, 34612, 34613}},
         {kSpiralLengthLabels, {34610, 34611, 34612, 34613}},
     };

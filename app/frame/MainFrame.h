@@ -97,6 +97,9 @@ public:
     void HideToolKit(bool force);
     // Shows the Tool Kit; a floating one moves beside the point (x, y) of the window's client area.
     void ShowToolKitAt(int x, int y, CWnd* window);
+    // Floats the line-style popup at the pointer with the button of style (0..34) checked; 35 checks none.
+    void ShowLineStyleToolbar(int style);
+    void HideLineStyleToolbar();
     // The plan view's tick (2D only): the document's script clock.
     void OnPlanTick();
     // The program's copy of the hand cursor (taken on 0x886A), null before.

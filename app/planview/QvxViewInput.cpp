@@ -703,7 +703,7 @@ BOOL CQvxView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
     if (IsShuttingDown() || Is3DSwitching())
         return CView::OnSetCursor(pWnd, nHitTest, message);
     CQvxDoc* doc = Document();
-    if (doc != nullptr && (mPeriodicWork.IsSaving() || doc->IsTransferBusy())) {
+    if (doc != nullptr && (mPeriodicWork.IsSaving() || doc->IsTransferBusy() || doc->mClipboardBusy)) {
         ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
         return TRUE;
     }

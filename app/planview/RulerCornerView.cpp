@@ -90,7 +90,7 @@ int ClampedSum(long long a, long long b)
 {
     return static_cast<int>(std::clamp<long long>(a + b, INT_MIN, INT_MAX));
 }
-constexpr int kRulerPopup = 2;
+constexpr int kRulerPopup = 0;
 
 // The point as the document's last cursor point, shown in the status bar's position panes.
 void ShowCursorPoint(CDocInfo& doc, const WZVector3& at)

@@ -111,8 +111,8 @@ TEST_F(Shell, PopupsKeepTheirRowsWhenTheyFloat)
     Main().RecalcLayout();
     CRect client;
     lineStyles.GetClientRect(&client);
-    EXPECT_GE(client.Height(), 2 * lineStyles.m_sizeButton.cy) << "two rows of six buttons";
-    EXPECT_LT(client.Width(), 6 * lineStyles.m_sizeButton.cx);
+    EXPECT_GE(client.Height(), 2 * lineStyles.m_sizeButton.cy) << "two rows of the 35 styles";
+    EXPECT_LT(client.Width(), 19 * lineStyles.m_sizeButton.cx);
 }
 
 TEST_F(Shell, HandCursorIsTakenOnceAndTheThreeDButtonShowsOne)

@@ -23,6 +23,7 @@ constexpr int kLineStyleDash = 32805;
 constexpr int kNativeWidth = 32835;
 constexpr int kLineColour = 34215;
 constexpr int kMultiLine = 32809;
+constexpr int kChangeLineStyle = 34268;
 constexpr int kGroup = 32790;
 constexpr int kUngroup = 32791;
 constexpr int kSelectTexts = 35298;
@@ -141,6 +142,20 @@ TEST_F(AppearanceCommands, WithNothingSelectedOnlyTheDrawTemplateChanges)
     EXPECT_EQ(templ->GetStyleIndex(), 5);
     EXPECT_NE(line->GetStyleIndex(), 5);
     EXPECT_TRUE(Info().IsUndoAtBottom());
+}
+
+TEST_F(AppearanceCommands, LineStylePopupMarksTheCurrentObjectsStyleAndAStyleButtonHidesIt)
+{
+    doc->SelectToolFamily(qvx::kToolDraw, false);
+    Info().DrawToolTemplate()->SetStyleIndex(2);
+    ASSERT_TRUE(Run(kChangeLineStyle));
+    WZLine* line = AddLine(0.0);
+    line->SetStyleIndex(7);
+    Info().SelectObject(line, FALSE, TRUE, FALSE);
+    ASSERT_TRUE(Run(kChangeLineStyle));
+    ASSERT_TRUE(Run(kLineStyleDash));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"line styles 2", "line styles 7", "hide line styles"}));
+    EXPECT_EQ(doc->SelectedObjects().front()->GetStyleIndex(), 5);
 }
 
 TEST_F(AppearanceCommands, GroupAndUngroupAreUndoSteps)

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -281,7 +282,7 @@ TEST_F(ClipboardTest, AScaleInTheHeaderThatIsNoPositiveNumberPastesAtOne)
     }
 }
 
-TEST_F(ClipboardTest, PasteSoonAfterASelectPressCentresThereElseOnThePlanView)
+TEST_F(ClipboardTest, PasteSoonAfterASelectPressCentresOnThePointerElseOnThePlanView)
 {
     Select(source, {AddLine(source, WZVector3(0, 0, 0), WZVector3(2, 1, 0))});
     qvx::CopySelection(source);
@@ -292,7 +293,8 @@ TEST_F(ClipboardTest, PasteSoonAfterASelectPressCentresThereElseOnThePlanView)
     target.mDocInfo.mDrawingMax = WZVector3(50, 50, 5);
     ToolInputState& input = target.Tools().mInput;
     input.selectPressMs = mClock.clock.NowMs();
-    input.selectPressPoint = WZVector3(10, 20, 0);
+    input.selectPressPoint = WZVector3(1, 2, 0);
+    input.cursorPoint = WZVector3(10, 20, 0);
 
     mClock.Advance(4999);
     qvx::PasteFromClipboard(target, false);
@@ -385,6 +387,35 @@ TEST_F(ClipboardTest, PasteInGroupAddsToTheOneSelectedGroupAsOneStepAndBeepsOthe
     EXPECT_EQ(target.mDocInfo.UndoAction(), 0);
     EXPECT_EQ(target.mDocInfo.mObjects.GetHead(), group);
     EXPECT_EQ(group->Members().GetCount(), 1);
+}
+
+TEST_F(ClipboardTest, PastingIntoTheSamePlanGivesFreshNumbersWithoutARepair)
+{
+    CDocInfo& info = source.mDocInfo;
+    WZLine* line = AddLine(source, WZVector3(0, 0, 0), WZVector3(1, 0, 0));
+    auto* group = new WZGroup(&info);
+    group->mLayer = info.mCurrentLayer;
+    group->AddMember(new WZLine(WZVector3(5, 5, 0), WZVector3(6, 5, 0), &info));
+    group->AddMember(new WZLine(WZVector3(6, 5, 0), WZVector3(6, 6, 0), &info));
+    info.AssignObjectNumber(group, TRUE, nullptr);
+    info.AddObject(group, TRUE, TRUE);
+    Select(source, {line, group});
+    qvx::CopySelection(source);
+    for (int paste = 0; paste < 2; ++paste)
+        qvx::PasteFromClipboard(source, false);
+
+    EXPECT_EQ(info.mObjects.GetCount(), 6);
+    EXPECT_TRUE(info.mDuplicateNumberObjects.IsEmpty()) << "the repair for damaged files ran";
+    std::vector<WZObject*> objects(static_cast<std::size_t>(info.CountObjects()));
+    std::vector<int> numbers(objects.size());
+    WZObject** o = objects.data();
+    int* n = numbers.data();
+    for (POSITION pos = info.mObjects.GetHeadPosition(); pos != nullptr;)
+        static_cast<WZObject*>(info.mObjects.GetNext(pos))->CollectNumbers(o, n);
+    numbers.resize(static_cast<std::size_t>(n - numbers.data()));
+    ASSERT_EQ(numbers.size(), 12u);
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end()) << "a number taken twice";
 }
 
 TEST_F(ClipboardTest, ADamagedBlockPastesNothingAndBeeps)

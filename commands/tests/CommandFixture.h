@@ -41,6 +41,8 @@ public:
         return showView ? showView(doc, in3D) : viewMade;
     }
     void RestartFrameTimer() override { calls.push_back("timer"); }
+    void ShowLineStyleBar(CQvxDoc&, int style) override { calls.push_back("line styles " + std::to_string(style)); }
+    void HideLineStyleBar() override { calls.push_back("hide line styles"); }
     bool ShowLayerDialog(CQvxDoc&, bool& clearancesChanged) override
     {
         calls.push_back("layer dialog");

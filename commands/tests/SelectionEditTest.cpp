@@ -39,6 +39,7 @@ constexpr int kEditCenterAtZ = 34758;
 constexpr int kEditMoveToFront = 34273;
 constexpr int kEditMoveToBack = 34274;
 constexpr int kEditSortInZ = 34385;
+constexpr int kEditSortAlongView = 34502;
 constexpr int kEditMirrorRight = 34733;
 constexpr int kEditFlipRightLeft = 34214;
 constexpr int kEditPromptRotate = 34265;
@@ -271,25 +272,37 @@ TEST_F(SelectionEditTest, MoveToBackReversesTheSelectionAndFrontWithNothingOnlyM
     EXPECT_TRUE(doc->IsModified());
 }
 
-TEST_F(SelectionEditTest, SortInZOrderSortsOnlyGroupsAndSelectsThem)
+TEST_F(SelectionEditTest, SortsSortOnlyGroupsAlongTheirAxisAndSelectThem)
 {
-    WZLine* line = AddLine({0, 0, 5}, {1, 0, 5});
-    auto* group = new WZGroup(&Info());
-    auto* high = new WZLine({0, 0, 3}, {1, 0, 3}, &Info());
-    auto* low = new WZLine({0, 1, 1}, {1, 1, 1}, &Info());
-    group->AddMember(high);
-    group->AddMember(low);
-    Info().AssignObjectNumber(group, TRUE, nullptr);
-    group->RefreshPlanBounds();
-    Info().AddObject(group, TRUE, TRUE);
-    Info().SelectObject(group, TRUE, TRUE, FALSE);
+    // The high member lies low in x, the low one far along x: the axis decides which comes first.
+    struct Case {
+        int command;
+        int viewDirection;
+        double firstZ;
+    };
+    for (const Case& c : {Case{kEditSortInZ, 0, 1}, Case{kEditSortAlongView, 2, 1}, Case{kEditSortAlongView, 0, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.command << " view " << c.viewDirection);
+        Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+        Info().mViewDirection = c.viewDirection;
+        WZLine* line = AddLine({0, 0, 5}, {1, 0, 5}, false);
+        auto* group = new WZGroup(&Info());
+        group->AddMember(new WZLine({0, 0, 3}, {1, 0, 3}, &Info()));
+        group->AddMember(new WZLine({4, 1, 1}, {5, 1, 1}, &Info()));
+        Info().AssignObjectNumber(group, TRUE, nullptr);
+        group->RefreshPlanBounds();
+        Info().AddObject(group, TRUE, TRUE);
+        Info().SelectObject(group, TRUE, TRUE, FALSE);
+        Info().SelectObject(line, TRUE, FALSE, FALSE);
 
-    ASSERT_TRUE(Run(kEditSortInZ));
-    ASSERT_EQ(Selected().size(), 1u);
-    auto* sorted = dynamic_cast<WZGroup*>(Selected()[0]);
-    ASSERT_NE(sorted, nullptr);
-    EXPECT_NEAR(static_cast<WZObject*>(sorted->mMembers.GetHead())->GetStartPoint().z, 1, 1e-12);
-    EXPECT_EQ(Listed()[0], line) << "the line is left alone";
+        ASSERT_TRUE(Run(c.command));
+        ASSERT_EQ(Selected().size(), 1u);
+        auto* sorted = dynamic_cast<WZGroup*>(Selected()[0]);
+        ASSERT_NE(sorted, nullptr);
+        EXPECT_NEAR(static_cast<WZObject*>(sorted->mMembers.GetHead())->GetStartPoint().z, c.firstZ, 1e-12);
+        EXPECT_EQ(Listed()[Listed().size() - 2], line) << "the line is left alone";
+        ASSERT_TRUE(Run(cmd::kUndo));
+        EXPECT_EQ(Listed().back(), group);
+    }
 }
 
 TEST_F(SelectionEditTest, MirrorRightAddsASelectedCopyAndFlipMirrorsInPlace)

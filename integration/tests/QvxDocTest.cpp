@@ -11,6 +11,7 @@
 #include "render3d/WZSnapshot.h"
 #include "render3d/WZTexture.h"
 #include "scenery/WZCatenary.h"
+#include "track/turnout/WZTurnout.h"
 #include "track/turnout/WZTurnoutData.h"
 
 #include <gtest/gtest.h>
@@ -430,7 +431,7 @@ TEST_F(QvxDocTest, AnAdoptedUnsavedAutoSaveIsTheUntitledPlanAgain)
     EXPECT_FALSE(qvx::FileExists(autoSave)) << "saved under a name, the plan needs it no more";
 }
 
-TEST_F(QvxDocTest, NewDocumentTakesTheTemplateLayers)
+TEST_F(QvxDocTest, NewDocumentTakesTheTemplateLayersAndTurnoutDefaults)
 {
     {
         CQvxDoc templ;
@@ -440,6 +441,16 @@ TEST_F(QvxDocTest, NewDocumentTakesTheTemplateLayers)
         templ.mDocInfo.AddLayer(nullptr, layer, true);
         templ.mDocInfo.mCurrentLayer->mIsCurrent = 0;
         templ.mDocInfo.mCurrentLayer = layer;
+        // A wye placed in the template is the design new plans start from.
+        auto* wye = new WZTurnout(&templ.mDocInfo);
+        wye->SetLayer(layer, TRUE);
+        WZTurnoutData design;
+        design.type = WZTurnoutData::Wye;
+        design.name = "Template wye";
+        wye->Rebuild(&design);
+        wye->GetSymbol()->mText = "Y1";
+        templ.mDocInfo.AssignObjectNumber(wye, TRUE, nullptr);
+        templ.mDocInfo.AddObject(wye, TRUE, TRUE);
         ASSERT_TRUE(templ.OnSaveDocument(Path("Defaults.qvx")));
     }
     CQvxDoc::sDataFolder = Path("");
@@ -449,6 +460,12 @@ TEST_F(QvxDocTest, NewDocumentTakesTheTemplateLayers)
     ASSERT_EQ(doc.mDocInfo.mLayers.GetCount(), 2);
     EXPECT_EQ(doc.mDocInfo.mCurrentLayer->mName, "Track");
     EXPECT_TRUE(doc.GetPathName().IsEmpty());
+    const auto remembered = [&doc](int type) {
+        return static_cast<WZTurnoutData*>(doc.mDocInfo.mTurnoutSettings[type].get())->name;
+    };
+    EXPECT_EQ(remembered(WZTurnoutData::Wye), "Template wye");
+    EXPECT_EQ(static_cast<WZSymbol*>(doc.mDocInfo.mTurnoutSymbolsA[WZTurnoutData::Wye].get())->mText, "Y1");
+    EXPECT_NE(remembered(WZTurnoutData::Straight), "Template wye");
 
     CQvxDoc plain;
     ASSERT_TRUE(plain.OnNewDocument());

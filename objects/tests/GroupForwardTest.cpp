@@ -53,6 +53,7 @@ public:
     int DeleteTrackDisplayList() override { return mTrackList; }
     void ComputeShading(int flag) override { mShading.push_back(flag); }
     void RefreshDerivedShape(void*, int flag) override { mShading.push_back(flag); }
+    void ShareShadingWith(WZObject* other) override { mSharedWith.push_back(other); }
     BOOL IsLineOnly() const override { return mOpen; }
     void SetContourSheet(BOOL on) override { mContour = on; }
     void CollectPolygons(CObList& list, BOOL) override { list.AddTail(this); }
@@ -78,6 +79,7 @@ public:
     COLORREF mBack = 0;
     int mTrackList = 0;
     std::vector<int> mShading;
+    std::vector<const WZObject*> mSharedWith;
     BOOL mOpen = FALSE;
     BOOL mContour = FALSE;
     int mFillStyleValue = 0;
@@ -548,6 +550,42 @@ TEST(GroupForward, ShadingPassesStopAtAGroupWhoseShadingIsComputed)
     EXPECT_FALSE(t.h->IsShadingComputed());
     t.g.ComputeShading(0);
     EXPECT_EQ(t.a->mShading.size(), 2u);
+}
+
+TEST(GroupForward, FacesShadeAcrossSubgroupsOnlyWithIncludeSubgroups)
+{
+    // G = { a, H = { b, c } }, all polygons; x lies outside.
+    struct Case {
+        bool includeSubgroups;
+        const char* from;
+        const char* reached; // the polygons but the giving one that took its normals
+    };
+    const Case cases[] = {
+        {false, "a", ""}, {true, "a", "bc"}, {false, "b", "c"}, {true, "b", "ac"}, {false, "x", "abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << (c.includeSubgroups ? " with" : " without"));
+        WZGroup g;
+        auto* h = new WZGroup;
+        Leaf* a = AddLeaf(g, qvx::kKindPolygon);
+        Leaf* b = AddLeaf(*h, qvx::kKindPolygon);
+        Leaf* d = AddLeaf(*h, qvx::kKindPolygon);
+        g.AddMember(h);
+        Leaf x(qvx::kKindPolygon);
+        g.SetGroupSwitchC(c.includeSubgroups);
+        EXPECT_EQ(h->GetGroupSwitchC(), c.includeSubgroups ? TRUE : FALSE);
+        const std::pair<char, Leaf*> named[] = {{'a', a}, {'b', b}, {'c', d}, {'x', &x}};
+        Leaf* giver = nullptr;
+        for (const auto& [name, leaf] : named)
+            giver = name == c.from[0] ? leaf : giver;
+        g.ShareShadingWith(giver);
+        std::string reached;
+        for (const auto& [name, leaf] : named) {
+            if (leaf != giver && !leaf->mSharedWith.empty())
+                reached += name;
+        }
+        EXPECT_EQ(reached, c.reached);
+    }
 }
 
 TEST(GroupForward, SelectiveWalksChooseByKind)

@@ -17,6 +17,17 @@ public:
     virtual void TakeTurnoutData(const CObject* record) = 0;
 };
 
+// A turnout's records that a new document takes from its template: the design record, whose type
+// is the index of the document's remembered record, and the labels of the two routes (null when
+// the turnout has none).
+class ITurnoutRecords {
+public:
+    virtual ~ITurnoutRecords() = default;
+    virtual int TurnoutRecordIndex() const = 0;
+    virtual CObject* TurnoutDataRecord() = 0;
+    virtual CObject* SymbolRecord(int which) = 0;
+};
+
 // A new spline: its type (0 rounded, 1 cubic, 2 moving average, 3 route) and the two route flags
 // (without easements, fixed radius).
 class ISplineTemplate {

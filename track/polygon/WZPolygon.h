@@ -113,6 +113,9 @@ public:
     void SetFlag15(BOOL on) { SetPolyFlag(qvx::kPolyFlag15, on); }
     BOOL IsColorBlending() const { return Has(qvx::kPolyColorBlending); }
     void SetColorBlending(BOOL on) { SetPolyFlag(qvx::kPolyColorBlending, on); }
+    // A group's "Enable color blending" reaches its polygons.
+    BOOL GetGroupSwitchA() const override { return IsColorBlending(); }
+    void SetGroupSwitchA(BOOL on) override { SetColorBlending(on); }
     BOOL IsInvisibleIn3D() const { return (mFlags4 & qvx::kPolyInvisible3D) != 0; }
     int GetPrimitiveMode() const { return mPrimitiveMode; }
     void SetPrimitiveMode(int mode) { mPrimitiveMode = static_cast<BYTE>(mode & 0x0F); }

@@ -18,6 +18,7 @@ class WZLine;
 
 class WZTurnout : public WZObject,
                   public ITurnoutTemplate,
+                  public ITurnoutRecords,
                   public ITurnoutPlacement,
                   public IRouteSwitch,
                   public ITurnoutSwitches,
@@ -276,6 +277,10 @@ public:
     // ITurnoutTemplate
     void BuildFromData() override;
     void TakeTurnoutData(const CObject* record) override;
+    // ITurnoutRecords
+    int TurnoutRecordIndex() const override { return mData.type; }
+    CObject* TurnoutDataRecord() override { return &mData; }
+    CObject* SymbolRecord(int which) override { return which == 0 ? mSymbol.get() : mSymbol2.get(); }
     // ITurnoutPlacement
     int GetTypeCode() const override { return mData.type; }
     WZObject* MainLeg() override;

@@ -14,7 +14,8 @@ namespace {
 enum : int {
     kGroupName = 3174, kCost = 3222, kPartNumber = 3223, kType = 3296, kVisibility = 3297, kCounts = 3301,
     kMembers = 2560, kSectional = 2801, kOffsetPolygons = 3314, kGroupTunnel = 2803, kPreventSelection = 2812,
-    kReflectsWater = 2813, kOpen = 3111,
+    kReflectsWater = 2813, kOpen = 3111, kGroupSmoothShade = 2798, kGroupCullBackFaces = 2807,
+    kGroupColorBlending = 2810, kGroupIncludeSubgroups = 2811,
 };
 
 // The objects inside, members of nested groups counted and the groups themselves not.
@@ -47,6 +48,8 @@ CString GroupCountText(int objects, int levels)
 
 BEGIN_MESSAGE_MAP(CWZGroupPropertyPage, CPropertyPage)
     ON_BN_CLICKED(kSectional, OnSwitchClicked)
+    ON_BN_CLICKED(kGroupSmoothShade, OnSwitchClicked)
+    ON_BN_CLICKED(kGroupColorBlending, OnBlendingClicked)
     ON_BN_CLICKED(kOpen, OnOpen)
     ON_NOTIFY(LVN_ITEMCHANGED, kMembers, OnMemberChanged)
     ON_NOTIFY(NM_DBLCLK, kMembers, OnMemberDoubleClick)
@@ -73,6 +76,10 @@ void CWZGroupPropertyPage::DoDataExchange(CDataExchange* pDX)
     DDX_Check(pDX, kGroupTunnel, mTunnel);
     DDX_Check(pDX, kPreventSelection, mPreventSelection);
     DDX_Check(pDX, kReflectsWater, mReflectsWater);
+    DDX_Check(pDX, kGroupSmoothShade, mSmoothShade);
+    DDX_Check(pDX, kGroupIncludeSubgroups, mIncludeSubgroups);
+    DDX_Check(pDX, kGroupCullBackFaces, mCullBackFaces);
+    DDX_Check(pDX, kGroupColorBlending, mColorBlending);
 }
 
 BOOL CWZGroupPropertyPage::OnInitDialog()
@@ -96,6 +103,10 @@ BOOL CWZGroupPropertyPage::OnInitDialog()
     mTunnel = mInitialTunnel = mGroup->IsTunnel() ? 1 : 0;
     mPreventSelection = mGroup->GetPreventSelection3D() ? 1 : 0;
     mReflectsWater = mGroup->GetReflectsWater() ? 1 : 0;
+    mSmoothShade = mGroup->GetGroupSwitchB() ? 1 : 0;
+    mIncludeSubgroups = mGroup->GetGroupSwitchC() ? 1 : 0;
+    mCullBackFaces = mGroup->GetGroupSwitchD() ? 1 : 0;
+    mColorBlending = mGroup->GetGroupSwitchA() ? 1 : 0;
     ShowCounts();
     UpdateData(FALSE);
     UpdateEnabling();
@@ -125,7 +136,10 @@ void CWZGroupPropertyPage::ShowCounts()
 void CWZGroupPropertyPage::UpdateEnabling()
 {
     GetDlgItem(kGroupTunnel)->EnableWindow(mSectional != 0);
+    GetDlgItem(kGroupIncludeSubgroups)->EnableWindow(mSmoothShade != 0);
 }
+
+void CWZGroupPropertyPage::OnBlendingClicked() { SetModified(); }
 
 void CWZGroupPropertyPage::OnSwitchClicked()
 {
@@ -205,10 +219,17 @@ void CWZGroupPropertyPage::OnOK()
     mGroup->SetName(mName);
     mGroup->SetPartNumber(mPartNumber);
     mGroup->SetCost(mCost);
+    mGroup->SetGroupSwitchC(mIncludeSubgroups);
     if (mOffsetPolygons != (mGroup->GetOffsetPolygons() ? 1 : 0))
         mGroup->SetOffsetPolygons(mOffsetPolygons);
+    if (mSmoothShade != (mGroup->GetGroupSwitchB() ? 1 : 0))
+        mGroup->SetGroupSwitchB(mSmoothShade);
     mGroup->SetVisibility(mVisibility);
     mGroup->SetSectionalTrack(mSectional);
+    if (mCullBackFaces != (mGroup->GetGroupSwitchD() ? 1 : 0))
+        mGroup->SetGroupSwitchD(mCullBackFaces);
+    if (mColorBlending != (mGroup->GetGroupSwitchA() ? 1 : 0))
+        mGroup->SetGroupSwitchA(mColorBlending);
     if (mPreventSelection != (mGroup->GetPreventSelection3D() ? 1 : 0))
         mGroup->SetPreventSelection3D(mPreventSelection);
     if (mReflectsWater != (mGroup->GetReflectsWater() ? 1 : 0))

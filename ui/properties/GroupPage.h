@@ -26,6 +26,7 @@ protected:
     void OnOK() override;
     void OnCancel() override;
     afx_msg void OnSwitchClicked();
+    afx_msg void OnBlendingClicked();
     afx_msg void OnOpen();
     afx_msg void OnMemberChanged(NMHDR* header, LRESULT* result);
     afx_msg void OnMemberDoubleClick(NMHDR* header, LRESULT* result);
@@ -50,6 +51,10 @@ private:
     int mTunnel = 0;
     int mPreventSelection = 0;
     int mReflectsWater = 0;  // shown: the one way to float a group on a water
+    int mSmoothShade = 0;
+    int mIncludeSubgroups = 0;
+    int mCullBackFaces = 0;
+    int mColorBlending = 0;
     int mInitialType = 0;
     int mInitialTunnel = 0;
     int mInitialSectional = 0;

@@ -123,6 +123,10 @@ void AddGroupPage()
         .AutoCheckBox("&Offset polygons behind lines", 3314, {175, 36, 72, 18}, BS_MULTILINE)
         .AutoCheckBox("Prevent selection in &3D", 2812, {175, 58, 72, 18}, BS_MULTILINE)
         .AutoCheckBox("Reflects &water", 2813, {175, 80, 72, 10})
+        .AutoCheckBox("Smooth shade &polygons", 2798, {175, 94, 72, 18}, BS_MULTILINE)
+        .AutoCheckBox("&Include subgroups", 2811, {175, 114, 72, 10})
+        .AutoCheckBox("Cull &back faces", 2807, {175, 128, 72, 10})
+        .AutoCheckBox("Enable &color blending", 2810, {175, 142, 72, 18}, BS_MULTILINE)
         .Register();
 }
 

@@ -184,7 +184,8 @@ protected:
     LRESULT OnWizardNext() override { return kLayersTemplate; }
     LRESULT OnWizardBack() override { return kRoomTemplate; }
 
-    // The drawing is at least as large as the walls with about 3 ft (2 m) to spare, and square.
+    // The drawing is the room with about 3 ft (2 m) to spare, and square: it follows the walls as
+    // they are typed longer or shorter, so the plan below is always drawn to the room's scale.
     void FitDrawing()
     {
         CDocInfo& doc = Doc();
@@ -202,8 +203,8 @@ protected:
             h = std::floor(maxY + 1.99);
         }
         const double side = std::max(w, h);
-        doc.mDrawingSize.x = std::max(doc.mDrawingSize.x, side);
-        doc.mDrawingSize.y = std::max(doc.mDrawingSize.y, side);
+        doc.mDrawingSize.x = side;
+        doc.mDrawingSize.y = side;
         const double span = kPlanRect.right - kPlanRect.left;
         mScale = std::min(span / doc.mDrawingSize.x, span / doc.mDrawingSize.y);
     }

@@ -375,6 +375,10 @@ void SECToolBar::OnBarStyleChange(DWORD dwOldStyle, DWORD dwNewStyle)
 
 void SECToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
 {
+    // Floating, the bar's frame is the small one round it: its buttons stay the commands of the frame
+    // it was made in, where its clicks go too.
+    if (IsFloating() && m_pCreateParent != nullptr && m_pCreateParent->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+        pTarget = static_cast<CFrameWnd*>(m_pCreateParent);
     SECToolCmdUI state;
     state.m_pOther = this;
     state.m_pBar = this;

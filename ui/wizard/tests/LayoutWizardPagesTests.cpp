@@ -197,11 +197,11 @@ TEST_F(WizardPagesTest, TheLayersPageShowsEveryLayerBox)
     }
 }
 
-// In feet the room page widens a small drawing to whole feet with about 3 ft to spare: walls up to
-// 22 ft make it 25 ft square.
-TEST_F(WizardPagesTest, AnImperialRoomWidensTheDrawingToTwentyFiveFeet)
+// In feet the room page sizes the drawing to whole feet with about 3 ft to spare, however large or
+// small it was: walls up to 22 ft make it 25 ft square.
+TEST_F(WizardPagesTest, AnImperialRoomSizesTheDrawingToTwentyFiveFeet)
 {
-    doc->mDrawingSize = WZVector3(1.0, 1.0, 0.0);
+    doc->mDrawingSize = WZVector3(23.0, 23.0, 0.0);
     ChooseKind(kRoomLayout);
     Next();
     Next(); // fractional inches, as offered
