@@ -114,7 +114,7 @@ void WZCurve::GetBounds(const CDrawContext& view)
         std::swap(rect.top, rect.bottom);
     int inflate = 40;
     if (IsTrack()) {
-        const double w = qvx::track::Dimension(mDoc, mLayer, IDocumentModel::kTieLength);
+        const double w = qvx::track::TrackBodyWidth(mDoc, mLayer);
         inflate = std::max(40, static_cast<int>(std::min(w * 0.5 * view.Zoom() + 0.9, 1e6)) + 14);
     }
     mScreenRect = RECT{rect.left - 40, rect.top - 40, rect.right + 40, rect.bottom + 40};

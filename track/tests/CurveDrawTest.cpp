@@ -198,6 +198,24 @@ TEST_F(CurveDrawTest, FlexTrackCommandReplacesTheCurveByItsPieces)
                                        qvx::kKindLine}));
 }
 
+// Its plan bounds reach as far as the layer's roadbed (else its ballast) while the document shows them.
+TEST_F(CurveDrawTest, BoundsTakeInTheRoadbedWhileItShows)
+{
+    const auto width = [&] {
+        auto c = Quarter();
+        c->GetBounds(view);
+        return c->GetPaintRect().right - c->GetPaintRect().left;
+    };
+    const LONG track = width();
+    doc->mCurrentLayer->mRoadbed = 1;
+    doc->mCurrentLayer->mRoadbedWidth = 2.0;
+    doc->mShowBallast = false;
+    EXPECT_EQ(width(), track) << "no roadbed shown";
+    doc->mShowBallast = true;
+    // 2 m wide at 100 pixels a metre: 114 pixels either side in place of 40.
+    EXPECT_EQ(width(), track + 2 * (114 - 40));
+}
+
 class CurveDraw3DTest : public CurveDrawTest {
 protected:
     static constexpr int kSize = 100;
