@@ -42,11 +42,10 @@ hover_tip() {  # hover_tip <text> <name> <x away> <y away>: from a point away, o
     wait_seconds 10 tip_reads "$1" || fail "the hand button's tip reads \"$(cat "$work/tip.txt")\", not \"$1\""
 }
 # The turnout laid is a right-hand one: the button makes it left-handed, and then right-handed again.
-# The pointer comes to it again from the Apply button beside it (the tip of the button pressed last
-# shows again once the pointer was over another button).
+# After the click the pointer goes away over the values below (no tool of the tips) and comes back.
 hover_tip "Make left turnout" left $hx $((hy + 80))
 xdotool click 1
-hover_tip "Make right turnout" right $((hx + 38)) $hy
+hover_tip "Make right turnout" right $hx $((hy + 80))
 xdotool key Escape
 wait_seconds 10 caption_active || fail "Escape did not close the turnout's sheet"
 keep_shots
