@@ -67,6 +67,7 @@ public:
     BYTE mCheckMaxGrade = 1;
     BYTE mAlwaysVisible3D = 0;
     BYTE mSuperelevate = 0;
+    // Enforce the minimum radius: a connection tighter than mMinRadius is reported to the user.
     BYTE mFlagBit31 = 0;
     BYTE mFlagBit30 = 0;
     BYTE mFlagBit29 = 0;

@@ -9,6 +9,7 @@
 #include "platform/gdi/CDC.h"
 #include "preferences/CWZPreferences.h"
 #include "track/GlCalls.h"
+#include "track/TrackCodes.h"
 
 #include <GL/gl.h>
 #include <algorithm>
@@ -446,6 +447,22 @@ void DrawTrackLine3D(const IDocumentModel& doc, const CDrawContext& view, WZObje
     glEnd();
     if (wide)
         glLineWidth(1.0f);
+}
+
+bool TieLinesShown(const IDocumentModel& doc, const CDrawContext& view, const WZLayer* layer)
+{
+    const qvx::TrackLook look = doc.TrackDrawing().value_or(qvx::TrackLook());
+    return layer != nullptr && !layer->mHideTies && !layer->mHideRailsAndTies && look.showDetail &&
+           look.tieMode == 2 && !view.mPicking && view.mViewMode != kTrackOnlyMode;
+}
+
+void BeginTieLines()
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    const COLORREF colour = prefs != nullptr ? prefs->mRailroadTieColor : RGB(119, 61, 2);
+    glColor3ub(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    glBegin(GL_LINES);
+    glNormal3d(0.0, 0.0, 1.0);
 }
 
 void EmitTieVertices(const IDocumentModel& doc, const WZVector3& centre, WZObject* object, const WZVector3& across)

@@ -43,6 +43,11 @@ void BuildTrack3D(const IDocumentModel& doc, const CDrawContext& view, const WZV
 // A track object as plain coloured lines.
 void DrawTrackLine3D(const IDocumentModel& doc, const CDrawContext& view, WZObject* object, const WZVector3& a,
                      const WZVector3& b);
+// Whether ties show as lines of their own in 3D (the body leaves them out then): the layer shows its
+// ties, the document draws them as lines, and the pass neither picks nor shows track only.
+bool TieLinesShown(const IDocumentModel& doc, const CDrawContext& view, const WZLayer* layer);
+// Opens the GL_LINES block of tie lines: the preference's tie colour, the normal up.
+void BeginTieLines();
 // One tie as a line inside an open GL_LINES block (only while ties are drawn as lines).
 void EmitTieVertices(const IDocumentModel& doc, const WZVector3& centre, WZObject* object, const WZVector3& across);
 // The same for a tie depth below a point of the track's centre line, square to its direction of

@@ -6,6 +6,8 @@
 #include "preferences/CWZPreferences.h"
 #include "track/TrackDialogResources.h"
 
+#include <memory>
+
 IMPLEMENT_DYNAMIC(CTrackDataPage, CPropertyPage)
 
 CTrackDataPage::CTrackDataPage(UINT templateId, WZObject* object, IDocumentModel* doc)
@@ -47,4 +49,18 @@ void CTrackDataPage::ShowGrade(int id, const WZObject& object)
     CString text;
     object.FormatGrade(text);
     SetDlgItemText(id, text);
+}
+
+void CTrackDataPage::ApplyTypedRow(int id, int row, const CString& shown)
+{
+    CString typed;
+    GetDlgItemText(id, typed);
+    if (mObject == nullptr || mDoc == nullptr || typed == shown)
+        return;
+    std::unique_ptr<WZObject> before(mObject->CreateSame());
+    if (mObject->ApplyPropertyEdit(row, typed) != 1)
+        return;
+    mDoc->RecordChange(before.release(), mObject, FALSE);
+    mDoc->MarkModified();
+    mDoc->UpdateAllViews(1, mObject);
 }

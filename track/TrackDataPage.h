@@ -35,6 +35,9 @@ protected:
     // The three rows of a point, shown from the grid origin.
     void ShowPoint(int idX, int idY, int idZ, const WZVector3& p);
     void ShowGrade(int id, const WZObject& object);
+    // An edit's text, when it differs from the text shown, goes to the piece's data-bar row: the
+    // piece as it was goes to the undo ring and the edited one stays in its place.
+    void ApplyTypedRow(int id, int row, const CString& shown);
 
     WZObject* mObject = nullptr;
     IDocumentModel* mDoc = nullptr;

@@ -57,11 +57,7 @@ void AddDialogTemplates()
         .LText("Center Y:", -1, {115, 8, 40, 8})
         .LText("", 3196, {160, 8, 55, 8});
     AddEnds(circle, 22);
-    AddValue(circle, "Radius", 2676, 68);
-    AddValue(circle, "Length", 2672, 82);
-    AddValue(circle, "Start azimuth", 3199, 96);
-    AddValue(circle, "End azimuth", 3198, 110);
-    AddValue(circle, "Grade", 3200, 124);
+    // A helix's turns come first in the tab order, an arc's radius (its turns stay hidden).
     circle.LText("Turns", 3245, {5, 142, 45, 8})
         .Hidden()
         .EditText(3243, {55, 140, 40, 12}, ES_AUTOHSCROLL)
@@ -73,8 +69,14 @@ void AddDialogTemplates()
         .LText("Railhead-to-railhead distance", 3250, {5, 172, 110, 8})
         .Hidden()
         .LText("", 3252, {120, 172, 60, 8})
-        .Hidden()
-        .Register();
+        .Hidden();
+    // The radius is typed here; the other values only show.
+    circle.LText("Radius", -1, {5, 70, 45, 8}).EditText(2676, {55, 68, 80, 12}, ES_AUTOHSCROLL);
+    AddValue(circle, "Length", 2672, 82);
+    AddValue(circle, "Start azimuth", 3199, 96);
+    AddValue(circle, "End azimuth", 3198, 110);
+    AddValue(circle, "Grade", 3200, 124);
+    circle.Register();
 
     uikit::DialogTemplateBuilder(kZInputTemplate, "Z positions for line", 180, 75)
         .LText("Starting Z position", -1, {5, 10, 80, 8})

@@ -32,6 +32,18 @@ double Dimension(const IDocumentModel* doc, const WZLayer* layer, IDocumentModel
     return doc != nullptr ? doc->TrackDimension(layer, row) : 0.0;
 }
 
+double TrackBodyWidth(const IDocumentModel* doc, const WZLayer* layer)
+{
+    const double track = Dimension(doc, layer, IDocumentModel::kTieLength);
+    if (doc == nullptr || layer == nullptr || !doc->mShowBallast)
+        return track;
+    if (layer->mRoadbed)
+        return std::max(track, layer->mRoadbedWidth);
+    if (layer->mBallast)
+        return std::max(track, layer->mSecondBallast ? layer->mLowerBallastOuterWidth : layer->mBallastOuterWidth);
+    return track;
+}
+
 const WZObject* TemplateOf(const IDocumentModel* doc, int kind)
 {
     const WZToolSet* tools = doc != nullptr ? doc->Tools() : nullptr;
@@ -73,6 +85,9 @@ WZObject* FindObjectWithEndAt(const IDocumentModel* doc, const WZObject* self, c
     for (POSITION pos = doc->mCurrentList->GetHeadPosition(); pos != nullptr;) {
         auto* object = dynamic_cast<WZObject*>(doc->mCurrentList->GetNext(pos));
         if (object == nullptr || object == self)
+            continue;
+        // The data bar edits a copy while the object itself is still in the list: it is no other object.
+        if (self != nullptr && self->GetNumber() != 0 && object->GetNumber() == self->GetNumber())
             continue;
         if (WZVector3::Coincide(object->GetStartPoint(), p) || WZVector3::Coincide(object->GetEndPoint(), p))
             return object;

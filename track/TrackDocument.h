@@ -35,13 +35,17 @@ TrackSettings SettingsOf(const IDocumentModel* doc);
 
 // A value of the scaled dimension table for the layer's track standard (0 without a document).
 double Dimension(const IDocumentModel* doc, const WZLayer* layer, IDocumentModel::TrackRow row);
+// The plan width of the layer's track for screen bounds: its standard's track width, at least the
+// layer's roadbed width (else its outer ballast width) while the document shows ballast and roadbed.
+double TrackBodyWidth(const IDocumentModel* doc, const WZLayer* layer);
 // The draw tool's template object of a kind, whose style new pieces take (none outside a document).
 const WZObject* TemplateOf(const IDocumentModel* doc, int kind);
 // The document's current cut-and-fill record, else its first one, else none.
 WZCutAndFill* CurrentCutAndFill(const IDocumentModel* doc);
 ConnectionSettings ConnectionSettingsOf(const IDocumentModel* doc);
 CString CutAndFillName(const WZCutAndFill* record);
-// Another object of the document's current list with an end on p (plan and height), or none.
+// Another object of the document's current list with an end on p (plan and height), or none; an
+// object with self's number is self (the one a copy of self was made from).
 WZObject* FindObjectWithEndAt(const IDocumentModel* doc, const WZObject* self, const WZVector3& p);
 
 // The model point of a point the plan view passes to tools and objects: logical units (the view has

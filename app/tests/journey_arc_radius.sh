@@ -3,7 +3,9 @@
 # Radius 20" and Arc angle 45 fixed on the arc template, an arc drawn from its centre and a projecting
 # curve pressed on its free end make two joined arcs; the second, shown in the Data bar once drawn,
 # gets Radius 30 typed into its row. The saved plan holds it as a 45-degree arc of radius 30" that
-# still meets the first arc's end, the joint kept.
+# still meets the first arc's end, the joint kept. A third arc projected from the first arc's free
+# start joins the first at both ends: Radius 25 typed on its sheet (right click, Properties) asks
+# first, No keeps the arc as it was, Yes makes it 25" with its start still joined.
 # Arguments: qvx, the object-listing program.
 set -u
 qvx="$1"
@@ -90,6 +92,51 @@ awk -v ex="$ex" -v ey="$ey" '$2 == "WZCircle" { n++; if (n == 2) { sx = $3; sy =
           d1 = (sx - ex) ^ 2 + (sy - ey) ^ 2; d2 = (tx - ex) ^ 2 + (ty - ey) ^ 2
           exit !(n == 2 && chord > want - 0.001 && chord < want + 0.001 && (d1 < 1e-6 || d2 < 1e-6)) }' "$work/typed.txt" ||
     fail "the second arc is not radius 30\" joined to the first: before $(cat "$work/joined.txt"), after $(cat "$work/typed.txt")"
+
+# The third arc, projected from the first arc's free start (45 degrees) on down to the right.
+sx=$((ccx + radius_px * 7071 / 10000)) sy=$((ccy - radius_px * 7071 / 10000))
+shoot before_third || fail "no picture of the plan"
+drag $sx $sy $((sx + 10)) $((sy + 12)) $((sx + 18)) $((sy + 24))
+wait_seconds 10 differs_much_from before_third 40 || fail "the third arc is not on the plan"
+save_as "$work/three.qvx"
+listing "$work/three.qvx" "$work/three.txt"
+[ "$(grep -c WZCircle "$work/three.txt")" = 3 ] || fail "three arcs were not drawn: $(cat "$work/three.txt")"
+first_arc() { awk '$2 == "WZCircle" { print $3, $4, $5, $6; exit }' "$1"; }
+
+# The first arc's sheet by a right click on its middle (67.5 degrees) and Properties; its Radius is
+# typed and OK pressed: the question comes up over the sheet.
+mx=$((ccx + radius_px * 3827 / 10000)) my=$((ccy - radius_px * 9239 / 10000))
+radius_on_sheet() {  # radius_on_sheet <value> <answer key> <name>
+    popup_at $mx $my || fail "no pop-up menu on the first arc at $mx $my"
+    xdotool key p
+    wait_seconds 10 dialog_up || fail "Properties opened no sheet for the first arc"
+    wait_seconds 10 top_dialog_settled || fail "the sheet did not settle"
+    local sheet_top
+    sheet_top=$(active_caption_top)
+    xdotool key ctrl+a BackSpace
+    xdotool type --delay 30 "$1"
+    xdotool key Return
+    wait_seconds 10 caption_moved "$sheet_top" || fail "OK with Radius $1 changed nothing on the screen"
+    dialog_up || fail "a radius for an arc joined at both ends was taken without a word"
+    import -window root "$work/asked-$3.png" 2>/dev/null
+    xdotool key "$2"
+    wait_seconds 10 caption_active || fail "the question or the sheet stayed open after $2"
+}
+radius_on_sheet 25 n no
+save_as "$work/kept.qvx"
+listing "$work/kept.qvx" "$work/kept.txt"
+[ "$(first_arc "$work/kept.txt")" = "$(first_arc "$work/three.txt")" ] ||
+    fail "No changed the first arc: before $(first_arc "$work/three.txt"), after $(first_arc "$work/kept.txt")"
+radius_on_sheet 25 y yes
+save_as "$work/yes.qvx"
+listing "$work/yes.qvx" "$work/yes.txt"
+# A 45-degree chord of radius 25" (0.635 m) whose start stays where it was.
+read -r bx by _ < <(first_arc "$work/three.txt")
+awk -v bx="$bx" -v by="$by" '$2 == "WZCircle" { sx = $3; sy = $4; tx = $5; ty = $6; exit }
+    END { chord = sqrt((tx - sx) ^ 2 + (ty - sy) ^ 2); want = 2 * 0.635 * sin(3.14159265358979 / 8)
+          exit !(chord > want - 0.001 && chord < want + 0.001 && (sx - bx) ^ 2 + (sy - by) ^ 2 < 1e-6) }' "$work/yes.txt" ||
+    fail "Yes did not make the first arc 25\" from its joined start: before $(first_arc "$work/three.txt"), after $(first_arc "$work/yes.txt")"
+keep_shots
 
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null

@@ -2,7 +2,8 @@
 # A U-turn joined as a new user joins it: two straights drawn side by side, both heading right, then
 # the Connect family with the method it starts with and a click on each straight's right end. The turn shows
 # beyond the ends without a gap, and the saved file holds straight, spiral, arc, spiral, straight; a curve
-# joins two more straights and opens its sheet.
+# joins two more straights and opens its sheet. The layer enforces a minimum radius of 1000" first
+# (its sheet by Ctrl+Shift+D): the program says the U-turn is tighter, and keeps it.
 # Arguments: qvx and the object-listing program.
 set -u
 qvx="$1"
@@ -30,6 +31,16 @@ wait_seconds 10 inked_at_least 60 $((x0 + 20)) $((y1 + 47)) 160 7 || fail "the f
 # Nothing beyond the right ends yet.
 inked_at_least 1 $((x0 + 215)) $((y0 + 10)) 80 60 && fail "ink beyond the straights before connecting" "$work/pixels.log"
 
+# The active layer's sheet: Minimum radius (the eighth field) 1000" and "Enforce minimum radius".
+key ctrl+shift+d
+wait_seconds 10 dialog_up || fail "Ctrl+Shift+D opened no sheet for the active layer"
+xdotool key Tab Tab Tab Tab Tab Tab Tab ctrl+a BackSpace
+xdotool type --delay 30 1000
+xdotool key alt+e
+import -window root "$work/layer-sheet.png" 2>/dev/null
+xdotool key Return
+wait_seconds 10 caption_active || fail "the layer's sheet did not close on Enter"
+
 # The Connect family (third of the first group) with the method it starts with; a click near each
 # right end.
 kit_click 1 3 "4 14 9" || fail "no Connect family on the Tool Kit"
@@ -41,6 +52,10 @@ first=$(region_around $((x0 + 150)) $y0 120 8)
 changes_region "$first" 20 xdotool mousemove $((x0 + 190)) $y0 || fail "the pointer on the first straight did not light it"
 changes_region "$(status_region)" 20 xdotool click 1 || fail "a click on the lit straight did not take it"
 drag $((x0 + 190)) $((y0 + 80)) $((x0 + 191)) $((y0 + 80)) $((x0 + 190)) $((y0 + 80))
+wait_seconds 10 dialog_up || fail "a U-turn tighter than the layer's enforced minimum radius came without a word"
+import -window root "$work/min-radius.png" 2>/dev/null
+xdotool key Return
+wait_seconds 10 caption_active || fail "the minimum radius message did not close on Enter"
 # The turn bulges beyond the right ends, its far side about half the gap out.
 wait_seconds 10 inked_at_least 6 $((x0 + 215)) $((y0 + 30)) 60 20 || fail "no arc beyond the straights' ends" "$work/pixels.log"
 cp "$work/plan.png" "$work/uturn.png"

@@ -110,6 +110,14 @@ void relay(HWND h, TipState* st, const MSG* m)
 {
     if (!m || !st->active)
         return;
+    // The mouse left a tool window (for another window, perhaps no tool): the tip goes, and the
+    // tool shows it again when the mouse comes back.
+    if (m->message == WM_MOUSELEAVE) {
+        hide(h, st);
+        st->current = -1;
+        st->suppressed = false;
+        return;
+    }
     if (m->message != WM_MOUSEMOVE && m->message != WM_LBUTTONDOWN && m->message != WM_RBUTTONDOWN &&
         m->message != WM_MBUTTONDOWN && m->message != WM_LBUTTONUP && m->message != WM_NCMOUSEMOVE)
         return;
@@ -133,7 +141,12 @@ LRESULT CALLBACK subclassedToolProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
 {
     HWND tip = static_cast<HWND>(GetProp(w, "qvx.tip"));
     auto old = reinterpret_cast<WNDPROC>(GetProp(w, "qvx.tipold"));
-    if (tip && IsWindow(tip) && msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) {
+    if (tip && IsWindow(tip) && ((msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) || msg == WM_MOUSELEAVE)) {
+        // Moves onto a window that is no tool reach no tip: the tool asks to hear when it is left.
+        if (msg == WM_MOUSEMOVE) {
+            TRACKMOUSEEVENT leave{sizeof leave, TME_LEAVE, w, 0};
+            TrackMouseEvent(&leave);
+        }
         MSG m{w, msg, wp, lp, 0, {}};
         SendMessage(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
     }

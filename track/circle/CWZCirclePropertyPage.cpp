@@ -20,6 +20,9 @@ enum : int {
     kRiseLabel = 3250, kRise = 3252,
 };
 
+// The data bar's radius row, of arcs and helices alike.
+constexpr int kRadiusRow = 2;
+
 constexpr int kHelixRows[] = {kTurnsEdit, kTurnsLabel, kTotalTurnsLabel, kTotalTurns, kRiseLabel, kRise};
 
 } // namespace
@@ -55,6 +58,9 @@ BOOL CWZCirclePropertyPage::OnInitDialog()
         }
     }
     ShowValues(*mObject);
+    // The radius is the user's to type: the turns preview leaves it alone.
+    mShownRadius = Length(mObject->GetRadius());
+    SetDlgItemText(kRadius, mShownRadius);
     mReady = true;
     return FALSE;
 }
@@ -68,7 +74,6 @@ void CWZCirclePropertyPage::ShowValues(const WZObject& shown)
     SetDlgItemText(kCentreY, Length(centre.y - origin.y));
     ShowPoint(kStartX, kStartY, kStartZ, shown.GetStartPoint());
     ShowPoint(kEndX, kEndY, kEndZ, shown.GetEndPoint());
-    SetDlgItemText(kRadius, Length(shown.GetRadius()));
     SetDlgItemText(kLength, Length(shown.Length3D()));
     if (const auto* circle = dynamic_cast<const WZCircle*>(&shown)) {
         SetDlgItemText(kStartAzimuth, Heading(circle->GetArcStartAngle()));
@@ -101,6 +106,7 @@ void CWZCirclePropertyPage::OnTurnsChanged()
 
 void CWZCirclePropertyPage::OnOK()
 {
+    ApplyTypedRow(kRadius, kRadiusRow, mShownRadius);
     auto* helix = dynamic_cast<WZHelix*>(mObject);
     if (helix != nullptr && helix->GetWholeTurns() != 0 && mTurns != 0) {
         helix->SetWholeTurns(std::abs(mTurns));

@@ -1,6 +1,6 @@
 #pragma once
-// The "Data" page of an arc or helix: centre, ends, radius, length, end headings and grade, read
-// only; for a helix also its turns, the one value the page edits.
+// The "Data" page of an arc or helix: centre, ends, radius, length, end headings and grade; the
+// radius can be typed, and for a helix its turns.
 
 #include "track/TrackDataPage.h"
 
@@ -23,4 +23,5 @@ protected:
 private:
     void ShowValues(const WZObject& shown);
     bool mReady = false;
+    CString mShownRadius;
 };

@@ -12,6 +12,7 @@
 #include "track/line/WZLine.h"
 #include "track/path/WZTrackPath.h"
 #include "track/spiral/WZSpiral.h"
+#include "track/spline/WZSpline.h"
 #include "track/PlanMath.h"
 #include "platform/user/WinMessages.h"
 #include "track/TrackCodes.h"
@@ -94,6 +95,28 @@ bool IsEasementFamily(int family)
     case kConnectQuinticSingle: return true;
     default: return false;
     }
+}
+
+bool IsQuinticFamily(int family)
+{
+    return family == kConnectQuintic || family == kConnectQuinticFixed || family == kConnectQuinticSingle;
+}
+
+// The single quintic makes one spline of the whole connection where the straights' arms meet at
+// the corner at 135 degrees or more (a gentle turn).
+bool OneSplineForAll(int family, const WZObject& copy1, const WZObject& copy2, const WZVector3& corner)
+{
+    if (family != kConnectQuinticSingle)
+        return false;
+    WZVector3 a = corner - copy1.NearestVertex(corner);
+    WZVector3 b = corner - copy2.NearestVertex(corner);
+    a.z = b.z = 0.0;
+    const double la = a.Length();
+    const double lb = b.Length();
+    if (!(la > 1e-12 && lb > 1e-12))
+        return false;
+    const double cosine = std::clamp(WZVector3::Dot(a, b) / (la * lb), -1.0, 1.0);
+    return std::acos(cosine) * 180.0 / M_PI >= 135.0;
 }
 
 bool IsFixedFamily(int family)
@@ -191,6 +214,7 @@ void EnsureConnectionStrings()
             {kErrReversesObject,
              CString("The connection cannot be made because it would reverse the direction of an existing object.") + tail},
             {kErrInsideTurnout, CString("The connection cannot be made because the connection point is within the turnout.") + tail},
+            {kErrBelowMinimumRadius, CString("The resulting radius is smaller than the minimum radius for this layer.")},
         };
         for (const auto& [id, text] : texts) {
             if (!StringTable::Contains(id))
@@ -799,9 +823,29 @@ int ReleaseBetweenStraights(WZCircle& arc, UINT flags)
         WZTrackPath path;
         path.InitFromList(list);
         path.SetElevations(first->FarthestVertex(s.corner).z, second->FarthestVertex(s.corner).z);
-        // Quintic families keep their spirals until splines can take their place.
-        AddPiece(doc, spiral1.release());
-        AddPiece(doc, spiral2.release());
+        if (OneSplineForAll(s.family, *copy1, *copy2, s.corner)) {
+            // One spline from straight to straight: the arc and the spirals go.
+            WZSpline* spline = WZSpline::MakeQuinticBetween(*spiral1, spiral1->GetStartPoint(), copy1.get(),
+                                                            spiral2->GetStartPoint(), copy2.get(), spiral1->GetNumber());
+            if (spline != nullptr) {
+                AddPiece(doc, spline);
+                if (doc != nullptr)
+                    doc->SelectObject(spline, TRUE, FALSE, TRUE);
+                s.spiralsOnly = true;
+            }
+        } else {
+            WZObject* ease1 = spiral1.release();
+            WZObject* ease2 = spiral2.release();
+            if (IsQuinticFamily(s.family)) {
+                // Each spiral makes way for a quintic spline between the same ends.
+                if (WZObject* spline = WZSpline::MakeQuinticConnection(ease1, copy1.get(), &arc))
+                    ease1 = spline;
+                if (WZObject* spline = WZSpline::MakeQuinticConnection(ease2, copy2.get(), &arc))
+                    ease2 = spline;
+            }
+            AddPiece(doc, ease1);
+            AddPiece(doc, ease2);
+        }
     } else {
         auto* c1 = static_cast<WZLine*>(first->CreateSame());
         auto* c2 = static_cast<WZLine*>(second->CreateSame());
@@ -1017,6 +1061,12 @@ int ConnectionRelease(WZCircle& arc, const CDrawContext& view, UINT flags)
     }
     const int result = TheConnection().betweenStraights ? ReleaseBetweenStraights(arc, flags) : ReleaseToPoint(arc, flags);
     IDocumentModel* doc = arc.GetDocument();
+    const WZLayer* layer = doc != nullptr ? doc->mCurrentLayer : nullptr;
+    if (result == 0 && !(flags & kQuietRelease) && layer != nullptr && layer->mFlagBit31 != 0 &&
+        layer->mMinRadius > arc.mArcRadius) {
+        EnsureConnectionStrings();
+        doc->Services().MessageBoxOf(static_cast<UINT>(kErrBelowMinimumRadius), MB_OK);
+    }
     WZCircle::FreeDragScratchObjects();
     TheConnection().bisector.reset();
     TheConnection().nearStraight = nullptr;

@@ -18,6 +18,8 @@ constexpr int kConnectFromObjectMethod = 11;
 // Refusals of a connection.
 constexpr int kErrReversesObject = 5020;
 constexpr int kErrInsideTurnout = 5403;
+// Told, not refused: the curve is tighter than its layer's minimum radius, which the layer enforces.
+constexpr int kErrBelowMinimumRadius = 5021;
 // Mouse flag of the release: no refusal messages.
 constexpr UINT kQuietRelease = 0x80000000u;
 

@@ -12,10 +12,12 @@
 #include "track/TrackDisplayList.h"
 #include "track/circle/WZCircle.h"
 #include "track/TrackCodes.h"
+#include "track/TrackLabel.h"
 
 #include <GL/gl.h>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -143,17 +145,9 @@ void WZCircle::DrawSegments3D(CDrawContext& view, const std::vector<WZVector3>& 
 // Ties drawn as lines across the track while the document shows them so: the body leaves them out.
 void WZCircle::DrawTieLines3D(const CDrawContext& view, const IDocumentModel& doc, const TieLayout& ties)
 {
-    const qvx::TrackLook look = doc.TrackDrawing().value_or(qvx::TrackLook());
-    const bool shown = mLayer != nullptr && !mLayer->mHideTies && !mLayer->mHideRailsAndTies &&
-                       look.showDetail && look.tieMode == 2 && !view.mPicking &&
-                       view.mViewMode != kTrackOnlyMode;
-    if (!shown || ties.count < 1)
+    if (!qvx::track::TieLinesShown(doc, view, mLayer) || ties.count < 1)
         return;
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    const COLORREF colour = prefs != nullptr ? prefs->mRailroadTieColor : RGB(119, 61, 2);
-    glColor3ub(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-    glBegin(GL_LINES);
-    glNormal3d(0.0, 0.0, 1.0);
+    qvx::track::BeginTieLines();
     const double dz = mEnd.z - mStart.z;
     const double railHeight = doc.TrackDimension(mLayer, IDocumentModel::kRailHeight);
     const int count = std::min(ties.count, qvx::kMaxTies);
@@ -216,13 +210,12 @@ void WZCircle::DrawRadius2D(const CDrawContext& view, CDC* dc, const CPen* pen)
     CPen* previous = dc->SelectObject(&dotted);
     qvx::track::DrawTrackEdges2D(view, this, mArcCenter, mStart, dc);
     if (!(mFlags & qvx::kFlagEditHighlight)) {
-        const CString text = doc->FormatLength(mArcRadius);
-        const POINT at = view.WorldToPlan((mArcCenter + mStart) * 0.5);
-        const int oldMode = dc->SetBkMode(TRANSPARENT);
-        const UINT oldAlign = dc->SetTextAlign(TA_CENTER | TA_BOTTOM);
-        dc->TextOut(at.x - view.mScrollOrigin.x, at.y - view.mScrollOrigin.y, text);
-        dc->SetTextAlign(oldAlign);
-        dc->SetBkMode(oldMode);
+        // The radius in the document's label, along the line from the start to the centre.
+        if (std::optional<WZSymbol> label = qvx::track::DocumentLabel(doc, doc->FormatLength(mArcRadius))) {
+            label->mHidden = false;
+            const double direction = std::atan2(mArcCenter.y - mStart.y, mArcCenter.x - mStart.x);
+            label->Draw2D(view, dc, (mArcCenter + mStart) * 0.5, direction);
+        }
     }
     qvx::track::DrawTrackEdges2D(view, this, mArcCenter, mEnd, dc);
     dc->SelectObject(previous);

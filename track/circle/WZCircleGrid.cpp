@@ -16,22 +16,30 @@ namespace {
 
 using qvx::track::kDegrees;
 constexpr double kSmallestRadius = 1e-8;
+constexpr const char* kBothEndsJoinedQuestion =
+    "This curve is joined at both ends. A new radius keeps its start joined and moves its end away "
+    "from the track joined there.\n\nChange the radius?";
 
 // A typed radius: the start stays when a piece meets it, else the end when one meets that; a free
 // arc keeps its centre. The azimuths stay either way, so the joint keeps its place and its tangent.
-void SetRadiusKeepingJoinedEnd(WZCircle& arc, double radius)
+// No radius keeps two joints in place and tangent: with pieces at both ends the user is asked
+// first, and false means the radius stays as it was.
+bool SetRadiusKeepingJoinedEnd(WZCircle& arc, double radius)
 {
     IDocumentModel* doc = arc.GetDocument();
     const bool startJoined = doc != nullptr && qvx::track::FindObjectWithEndAt(doc, &arc, arc.mStart) != nullptr;
-    const bool endJoined = !startJoined && doc != nullptr &&
-                           qvx::track::FindObjectWithEndAt(doc, &arc, arc.mEnd) != nullptr;
+    const bool endJoined = doc != nullptr && qvx::track::FindObjectWithEndAt(doc, &arc, arc.mEnd) != nullptr;
+    if (startJoined && endJoined &&
+        doc->Services().MessageBox(kBothEndsJoinedQuestion, MB_YESNO | MB_ICONQUESTION, 0) != IDYES)
+        return false;
     arc.mArcRadius = radius;
     if (!startJoined && !endJoined)
-        return;
+        return true;
     const WZVector3 kept = startJoined ? arc.mStart : arc.mEnd;
     const double angle = startJoined ? arc.mStartAngle : arc.mEndAngle;
     arc.mArcCenter.x = kept.x - radius * std::cos(angle);
     arc.mArcCenter.y = kept.y - radius * std::sin(angle);
+    return true;
 }
 
 using qvx::track::kInvalidValueMessage;
@@ -166,8 +174,8 @@ int WZCircle::ApplyPropertyEdit(int row, const CString& text)
     switch (row) {
     case 2:
         // A radius of zero or below would make a circle of nothing: the edit is refused.
-        if (v > kSmallestRadius)
-            SetRadiusKeepingJoinedEnd(*this, v);
+        if (v > kSmallestRadius && !SetRadiusKeepingJoinedEnd(*this, v))
+            return 0;
         break;
     case 3: {
         if (std::fabs(v) < std::fabs(dz) + 1e-8 || std::fabs(mArcRadius) < 1e-8)
@@ -328,8 +336,8 @@ int WZHelix::ApplyPropertyEdit(int row, const CString& text)
     const auto collapse = [this] { mEnd = mStart, mEndAngle = mStartAngle; };
     switch (row) {
     case 2:
-        if (v > kSmallestRadius)
-            SetRadiusKeepingJoinedEnd(*this, v);
+        if (v > kSmallestRadius && !SetRadiusKeepingJoinedEnd(*this, v))
+            return 0;
         break;
     case 3: {
         if (std::fabs(v) < 1e-7 || std::fabs(mArcRadius) < 1e-7) {

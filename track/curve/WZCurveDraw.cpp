@@ -114,7 +114,7 @@ void WZCurve::GetBounds(const CDrawContext& view)
         std::swap(rect.top, rect.bottom);
     int inflate = 40;
     if (IsTrack()) {
-        const double w = qvx::track::Dimension(mDoc, mLayer, IDocumentModel::kTieLength);
+        const double w = qvx::track::TrackBodyWidth(mDoc, mLayer);
         inflate = std::max(40, static_cast<int>(std::min(w * 0.5 * view.Zoom() + 0.9, 1e6)) + 14);
     }
     mScreenRect = RECT{rect.left - 40, rect.top - 40, rect.right + 40, rect.bottom + 40};
@@ -335,23 +335,15 @@ void WZCurve::Draw3D(CDrawContext& view, int mode, COLORREF colour)
 // Tie lines across this piece, evenly spaced along it from half a spacing on.
 void WZCurve::DrawTies3D(const CDrawContext& view, const IDocumentModel& doc)
 {
-    const qvx::TrackLook look = doc.TrackDrawing().value_or(qvx::TrackLook());
-    const bool shown = mLayer != nullptr && !mLayer->mHideTies && !mLayer->mHideRailsAndTies &&
-                       look.showDetail && look.tieMode == 2 && !view.mPicking &&
-                       view.mViewMode != kTrackOnlyMode;
-    if (!shown || !(mLength > 0.0))
+    if (!qvx::track::TieLinesShown(doc, view, mLayer) || !(mLength > 0.0))
         return;
     const double spacing = doc.TrackDimension(mLayer, IDocumentModel::kTieSpacing) *
                            std::cos(std::atan2(mEnd.z - mStart.z, mLength));
     if (!(spacing > 0.0) || !(mLength / spacing < kMostTies))
         return;
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    const COLORREF colour = prefs != nullptr ? prefs->mRailroadTieColor : RGB(119, 61, 2);
     const double depth = doc.TrackDimension(mLayer, IDocumentModel::kRailHeight);
     const double step = spacing / mLength;
-    glColor3ub(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-    glBegin(GL_LINES);
-    glNormal3d(0.0, 0.0, 1.0);
+    qvx::track::BeginTieLines();
     for (double t = step / 2.0; t <= 1.0; t += step) {
         WZVector3 centre;
         WZVector3 direction;

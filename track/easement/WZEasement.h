@@ -144,6 +144,8 @@ protected:
     // body's strips are drawn with back faces culled.
     void DrawChain3D(CDrawContext& view, COLORREF colour, const std::vector<WZVector3>& points,
                      const std::vector<double>& bends, bool cullFaces);
+    // The ties as lines of their own in 3D, where the document draws them so.
+    void DrawTieLines3D(const CDrawContext& view, const IDocumentModel& doc);
     // The bend of each segment of a plan chain that the track body draws.
     virtual std::vector<double> PlanBends(const std::vector<WZVector3>& points) const = 0;
     virtual void DrawEndMarkers(const CDrawContext& view, CDC* dc) = 0;

@@ -14,6 +14,8 @@
 #include "track/TrackCodes.h"
 
 #include <GL/gl.h>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -54,15 +56,22 @@ void WZEasement::DrawChain3D(CDrawContext& view, COLORREF colour, const std::vec
             glEnable(GL_CULL_FACE);
         CQuadStrip* strips = GetStrips();
         double carry = kFirstSegment;
+        // The end-face bit closes the body at the piece's two ends only: the first and the final segment.
+        const BOOL endFaces = GetFlagBit14();
         for (size_t i = 1; i < points.size(); ++i) {
+            if (i + 1 == points.size())
+                SetFlagBit14(endFaces);
             qvx::track::BuildTrack3D(*doc, view, points[i - 1], &bends[i - 1], shown, points[i], this, strips, &carry);
+            SetFlagBit14(FALSE);
             if (i % kEasementStripBatch == 0) {
                 DrawTrackStrips(view);
                 strips = GetStrips();
             }
         }
+        SetFlagBit14(endFaces);
         view.TrackState().tiesAsLines = false;
         DrawTrackStrips(view);
+        DrawTieLines3D(view, *doc);
         if (cullFaces)
             glDisable(GL_CULL_FACE);
     }
@@ -74,6 +83,28 @@ void WZEasement::DrawChain3D(CDrawContext& view, COLORREF colour, const std::vec
         glEndList();
     if (view.mPicking)
         glPopName();
+}
+
+// Ties drawn as lines across the track while the document shows them so: at the evened spacing from
+// half a spacing on, each square to the step from the tie before it.
+void WZEasement::DrawTieLines3D(const CDrawContext& view, const IDocumentModel& doc)
+{
+    const double spacing = view.TrackState().segmentTieSpacing;
+    const double length = Length2D();
+    const double curve = CurveLengthOf();
+    if (!qvx::track::TieLinesShown(doc, view, mLayer) || !(spacing > 0.0) || !(length > 0.0) || !(curve > 0.0))
+        return;
+    const int count = static_cast<int>(std::min(std::round(length / spacing), static_cast<double>(qvx::kMaxTies)));
+    const double depth = doc.TrackDimension(mLayer, IDocumentModel::kRailHeight);
+    qvx::track::BeginTieLines();
+    WZVector3 previous = GetStartPoint();
+    for (int k = 0; k < count; ++k) {
+        WZVector3 centre;
+        PointAtParameter(centre, (StartLengthOf() + spacing * (k + 0.5)) / curve);
+        qvx::track::EmitTieAcross(doc, centre, this, centre - previous, depth);
+        previous = centre;
+    }
+    glEnd();
 }
 
 int WZEasement::ExportChain(const std::vector<WZVector3>& points, void* context, void* record, void* entity,

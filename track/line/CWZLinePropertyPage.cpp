@@ -5,8 +5,6 @@
 #include "track/line/WZLine.h"
 #include "track/TrackDataControls.h"
 
-#include <memory>
-
 IMPLEMENT_DYNAMIC(CWZLinePropertyPage, CTrackDataPage)
 
 namespace {
@@ -39,16 +37,6 @@ BOOL CWZLinePropertyPage::OnInitDialog()
 
 void CWZLinePropertyPage::OnOK()
 {
-    CString typed;
-    GetDlgItemText(kLength, typed);
-    if (mObject != nullptr && mDoc != nullptr && typed != mShownLength) {
-        // The straight as it was goes to the undo ring; the edited one stays in its place.
-        std::unique_ptr<WZObject> before(mObject->CreateSame());
-        if (mObject->ApplyPropertyEdit(qvx::kRowLength, typed) == 1) {
-            mDoc->RecordChange(before.release(), mObject, FALSE);
-            mDoc->MarkModified();
-            mDoc->UpdateAllViews(1, mObject);
-        }
-    }
+    ApplyTypedRow(kLength, qvx::kRowLength, mShownLength);
     CPropertyPage::OnOK();
 }

@@ -7,8 +7,8 @@
 #include "objects/TrackDrawState.h"
 #include "track/TrackBody.h"
 #include "track/TrackDocument.h"
+#include "track/TrackLabel.h"
 #include "track/TrackTies.h"
-#include "document/CDocInfo.h"
 #include "dwgkit/core/DwgKitDrawing.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
@@ -45,20 +45,12 @@ int PenWidthOfStyle(int style)
     return style >= 1 && style <= 4 ? style + 1 : 0;
 }
 
-// The length label in the document's dimension style (its default label, kept with the plan): its size, distance from the centreline, font,
-// colour and side; null while the document hides its dimensions.
+// The length label in the document's dimension style; null while the document hides its dimensions.
 std::optional<WZSymbol> LengthLabel(const IDocumentModel* model, double length)
 {
-    const auto* doc = dynamic_cast<const CDocInfo*>(model);
-    const auto* style = doc != nullptr ? dynamic_cast<const WZSymbol*>(doc->DefaultSymbol()) : nullptr;
-    if (style == nullptr || style->mHidden)
+    std::optional<WZSymbol> label = qvx::track::DocumentLabel(model, model != nullptr ? model->FormatLength(length) : CString());
+    if (!label || label->mHidden)
         return std::nullopt;
-    WZSymbol label;
-    label.TakeStyleFrom(*style);
-    label.mText = doc->FormatLength(length);
-    label.mHeight = doc->mSymbolTextSize;
-    label.mOffset = doc->mSettingLength4;
-    label.mHidden = false;
     return label;
 }
 

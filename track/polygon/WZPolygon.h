@@ -287,6 +287,12 @@ public:
                      void* entity, void* common, double scale);
     // The normal sent before vertex k of primitive modes 1 to 3 (current: the one sent last).
     WZVector3 PrimitiveNormal(int k, const WZVector3& current) const;
+    // The parts of Draw3D: a primitive of primitiveMode, the filled face (with the polygon's own
+    // texture) and the outline with the rule for when it shows.
+    void DrawPrimitive3D() const;
+    void DrawFace3D(CDrawContext& view, bool translucentBound, bool whiteBase);
+    bool DrawsOutline3D(bool ownColours) const;
+    void DrawOutline3D(CDrawContext& view, bool ownColours, COLORREF colour);
     // Whether the outline is drawn over the fill in 3D (the document's contour switches given).
     void UpdateDrawn3D(bool planMode, bool linesAroundPlanes2D, bool contourLines2D, bool planesHidden3D,
                        bool linesHidden3D);

@@ -290,11 +290,24 @@ WZGroup* WZPolygon::ConnectContoursInterpolated(WZPolygon& other)
         }
     }
     WZGroup* group = skin.release();
+    // The skin shades smoothly between its faces.
+    group->SetGroupSwitchB(TRUE);
     doc->AddObject(group, FALSE, TRUE);
     mAttachedGroups.push_back(group->GetNumber());
     if (&other != this)
         other.mAttachedGroups.push_back(group->GetNumber());
     doc->RecordChange(nullptr, group, FALSE);
+    // The contours follow the skin in the list, drawn over it, and are prepared for 3D anew.
+    for (WZPolygon* contour : {this, &other}) {
+        if (doc->RemoveObject(contour, FALSE, FALSE) == nullptr)
+            continue;
+        contour->SetInsertBefore(nullptr);
+        doc->AddObject(contour, FALSE, FALSE);
+        contour->LeaveFor3D();
+        if (&other == this)
+            break;
+    }
+    doc->UpdateAllViews(1, group);
     return group;
 }
 

@@ -6,6 +6,7 @@
 #include "dwgkit/core/DwgKitDrawing.h"
 #include "dwgkit/core/DwgKitRecords.h"
 #include "foundation/CoordGuard.h"
+#include "document/CDocInfo.h"
 #include "objects/DrawContext.h"
 #include "objects/FillPatterns.h"
 #include "objects/ShadingInterfaces.h"
@@ -249,9 +250,12 @@ int WZPolygon::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
         return 0;
     const bool editing = (mFlags & qvx::kFlagEditHighlight) != 0;
     const bool hover = this == GetHoverObject();
-    const bool layerHides = mLayer != nullptr && mLayer->mHideContourPlaneLines != 0;
+    // A contour plane's lines are hidden in 2D by its layer or by the document's layout settings.
+    const auto* doc = dynamic_cast<const CDocInfo*>(mDoc);
+    const bool linesHidden = (mLayer != nullptr && mLayer->mHideContourPlaneLines != 0) ||
+                             (doc != nullptr && doc->Switch(2, 0));
     const bool hiddenLined = !Has(qvx::kPolyActiveSegmentOnly) && !hover &&
-                             ((IsContourPlane() && layerHides) || IsInvisibleIn3D());
+                             ((IsContourPlane() && linesHidden) || IsInvisibleIn3D());
     const bool blendedPlane = IsContourPlane() && IsColorBlending() && view.mColorMode == 3;
     const bool fillPen = !editing && mFillStyle != 0 && !IsOpen() && (hiddenLined || blendedPlane);
     CPen own;
@@ -494,7 +498,9 @@ void WZPolygon::PrepareFor3D()
     mFlags |= qvx::kFlagPrepared3D;
     if (mTriangles.empty() && !IsOpen() && mFillStyle != 0)
         BuildTriangleCache(3);
-    UpdateDrawn3D(false, false, false, false, false);
+    // The layout settings' contour switches: lines and planes invisible in 3D.
+    const auto* doc = dynamic_cast<const CDocInfo*>(mDoc);
+    UpdateDrawn3D(false, false, false, doc != nullptr && doc->Switch(4, 0), doc != nullptr && doc->Switch(3, 0));
 }
 
 void WZPolygon::LeaveFor3D()
@@ -508,46 +514,66 @@ void WZPolygon::Draw3D(CDrawContext& view, int, COLORREF colour)
 {
     if (!(mFlags & qvx::kFlagPrepared3D) && !(mFlags2 & qvx::kFlag2ToolFeedback))
         PrepareFor3D();
-    if (IsTransparent() && !view.mPicking && !view.mDeferredSwitch) {
+    // Under a translucent texture (a group's) the polygon is translucent too: it waits for the
+    // translucent pass like one of its own.
+    const bool translucentBound = view.mAlphaTexture != nullptr;
+    if ((translucentBound || IsTransparent()) && !view.mPicking && !view.mDeferredSwitch) {
         QueueTransparent(view);
         return;
     }
     if (view.mPicking)
         glPushName(static_cast<GLuint>(mNumber));
     const bool ownColours = colour == qvx::kDocumentColour;
-    const int n = GetVertexCount();
+    const bool whiteBase = !view.mTextureStack.empty() && view.mTextureStack.back()->mReplaceColor != 0;
     if (mPrimitiveMode != 0) {
         // Under a texture that replaces the colour (a textured group's) the texture shows as it is.
-        if (!view.mTextureStack.empty() && view.mTextureStack.back()->mReplaceColor != 0)
+        if (whiteBase)
             glColor3ub(255, 255, 255);
-        else
+        else if (!translucentBound)
             SetGlColor(view, ownColours ? mColor : colour);
-        static constexpr GLenum kModes[] = {GL_POLYGON, GL_TRIANGLE_FAN, GL_TRIANGLE_STRIP, GL_TRIANGLE_STRIP,
-                                            GL_LINE_LOOP, GL_LINE_STRIP};
-        glBegin(kModes[std::min<int>(mPrimitiveMode, 5)]);
-        WZVector3 normal = DefaultNormal();
-        for (int k = 0; k < n; ++k) {
-            if (mPrimitiveMode <= 3) {
-                const WZVector3 next = PrimitiveNormal(k, normal);
-                if (mPrimitiveMode != 3 || k % 2 == 0) {
-                    normal = next;
-                    GlNormal(normal);
-                }
-            }
-            GlVertex(mVertices[static_cast<size_t>(k)].pos);
-        }
-        glEnd();
-        if (view.mPicking)
-            glPopName();
-        return;
+        DrawPrimitive3D();
+    } else {
+        const bool highlighted = (mFlags & qvx::kFlagEditHighlight) != 0;
+        if (!IsOpen() && (!highlighted || (mFlags2 & qvx::kFlag2ToolFeedback)) && mFillStyle != 0)
+            DrawFace3D(view, translucentBound, whiteBase);
+        if (DrawsOutline3D(ownColours))
+            DrawOutline3D(view, ownColours, colour);
     }
-    const bool highlighted = (mFlags & qvx::kFlagEditHighlight) != 0;
-    if (!IsOpen() && (!highlighted || (mFlags2 & qvx::kFlag2ToolFeedback)) && mFillStyle != 0) {
-        const CWZPreferences* prefs = CWZPreferences::Instance();
-        const bool frontAndBack = prefs == nullptr || prefs->mFrontAndBack != 0;
-        const COLORREF front = AdjustColor(view, mColor);
+    if (view.mPicking)
+        glPopName();
+}
+
+void WZPolygon::DrawPrimitive3D() const
+{
+    static constexpr GLenum kModes[] = {GL_POLYGON, GL_TRIANGLE_FAN, GL_TRIANGLE_STRIP, GL_TRIANGLE_STRIP,
+                                        GL_LINE_LOOP, GL_LINE_STRIP};
+    glBegin(kModes[std::min<int>(mPrimitiveMode, 5)]);
+    WZVector3 normal = DefaultNormal();
+    for (int k = 0; k < GetVertexCount(); ++k) {
+        if (mPrimitiveMode <= 3) {
+            const WZVector3 next = PrimitiveNormal(k, normal);
+            if (mPrimitiveMode != 3 || k % 2 == 0) {
+                normal = next;
+                GlNormal(normal);
+            }
+        }
+        GlVertex(mVertices[static_cast<size_t>(k)].pos);
+    }
+    glEnd();
+}
+
+void WZPolygon::DrawFace3D(CDrawContext& view, bool translucentBound, bool whiteBase)
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    const bool frontAndBack = prefs == nullptr || prefs->mFrontAndBack != 0;
+    // The polygon's own texture, laid by its coordinate planes; white where it replaces the colour.
+    const bool textured = Has(qvx::kPolyTextured) && mTextureRef != nullptr;
+    const bool white = textured ? mTextureRef->Bind(view, true) != 0 : whiteBase;
+    const COLORREF front = AdjustColor(view, mColor);
+    const auto setColour = [&](COLORREF c) { mFillStyle == 4 ? GlColourAlpha(c, mAlpha) : GlColour(c); };
+    if (!translucentBound && !white) {
         if (frontAndBack) {
-            mFillStyle == 4 ? GlColourAlpha(front, mAlpha) : GlColour(front);
+            setColour(front);
         } else {
             // The back faces' material is set at once: drivers may take a tracked colour into a
             // material only when the next primitive is drawn.
@@ -557,53 +583,87 @@ void WZPolygon::Draw3D(CDrawContext& view, int, COLORREF colour)
             glMaterialfv(GL_BACK, GL_AMBIENT_AND_DIFFUSE, backMaterial);
             glEnable(GL_COLOR_MATERIAL);
             glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
-            mFillStyle == 4 ? GlColourAlpha(front, mAlpha) : GlColour(front);
+            setColour(front);
         }
-        const bool smooth = (prefs == nullptr || prefs->mSmoothShading != 0) && !Has(qvx::kPolyNoVertexNormals);
-        const bool blend = IsColorBlending();
-        const auto corner = [&](const WZColorVertex& v) {
-            if (blend) {
-                const COLORREF c = AdjustColor(view, v.colour);
-                mFillStyle == 4 ? GlColourAlpha(c, mAlpha) : GlColour(c);
-            }
-            if (smooth || blend)
-                GlNormal(smooth ? v.Normal() : NormalVector());
-            GlVertex(v.pos);
-        };
-        if (!smooth && !blend)
-            GlNormal(NormalVector());
-        if (!mTriangles.empty()) {
-            glBegin(GL_TRIANGLES);
-            for (const PolygonTriangle& t : mTriangles) {
-                for (const std::uint16_t i : t.v) {
-                    if (i < mVertices.size())
-                        corner(mVertices[i]);
-                }
-            }
-            glEnd();
-        } else {
-            glBegin(IsBeingCreated() ? GL_LINE_STRIP : GL_POLYGON);
-            for (const WZColorVertex& v : mVertices)
-                corner(v);
-            glEnd();
-        }
-        if (!frontAndBack)
-            glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    } else if (white && !translucentBound) {
+        setColour(RGB(255, 255, 255));
     }
-    const bool outline = (mDoc != nullptr && mDoc->mIn3DMode && Has(qvx::kPolyDrawn3D)) || !ownColours;
-    if (outline) {
-        if (mFillStyle == 4)
-            GlColourAlpha(AdjustColor(view, ownColours ? GetLineColor() : colour), mAlpha);
-        else
-            SetGlColor(view, ownColours ? GetLineColor() : colour);
+    const bool smooth = (prefs == nullptr || prefs->mSmoothShading != 0) && !Has(qvx::kPolyNoVertexNormals);
+    // A texture that replaces the colour shows as it is: no vertex colours over it.
+    const bool blend = IsColorBlending() && !white;
+    const auto corner = [&](const WZColorVertex& v) {
+        if (blend)
+            setColour(AdjustColor(view, v.colour));
+        if (smooth || blend)
+            GlNormal(smooth ? v.Normal() : NormalVector());
+        GlVertex(v.pos);
+    };
+    if (!smooth && !blend)
+        GlNormal(NormalVector());
+    if (!mTriangles.empty()) {
+        glBegin(GL_TRIANGLES);
+        for (const PolygonTriangle& t : mTriangles) {
+            for (const std::uint16_t i : t.v) {
+                if (i < mVertices.size())
+                    corner(mVertices[i]);
+            }
+        }
+        glEnd();
+    } else {
+        glBegin(IsBeingCreated() ? GL_LINE_STRIP : GL_POLYGON);
+        for (const WZColorVertex& v : mVertices)
+            corner(v);
+        glEnd();
+    }
+    if (!frontAndBack)
+        glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    if (textured)
+        mTextureRef->Unbind(view);
+}
+
+bool WZPolygon::DrawsOutline3D(bool ownColours) const
+{
+    if (!ownColours || (mDoc != nullptr && mDoc->mIn3DMode && Has(qvx::kPolyDrawn3D)))
+        return true;
+    // Emphasised ends show the outline, except while a group is open in the group editor.
+    const auto* doc = dynamic_cast<const CDocInfo*>(mDoc);
+    return (mFlags4 & qvx::kFlag4Secondary) != 0 && (doc == nullptr || doc->mGroupEditor == nullptr);
+}
+
+void WZPolygon::DrawOutline3D(CDrawContext& view, bool ownColours, COLORREF colour)
+{
+    // A given colour (a highlight) shows over the face, untextured.
+    const bool textures = !ownColours && !view.mTextureStack.empty();
+    if (!ownColours)
+        glDepthFunc(GL_LEQUAL);
+    if (textures)
+        glDisable(GL_TEXTURE_2D);
+    const COLORREF line = ownColours ? GetLineColor() : colour;
+    if (mFillStyle == 4)
+        GlColourAlpha(AdjustColor(view, line), mAlpha);
+    else
+        SetGlColor(view, line);
+    const bool showBallast = mDoc == nullptr || mDoc->mShowBallast;
+    if (!showBallast && view.mColorMode == 3 && IsColorBlending()) {
+        // Native colours: each vertex in the colour it holds (or the given one), no normal.
+        glBegin(IsClosedNow() ? GL_LINE_LOOP : GL_LINE_STRIP);
+        for (const WZColorVertex& v : mVertices) {
+            const COLORREF c = ownColours ? v.colour : colour;
+            mFillStyle == 4 ? GlColourAlpha(c, mAlpha) : GlColour(c);
+            GlVertex(v.pos);
+        }
+        glEnd();
+    } else {
         GlNormal(NormalVector());
         glBegin(IsClosedNow() && !IsBeingCreated() ? GL_LINE_LOOP : GL_LINE_STRIP);
         for (const WZColorVertex& v : mVertices)
             GlVertex(v.pos);
         glEnd();
     }
-    if (view.mPicking)
-        glPopName();
+    if (textures)
+        glEnable(GL_TEXTURE_2D);
+    if (!ownColours)
+        glDepthFunc(GL_LESS);
 }
 
 // ------------------------------------------------------------------------------------------- export

@@ -283,6 +283,10 @@ public:
     void ConvertToPolygon(WZPolygon& target) const;
     // Replaces a connection object by a quintic spline between a and b; the new spline.
     static WZSpline* MakeQuinticConnection(WZObject*& connection, WZObject* a, WZObject* b);
+    // A quintic spline from start (joined to a) to end (joined to b), on model's layer and as much
+    // track as model is, with the number given (0: a new one); not yet in the document.
+    static WZSpline* MakeQuinticBetween(const WZObject& model, const WZVector3& start, WZObject* a,
+                                        const WZVector3& end, WZObject* b, int number);
     // Places a turnout into the spline at p: the spline is replaced by the parts on either side,
     // attached to the turnout's main route. The surviving first part, or null.
     WZObject* InsertTurnout(ITurnoutPlacement& turnout, const WZVector3& p, BOOL moreFollows) override;

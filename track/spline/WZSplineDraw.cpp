@@ -274,23 +274,15 @@ void WZSpline::Draw3D(CDrawContext& view, int mode, COLORREF colour)
 // Tie lines across the spline, evenly spaced along its length from half a spacing on.
 void WZSpline::DrawTies3D(const CDrawContext& view, const IDocumentModel& doc)
 {
-    const qvx::TrackLook look = doc.TrackDrawing().value_or(qvx::TrackLook());
-    const bool shown = mLayer != nullptr && !mLayer->mHideTies && !mLayer->mHideRailsAndTies &&
-                       look.showDetail && look.tieMode == 2 && !view.mPicking &&
-                       view.mViewMode != kTrackOnlyMode;
     const double length = Length3D();
-    if (!shown || !(length > 0.0))
+    if (!qvx::track::TieLinesShown(doc, view, mLayer) || !(length > 0.0))
         return;
     const double grade = std::atan2(mEnd.z - mStart.z, length);
     const double step = std::cos(grade) * doc.TrackDimension(mLayer, IDocumentModel::kTieSpacing) / length;
     if (!(step > 0.0))
         return;
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    const COLORREF colour = prefs != nullptr ? prefs->mRailroadTieColor : RGB(119, 61, 2);
     const double depth = doc.TrackDimension(mLayer, IDocumentModel::kRailHeight);
-    glColor3ub(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-    glBegin(GL_LINES);
-    glNormal3d(0.0, 0.0, 1.0);
+    qvx::track::BeginTieLines();
     int drawn = 0;
     for (double f = step / 2.0; f < 1.0 && drawn < qvx::kMaxTies; f += step, ++drawn) {
         WZVector3 centre;

@@ -428,27 +428,38 @@ void WZSpline::ClosestPoint3D(WZVector3& out, const WZVector3& p) const
     mCurve.EvaluateAt(mCurve.NearestFraction(p), &curvature, nullptr, nullptr, out);
 }
 
-WZSpline* WZSpline::MakeQuinticConnection(WZObject*& connection, WZObject* a, WZObject* b)
+WZSpline* WZSpline::MakeQuinticBetween(const WZObject& model, const WZVector3& start, WZObject* a,
+                                       const WZVector3& end, WZObject* b, int number)
 {
-    if (connection == nullptr)
-        return nullptr;
-    IDocumentModel* doc = connection->GetDocument();
+    IDocumentModel* doc = model.GetDocument();
     auto* spline = new (std::nothrow) WZSpline(doc, qvx::spline::kStraightened);
     if (spline == nullptr)
         return nullptr;
     spline->mQuinticEnds = spline->mCurve.mQuinticEnds = 1;
-    spline->SetTrack(connection->IsTrack(), FALSE);
-    const WZVector3 start = connection->GetStartPoint();
-    const WZVector3 end = connection->GetEndPoint();
+    spline->SetTrack(model.IsTrack(), FALSE);
+    spline->mLayer = model.GetLayer();
+    // Numbered first: the pieces it joins keep its number as their link.
+    if (number != 0)
+        spline->SetNumber(number);
+    else if (doc != nullptr)
+        doc->AssignObjectNumber(spline, FALSE, nullptr);
     spline->SetControlPoints({start, end});
     spline->Rebuild();
     spline->AttachEnd(a, start, 0, 0);
     spline->AttachEnd(b, end, 1, 0);
-    if (connection->GetNumber() != 0)
-        spline->SetNumber(connection->GetNumber());
-    else if (doc != nullptr)
-        doc->AssignObjectNumber(spline, FALSE, nullptr);
     spline->Rebuild();
+    return spline;
+}
+
+// The spline takes the connection's number and layer.
+WZSpline* WZSpline::MakeQuinticConnection(WZObject*& connection, WZObject* a, WZObject* b)
+{
+    if (connection == nullptr)
+        return nullptr;
+    WZSpline* spline = MakeQuinticBetween(*connection, connection->GetStartPoint(), a, connection->GetEndPoint(), b,
+                                          connection->GetNumber());
+    if (spline == nullptr)
+        return nullptr;
     delete connection;
     connection = nullptr;
     return spline;

@@ -2,6 +2,7 @@
 // and 3D pixels read back from an off-screen OpenGL context, with the tie spacing they store.
 
 #include "document/tests/DocFixture.h"
+#include "objects/WZSymbol.h"
 #include "objects/TrackDrawState.h"
 #include "objects/tests/WhiteSurface.h"
 #include "platform/gl/OffscreenGLContext.h"
@@ -109,6 +110,24 @@ TEST_F(CircleDrawTest, MarkedCentresShowTheRadiusAndWidenTheBounds)
     EXPECT_GT(dotted, 2);
     EXPECT_LT(dotted, 11) << "a dotted line leaves gaps";
     EXPECT_EQ(radiusShown(true), 0);
+    // The radius is written in the document's label: its colour and size.
+    auto* label = dynamic_cast<WZSymbol*>(doc->DefaultSymbolToEdit());
+    ASSERT_NE(label, nullptr);
+    label->mColor = RGB(255, 0, 0);
+    label->mHidden = true;
+    doc->mSymbolTextSize = 0.1;
+    {
+        qvx::test::WhiteSurface surface;
+        arc->Draw2D(view, &pen, &surface.dc);
+        int red = 0;
+        for (int x = 0; x < 100; ++x)
+            for (int y = 0; y < 100; ++y)
+            {
+                const COLORREF c = surface.dc.GetPixel(x, y);
+                red += GetRValue(c) > 200 && GetGValue(c) < 100 && GetBValue(c) < 100 ? 1 : 0;
+            }
+        EXPECT_GT(red, 10) << "the radius in the label's red, though the document hides its dimensions";
+    }
 
     view.mZoom = 1000.0;
     auto high = Track(M_PI_4, 3 * M_PI_4);

@@ -6,6 +6,7 @@
 #include "objects/CreateObjectOfKind.h"
 #include "objects/tests/RecordBytes.h"
 #include "objects/tests/RecordingProgramServices.h"
+#include "platform/core/MessageBox.h"
 #include "track/circle/WZHelix.h"
 #include "track/line/WZLine.h"
 #include "track/tests/PlanChecks.h"
@@ -608,6 +609,48 @@ TEST(CircleCreationTest, ProjectingCurveLeavesAnArcThroughAStraightLead)
 }
 
 
+// No radius keeps two joints: the user is asked first, and No leaves the arc as it was.
+TEST(CircleTest, ATypedRadiusForAnArcJoinedAtBothEndsAsksFirst)
+{
+    for (const int answer : {IDYES, IDNO}) {
+        SCOPED_TRACE(answer == IDYES ? "yes" : "no");
+        CDocInfo doc;
+        auto* arc = new WZCircle(&doc);
+        arc->mArcCenter = WZVector3(0, 1, 0);
+        arc->mArcRadius = 1.0;
+        arc->mStartAngle = -M_PI_2;
+        arc->mEndAngle = 0.0;
+        arc->RefreshPlanBounds();
+        doc.AssignObjectNumber(arc, FALSE, nullptr);
+        doc.AddObject(arc, FALSE, FALSE);
+        const WZVector3 start = arc->GetStartPoint();
+        const WZVector3 end = arc->GetEndPoint();
+        for (auto* line : {new WZLine(start - WZVector3(1, 0, 0), start, &doc), new WZLine(end, end + WZVector3(0, 1, 0), &doc)}) {
+            doc.AssignObjectNumber(line, FALSE, nullptr);
+            doc.AddObject(line, FALSE, FALSE);
+        }
+        std::vector<std::string> asked;
+        const auto previous = qvx::SetMessageBoxHook([&](const qvx::MessageBoxRequest& r) {
+            asked.push_back(r.text);
+            return answer;
+        });
+        // The data bar edits a copy while the arc itself stays in the plan.
+        std::unique_ptr<WZCircle> copy(static_cast<WZCircle*>(arc->CreateSame()));
+        copy->SetDocument(&doc, TRUE);
+        const int result = copy->ApplyPropertyEdit(2, doc.FormatLength(2.5));
+        qvx::SetMessageBoxHook(previous);
+
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_NE(asked[0].find("joined at both ends"), std::string::npos) << asked[0];
+        EXPECT_EQ(result, answer == IDYES ? 1 : 0);
+        EXPECT_NEAR(copy->mArcRadius, answer == IDYES ? 2.5 : 1.0, 1e-3);
+        EXPECT_NEAR(copy->GetStartPoint().x, start.x, 1e-9);
+        EXPECT_NEAR(copy->GetStartPoint().y, start.y, 1e-9);
+        const WZVector3 moved = copy->GetEndPoint() - end;
+        EXPECT_EQ(moved.x * moved.x + moved.y * moved.y < 1e-16, answer == IDNO);
+    }
+}
+
 // A radius typed for an arc another piece meets keeps that joint: the joined end stays, heading as
 // before, and the centre moves; a free arc keeps its centre.
 TEST(CircleTest, ATypedRadiusKeepsTheJoinedEnd)
@@ -637,16 +680,19 @@ TEST(CircleTest, ATypedRadiusKeepsTheJoinedEnd)
         }
         const double heading = arc->AngleAtPoint(joint);
 
-        ASSERT_EQ(arc->ApplyPropertyEdit(2, doc.FormatLength(2.5)), 1);
-        EXPECT_NEAR(arc->mArcRadius, 2.5, 1e-3);
+        // The data bar edits a copy while the arc itself stays in the plan: the arc joins nothing.
+        std::unique_ptr<WZCircle> copy(static_cast<WZCircle*>(arc->CreateSame()));
+        copy->SetDocument(&doc, TRUE);
+        ASSERT_EQ(copy->ApplyPropertyEdit(2, doc.FormatLength(2.5)), 1);
+        EXPECT_NEAR(copy->mArcRadius, 2.5, 1e-3);
         if (!c.joined) {
-            EXPECT_NEAR(arc->mArcCenter.x, 0.0, 1e-12);
-            EXPECT_NEAR(arc->mArcCenter.y, 1.0, 1e-12);
+            EXPECT_NEAR(copy->mArcCenter.x, 0.0, 1e-12);
+            EXPECT_NEAR(copy->mArcCenter.y, 1.0, 1e-12);
             continue;
         }
-        const WZVector3 kept = c.atStart ? arc->GetStartPoint() : arc->GetEndPoint();
+        const WZVector3 kept = c.atStart ? copy->GetStartPoint() : copy->GetEndPoint();
         EXPECT_NEAR(kept.x, joint.x, 1e-9);
         EXPECT_NEAR(kept.y, joint.y, 1e-9);
-        EXPECT_NEAR(std::remainder(arc->AngleAtPoint(kept) - heading, M_PI), 0.0, 1e-9) << "no kink at the joint";
+        EXPECT_NEAR(std::remainder(copy->AngleAtPoint(kept) - heading, M_PI), 0.0, 1e-9) << "no kink at the joint";
     }
 }

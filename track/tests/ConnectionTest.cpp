@@ -8,6 +8,7 @@
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 #include "track/spiral/WZSpiral.h"
+#include "track/spline/WZSpline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -320,3 +321,82 @@ TEST_F(ConnectionTest, ReverseCurvePastAStraightsFarEndIsRefused)
     EXPECT_EQ(services.shown[0], static_cast<UINT>(qvx::track::kErrReversesObject));
 }
 } // namespace
+
+// The quintic families end with splines where the spirals were; the single quintic makes one spline
+// of the whole connection once the straights' arms meet at 135 degrees or more.
+TEST_F(ConnectionTest, QuinticFamiliesReplaceTheSpiralsBySplines)
+{
+    struct Case {
+        const char* name;
+        int family;
+        WZVector3 secondFrom;
+        WZVector3 secondTo;
+        size_t splines;
+        bool arcStays;
+    };
+    const WZVector3 away(12 + 2 * std::cos(M_PI / 6), 2 * std::sin(M_PI / 6), 0);
+    const WZVector3 far(12 + 10 * std::cos(M_PI / 6), 10 * std::sin(M_PI / 6), 0);
+    const Case cases[] = {
+        {"quintic at 90 degrees", qvx::track::kConnectQuintic, {12, 2, 0}, {12, 12, 0}, 2, true},
+        {"single at 90 degrees", qvx::track::kConnectQuinticSingle, {12, 2, 0}, {12, 12, 0}, 2, true},
+        {"single at 150 degrees", qvx::track::kConnectQuinticSingle, away, far, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc = NewDoc();
+        doc->SetServices(&services);
+        WZLine* first = Straight({0, 0, 0}, {10, 0, 0});
+        WZLine* second = Straight(c.secondFrom, c.secondTo);
+        Connect(c.family, first, second, {9, 1, 0}, {9, 0.2, 0});
+        EXPECT_EQ(!arc->IsDegenerate(), c.arcStays);
+        std::vector<WZObject*> splines;
+        std::vector<WZObject*> straights;
+        for (WZObject* o : Objects(*doc)) {
+            EXPECT_NE(o->GetKind(), qvx::kKindSpiral) << "no spiral is left";
+            if (o->GetKind() == qvx::kKindSpline)
+                splines.push_back(o);
+            if (o->GetKind() == qvx::kKindLine)
+                straights.push_back(o);
+        }
+        ASSERT_EQ(splines.size(), c.splines);
+        ASSERT_EQ(straights.size(), 2u);
+        // Every spline starts where a straight's copy ends and ends on the arc or the other straight.
+        for (WZObject* spline : splines) {
+            const auto meets = [&](const WZVector3& p, const WZObject& o) {
+                return std::min(WZVector3::PlanDistanceSq(p, o.GetStartPoint()), WZVector3::PlanDistanceSq(p, o.GetEndPoint())) < 1e-12;
+            };
+            EXPECT_TRUE(meets(spline->GetStartPoint(), *straights[0]) || meets(spline->GetStartPoint(), *straights[1]));
+            const WZObject& other = c.arcStays ? static_cast<const WZObject&>(*arc) : *straights[1];
+            EXPECT_TRUE(meets(spline->GetEndPoint(), other) || meets(spline->GetEndPoint(), *straights[0]));
+            EXPECT_GT(spline->Length2D(), 0.1);
+            const auto* joined = static_cast<const WZSpline*>(spline);
+            EXPECT_NE(joined->GetNeighbour(0), nullptr);
+            EXPECT_NE(joined->GetNeighbour(1), nullptr);
+            bool linked = false;
+            for (const WZObject* straight : straights)
+                linked = linked || straight->GetLink(0) == spline->GetNumber() || straight->GetLink(1) == spline->GetNumber();
+            EXPECT_TRUE(linked) << "a straight is joined to the spline by its number";
+        }
+        arc.reset();
+        WZCircle::FreeDragScratchObjects();
+    }
+}
+
+// A layer that enforces its minimum radius tells the user of a tighter connection, which stays.
+TEST_F(ConnectionTest, AnEnforcedMinimumRadiusIsToldAndTheArcStays)
+{
+    for (const bool enforced : {true, false}) {
+        SCOPED_TRACE(enforced);
+        doc = NewDoc();
+        doc->SetServices(&services);
+        services.shown.clear();
+        doc->mCurrentLayer->mMinRadius = 5.0;
+        doc->mCurrentLayer->mFlagBit31 = enforced ? 1 : 0;
+        WZLine* first = Straight({0, 0, 0}, {4, 0, 0});
+        WZLine* second = Straight({5, 1, 0}, {5, 6, 0});
+        ASSERT_EQ(Connect(qvx::track::kConnectDirect, first, second, {3, 0.5, 0}, {3, 0.2, 0}), 0);
+        EXPECT_NEAR(arc->GetRadius(), 2.0, 1e-9);
+        EXPECT_EQ(services.shown, enforced ? std::vector<UINT>{qvx::track::kErrBelowMinimumRadius} : std::vector<UINT>{});
+        arc.reset();
+    }
+}

@@ -1,11 +1,13 @@
 // Connection curves drawn in the plan and in 3D: curvature colours, highlighted end zones, free-end
-// markers and tie lines, seen in the pixels; and the colouring rules on their own.
+// markers and tie lines, seen in the pixels; and the colouring rules on their own. Clothoid
+// easements draw their tie lines the same way.
 
 #include "document/tests/DocFixture.h"
 #include "objects/tests/WhiteSurface.h"
 #include "platform/gl/OffscreenGLContext.h"
 #include "track/tests/UnitSquareGL.h"
 #include "track/curve/CurveColouring.h"
+#include "track/clothoid/WZClothoid.h"
 #include "track/curve/WZCurve.h"
 
 #include <GL/gl.h>
@@ -198,6 +200,24 @@ TEST_F(CurveDrawTest, FlexTrackCommandReplacesTheCurveByItsPieces)
                                        qvx::kKindLine}));
 }
 
+// Its plan bounds reach as far as the layer's roadbed (else its ballast) while the document shows them.
+TEST_F(CurveDrawTest, BoundsTakeInTheRoadbedWhileItShows)
+{
+    const auto width = [&] {
+        auto c = Quarter();
+        c->GetBounds(view);
+        return c->GetPaintRect().right - c->GetPaintRect().left;
+    };
+    const LONG track = width();
+    doc->mCurrentLayer->mRoadbed = 1;
+    doc->mCurrentLayer->mRoadbedWidth = 2.0;
+    doc->mShowBallast = false;
+    EXPECT_EQ(width(), track) << "no roadbed shown";
+    doc->mShowBallast = true;
+    // 2 m wide at 100 pixels a metre: 114 pixels either side in place of 40.
+    EXPECT_EQ(width(), track + 2 * (114 - 40));
+}
+
 class CurveDraw3DTest : public CurveDrawTest {
 protected:
     static constexpr int kSize = 100;
@@ -234,6 +254,33 @@ TEST_F(CurveDraw3DTest, TieLinesOnlyInTheTieLineMode)
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         c->Draw3D(view, 0, RGB(0, 255, 0));
+        if (mode == 2) {
+            EXPECT_GT(RedPixels(), 10);
+        } else {
+            EXPECT_EQ(RedPixels(), 0);
+        }
+    }
+}
+
+TEST_F(CurveDraw3DTest, ClothoidTieLinesOnlyInTheTieLineMode)
+{
+    doc->mTrackDimensionsScaled[4][0] = 0.1; // ties 0.1 long
+    doc->mTrackDimensionsScaled[3][0] = 0.05;
+    for (int mode : {2, 0}) {
+        SCOPED_TRACE(mode);
+        doc->mTieMode = mode;
+        WZClothoid c(doc.get());
+        c.mLayer = doc->mCurrentLayer;
+        c.mTotalLength = 0.6;
+        c.mEndRadius = 0.6;
+        c.SetTrack(TRUE, FALSE);
+        c.mColor = RGB(0, 255, 0);
+        c.RefreshPlanBounds();
+        c.Translate2D(0.2, 0.3);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        view.mNoListState = true;
+        c.Draw3D(view, 0, RGB(0, 255, 0));
         if (mode == 2) {
             EXPECT_GT(RedPixels(), 10);
         } else {

@@ -186,6 +186,28 @@ TEST_F(PolygonSkinTest, InterpolatedConnectionLinksTheSkinToBothContours)
     EXPECT_TRUE(doc->ContainsObject(skin));
 }
 
+// Contours in the plan: the skin shades smoothly and the contours come after it in the list.
+TEST_F(PolygonSkinTest, InterpolatedSkinShadesSmoothlyBelowItsContours)
+{
+    auto doc = NewDoc();
+    doc->mInterpolationDistance = 0.5;
+    auto* outer = new WZPolygon(Ring(12, 3.0, 0.0));
+    auto* inner = new WZPolygon(Ring(8, 1.5, 1.0));
+    for (WZPolygon* p : {outer, inner}) {
+        p->mDoc = doc.get();
+        p->mLayer = doc->mCurrentLayer;
+        doc->AssignObjectNumber(p, FALSE, nullptr);
+        doc->AddObject(p, FALSE, FALSE);
+    }
+    WZGroup* skin = outer->ConnectContoursInterpolated(*inner);
+    ASSERT_NE(skin, nullptr);
+    EXPECT_TRUE(skin->GetGroupSwitchB()) << "smooth shading";
+    ASSERT_EQ(doc->mObjects.GetCount(), 3);
+    EXPECT_EQ(doc->mObjects.GetHead(), skin);
+    EXPECT_TRUE(doc->ContainsObject(outer));
+    EXPECT_TRUE(doc->ContainsObject(inner));
+}
+
 // ------------------------------------------------------------------------------------------- terrain loft
 
 namespace {

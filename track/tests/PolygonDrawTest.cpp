@@ -4,6 +4,8 @@
 #include "document/tests/DocFixture.h"
 #include "dwgkit/core/DwgKitContext.h"
 #include "dwgkit/core/DwgKitDrawing.h"
+#include "objects/WZTextureBase.h"
+#include "objects/WZTextureRef.h"
 #include "objects/tests/WhiteSurface.h"
 #include "platform/gl/OffscreenGLContext.h"
 #include "testsupport/TempFolder.h"
@@ -56,6 +58,32 @@ std::vector<std::string> EzdxfEntities(const std::string& path)
     EXPECT_EQ(::pclose(p), 0);
     return lines;
 }
+
+// A texture of one green pixel, uploaded to the current GL context.
+class GreenTexture : public WZTextureBase {
+public:
+    GreenTexture()
+    {
+        glGenTextures(1, &mName);
+        glBindTexture(GL_TEXTURE_2D, mName);
+        const unsigned char green[4] = {0, 255, 0, 255};
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, green);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    ~GreenTexture() override { glDeleteTextures(1, &mName); }
+    bool HasPixels() const override { return true; }
+    bool IsEqual(const WZTextureBase& other) const override { return &other == this; }
+    DWORD GetKey() const override { return 1; }
+    CString GetName() const override { return "green"; }
+    unsigned int GetGLName() const override { return mName; }
+    bool WriteState(ByteBuffer&) const override { return false; }
+    const BYTE* ReadState(const BYTE*, const BYTE*) override { return nullptr; }
+
+private:
+    GLuint mName = 0;
+};
 
 } // namespace
 
@@ -267,4 +295,81 @@ TEST_F(PolygonDrawTest, TrackPolygonsKeepTheirBox)
     p->GetBounds(view);
     EXPECT_DOUBLE_EQ(p->mStart.x, 1.0);
     EXPECT_DOUBLE_EQ(p->mEnd.y, 4.0);
+}
+
+// A polygon's own texture shows on its face in 3D; under a translucent texture (a group's) an opaque
+// polygon waits for the translucent pass.
+TEST_F(PolygonDrawTest, ThreeDFaceShowsTheOwnTextureAndWaitsUnderATranslucentOne)
+{
+    COffscreenGLContext context;
+    constexpr int kSize = 100;
+    if (!context.Create(kSize, kSize))
+        GTEST_SKIP() << context.LastError();
+    context.MakeCurrent();
+    prefs->mSmoothShading = 0;
+    prefs->mShowTextures = 1;
+    const auto draw = [&](WZPolygon& p) {
+        glViewport(0, 0, kSize, kSize);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, 1, 0, 1, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        p.Draw3D(view, 0, qvx::kDocumentColour);
+        const auto px = context.ReadPixels();
+        return px[static_cast<size_t>(50 * kSize + 50)] & 0x00FFFFFF;
+    };
+    GreenTexture green;
+    for (const bool textured : {false, true}) {
+        SCOPED_TRACE(textured);
+        auto p = Square(0.2, 0.2, 0.8, 0.8);
+        p->mColor = RGB(255, 0, 0);
+        if (textured) {
+            p->mTextureRef = std::make_unique<WZTextureRef>();
+            p->mTextureRef->mTexture = &green;
+            p->mTextureRef->mReplaceColor = 1;
+        }
+        p->GetBounds(view);
+        EXPECT_EQ(draw(*p), textured ? 0x0000FF00u : 0x00FF0000u) << "green texture, else the red fill";
+        EXPECT_EQ(glIsEnabled(GL_TEXTURE_2D), GL_FALSE) << "the texture is let go after the face";
+    }
+
+    WZTextureRef glass;
+    glass.mTexture = &green;
+    glass.mUseAlpha = 1;
+    view.mAlphaTexture = &glass;
+    auto opaque = Square(0.2, 0.2, 0.8, 0.8);
+    EXPECT_EQ(draw(*opaque), 0u);
+    EXPECT_EQ(view.mTransparentList.GetCount(), 1);
+    view.mAlphaTexture = nullptr;
+    view.mTransparentList.RemoveAll();
+}
+
+// A contour plane's outline takes its fill colour where its lines are hidden in 2D: by its layer or
+// by the document's "Invisible lines around contour planes in 2D".
+TEST_F(PolygonDrawTest, ContourPlaneLinesHiddenByTheLayerOrTheDocument)
+{
+    struct Case {
+        const char* name;
+        bool layer;
+        bool document;
+        bool hidden;
+    };
+    for (const Case& c : {Case{"shown", false, false, false}, Case{"layer", true, false, true},
+                          Case{"document", false, true, true}}) {
+        SCOPED_TRACE(c.name);
+        doc->mCurrentLayer->mHideContourPlaneLines = c.layer ? 1 : 0;
+        doc->SetSwitch(2, 0, c.document);
+        auto plane = Square(0.2, 0.2, 0.8, 0.8);
+        plane->SetContourPlane(TRUE);
+        plane->mColor = RGB(0, 200, 0);
+        plane->mFillStyle = 1;
+        plane->GetBounds(view);
+        qvx::test::WhiteSurface surface;
+        CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+        plane->Draw2D(view, &pen, &surface.dc);
+        EXPECT_EQ(surface.dc.GetPixel(20, 50), c.hidden ? RGB(0, 200, 0) : RGB(0, 0, 0));
+    }
 }

@@ -201,6 +201,34 @@ TEST_F(TrackPagesTest, CirclePageHidesTheHelixRowsAndWritesNothing)
     EXPECT_FALSE(doc->mModified);
 }
 
+// A radius typed on an arc's page changes the arc as the data bar's radius row does, one undo
+// step; a text that is no length changes nothing.
+TEST_F(TrackPagesTest, CirclePageTakesATypedRadiusAsOneUndoStep)
+{
+    prefs->mUndoLevels = 20;
+    for (const double wanted : {3.0, 0.0}) {
+        SCOPED_TRACE(wanted);
+        doc = NewDoc();
+        auto* arc = new WZCircle(doc.get());
+        arc->mArcCenter = WZVector3(5, 5, 0);
+        arc->mArcRadius = 2.0;
+        arc->mStartAngle = 0.0;
+        arc->mEndAngle = M_PI_2;
+        doc->AssignObjectNumber(arc, FALSE, nullptr);
+        arc->RefreshPlanBounds();
+        doc->AddObject(arc, FALSE, FALSE);
+        boxes.clear();
+        const CString typed = wanted > 0.0 ? doc->FormatLength(wanted) : CString("no length");
+        CWZCirclePropertyPage page(arc, doc.get());
+        EXPECT_TRUE(RunSheet(page, [](const ShownPage&) {}, typed.GetString()));
+        EXPECT_NEAR(arc->mArcRadius, wanted > 0.0 ? wanted : 2.0, 1e-9);
+        EXPECT_EQ(boxes.size(), wanted > 0.0 ? 0u : 1u) << "the invalid value message";
+        EXPECT_EQ(doc->UndoAction() == 0, wanted > 0.0);
+        ASSERT_EQ(doc->mObjects.GetCount(), 1);
+        EXPECT_NEAR(static_cast<const WZObject*>(doc->mObjects.GetHead())->GetRadius(), 2.0, 1e-9) << "undone";
+    }
+}
+
 TEST_F(TrackPagesTest, HelixTurnsPreviewWhileTypingAndApplyOnOk)
 {
     WZHelix helix(doc.get());

@@ -161,3 +161,30 @@ TEST_F(TurnoutPagesWindowTest, TheSymbolPageListsFontsAndStoresTheLabelAndTheDoc
     EXPECT_TRUE(label.mBold);
     EXPECT_TRUE(doc->mSymbolDisplay);
 }
+
+TEST_F(TurnoutPagesWindowTest, TheHandButtonsTipSaysWhatAClickMakesOrWhichRouteItEdits)
+{
+    constexpr int kHand = 3242;
+    constexpr int kType = 3298;
+    CWZTurnoutPropertyPage page(*turnout, *doc);
+    const bool left = turnout->IsLeftRoute();
+    CString first;
+    CString flipped;
+    CString wye;
+    CString wyeFlipped;
+    RunSheet(page, [&] {
+        first = page.TipOf(kHand);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(kHand, BN_CLICKED), reinterpret_cast<LPARAM>(page.GetDlgItem(kHand)->m_hWnd));
+        flipped = page.TipOf(kHand);
+        page.SendDlgItemMessage(kType, CB_SETCURSEL, WZTurnoutData::Wye, 0);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(kType, CBN_SELCHANGE), reinterpret_cast<LPARAM>(page.GetDlgItem(kType)->m_hWnd));
+        // A new type starts on its left route.
+        wye = page.TipOf(kHand);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(kHand, BN_CLICKED), reinterpret_cast<LPARAM>(page.GetDlgItem(kHand)->m_hWnd));
+        wyeFlipped = page.TipOf(kHand);
+    });
+    EXPECT_EQ(first, left ? "Make right turnout" : "Make left turnout");
+    EXPECT_EQ(flipped, left ? "Make left turnout" : "Make right turnout");
+    EXPECT_EQ(wye, "Edit right route");
+    EXPECT_EQ(wyeFlipped, "Edit left route");
+}

@@ -120,10 +120,28 @@ BOOL CWZTurnoutPropertyPage::OnInitDialog()
         apply->EnableWindow(FALSE);
         mTips.AddTool(apply, "Lay out turnout using new data");
     }
+    if (CWnd* hand = GetDlgItem(kHand))
+        mTips.AddTool(hand, mLogic->HandTip());
     mTips.Activate(TRUE);
     UpdateControls();
     mReady = true;
     return TRUE;
+}
+
+CString CWZTurnoutPropertyPage::TipOf(int id)
+{
+    CWnd* item = GetDlgItem(id);
+    if (item == nullptr || mTips.m_hWnd == nullptr)
+        return CString();
+    char text[256] = {};
+    TOOLINFO ask{};
+    ask.cbSize = sizeof ask;
+    ask.uFlags = TTF_IDISHWND;
+    ask.hwnd = m_hWnd;
+    ask.uId = reinterpret_cast<UINT_PTR>(item->m_hWnd);
+    ask.lpszText = text;
+    mTips.SendMessage(TTM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(&ask));
+    return CString(text);
 }
 
 CRect CWZTurnoutPropertyPage::PreviewArea() const
@@ -216,6 +234,8 @@ void CWZTurnoutPropertyPage::UpdateControls()
     };
     const auto label = [&](int id, const char* text) { SetDlgItemText(id, text); };
     enable(kHand, t <= WZTurnoutData::ThreeWay);
+    if (CWnd* hand = GetDlgItem(kHand); hand != nullptr && mTips.m_hWnd != nullptr)
+        mTips.UpdateTipText(mLogic->HandTip(), hand);
     enable(kFrog, t < WZTurnoutData::Snap || t > WZTurnoutData::Offset);
     for (int id : {kFrogLabel, kAngle, kFrogNumber})
         enable(id, t != WZTurnoutData::Snap);

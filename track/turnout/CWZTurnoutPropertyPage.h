@@ -22,6 +22,8 @@ public:
     void UsePlugInFolder(const std::string& folder) { mPlugInFolder = folder; }
     // Why "Custom..." is disabled (empty while it is offered).
     const CString& CustomTip() const { return mCustomTip; }
+    // The tip the page's tip control holds for one of its controls.
+    CString TipOf(int id);
     qvx::turnout::TurnoutPage& Logic() { return *mLogic; }
     // Where the preview is drawn, in client coordinates.
     CRect PreviewArea() const;

@@ -215,6 +215,14 @@ void TurnoutPage::FlipRoute()
     ShowRecord();
 }
 
+const char* TurnoutPage::HandTip() const
+{
+    const bool left = mCopy->IsLeftRoute();
+    if (mCopy->GetType() > WZTurnoutData::Offset)
+        return left ? "Edit right route" : "Edit left route";
+    return left ? "Make right turnout" : "Make left turnout";
+}
+
 void TurnoutPage::SetFrogMode(int mode)
 {
     if (mode == frogIsNumber)

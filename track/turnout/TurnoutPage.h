@@ -49,6 +49,8 @@ public:
     void ChangeType(int newType);
     // Between editing the left and the right hand (or route of a wye or 3-way).
     void FlipRoute();
+    // The hand button's tip: which hand a click makes, or which route of a wye or 3-way it edits.
+    const char* HandTip() const;
     // "Angle" (0) or "Frog number" (1): the frog text is converted.
     void SetFrogMode(int mode);
     // Whether "Custom..." is offered; tip says why not when it is not.

@@ -95,6 +95,7 @@ void AddLayerPageTemplate()
         .AutoRadioButton("Always sh&ow text", layerpage::kTextAlways, {165, 150, 158, 10}, WS_GROUP | WS_TABSTOP)
         .AutoRadioButton("Hide text when layer is fro&zen", layerpage::kTextHiddenFrozen, {165, 163, 158, 10})
         .AutoRadioButton("Hide text when layer is &inactive", layerpage::kTextHiddenInactive, {165, 176, 158, 10})
+        .AutoCheckBox("&Enforce minimum radius", layerpage::kEnforceMinRadius, {165, 192, 158, 10}, WS_GROUP)
         .AutoCheckBox("Superelevate in &3D", layerpage::kSuperelevate, {7, 200, 120, 10}, WS_GROUP)
         .LText("0", layerpage::kRangeLow, {7, 217, 10, 8})
         .Control("", layerpage::kSuperelevation, TRACKBAR_CLASS, WS_CHILD | WS_TABSTOP | TBS_HORZ | TBS_NOTICKS,

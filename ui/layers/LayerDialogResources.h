@@ -53,6 +53,7 @@ constexpr int kGauge = 2786;
 constexpr int kTextAlways = 3225;
 constexpr int kTextHiddenFrozen = 3229;
 constexpr int kTextHiddenInactive = 3231;
+constexpr int kEnforceMinRadius = 3497;
 } // namespace layerpage
 
 constexpr unsigned kLayerBallastTemplate = 3361;

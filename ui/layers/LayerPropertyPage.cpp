@@ -43,6 +43,7 @@ constexpr PageSwitch kPageSwitches[] = {
     {qvx::ui::layerpage::kHideRails, &WZLayer::mHideRailsAndTies},
     {qvx::ui::layerpage::kHideTies, &WZLayer::mHideTies},
     {qvx::ui::layerpage::kThirdRail, &WZLayer::mThirdRail},
+    {qvx::ui::layerpage::kEnforceMinRadius, &WZLayer::mFlagBit31},
 };
 
 constexpr const char* kActiveNotFrozen = "You cannot mark the Active layer as Frozen.\nPlease change the active layer.";

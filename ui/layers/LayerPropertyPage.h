@@ -58,7 +58,7 @@ private:
     int mTrackStandard = -1;
     int mTextDisplay = -1;
     // The plain switches, in the order of the page's switch table.
-    std::array<int, 8> mSwitches = {};
+    std::array<int, 9> mSwitches = {};
     WZWellButton mColour;
     WZWellButton mRailColour;
     int mFrozen = 0;

@@ -7,7 +7,7 @@
 // name in quotes, depth, most leaves per branch and trunk width basis; waters their rows, columns and
 // boundary; reference and view points their name in quotes; tunnel openings their height in metres; groups their member count, lowest and
 // highest elevation, whether they reflect water and their texture's name in quotes, if they have
-// one; turnouts their lowest and highest plan corner, which tell the side their routes leave on,
+// one; polygons their texture's name in quotes, if they have one; turnouts their lowest and highest plan corner, which tell the side their routes leave on,
 // and their part number in quotes;
 // routes 1 when they run as a closed loop (else 0). With --elevations it lists instead each object's number, start and end height, and the
 // heights of a polygon's further vertices; with --styles each object's number, line style, width in
@@ -43,6 +43,7 @@
 #include "scenery/text/WZText.h"
 #include "scenery/tunnel/WZTunnelOpening.h"
 #include "scenery/water/WZWater.h"
+#include "track/polygon/WZPolygon.h"
 #include "track/turnout/WZTurnout.h"
 #include "track/turnout/WZTurnoutData.h"
 
@@ -104,6 +105,11 @@ void PrintScenePart(const WZObject& object)
                     group->GetMinElevation(), group->GetMaxElevation(), group->GetReflectsWater() ? 1 : 0);
         if (group->mTexture != nullptr && group->mTexture->mTexture != nullptr)
             std::printf(" texture \"%s\"", group->mTexture->mTexture->GetName().GetString());
+    }
+    if (const auto* polygon = dynamic_cast<const WZPolygon*>(&object)) {
+        const WZTextureRef* texture = polygon->GetTextureRef();
+        if (texture != nullptr && texture->mTexture != nullptr)
+            std::printf(" texture \"%s\"", texture->mTexture->GetName().GetString());
     }
 }
 

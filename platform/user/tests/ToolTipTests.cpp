@@ -83,3 +83,36 @@ TEST_F(UserTest, ToolTipShowsAfterTheMouseRestsAndHidesWhenItMovesOn)
     runUntil([] { return false; }, 1000);
     EXPECT_FALSE(IsWindowVisible(tip));
 }
+
+// A tool that was clicked shows its tip again once the mouse has been over another window, even one
+// that is no tool, and come back.
+TEST_F(UserTest, ToolTipShowsAgainAfterTheMouseLeftTheToolForAnotherWindow)
+{
+    user::RegisterControlClasses();
+    HWND host = MakeOwnWindow(tipHostProc, "TipHost2", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200);
+    HWND button = CreateWindowEx(0, "BUTTON", "Tool", WS_CHILD | WS_VISIBLE, 10, 10, 80, 30, host, nullptr, nullptr,
+                                 nullptr);
+    HWND other = CreateWindowEx(0, "BUTTON", "Other", WS_CHILD | WS_VISIBLE, 150, 10, 80, 30, host, nullptr,
+                                nullptr, nullptr);
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(other, nullptr);
+    HWND tip = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASS, "", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, host,
+                              nullptr, nullptr, nullptr);
+    TOOLINFO tool{sizeof(TOOLINFO), TTF_SUBCLASS | TTF_IDISHWND, host, reinterpret_cast<UINT_PTR>(button), {},
+                  nullptr, const_cast<LPSTR>("Make left turnout"), 0};
+    ASSERT_TRUE(SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&tool)));
+
+    user::InjectMouseMove(50, 25);
+    runUntil([&] { return IsWindowVisible(tip) != FALSE; }, 2000);
+    ASSERT_TRUE(IsWindowVisible(tip));
+    user::InjectMouseButton(user::LeftButton, true, 50, 25);
+    user::InjectMouseButton(user::LeftButton, false, 50, 25);
+    runUntil([] { return false; }, 100);
+    EXPECT_FALSE(IsWindowVisible(tip));
+
+    user::InjectMouseMove(190, 25);  // over the other button, no tool
+    runUntil([] { return false; }, 100);
+    user::InjectMouseMove(50, 25);
+    runUntil([&] { return IsWindowVisible(tip) != FALSE; }, 2000);
+    EXPECT_TRUE(IsWindowVisible(tip)) << "the tip shows again after the mouse was away";
+}

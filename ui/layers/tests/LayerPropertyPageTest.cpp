@@ -209,9 +209,9 @@ TEST_F(LayerPropertyPageTest, OkStoresTheGaugeTextDisplayAndSwitches)
     using namespace qvx::ui::layerpage;
     BYTE WZLayer::* const switches[] = {&WZLayer::mAllowReferencesWhileFrozen, &WZLayer::mHideContourPlaneLines,
         &WZLayer::mSmoothShadeAll, &WZLayer::mPreventTerrainConform, &WZLayer::mDoNotFollowTrack,
-        &WZLayer::mHideRailsAndTies, &WZLayer::mHideTies, &WZLayer::mThirdRail};
+        &WZLayer::mHideRailsAndTies, &WZLayer::mHideTies, &WZLayer::mThirdRail, &WZLayer::mFlagBit31};
     const std::vector<int> switchIds = {kReferencesWhileFrozen, kHideContourLines, kSmoothShade, kNoTerrainConform,
-        kNoFollowTrack, kHideRails, kHideTies, kThirdRail};
+        kNoFollowTrack, kHideRails, kHideTies, kThirdRail, kEnforceMinRadius};
     for (const bool clicked : {false, true}) {
         SCOPED_TRACE(clicked);
         WZLayer copy(*static_cast<WZLayer*>(doc->mLayers.GetTail()));
