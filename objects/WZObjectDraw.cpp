@@ -100,6 +100,8 @@ int WZObject::GetStatusColorIndex(BOOL collect)
         return 15;
     if (mFlags & qvx::kFlagVerticalConflict)
         return 14;
+    if (mFlags4 & qvx::kFlag4OpenJoint)
+        return 8;
     const double grade = GetGradePercent();
     if (mLayer != nullptr && mLayer->mCheckMaxGrade && std::fabs(grade) < 999999.9 &&
         std::fabs(grade) > mLayer->mMaxGrade) {

@@ -42,6 +42,7 @@ public:
         requests.push_back({piece, point, keepFreeEnd});
         return piece;
     }
+    int MarkOpenJoints() override { return 0; }
     std::vector<Request> requests;
 };
 
