@@ -96,12 +96,13 @@ int WZObject::GetStatusColorIndex(BOOL collect)
         return 16;
     if (!IsTrack())
         return 6;
+    // A gap between two ends also leaves them too close side by side: the gap is what to mend.
+    if (mFlags4 & qvx::kFlag4OpenJoint)
+        return 8;
     if (mFlags & qvx::kFlagClearanceConflict)
         return 15;
     if (mFlags & qvx::kFlagVerticalConflict)
         return 14;
-    if (mFlags4 & qvx::kFlag4OpenJoint)
-        return 8;
     const double grade = GetGradePercent();
     if (mLayer != nullptr && mLayer->mCheckMaxGrade && std::fabs(grade) < 999999.9 &&
         std::fabs(grade) > mLayer->mMaxGrade) {

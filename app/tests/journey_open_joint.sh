@@ -41,8 +41,8 @@ no_open_joint() { ! open_box; }
 start_new_plan
 cascade_plan
 pick_freehand_lines
-type_line 0.1 0.15 0.4 0.15
-type_line 0.404 0.15 0.7 0.15
+type_line 0.5 2 2.5 2
+type_line 2.504 2 4.5 2
 shot typed
 no_open_joint || fail "open joints are shown before the check"
 
@@ -69,7 +69,7 @@ shot closed
 plan="$work/closed.qvx"
 save_as "$plan"
 "$list_objects" "$plan" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
-# kind class sx sy ex ey ... in millimetres: two straights, the second starting at the first's end.
+# kind class sx sy ex ey ... in metres: two straights, the second starting at the first's end.
 awk '$1 == 1 { n++; sx[n] = $3; sy[n] = $4; ex[n] = $5; ey[n] = $6 }
      END { exit !(n == 2 && (ex[1] - sx[2]) ^ 2 + (ey[1] - sy[2]) ^ 2 < 1e-6) }' "$work/objects.txt" ||
     fail "the saved plan does not hold two straights meeting end to start: $(cat "$work/objects.txt")"
@@ -80,7 +80,7 @@ key alt+q
 wait_seconds 30 open_box || fail "Ctrl+Z did not bring the open joint back"
 save_as "$work/undone.qvx"
 "$list_objects" "$work/undone.qvx" >"$work/undone.txt" 2>&1 || fail "the saved plan cannot be read" "$work/undone.txt"
-awk '$1 == 1 { n++; sx[n] = $3; ex[n] = $5 } END { exit !(n == 2 && (sx[2] - ex[1]) ^ 2 > 9) }' "$work/undone.txt" ||
+awk '$1 == 1 { n++; sx[n] = $3; ex[n] = $5 } END { exit !(n == 2 && (sx[2] - ex[1]) ^ 2 > 9e-6) }' "$work/undone.txt" ||
     fail "Ctrl+Z did not bring the gap back: $(cat "$work/undone.txt")"
 [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/
 xdotool windowfocus --sync "$win" 2>/dev/null
