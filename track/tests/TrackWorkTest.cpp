@@ -31,6 +31,22 @@ qvx::track::TrackWork& WorkOf(CDocInfo& doc)
 
 using qvx::test::ExpectAt;
 
+// A track straight of the current layer, numbered and added as a drawing tool adds it.
+WZLine* AddStraight(CDocInfo& doc, const WZVector3& from, const WZVector3& to, bool kinkAllowed = false)
+{
+    auto* line = new WZLine(&doc);
+    line->SetStartPoint(from);
+    line->SetEndPoint(to);
+    line->SetTrack(TRUE, FALSE);
+    line->SetLayer(doc.GetCurrentLayer(), FALSE);
+    line->SetKinkAllowed(kinkAllowed);
+    line->RefreshPlanBounds();
+    line->ComputeBoundingSphere(nullptr);
+    doc.AssignObjectNumber(line, FALSE, nullptr);
+    doc.AddObject(line, FALSE, FALSE);
+    return line;
+}
+
 class TrackWorkTest : public DocTest {};
 
 TEST_F(TrackWorkTest, TrackEndsLinkWhereTheyMeetOpposed)
@@ -63,18 +79,7 @@ TEST_F(TrackWorkTest, TrackEndsLinkWhereTheyMeetOpposed)
 TEST_F(TrackWorkTest, PlainPiecesLinkByTheirNumbers)
 {
     auto doc = NewDoc();
-    const auto straight = [&](const WZVector3& from, const WZVector3& to) {
-        auto* line = new WZLine(doc.get());
-        line->SetStartPoint(from);
-        line->SetEndPoint(to);
-        line->SetTrack(TRUE, FALSE);
-        line->SetLayer(doc->GetCurrentLayer(), FALSE);
-        line->RefreshPlanBounds();
-        line->ComputeBoundingSphere(nullptr);
-        doc->AssignObjectNumber(line, FALSE, nullptr);
-        doc->AddObject(line, FALSE, FALSE);
-        return line;
-    };
+    const auto straight = [&](const WZVector3& from, const WZVector3& to) { return AddStraight(*doc, from, to); };
     WZLine* a = straight(WZVector3(0, 0, 0), WZVector3(1, 0, 0));
     WZLine* b = straight(WZVector3(1, 0, 0), WZVector3(2, 0, 0));
     WZLine* across = straight(WZVector3(2, 0, 0), WZVector3(2, 1, 0));
@@ -113,17 +118,7 @@ TEST_F(TrackWorkTest, OpenJointsAreMarkedWhereFreeEndsNearlyMeet)
         SCOPED_TRACE(c.what);
         auto doc = NewDoc();
         const auto straight = [&](const WZVector3& from, const WZVector3& to) {
-            auto* line = new WZLine(doc.get());
-            line->SetStartPoint(from);
-            line->SetEndPoint(to);
-            line->SetTrack(TRUE, FALSE);
-            line->SetLayer(doc->GetCurrentLayer(), FALSE);
-            line->SetKinkAllowed(c.kinkAllowed);
-            line->RefreshPlanBounds();
-            line->ComputeBoundingSphere(nullptr);
-            doc->AssignObjectNumber(line, FALSE, nullptr);
-            doc->AddObject(line, FALSE, FALSE);
-            return line;
+            return AddStraight(*doc, from, to, c.kinkAllowed);
         };
         WZLine* a = straight(WZVector3(0, 0, 0), WZVector3(1, 0, 0));
         const double reach = qvx::track::OpenJointReach(*doc, *a);
