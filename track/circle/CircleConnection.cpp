@@ -148,6 +148,8 @@ WZSpiral* NewSpiral(WZCircle& arc, const WZObject* straight)
         spiral->mStyle = static_cast<BYTE>(straight->GetStyleIndex() > 4 ? 0 : straight->GetStyleIndex());
         spiral->mWidth = static_cast<float>(straight->GetWidth());
     }
+    // The easement is track as the track it joins is, whatever the current layer makes.
+    spiral->SetTrack((straight != nullptr ? straight : &arc)->IsTrack(), FALSE);
     return spiral;
 }
 
@@ -221,6 +223,7 @@ int Refuse(WZCircle& arc, UINT flags, int code)
 void ReplaceStraight(IDocumentModel* doc, WZObject* straight, WZObject* copy, bool keepStraight = false)
 {
     copy->SetToolFeedback(FALSE);
+    copy->SetSimpleDrawing(FALSE);
     copy->RefreshPlanBounds();
     if (doc == nullptr)
         return;
@@ -238,6 +241,8 @@ void ReplaceStraight(IDocumentModel* doc, WZObject* straight, WZObject* copy, bo
 void AddPiece(IDocumentModel* doc, WZObject* piece)
 {
     piece->SetToolFeedback(FALSE);
+    // The drag showed it plainly; in the plan it is drawn in full.
+    piece->SetSimpleDrawing(FALSE);
     piece->RefreshPlanBounds();
     if (doc == nullptr)
         return;

@@ -9,6 +9,7 @@
 #include "objects/tests/ToolFakes.h"
 #include "objects/tools/WZPrototypeObject.h"
 #include "preferences/CWZPreferences.h"
+#include "track/TrackChain.h"
 #include "track/circle/WZCircle.h"
 #include "track/connect/PathSearch.h"
 #include "track/connect/WZConnectTool.h"
@@ -459,6 +460,32 @@ TEST_F(ConnectToolTest, AUTurnBetweenParallelEndsIsMadeAndAnOpeningOneIsRefusedW
                 EXPECT_NEAR(o->Length2D(), qvx::kPi, 1e-9);
             }
         }
+}
+
+// Every piece a connection with easements leaves in the plan (the straights' copies, the spirals and
+// the arc) is track drawn in full, with rails, ties and ballast, as the straights it joins are, and
+// not as the plain lines the drag showed.
+TEST_F(ConnectToolTest, PiecesOfAnEasedConnectionDrawAsTrack)
+{
+    kinds.Restore(qvx::kKindCircle);
+    WZLine* across = AddLine(doc->mDocInfo, {0.5, 1, 0}, {3, 1, 0});
+    WZLine* up = AddLine(doc->mDocInfo, {5, 2, 0}, {5, 5, 0});
+    across->SetTrack(TRUE, FALSE);
+    up->SetTrack(TRUE, FALSE);
+    doc->mDocInfo.mCurrentLayer->mNewObjectsAsTrack = 0;
+    WZConnectTool& tool = Use(qvx::track::kMethodEasement);
+    Press(tool, {2.9, 1, 0});
+    Move(tool, {5, 2.2, 0});
+    Press(tool, {5, 2.2, 0});
+    Move(tool, {5, 2.25, 0});
+    Release(tool, {5, 2.25, 0});
+    EXPECT_TRUE(services.boxes.empty()) << (services.boxes.empty() ? "" : services.boxes.front().GetString());
+    ASSERT_EQ(CountKind(qvx::kKindCircle), 1);
+    for (WZObject* o : Objects()) {
+        SCOPED_TRACE(testing::Message() << "kind " << o->GetKind() << " flags2 " << o->mFlags2);
+        EXPECT_TRUE(qvx::track::DrawsTrackBody(*o));
+        EXPECT_FALSE(o->IsToolFeedback());
+    }
 }
 
 TEST_F(ConnectToolTest, EscapeCancelsAPickAndClearsTheConnectionEnds)
