@@ -224,6 +224,7 @@ void ReplaceStraight(IDocumentModel* doc, WZObject* straight, WZObject* copy, bo
 {
     copy->SetToolFeedback(FALSE);
     copy->SetSimpleDrawing(FALSE);
+    copy->SetDragging(FALSE);
     copy->RefreshPlanBounds();
     if (doc == nullptr)
         return;
@@ -240,9 +241,11 @@ void ReplaceStraight(IDocumentModel* doc, WZObject* straight, WZObject* copy, bo
 
 void AddPiece(IDocumentModel* doc, WZObject* piece)
 {
+    // The drag showed it plainly and marked it as dragged (which hides its ties); in the plan it is
+    // drawn in full.
     piece->SetToolFeedback(FALSE);
-    // The drag showed it plainly; in the plan it is drawn in full.
     piece->SetSimpleDrawing(FALSE);
+    piece->SetDragging(FALSE);
     piece->RefreshPlanBounds();
     if (doc == nullptr)
         return;

@@ -485,6 +485,7 @@ TEST_F(ConnectToolTest, PiecesOfAnEasedConnectionDrawAsTrack)
         SCOPED_TRACE(testing::Message() << "kind " << o->GetKind() << " flags2 " << o->mFlags2);
         EXPECT_TRUE(qvx::track::DrawsTrackBody(*o));
         EXPECT_FALSE(o->IsToolFeedback());
+        EXPECT_FALSE(o->IsDragging()) << "a piece still marked as dragged is drawn without ties";
     }
 }
 
