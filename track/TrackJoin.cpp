@@ -74,6 +74,8 @@ struct OfferedEnd {
     WZObject* piece;
     WZVector3 at;
     double outward;
+    // The simple piece that ends there: the piece itself, or a turnout's route part.
+    WZObject* part = nullptr;
 };
 
 // A turnout's outer ends: the ends of its route parts where no other part runs on.
@@ -85,7 +87,7 @@ void TurnoutEnds(WZTurnout& turnout, std::vector<OfferedEnd>& out)
         if (part == nullptr)
             continue;
         for (const WZVector3& e : {part->GetStartPoint(), part->GetEndPoint()})
-            partEnds.push_back({part, e, part->AngleAtPoint(e)});
+            partEnds.push_back({part, e, part->AngleAtPoint(e), part});
     }
     for (const OfferedEnd& e : partEnds) {
         const auto same = [&](const OfferedEnd& o) { return WZVector3::PlanDistanceSq(o.at, e.at) < kJoinMeetSq; };
@@ -94,7 +96,7 @@ void TurnoutEnds(WZTurnout& turnout, std::vector<OfferedEnd>& out)
         });
         const bool listed = std::any_of(out.begin(), out.end(), same);
         if (!inner && !listed)
-            out.push_back({&turnout, e.at, e.outward});
+            out.push_back({&turnout, e.at, e.outward, e.part});
     }
 }
 
@@ -107,7 +109,7 @@ std::vector<OfferedEnd> OfferedEndsOf(WZObject& o)
     }
     for (const WZVector3& e : {o.GetStartPoint(), o.GetEndPoint()}) {
         if (std::isfinite(e.x) && std::isfinite(e.y))
-            ends.push_back({&o, e, o.AngleAtPoint(e)});
+            ends.push_back({&o, e, o.AngleAtPoint(e), &o});
     }
     return ends;
 }
@@ -346,11 +348,22 @@ std::optional<FreeEnd> FreeTrackEndNear(const IDocumentModel& doc, const WZVecto
         auto* o = static_cast<WZObject*>(doc.mCurrentList->GetNext(pos));
         if (!JoinableTrackPiece(*o))
             continue;
+        // A turnout offers every route end; only its start and through end keep link numbers.
+        if (auto* turnout = dynamic_cast<WZTurnout*>(o)) {
+            for (const OfferedEnd& e : OfferedEndsOf(*turnout)) {
+                const double d = WZVector3::PlanDistanceSq(p, e.at);
+                if (d <= bestSq && !EndHeld(doc, *o, e.at)) {
+                    bestSq = d;
+                    best = FreeEnd{o, -1, e.at, e.part};
+                }
+            }
+            continue;
+        }
         for (int end = 0; end < 2; ++end) {
             const double d = WZVector3::PlanDistanceSq(p, TrackEndPoint(*o, end));
             if (d <= bestSq && TrackEndIsFree(doc, *o, end)) {
                 bestSq = d;
-                best = FreeEnd{o, end, TrackEndPoint(*o, end)};
+                best = FreeEnd{o, end, TrackEndPoint(*o, end), o};
             }
         }
     }

@@ -10,11 +10,13 @@
 
 namespace qvx::track {
 
-// A free end a press may start from: the piece and the end (0 start, 1 end).
+// A free end a press may start from: the piece, the end (0 start, 1 end, -1 another route end of a
+// turnout), its point and the simple piece that ends there (a turnout's route part).
 struct FreeEnd {
     WZObject* piece = nullptr;
     int end = 0;
     WZVector3 point;
+    WZObject* part = nullptr;
 };
 
 // How near (in metres) a press must come to a free end of track to start from it: six pixels of

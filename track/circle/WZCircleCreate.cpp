@@ -152,7 +152,7 @@ int WZCircle::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT fla
         WZObject* root = freeEnd ? freeEnd->piece : mDoc != nullptr ? mDoc->FindObjectAt(view, p) : nullptr;
         // A turnout or group stands for its piece at the point: a turnout's at its nearest end.
         WZVector3 at = freeEnd ? freeEnd->point : p;
-        WZObject* picked = qvx::track::PieceUnder(root, at, true).piece;
+        WZObject* picked = freeEnd ? freeEnd->part : qvx::track::PieceUnder(root, at, true).piece;
         const bool turnoutEnd = root != nullptr && root->GetKind() == qvx::kKindTurnout;
         if (picked == nullptr || ((c.method == kMethodTangent || c.method == kMethodProjecting) &&
                                   !CanBeProjectedFrom(picked))) {

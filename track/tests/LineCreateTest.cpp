@@ -626,39 +626,49 @@ TEST_F(LineCreateTest, AnArcProjectedFromATrackEndIsItsNeighbour)
 TEST_F(LineCreateTest, AnArcProjectedFromATurnoutsEndLeavesItsRoute)
 {
     doc->mCurrentLayer->mNewObjectsAsTrack = 1;
-    WZTurnoutData record;
-    record.type = WZTurnoutData::Straight;
-    auto* turnout = new WZTurnout(doc.get());
-    turnout->SetStartPoint({0.5, 0.5, 0});
-    turnout->SetEndPoint({0.5 + record.normalLength, 0.5, 0});
-    ASSERT_EQ(turnout->Rebuild(&record), 0);
-    turnout->TakeNewNumbers(*doc);
-    doc->AddObject(turnout, TRUE, FALSE);
-    turnout->RefreshPlanBounds();
-    const WZVector3 end = turnout->GetRouteEndPoint(2);
-    WZObject* leg = turnout->Part(WZTurnout::kDivergingLeg);
-    ASSERT_NE(leg, nullptr);
-    const double heading = leg->AngleAtPoint(end);
-    services.drawMethod = 49;
-    services.altHeld = true;
-    auto arc = std::make_unique<WZCircle>(doc.get());
-    arc->mLayer = doc->mCurrentLayer;
-    arc->SetTrack(TRUE, TRUE);
-    const POINT press{int(std::lround(end.x * 100)), int(std::lround(end.y * 100))};
-    const POINT ahead{press.x + int(std::lround(80 * std::cos(heading))), press.y + int(std::lround(80 * std::sin(heading)))};
-    arc->OnPlanButton(view, 0, nullptr, 0, press.x, press.y);
-    arc->OnPlanDrag(view, 0, nullptr, 0, ahead.x, ahead.y);
-    arc->OnPlanRelease(view, 0, nullptr, 0, ahead.x, ahead.y);
-    services.altHeld = false;
-    ASSERT_FALSE(arc->IsDegenerate());
-    EXPECT_GT(arc->mArcRadius, 0.01);
-    const bool startThere = WZVector3::PlanDistanceSq(arc->mStart, end) < 1e-14;
-    const bool endThere = WZVector3::PlanDistanceSq(arc->mEnd, end) < 1e-14;
-    ASSERT_TRUE(startThere || endThere) << "the arc leaves the diverging end";
-    // Leaving the end, the arc runs on along the route: its outward direction there is opposite.
-    const double outward = arc->AngleAtPoint(end);
-    EXPECT_NEAR(std::fabs(std::remainder(outward - heading, 2.0 * M_PI)), M_PI, 1e-6);
-    WZCircle::FreeDragScratchObjects();
+    struct Case {
+        const char* what;
+        bool alt;
+        int offPixels; // the press beside the end, along x
+    };
+    const Case cases[] = {{"Alt on the end", true, 0}, {"near the free end", false, 2}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const double y = k.alt ? 0.5 : 2.5;
+        WZTurnoutData record;
+        record.type = WZTurnoutData::Straight;
+        auto* turnout = new WZTurnout(doc.get());
+        turnout->SetStartPoint({0.5, y, 0});
+        turnout->SetEndPoint({0.5 + record.normalLength, y, 0});
+        ASSERT_EQ(turnout->Rebuild(&record), 0);
+        turnout->TakeNewNumbers(*doc);
+        doc->AddObject(turnout, TRUE, FALSE);
+        turnout->RefreshPlanBounds();
+        const WZVector3 end = turnout->GetRouteEndPoint(2);
+        WZObject* leg = turnout->Part(WZTurnout::kDivergingLeg);
+        ASSERT_NE(leg, nullptr);
+        const double heading = leg->AngleAtPoint(end);
+        services.drawMethod = 49;
+        services.altHeld = k.alt;
+        auto arc = std::make_unique<WZCircle>(doc.get());
+        arc->mLayer = doc->mCurrentLayer;
+        arc->SetTrack(TRUE, TRUE);
+        const POINT press{int(std::lround(end.x * 100)) + k.offPixels, int(std::lround(end.y * 100))};
+        const POINT ahead{press.x + int(std::lround(80 * std::cos(heading))),
+                          press.y + int(std::lround(80 * std::sin(heading)))};
+        arc->OnPlanButton(view, 0, nullptr, 0, press.x, press.y);
+        arc->OnPlanDrag(view, 0, nullptr, 0, ahead.x, ahead.y);
+        arc->OnPlanRelease(view, 0, nullptr, 0, ahead.x, ahead.y);
+        services.altHeld = false;
+        ASSERT_FALSE(arc->IsDegenerate());
+        EXPECT_GT(arc->mArcRadius, 0.01);
+        const bool startThere = WZVector3::PlanDistanceSq(arc->mStart, end) < 1e-14;
+        const bool endThere = WZVector3::PlanDistanceSq(arc->mEnd, end) < 1e-14;
+        ASSERT_TRUE(startThere || endThere) << "the arc leaves the diverging end";
+        // Leaving the end, the arc runs on along the route: its outward direction there is opposite.
+        EXPECT_NEAR(std::fabs(std::remainder(arc->AngleAtPoint(end) - heading, 2.0 * M_PI)), M_PI, 1e-6);
+        WZCircle::FreeDragScratchObjects();
+    }
 }
 
 // A projecting line from a turnout's ends runs on along each route, exactly.
