@@ -302,6 +302,36 @@ TEST_F(TurnoutDrawTest, APressOnAStraightsFreeEndContinuesFromItWhereverTheDragG
     doc->SetServices(nullptr);
 }
 
+// Run on from a free end, the turnout's hand follows the side the drag goes to: its diverging route
+// leaves towards the cursor, for a straight turnout and a snap turnout alike.
+TEST_F(TurnoutDrawTest, FromAFreeEndTheHandFollowsTheCursorsSide)
+{
+    UsePickingPlan();
+    auto* line = new WZLine(WZVector3(0.0, 0.5, 0.0), WZVector3(1.0, 0.5, 0.0), doc.get());
+    line->SetTrack(TRUE, FALSE);
+    doc->AddObject(line, FALSE, FALSE);
+    doc->AssignObjectNumber(line, TRUE, nullptr);
+    line->GetBounds(doc->PlanContext());
+    for (const int type : {int(WZTurnoutData::Straight), int(WZTurnoutData::Snap)}) {
+        for (const int dragY : {80, 20}) {
+            SCOPED_TRACE(testing::Message() << "type " << type << " drag to y " << dragY);
+            WZTurnout placed(doc.get());
+            placed.SetLayer(doc->mCurrentLayer, TRUE);
+            WZTurnoutData record;
+            record.type = type;
+            ASSERT_EQ(placed.Rebuild(&record), 0);
+            placed.OnPlanButton(view, 0, nullptr, 0, 103, 50);
+            placed.OnPlanDrag(view, 0, nullptr, 0, 115, dragY);
+            EXPECT_NEAR(placed.GetStartPoint().x, 1.0, 1e-9);
+            const double divergingY = placed.GetRouteEndPoint(2).y;
+            EXPECT_EQ(divergingY > 0.5, dragY > 50) << "diverging end at y " << divergingY;
+            placed.OnPlanRelease(view, 0, nullptr, 0, 115, dragY);
+            line->SetEndLink(0);
+        }
+    }
+    doc->SetServices(nullptr);
+}
+
 // The view hands the press over without its scroll origin: the turnout still lands on the straight
 // under the cursor.
 TEST_F(TurnoutDrawTest, AtAScrolledViewThePressLatchesOntoTheStraightUnderTheCursor)
