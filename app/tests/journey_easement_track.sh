@@ -12,20 +12,6 @@ list_objects="$2"
 journey_begin
 plan="$work/eased.qvx"
 
-# A straight by its coordinates (metres): start x, y, end x, y.
-type_line() {
-    menu_keys alt+e w l || fail "the Edit menu did not open"
-    wait_seconds 20 dialog_up || fail "Edit > Draw from coordinates > Line... showed no dialog"
-    xdotool type --delay 20 "$1m"
-    xdotool key Tab
-    xdotool type --delay 20 "$2m"
-    xdotool key Tab Tab
-    xdotool type --delay 20 "$3m"
-    xdotool key Tab
-    xdotool type --delay 20 "$4m"
-    xdotool key Return Escape
-    wait_seconds 20 caption_active || fail "the line dialog did not close"
-}
 # The plan window's inside, where the track is drawn.
 plan_inside() { echo "400x240+$((cx + 30))+$((cy + 40))"; }
 

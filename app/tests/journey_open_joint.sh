@@ -15,20 +15,6 @@ open_colour=F000F0
 
 shot() { [ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SHOTS/open-joint-$1.png" 2>/dev/null; true; }
 
-# A straight by its coordinates (metres): start x, y, end x, y.
-type_line() {
-    menu_keys alt+e w l || fail "the Edit menu did not open"
-    wait_seconds 20 dialog_up || fail "Edit > Draw from coordinates > Line... showed no dialog"
-    xdotool type --delay 20 "$1m"
-    xdotool key Tab
-    xdotool type --delay 20 "$2m"
-    xdotool key Tab Tab
-    xdotool type --delay 20 "$3m"
-    xdotool key Tab
-    xdotool type --delay 20 "$4m"
-    xdotool key Return Escape
-    wait_seconds 20 caption_active || fail "the line dialog did not close"
-}
 # The box of the pixels drawn in the open-joint colour in the plan window: sets ox, oy, ow, oh.
 open_box() {
     local found

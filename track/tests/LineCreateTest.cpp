@@ -52,6 +52,24 @@ protected:
         line->OnPlanRelease(view, 0, dc, keys, b.x, b.y);
         return line;
     }
+    // A turnout of the type from (0.5, y) eastwards, built and in the document; null when it does not
+    // build.
+    WZTurnout* AddTurnout(int type, double y)
+    {
+        WZTurnoutData record;
+        record.type = type;
+        auto* turnout = new WZTurnout(doc.get());
+        turnout->SetStartPoint({0.5, y, 0});
+        turnout->SetEndPoint({0.5 + record.normalLength, y, 0});
+        if (turnout->Rebuild(&record) != 0) {
+            delete turnout;
+            return nullptr;
+        }
+        turnout->TakeNewNumbers(*doc);
+        doc->AddObject(turnout, TRUE, FALSE);
+        turnout->RefreshPlanBounds();
+        return turnout;
+    }
     // A counter-clockwise arc, not yet in the document.
     WZCircle* NewArc(const WZVector3& centre, double radius, double from, double to)
     {
@@ -635,15 +653,8 @@ TEST_F(LineCreateTest, AnArcProjectedFromATurnoutsEndLeavesItsRoute)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         const double y = k.alt ? 0.5 : 2.5;
-        WZTurnoutData record;
-        record.type = WZTurnoutData::Straight;
-        auto* turnout = new WZTurnout(doc.get());
-        turnout->SetStartPoint({0.5, y, 0});
-        turnout->SetEndPoint({0.5 + record.normalLength, y, 0});
-        ASSERT_EQ(turnout->Rebuild(&record), 0);
-        turnout->TakeNewNumbers(*doc);
-        doc->AddObject(turnout, TRUE, FALSE);
-        turnout->RefreshPlanBounds();
+        WZTurnout* turnout = AddTurnout(WZTurnoutData::Straight, y);
+        ASSERT_NE(turnout, nullptr);
         const WZVector3 end = turnout->GetRouteEndPoint(2);
         WZObject* leg = turnout->Part(WZTurnout::kDivergingLeg);
         ASSERT_NE(leg, nullptr);
@@ -682,15 +693,8 @@ TEST_F(LineCreateTest, ALineProjectedFromATurnoutsEndsRunsOnAlongTheRoute)
             SCOPED_TRACE(testing::Message() << "type " << type << " end " << index);
             // Each turnout a metre above the one before, clear of it.
             const double y = 2.5 + 2 * type + index;
-            WZTurnoutData record;
-            record.type = type;
-            auto* turnout = new WZTurnout(doc.get());
-            turnout->SetStartPoint({0.5, y, 0});
-            turnout->SetEndPoint({0.5 + record.normalLength, y, 0});
-            ASSERT_EQ(turnout->Rebuild(&record), 0);
-            turnout->TakeNewNumbers(*doc);
-            doc->AddObject(turnout, TRUE, FALSE);
-            turnout->RefreshPlanBounds();
+            WZTurnout* turnout = AddTurnout(type, y);
+            ASSERT_NE(turnout, nullptr);
             const WZVector3 end = turnout->GetRouteEndPoint(index);
             WZVector3 at = end;
             WZObject* piece = turnout->PartUnder(at);
