@@ -8,6 +8,7 @@
 #include "foundation/Locks.h"
 #include "objects/AnimationInterfaces.h"
 #include "objects/ObjectKinds.h"
+#include "objects/TrackWork.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 
@@ -142,6 +143,8 @@ void DocCommands::CheckClearancesAgain()
         static_cast<WZObject*>(info.mObjects.GetNext(pos))->CollectIfTrack(pieces);
     const std::unique_ptr<CWnd> shown = mHost->ShowProgressText(mDoc, "Checking clearances...");
     qvx::CheckClearances(pieces, nullptr);
+    if (qvx::ITrackWork* work = info.TrackWork())
+        work->MarkOpenJoints();
     info.InvalidateDisplayLists();
 }
 

@@ -81,6 +81,7 @@ constexpr unsigned char kFlag4Picked = 0x04;
 constexpr unsigned char kFlag4Secondary = 0x08;
 constexpr unsigned char kFlag4Selected = 0x20;
 constexpr unsigned char kFlag4ThirdRail = 0x40;
+constexpr unsigned char kFlag4OpenJoint = 0x80; // an end lies at an open joint (the questionable-track check)
 
 // The colour that asks for the colour the document chooses for the object.
 constexpr unsigned int kDocumentColour = 0x54545454u;

@@ -25,6 +25,10 @@ public:
     // a group by its member there) with the attach marker moved onto its end there; null when there
     // is no track.
     virtual WZObject* FindSectionalAttachPoint(WZObject* piece, const WZVector3& point, bool keepFreeEnd) = 0;
+    // Marks the pieces at every open joint: two free ends that look joined (a gap narrower than half
+    // the gauge, or ends that meet with a kink) but are not. Clears the marks of every other piece;
+    // answers the number of open joints.
+    virtual int MarkOpenJoints() = 0;
 };
 
 } // namespace qvx

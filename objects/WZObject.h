@@ -498,6 +498,8 @@ public:
     virtual void SetClearanceConflict(BOOL on) { SetBit(mFlags, qvx::kFlagClearanceConflict, on); }
     BOOL IsVerticalConflict() const { return (mFlags & qvx::kFlagVerticalConflict) != 0; }
     void SetVerticalConflict(BOOL on) { SetBit(mFlags, qvx::kFlagVerticalConflict, on); }
+    BOOL IsAtOpenJoint() const { return (mFlags4 & qvx::kFlag4OpenJoint) != 0; }
+    void SetAtOpenJoint(BOOL on) { SetBit(mFlags4, qvx::kFlag4OpenJoint, on); }
     virtual BOOL ContainsPlanPoint(const WZVector3& p) const { return FALSE; }
     virtual void SetInsertBefore(WZObject* object) { mInsertBefore = object; }
     virtual WZObject* GetInsertBefore() const { return mInsertBefore; }

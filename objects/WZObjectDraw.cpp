@@ -96,6 +96,9 @@ int WZObject::GetStatusColorIndex(BOOL collect)
         return 16;
     if (!IsTrack())
         return 6;
+    // A gap between two ends also leaves them too close side by side: the gap is what to mend.
+    if (mFlags4 & qvx::kFlag4OpenJoint)
+        return 8;
     if (mFlags & qvx::kFlagClearanceConflict)
         return 15;
     if (mFlags & qvx::kFlagVerticalConflict)

@@ -8,6 +8,7 @@
 #include "objects/EditInterfaces.h"
 #include "objects/WZLayer.h"
 #include "track/KindChecks.h"
+#include "track/TrackJoin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,6 +94,12 @@ struct Piece {
     int index;
 };
 
+// A piece whose joints were allowed a kink links at any angle.
+bool AnyAngle(const Piece& p)
+{
+    return p.ends->LinksAtAnyAngle() || p.object->IsKinkAllowed();
+}
+
 // The two ends of a piece with no ends of its own to offer: its start and end points, linked by the
 // numbers the piece keeps and the file stores.
 class PlainEnds final : public qvx::ITrackEnds {
@@ -163,7 +170,7 @@ struct Linker {
                     continue;
                 const double angleA = a.object->AngleAtPoint(pa);
                 const double angleB = b.object->AngleAtPoint(pb) + std::numbers::pi;
-                if (!DirectionsOpposed(angleA, angleB) && !(a.ends->LinksAtAnyAngle() && b.ends->LinksAtAnyAngle()))
+                if (!DirectionsOpposed(angleA, angleB) && !(AnyAngle(a) && AnyAngle(b)))
                     continue;
                 a.ends->SetLinkAt(i, b.object);
                 b.ends->SetLinkAt(j, a.object);
@@ -295,6 +302,7 @@ private:
     std::unordered_map<unsigned long long, std::vector<int>> mCells;
 };
 
+
 } // namespace
 
 namespace qvx::track {
@@ -345,6 +353,13 @@ void TrackWork::ConnectTrackEnds(bool anyHeight)
         }
     }
     MarkEndCaps(pieces);
+}
+
+int TrackWork::MarkOpenJoints()
+{
+    if (mDoc.mConnectionsDirty || mDoc.mTrackListDirty || mDoc.mConformListDirty)
+        CollectTrackObjects(true, 0, 0);
+    return qvx::track::MarkOpenJoints(mDoc, mDoc.mTrackObjects);
 }
 
 void TrackWork::ConnectTrackEndsByPairs(bool anyHeight)

@@ -19,6 +19,7 @@ public:
     void RelinkSelection() override;
     void SnapNeighbourEnds(WZObject* changed, const WZObject* alsoSkip) override;
     WZObject* FindSectionalAttachPoint(WZObject* piece, const WZVector3& point, bool keepFreeEnd) override;
+    int MarkOpenJoints() override;
 
     // Takes the conform list and the track objects in it afresh; the links become stale.
     void CollectTrackObjects(bool keepAttach, int conformArg1, int conformArg2);

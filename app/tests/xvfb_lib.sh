@@ -1072,3 +1072,19 @@ undo_darkest() {  # the darkest red of the button's caption; 255 where no button
 }
 undo_greyed() { local d; d=$(undo_darkest); [ "$d" -ge 96 ] && [ "$d" -le 192 ]; }
 undo_enabled() { [ "$(undo_darkest)" -lt 64 ]; }
+
+# A straight typed by its coordinates in metres (Edit > Draw from coordinates > Line...): start x, y,
+# end x, y; Add, and the dialog closes.
+type_line() {  # type_line <x0> <y0> <x1> <y1>
+    menu_keys alt+e w l || fail "the Edit menu did not open"
+    wait_seconds 20 dialog_up || fail "Edit > Draw from coordinates > Line... showed no dialog"
+    xdotool type --delay 20 "$1m"
+    xdotool key Tab
+    xdotool type --delay 20 "$2m"
+    xdotool key Tab Tab
+    xdotool type --delay 20 "$3m"
+    xdotool key Tab
+    xdotool type --delay 20 "$4m"
+    xdotool key Return Escape
+    wait_seconds 20 caption_active || fail "the line dialog did not close"
+}

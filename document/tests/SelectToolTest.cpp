@@ -42,6 +42,7 @@ public:
         requests.push_back({piece, point, keepFreeEnd});
         return piece;
     }
+    int MarkOpenJoints() override { return 0; }
     std::vector<Request> requests;
 };
 
@@ -417,6 +418,23 @@ TEST_F(SelectToolTest, APlacedPartFollowsFromOutsideSnapsToAFreeEndAndIsAddedJoi
     EXPECT_EQ(Info().UndoAction(), 0);
     ASSERT_EQ(Count(), 1);
     EXPECT_EQ(At(0), target);
+}
+
+// The last move showed the part snapped to the free end; released a few pixels beside the track, it
+// lands there all the same.
+TEST_F(SelectToolTest, APlacedPartReleasedBesideTheEndItWasShownAtLandsOnIt)
+{
+    AddLine(Info(), {0, 0, 0}, {100, 0, 0}, true);
+    auto part = std::make_unique<SelectLine>(&Info(), WZVector3(500, 500, 0), WZVector3(530, 540, 0), true);
+    Info().AssignObjectNumber(part.get(), TRUE, nullptr);
+    ASSERT_TRUE(tool->BeginPlacing(view, std::move(part), 900, 300));
+    tool->OnMouseMove(view, 0, 300, 100);
+    tool->OnMouseMove(view, 0, 99, 1);
+    ExpectNear(tool->MovingCopies().front()->GetStartPoint(), 100, 0);
+    tool->OnLButtonUp(view, 0, 99, 40);
+    ASSERT_EQ(Count(), 2);
+    ExpectNear(At(1)->GetStartPoint(), 100, 0);
+    ExpectNear(At(1)->GetEndPoint(), 150, 0);
 }
 
 TEST_F(SelectToolTest, APlacedPartReleasedOutsideTheViewOrEscapedIsNotAdded)

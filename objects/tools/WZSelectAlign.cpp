@@ -61,6 +61,11 @@ bool WZSelectTool::AutoAlignOnDrop(IToolView& view, bool noTurn, int x, int y)
     const bool copyMode = mCurrentEntry != nullptr && mCurrentEntry->IsCopyMode();
     IToolHost& host = mTools.Host();
     WZObject* target = host.PickObject(ctx, logical, reference, copyMode);
+    // The last move showed the track piece snapped to the track it highlighted; released a few
+    // pixels beside that track, the piece still lands where it was shown.
+    WZObject* shown = host.HoverObject();
+    if (target == nullptr && mObject->IsTrack() && shown != nullptr && shown->IsTrack() && shown != reference)
+        target = shown;
     if (target == nullptr)
         return false;
     if (mMoving.size() == 1 && mObject->GetNumber() == target->GetNumber() && !copyMode)

@@ -171,6 +171,8 @@ WZSpiral* NewSpiral(WZCircle& arc, const WZObject* straight)
         spiral->mStyle = static_cast<BYTE>(straight->GetStyleIndex() > 4 ? 0 : straight->GetStyleIndex());
         spiral->mWidth = static_cast<float>(straight->GetWidth());
     }
+    // The easement is track as the track it joins is, whatever the current layer makes.
+    spiral->SetTrack((straight != nullptr ? straight : &arc)->IsTrack(), FALSE);
     return spiral;
 }
 
@@ -245,6 +247,8 @@ int Refuse(WZCircle& arc, UINT flags, int code)
 void ReplaceStraight(IDocumentModel* doc, WZObject* straight, WZObject* copy, bool keepStraight = false)
 {
     copy->SetToolFeedback(FALSE);
+    copy->SetSimpleDrawing(FALSE);
+    copy->SetDragging(FALSE);
     copy->RefreshPlanBounds();
     if (doc == nullptr)
         return;
@@ -261,7 +265,11 @@ void ReplaceStraight(IDocumentModel* doc, WZObject* straight, WZObject* copy, bo
 
 void AddPiece(IDocumentModel* doc, WZObject* piece)
 {
+    // The drag showed it plainly and marked it as dragged (which hides its ties); in the plan it is
+    // drawn in full.
     piece->SetToolFeedback(FALSE);
+    piece->SetSimpleDrawing(FALSE);
+    piece->SetDragging(FALSE);
     piece->RefreshPlanBounds();
     if (doc == nullptr)
         return;

@@ -149,7 +149,11 @@ int WZCircle::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT fla
                              ? qvx::track::FreeTrackEndNear(*mDoc, p, qvx::track::EndCaptureReach(view))
                              : std::nullopt;
     if (c.method == kMethodTangent || alt || freeEnd) {
-        WZObject* picked = freeEnd ? freeEnd->piece : mDoc != nullptr ? mDoc->FindObjectAt(view, p) : nullptr;
+        WZObject* root = freeEnd ? freeEnd->piece : mDoc != nullptr ? mDoc->FindObjectAt(view, p) : nullptr;
+        // A turnout or group stands for its piece at the point: a turnout's at its nearest end.
+        WZVector3 at = freeEnd ? freeEnd->point : p;
+        WZObject* picked = freeEnd ? freeEnd->part : qvx::track::PieceUnder(root, at, true).piece;
+        const bool turnoutEnd = root != nullptr && root->GetKind() == qvx::kKindTurnout;
         if (picked == nullptr || ((c.method == kMethodTangent || c.method == kMethodProjecting) &&
                                   !CanBeProjectedFrom(picked))) {
             services.Beep();
@@ -161,8 +165,8 @@ int WZCircle::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT fla
         const bool atEnd = alt || c.method == kMethodProjecting || picked->GetKind() == qvx::kKindSpiral;
         SetBit(mFlags2, kPickedAtEnd, atEnd);
         WZVector3 q;
-        if (freeEnd)
-            q = freeEnd->point;
+        if (freeEnd || turnoutEnd)
+            q = at;
         else if (atEnd)
             q = picked->SnapEnd(p);
         else

@@ -11,6 +11,7 @@
 #include "objects/tools/WZToolSet.h"
 #include "preferences/CWZPreferences.h"
 #include "track/TrackDocument.h"
+#include "track/TrackJoin.h"
 #include "track/circle/WZCircle.h"
 #include "track/connect/PathSearch.h"
 #include "track/curve/CurveGeometry.h"
@@ -746,6 +747,22 @@ int WZConnectTool::JoinPolygons(IToolView& view)
     doc.UpdateAllViews(1, joined);
     doc.UpdateAllViews(1, other);
     return 0;
+}
+
+int WZConnectTool::CloseJoint(IToolView& view)
+{
+    const JointEnd first{mFirstObject, mFirstLeaf, mFirstLeaf->GetThirdPoint()};
+    const JointEnd second{mSecondObject, mSecondLeaf, mSecondLeaf->GetThirdPoint()};
+    ReleasePicks(&view);
+    EndBuilder(view);
+    Tools().Host().DeselectAll();
+    switch (CloseOpenJoint(Document(), first, second)) {
+    case JointClosing::kTooSharp: Services().MessageBox(kJointTooSharp, MB_OK, 0); break;
+    case JointClosing::kHeld: Services().MessageBox(kJointHeld, MB_OK, 0); break;
+    default: break;
+    }
+    view.PaintNow(true);
+    return 1;
 }
 
 int WZConnectTool::ConnectTerrainPolygons(IToolView& view)

@@ -112,6 +112,9 @@ std::unique_ptr<WZObject> WZConnectTool::CreateConnection(WZObject*& source, WZO
     if (styleFrom != nullptr) {
         made->SetStyleIndex(styleFrom->GetStyleIndex());
         made->SetWidth(styleFrom->GetWidth());
+        // A connection of track is track, drawn with rails, ties and ballast like what it joins.
+        if (styleFrom->IsTrack())
+            made->SetTrack(TRUE, FALSE);
     }
     if (LowDetail())
         made->SetSimpleDrawing(TRUE);

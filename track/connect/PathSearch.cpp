@@ -66,6 +66,8 @@ struct PathSearch::Frame {
     WZObject* current = nullptr;
     POSITION pos = nullptr;
     std::vector<WZObject*> pending;
+    // The object of the plan the pending leaves belong to (a turnout or group as a whole).
+    WZObject* owner = nullptr;
     size_t next = 0;
 };
 
@@ -178,6 +180,7 @@ void PathSearch::FillPending(Frame& frame) const
         auto* candidate = static_cast<WZObject*>(mCandidates.GetNext(frame.pos));
         if (candidate == nullptr || Skipped(*candidate, *frame.current) || !Overlaps(*candidate, *frame.current))
             continue;
+        frame.owner = candidate;
         Expand(candidate, frame.pending, 0);
     }
 }
@@ -194,7 +197,7 @@ int PathSearch::Run(std::vector<WZObject*>& path, WZObject* from, WZObject* targ
     }
     const size_t kept = path.size();
     std::vector<Frame> stack;
-    stack.push_back(Frame{from, mCandidates.GetHeadPosition(), {}, 0});
+    stack.push_back(Frame{from, mCandidates.GetHeadPosition(), {}, nullptr, 0});
     while (!stack.empty()) {
         Frame& top = stack.back();
         if (top.next >= top.pending.size())
@@ -209,7 +212,8 @@ int PathSearch::Run(std::vector<WZObject*>& path, WZObject* from, WZObject* targ
         WZObject* leaf = top.pending[top.next++];
         if (leaf->IsVisited() || leaf == top.current || ContinuesFrom(leaf, top.current) == nullptr)
             continue;
-        if (leaf == target) {
+        // A turnout clicked as the end of the path is reached by any of its routes.
+        if (leaf == target || top.owner == target) {
             path.push_back(leaf);
             return 0;
         }
@@ -217,7 +221,7 @@ int PathSearch::Run(std::vector<WZObject*>& path, WZObject* from, WZObject* targ
             continue;
         leaf->SetVisited(TRUE);
         path.push_back(leaf);
-        stack.push_back(Frame{leaf, mCandidates.GetHeadPosition(), {}, 0});
+        stack.push_back(Frame{leaf, mCandidates.GetHeadPosition(), {}, nullptr, 0});
     }
     path.resize(kept);
     return kNotFound;

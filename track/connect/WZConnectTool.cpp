@@ -13,6 +13,7 @@
 #include "track/circle/WZCircle.h"
 #include "track/curve/WZCurve.h"
 #include "track/KindChecks.h"
+#include "track/TrackJoin.h"
 #include "track/connect/ConnectColours.h"
 
 #include <cmath>
@@ -389,6 +390,9 @@ int WZConnectTool::SecondPick(IToolView& view, UINT flags, int x, int y, const W
     }
     if (IsPathMethod(m) && !Services().IsShiftHeld())
         Tools().Host().DeselectAll();
+    if (m == kMethodEnds && FormOpenJoint(Document(), {mFirstObject, mFirstLeaf, mFirstLeaf->GetThirdPoint()},
+                                          {mSecondObject, mSecondLeaf, mSecondLeaf->GetThirdPoint()}))
+        return CloseJoint(view);
     if (m == kMethodPolygons)
         return JoinPolygons(view);
     if (m == kMethodTerrain)

@@ -59,6 +59,10 @@ constexpr UINT kMsgTooClose = 5626;
 constexpr UINT kMsgCannotConnect = 5017;
 constexpr UINT kMsgNoRoom = 5629;
 constexpr UINT kMsgNoSpace = 5656;
+constexpr const char* kJointTooSharp =
+    "The two ends meet at too sharp an angle to be joined.\nConnect them with a curve instead.";
+constexpr const char* kJointHeld =
+    "Both pieces are joined at their other ends, and neither is a straight that can reach the other end.";
 constexpr const char* kNotItselfHint = "A track cannot be connected to itself.\nPoint to another track, or press Esc to cancel.";
 constexpr int kConnectActive = 5423;
 
@@ -162,6 +166,9 @@ private:
     WZVector3 AddEasedLadderCurve(const LadderPlan& plan, const WZVector3& d);
     void AddLadderPiece(WZObject* piece, bool continued);
     int JoinPolygons(IToolView& view);
+    // "Connect ends" on two ends that nearly meet closes the joint rather than laying a straight
+    // too short to see or running back at an angle.
+    int CloseJoint(IToolView& view);
     int ConnectTerrainPolygons(IToolView& view);
     void EndBuilder(IToolView& view);
 

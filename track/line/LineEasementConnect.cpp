@@ -92,6 +92,10 @@ Easement NewEasement(const WZObject* picked, IDocumentModel* doc)
     e.spiral = std::make_unique<WZSpiral>(doc);
     if (doc != nullptr)
         e.spiral->mLayer = doc->mCurrentLayer;
+    // The easement is track as the arc it leads onto is, drawn with its rails, ties and ballast.
+    e.spiral->SetTrack(picked->IsTrack(), FALSE);
+    e.spiral->SetStyleIndex(picked->GetStyleIndex());
+    e.spiral->SetWidth(picked->GetWidth());
     return e;
 }
 

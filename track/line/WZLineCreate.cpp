@@ -167,15 +167,16 @@ bool WZLine::StartOnFreeTrackEnd(const CDrawContext& view, const WZVector3& pres
     const auto end = qvx::track::FreeTrackEndNear(*mDoc, press, qvx::track::EndCaptureReach(view));
     if (!end)
         return false;
-    c.firstPicked = c.pickedRoot = end->piece;
+    c.pickedRoot = end->piece;
+    c.firstPicked = end->part;
     c.continueTrack = true;
     // Alt's mode: from an arc's end the line keeps the tangent there instead of sliding round the
     // arc to the tangent from the mouse.
     mFlags2 |= qvx::kLinePickedAtPress | qvx::kLineAltMode;
     mStart = end->point;
-    c.Feedback(0).PlaceChordOnTrack(end->piece, mStart, 0.0);
+    c.Feedback(0).PlaceChordOnTrack(end->part, mStart, 0.0);
     c.pickPoint = mStart;
-    end->piece->SetMidPoint(mStart);
+    end->part->SetMidPoint(mStart);
     return true;
 }
 

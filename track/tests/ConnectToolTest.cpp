@@ -9,6 +9,7 @@
 #include "objects/tests/ToolFakes.h"
 #include "objects/tools/WZPrototypeObject.h"
 #include "preferences/CWZPreferences.h"
+#include "track/TrackChain.h"
 #include "track/circle/WZCircle.h"
 #include "track/connect/PathSearch.h"
 #include "track/connect/WZConnectTool.h"
@@ -461,6 +462,33 @@ TEST_F(ConnectToolTest, AUTurnBetweenParallelEndsIsMadeAndAnOpeningOneIsRefusedW
         }
 }
 
+// Every piece a connection with easements leaves in the plan (the straights' copies, the spirals and
+// the arc) is track drawn in full, with rails, ties and ballast, as the straights it joins are, and
+// not as the plain lines the drag showed.
+TEST_F(ConnectToolTest, PiecesOfAnEasedConnectionDrawAsTrack)
+{
+    kinds.Restore(qvx::kKindCircle);
+    WZLine* across = AddLine(doc->mDocInfo, {0.5, 1, 0}, {3, 1, 0});
+    WZLine* up = AddLine(doc->mDocInfo, {5, 2, 0}, {5, 5, 0});
+    across->SetTrack(TRUE, FALSE);
+    up->SetTrack(TRUE, FALSE);
+    doc->mDocInfo.mCurrentLayer->mNewObjectsAsTrack = 0;
+    WZConnectTool& tool = Use(qvx::track::kMethodEasement);
+    Press(tool, {2.9, 1, 0});
+    Move(tool, {5, 2.2, 0});
+    Press(tool, {5, 2.2, 0});
+    Move(tool, {5, 2.25, 0});
+    Release(tool, {5, 2.25, 0});
+    EXPECT_TRUE(services.boxes.empty()) << (services.boxes.empty() ? "" : services.boxes.front().GetString());
+    ASSERT_EQ(CountKind(qvx::kKindCircle), 1);
+    for (WZObject* o : Objects()) {
+        SCOPED_TRACE(testing::Message() << "kind " << o->GetKind() << " flags2 " << o->mFlags2);
+        EXPECT_TRUE(qvx::track::DrawsTrackBody(*o));
+        EXPECT_FALSE(o->IsToolFeedback());
+        EXPECT_FALSE(o->IsDragging()) << "a piece still marked as dragged is drawn without ties";
+    }
+}
+
 TEST_F(ConnectToolTest, EscapeCancelsAPickAndClearsTheConnectionEnds)
 {
     AddLine(doc->mDocInfo, {1, 1, 0}, {2, 1, 0});
@@ -562,6 +590,102 @@ TEST_F(ConnectToolTest, MakePathFromATurnoutsMainLineTakesItsLeadLineOntoTheDive
     EXPECT_EQ(path, selected) << "the pieces found are the document's path";
     EXPECT_NEAR(doc->mDocInfo.mPathLength, lead->Length2D() + closure->Length2D() + leg->Length2D() + 1.0, 1e-9);
     EXPECT_TRUE(services.boxes.empty());
+}
+
+// "Connect ends" on two ends a few millimetres apart closes the joint: the loose piece moves onto
+// the other end, or a straight held at its far end has its end moved and the small kink that leaves
+// is allowed on both pieces, so they link; a sharp kink is refused with its reason. No straight of
+// (nearly) no length is laid, and one undo takes the closing back.
+TEST_F(ConnectToolTest, ConnectEndsClosesAnOpenJointInsteadOfLayingAStraight)
+{
+    CWZPreferences::Instance()->mUndoLevels = 20;
+    struct Case {
+        const char* what;
+        double turn;    // heading of the second piece
+        bool bothHeld;  // each piece joined to another at its far end
+        bool closes;
+    };
+    for (const Case c : {Case{"a loose piece moves", 0.0, false, true},
+                         Case{"a held straight stretches", 0.0, true, true},
+                         Case{"a sharp kink is refused", 0.3, false, false}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(doc->OnNewDocument());
+        services.boxes.clear();
+        const double gap = 0.004;
+        const WZVector3 bStart(2 + gap, 1, 0);
+        const WZVector3 bEnd = bStart + WZVector3(std::cos(c.turn), std::sin(c.turn), 0);
+        WZLine* a = AddLine(doc->mDocInfo, {1, 1, 0}, {2, 1, 0});
+        WZLine* b = AddLine(doc->mDocInfo, bStart, bEnd);
+        if (c.bothHeld) {
+            AddLine(doc->mDocInfo, {0, 1, 0}, {1, 1, 0});
+            AddLine(doc->mDocInfo, bEnd, bEnd + WZVector3(1, 0, 0));
+        }
+        for (WZObject* o : Objects())
+            o->SetTrack(TRUE, FALSE);
+        const size_t count = Objects().size();
+        WZConnectTool& tool = Use(qvx::track::kMethodEnds);
+        Press(tool, {1.95, 1, 0});
+        Press(tool, bStart + (bEnd - bStart) * 0.05);
+        Release(tool, bStart + (bEnd - bStart) * 0.05);
+        EXPECT_EQ(tool.GetState(), qvx::track::kIdle);
+        EXPECT_EQ(Objects().size(), count) << "no straight was laid";
+        EXPECT_EQ(services.boxes.size(), c.closes ? 0u : 1u);
+        const WZObject* moved = nullptr;
+        for (WZObject* o : Objects()) {
+            if (o->GetNumber() == b->GetNumber())
+                moved = o;
+        }
+        ASSERT_NE(moved, nullptr);
+        const WZVector3 joint = moved->NearestVertex(WZVector3(2, 1, 0));
+        EXPECT_EQ(WZVector3::PlanDistanceSq(joint, WZVector3(2, 1, 0)) < 1e-14, c.closes);
+        if (!c.closes)
+            continue;
+        EXPECT_EQ(WZVector3::PlanDistanceSq(moved->FarthestVertex(joint), bEnd) < 1e-14, c.bothHeld)
+            << "a held piece keeps its far end";
+        ASSERT_EQ(doc->mDocInfo.UndoAction(), 0);
+        EXPECT_NE(std::find(Objects().begin(), Objects().end(), b), Objects().end()) << "undo brings the piece back";
+        EXPECT_NE(std::find(Objects().begin(), Objects().end(), a), Objects().end());
+    }
+}
+
+// A path runs over a crossing's second track, and into a turnout clicked as its end.
+TEST_F(ConnectToolTest, MakePathRunsOverACrossingsSecondTrackAndEndsOnATurnout)
+{
+    const auto* remembered = dynamic_cast<const WZTurnoutData*>(doc->RememberedTurnoutData(WZTurnoutData::Crossing));
+    ASSERT_NE(remembered, nullptr);
+    WZTurnoutData record = *remembered;
+    auto* crossing = new WZTurnout(&doc->mDocInfo);
+    crossing->SetStartPoint({1, 1, 0});
+    crossing->SetEndPoint({1 + record.normalLength, 1, 0});
+    ASSERT_EQ(crossing->Rebuild(&record), 0);
+    crossing->TakeNewNumbers(doc->mDocInfo);
+    doc->mDocInfo.AddObject(crossing, TRUE, TRUE);
+    crossing->RefreshPlanBounds();
+    WZObject* second = crossing->Part(WZTurnout::kDivergingLeg);
+    ASSERT_NE(second, nullptr);
+    const WZVector3 s0 = second->GetStartPoint(), s1 = second->GetEndPoint();
+    const WZVector3 along = (s1 - s0) * (1.0 / second->Length2D());
+    WZLine* before = AddLine(doc->mDocInfo, s0 - along, s0);
+    WZLine* after = AddLine(doc->mDocInfo, s1, s1 + along);
+
+    WZConnectTool& tool = Use(qvx::track::kMethodPath);
+    Press(tool, s0 - along * 0.9);
+    ASSERT_EQ(tool.GetState(), qvx::track::kFirstPicked);
+    Press(tool, s1 + along * 0.9);
+    Release(tool, s1 + along * 0.9);
+    std::vector<WZObject*> selected;
+    for (POSITION pos = doc->mDocInfo.mSelection.GetHeadPosition(); pos != nullptr;)
+        selected.push_back(static_cast<WZObject*>(doc->mDocInfo.mSelection.GetNext(pos)));
+    EXPECT_EQ(selected, (std::vector<WZObject*>{before, second, after}));
+    EXPECT_TRUE(services.boxes.empty());
+
+    // The path from the straight into the crossing itself, clicked as the end.
+    doc->mDocInfo.DeselectAll(TRUE, nullptr, nullptr, FALSE);
+    services.boxes.clear();
+    Press(tool, s0 - along * 0.9);
+    Press(tool, crossing->GetStartPoint() + WZVector3(0.01, 0, 0));
+    Release(tool, crossing->GetStartPoint() + WZVector3(0.01, 0, 0));
+    EXPECT_TRUE(services.boxes.empty()) << (services.boxes.empty() ? "" : services.boxes.front().GetString());
 }
 
 // ------------------------------------------------------------------------------------------- terrain

@@ -52,6 +52,24 @@ protected:
         line->OnPlanRelease(view, 0, dc, keys, b.x, b.y);
         return line;
     }
+    // A turnout of the type from (0.5, y) eastwards, built and in the document; null when it does not
+    // build.
+    WZTurnout* AddTurnout(int type, double y)
+    {
+        WZTurnoutData record;
+        record.type = type;
+        auto* turnout = new WZTurnout(doc.get());
+        turnout->SetStartPoint({0.5, y, 0});
+        turnout->SetEndPoint({0.5 + record.normalLength, y, 0});
+        if (turnout->Rebuild(&record) != 0) {
+            delete turnout;
+            return nullptr;
+        }
+        turnout->TakeNewNumbers(*doc);
+        doc->AddObject(turnout, TRUE, FALSE);
+        turnout->RefreshPlanBounds();
+        return turnout;
+    }
     // A counter-clockwise arc, not yet in the document.
     WZCircle* NewArc(const WZVector3& centre, double radius, double from, double to)
     {
@@ -618,5 +636,79 @@ TEST_F(LineCreateTest, AnArcProjectedFromATrackEndIsItsNeighbour)
         WZCircle::FreeDragScratchObjects();
         doc->RemoveObject(straight, TRUE, FALSE);
         delete straight;
+    }
+}
+
+// A projecting curve pressed with Alt on a turnout's diverging end leaves that end along the
+// diverging route, with the radius of the Connect settings: the turnout stands for its piece there.
+TEST_F(LineCreateTest, AnArcProjectedFromATurnoutsEndLeavesItsRoute)
+{
+    doc->mCurrentLayer->mNewObjectsAsTrack = 1;
+    struct Case {
+        const char* what;
+        bool alt;
+        int offPixels; // the press beside the end, along x
+    };
+    const Case cases[] = {{"Alt on the end", true, 0}, {"near the free end", false, 2}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const double y = k.alt ? 0.5 : 2.5;
+        WZTurnout* turnout = AddTurnout(WZTurnoutData::Straight, y);
+        ASSERT_NE(turnout, nullptr);
+        const WZVector3 end = turnout->GetRouteEndPoint(2);
+        WZObject* leg = turnout->Part(WZTurnout::kDivergingLeg);
+        ASSERT_NE(leg, nullptr);
+        const double heading = leg->AngleAtPoint(end);
+        services.drawMethod = 49;
+        services.altHeld = k.alt;
+        auto arc = std::make_unique<WZCircle>(doc.get());
+        arc->mLayer = doc->mCurrentLayer;
+        arc->SetTrack(TRUE, TRUE);
+        const POINT press{int(std::lround(end.x * 100)) + k.offPixels, int(std::lround(end.y * 100))};
+        const POINT ahead{press.x + int(std::lround(80 * std::cos(heading))),
+                          press.y + int(std::lround(80 * std::sin(heading)))};
+        arc->OnPlanButton(view, 0, nullptr, 0, press.x, press.y);
+        arc->OnPlanDrag(view, 0, nullptr, 0, ahead.x, ahead.y);
+        arc->OnPlanRelease(view, 0, nullptr, 0, ahead.x, ahead.y);
+        services.altHeld = false;
+        ASSERT_FALSE(arc->IsDegenerate());
+        EXPECT_GT(arc->mArcRadius, 0.01);
+        const bool startThere = WZVector3::PlanDistanceSq(arc->mStart, end) < 1e-14;
+        const bool endThere = WZVector3::PlanDistanceSq(arc->mEnd, end) < 1e-14;
+        ASSERT_TRUE(startThere || endThere) << "the arc leaves the diverging end";
+        // Leaving the end, the arc runs on along the route: its outward direction there is opposite.
+        EXPECT_NEAR(std::fabs(std::remainder(arc->AngleAtPoint(end) - heading, 2.0 * M_PI)), M_PI, 1e-6);
+        WZCircle::FreeDragScratchObjects();
+    }
+}
+
+// A projecting line from a turnout's ends runs on along each route, exactly.
+TEST_F(LineCreateTest, ALineProjectedFromATurnoutsEndsRunsOnAlongTheRoute)
+{
+    for (const int type : {0, 1, 2, 3, 4, 5}) {
+        for (const int index : {1, 2}) {
+            // A wye has no through route.
+            if (type == WZTurnoutData::Wye && index == 1)
+                continue;
+            SCOPED_TRACE(testing::Message() << "type " << type << " end " << index);
+            // Each turnout a metre above the one before, clear of it.
+            const double y = 2.5 + 2 * type + index;
+            WZTurnout* turnout = AddTurnout(type, y);
+            ASSERT_NE(turnout, nullptr);
+            const WZVector3 end = turnout->GetRouteEndPoint(index);
+            WZVector3 at = end;
+            WZObject* piece = turnout->PartUnder(at);
+            ASSERT_NE(piece, nullptr);
+            const double heading = piece->AngleAtPoint(end);
+            services.altHeld = true;
+            const POINT press{int(std::lround(end.x * 100)), int(std::lround(end.y * 100))};
+            WZLine* line = Draw(WZLine::kMethodProjecting, press,
+                                POINT{press.x + int(std::lround(80 * std::cos(heading))),
+                                      press.y + int(std::lround(80 * std::sin(heading)))});
+            services.altHeld = false;
+            ASSERT_LT(WZVector3::PlanDistanceSq(line->mStart, end), 1e-14);
+            const double along = std::atan2(line->mEnd.y - line->mStart.y, line->mEnd.x - line->mStart.x);
+            EXPECT_NEAR(std::remainder(along - heading, 2.0 * M_PI), 0.0, 1e-9);
+        }
     }
 }

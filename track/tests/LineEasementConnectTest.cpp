@@ -91,6 +91,7 @@ TEST_F(LineEasementConnectTest, StraightLeavesTheArcThroughASpiral)
         arc->mArcCenter = WZVector3(0.0, 4.0, 0.0);
         arc->mStartAngle = -M_PI / 2.0;
         arc->mEndAngle = 0.0;
+        arc->SetTrack(TRUE, FALSE);
         arc->RefreshPlanBounds();
         auto* west = Add(new WZLine(WZVector3(-10.0, 1.998, 0.0), WZVector3(-6.0, 1.998, 0.0), doc.get()));
         LineConnection c;
@@ -114,6 +115,7 @@ TEST_F(LineEasementConnectTest, StraightLeavesTheArcThroughASpiral)
         EXPECT_LT(WZVector3::PlanDistanceSq(spiral->GetStartPoint(), line->NearestVertex(spiral->GetStartPoint())), 1e-12);
         EXPECT_GT(spiral->GetLength(), 0.0);
         EXPECT_NE(spiral->GetStartLink() | spiral->GetEndLink(), 0);
+        EXPECT_TRUE(spiral->IsTrack()) << "the easement is track as the arc is: drawn with rails, ties and ballast";
         EXPECT_FALSE(line->IsDegenerate());
         delete line;
     }

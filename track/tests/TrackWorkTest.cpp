@@ -6,10 +6,12 @@
 #include "document/tests/EditServiceObjects.h"
 #include "objects/WZGroup.h"
 #include "objects/tests/RecordingProgramServices.h"
+#include "track/TrackJoin.h"
 #include "track/TrackWork.h"
 #include "track/line/WZLine.h"
 #include "track/tests/PlanChecks.h"
 
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <random>
@@ -28,6 +30,22 @@ qvx::track::TrackWork& WorkOf(CDocInfo& doc)
 }
 
 using qvx::test::ExpectAt;
+
+// A track straight of the current layer, numbered and added as a drawing tool adds it.
+WZLine* AddStraight(CDocInfo& doc, const WZVector3& from, const WZVector3& to, bool kinkAllowed = false)
+{
+    auto* line = new WZLine(&doc);
+    line->SetStartPoint(from);
+    line->SetEndPoint(to);
+    line->SetTrack(TRUE, FALSE);
+    line->SetLayer(doc.GetCurrentLayer(), FALSE);
+    line->SetKinkAllowed(kinkAllowed);
+    line->RefreshPlanBounds();
+    line->ComputeBoundingSphere(nullptr);
+    doc.AssignObjectNumber(line, FALSE, nullptr);
+    doc.AddObject(line, FALSE, FALSE);
+    return line;
+}
 
 class TrackWorkTest : public DocTest {};
 
@@ -61,18 +79,7 @@ TEST_F(TrackWorkTest, TrackEndsLinkWhereTheyMeetOpposed)
 TEST_F(TrackWorkTest, PlainPiecesLinkByTheirNumbers)
 {
     auto doc = NewDoc();
-    const auto straight = [&](const WZVector3& from, const WZVector3& to) {
-        auto* line = new WZLine(doc.get());
-        line->SetStartPoint(from);
-        line->SetEndPoint(to);
-        line->SetTrack(TRUE, FALSE);
-        line->SetLayer(doc->GetCurrentLayer(), FALSE);
-        line->RefreshPlanBounds();
-        line->ComputeBoundingSphere(nullptr);
-        doc->AssignObjectNumber(line, FALSE, nullptr);
-        doc->AddObject(line, FALSE, FALSE);
-        return line;
-    };
+    const auto straight = [&](const WZVector3& from, const WZVector3& to) { return AddStraight(*doc, from, to); };
     WZLine* a = straight(WZVector3(0, 0, 0), WZVector3(1, 0, 0));
     WZLine* b = straight(WZVector3(1, 0, 0), WZVector3(2, 0, 0));
     WZLine* across = straight(WZVector3(2, 0, 0), WZVector3(2, 1, 0));
@@ -83,6 +90,48 @@ TEST_F(TrackWorkTest, PlainPiecesLinkByTheirNumbers)
     EXPECT_EQ(b->GetEndLink(), 0) << "a right angle does not link";
     EXPECT_EQ(across->GetStartLink(), 0);
     EXPECT_EQ(a->GetStartLink(), 0) << "a link to no piece of the plan goes";
+}
+
+// The questionable-track check marks every joint that looks closed and is not: two free ends a gap
+// narrower than the reach apart, or meeting with a kink; it leaves joined ends, wide gaps and ends
+// at another level alone.
+TEST_F(TrackWorkTest, OpenJointsAreMarkedWhereFreeEndsNearlyMeet)
+{
+    struct Case {
+        const char* what;
+        double gapOfReach; // the second piece's start along x, in reaches from the first's end
+        double turn;       // the second piece's heading (radians)
+        double height;
+        bool kinkAllowed;
+        int joints;
+    };
+    const Case cases[] = {
+        {"joined", 0.0, 0.0, 0.0, false, 0},
+        {"a small gap", 0.3, 0.0, 0.0, false, 1},
+        {"a gap just within the reach", 0.95, 0.0, 0.0, false, 1},
+        {"a gap wider than the reach", 1.5, 0.0, 0.0, false, 0},
+        {"a kink at one point", 0.0, 0.2, 0.0, false, 1},
+        {"a kink both pieces allow", 0.0, 0.2, 0.0, true, 0},
+        {"a gap one level up", 0.3, 0.0, 1.0, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto doc = NewDoc();
+        const auto straight = [&](const WZVector3& from, const WZVector3& to) {
+            return AddStraight(*doc, from, to, c.kinkAllowed);
+        };
+        WZLine* a = straight(WZVector3(0, 0, 0), WZVector3(1, 0, 0));
+        const double reach = qvx::track::OpenJointReach(*doc, *a);
+        ASSERT_GT(reach, 0.001);
+        const WZVector3 start(1 + c.gapOfReach * reach, 0, c.height);
+        WZLine* b = straight(start, start + WZVector3(std::cos(c.turn), std::sin(c.turn), 0));
+        WZLine* away = straight(WZVector3(5, 5, 0), WZVector3(6, 5, 0));
+        EXPECT_EQ(WorkOf(*doc).MarkOpenJoints(), c.joints);
+        EXPECT_EQ(a->IsAtOpenJoint() != 0, c.joints > 0);
+        EXPECT_EQ(b->IsAtOpenJoint() != 0, c.joints > 0);
+        EXPECT_FALSE(away->IsAtOpenJoint());
+        EXPECT_EQ(a->GetStatusColorIndex(FALSE) == 8, c.joints > 0) << "drawn in the open-joint colour";
+    }
 }
 
 TEST_F(TrackWorkTest, PiecesAtUndefinedOrFarPointsLinkNothing)

@@ -39,6 +39,16 @@ public:
 
 class TurnoutDrawTest : public DocTest {
 protected:
+    // A track straight from (0, 0.5) to (1, 0.5), numbered, bounded and in the document.
+    WZLine* AddTrackStraight()
+    {
+        auto* line = new WZLine(WZVector3(0.0, 0.5, 0.0), WZVector3(1.0, 0.5, 0.0), doc.get());
+        line->SetTrack(TRUE, FALSE);
+        doc->AddObject(line, FALSE, FALSE);
+        doc->AssignObjectNumber(line, TRUE, nullptr);
+        line->GetBounds(doc->PlanContext());
+        return line;
+    }
     void SetUp() override
     {
         DocTest::SetUp();
@@ -211,11 +221,7 @@ TEST_F(TurnoutDrawTest, FollowingTheTrackFindsOnlyTheRouteSetUnlessReverseTraffi
 TEST_F(TurnoutDrawTest, APressOnAStraightLatchesOntoIt)
 {
     UsePickingPlan();
-    auto* line = new WZLine(WZVector3(0.0, 0.5, 0.0), WZVector3(1.0, 0.5, 0.0), doc.get());
-    line->SetTrack(TRUE, FALSE);
-    doc->AddObject(line, FALSE, FALSE);
-    doc->AssignObjectNumber(line, TRUE, nullptr);
-    line->GetBounds(doc->PlanContext());
+    WZLine* line = AddTrackStraight();
     WZTurnout placed(doc.get());
     placed.SetLayer(doc->mCurrentLayer, TRUE);
     const auto device = [&](double metres) { return static_cast<int>(metres * view.Zoom()); };
@@ -247,11 +253,7 @@ TEST_F(TurnoutDrawTest, APressOnAStraightLatchesOntoIt)
 TEST_F(TurnoutDrawTest, APressJustPastAStraightsEndContinuesFromIt)
 {
     UsePickingPlan();
-    auto* line = new WZLine(WZVector3(0.0, 0.5, 0.0), WZVector3(1.0, 0.5, 0.0), doc.get());
-    line->SetTrack(TRUE, FALSE);
-    doc->AddObject(line, FALSE, FALSE);
-    doc->AssignObjectNumber(line, TRUE, nullptr);
-    line->GetBounds(doc->PlanContext());
+    WZLine* line = AddTrackStraight();
     auto* placed = new WZTurnout(doc.get());
     placed->SetLayer(doc->mCurrentLayer, TRUE);
     placed->OnPlanButton(view, 0, nullptr, 0, 103, 52);
@@ -279,11 +281,7 @@ TEST_F(TurnoutDrawTest, APressJustPastAStraightsEndContinuesFromIt)
 TEST_F(TurnoutDrawTest, APressOnAStraightsFreeEndContinuesFromItWhereverTheDragGoes)
 {
     UsePickingPlan();
-    auto* line = new WZLine(WZVector3(0.0, 0.5, 0.0), WZVector3(1.0, 0.5, 0.0), doc.get());
-    line->SetTrack(TRUE, FALSE);
-    doc->AddObject(line, FALSE, FALSE);
-    doc->AssignObjectNumber(line, TRUE, nullptr);
-    line->GetBounds(doc->PlanContext());
+    WZLine* line = AddTrackStraight();
     for (const POINT press : {POINT{100, 50}, POINT{98, 51}}) {
         SCOPED_TRACE(press.x);
         WZTurnout placed(doc.get());
@@ -298,6 +296,32 @@ TEST_F(TurnoutDrawTest, APressOnAStraightsFreeEndContinuesFromItWhereverTheDragG
         placed.OnPlanRelease(view, 0, nullptr, 0, 104, 80);
         EXPECT_EQ(placed.GetStartLink(), line->GetNumber());
         line->SetEndLink(0);
+    }
+    doc->SetServices(nullptr);
+}
+
+// Run on from a free end, the turnout's hand follows the side the drag goes to: its diverging route
+// leaves towards the cursor, for a straight turnout and a snap turnout alike.
+TEST_F(TurnoutDrawTest, FromAFreeEndTheHandFollowsTheCursorsSide)
+{
+    UsePickingPlan();
+    WZLine* line = AddTrackStraight();
+    for (const int type : {int(WZTurnoutData::Straight), int(WZTurnoutData::Snap)}) {
+        for (const int dragY : {80, 20}) {
+            SCOPED_TRACE(testing::Message() << "type " << type << " drag to y " << dragY);
+            WZTurnout placed(doc.get());
+            placed.SetLayer(doc->mCurrentLayer, TRUE);
+            WZTurnoutData record;
+            record.type = type;
+            ASSERT_EQ(placed.Rebuild(&record), 0);
+            placed.OnPlanButton(view, 0, nullptr, 0, 103, 50);
+            placed.OnPlanDrag(view, 0, nullptr, 0, 115, dragY);
+            EXPECT_NEAR(placed.GetStartPoint().x, 1.0, 1e-9);
+            const double divergingY = placed.GetRouteEndPoint(2).y;
+            EXPECT_EQ(divergingY > 0.5, dragY > 50) << "diverging end at y " << divergingY;
+            placed.OnPlanRelease(view, 0, nullptr, 0, 115, dragY);
+            line->SetEndLink(0);
+        }
     }
     doc->SetServices(nullptr);
 }

@@ -209,11 +209,18 @@ int WZTurnout::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flag
         WZVector3 start(q.x, q.y, layerZ);
         if (!alt)
             start = qvx::track::SnappedToGrid(mDoc, start);
-        if (const WZObject* attach = AttachObject()) {
+        const WZObject* attach = AttachObject();
+        if (attach != nullptr) {
             start = attach->NearestVertex(start);
             mRotation = attach->AngleAtPoint(start) + (mPlacementFlip ? kPi : 0.0);
         }
         PlaceAt(start, mEnd.z);
+        // Run on from a free end, the hand follows the side of the track's line the cursor is on.
+        const double across = std::cos(mRotation) * (q.y - start.y) - std::sin(mRotation) * (q.x - start.x);
+        if (attach != nullptr && !mPlacementFlip && mData.type <= 5 && across != 0.0 && (across > 0.0) != mLeftHand) {
+            SetLeftHand(across > 0.0);
+            Rebuild();
+        }
         if (mPlacementFlip) {
             Translate(mStart - mEnd);
             RefreshPlanBounds();
