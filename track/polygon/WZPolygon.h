@@ -284,6 +284,7 @@ public:
                      void* entity, void* common, double scale);
     // The normal sent before vertex k of primitive modes 1 to 3 (current: the one sent last).
     WZVector3 PrimitiveNormal(int k, const WZVector3& current) const;
+    static constexpr int kQuadStripMode = 3;
     // Whether the outline is drawn over the fill in 3D (the document's contour switches given).
     void UpdateDrawn3D(bool planMode, bool linesAroundPlanes2D, bool contourLines2D, bool planesHidden3D,
                        bool linesHidden3D);
@@ -440,6 +441,8 @@ public:
     std::vector<std::unique_ptr<WZHandle>> mHandles;
 
 protected:
+    void DrawQuadStrip() const;
+    void DrawTexturedQuadStrip(const WZTextureRef& texture) const;
     void InitPolygon(IDocumentModel* doc);
     BOOL Has(WORD bit) const { return (mPolygonFlags & bit) != 0; }
     void SetPolyFlag(WORD bit, BOOL on) { SetBit(mPolygonFlags, bit, on); }
