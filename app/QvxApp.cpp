@@ -257,12 +257,9 @@ BOOL CQvxApp::InitInstance()
     mDxfFrontEnd = std::make_unique<qvx::DxfFrontEnd>(qvx::DataFolder());
     CheckDataFolders();
     InstallShippedContent();
-    // The ready-made bitmap plants: from the user's template (a first start has just been given the
-    // shipped one), else from the program's own.
-    CString spriteTemplate = mDocumentFolder + "Defaults.qvx";
-    if (::access(spriteTemplate.GetString(), R_OK) != 0)
-        spriteTemplate = CString(qvx::DataFolder().c_str()) + "Template/Defaults.qvx";
-    if (const CString why = qvx::LoadDefaultSprites(spriteTemplate); !why.IsEmpty())
+    // The ready-made bitmap plants come from the user's template, which a first start has just been
+    // given.
+    if (const CString why = qvx::LoadDefaultSprites(mDocumentFolder + "Defaults.qvx"); !why.IsEmpty())
         LogPrintf("%s", why.GetString());
     // New plans start from the user's template, Defaults.qvx in the documents folder.
     CQvxDoc::sDataFolder = mDocumentFolder;

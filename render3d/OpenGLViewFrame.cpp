@@ -46,6 +46,8 @@ using qvx::view3d::StereoMode;
 
 // A meadow's green, muted so that track, roads and buildings stand out on it.
 constexpr COLORREF kGroundColour = RGB(110, 140, 95);
+// Larger than any plan: a box that starts empty.
+constexpr double kNoExtent = 1e12;
 constexpr double kLeastCameraSpeed = 0.01;
 constexpr double kGreatestCameraSpeed = 100.0;
 // Camera coordinates beyond these are taken as the bounds (a file may carry anything).
@@ -323,12 +325,18 @@ void COpenGLView::CollectGround()
     mGroundShown = false;
     if (mStaticScene.empty() || IsMeshEditorActive() || mEditedGroup != nullptr)
         return;
+    // Under everything drawn: texts and plants too, which the plan's extents leave out.
+    qvx::view3d::Box plan{WZVector3(kNoExtent, kNoExtent, kNoExtent), WZVector3(-kNoExtent, -kNoExtent, -kNoExtent)};
     for (const WZObject* object : mStaticScene) {
         if (object->GetKind() == qvx::kKindMesh)
             return;
+        WZVector3 lower, upper;
+        object->GetExtents(upper, lower);
+        plan.lower = WZVector3(std::min(plan.lower.x, lower.x), std::min(plan.lower.y, lower.y),
+                               std::min(plan.lower.z, lower.z));
+        plan.upper = WZVector3(std::max(plan.upper.x, upper.x), std::max(plan.upper.y, upper.y),
+                               std::max(plan.upper.z, upper.z));
     }
-    qvx::view3d::Box plan;
-    mDoc->GetDrawingExtents(plan.lower, plan.upper);
     mGroundShown = qvx::view3d::GroundUnder(plan, mGround);
 }
 

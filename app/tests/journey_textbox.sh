@@ -50,7 +50,7 @@ key alt+Return
 wait_seconds 10 dialog_up || fail "Alt+Enter opened no Properties for the text"
 wait_seconds 10 top_window || fail "the text's Properties caption is not found"
 import -window root "$work/properties.png" 2>/dev/null
-show_in_3d_ink=$(count_pixels "$ink" "9x9+$((top_x + 19))+$((top_y + 311))")
+show_in_3d_ink=$(count_pixels "$ink" "6x6+$((top_x + 21))+$((top_y + 314))")
 echo "Show in 3D box ink: $show_in_3d_ink" >>"$work/pixels.log"
 [ "${show_in_3d_ink:-0}" -ge 5 ] || fail "Show in 3D is not ticked on a new text box" "$work/pixels.log"
 xdotool mousemove $((top_x + 270)) $((top_y + 415)) click 1
