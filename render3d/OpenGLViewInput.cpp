@@ -651,6 +651,9 @@ void COpenGLView::NextStatusHint(int direction)
     if (mMotion)
         return;
     const int last = mLastHint;
+    const qvx::view3d::MovingObjectCamera* modes = MovingCamera();
+    const bool following = modes != nullptr && modes->HasObject() && modes->follow;
+    const bool throttles = !ThrottleWindows().empty();
     mHintIndex = qvx::view3d::NextHintIndex(mHintIndex, direction, [&](int id) {
         switch (id) {
         case 5416:
@@ -658,14 +661,12 @@ void COpenGLView::NextStatusHint(int direction)
         case 5417:
             return mMotion;
         case 5432:
-            // Nothing is followed yet.
-            return false;
+            return following;
         case 5418:
         case 5472:
             return id != last;
         case 5419:
-            // No throttle windows yet.
-            return false;
+            return id != last && throttles;
         case 5437:
             return !mMotion;
         default:
