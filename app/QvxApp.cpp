@@ -257,15 +257,12 @@ BOOL CQvxApp::InitInstance()
         LogPrintf("Cannot enter the program folder \"%s\"", mProgramFolder.GetString());
 
     mDxfFrontEnd = std::make_unique<qvx::DxfFrontEnd>(qvx::DataFolder());
-    // The ready-made bitmap plants: from the user's template, else from the program's own.
-    CString spriteTemplate = mDocumentFolder + "Defaults.qvx";
-    if (::access(spriteTemplate.GetString(), R_OK) != 0)
-        spriteTemplate = CString(qvx::DataFolder().c_str()) + "Defaults.qvx";
-    if (const CString why = qvx::LoadDefaultSprites(spriteTemplate); !why.IsEmpty())
-        LogPrintf("%s", why.GetString());
-
     CheckDataFolders();
     InstallShippedContent();
+    // The ready-made bitmap plants come from the user's template, which a first start has just been
+    // given.
+    if (const CString why = qvx::LoadDefaultSprites(mDocumentFolder + "Defaults.qvx"); !why.IsEmpty())
+        LogPrintf("%s", why.GetString());
     // New plans start from the user's template, Defaults.qvx in the documents folder.
     CQvxDoc::sDataFolder = mDocumentFolder;
     ApplyUpgradeMarker();

@@ -43,12 +43,17 @@ struct ViewDefaults {
     double farClip;
 };
 
-constexpr ViewDefaults kMetricView{{2.5, 2.5, 0.0}, {2.5, 0.5, 0.25}, 0.025, 10.0};
+constexpr ViewDefaults kMetricView{kDefaultCameraTarget, kDefaultCameraEye, 0.025, 10.0};
 constexpr ViewDefaults kImperialView{{3.048, 3.048, 0.0}, {3.048, 1.2192, 0.3048}, 0.0254, 12.7};
 
 const ViewDefaults& ViewDefaultsFor(bool metric)
 {
     return metric ? kMetricView : kImperialView;
+}
+
+bool IsViewDefault(const ViewDefaults& view, const WZVector3& target, const WZVector3& eye)
+{
+    return WZVector3::Coincide(target, view.cameraTarget) && WZVector3::Coincide(eye, view.cameraEye);
 }
 
 struct StyleSize {
@@ -83,6 +88,13 @@ CString UserName()
 }
 
 } // namespace
+
+// Either unit system's: a plan keeps the one it was made with until its camera is moved.
+bool CDocInfo::HasDefaultCamera() const
+{
+    return WZVector3::Coincide(mOrigin3D, WZVector3()) && (IsViewDefault(kMetricView, mCameraTarget, mCameraEye) ||
+                                                           IsViewDefault(kImperialView, mCameraTarget, mCameraEye));
+}
 
 void CDocInfo::SetSettingsProfile(const CAppProfile* profile)
 {

@@ -88,6 +88,11 @@ public:
 
 class CDocInfo;
 
+// The camera of a plan that was never looked at in 3D: low in front of the drawing area, towards its
+// middle.
+inline constexpr WZVector3 kDefaultCameraTarget{2.5, 2.5, 0.0};
+inline constexpr WZVector3 kDefaultCameraEye{2.5, 0.5, 0.25};
+
 // A named snapshot of which layers are visible and frozen and which was current. The numbers of the
 // visible layers come first, then kLayerSetSeparator, then the frozen ones: numbers, not pointers,
 // so a set outlives removed, moved and renamed layers.
@@ -496,12 +501,14 @@ public:
     int mDetailThresholds[3] = {20, 40, 60};
     WZVector3 mDrawingSize{5.0, 5.0, 5.0};
     WZVector3 mStepVector{0.01, 0.0, 0.0};
-    WZVector3 mCameraTarget{2.5, 2.5, 0.0};
-    WZVector3 mCameraEye{2.5, 0.5, 0.25};
+    WZVector3 mCameraTarget = kDefaultCameraTarget;
+    WZVector3 mCameraEye = kDefaultCameraEye;
     // The camera the 3D view draws from and the field of view it draws at, easing towards
     // mFieldOfView; set up on entering 3D, written by the frames under the document lock.
     qvx::WorkingCamera mWorkingCamera;
     qvx::FieldOfViewEasing mFieldOfViewEasing;
+    // End stopped what moves: it stays stopped, in this 3D view and the next, until started again.
+    bool mMotionStoppedByUser = false;
     double mClothoidStep = 0.25;
     double mParallelDistance = 0.05;
     double mMeshSpacing = 0.05;
@@ -684,6 +691,8 @@ public:
     void DrawLine2D(CDC* dc, int x1, int y1, int x2, int y2);
     // Always 0; the corners of the objects that count for the drawing's extents.
     int GetDrawingExtents(WZVector3& lower, WZVector3& upper) const;
+    // Whether the stored 3D camera is still the one every new plan starts with.
+    bool HasDefaultCamera() const;
     // Union of the inflated screen rectangles of top-level objects on visible layers; all zero for none.
     void GetVisibleBoundsRect(RECT& out) const;
     // The scrollable size at the present zoom: the layout area projected, at least one unit.

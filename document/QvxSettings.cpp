@@ -225,8 +225,8 @@ void GetOldSpiralLengths(CArchive& ar, CDocInfo&, int version)
 void RepairCamera(CArchive&, CDocInfo& doc, int version)
 {
     if (!Finite3(doc.mCameraTarget) || !Finite3(doc.mCameraEye)) {
-        doc.mCameraTarget = WZVector3(2.5, 2.5, 0.0);
-        doc.mCameraEye = WZVector3(2.5, 0.5, 0.25);
+        doc.mCameraTarget = kDefaultCameraTarget;
+        doc.mCameraEye = kDefaultCameraEye;
     }
     doc.mNextCameraEye = doc.mCameraEye;
     doc.mNextCameraTarget = doc.mCameraTarget;

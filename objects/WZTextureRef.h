@@ -3,6 +3,7 @@
 // coordinate planes, an origin, and the repeat, colour and alpha switches. The texture itself
 // belongs to the document's texture list.
 
+#include "foundation/WZVector3.h"
 #include "objects/FieldTable.h"
 #include "platform/core/Afx.h"
 
@@ -45,6 +46,11 @@ public:
     BYTE Bind(CDrawContext& view, bool generate);
     // Undoes Bind; when the view's texture stack holds another reference, that one is bound again.
     void Unbind(CDrawContext& view);
+    // With generated coordinates bound, lays the picture on the face with this normal drawn next
+    // (outside glBegin): an upright face (a wall, turned less than 45 degrees from upright) takes S
+    // along its horizontal edge and T up, at the planes' own scales; any other face the planes as
+    // stored, which is also what an up normal restores.
+    void LayOnFace(const WZVector3& normal) const;
 
     bool RefersTo(const WZTextureBase* texture) const { return mTexture != nullptr && mTexture == texture; }
     // Whether the texture referred to holds its pixels.

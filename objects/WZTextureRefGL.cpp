@@ -3,6 +3,7 @@
 #include "objects/WZTextureRef.h"
 
 #include <GL/gl.h>
+#include <cmath>
 
 namespace {
 
@@ -17,7 +18,33 @@ void ThroughOrigin(double plane[4], const double origin[3])
     plane[3] = -(plane[0] * origin[0] + plane[1] * origin[1] + plane[2] * origin[2]);
 }
 
+double PlaneScale(const double plane[4])
+{
+    return std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+}
+
 } // namespace
+
+void WZTextureRef::LayOnFace(const WZVector3& normal) const
+{
+    double s[4] = {mPlaneS[0], mPlaneS[1], mPlaneS[2], 0.0};
+    double t[4] = {mPlaneT[0], mPlaneT[1], mPlaneT[2], 0.0};
+    const double across = std::hypot(normal.x, normal.y);
+    if (across > std::fabs(normal.z)) {
+        // Along the wall: the normal turned a quarter to the left in plan.
+        const double scaleS = PlaneScale(mPlaneS);
+        s[0] = -normal.y / across * scaleS;
+        s[1] = normal.x / across * scaleS;
+        s[2] = 0.0;
+        t[0] = 0.0;
+        t[1] = 0.0;
+        t[2] = PlaneScale(mPlaneT);
+    }
+    ThroughOrigin(s, mOrigin);
+    ThroughOrigin(t, mOrigin);
+    glTexGendv(GL_S, GL_OBJECT_PLANE, s);
+    glTexGendv(GL_T, GL_OBJECT_PLANE, t);
+}
 
 BYTE WZTextureRef::Bind(CDrawContext& view, bool generate)
 {

@@ -45,6 +45,8 @@ BEGIN_MESSAGE_MAP(COpenGLView, CView)
     ON_WM_RBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_RBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONDBLCLK()
     ON_WM_MOUSEMOVE()
     ON_MESSAGE(kMsgStartMotion, OnStartMotionMessage)
     ON_MESSAGE(kMsgStopMotion, OnStopMotionMessage)
@@ -284,6 +286,7 @@ LRESULT COpenGLView::OnEntered3D(WPARAM, LPARAM)
     ++mEntered3DCount;
     mRedraw = true;
     OpenAnimationWindows();
+    ShowFieldOfView();
     // The document's script learns that its 3D view is up.
     if (auto* doc = dynamic_cast<CQvxDoc*>(GetDocument()); doc != nullptr && mDoc != nullptr) {
         CInScopeLock lock(&mDoc->mDocumentMutex);

@@ -13,6 +13,7 @@
 #include "render3d/KeyNavigation.h"
 #include "render3d/MeshEditing.h"
 #include "render3d/PickRecords.h"
+#include "render3d/PlanCamera.h"
 #include "render3d/ScreenPicture.h"
 #include "render3d/ViewGeometry.h"
 #include "render3d/WZMouseNavigator.h"
@@ -152,6 +153,8 @@ public:
     const WZMouseNavigator& MouseNavigator() const { return mNavigator; }
     bool IsNavigating() const { return mNavigating; }
     void StartMotion(bool clearStatus);
+    // Home: the camera goes back to the view of the whole plan a first look into 3D gives.
+    void ReturnHome();
     // Stops motion; with leave the view also asks the main frame to go back to the plan.
     void StopMotion(bool leave);
     bool mFlyover = false;
@@ -236,6 +239,13 @@ public:
     // Status: the camera mode text, the rotating hints and the stereo separation.
     void UpdateCameraModeText();
     const CString& CameraModeText() const { return mCameraModeText; }
+    // "FOV  40.0°": the field of view the frames draw at, in its status pane.
+    void ShowFieldOfView();
+
+    // The context menus (the plan view's too) and the view's two of them.
+    static constexpr UINT kContextMenus = 7062;
+    static constexpr int kViewPopupSubMenu = 0;
+    static constexpr int kMeshEditorSubMenu = 10;
     void NextStatusHint(int direction);
     int HintIndex() const { return mHintIndex; }
     void SetStereoSeparation(double value);
@@ -287,6 +297,10 @@ protected:
     // A right pick hit the top-level object: a group becomes the moving object followed, anything
     // else ends following.
     virtual void FollowPicked(const WZObject& object) {}
+    // A right double click: nothing is followed any more.
+    virtual void StopFollowing() {}
+    // The field-of-view text in its pane of the status bar.
+    virtual void ShowFieldOfViewText(const CString& text) {}
     // The numbers of the cars coupled at a car's front and rear (0: none); false when the group is
     // no car.
     virtual bool CarNeighbours(const WZGroup& car, int& front, int& rear) const { return false; }
@@ -331,6 +345,8 @@ protected:
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg LRESULT OnStartMotionMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnStopMotionMessage(WPARAM wParam, LPARAM lParam);
@@ -376,6 +392,9 @@ private:
     void RenderScene();
     // The document's grid in 3D, under the scene.
     void DrawGrid();
+    // The ground under a plan without terrain: found with the scene lists, drawn under the scene.
+    void CollectGround();
+    void DrawGround();
     void DrawConvergenceMark(const WZVector3& eye, const WZVector3& focus);
     void DrawVisibleObjects();
     // The night sky of the star catalogue, when the document shows it.
@@ -449,6 +468,8 @@ private:
     bool mReady = false;
     bool mAutoLight = false;
     WZVector3 mAutoLightPosition;
+    bool mGroundShown = false;
+    qvx::view3d::Box mGround;
     qvx::view3d::FollowTrack mFollowTrack;
     // The follow mode the status bar shows.
     qvx::view3d::FollowMode mShownFollowMode = qvx::view3d::FollowMode::kNone;

@@ -37,12 +37,19 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
 
 using qvx::view3d::StereoMode;
 
+// A meadow's green, muted so that track, roads and buildings stand out on it.
+constexpr COLORREF kGroundColour = RGB(110, 140, 95);
+// Larger than any plan: a box that starts empty.
+constexpr double kNoExtent = 1e12;
+constexpr double kLeastCameraSpeed = 0.01;
+constexpr double kGreatestCameraSpeed = 100.0;
 // Camera coordinates beyond these are taken as the bounds (a file may carry anything).
 constexpr double kCameraLow = -1000000.0;
 constexpr double kCameraHigh = 100000.0;
@@ -97,6 +104,15 @@ bool IsSolid(const WZObject& object)
     }
 }
 
+void FrameWholePlan(CDocInfo& info, const qvx::view3d::Box& plan)
+{
+    const qvx::view3d::CameraLook look = qvx::view3d::WholePlanView(plan, info.mFieldOfView, info.mFarClip);
+    info.mOrigin3D = WZVector3();
+    info.mCameraEye = look.eye;
+    info.mCameraTarget = look.target;
+    info.mFarClip = look.farClip;
+}
+
 // A camera that would show nothing of the plan (inside a car, at NaN, looking at itself, away from
 // the plan or beyond the far plane) is replaced by a view of the whole plan.
 void ShowWholePlanIfBlind(CDocInfo& info)
@@ -122,11 +138,23 @@ void ShowWholePlanIfBlind(CDocInfo& info)
     look.farClip = info.mFarClip;
     if (qvx::view3d::FindCameraFault(look, plan, solids) == qvx::view3d::CameraFault::kNone)
         return;
-    look = qvx::view3d::WholePlanView(plan, info.mFieldOfView, info.mFarClip);
-    info.mOrigin3D = WZVector3();
-    info.mCameraEye = look.eye;
-    info.mCameraTarget = look.target;
-    info.mFarClip = look.farClip;
+    FrameWholePlan(info, plan);
+}
+
+// A plan never looked at in 3D is seen whole, from above at an angle, as a planner looks at a layout.
+void FirstLook(CDocInfo& info)
+{
+    if (!info.HasDefaultCamera() || info.mObjects.IsEmpty())
+        return;
+    qvx::view3d::Box plan;
+    info.GetDrawingExtents(plan.lower, plan.upper);
+    FrameWholePlan(info, plan);
+}
+
+bool IsRollingStock(const WZObject& object)
+{
+    const auto* group = object.GetKind() == qvx::kKindGroup ? dynamic_cast<const WZGroup*>(&object) : nullptr;
+    return group != nullptr && group->IsRollingStock();
 }
 
 bool ProfilingOn()
@@ -160,6 +188,12 @@ int COpenGLView::Enter3D()
     }
     if (!std::isfinite(info.mFieldOfView) || info.mFieldOfView <= 0.0 || info.mFieldOfView > 179.0)
         info.mFieldOfView = 40.0;
+    // Page Up and Page Down left in another visit keep their speed within reason; the engineer starts
+    // standing.
+    if (!(info.mCameraSpeed >= kLeastCameraSpeed && info.mCameraSpeed <= kGreatestCameraSpeed))
+        info.mCameraSpeed = 1.0;
+    if (const CWZPreferences* prefs = CWZPreferences::Instance(); prefs != nullptr && prefs->mSnapCameraToTrack != 0)
+        info.mCameraSpeed = 0.0;
     info.mCameraEye = SanePoint(info.mCameraEye);
     info.mCameraTarget = SanePoint(info.mCameraTarget);
     info.mOrigin3D = SanePoint(info.mOrigin3D);
@@ -177,6 +211,7 @@ int COpenGLView::Enter3D()
         // Cars are placed on their track afresh and records start over.
         if (info.mAnimation != nullptr)
             info.mAnimation->Reset(info);
+        FirstLook(info);
         ShowWholePlanIfBlind(info);
         // A camera with eye and target at the origin looks at the middle of the drawing.
         if (info.mCameraEye.LengthSq() < 1e-24 && info.mCameraTarget.LengthSq() < 1e-24) {
@@ -197,6 +232,19 @@ int COpenGLView::Enter3D()
     if (mTimedMessages != nullptr && m_hWnd != nullptr)
         mTimedMessages->PostTimedMessage(m_hWnd, kMsgEntered3D, kEntered3DDelayMs, 0, 0.0);
     return 0;
+}
+
+void COpenGLView::ReturnHome()
+{
+    if (mDoc == nullptr)
+        return;
+    {
+        CInScopeLock lock(&mDoc->mDocumentMutex);
+        qvx::view3d::Box plan;
+        mDoc->GetDrawingExtents(plan.lower, plan.upper);
+        FrameWholePlan(*mDoc, plan);
+    }
+    CameraChanged();
 }
 
 // Large drawings show a wait dialog while they are shaded.
@@ -277,12 +325,35 @@ void COpenGLView::RebuildSceneLists()
         }
     }
     LoadStarsIfShown();
+    CollectGround();
     if (mLights.empty() && mAutoLightPreference) {
         WZVector3 lower, upper;
         mDoc->GetDrawingExtents(lower, upper);
         mAutoLight = true;
         mAutoLightPosition = qvx::view3d::AutoLightPosition(lower, upper);
     }
+}
+
+// Track and buildings stand on a ground of colour rather than in the background's void; terrain
+// is a ground of its own, and an editor shows its object alone.
+void COpenGLView::CollectGround()
+{
+    mGroundShown = false;
+    if (mStaticScene.empty() || IsMeshEditorActive() || mEditedGroup != nullptr)
+        return;
+    // Under everything drawn: texts and plants too, which the plan's extents leave out.
+    qvx::view3d::Box plan{WZVector3(kNoExtent, kNoExtent, kNoExtent), WZVector3(-kNoExtent, -kNoExtent, -kNoExtent)};
+    for (const WZObject* object : mStaticScene) {
+        if (object->GetKind() == qvx::kKindMesh)
+            return;
+        WZVector3 lower, upper;
+        object->GetExtents(upper, lower);
+        plan.lower = WZVector3(std::min(plan.lower.x, lower.x), std::min(plan.lower.y, lower.y),
+                               std::min(plan.lower.z, lower.z));
+        plan.upper = WZVector3(std::max(plan.upper.x, upper.x), std::max(plan.upper.y, upper.y),
+                               std::max(plan.upper.z, upper.z));
+    }
+    mGroundShown = qvx::view3d::GroundUnder(plan, mGround);
 }
 
 void COpenGLView::ReloadTextures()
@@ -357,8 +428,10 @@ bool COpenGLView::RenderFrame()
     if (mVideoCadence.Running())
         TheClock().AdvanceSteppedTime(mVideoCadence.TicksPerDrawnFrame());
     const double easingStepMs = mFramePeriodMs / (mVideoCadence.Running() ? mVideoCadence.Oversample() : 1);
-    if (mDoc->mFieldOfViewEasing.Step(easingStepMs))
+    if (mDoc->mFieldOfViewEasing.Step(easingStepMs)) {
         mRedraw = true;
+        ShowFieldOfView();
+    }
     const auto frameStart = std::chrono::steady_clock::now();
     const bool profiling = ProfilingOn();
     CProfilePoint& drawPoint = TheSystemProfilePoints().draw3D;
@@ -406,8 +479,14 @@ bool COpenGLView::RenderFrame()
         DrawProfilerOverlay();
     glFinish();
     const auto rendered = std::chrono::steady_clock::now();
-    if (!mContext.ReadPixelsBottomUp(mCapture))
-        return false;
+    {
+        // The picture read back takes the place of the swap.
+        std::optional<WZProfileScope> waiting;
+        if (profiling)
+            waiting.emplace(TheSystemProfilePoints().swapWait);
+        if (!mContext.ReadPixelsBottomUp(mCapture))
+            return false;
+    }
     mCaptureWidth = mContext.Width();
     mCaptureHeight = mContext.Height();
     FrameDone();
@@ -515,7 +594,14 @@ void COpenGLView::RequestAnimationStep()
 {
     if (mDoc == nullptr)
         return;
-    if (mMultiThreaded && mDoc->mCalcThread != nullptr) {
+    const bool calcThread = mMultiThreaded && mDoc->mCalcThread != nullptr;
+    // What End stopped stands, however often the view is drawn, until Home or a throttle starts it.
+    if (mDoc->mMotionStoppedByUser) {
+        if (calcThread)
+            mDoc->mStepDone.Set();
+        return;
+    }
+    if (calcThread) {
         mDoc->mStepRequest.Set();
         return;
     }
@@ -648,8 +734,31 @@ void COpenGLView::RenderEye(int viewportX, const WZVector3& eye, const WZVector3
     ApplyLights();
     glLineWidth(1.0f);
     DrawStarSky();
+    DrawGround();
     DrawGrid();
     RenderScene();
+}
+
+void COpenGLView::DrawGround()
+{
+    if (!mGroundShown || mDraw.mPicking)
+        return;
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POLYGON_BIT);
+    glDisable(GL_TEXTURE_2D);
+    // Pushed back in depth, so that what lies on it is never hidden by it.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 4.0f);
+    glColor3ub(GetRValue(kGroundColour), GetGValue(kGroundColour), GetBValue(kGroundColour));
+    glNormal3d(0.0, 0.0, 1.0);
+    const WZVector3& lo = mGround.lower;
+    const WZVector3& hi = mGround.upper;
+    glBegin(GL_QUADS);
+    glVertex3d(lo.x, lo.y, lo.z);
+    glVertex3d(hi.x, lo.y, lo.z);
+    glVertex3d(hi.x, hi.y, lo.z);
+    glVertex3d(lo.x, hi.y, lo.z);
+    glEnd();
+    glPopAttrib();
 }
 
 // A cross of three lines through the point both eyes look at, over the scene.
@@ -759,7 +868,13 @@ bool COpenGLView::DrawEditedGroup(WZObject& object)
 
 void COpenGLView::DrawVisibleObjects()
 {
+    // While profiling, the time of what moves (rolling stock) and of what stands is kept apart.
+    const bool profiling = ProfilingOn();
+    SystemProfilePoints& points = TheSystemProfilePoints();
     for (WZObject* object : mStaticScene) {
+        std::optional<WZProfileScope> zone;
+        if (profiling)
+            zone.emplace(IsRollingStock(*object) ? points.moving : points.fixed);
         if (!object->IsPreparedFor3D())
             object->PrepareFor3D();
         if (DrawEditedGroup(*object))
@@ -781,10 +896,19 @@ void COpenGLView::DrawTranslucentObjects()
 {
     if (mDraw.mTransparentList.IsEmpty() || mDraw.mPicking)
         return;
+    const bool profiling = ProfilingOn();
     mTranslucent.clear();
-    for (POSITION pos = mDraw.mTransparentList.GetHeadPosition(); pos != nullptr;)
-        mTranslucent.push_back(static_cast<WZObject*>(mDraw.mTransparentList.GetNext(pos)));
-    qvx::view3d::SortFarthestFirst(mTranslucent);
+    {
+        std::optional<WZProfileScope> sorting;
+        if (profiling)
+            sorting.emplace(TheSystemProfilePoints().alphaSort);
+        for (POSITION pos = mDraw.mTransparentList.GetHeadPosition(); pos != nullptr;)
+            mTranslucent.push_back(static_cast<WZObject*>(mDraw.mTransparentList.GetNext(pos)));
+        qvx::view3d::SortFarthestFirst(mTranslucent);
+    }
+    std::optional<WZProfileScope> drawing;
+    if (profiling)
+        drawing.emplace(TheSystemProfilePoints().alphaDraw);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glEnable(GL_BLEND);

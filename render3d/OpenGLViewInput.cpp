@@ -7,6 +7,7 @@
 #include "document/QvxDoc.h"
 #include "foundation/Locks.h"
 #include "objects/ProgramServices.h"
+#include "platform/mfc/Menu.h"
 #include "platform/mfc/WinApp.h"
 #include "preferences/CWZPreferences.h"
 #include "render3d/CLightAdjustDlg.h"
@@ -224,7 +225,8 @@ void COpenGLView::SampleNavigator()
     // A glide that came to rest stays at rest until the next press.
     n.activity = activity > kNavigatorStill && (left || mNavigating) ? activity : 0.0;
     n.frameTime = dt;
-    n.speedFactor = 1.0;
+    // Page Up and Page Down make the drag's steps longer and shorter as they do the keys'.
+    n.speedFactor = EngineerMode() ? 1.0 : mDoc->mCameraSpeed;
     n.halfFactor = 1.0;
     n.shift = (mMouseFlags & MK_SHIFT) != 0;
     n.ctrl = (mMouseFlags & MK_CONTROL) != 0;
@@ -279,6 +281,41 @@ void COpenGLView::OnLButtonUp(UINT nFlags, CPoint point)
 void COpenGLView::OnRButtonUp(UINT nFlags, CPoint point)
 {
     RecordMouse(nFlags & ~MK_RBUTTON, point);
+}
+
+// The view's own pop-up ("View popup" of the context menus), its commands sent to the main window.
+void COpenGLView::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    if (!mReady || mDoc == nullptr || qvx::ThreeDClosing())
+        return;
+    // The press that began the double click flew the camera; the pop-up ends that.
+    RecordMouse(nFlags & ~MK_LBUTTON, point);
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+    if (!mDoc->mIn3DMode || (nFlags & MK_SHIFT) != 0)
+        return;
+    CMenu menu;
+    if (!menu.LoadMenu(kContextMenus))
+        return;
+    CMenu* popup = menu.GetSubMenu(kViewPopupSubMenu);
+    CWnd* owner = AfxGetMainWnd();
+    if (popup == nullptr || owner == nullptr)
+        return;
+    CRect window;
+    GetWindowRect(&window);
+    popup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x + window.left + 2, point.y + window.top + 2, owner);
+}
+
+void COpenGLView::OnRButtonDblClk(UINT nFlags, CPoint point)
+{
+    if (!mReady || mDoc == nullptr || qvx::ThreeDClosing() || mDoc->mLongOperationBusy)
+        return;
+    if (!mDoc->mIn3DMode) {
+        CView::OnRButtonDblClk(nFlags, point);
+        return;
+    }
+    StopFollowing();
+    UpdateCameraModeText();
 }
 
 void COpenGLView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
@@ -382,9 +419,11 @@ bool COpenGLView::HandleCommandKey(UINT key)
         return true;
     case VK_END:
         StopMotion(false);
+        mDoc->mMotionStoppedByUser = true;
         ShowStatus("");
         return true;
     case VK_HOME:
+        ReturnHome();
         StartMotion(true);
         return true;
     case VK_INSERT:
@@ -511,7 +550,10 @@ void COpenGLView::OnRButtonDown(UINT nFlags, CPoint point)
 
 void COpenGLView::StartMotion(bool clearStatus)
 {
-    if (mDoc == nullptr || mMotion || IsGroupEditorOpen())
+    if (mDoc == nullptr || IsGroupEditorOpen())
+        return;
+    mDoc->mMotionStoppedByUser = false;
+    if (mMotion)
         return;
     mMotion = true;
     RebuildSceneLists();
@@ -580,8 +622,28 @@ void COpenGLView::UpdateCameraModeText()
         state.following = modes->follow;
         state.tied = modes->lookFrom;
     }
-    mCameraModeText = qvx::view3d::CameraModeText(qvx::view3d::CameraModeTextId(state));
-    ShowStatus(mCameraModeText);
+    const int id = qvx::view3d::CameraModeTextId(state);
+    mCameraModeText = qvx::view3d::CameraModeText(id);
+    CString shown = mCameraModeText;
+    // "Following" names what it follows.
+    const qvx::view3d::MovingObjectCamera* modes = MovingCamera();
+    if (id == qvx::view3d::kTextFollowing && modes != nullptr) {
+        CInScopeLock lock(&mDoc->mDocumentMutex);
+        if (const WZObject* followed = mDoc->FindObjectByNumber(modes->number)) {
+            CString name;
+            shown += "  " + followed->GetDisplayName(name);
+        }
+    }
+    ShowStatus(shown);
+}
+
+void COpenGLView::ShowFieldOfView()
+{
+    if (mDoc == nullptr)
+        return;
+    CString text;
+    text.Format("FOV  %.1lf\xC2\xB0", mDoc->mFieldOfViewEasing.current);
+    ShowFieldOfViewText(text);
 }
 
 void COpenGLView::NextStatusHint(int direction)
@@ -589,6 +651,9 @@ void COpenGLView::NextStatusHint(int direction)
     if (mMotion)
         return;
     const int last = mLastHint;
+    const qvx::view3d::MovingObjectCamera* modes = MovingCamera();
+    const bool following = modes != nullptr && modes->HasObject() && modes->follow;
+    const bool throttles = !ThrottleWindows().empty();
     mHintIndex = qvx::view3d::NextHintIndex(mHintIndex, direction, [&](int id) {
         switch (id) {
         case 5416:
@@ -596,14 +661,12 @@ void COpenGLView::NextStatusHint(int direction)
         case 5417:
             return mMotion;
         case 5432:
-            // Nothing is followed yet.
-            return false;
+            return following;
         case 5418:
         case 5472:
             return id != last;
         case 5419:
-            // No throttle windows yet.
-            return false;
+            return id != last && throttles;
         case 5437:
             return !mMotion;
         default:

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr UINT kContextMenus = 7062;
-constexpr int kMeshEditorSubMenu = 10;
 constexpr double kPickWindowPerBrush = 10.0;
 constexpr double kMovedSq = 1e-16;
 constexpr double kLightHeightPerBrush = 20.0;

@@ -14,6 +14,12 @@ constexpr double kLeastRadius = 0.05;
 // The field of view counts from the middle to the corner of a wide window.
 constexpr double kCornerReach = 1.5;
 constexpr double kPi = 3.14159265358979323846;
+constexpr double kLookDownDegrees = 40.0;
+// The ground reaches beyond the plan by this share of its longer side, and at least kLeastMargin.
+constexpr double kGroundMargin = 0.15;
+constexpr double kLeastMargin = 0.05;
+// Far enough under track laid at z = 0 that the depth buffer keeps them apart.
+constexpr double kGroundDepth = 0.001;
 
 bool Finite(const WZVector3& p)
 {
@@ -72,12 +78,26 @@ CameraLook WholePlanView(const Box& plan, double fieldOfView, double farClip)
     const double radius =
         empty ? kLeastRadius : std::max(std::sqrt(WZVector3::DistanceSq(plan.lower, plan.upper)) * 0.5, kLeastRadius);
     const double distance = radius / std::sin(HalfFieldRadians(fieldOfView) * 0.9);
-    // From the south, a third of the way up: the track reads as track, not as a map.
-    const WZVector3 from = WZVector3(0.0, -2.0, 1.0) * (1.0 / std::sqrt(5.0));
+    // From the south and above: the track reads as a layout seen from its edge, not as a map.
+    const double down = kLookDownDegrees * kPi / 180.0;
+    const WZVector3 from(0.0, -std::cos(down), std::sin(down));
     look.eye = look.target + from * distance;
     const double far = std::isfinite(farClip) && farClip > 0.0 ? farClip : 10.0;
-    look.farClip = std::max(far, (distance + radius) * 1.1);
+    // The ground reaches beyond the plan's sphere: its far corners are drawn too.
+    look.farClip = std::max(far, (distance + 1.5 * radius) * 1.1);
     return look;
+}
+
+bool GroundUnder(const Box& plan, Box& ground)
+{
+    if (Empty(plan))
+        return false;
+    const double margin =
+        std::max(kLeastMargin, kGroundMargin * std::max(plan.upper.x - plan.lower.x, plan.upper.y - plan.lower.y));
+    const double z = std::min(plan.lower.z, 0.0) - kGroundDepth;
+    ground = {WZVector3(plan.lower.x - margin, plan.lower.y - margin, z),
+              WZVector3(plan.upper.x + margin, plan.upper.y + margin, z)};
+    return true;
 }
 
 } // namespace qvx::view3d

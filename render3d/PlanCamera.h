@@ -36,8 +36,13 @@ struct CameraLook {
 // bodies) are the solids; kNone when it shows some of it. An empty box only checks the numbers.
 CameraFault FindCameraFault(const CameraLook& look, const Box& plan, const std::vector<Box>& solids);
 
-// A camera from the south, raised, that has the whole box in its field of view; farClip grows so
-// that the far side of the plan is drawn.
+// A camera from the south, looking down at 40 degrees as over a layout's edge, that has the whole
+// box in its field of view; farClip grows so that the far side of the plan is drawn.
 CameraLook WholePlanView(const Box& plan, double fieldOfView, double farClip);
+
+// The ground a plan without terrain stands on: the plan's rectangle with a margin round it, flat
+// (lower.z == upper.z) just under the plan's lowest point and never above the ground plane z = 0.
+// False, with ground unchanged, when the plan is empty.
+bool GroundUnder(const Box& plan, Box& ground);
 
 } // namespace qvx::view3d

@@ -168,6 +168,14 @@ protected:
             count += (p & kWhite) != kWhite ? 1 : 0;
         return count;
     }
+    // Pixels near black, as a point is drawn: neither the background nor the ground under the plan.
+    static int Dark(const std::vector<std::uint32_t>& pixels)
+    {
+        int count = 0;
+        for (std::uint32_t p : pixels)
+            count += ((p >> 16) & 0xFF) < 64 && ((p >> 8) & 0xFF) < 64 && (p & 0xFF) < 64 ? 1 : 0;
+        return count;
+    }
 };
 
 TEST_F(View3DTest, EnteringShowsTheDocumentAndSizingFollowsTheWindow)
@@ -263,8 +271,8 @@ TEST_F(View3DTest, OffscreenPictureLeavesTheWindowAsItWas)
     EXPECT_EQ(view->CapturedPixels(), before);
 }
 
-// A point of a shown plan (a car's truck pivot is one) is a dot in 3D, not a marker square metres wide
-// whose edges cross the sky; the window's frame and a picture of the same size agree.
+// A point of a shown plan (a car's truck pivot is one) is a dot in 3D on the plan's ground, not a marker
+// square metres wide whose edges cross the sky; the window's frame and a picture of the same size agree.
 TEST_F(View3DTest, APointOfAShownPlanIsADotInTheFrameAsInAPicture)
 {
     ASSERT_TRUE(Start());
@@ -285,8 +293,8 @@ TEST_F(View3DTest, APointOfAShownPlanIsADotInTheFrameAsInAPicture)
     for (int frame = 0; frame < 2; ++frame) { // the second calls the shared point list
         ASSERT_TRUE(view->RenderFrame());
         const std::vector<std::uint32_t> shown = view->CapturedPixels();
-        EXPECT_GT(Inked(shown), 0) << "frame " << frame;
-        EXPECT_LE(Inked(shown), 4) << "frame " << frame;
+        EXPECT_GT(Dark(shown), 0) << "frame " << frame;
+        EXPECT_LE(Dark(shown), 4) << "frame " << frame;
         std::vector<std::uint32_t> picture;
         std::string error;
         ASSERT_TRUE(view->RenderOffscreen(view->ClientWidth(), view->ClientHeight(), picture, error)) << error;

@@ -190,8 +190,12 @@ xdotool mousemove $((X + 274)) $((Y + 67)) click 1
 wait_seconds 60 at_most 20 "grid" "$grid" $box || fail "the 3D view did not replace the plan" "$work/pixels.log"
 # shellcheck disable=SC2086
 wait_seconds 20 at_least 100 "lit water" "$lit_water" $box || fail "no water in the 3D view" "$work/pixels.log"
+# The first look sees the whole plan from above, the small tree among the water and the portal: its
+# brown trunk and its leaves, greener than the ground.
+leaves="(g > r + 0.15 && g > b + 0.15) ? 1 : 0"
 # shellcheck disable=SC2086
-wait_seconds 20 at_least 30 "branches" "$branches" $box || fail "no tree in the 3D view" "$work/pixels.log"
+tree_in_3d() { at_least 8 "branches" "$branches" $box && at_least 20 "leaves" "$leaves" $box; }
+wait_seconds 20 tree_in_3d || fail "no tree in the 3D view" "$work/pixels.log"
 cp "$work/shot.png" "$work/in3d.png"
 xdotool mousemove $((X + 274)) $((Y + 67)) click 1
 # shellcheck disable=SC2086

@@ -89,7 +89,7 @@ xdotool key Tab Return
 wait_seconds 20 caption_active || fail "the text editor did not close on OK"
 import -window root "$work/boxtext.png" 2>/dev/null
 
-# Its page from the plan's menu: the words, then the size (the next field) and "Show in 3D".
+# Its page from the plan's menu: the words, then the size (the next field); "Show in 3D" stays ticked.
 popup_at $((tx + 30)) $((ty + 20)) || fail "the right click at $((tx + 30)) $((ty + 20)) showed no pop-up menu"
 xdotool key p
 wait_seconds 20 dialog_up || fail "Properties opened no sheet for the text"
@@ -99,7 +99,8 @@ xdotool type --delay 50 "Main yard"
 xdotool key Tab End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace \
     BackSpace BackSpace BackSpace
 xdotool type --delay 50 '24"'
-xdotool key Tab space Return
+# "Show in 3D" is ticked already: a text box drawn on the plan shows in 3D.
+xdotool key Tab Return
 wait_seconds 20 caption_active || fail "the sheet did not close on OK"
 xdotool mousemove $((tx + 30)) $((ty + 200)) click 1
 # shellcheck disable=SC2086
@@ -224,27 +225,20 @@ grep -q '^43 WZSprite .* "Old oak" 0.1000 "leaves"$' "$work/objects.txt" || fail
 # The 3D View button, the first of the View bar: the grid goes, the letters stand on their plate.
 box="$((cx + 4)) $((cy + 44)) $((cw - 60)) 250"
 xdotool mousemove $((X + 274)) $((Y + 67)) click 1
-# The plan's grid goes first (the lamp lights the scene), then the letters show.
-# shellcheck disable=SC2086
-wait_seconds 60 at_most 100 "no grid" "$grid" $box || fail "the 3D view did not open" "$work/pixels.log"
+wait_seconds 60 status_shows_3d || fail "the 3D view did not open" "$work/pixels.log"
 # shellcheck disable=SC2086
 wait_seconds 30 at_least 50 "3D letters" "$ink" $box || fail "no letters in the 3D view" "$work/pixels.log"
 cp "$work/shot.png" "$work/in3d.png"
-# Raised and looking down (Shift+Alt+Up raises the camera, Ctrl+Shift+Down tilts it), the letters
-# cover more of the view. File > Export > View to file draws it on a context of its own: its letters,
-# read back by an outside reader, are the words typed.
+# The first look sees the plan from above, the letters large before it. File > Export > View to file
+# draws it on a context of its own: its letters, read back by an outside reader, are the words typed.
 xdotool mousemove $((cx + cw / 2)) $((cy + 150))
-# The keys go at a hand's pace: the view moves the camera by the frames in which a key is down.
-xdotool key --delay 300 shift+alt+Up shift+alt+Up shift+alt+Up shift+alt+Up shift+alt+Up shift+alt+Up shift+alt+Up \
-    shift+alt+Up ctrl+shift+Down ctrl+shift+Down ctrl+shift+Down
-xdotool key --delay 100 Left Left Left Left Left Left Left Left
-# The camera glides on a little after the keys: the view is exported once it stands still.
 wait_seconds 30 region_still 1 "$((cw - 60))x250+$((cx + 4))+$((cy + 44))" 20 8% "$work/above.png" ||
-    fail "the 3D view did not settle after the camera keys"
+    fail "the 3D view did not settle"
 menu_keys alt+f r v || fail "File > Export did not open in 3D"
 wait_seconds 20 dialog_up || fail "View to file asked for no size"
+# Of the view's shape, so that the picture holds what the view shows.
 xdotool key End shift+Home
-xdotool type --delay 50 "1600"
+xdotool type --delay 50 "1000"
 xdotool key Tab End shift+Home
 xdotool type --delay 50 "600"
 xdotool key Return

@@ -1,8 +1,8 @@
 #!/bin/bash
 # A user letters a plan with the mouse alone: a text box dragged open asks for its words, "Main Street"
 # typed there and OK clicked closes the editor at the first click and shows the words in the plan. The
-# text's Properties (Alt+Enter) take "Show in 3D" and OK by clicks; the saved plan holds the words with
-# the 3D choice, and the 3D view shows dark letters where the plan has nothing else.
+# text's Properties (Alt+Enter) show "Show in 3D" ticked and take OK by a click; the saved plan holds the
+# words with the 3D choice, and the 3D view shows dark letters where the plan has nothing else.
 # Arguments: qvx and the object-listing program.
 set -u
 qvx="$1"
@@ -44,13 +44,15 @@ alive
 wait_seconds 10 ink_at_least 300 "letters" "240x50+$tx+$ty" || fail "the typed words do not show in the box" "$work/pixels.log"
 cp "$work/shot.png" "$work/lettered.png"
 
-# Its Properties: "Show in 3D" ticked and OK, both clicked.
+# Its Properties: "Show in 3D" is ticked already (a text box drawn on the plan shows in 3D); OK clicked.
 key ctrl+a
 key alt+Return
 wait_seconds 10 dialog_up || fail "Alt+Enter opened no Properties for the text"
 wait_seconds 10 top_window || fail "the text's Properties caption is not found"
 import -window root "$work/properties.png" 2>/dev/null
-xdotool mousemove $((top_x + 23)) $((top_y + 315)) click 1
+show_in_3d_ink=$(count_pixels "$ink" "6x6+$((top_x + 21))+$((top_y + 314))")
+echo "Show in 3D box ink: $show_in_3d_ink" >>"$work/pixels.log"
+[ "${show_in_3d_ink:-0}" -ge 5 ] || fail "Show in 3D is not ticked on a new text box" "$work/pixels.log"
 xdotool mousemove $((top_x + 270)) $((top_y + 415)) click 1
 wait_seconds 20 caption_active || fail "OK did not close the text's Properties"
 alive

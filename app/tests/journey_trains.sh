@@ -177,7 +177,8 @@ left_after=$(red3d_left)
 [ -n "$left_before" ] && [ -n "$left_after" ] && [ $((${left_after#+} - ${left_before#+})) -ge -3 ] &&
     [ $((${left_after#+} - ${left_before#+})) -le 3 ] ||
     fail "the camera did not follow the engine: its left edge went from ${left_before:-none} to ${left_after:-none}"
-xdotool mousemove "$state_x" "$state_y" click 1
+# A little higher on the state image: two clicks at one place within half a second are a double click.
+xdotool mousemove "$state_x" $((state_y - 3)) click 1
 wait_seconds 10 find_state "#E0A000" || fail "the phase does not come to rest"
 xdotool mousemove "$state_x" "$state_y" click 1
 wait_seconds 10 find_state "#5070A0" || fail "the phase did not stop"
@@ -370,7 +371,8 @@ black_pixels() {
         -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
 }
 black_before=$(black_pixels)
-black_more() { [ "$(black_pixels)" -ge $((black_before + 20000)) ] 2>/dev/null; }
+# The plan's ground covers the middle of the view: the background shows above and below it.
+black_more() { [ "$(black_pixels)" -ge $((black_before + 8000)) ] 2>/dev/null; }
 black_back() { [ "$(black_pixels)" -le $((black_before + 2000)) ] 2>/dev/null; }
 for blk in on off; do
     xdotool mousemove $((cx + 75)) $((cy + 103)) click 1

@@ -17,7 +17,8 @@ tunnel_dark() {
     white=$(background_in "$opening")
     dark=$(dark_in "$opening")
     echo "opening $opening: background $white, dark $dark" >>"$work/pixels.log"
-    [ "${white:-1}" -eq 0 ] && [ "${dark:-0}" -ge 60 ]
+    # The piers' inner faces are lit stone at the opening's sides; the soot lies between them.
+    [ "${white:-1}" -eq 0 ] && [ "${dark:-0}" -ge 20 ]
 }
 
 open_hill_sample 3d

@@ -78,6 +78,7 @@ CQvxView3D::~CQvxView3D()
         CFluidObject::SetVideoFrameMultiple(1);
     // The plan shows the pointer's position there again; the last frame rate must not stay behind.
     CQvxView3D::ShowFrameRate(std::string());
+    CQvxView3D::ShowFieldOfViewText(CString());
 }
 
 BOOL CQvxView3D::PreCreateWindow(CREATESTRUCT& cs)
@@ -105,6 +106,23 @@ void CQvxView3D::FollowPicked(const WZObject& object)
 {
     if (DocCommands* commands = Commands())
         commands->FollowPickedObject(object);
+}
+
+void CQvxView3D::StopFollowing()
+{
+    const CDocInfo* info = DocInfo();
+    CQvxDoc* doc = info != nullptr ? info->mDocument : nullptr;
+    auto* commands = doc != nullptr ? dynamic_cast<DocCommands*>(doc->CommandTarget()) : nullptr;
+    if (commands == nullptr || !commands->MovingCamera().follow)
+        return;
+    // The throttles' Follow boxes see it on their next tick.
+    commands->OnMovingObjectCamera(qvx::view3d::kCommandFollowMovingObject);
+}
+
+void CQvxView3D::ShowFieldOfViewText(const CString& text)
+{
+    if (CMainFrame* frame = QvxMainFrame(); frame != nullptr && frame->m_hWnd != nullptr)
+        frame->SetPositionPaneText(3, text);
 }
 
 bool CQvxView3D::CarNeighbours(const WZGroup& car, int& front, int& rear) const

@@ -58,6 +58,8 @@ protected:
     void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
     const qvx::view3d::MovingObjectCamera* MovingCamera() const override;
     void FollowPicked(const WZObject& object) override;
+    void StopFollowing() override;
+    void ShowFieldOfViewText(const CString& text) override;
     bool CarNeighbours(const WZGroup& car, int& front, int& rear) const override;
     bool UncoupleCar(WZGroup& car, WZGroup* neighbour) override;
     bool IsGroupEditorOpen() const override;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 using namespace qvx::view3d;
@@ -54,12 +55,36 @@ TEST(PlanCamera, TheWholePlanViewSeesEveryCorner)
         ViewCone cone;
         ComputeProjection(look.fieldOfView, 1.0, 0.025, look.farClip, cone);
         PlaceCone(LookAt(look.eye, look.target), look.eye, 0.025, look.farClip, cone);
+        // From above at an angle, as a layout is looked at from its edge.
+        const WZVector3 sight = look.target - look.eye;
+        const double down = std::atan2(-sight.z, std::hypot(sight.x, sight.y)) * 180.0 / 3.14159265358979323846;
+        EXPECT_NEAR(down, 40.0, 1e-9);
         for (int corner = 0; corner < 8; ++corner) {
             const WZVector3 p((corner & 1) ? plan.upper.x : plan.lower.x, (corner & 2) ? plan.upper.y : plan.lower.y,
                               (corner & 4) ? plan.upper.z : plan.lower.z);
             EXPECT_TRUE(SphereMayBeVisible(cone, p, 1e-6)) << "corner " << corner;
         }
     }
+}
+
+// The ground of a plan without terrain reaches round it and lies under it, at z = 0 at most.
+TEST(PlanCamera, TheGroundLiesUnderThePlanWithAMarginRound)
+{
+    Box ground;
+    ASSERT_TRUE(GroundUnder(kRoom, ground));
+    EXPECT_DOUBLE_EQ(ground.lower.x, -0.6);
+    EXPECT_DOUBLE_EQ(ground.upper.x, 4.6);
+    EXPECT_DOUBLE_EQ(ground.lower.y, -0.6);
+    EXPECT_DOUBLE_EQ(ground.upper.y, 3.6);
+    EXPECT_DOUBLE_EQ(ground.lower.z, ground.upper.z);
+    EXPECT_LT(ground.lower.z, 0.0);
+    EXPECT_GT(ground.lower.z, -0.01);
+    // A river bed under the ground plane takes the ground down with it; a single point gets a patch.
+    ASSERT_TRUE(GroundUnder({{0.0, 0.0, -0.2}, {1.0, 1.0, 0.3}}, ground));
+    EXPECT_LT(ground.lower.z, -0.2);
+    ASSERT_TRUE(GroundUnder({{1.0, 1.0, 0.5}, {1.0, 1.0, 0.5}}, ground));
+    EXPECT_NEAR(ground.upper.x - ground.lower.x, 0.1, 1e-12);
+    EXPECT_FALSE(GroundUnder({{1.0, 1.0, 1.0}, {-1.0, -1.0, -1.0}}, ground));
 }
 
 } // namespace

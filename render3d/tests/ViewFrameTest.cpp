@@ -289,3 +289,34 @@ TEST_F(ViewFrame, StereoPicturesTakeABlackBackgroundWhileTheirSetAsksForIt)
     info.SetSwitch(COpenGLView::kStereoBlackByte, COpenGLView::kStereoBlackBit, true);
     EXPECT_EQ(background(), 0xFFFFFFu) << "without stereo the switch does nothing";
 }
+
+// End stops what moves: frames drawn afterwards, in this view and after the plan went back to it,
+// step nothing until Home starts it again; Home also brings the camera back to the whole plan.
+TEST_F(ViewFrame, EndStopsWhatMovesUntilHomeWhichAlsoFramesThePlan)
+{
+    CDocInfo& info = window.Doc().mDocInfo;
+    COpenGLView* view = window.Open();
+    if (view == nullptr)
+        GTEST_SKIP() << "no GL context on this machine";
+    ASSERT_TRUE(view->IsReady());
+    long steps = info.mAnimationSteps;
+    ASSERT_TRUE(view->RenderFrame());
+    EXPECT_EQ(info.mAnimationSteps, steps + 1);
+    view->SendMessage(WM_KEYDOWN, VK_END, 1);
+    EXPECT_TRUE(info.mMotionStoppedByUser);
+    steps = info.mAnimationSteps;
+    for (int frame = 0; frame < 3; ++frame) {
+        view->SendMessage(kMsgRepaint, 0, 0);
+        ASSERT_TRUE(view->RenderFrame());
+    }
+    EXPECT_EQ(info.mAnimationSteps, steps);
+    info.mCameraEye = kDefaultCameraEye + WZVector3(0.0, -3.0, 0.0);
+    view->SendMessage(WM_KEYDOWN, VK_HOME, 1);
+    EXPECT_FALSE(info.mMotionStoppedByUser);
+    EXPECT_TRUE(view->IsMotionRunning());
+    ASSERT_TRUE(view->RenderFrame());
+    EXPECT_EQ(info.mAnimationSteps, steps + 1);
+    // From the south and above, looking at the middle of the (empty) plan.
+    EXPECT_LT(info.mCameraEye.y, info.mCameraTarget.y);
+    EXPECT_GT(info.mCameraEye.z, info.mCameraTarget.z);
+}

@@ -19,6 +19,7 @@ constexpr int kFloatSettingsSince = 136;
 constexpr int kIntegerExport = 119;
 // Plan units of the symbol when no plan view maps pixels.
 constexpr int kSymbolWithoutView = 200;
+constexpr double kPlacingHeight = 1.2192;
 
 // Files before the float settings hold three 16-bit integers, the focus byte and a spare byte.
 void PutLightIntegers(CArchive& ar, const WZLight& light, int exportVersion)
@@ -203,6 +204,9 @@ int WZLight::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
     if (IsTemplate())
         return 0;
     GetBounds(view);
+    // A light being placed hangs at four feet, where a layout room's lamps hang.
+    if (IsToolFeedback())
+        mStart.z = kPlacingHeight;
     const POINT scroll = view.mScrollOrigin;
     const POINT p = view.WorldToPlan(mStart);
     RECT outer;

@@ -196,6 +196,23 @@ TEST(LightObject, PlanSymbolIsFilledWithTheDiffuseColourAndOutlinedWhileDragged)
     }
 }
 
+// A light the Draw tool is placing hangs at four feet; one drawn as it lies keeps its height.
+TEST(LightObject, ALightBeingPlacedHangsAtFourFeet)
+{
+    PixelView view;
+    view.mZoom = 100.0;
+    for (const bool placing : {false, true}) {
+        SCOPED_TRACE(placing);
+        WZLight light = Spotlight();
+        light.mStart = WZVector3(0.5, 0.5, 0.3);
+        light.SetToolFeedback(placing ? TRUE : FALSE);
+        qvx::test::WhiteSurface surface;
+        CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+        ASSERT_EQ(light.Draw2D(view, &pen, &surface.dc), 1);
+        EXPECT_DOUBLE_EQ(light.mStart.z, placing ? 1.2192 : 0.3);
+    }
+}
+
 TEST(LightObject, ThePageShowsIntegerPartsAndWritesTheSlidersBackAsFloats)
 {
     WZLight light = Spotlight();

@@ -239,6 +239,9 @@ int WZText::OnPlanButton(const CDrawContext& view, int /*code*/, CDC* /*dc*/, UI
         p.z = mLayer != nullptr ? mLayer->mDefaultElevation : 0.0;
         mStart = mEnd = p;
         mBoxWidth = mBoxHeight = 0.0;
+        // A text box drawn on the plan is lettering of the layout: it stands in 3D too.
+        if (mCreatingMethod == kBoxText)
+            mShowIn3D = true;
         GetBounds(view);
         return 1;
     }

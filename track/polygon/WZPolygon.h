@@ -293,6 +293,7 @@ public:
     void DrawFace3D(CDrawContext& view, bool translucentBound, bool whiteBase);
     bool DrawsOutline3D(bool ownColours) const;
     void DrawOutline3D(CDrawContext& view, bool ownColours, COLORREF colour);
+    static constexpr int kQuadStripMode = 3;
     // Whether the outline is drawn over the fill in 3D (the document's contour switches given).
     void UpdateDrawn3D(bool planMode, bool linesAroundPlanes2D, bool contourLines2D, bool planesHidden3D,
                        bool linesHidden3D);
@@ -449,6 +450,8 @@ public:
     std::vector<std::unique_ptr<WZHandle>> mHandles;
 
 protected:
+    void DrawQuadStrip() const;
+    void DrawTexturedQuadStrip(const WZTextureRef& texture) const;
     void InitPolygon(IDocumentModel* doc);
     BOOL Has(WORD bit) const { return (mPolygonFlags & bit) != 0; }
     void SetPolyFlag(WORD bit, BOOL on) { SetBit(mPolygonFlags, bit, on); }

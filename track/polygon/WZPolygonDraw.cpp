@@ -76,7 +76,58 @@ WZVector3 DefaultNormal()
     return WZVector3(0.0, 0.0, 1.0);
 }
 
+// The texture generated over what is drawn now, when there is one.
+const WZTextureRef* GeneratedTexture(const CDrawContext& view)
+{
+    if (view.mTextureStack.empty() || view.mTextureStack.back()->mGenerated == 0)
+        return nullptr;
+    return view.mTextureStack.back();
+}
+
+// Triangles a, b, c and b, d, c of a quad (a, b one edge, c, d the other) wound counter-clockwise
+// about the normal, so that the lit side is the front and two-sided lighting keeps it lit.
+void QuadTowards(const WZVector3& a, const WZVector3& b, const WZVector3& c, const WZVector3& d,
+                 const WZVector3& normal)
+{
+    GlNormal(normal);
+    const bool flip = WZVector3::Dot(WZVector3::Cross(c - a, b - a), normal) < 0.0;
+    const WZVector3* order[6] = {&a, &c, &b, &b, &c, &d};
+    if (flip) {
+        std::swap(order[1], order[2]);
+        std::swap(order[4], order[5]);
+    }
+    for (const WZVector3* p : order)
+        GlVertex(*p);
+}
+
 } // namespace
+
+// Each quad of a strip is a face of its own (a box's four walls): one normal for the whole quad, not
+// one carried into the next, which shaded walls from light to black.
+void WZPolygon::DrawQuadStrip() const
+{
+    const int n = GetVertexCount();
+    const auto p = [&](int i) -> const WZVector3& { return mVertices[static_cast<size_t>(i)].pos; };
+    glBegin(GL_TRIANGLES);
+    for (int k = 0; k + 3 < n; k += 2)
+        QuadTowards(p(k), p(k + 1), p(k + 2), p(k + 3), PrimitiveNormal(k, DefaultNormal()));
+    glEnd();
+}
+
+// As DrawQuadStrip, each face with the texture laid on it as on a wall or a roof.
+void WZPolygon::DrawTexturedQuadStrip(const WZTextureRef& texture) const
+{
+    const int n = GetVertexCount();
+    const auto p = [&](int i) -> const WZVector3& { return mVertices[static_cast<size_t>(i)].pos; };
+    for (int k = 0; k + 3 < n; k += 2) {
+        const WZVector3 normal = PrimitiveNormal(k, DefaultNormal());
+        texture.LayOnFace(normal);
+        glBegin(GL_TRIANGLES);
+        QuadTowards(p(k), p(k + 1), p(k + 2), p(k + 3), normal);
+        glEnd();
+    }
+    texture.LayOnFace(DefaultNormal());
+}
 
 bool WZPolygon::FacesViewer(const float n[3], int direction)
 {
@@ -531,7 +582,12 @@ void WZPolygon::Draw3D(CDrawContext& view, int, COLORREF colour)
             glColor3ub(255, 255, 255);
         else if (!translucentBound)
             SetGlColor(view, ownColours ? mColor : colour);
-        DrawPrimitive3D();
+        if (mPrimitiveMode != kQuadStripMode)
+            DrawPrimitive3D();
+        else if (const WZTextureRef* texture = GeneratedTexture(view))
+            DrawTexturedQuadStrip(*texture);
+        else
+            DrawQuadStrip();
     } else {
         const bool highlighted = (mFlags & qvx::kFlagEditHighlight) != 0;
         if (!IsOpen() && (!highlighted || (mFlags2 & qvx::kFlag2ToolFeedback)) && mFillStyle != 0)
@@ -600,6 +656,10 @@ void WZPolygon::DrawFace3D(CDrawContext& view, bool translucentBound, bool white
     };
     if (!smooth && !blend)
         GlNormal(NormalVector());
+    // An upright face (a gable end) shows a generated texture's courses, not streaks down it.
+    const WZTextureRef* generated = textured ? nullptr : GeneratedTexture(view);
+    if (generated != nullptr)
+        generated->LayOnFace(NormalVector());
     if (!mTriangles.empty()) {
         glBegin(GL_TRIANGLES);
         for (const PolygonTriangle& t : mTriangles) {
@@ -615,6 +675,8 @@ void WZPolygon::DrawFace3D(CDrawContext& view, bool translucentBound, bool white
             corner(v);
         glEnd();
     }
+    if (generated != nullptr)
+        generated->LayOnFace(DefaultNormal());
     if (!frontAndBack)
         glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     if (textured)

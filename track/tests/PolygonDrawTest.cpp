@@ -250,6 +250,61 @@ TEST_F(PolygonDrawTest, ThreeDFillUsesTheBackColourFromBehindAndQueuesTranslucen
     EXPECT_LT(blended & 0xFF, 0xFFu);
 }
 
+// A box's four walls as one quad strip (as a part library's box sides make them), seen from the front
+// with the light behind the eye: the front wall is lit evenly from edge to edge, with light on one
+// side and on both.
+TEST_F(PolygonDrawTest, WallsOfAQuadStripAreLitFromTheFrontOnEitherLighting)
+{
+    COffscreenGLContext context;
+    constexpr int kSize = 100;
+    if (!context.Create(kSize, kSize))
+        GTEST_SKIP() << context.LastError();
+    context.MakeCurrent();
+    WZPolygon walls(doc.get());
+    walls.mColor = RGB(255, 0, 0);
+    const double x0 = 0.2, x1 = 0.8, y0 = 0.3, y1 = 0.7, z0 = 0.2, z1 = 0.8;
+    const double corners[5][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+    for (const auto& c : corners) {
+        walls.AppendPoint(WZVector3(c[0], c[1], z0));
+        walls.AppendPoint(WZVector3(c[0], c[1], z1));
+    }
+    walls.SetOpen(TRUE);
+    walls.SetPrimitiveMode(WZPolygon::kQuadStripMode);
+    for (const GLint bothSides : {GL_FALSE, GL_TRUE}) {
+        glViewport(0, 0, kSize, kSize);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, 1, 0, 1, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        const GLfloat towardsEye[] = {0, 0, 1, 0};
+        glLightfv(GL_LIGHT0, GL_POSITION, towardsEye);
+        const GLfloat white[] = {1, 1, 1, 1};
+        glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+        const GLfloat dim[] = {0.1f, 0.1f, 0.1f, 1};
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, dim);
+        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, bothSides);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        glEnable(GL_COLOR_MATERIAL);
+        glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+        glShadeModel(GL_SMOOTH);
+        // Looking along +y: world z is up on the screen.
+        glRotated(-90.0, 1.0, 0.0, 0.0);
+        walls.Draw3D(view, 0, qvx::kDocumentColour);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_DEPTH_TEST);
+        const auto px = context.ReadPixels();
+        for (const int x : {22, 50, 78}) {
+            const std::uint32_t red = (px[static_cast<size_t>(50 * kSize + x)] >> 16) & 0xFF;
+            EXPECT_GT(red, 240u) << "at " << x << (bothSides ? ", both sides lit" : "");
+        }
+    }
+}
+
 TEST_F(PolygonDrawTest, EzdxfReadsFacesAndPolylines)
 {
     const std::string check = std::string("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null");

@@ -29,6 +29,10 @@ constexpr int kValueEdits[] = {kLeadingHeightEdit, kTrailingHeightEdit, kAcceler
 // Bit 14 of the group's second flag word: the car keeps to track of its own layer.
 constexpr unsigned short kSameLayerBit = 0x4000;
 
+constexpr COLORREF kPivotFlashColour = RGB(255, 0, 0);
+// The unit modes of the odometer's prototype distance.
+constexpr int kMiles = 5;
+constexpr int kKilometres = 10;
 constexpr double kKmhPerMph = 1.609344;
 constexpr double kMphPerKmhFactor = 0.621371192237334;
 
@@ -69,8 +73,8 @@ BEGIN_MESSAGE_MAP(CGroupRollingStockPage, CPropertyPage)
     ON_BN_CLICKED(kSameLayerCheck, OnEdited)
     ON_BN_CLICKED(kPreferredCheck, OnEdited)
     ON_BN_CLICKED(kOdometerReset, OnResetOdometer)
-    ON_CBN_SELCHANGE(kLeadingPivot, OnEdited)
-    ON_CBN_SELCHANGE(kTrailingPivot, OnEdited)
+    ON_CBN_SELCHANGE(kLeadingPivot, OnLeadingPivotChosen)
+    ON_CBN_SELCHANGE(kTrailingPivot, OnTrailingPivotChosen)
     ON_EN_CHANGE(kMaxSpeedEdit, OnEdited)
 END_MESSAGE_MAP()
 
@@ -178,13 +182,23 @@ void CGroupRollingStockPage::ShowOdometer()
         SetDlgItemText(kOdometerText, "");
         return;
     }
-    // The distance on the model, then what it stands for at the model's scale.
-    const double scaled = mOdometer * mDoc->mModelScale;
+    // The distance on the model, then what it stands for at the model's scale in miles or kilometres,
+    // both as the plan writes lengths; the plan's own settings are put back.
+    CDocInfo& doc = *mDoc;
+    const bool scaledWas = doc.mPrototypeUnits;
+    const int unitsWere = doc.mUnitMode;
+    const BYTE precisionWas = doc.mPrecision;
+    doc.mPrecision = 2;
+    doc.mPrototypeUnits = false;
+    const CString model = doc.FormatLength(mOdometer);
+    doc.mPrototypeUnits = true;
+    doc.SetUnitMode(Metric() ? kKilometres : kMiles);
+    const CString prototype = doc.FormatLength(mOdometer);
+    doc.mPrototypeUnits = scaledWas;
+    doc.SetUnitMode(unitsWere);
+    doc.mPrecision = precisionWas;
     CString text;
-    if (Metric())
-        text.Format("%s    (%.2f km)", mDoc->FormatLength(mOdometer).GetString(), scaled / 1000.0);
-    else
-        text.Format("%s    (%.2f mi)", mDoc->FormatLength(mOdometer).GetString(), scaled / 1609.344);
+    text.Format("%s    (%s)", model.GetString(), prototype.GetString());
     SetDlgItemText(kOdometerText, text);
 }
 
@@ -242,6 +256,29 @@ void CGroupRollingStockPage::OnTruckClicked()
 void CGroupRollingStockPage::OnEdited()
 {
     SetModified();
+}
+
+void CGroupRollingStockPage::OnLeadingPivotChosen()
+{
+    PivotChosen(kLeadingPivot);
+}
+
+void CGroupRollingStockPage::OnTrailingPivotChosen()
+{
+    PivotChosen(kTrailingPivot);
+}
+
+// The chosen pivot is flashed in the plan, so that the user sees which member the name stands for.
+void CGroupRollingStockPage::PivotChosen(int list)
+{
+    SetModified();
+    const int number = SelectedPivot(list);
+    const WZObject* pivot = number != 0 && mGroup != nullptr ? mGroup->FindByNumber(number) : nullptr;
+    if (pivot == nullptr || mDoc == nullptr)
+        return;
+    WZVector3 centre;
+    pivot->WorldCenterCopy(centre);
+    mDoc->Services().ShowShrinkingCircle(centre, kPivotFlashColour);
 }
 
 bool CGroupRollingStockPage::ReadValues(double (&values)[kValues])

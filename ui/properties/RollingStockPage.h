@@ -27,6 +27,8 @@ protected:
     afx_msg void OnSwitchClicked();
     afx_msg void OnTruckClicked();
     afx_msg void OnEdited();
+    afx_msg void OnLeadingPivotChosen();
+    afx_msg void OnTrailingPivotChosen();
     afx_msg void OnResetOdometer();
     DECLARE_MESSAGE_MAP()
 
@@ -37,6 +39,7 @@ private:
     void FillPivotLists();
     void FillPivotList(int id, int selectedNumber, int fallbackIndex, bool lines, bool points);
     int SelectedPivot(int id) const;
+    void PivotChosen(int list);
     void UpdateEnabling();
     void ShowOdometer();
     bool Metric() const;

@@ -192,4 +192,36 @@ TEST_F(RollingStockPageTest, TheOdometerShowsOnlyWhenThePreferencesAskForIt)
     }
 }
 
+// The odometer's two figures are lengths as the plan writes them: the model's distance, then what it
+// stands for at the model's scale, in kilometres on a metric plan and miles on an imperial one; the
+// plan's own length settings are left as they were.
+TEST_F(RollingStockPageTest, TheOdometerWritesTheModelDistanceAndThePrototypeDistanceAsLengths)
+{
+    std::unique_ptr<WZGroup> group = NewCarGroup();
+    group->SetRollingStock(TRUE);
+    group->mRollingStock = new WZRollingStockData();
+    dynamic_cast<WZRollingStockData*>(group->GetRollingStockData())->mOdometer = 10.0;
+    prefs->mShowOdometers = 1;
+    doc->mModelScale = 100.0;
+    struct Case {
+        int unitMode;
+        const char* shown;
+    };
+    for (const Case c : {Case{6, "10m    (1 km)"}, Case{0, "32.81'    (0.62 mi)"}}) {
+        SCOPED_TRACE(c.unitMode);
+        doc->SetUnitMode(c.unitMode);
+        doc->mPrecision = 3;
+        doc->mPrototypeUnits = false;
+        CGroupRollingStockPage page(group.get());
+        RunRollingStockPage(page, [&](CPropertyPage& p) {
+            CString text;
+            p.GetDlgItemText(kOdometerText, text);
+            EXPECT_STREQ(text.GetString(), c.shown);
+        });
+        EXPECT_EQ(doc->mUnitMode, c.unitMode);
+        EXPECT_EQ(doc->mPrecision, 3);
+        EXPECT_FALSE(doc->mPrototypeUnits);
+    }
+}
+
 } // namespace
