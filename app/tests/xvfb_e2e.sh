@@ -56,5 +56,6 @@ press_until_active Escape || { echo "the wizard did not close at the second star
 kill -TERM $qvx_pid
 wait_exit "after SIGTERM" || exit 1
 grep -q '"WindowPos"' "$work/registry" || { echo "no WindowPos kept at the session end"; exit 1; }
-[ "$(grep -c 'Normal shutdown' "$log")" -ge 2 ] || { echo "no normal shut-down after SIGTERM"; tail -5 "$log"; exit 1; }
+# Each start begins a new log: the one line is the second start's.
+[ "$(grep -c 'Normal shutdown' "$log")" -eq 1 ] || { echo "no normal shut-down after SIGTERM"; tail -5 "$log"; exit 1; }
 echo "ok"
