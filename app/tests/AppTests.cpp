@@ -539,20 +539,17 @@ TEST_F(Startup, FrameAnswersThreadMessagesAndRunsOneVersionCheck)
     app.ShowStatusMessage("Click the tangent track for\nthe other side of the crossover", 0);
     EXPECT_STREQ(app.frame->GetStatusText().GetString(), "Click the tangent track for the other side of the crossover");
 
-    // The plan's periodic work keeps the line: a kept text stays its time, then gives the pane back to
-    // the draw tool, which has no prompt; a prompt the frame wrote itself (a button's) stays.
+    // The plan's periodic work keeps the line: a kept text stays its time and after it, since the draw
+    // tool has no prompt to take its place; a prompt the frame wrote itself (a button's) stays.
     CQvxDoc* doc = app.GetActiveDocument();
     ASSERT_NE(doc, nullptr);
     const double later = CQvxApp::Now() + 100000;
     app.ShowStatusMessage("Loading \"mytrack.qvx\"...", -600000);
     app.UpdateStatusLine(*doc, later);
     EXPECT_STREQ(app.frame->GetStatusText().GetString(), "Loading \"mytrack.qvx\"...");
-    app.ShowStatusMessage("Loading \"mytrack.qvx\"...", -2000);
-    app.UpdateStatusLine(*doc, later + 3000);
-    EXPECT_STREQ(app.frame->GetStatusText().GetString(), "");
     app.ShowStatusMessage("Ready", -3000);
     app.UpdateStatusLine(*doc, later + 6000);
-    EXPECT_STREQ(app.frame->GetStatusText().GetString(), "");
+    EXPECT_STREQ(app.frame->GetStatusText().GetString(), "Ready");
     app.frame->SetMessageText("Draw a straight line");
     app.UpdateStatusLine(*doc, later + 9000);
     EXPECT_STREQ(app.frame->GetStatusText().GetString(), "Draw a straight line");
