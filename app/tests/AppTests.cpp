@@ -598,6 +598,48 @@ TEST_F(Startup, ClosingStopsTheCalcThreadsOfOpenDocuments)
     app.ExitInstance();
 }
 
+// Caps Lock left locked in 3D is switched off again at the idle step while the Caps Lock button setting
+// is on (the 3D view then flies while the key is held); with the setting off the lock stays.
+TEST_F(Startup, CapsLockLeftLockedGoesOffWithTheCapsLockButtonSetting)
+{
+    const char* prefs = "Software\\Zeltor\\Quorvantis\\Preferences";
+    WriteSetting(prefs, "StartupWizard1", 0);
+    WriteSetting(prefs, "EnableTip", 0);
+    CTestApp app;
+    char name[] = "qvx";
+    char* argv[] = {name};
+    app.SetCommandLine(1, argv);
+    ASSERT_TRUE(app.InitInstance());
+    RunStartup(app);
+    const auto pump = [] {
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+    };
+    const auto pressCapsLock = [&] {
+        user::InjectKey(VK_CAPITAL, true);
+        user::InjectKey(VK_CAPITAL, false);
+        pump();
+    };
+    const auto locked = [] { return (::GetKeyState(VK_CAPITAL) & 1) != 0; };
+    pressCapsLock();
+    ASSERT_TRUE(locked());
+    app.SampleCapsLock();
+    pump();
+    EXPECT_FALSE(locked());
+    app.Preferences()->mCapsLockButton = 0;
+    pressCapsLock();
+    app.SampleCapsLock();
+    pump();
+    EXPECT_TRUE(locked());
+    pressCapsLock();
+    app.SaveAllModified();
+    app.mMainFrame->DestroyWindow();
+    app.ExitInstance();
+}
+
 TEST_F(Startup, WindowSizePresetSizesThePlanView)
 {
     const char* prefs = "Software\\Zeltor\\Quorvantis\\Preferences";
