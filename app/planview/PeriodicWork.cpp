@@ -3,11 +3,13 @@
 #include "document/QvxDoc.h"
 #include "objects/FileVersion.h"
 #include "objects/tools/WZTool.h"
+#include "platform/user/Cursor.h"
 
 namespace planview {
 namespace {
 
 constexpr UINT kMsgEarlierVersionNotice = 0x8864;
+constexpr UINT kMsgShowToolKit = 0x8871;
 
 // A try-lock held for a block; locked() is false when the mutex was busy.
 class TryLockScope {
@@ -43,6 +45,10 @@ TickResult CPeriodicWork::Tick(CQvxDoc& active, const TickInput& input, double& 
     if (!lock.locked() || active.IsTransferBusy())
         return TickResult::Skipped;
     CDocInfo& info = active.Info();
+    if (active.mShowToolKitRequest) {
+        active.mShowToolKitRequest = false;
+        info.Services().PostToMainFrame(kMsgShowToolKit, 0, 0, 0.0);
+    }
     if (active.mFromOlderVersion) {
         active.mFromOlderVersion = false;
         info.Services().PostToMainFrame(kMsgEarlierVersionNotice, 0, info.mFileVersion < qvx::kCurrentFileVersion ? 1 : 0,
@@ -77,6 +83,8 @@ bool CPeriodicWork::AutoSaveDue(CQvxDoc& active, const TickInput& input, double 
 
 bool CPeriodicWork::SaveRound(const TickInput& input)
 {
+    // The wait cursor shows at once, not only when the mouse next moves.
+    const HCURSOR before = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
     mSaving = true;
     bool saved = false;
     for (CQvxDoc* doc : input.documents) {
@@ -87,6 +95,7 @@ bool CPeriodicWork::SaveRound(const TickInput& input)
             saved = true;
     }
     mSaving = false;
+    ::SetCursor(before);
     return saved;
 }
 
