@@ -216,11 +216,8 @@ void CQvxApp::TakeRefreshRate()
 
 void CQvxApp::LoadTemplateSprites()
 {
-    // From the user's template, which a first start has just copied; else from the program's own.
-    CString spriteTemplate = mDocumentFolder + "Defaults.qvx";
-    if (::access(spriteTemplate.GetString(), R_OK) != 0)
-        spriteTemplate = CString(qvx::DataFolder().c_str()) + "Template/Defaults.qvx";
-    if (const CString why = qvx::LoadDefaultSprites(spriteTemplate); !why.IsEmpty())
+    // From the user's template, which a first start has just copied into the documents folder.
+    if (const CString why = qvx::LoadDefaultSprites(mDocumentFolder + "Defaults.qvx"); !why.IsEmpty())
         LogPrintf("%s", why.GetString());
 }
 
