@@ -286,6 +286,18 @@ protected:
                 usleep(2000);
         }
     }
+    // Starts the program with a new plan, without the start-up wizard and the tip, and runs start-up.
+    static void StartWithNewPlan(CTestApp& app)
+    {
+        const char* prefs = "Software\\Zeltor\\Quorvantis\\Preferences";
+        WriteSetting(prefs, "StartupWizard1", 0);
+        WriteSetting(prefs, "EnableTip", 0);
+        static char name[] = "qvx";
+        static char* argv[] = {name};
+        app.SetCommandLine(1, argv);
+        ASSERT_TRUE(app.InitInstance());
+        RunStartup(app);
+    }
     static void WriteSetting(const char* key, const char* name, DWORD value)
     {
         HKEY h = nullptr;
@@ -602,15 +614,9 @@ TEST_F(Startup, ClosingStopsTheCalcThreadsOfOpenDocuments)
 // is on (the 3D view then flies while the key is held); with the setting off the lock stays.
 TEST_F(Startup, CapsLockLeftLockedGoesOffWithTheCapsLockButtonSetting)
 {
-    const char* prefs = "Software\\Zeltor\\Quorvantis\\Preferences";
-    WriteSetting(prefs, "StartupWizard1", 0);
-    WriteSetting(prefs, "EnableTip", 0);
     CTestApp app;
-    char name[] = "qvx";
-    char* argv[] = {name};
-    app.SetCommandLine(1, argv);
-    ASSERT_TRUE(app.InitInstance());
-    RunStartup(app);
+    StartWithNewPlan(app);
+    ASSERT_FALSE(HasFatalFailure());
     const auto pump = [] {
         MSG msg;
         while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
