@@ -43,12 +43,6 @@ wait_seconds 30 library_rows_at_least 12 ||
     fail "the library bar does not list the shipped libraries" "$work/pixels.log"
 # The status bar's "Loading ..." texts of the libraries end in "Ready", a short word at the pane's left,
 # and "Ready" stays: the draw tool has no prompt to take its place.
-dark_in() { count_pixels "(r + g + b < 1.2) ? 1 : 0" "$1"; }
-ready_shown() {
-    local word rest
-    word=$(dark_in "60x16+$((X + 44))+$((Y + 610))") && rest=$(dark_in "240x16+$((X + 104))+$((Y + 610))") &&
-        [ "$word" -gt 10 ] && [ "$rest" -eq 0 ]
-}
 wait_seconds 20 ready_shown || fail "the status bar did not say \"Ready\" after the libraries loaded"
 holds_for 8 ready_shown || fail "the status bar did not keep \"Ready\""
 # The template plan the first start copied gives the bitmap plants their pictures; the log, in the
