@@ -9,7 +9,7 @@ DEBUG_FLAGS := -Og -g1 -gz
 # templates once, which more than halves a cold build.
 UNITY := -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16
 
-.PHONY: deps run build test-build test manual tsan bench fuzz stress-journeys clean
+.PHONY: deps run build test-build test manual tsan bench fuzz stress-journeys stress-tests clean
 
 deps:
 	./scripts/install-deps
@@ -82,6 +82,12 @@ STRESS_CROWD ?=
 stress-journeys:
 	cmake --build build/asan -j $(JOBS)
 	./scripts/stress-journeys -n $(STRESS_RUNS) -c $(STRESS_CORES) $(if $(STRESS_CROWD),--crowd) $(JOURNEYS)
+
+# Every ctest entry that is not a journey, STRESS_RUNS runs of one ctest over them all, on the same
+# crowded cores: what depends on how a program is started (under ctest) shows here too.
+stress-tests:
+	cmake --build build/asan -j $(JOBS)
+	./scripts/stress-journeys --tests -n $(STRESS_RUNS) -c $(STRESS_CORES) $(if $(STRESS_CROWD),--crowd)
 
 clean:
 	rm -rf build

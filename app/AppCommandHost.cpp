@@ -520,7 +520,7 @@ void AppCommandHost::ConvertBdf(CQvxDoc& doc, bool wholeFolder)
     if (wholeFolder) {
         if (!CFolderDlg::Choose(AfxGetMainWnd(), "Select the folder of the part-library definition files", folder))
             return;
-        results = qvx::partlib::ImportBdfFolder(folder.GetString(), services, mBdfWarnings, &chooser);
+        results = qvx::partlib::ImportBdfFolder(folder.GetString(), services, mBdfRun, &chooser);
     } else {
         CFileDialog dialog(TRUE, "bdf", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
                            "Part-library definition files (*.bdf)|*.bdf|All files (*.*)|*.*||", AfxGetMainWnd());
@@ -529,7 +529,7 @@ void AppCommandHost::ConvertBdf(CQvxDoc& doc, bool wholeFolder)
         if (dialog.DoModal() != IDOK)
             return;
         const std::string path = dialog.GetPathName().GetString();
-        results.push_back(qvx::partlib::ImportBdfFile(path, services, mBdfWarnings, &chooser));
+        results.push_back(qvx::partlib::ImportBdfFile(path, services, mBdfRun, &chooser));
     }
     if (CMainFrame* main = QvxMainFrame(); main != nullptr && main->m_hWnd != nullptr)
         main->RefreshLibraryBar();

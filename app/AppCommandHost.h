@@ -2,7 +2,7 @@
 // The program's side of the document commands: the document window's views and the main frame.
 
 #include "commands/CommandHost.h"
-#include "partlib/BdfMessages.h"
+#include "partlib/BdfRun.h"
 #include "ui/formats/DxfDialogs.h"
 
 class CChildFrame;
@@ -71,8 +71,9 @@ public:
 
 private:
     qvx::ui::DxfDialogChoices mDxfChoices;
-    // Part-library conversions warn of each unsupported statement once a program run.
-    qvx::partlib::BdfWarnings mBdfWarnings;
+    // Part-library conversions warn of each unsupported statement once a program run, and a file
+    // without a scale takes the scale of the file converted before it.
+    qvx::partlib::BdfRun mBdfRun;
     // The document window showing the document; null when none.
     static CChildFrame* FrameOf(const CQvxDoc& doc);
 };

@@ -31,6 +31,7 @@ constexpr UINT kTexturesMissing = 0x8875;
 constexpr UINT kVersionCheckDone = 0x8876; // the release check's result is ready
 constexpr UINT kSetPlanViewSize = 0x8006;  // width / height
 constexpr UINT kScriptViewUpdate = 0x8877; // a script asked to redraw the active view
+constexpr UINT kScriptFollow = 0x8879;     // the object number a script's 3D view follows, or 0 / -
 constexpr UINT kWriteProfileReport = 0x8842;
 constexpr UINT kLayersChanged = 0x884E;    // answered with 1
 constexpr UINT kEarlierVersion = 0x8864;   // - / 1 when the opened file is of an earlier version

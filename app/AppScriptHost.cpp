@@ -5,6 +5,7 @@
 #include "app/frame/MainFrame.h"
 #include "document/CDocInfo.h"
 #include "document/QvxDoc.h"
+#include "objects/WZObject.h"
 #include "platform/core/Paths.h"
 #include "platform/mfc/View.h"
 #include "platform/user/Sound.h"
@@ -54,15 +55,24 @@ void CAppScriptHost::UpdateActiveView()
         mApp.mMainFrame->PostMessage(appmsg::kScriptViewUpdate, 0, 0);
 }
 
-void CAppScriptHost::PostTrainSpeed(CDocInfo& doc)
+void CAppScriptHost::Post3DViewMessage(CDocInfo& doc, UINT message, WPARAM wParam)
 {
     if (doc.mDocument == nullptr || !doc.mIn3DMode)
         return;
     for (POSITION pos = doc.mDocument->GetFirstViewPosition(); pos != nullptr;) {
         auto* view = dynamic_cast<COpenGLView*>(doc.mDocument->GetNextView(pos));
         if (view != nullptr && view->m_hWnd != nullptr)
-            view->PostMessage(kMsgStartMotion, 0, 0);
+            view->PostMessage(message, wParam, 0);
     }
+}
+
+void CAppScriptHost::PostTrainSpeed(CDocInfo& doc) { Post3DViewMessage(doc, kMsgStartMotion, 0); }
+
+// Scripts may run on the calculation thread: the view takes the object by its number, which stays
+// safe should the object be gone when the message arrives.
+void CAppScriptHost::FollowObject(CDocInfo& doc, WZObject* object)
+{
+    Post3DViewMessage(doc, appmsg::kScriptFollow, object != nullptr ? static_cast<WPARAM>(object->GetNumber()) : 0);
 }
 
 bool CAppScriptHost::PlanViewSize(CDocInfo& doc, int& width, int& height)

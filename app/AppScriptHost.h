@@ -18,6 +18,7 @@ public:
     void PostViewSwitch(CDocInfo& doc, ViewSwitch which) override;
     void UpdateActiveView() override;
     void PostTrainSpeed(CDocInfo& doc) override;
+    void FollowObject(CDocInfo& doc, WZObject* object) override;
     bool PlanViewSize(CDocInfo& doc, int& width, int& height) override;
     void PlaySoundFile(const std::string& path) override;
     void PlaySoundResource(const std::string& name) override;
@@ -26,6 +27,8 @@ public:
 
 private:
     HWND MainWindow() const;
+    // Posts the message to the document's 3D views while it shows in 3D.
+    static void Post3DViewMessage(CDocInfo& doc, UINT message, WPARAM wParam);
 
     CQvxApp& mApp;
 };

@@ -118,6 +118,30 @@ function(qvx_layer_target name kind)
   set_target_properties(${name} PROPERTIES QVX_LAYER_KIND ${kind} QVX_LAYER_DIR ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
+# qvx_sanitizer_defaults(): links the sanitizer runtime's default options (cmake/SanitizerDefaults.cpp)
+# into every program built with the sanitizers (those reaching qvx_options), however it is started.
+# The runtime reads them before it is set up, so they are not instrumented. Call once every folder
+# is added.
+function(qvx_sanitizer_defaults)
+  add_library(qvx_sanitizer_defaults OBJECT ${PROJECT_SOURCE_DIR}/cmake/SanitizerDefaults.cpp)
+  target_compile_options(qvx_sanitizer_defaults PRIVATE -Wall -Wextra $<$<BOOL:${QVX_WERROR}>:-Werror> -fno-sanitize=all)
+  set(todo ${PROJECT_SOURCE_DIR})
+  while(todo)
+    list(POP_FRONT todo dir)
+    get_directory_property(subdirs DIRECTORY ${dir} SUBDIRECTORIES)
+    list(APPEND todo ${subdirs})
+    get_directory_property(targets DIRECTORY ${dir} BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      get_target_property(links ${target} LINK_LIBRARIES)
+      qvx_reaches(sanitized qvx_options ${links})
+      if(type STREQUAL "EXECUTABLE" AND sanitized)
+        target_sources(${target} PRIVATE $<TARGET_OBJECTS:qvx_sanitizer_defaults>)
+      endif()
+    endforeach()
+  endwhile()
+endfunction()
+
 # qvx_write_layer_manifest(<file>): writes, per listed target, its kind, folder, sources and the project
 # libraries it links, for scripts/layer_check.py. Call once every folder is added.
 function(qvx_write_layer_manifest file)

@@ -52,6 +52,10 @@ void WZFrameTiming::ResetStatistics()
     mScaledFrameTime = 1.0;
     mScaledPeriod = 1.0;
     mFramesSinceReset = 0;
+    mMeanUsage = 0.0;
+    mUsageSum = 0.0;
+    mUsageCount = 0;
+    mUsageShort.Clear();
     mFpsShort.Clear();
     mPairWindow.Clear();
     mFpsLong.Clear();
@@ -87,6 +91,15 @@ int WZFrameTiming::Tick(double nowMs, bool fixedStep)
     mMinFps = std::min(mMinFps, mFps);
     ++mTotalFrames;
     return mFramesSinceReset;
+}
+
+void WZFrameTiming::AddUsage(double fraction)
+{
+    if (!(fraction >= 0.0 && fraction <= 1.0))
+        return;
+    mMeanUsage = mUsageShort.Add(fraction);
+    mUsageSum += fraction;
+    ++mUsageCount;
 }
 
 void WZFrameTiming::SmoothPeriod()

@@ -18,6 +18,8 @@ public:
     int Tick();
     // The same at a given reading; fixedStep follows a video recording's stepped clock.
     int Tick(double nowMs, bool fixedStep);
+    // One frame's busy fraction (drawing time over drawing and presenting time, 0 to 1).
+    void AddUsage(double fraction);
 
     double GetFps() const { return mFps; }
     double GetMinFps() const { return mMinFps; }
@@ -35,6 +37,9 @@ public:
     double GetTargetPeriod() const { return mTargetPeriod; }
     int GetFramesSinceReset() const { return mFramesSinceReset; }
     int GetTotalFrames() const { return mTotalFrames; }
+    // The mean busy fraction of the last ten frames, and of all frames since the reset.
+    double GetMeanUsage() const { return mMeanUsage; }
+    double GetTotalMeanUsage() const { return mUsageCount > 0 ? mUsageSum / mUsageCount : 0.0; }
 
 private:
     void SmoothPeriod();
@@ -58,8 +63,12 @@ private:
     double mTargetReciprocal;
     int mFramesSinceReset = 0;
     int mTotalFrames = 0;
+    double mMeanUsage = 0.0;
+    double mUsageSum = 0.0;
+    int mUsageCount = 0;
     WZSampleWindow mFpsShort{10};
     WZSampleWindow mPairWindow{2};
     WZSampleWindow mFpsLong{64};
     WZSampleWindow mQuadWindow{4};
+    WZSampleWindow mUsageShort{10};
 };

@@ -539,6 +539,20 @@ bool ExpressionEvaluator::IsNumericOrExpression(const char* text)
     return true;
 }
 
+bool ExpressionEvaluator::GivesNumber(const char* text)
+{
+    if (text == nullptr || *text == '\0' || !Split(text) || mTokens->GetCount() == 0)
+        return false;
+    if (mTokens->GetCount() >= 2)
+        return CompileExpression(*mTokens, *mProgram, mMessages) == 0;
+    std::string_view token = mTokens->GetField(0);
+    if (token.size() > 1 && token.front() == '+')
+        token.remove_prefix(1);
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+    return error == std::errc() && end == token.data() + token.size();
+}
+
 double EvaluateExpression(std::string_view text, const DefineList& defines, BdfMessages& messages)
 {
     ExpressionEvaluator evaluator(defines, messages);

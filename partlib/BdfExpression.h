@@ -80,6 +80,9 @@ public:
     double Evaluate(const char* text);
     // Whether a field is a plain number or a valid expression.
     bool IsNumericOrExpression(const char* text);
+    // Whether a field, its definitions substituted, gives a number: a valid expression or one token
+    // that is a number as a whole ("12.5", "-3e2"; not "abc" or "100mm").
+    bool GivesNumber(const char* text);
 
 private:
     // Substitutes, spaces out and splits text; false (after a script error) when it is too long.

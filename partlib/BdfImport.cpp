@@ -15,7 +15,7 @@ std::string LibraryPathFor(const std::string& bdfPath)
     return path.string();
 }
 
-BdfImportResult ImportBdfFile(const std::string& path, IProgramServices& services, BdfWarnings& warnings,
+BdfImportResult ImportBdfFile(const std::string& path, IProgramServices& services, BdfRun& run,
                               ITurnoutChooser* chooser)
 {
     BdfImportResult result;
@@ -26,7 +26,7 @@ BdfImportResult ImportBdfFile(const std::string& path, IProgramServices& service
     library.mDocInfo.SetServices(&services);
     if (!library.OnNewDocument())
         return result;
-    result.outcome = ReadBdfFile(path, library.mDocInfo, warnings, chooser);
+    result.outcome = ReadBdfFile(path, library.mDocInfo, run, chooser);
     if (!result.outcome.opened || result.outcome.partsPlaced <= 0)
         return result;
     result.saved = library.OnSaveDocument(result.library.c_str()) != FALSE;
@@ -34,7 +34,7 @@ BdfImportResult ImportBdfFile(const std::string& path, IProgramServices& service
 }
 
 std::vector<BdfImportResult> ImportBdfFolder(const std::string& folder, IProgramServices& services,
-                                             BdfWarnings& warnings, ITurnoutChooser* chooser)
+                                             BdfRun& run, ITurnoutChooser* chooser)
 {
     std::vector<std::string> files;
     std::error_code error;
@@ -46,7 +46,7 @@ std::vector<BdfImportResult> ImportBdfFolder(const std::string& folder, IProgram
     std::sort(files.begin(), files.end());
     std::vector<BdfImportResult> results;
     for (const std::string& file : files)
-        results.push_back(ImportBdfFile(file, services, warnings, chooser));
+        results.push_back(ImportBdfFile(file, services, run, chooser));
     return results;
 }
 

@@ -22,11 +22,11 @@ struct BdfImportResult {
 // The library beside a definition file: its folder and name with the document extension.
 std::string LibraryPathFor(const std::string& bdfPath);
 
-BdfImportResult ImportBdfFile(const std::string& path, IProgramServices& services, BdfWarnings& warnings,
+BdfImportResult ImportBdfFile(const std::string& path, IProgramServices& services, BdfRun& run,
                               ITurnoutChooser* chooser = nullptr);
 // Every "*.bdf" file of a folder (any case of the extension), in name order.
 std::vector<BdfImportResult> ImportBdfFolder(const std::string& folder, IProgramServices& services,
-                                             BdfWarnings& warnings, ITurnoutChooser* chooser = nullptr);
+                                             BdfRun& run, ITurnoutChooser* chooser = nullptr);
 // What the conversion made, for the user: one line per definition file, then the errors and warnings
 // its read reported (each bad line's number and reason), at most kReportedMessages of them a file.
 constexpr std::size_t kReportedMessages = 12;

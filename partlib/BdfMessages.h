@@ -1,10 +1,8 @@
 #pragma once
 // What one part-library read reports: every message goes to the program log (errors and warnings)
-// and is kept in order for the caller. BdfWarnings holds the once-per-run counters of the warnings
-// about unsupported statements and sections; the program keeps one for its run, tests make their own.
+// and is kept in order for the caller.
 
 #include <cstdarg>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -25,15 +23,6 @@ private:
 
     std::vector<std::string> mLines;
     int mErrors = 0;
-};
-
-class BdfWarnings {
-public:
-    // True the first time a key is met in this object's life.
-    bool FirstTime(const std::string& key) { return mSeen.insert(key).second; }
-
-private:
-    std::set<std::string> mSeen;
 };
 
 } // namespace qvx::partlib

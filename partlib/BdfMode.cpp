@@ -15,6 +15,7 @@
 #include <cstring>
 #include <strings.h>
 #include <memory>
+#include <sstream>
 
 namespace qvx::partlib {
 
@@ -64,7 +65,8 @@ int LeadingInt(const char* text)
 } // namespace
 
 CMode::CMode(BdfReader& reader, const TokenLine& line, const std::string& name, bool withGroup)
-    : mReader(reader), mName(name)
+    : mReader(reader), mName(name), mKeyword(Text(line, 0)), mArticle(Text(line, 1)), mPartName(Text(line, 2)),
+      mStartLine(reader.LineNumber())
 {
     if (withGroup)
         ParseTypeWords(line);
@@ -160,6 +162,47 @@ void CMode::AddMember(WZObject* object)
     owned.release();
 }
 
+void CMode::MarkFaulty()
+{
+    CMode* top = this;
+    while (top->mParent != nullptr)
+        top = top->mParent;
+    top->mFaulty = true;
+}
+
+std::string CMode::Label() const
+{
+    std::string label = mKeyword;
+    if (!mArticle.empty())
+        label += " " + mArticle;
+    if (!mPartName.empty())
+        label += " \"" + mPartName + "\"";
+    return label;
+}
+
+bool CMode::CheckNumbers(const TokenLine& line, int first, const char* names)
+{
+    std::istringstream words(names);
+    std::string name;
+    bool good = true;
+    for (int i = first; words >> name; ++i) {
+        if (i >= line.GetCount()) {
+            mReader.Messages().Error("Line %d: %s has no %s (it needs %s)", mReader.LineNumber(), Text(line, 0),
+                                     name.c_str(), names);
+            good = false;
+            break;
+        }
+        if (!mReader.Evaluator().GivesNumber(line.GetField(i))) {
+            mReader.Messages().Error("Line %d: the %s of %s is \"%s\", not a number", mReader.LineNumber(),
+                                     name.c_str(), Text(line, 0), line.GetField(i));
+            good = false;
+        }
+    }
+    if (!good)
+        MarkFaulty();
+    return good;
+}
+
 const char* CMode::Text(const TokenLine& line, int i)
 {
     const char* field = i < line.GetCount() ? line.GetField(i) : nullptr;
@@ -194,28 +237,35 @@ bool CMode::ParseStatement(const TokenLine& line)
     }
     if (n == 2 && FieldIs(keyword, {"Ppp"}))
         return true;
-    if (n >= 5 && FieldIs(keyword, {"Line", "Linie"})) {
-        AddLine(line, false);
+    // A statement with a field missing or not a number builds nothing and leaves its part out.
+    if (FieldIs(keyword, {"Line", "Linie"})) {
+        if (CheckNumbers(line, 1, "x1 y1 x2 y2"))
+            AddLine(line, false);
         return true;
     }
-    if (n >= 5 && FieldIs(keyword, {"StraightTrack", "GeradesGleis"})) {
-        AddLine(line, true);
+    if (FieldIs(keyword, {"StraightTrack", "GeradesGleis"})) {
+        if (CheckNumbers(line, 1, "x1 y1 x2 y2"))
+            AddLine(line, true);
         return true;
     }
-    if (n >= 5 && FieldIs(keyword, {"Rectangle", "CRectangle", "Rechteck", "FRechteck", "Rechteckk"})) {
-        AddRectangle(line);
+    if (FieldIs(keyword, {"Rectangle", "CRectangle", "Rechteck", "FRechteck", "Rechteckk"})) {
+        if (CheckNumbers(line, 1, "x1 y1 x2 y2"))
+            AddRectangle(line);
         return true;
     }
     if (FieldIs(keyword, {"CurvedTrack", "BogenGleis", "CurvedTrackEndCurve"})) {
-        AddArc(line, ::strcasecmp(keyword, "CurvedTrackEndCurve") != 0);
+        if (CheckNumbers(line, 1, "x y radius angle"))
+            AddArc(line, ::strcasecmp(keyword, "CurvedTrackEndCurve") != 0);
         return true;
     }
     if (FieldIs(keyword, {"Curve", "Bogen"})) {
-        AddCurve(line);
+        if (CheckNumbers(line, 1, "radius angle"))
+            AddCurve(line);
         return true;
     }
     if (FieldIs(keyword, {"Straight", "Gerade"})) {
-        AddStraight(line);
+        if (CheckNumbers(line, 1, "length"))
+            AddStraight(line);
         return true;
     }
     if (FieldIs(keyword, {"ConnectingPoint", "ConnectingPointt", "Anschlusspunkt"})) {

@@ -48,6 +48,16 @@ public:
     int ConnectingPoints() const { return mConnectingPoints; }
     // Where a "Center" line put the section, in the file's numbers (no length unit).
     const WZVector3& Position() const { return mPosition; }
+    // The keyword as written and the line that opened the section.
+    const std::string& Keyword() const { return mKeyword; }
+    int StartLine() const { return mStartLine; }
+    // A line of the section had an error: the whole part is left out at its end.
+    void MarkFaulty();
+    bool IsFaulty() const { return mFaulty; }
+    // Ends a faulty section: its group is freed and nothing is placed.
+    void Discard() { DropGroup(); }
+    // The part as the user wrote it: keyword, article number and name.
+    std::string Label() const;
 
 protected:
     // Places a built object, then frees the section's group (the builder replaced it).
@@ -62,9 +72,17 @@ protected:
     // Adds a member to the group; a section without a group frees it.
     void AddMember(WZObject* object);
     static const char* Text(const TokenLine& line, int i);
+    // Checks that fields first.. of the line are numbers, one for each name ("x1 y1 x2 y2"): a field
+    // missing or not a number is an error naming the line and the field, and the part is left out.
+    bool CheckNumbers(const TokenLine& line, int first, const char* names);
 
     BdfReader& mReader;
     std::string mName;
+    std::string mKeyword;
+    std::string mArticle;
+    std::string mPartName;
+    int mStartLine = 0;
+    bool mFaulty = false;
     CMode* mParent = nullptr;
     WZGroup* mGroup = nullptr;
     bool mOwnsGroup = false;

@@ -55,12 +55,17 @@ std::unique_ptr<CMode> MakeAnySection(BdfReader& reader, const TokenLine& line)
 
 } // namespace
 
-BdfReader::BdfReader(CDocInfo& doc, BdfWarnings& warnings)
-    : mDoc(doc), mWarnings(warnings), mEvaluator(std::make_unique<ExpressionEvaluator>(mDefines, mMessages))
+BdfReader::BdfReader(CDocInfo& doc, BdfRun& run)
+    : mDoc(doc), mRun(run), mEvaluator(std::make_unique<ExpressionEvaluator>(mDefines, mMessages))
 {
     // Parts of a library made from such a file ask before they take another model scale.
     mDoc.mOwnerFlags |= kOwnerWarnWhenRescaling;
     mDoc.mBackground3D = kWhite;
+    // A file without a "Scale" line is at the scale an earlier file of the run named.
+    if (ScaleFactorOf(Header().scaleName) > 0.0) {
+        mDoc.mModelScale = Header().scaleFactor;
+        mDoc.ApplyScale();
+    }
     for (const char* name : kPredefinedMacros)
         mMacroNames.emplace_back(name);
 }
@@ -185,18 +190,26 @@ void BdfReader::HandleKeyword(const TokenLine& fields)
 
 void BdfReader::FinishCurrent()
 {
-    mStack.back()->Finish();
+    CMode& section = *mStack.back();
+    if (section.IsTopLevel() && section.IsFaulty()) {
+        mMessages.Error("Line %d: %s (from line %d) is not made: its lines have errors", mLineNumber,
+                        section.Label().c_str(), section.StartLine());
+        section.Discard();
+    } else {
+        section.Finish();
+    }
     mStack.pop_back();
 }
 
+// Sections left open are dropped unfinished, the innermost first; each names the end line it lacks.
 void BdfReader::ReportOpenSections()
 {
-    if (mStack.empty())
-        return;
-    const int count = static_cast<int>(mStack.size());
-    mMessages.Error("Mode stack contains %d entr%s", count, count == 1 ? "y" : "ies");
-    for (auto it = mStack.rbegin(); it != mStack.rend(); ++it)
-        mMessages.Error("- %s", (*it)->GetName().c_str());
+    for (auto it = mStack.rbegin(); it != mStack.rend(); ++it) {
+        const CMode& section = **it;
+        mMessages.Error("Line %d: %s has no end line (End%s) before the file ends%s", section.StartLine(),
+                        section.Label().c_str(), section.GetName().c_str(),
+                        section.IsTopLevel() ? "; the part is not made" : "");
+    }
     while (!mStack.empty())
         mStack.pop_back();
 }
@@ -265,7 +278,7 @@ void BdfReader::AddPart(std::unique_ptr<WZObject> part, double minSpacing)
     WZVector3 low, high;
     part->GetMinCorner(low);
     part->GetMaxCorner(high);
-    const double trackWidths = 4.0 * mDoc.mTrackDimensions[0][0] / mHeader.scaleFactor;
+    const double trackWidths = 4.0 * mDoc.mTrackDimensions[0][0] / Header().scaleFactor;
     const double height = std::fabs(high.y - low.y) + trackWidths;
     part->Translate(WZVector3(0.0, mCursorY, 0.0));
     part->RefreshPlanBounds();
@@ -278,25 +291,25 @@ void BdfReader::AddPart(std::unique_ptr<WZObject> part, double minSpacing)
 
 void BdfReader::NotImplementedOnce(const std::string& key, const char* keyword)
 {
-    if (mWarnings.FirstTime("Not implemented " + key))
+    if (mRun.FirstTime("Not implemented " + key))
         mMessages.Warning("Not implemented: (%d) %s", mLineNumber, keyword);
 }
 
 void BdfReader::CannotProcessOnce(const std::string& key, const char* keyword)
 {
-    if (mWarnings.FirstTime("Cannot process " + key))
+    if (mRun.FirstTime("Cannot process " + key))
         mMessages.Warning("Cannot process: %s", keyword);
 }
 
-BdfReadOutcome ReadBdfText(std::string_view bytes, CDocInfo& doc, BdfWarnings& warnings, ITurnoutChooser* chooser)
+BdfReadOutcome ReadBdfText(std::string_view bytes, CDocInfo& doc, BdfRun& run, ITurnoutChooser* chooser)
 {
-    BdfReader reader(doc, warnings);
+    BdfReader reader(doc, run);
     reader.ReadText(bytes);
     reader.PairTurnouts(chooser);
     return reader.Outcome();
 }
 
-BdfReadOutcome ReadBdfFile(const std::string& path, CDocInfo& doc, BdfWarnings& warnings, ITurnoutChooser* chooser)
+BdfReadOutcome ReadBdfFile(const std::string& path, CDocInfo& doc, BdfRun& run, ITurnoutChooser* chooser)
 {
     std::error_code error;
     std::string bytes;
@@ -317,7 +330,7 @@ BdfReadOutcome ReadBdfFile(const std::string& path, CDocInfo& doc, BdfWarnings& 
         outcome.messages = messages.Lines();
         return outcome;
     }
-    return ReadBdfText(bytes, doc, warnings, chooser);
+    return ReadBdfText(bytes, doc, run, chooser);
 }
 
 } // namespace qvx::partlib

@@ -2,11 +2,12 @@
 // Reads a part-library definition file into a library document: each top-level section that reaches
 // its end line becomes one part, stacked along +y; left and right versions of a turnout are merged
 // afterwards. All state of one read lives in one BdfReader; nothing carries over to the next read
-// except the once-per-run warning counters the caller hands in.
+// except what the caller's run holds: the once-per-run warnings and the header record.
 
 #include "partlib/BdfExpression.h"
 #include "partlib/BdfHeader.h"
 #include "partlib/BdfMessages.h"
+#include "partlib/BdfRun.h"
 #include "platform/core/Afx.h"
 
 #include <memory>
@@ -40,10 +41,10 @@ struct BdfReadOutcome {
 
 // Reads path into doc. A file that cannot be opened (or a folder) shows 5075 and places nothing.
 // Without a chooser, every question of the pairing is answered Cancel.
-BdfReadOutcome ReadBdfFile(const std::string& path, CDocInfo& doc, BdfWarnings& warnings,
+BdfReadOutcome ReadBdfFile(const std::string& path, CDocInfo& doc, BdfRun& run,
                            ITurnoutChooser* chooser = nullptr);
 // The same for the bytes of a file already in memory.
-BdfReadOutcome ReadBdfText(std::string_view bytes, CDocInfo& doc, BdfWarnings& warnings,
+BdfReadOutcome ReadBdfText(std::string_view bytes, CDocInfo& doc, BdfRun& run,
                            ITurnoutChooser* chooser = nullptr);
 
 // The state of one read, shared by its sections and commands.
@@ -57,7 +58,7 @@ public:
     // The document's switch that makes the library bar ask before it rescales a part.
     static constexpr BYTE kOwnerWarnWhenRescaling = 0x40;
 
-    BdfReader(CDocInfo& doc, BdfWarnings& warnings);
+    BdfReader(CDocInfo& doc, BdfRun& run);
     ~BdfReader();
     BdfReader(const BdfReader&) = delete;
     BdfReader& operator=(const BdfReader&) = delete;
@@ -74,8 +75,7 @@ public:
     // ---------------------------------------------------------------- what sections use
     CDocInfo& Doc() { return mDoc; }
     BdfMessages& Messages() { return mMessages; }
-    BdfWarnings& Warnings() { return mWarnings; }
-    BdfHeader& Header() { return mHeader; }
+    BdfHeader& Header() { return mRun.Header(); }
     DefineList& Defines() { return mDefines; }
     ExpressionEvaluator& Evaluator() { return *mEvaluator; }
     int LineNumber() const { return mLineNumber; }
@@ -114,9 +114,8 @@ private:
     void EndRead();
 
     CDocInfo& mDoc;
-    BdfWarnings& mWarnings;
+    BdfRun& mRun;
     BdfMessages mMessages;
-    BdfHeader mHeader;
     DefineList mDefines;
     std::unique_ptr<ExpressionEvaluator> mEvaluator;
     std::vector<std::unique_ptr<CMode>> mStack;

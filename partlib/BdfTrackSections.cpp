@@ -106,6 +106,8 @@ class CStraightMode : public CTurnoutRecognisingMode {
 public:
     CStraightMode(BdfReader& reader, const TokenLine& line) : CTurnoutRecognisingMode(reader, line, Text(line, 0), true)
     {
+        if (!CheckNumbers(line, 3, "length"))
+            return;
         const double z = reader.ElevationOfCurrentLayer();
         auto* object = new WZLine(WZVector3(0, 0, z), WZVector3(reader.Length(line, 3), 0, z), &reader.Doc());
         object->SetTrack(TRUE, FALSE);
@@ -251,6 +253,8 @@ class CCurveMode : public CMode {
 public:
     CCurveMode(BdfReader& reader, const TokenLine& line) : CMode(reader, line, Text(line, 0), true)
     {
+        if (!CheckNumbers(line, 3, "radius angle"))
+            return;
         WZCircle* arc = NewTrackArc(reader.Doc(), reader.Length(line, 3), -90.0, reader.Value(line, 4) - 90.0);
         MovePointToOrigin(*arc, arc->GetStartPoint());
         AddMember(arc);

@@ -397,7 +397,11 @@ bool COpenGLView::RenderFrame()
     FrameDone();
     const auto swapped = std::chrono::steady_clock::now();
     using Ms = std::chrono::duration<double, std::milli>;
-    if (mFrameRate.AddFrame(TheClock().NowMs(), Ms(rendered - frameStart).count(), Ms(swapped - rendered).count()))
+    const double renderMs = Ms(rendered - frameStart).count();
+    const double swapMs = Ms(swapped - rendered).count();
+    if (mDoc != nullptr && renderMs + swapMs > 0.0)
+        mDoc->mFrameTiming.AddUsage(renderMs / (renderMs + swapMs));
+    if (mFrameRate.AddFrame(TheClock().NowMs(), renderMs, swapMs))
         ShowFrameRate(mFrameRate.Text());
     if (mVideoCadence.RecordThisFrame())
         FrameCaptured();

@@ -11,7 +11,9 @@
 # file; the right button on "track" opens Change library (the library page alone) and groups the bar by
 # category (a pane for the library, X still marked, clicks on A and X add them, silently); a library
 # copied into the folder comes in with Tools > Refresh libraries; the plan
-# saved holds four groups and the turnout, and remembers "X". Options' "Tabbed Data/Library bar" asks
+# saved holds four groups and the turnout, and remembers "X". Two more files converted from another
+# folder: one at N, then one without a header and with faulty lines, which is at N too and holds only
+# its good part; the log names each bad line and what is wrong with it. Options' "Tabbed Data/Library bar" asks
 # for a restart; started again, the bar's Library tab lays a part, and the View keys hide the bar, bring
 # it back on its Data tab and turn it to the Library tab.
 # Arguments: qvx, qvx_object_list.
@@ -130,6 +132,40 @@ PY
 wait_seconds 20 dialog_up || fail "the conversion did not report"
 xdotool key Return
 wait_seconds 20 caption_active || fail "the report did not close"
+
+# Two more files, beside each other outside the library folder: one at N, then one without a header,
+# which takes N from the file before it. Its faulty parts are reported by line and left out; its
+# good straight is made.
+more="$work/more"
+mkdir -p "$more"
+printf 'Header\nScale N\nEndHeader\nStraight 1 "N" 100\nEndStraight\n' >"$more/n.bdf"
+{
+    printf 'Straight 2 "Good" 100\nEndStraight\nTrack 3 "Bad"\nStraightTrack 0 0 180\nEndTrack\n'
+    printf 'Curve 4 "NoAngle" 500\nEndCurve\nStraight 5 "Word" abc\nEndStraight\n'
+    printf 'Turnout_Left 6 "Open"\nStraightTrack 0 0 200 0\nCurvedTrack 0 0 500 15\n'
+} >"$more/broken.bdf"
+convert_bdf() {  # convert_bdf <name>: converts $more/<name>.bdf and keeps the report's picture
+    menu_keys alt+f i b || fail "the File menu did not open for $1"
+    wait_seconds 20 dialog_up || fail "Convert BDF file opened no file dialog for $1"
+    xdotool type --delay 10 "$more/$1.bdf"
+    xdotool key Return
+    wait_for 60 test -s "$more/$1.qvx" || fail "no library was written for $1" "$work/err.log"
+    wait_seconds 20 dialog_up || fail "the conversion of $1 did not report"
+    import -window root "$work/report_$1.png" 2>/dev/null
+    xdotool key Return
+    wait_seconds 20 caption_active || fail "the report of $1 did not close"
+}
+convert_bdf n
+convert_bdf broken
+"$object_list" --settings "$more/broken.qvx" | grep -q '^units [0-9]* 160\.0' ||
+    fail "the file without a header is not at N: $("$object_list" --settings "$more/broken.qvx" 2>&1)"
+"$object_list" "$more/broken.qvx" >"$work/broken.txt" 2>&1 && [ "$(wc -l <"$work/broken.txt")" = 1 ] ||
+    fail "the faulty parts were made: $(cat "$work/broken.txt")"
+for said in "Line 4: StraightTrack has no y2 (it needs x1 y1 x2 y2)" "Line 6: Curve has no angle" \
+    'Line 8: the length of Straight is "abc", not a number' \
+    'Line 10: Turnout_Left 6 "Open" has no end line (EndTurnout) before the file ends'; do
+    grep -rqsF "$said" "$work/docs" "$HOME" || fail "the log does not say: $said"
+done
 
 wait_seconds 20 tree_rows_at_least 1 || fail "the library bar lists nothing" "$work/pixels.log"
 [ "$(rows)" -eq 1 ] || fail "the library bar lists more than the library"

@@ -4,13 +4,15 @@
 # display colours, so it is looked for as dark pixels); one Ctrl+Z takes it away, Ctrl+Y brings it
 # back, and it is run again. The same script with a syntax error added is refused with a message box, and the plan stays
 # as it was; an endless script is stopped at the time limit, logged and shown, and the program
-# answers. Tools > Edit
+# answers. A script reaching for io, or for a CSV file outside the plan's folders, stops with a
+# message that says why; a line drawn with true as its last argument is track. Tools > Edit
 # Document Script gives the plan a script that draws a blue circle; the plan is saved. Opened again,
 # the plan runs its script: the circle appears. With the user's own editor command set, Edit Document
 # Script hands the script to that program (no shell, the file as its one argument) and takes back
 # what it wrote; saved again, the file holds the line, the circle and the edited script.
 # Then a train runs over a trigger text: its chunk stops the car that fired it (object -1), draws a
-# point and asks for onFrame after every 3D frame; back in the plan its on2D runs; the saved plan holds
+# point, makes the 3D view follow the car (its throttle's Follow box ticks) and asks for onFrame after
+# every 3D frame; back in the plan its on2D runs; the saved plan holds
 # the point and the engine standing at the trigger.
 # Arguments: qvx, qvx_object_list, qvx_train_plan.
 set -u
@@ -100,6 +102,32 @@ xdotool key Return
 wait_seconds 20 caption_active || fail "the message about the stopped script did not close"
 kill -0 "$qvx_pid" 2>/dev/null || fail "the program ended after an endless script" "$work/err.log"
 
+# What the sandbox leaves out says so: io, and a CSV file outside the plan's folders, each stop the
+# script with a message box; the log says why in plain words.
+refused_script() {  # refused_script <script> <picture> <text the log holds>
+    tools_item q || fail "Tools > Quick Script opened no editor for $1"
+    xdotool key ctrl+a
+    xdotool type --delay 15 "$1"
+    xdotool key alt+r
+    wait_seconds 20 dialog_up || fail "$1 showed no message"
+    import -window root "$work/$2.png" 2>/dev/null
+    xdotool key Return
+    wait_seconds 20 caption_active || fail "the message about $1 did not close"
+    wait_for 20 grep -rqsF "$3" "$work/docs" "$HOME" || fail "the log does not say \"$3\" for $1"
+}
+refused_script "local f = io.open('/etc/passwd')" io_refused "io is not available: scripts cannot reach files or the system"
+refused_script "local h = csv.open('/etc/passwd')" csv_refused \
+    "csv.open: \"/etc/passwd\" is refused: scripts read CSV files only inside the plan's folder"
+# A Lua true as the last argument makes the piece track.
+tools_item q || fail "Tools > Quick Script opened no editor for the track"
+xdotool key ctrl+a
+xdotool type --delay 15 'draw.line(0.6, 0.3, 0, 4.0, 0.3, 0, true)'
+xdotool key alt+r
+wait_seconds 20 caption_active || fail "the quick script editor did not close after the track"
+wait_seconds 20 drawn_beyond "$line_dark" || fail "the track line was not drawn ($(dark_pixels now) dark pixels)"
+cp "$work/now.png" "$work/track.png"
+line_dark=$(dark_pixels track)
+
 # The document's own script: Tab leaves the text for OK.
 tools_item e || fail "Tools > Edit Document Script opened no editor"
 doc_script='draw.circle(1.0, 1.5, 0, 0.4, 0) obj.setColor(0, 0, 0, 255)'
@@ -113,8 +141,10 @@ save_as "$plan"
 key alt+F4
 wait_exit "after Alt+F4" || fail "the program did not end"
 "$object_list" "$plan" >"$work/saved.txt" 2>&1 || fail "the saved plan cannot be read" "$work/saved.txt"
-[ "$(awk '$1 == 1 && $10 == "0000ff"' "$work/saved.txt" | wc -l)" = 1 ] && [ "$(wc -l <"$work/saved.txt")" = 1 ] ||
+[ "$(awk '$1 == 1 && $10 == "0000ff"' "$work/saved.txt" | wc -l)" = 1 ] && [ "$(wc -l <"$work/saved.txt")" = 2 ] ||
     fail "the saved plan holds: $(cat "$work/saved.txt")"
+[ "$("$object_list" --styles "$plan" | grep -c ' track 1$')" = 1 ] ||
+    fail "the line drawn with true is not track: $("$object_list" --styles "$plan")"
 grep -aqF "$doc_script" "$plan" ||
     fail "the saved plan does not hold the document script as typed: $(grep -ao 'draw[.a-z]*([^)]*)' "$plan" | head -2)"
 
@@ -159,7 +189,7 @@ grep -q "to .*/qvx-edit-[^/]*/script.lua$" "$work/edited.log" && [ "$(wc -l <"$w
 
 # A train over a trigger text. The pixels of the 3D view's box that differ between two pictures:
 train="$work/trigger.qvx"
-"$train_plan" "$train" 'obj.setStop(-1, 0) draw.point(1.5, 0.4, 0) script.log("%s", "trigger fired")
+"$train_plan" "$train" 'obj.setStop(-1, 0) draw.point(1.5, 0.4, 0) camera.follow(-1) script.log("%s", "trigger fired")
 local frames = 0
 function onFrame(factor) frames = frames + 1 if frames == 20 then script.log("%s", "twenty frames") end end
 function on2D() script.log("%s", "back in the plan") end
@@ -188,6 +218,9 @@ xdotool mousemove $((X + 274)) $((Y + 67)) click 1
 wait_seconds 60 picture_changed "$work/train2d.png" || fail "the 3D view did not open"
 wait_seconds 30 find_throttle || fail "no throttle beside the 3D view"
 box_geometry="$((cw - 24))x$((cy + 290 - throttle_top - 118))+$((cx + 4))+$((throttle_top + 118))"
+wait_seconds 10 follow_box || fail "no Follow box on the throttle"
+follow_region="14x14+$((follow_x - 7))+$((follow_y - 7))"
+grab_region "$follow_region" "$work/follow_off.png"
 changes_region "300x90+$throttle_left+$throttle_top" 10 xdotool mousemove $((throttle_left + 14)) $((throttle_top + 34)) click 1 ||
     fail "the throttle's F did not go down"
 # A drag again only once the train has had a minute to reach the trigger: one made after the trigger
@@ -198,6 +231,9 @@ for _ in 1 2 3; do
     wait_seconds 60 trigger_logged && break
 done
 trigger_logged || fail "the train passed no trigger (no log line)" "$work/err.log"
+# The chunk's camera.follow(-1) makes the view follow the car that fired it: its throttle shows Follow.
+wait_seconds 10 changed_from "$work/follow_off.png" "$follow_region" 8 ||
+    fail "camera.follow did not make the view follow the car"
 import -window root "$work/triggered.png" 2>/dev/null
 # The chunk stopped the train: the picture settles with no Brake pressed; the frames go on, and
 # the document's onFrame the chunk asked for counts them.

@@ -3,6 +3,7 @@
 #include "animation/DocumentAnimation.h"
 #include "animation/EngineerCamera.h"
 #include "animation/WZRollingStockData.h"
+#include "app/AppMessages.h"
 #include "app/QvxApp.h"
 #include "app/frame/MainFrame.h"
 #include "codecs/AviWriter.h"
@@ -42,6 +43,7 @@ BEGIN_MESSAGE_MAP(CQvxView3D, COpenGLView)
     ON_UPDATE_COMMAND_UI(CQvxView3D::kRecord3DCommand, OnUpdateRecord3D)
     ON_MESSAGE(kMsgThrottleAction, OnThrottleAction)
     ON_MESSAGE(kMsgThrottleFollow, OnThrottleFollow)
+    ON_MESSAGE(appmsg::kScriptFollow, OnScriptFollow)
 END_MESSAGE_MAP()
 
 namespace {
@@ -86,19 +88,22 @@ BOOL CQvxView3D::PreCreateWindow(CREATESTRUCT& cs)
 }
 
 // The document's command target keeps its moving object and camera modes.
-const qvx::view3d::MovingObjectCamera* CQvxView3D::MovingCamera() const
+DocCommands* CQvxView3D::Commands() const
 {
     const CDocInfo* info = DocInfo();
     const CQvxDoc* doc = info != nullptr ? info->mDocument : nullptr;
-    auto* commands = doc != nullptr ? dynamic_cast<DocCommands*>(doc->CommandTarget()) : nullptr;
+    return doc != nullptr ? dynamic_cast<DocCommands*>(doc->CommandTarget()) : nullptr;
+}
+
+const qvx::view3d::MovingObjectCamera* CQvxView3D::MovingCamera() const
+{
+    DocCommands* commands = Commands();
     return commands != nullptr ? &commands->MovingCamera() : nullptr;
 }
 
 void CQvxView3D::FollowPicked(const WZObject& object)
 {
-    const CDocInfo* info = DocInfo();
-    CQvxDoc* doc = info != nullptr ? info->mDocument : nullptr;
-    if (auto* commands = doc != nullptr ? dynamic_cast<DocCommands*>(doc->CommandTarget()) : nullptr)
+    if (DocCommands* commands = Commands())
         commands->FollowPickedObject(object);
 }
 
@@ -215,8 +220,7 @@ LRESULT CQvxView3D::OnThrottleAction(WPARAM wParam, LPARAM lParam)
 LRESULT CQvxView3D::OnThrottleFollow(WPARAM wParam, LPARAM lParam)
 {
     CDocInfo* info = DocInfo();
-    CQvxDoc* doc = info != nullptr ? info->mDocument : nullptr;
-    auto* commands = doc != nullptr ? dynamic_cast<DocCommands*>(doc->CommandTarget()) : nullptr;
+    DocCommands* commands = Commands();
     if (commands == nullptr)
         return 0;
     const int number = static_cast<int>(wParam);
@@ -233,6 +237,24 @@ LRESULT CQvxView3D::OnThrottleFollow(WPARAM wParam, LPARAM lParam)
         UpdateCameraModeText();
     }
     return camera.follow && camera.number == number ? 1 : 0;
+}
+
+// A script's camera.follow: a group becomes the moving object the camera follows; any other object,
+// or none, ends following.
+LRESULT CQvxView3D::OnScriptFollow(WPARAM wParam, LPARAM)
+{
+    CDocInfo* info = DocInfo();
+    DocCommands* commands = Commands();
+    if (commands == nullptr)
+        return 0;
+    const int number = static_cast<int>(wParam);
+    if (const WZObject* object = number != 0 ? info->FindObjectByNumber(number) : nullptr)
+        FollowPicked(*object);
+    else if (commands->MovingCamera().follow)
+        commands->OnMovingObjectCamera(qvx::view3d::kCommandFollowMovingObject);
+    UpdateCameraModeText();
+    Invalidate(FALSE);
+    return 0;
 }
 
 // The reports the train motion left since the last frame reach their throttles; a busy ring waits

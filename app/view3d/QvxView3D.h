@@ -12,6 +12,7 @@
 #include <vector>
 
 class CDocInfo;
+class DocCommands;
 class CMainFrame;
 class C3DAdjustDlg;
 class CGroupEditorDlg;
@@ -76,9 +77,12 @@ protected:
     afx_msg LRESULT OnThrottleAction(WPARAM wParam, LPARAM lParam);
     // A throttle's Follow box: follows its train, stops following it, or asks whether it is followed.
     afx_msg LRESULT OnThrottleFollow(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnScriptFollow(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The document's command target; null without a document.
+    DocCommands* Commands() const;
     void ShowAnimationBar(CDocInfo& doc);
     // "Recording...  m:ss" once a second of recorded time.
     void ShowRecordedTime(int seconds);

@@ -74,7 +74,7 @@ void BM_ReadGeneratedLibrary(benchmark::State& state)
         library->mAsLibrary = true;
         library->mDocInfo.SetServices(&services);
         library->OnNewDocument();
-        qvx::partlib::BdfWarnings warnings;
+        qvx::partlib::BdfRun warnings;
         state.ResumeTiming();
         parts = qvx::partlib::ReadBdfText(text, library->mDocInfo, warnings).partsPlaced;
         state.PauseTiming();

@@ -72,7 +72,7 @@ CString MakeLibrary(const fs::path& folder, const std::string& name, int parts)
     const fs::path bdf = folder / (name + ".bdf");
     std::ofstream(bdf, std::ios::binary) << TrackParts(parts);
     NullProgramServices quiet;
-    qvx::partlib::BdfWarnings warnings;
+    qvx::partlib::BdfRun warnings;
     const bool saved = qvx::partlib::ImportBdfFile(bdf.string(), quiet, warnings).saved;
     fs::remove(bdf);
     return saved ? CString((folder / (name + ".qvx")).string().c_str()) : CString();

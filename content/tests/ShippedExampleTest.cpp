@@ -16,7 +16,7 @@ TEST(ShippedExample, TheExampleDefinitionFileConvertsWithoutAMessage)
     const std::string copy = folder.File("Example.bdf");
     std::filesystem::copy_file(CONTENT_LIBRARY_FOLDER "Example.bdf", copy);
     NullProgramServices services;
-    qvx::partlib::BdfWarnings warnings;
+    qvx::partlib::BdfRun warnings;
     const qvx::partlib::BdfImportResult result = qvx::partlib::ImportBdfFile(copy, services, warnings);
     EXPECT_TRUE(result.saved);
     EXPECT_EQ(result.outcome.errors, 0);

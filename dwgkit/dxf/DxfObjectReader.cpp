@@ -1,8 +1,13 @@
 #include "dwgkit/dxf/DxfReader.h"
 
 #include "dwgkit/core/DwgKitUtil.h"
+#include "dwgkit/dxf/DxfFieldObjects.h"
 #include "dwgkit/dxf/DxfProxyStream.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -89,6 +94,209 @@ int ClassOfKnownObject(DwgKitDrawing* d, std::string_view dxfName)
     return 0;
 }
 
+void AppendBytes(DwgKitBlob*& blob, const void* bytes, size_t n)
+{
+    if (!blob)
+        blob = DwgKitBlobNew();
+    const auto* first = static_cast<const uint8_t*>(bytes);
+    blob->bytes.insert(blob->bytes.end(), first, first + n);
+}
+
+// A blob cursor closed however the reading ends.
+struct CloseCursor {
+    void operator()(DwgKitBlobCursor* c) const { DwgKitBlobClose(c); }
+};
+using AppendCursor = std::unique_ptr<DwgKitBlobCursor, CloseCursor>;
+
+AppendCursor OpenAppend(DwgKitBlob*& blob)
+{
+    if (!blob)
+        blob = DwgKitBlobNew();
+    return AppendCursor(DwgKitBlobOpenAppend(blob));
+}
+
+void AppendCountedString(DwgKitBlob*& blob, const char* text)
+{
+    DwgKitBlobWriteCountedString(OpenAppend(blob).get(), text);
+}
+
+// A time stamp as the header's dates: a Julian date, days and milliseconds.
+void ReadStamp(const DwgKitDxfReaderState& s, DwgKitObjectData* data)
+{
+    if (!std::isfinite(s.dval) || std::fabs(s.dval) >= 2e9)
+        return;
+    data->stampDays = static_cast<int32_t>(s.dval);
+    data->stampMs = static_cast<int32_t>((s.dval - data->stampDays) * 86400000.0);
+}
+
+// The double of the group after a clip flag, when it has the code; the file stays put otherwise.
+double NextDistance(DwgKitDrawing* d, int code)
+{
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    const size_t here = s.pos;
+    if (DwgKitDxfReadGroup(d) && s.code == code)
+        return s.dval;
+    DwgKitDxfSeek(d, here);
+    return 0;
+}
+
+int ReadLayerIndex(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjectData* data, uint8_t* hasXdata)
+{
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    // An entry is its name (8), its id buffer (360) and its index count (90), kept once the next begins.
+    bool pending = false;
+    std::string name;
+    DwgKitHandle buffer;
+    int32_t indexCount = 0;
+    const auto flush = [&] {
+        if (!pending)
+            return;
+        AppendHandle(data->handles, buffer);
+        AppendBytes(data->data, &indexCount, sizeof indexCount);
+        AppendCountedString(data->data, name.c_str());
+        ++data->entryCount;
+        pending = false;
+    };
+    const int r = ReadObject(d, o, hasXdata, [&](int code) {
+        switch (code) {
+        case 40: ReadStamp(s, data); break;
+        case 8:
+            flush();
+            pending = true;
+            name.assign(s.value.substr(0, 256));
+            buffer = DwgKitHandle();
+            indexCount = 0;
+            break;
+        case 360: buffer = s.handle; break;
+        case 90: indexCount = s.i32; break;
+        default: break;
+        }
+    });
+    flush();
+    return r;
+}
+
+int ReadSpatialFilter(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjectData* data, uint8_t* hasXdata)
+{
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    int matrixValues = 0;
+    return ReadObject(d, o, hasXdata, [&](int code) {
+        switch (code) {
+        case 10:
+        case 20: AppendBytes(data->data, &s.dval, sizeof s.dval); break;
+        case 11: data->origin.x = s.dval; break;
+        case 21: data->origin.y = s.dval; break;
+        case 31: data->origin.z = s.dval; break;
+        case 210: data->normal.x = s.dval; break;
+        case 220: data->normal.y = s.dval; break;
+        case 230: data->normal.z = s.dval; break;
+        case 70: data->pointCount = s.i16; break;
+        case 71: data->displayBoundary = s.i16; break;
+        case 72:
+            data->frontClip = s.i16;
+            if (data->frontClip)
+                data->frontDistance = NextDistance(d, 40);
+            break;
+        case 73:
+            data->backClip = s.i16;
+            if (data->backClip)
+                data->backDistance = NextDistance(d, 41);
+            break;
+        case 40: {
+            // Two transforms of four rows and three columns, each given column by column.
+            if (matrixValues >= 24)
+                break;
+            double* m = matrixValues < 12 ? data->inverseBlockTransform : data->clipTransform;
+            const int at = matrixValues % 12;
+            m[(at % 4) * 3 + at / 4] = s.dval;
+            ++matrixValues;
+            break;
+        }
+        default: break;
+        }
+    });
+}
+
+int ReadFieldObject(DwgKitDrawing* d, int cls, DwgKitObjectRecord* o, DwgKitObjectData* data, uint8_t* hasXdata)
+{
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    o->kind = d->classCodes[cls];
+    switch (cls) {
+    case kDwgKitClassDictionaryVar:
+        return ReadObject(d, o, hasXdata, [&](int code) {
+            if (code == 280)
+                data->schema = s.i16;
+            else if (code == 1)
+                DwgKitCopyText(data->value, sizeof data->value, s.value.data(), s.value.size());
+        });
+    case kDwgKitClassLayerIndex: return ReadLayerIndex(d, o, data, hasXdata);
+    case kDwgKitClassSortentsTable:
+        return ReadObject(d, o, hasXdata, [&](int code) {
+            if (code == 330) {
+                data->block = s.handle;
+            } else if (code == 331) {
+                AppendHandle(data->handles, s.handle);
+                ++data->entryCount;
+            } else if (code == 5) {
+                AppendHandle(data->data, s.handle);
+            }
+        });
+    case kDwgKitClassSpatialFilter: return ReadSpatialFilter(d, o, data, hasXdata);
+    case kDwgKitClassSpatialIndex:
+        return ReadObject(d, o, hasXdata, [&](int code) {
+            if (code == 40)
+                ReadStamp(s, data);
+        });
+    default: return ReadObject(d, o, hasXdata, [](int) {});
+    }
+}
+
+// A zombie or proxy object keeps the data bits and object ids of its class, numbered as the class list
+// numbers it. One whose class the drawing lacks, or a class read into records of its own, is passed over.
+int ReadProxyObject(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjectData* data, uint8_t* hasXdata)
+{
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    o->kind = kDwgKitObjProxy;
+    int32_t classNumber = 0;
+    AppendCursor ids;
+    const int r = ReadObject(d, o, hasXdata, [&](int code) {
+        if (code == 91) {
+            classNumber = s.i32;
+        } else if (code == 93) {
+            data->dataBits = s.i32;
+        } else if (code == 310) {
+            uint8_t bytes[255];
+            int n = 0;
+            const std::string hex(s.value.substr(0, 510));
+            DwgKitHexToBytes(hex.c_str(), bytes, &n, 255);
+            AppendBytes(data->data, bytes, static_cast<size_t>(n));
+        } else if (code >= 330 && code <= 369) {
+            if (!ids)
+                ids = OpenAppend(data->ids);
+            DwgKitHandleRef ref;
+            ref.handle = s.handle;
+            ref.kind = DwgKitDxfReferenceOfCode(code);
+            DwgKitBlobWriteHandleRef(ids.get(), ref);
+            ++data->idCount;
+        }
+    });
+    ids.reset();
+    const DwgKitClassRecord* cls = DwgKitFindClassByNumber(d, classNumber);
+    const bool known = std::any_of(std::begin(d->classCodes), std::end(d->classCodes),
+                                   [&](int16_t code) { return code != 0 && code == classNumber; });
+    if (r == 1 && cls != nullptr && cls->itemKind == kDwgKitProxyObject && !known) {
+        o->kind = static_cast<int16_t>(classNumber);
+        data->classNumber = static_cast<int16_t>(classNumber);
+        const int64_t stored = data->data ? static_cast<int64_t>(data->data->bytes.size()) * 8 : 0;
+        data->dataBits = static_cast<int32_t>(std::clamp<int64_t>(data->dataBits, 0, stored));
+        return 1;
+    }
+    if (r != 1)
+        return r;
+    DwgKitFreeObjectData(o, data);
+    return -1;
+}
+
 } // namespace
 
 int DwgKitDxfPeekObjectType(DwgKitDrawing* d)
@@ -113,6 +321,8 @@ int DwgKitDxfPeekObjectType(DwgKitDrawing* d)
         return DwgKitXrecordTypeCode(d);
     if (v == "IDBUFFER" && DwgKitIdBufferTypeCode(d))
         return DwgKitIdBufferTypeCode(d);
+    if (const int cls = DwgKitDxfFieldClassOfName(d, v); cls >= 0)
+        return d->classCodes[cls];
     return kDwgKitObjProxy;
 }
 
@@ -259,6 +469,10 @@ int DwgKitDxfReadClassObject(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObje
             }
         });
     }
+    if (const int cls = DwgKitDxfFieldClassOfName(d, name); cls >= 0)
+        return ReadFieldObject(d, cls, o, data, hasXdata);
+    if (name == "ACAD_ZOMBIE_OBJECT" || name == "ACAD_PROXY_OBJECT")
+        return ReadProxyObject(d, o, data, hasXdata);
     // Objects of other classes of the drawing are kept as proxy data.
     size_t here = s.pos;
     int16_t classNumber = 0;

@@ -3,12 +3,14 @@
 #include "dwgkit/core/DwgKitOutput.h"
 #include "dwgkit/core/DwgKitShapes.h"
 #include "dwgkit/core/DwgKitUtil.h"
+#include "dwgkit/dxf/DxfFieldObjects.h"
 #include "dwgkit/dxf/DxfProxyStream.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -1045,13 +1047,27 @@ bool WriteXrecordItems(DwgKitDrawing* out, DwgKitBlob* items)
     return ok;
 }
 
+// The class of an object kept as its class's data bits and ids (not one the toolkit reads into
+// records of its own), or null.
+const DwgKitClassRecord* ProxyObjectClass(const DwgKitDrawing* source, int16_t kind)
+{
+    if (kind < 500 || std::find(std::begin(source->classCodes), std::end(source->classCodes), kind) !=
+                          std::end(source->classCodes))
+        return nullptr;
+    const DwgKitClassRecord* cls = DwgKitFindClassByNumber(source, kind);
+    return cls != nullptr && cls->itemKind == kDwgKitProxyObject ? cls : nullptr;
+}
+
 bool WriteObjects(DwgKitDrawing* source, DwgKitDrawing* out)
 {
     if (!DwgKitDxfWriteString(out, 0, "SECTION") || !DwgKitDxfWriteString(out, 2, "OBJECTS"))
         return false;
     const std::unordered_map<uint64_t, DwgKitHandle> owners = DictionaryOwners(source);
     // The owner after the reactors: the dictionary that holds the object, else its first reactor (an
-    // extension dictionary's entity), else none (0: the root dictionary). Readers refuse a missing one.
+    // extension dictionary's entity). The root dictionary has none (0). Readers refuse an owner that
+    // names no object (the object is dropped): an object whose owner the drawing lacks, or that has
+    // none, is given the root dictionary.
+    const DwgKitHandle root = source->namedObjectDict;
     const auto writeOwner = [&](const DwgKitObjectRecord& c) {
         const auto held = owners.find(c.handle.Value());
         DwgKitHandle owner;
@@ -1062,6 +1078,8 @@ bool WriteObjects(DwgKitDrawing* source, DwgKitDrawing* out)
             DwgKitBlobReadHandle(cur, &owner);
             DwgKitBlobClose(cur);
         }
+        if (c.handle != root && (owner.IsNull() || !DwgKitIndexLookup(source, owner)))
+            owner = root;
         return DwgKitDxfWriteHandle(out, 330, owner) != 0;
     };
     for (DwgKitListNode* n = source->objects->first; n; n = n->next) {
@@ -1079,6 +1097,10 @@ bool WriteObjects(DwgKitDrawing* source, DwgKitDrawing* out)
             DwgKitDicItem item;
             bool ok = true;
             while (ok && cur && DwgKitBlobReadDicItem(cur, &item)) {
+                // An entry naming an object the drawing does not hold (one passed over on reading) would
+                // point at nothing in the file.
+                if (!DwgKitIndexLookup(source, item.handle))
+                    continue;
                 const int code = d.hardOwner || std::strcmp(item.name, "ACAD_BLKREFS") == 0 ? 360 : 350;
                 ok = DwgKitDxfWriteString(out, 3, item.name) && DwgKitDxfWriteHandle(out, code, item.handle);
             }
@@ -1177,6 +1199,23 @@ bool WriteObjects(DwgKitDrawing* source, DwgKitDrawing* out)
                   WriteReactors(out, c.reactors, c.reactorCount) &&
                   (owner == owners.end() || DwgKitDxfWriteHandle(out, 330, owner->second)) &&
                   (d.dataBits <= 68 || DwgKitDxfReplayProxyStream(out, d.data, d.ids)) &&
+                  WriteXdata(source, out, c.xdata)))
+                return false;
+            DwgKitSetError(0);
+        } else if (const int cls = DwgKitDxfFieldClassOfKind(source, c.kind); cls >= 0) {
+            if (Version(out) < 6)
+                continue;
+            DwgKitSetError(160);
+            if (!(DwgKitDxfWriteString(out, 0, DwgKitDxfFieldClassName(cls)) &&
+                  DwgKitDxfWriteHandle(out, 5, c.handle) && WriteReactors(out, c.reactors, c.reactorCount) &&
+                  writeOwner(c) && DwgKitDxfWriteFieldObjectBody(out, cls, d) && WriteXdata(source, out, c.xdata)))
+                return false;
+            DwgKitSetError(0);
+        } else if (const DwgKitClassRecord* proxyClass = ProxyObjectClass(source, c.kind)) {
+            DwgKitSetError(160);
+            if (!(DwgKitDxfWriteString(out, 0, DwgKitDxfProxyObjectName(Version(out))) &&
+                  DwgKitDxfWriteHandle(out, 5, c.handle) && WriteReactors(out, c.reactors, c.reactorCount) &&
+                  writeOwner(c) && DwgKitDxfWriteProxyObjectBody(out, Version(out), *proxyClass, d) &&
                   WriteXdata(source, out, c.xdata)))
                 return false;
             DwgKitSetError(0);

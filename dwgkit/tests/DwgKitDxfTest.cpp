@@ -381,7 +381,8 @@ TEST_F(DwgKitTest, UnknownClassesKeptAsProxyData)
     DwgKitObjectRecord o;
     DwgKitObjectData od;
     ASSERT_EQ(DwgKitFindObjectByHandle(d, DwgKitHandle::FromValue(0x2A), &o, &od), 1);
-    EXPECT_EQ(o.kind, kDwgKitProxyObject);
+    EXPECT_EQ(o.kind, d->classCodes[kDwgKitClassDictionaryVar]);
+    EXPECT_STREQ(od.value, "2");
 
     std::string again = Path("again.dxf");
     ASSERT_EQ(DwgKitSaveDrawing(d, again.c_str(), 1, 6, 0, 6, 1, 1), 1) << DwgKitLastError();

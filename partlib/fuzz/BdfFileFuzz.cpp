@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     library.mAsLibrary = true;
     if (!library.OnNewDocument())
         return 0;
-    qvx::partlib::BdfWarnings warnings;
+    qvx::partlib::BdfRun warnings;
     qvx::partlib::ReadBdfText(std::string_view(reinterpret_cast<const char*>(data), size), library.mDocInfo, warnings);
     return 0;
 }

@@ -103,17 +103,17 @@ TEST_F(BdfBadInputTest, FilesThatCannotBeReadPlaceNothing)
 {
     qvx::test::TempFolder folder;
     const std::string path = folder.Path().string();
-    auto outcome = qvx::partlib::ReadBdfFile(path, Info(), mWarnings);
+    auto outcome = qvx::partlib::ReadBdfFile(path, Info(), mRun);
     EXPECT_FALSE(outcome.opened);
     ASSERT_EQ(mServices.boxes.size(), 1u);
     EXPECT_NE(mServices.boxes[0].find(path), std::string::npos);
-    outcome = qvx::partlib::ReadBdfFile(folder.File("missing.bdf"), Info(), mWarnings);
+    outcome = qvx::partlib::ReadBdfFile(folder.File("missing.bdf"), Info(), mRun);
     EXPECT_FALSE(outcome.opened);
     EXPECT_EQ(mServices.boxes.size(), 2u);
 
     const std::string empty = folder.File("empty.bdf");
     std::ofstream(empty).close();
-    outcome = qvx::partlib::ReadBdfFile(empty, Info(), mWarnings);
+    outcome = qvx::partlib::ReadBdfFile(empty, Info(), mRun);
     EXPECT_TRUE(outcome.opened);
     EXPECT_EQ(outcome.partsPlaced, 0);
     EXPECT_TRUE(Parts().empty());
@@ -128,8 +128,11 @@ TEST_F(BdfBadInputTest, LinesAndLimits)
     text += "b\" 100\nEndStraight\n";
     text += "Straight 3 c " + std::string(70 * 1024, '1') + "\nEndStraight\n";
     auto outcome = Read(text);
-    EXPECT_EQ(JoinedMessages(outcome), "Line too long, line 5\nUnmatched End, line 6\nEndStraight\n");
-    ASSERT_EQ(Parts().size(), 2u);
+    // The NUL ends its line: the second straight has lost its length.
+    EXPECT_EQ(JoinedMessages(outcome), "Line 3: Straight has no length (it needs length)\n"
+                                       "Line 4: Straight 2 \"a\" (from line 3) is not made: its lines have errors\n"
+                                       "Line too long, line 5\nUnmatched End, line 6\nEndStraight\n");
+    ASSERT_EQ(Parts().size(), 1u);
     EXPECT_EQ(GroupAt(0)->GetNameRef(), "Gr\xFCn");
 
     // 1,000 open sections at most; the rest is refused without overrun.
@@ -140,7 +143,9 @@ TEST_F(BdfBadInputTest, LinesAndLimits)
     deep += "Line 0 0 1 0\n";
     outcome = Read(deep);
     EXPECT_NE(JoinedMessages(outcome).find("Too many open sections, line 1001: Structure"), std::string::npos);
-    EXPECT_NE(JoinedMessages(outcome).find("Mode stack contains 1000 entries"), std::string::npos);
+    EXPECT_NE(JoinedMessages(outcome).find("Line 1: Structure 1 \"s\" has no end line (EndStructure) before the file "
+                                           "ends; the part is not made"),
+              std::string::npos);
     EXPECT_TRUE(Parts().empty());
 
     // Many fields, many definitions.

@@ -35,7 +35,7 @@ TEST(BdfImport, LibraryIsSavedBesideTheFileAndReadsBack)
 {
     qvx::test::TempFolder folder;
     qvx::partlib::test::BoxRecordingServices services;
-    qvx::partlib::BdfWarnings warnings;
+    qvx::partlib::BdfRun warnings;
     const std::string source = folder.File("Track System.bdf");
     WriteText(source, kPairFile);
     const auto result = qvx::partlib::ImportBdfFile(source, services, warnings);
@@ -60,7 +60,7 @@ TEST(BdfImport, NothingIsWrittenWithoutParts)
 {
     qvx::test::TempFolder folder;
     qvx::partlib::test::BoxRecordingServices services;
-    qvx::partlib::BdfWarnings warnings;
+    qvx::partlib::BdfRun warnings;
     const std::string source = folder.File("empty.bdf");
     WriteText(source, "Header\nScale N\nEndHeader\nFooo 1\n");
     WriteText(folder.File("empty.qvx"), "earlier library");
@@ -78,8 +78,8 @@ TEST(BdfImport, FolderConvertsEveryDefinitionFileAlike)
 {
     qvx::test::TempFolder folder;
     qvx::partlib::test::BoxRecordingServices services;
-    qvx::partlib::BdfWarnings warnings;
-    // The first file sets scale N; the second has no header and must still be read at H0.
+    qvx::partlib::BdfRun warnings;
+    // The first file sets scale N; the second has no header and takes the run's scale N.
     WriteText(folder.File("a.bdf"), kPairFile);
     WriteText(folder.File("b.BDF"), "Straight 1 a 100\nEndStraight\n");
     WriteText(folder.File("c.txt"), "Straight 1 a 100\nEndStraight\n");
@@ -90,7 +90,7 @@ TEST(BdfImport, FolderConvertsEveryDefinitionFileAlike)
     CQvxDoc read;
     read.mDocInfo.SetServices(&services);
     ASSERT_TRUE(read.OnOpenDocument(results[1].library.c_str()));
-    EXPECT_DOUBLE_EQ(read.mDocInfo.mModelScale, 87.08571428571);
+    EXPECT_DOUBLE_EQ(read.mDocInfo.mModelScale, 160.0);
     EXPECT_FALSE(std::filesystem::exists(folder.File("c.qvx")));
 }
 
@@ -100,7 +100,7 @@ TEST(BdfImport, TheReportNamesTheBadLinesUnderTheirFile)
 {
     qvx::test::TempFolder folder;
     qvx::partlib::test::BoxRecordingServices services;
-    qvx::partlib::BdfWarnings warnings;
+    qvx::partlib::BdfRun warnings;
     WriteText(folder.File("a.bdf"), "Straight 1 a 100\nEndStraight\nWibble 3\n");
     WriteText(folder.File("b.bdf"), kPairFile);
     std::vector<qvx::partlib::BdfImportResult> results =

@@ -95,12 +95,54 @@ TEST_F(BdfReaderTest, UnknownKeywordsAndUnclosedSections)
 
     SetUp();
     outcome = Read("Structure 1 outer\nStructure 2 inner\nLine 0 0 100 0\n");
-    EXPECT_EQ(JoinedMessages(outcome), "Mode stack contains 2 entries\n- Structure\n- Structure\n");
+    EXPECT_EQ(JoinedMessages(outcome),
+              "Line 2: Structure 2 \"inner\" has no end line (EndStructure) before the file ends\n"
+              "Line 1: Structure 1 \"outer\" has no end line (EndStructure) before the file ends; the part is not "
+              "made\n");
     EXPECT_TRUE(Parts().empty());
+}
 
-    SetUp();
-    outcome = Read("Structure 1 outer\nLine 0 0 100\nEndStructure\n");
-    EXPECT_EQ(JoinedMessages(outcome), "Unrecognized keyword, line 2: Line\n") << "a line needs five fields";
+// Each error names its line and what is wrong; a part with an error is not made, the others are.
+TEST_F(BdfReaderTest, FaultyLinesAreNamedAndTheirPartsLeftOut)
+{
+    struct Case {
+        const char* text;
+        const char* messages;
+    };
+    // A good part comes first (lines 1 to 3); each case then begins on line 4.
+    const Case cases[] = {
+        {"Structure 1 s\nLine 0 0 100\nEndStructure\n",
+         "Line 5: Line has no y2 (it needs x1 y1 x2 y2)\n"
+         "Line 6: Structure 1 \"s\" (from line 4) is not made: its lines have errors\n"},
+        {"Track 1 t\nStraightTrack 0 0 180\nEndTrack\n",
+         "Line 5: StraightTrack has no y2 (it needs x1 y1 x2 y2)\n"
+         "Line 6: Track 1 \"t\" (from line 4) is not made: its lines have errors\n"},
+        {"Turnout_Left 7 \"X Left\"\nStraightTrack 0 0 200 0\nCurvedTrack 0 0 500 15\n",
+         "Line 4: Turnout_Left 7 \"X Left\" has no end line (EndTurnout) before the file ends; the part is not "
+         "made\n"},
+        {"Straight 1 a abc\nEndStraight\n",
+         "Line 4: the length of Straight is \"abc\", not a number\n"
+         "Line 5: Straight 1 \"a\" (from line 4) is not made: its lines have errors\n"},
+        {"Straight 1 a\nEndStraight\n",
+         "Line 4: Straight has no length (it needs length)\n"
+         "Line 5: Straight 1 \"a\" (from line 4) is not made: its lines have errors\n"},
+        {"Curve 1 r 500\nEndCurve\n",
+         "Line 4: Curve has no angle (it needs radius angle)\n"
+         "Line 5: Curve 1 \"r\" (from line 4) is not made: its lines have errors\n"},
+        {"Structure 1 s\nCurve 500\nCurvedTrack 0 0 500 x15\nEndStructure\n",
+         "Line 5: Curve has no angle (it needs radius angle)\n"
+         "Line 6: the angle of CurvedTrack is \"x15\", not a number\n"
+         "Line 7: Structure 1 \"s\" (from line 4) is not made: its lines have errors\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SetUp();
+        const auto outcome = Read("Define L = 100\nStraight 2 b L\nEndStraight\n" + std::string(c.text));
+        EXPECT_EQ(JoinedMessages(outcome), c.messages);
+        ASSERT_EQ(outcome.partsPlaced, 1) << "only the good part counts";
+        ASSERT_NE(GroupAt(0), nullptr);
+        EXPECT_EQ(GroupAt(0)->GetTitle(), "2");
+    }
 }
 
 TEST_F(BdfReaderTest, StatementsBuildTheirObjects)
@@ -171,7 +213,7 @@ TEST_F(BdfReaderTest, CenterTakesTheNumbersWithoutTheUnit)
                            "Inch\nStructure 1 s\nStraight 1 x 100\nCenter 10 20 0\n"};
     for (const char* text : files) {
         SCOPED_TRACE(text);
-        qvx::partlib::BdfReader reader(Info(), mWarnings);
+        qvx::partlib::BdfReader reader(Info(), mRun);
         ASSERT_TRUE(reader.ReadLines(text));
         ASSERT_NE(reader.Current(), nullptr);
         ExpectPoint(reader.Current()->Position(), 10.0, 20.0, 0.0);
@@ -217,15 +259,18 @@ TEST_F(BdfReaderTest, HeaderScaleAndCurrency)
     EXPECT_DOUBLE_EQ(GroupAt(0)->mCost, 6.25);
 }
 
-TEST_F(BdfReaderTest, EachReadStartsAtH0AndWholeCurrency)
+TEST_F(BdfReaderTest, AFileWithoutAHeaderKeepsTheScaleAndCurrencyOfTheRun)
 {
     Read("Header\nScale N\nCurrency DM\nEndHeader\n");
-    Info().mModelScale = 87.08571428571;
-    // A second file without a header: a straight takes four H0 track widths, a price stays whole.
+    // A second file without a header, into a new library: a straight takes four N track widths, a
+    // price is still in marks, and the library is at N.
+    NewLibrary();
+    ASSERT_NE(Info().mModelScale, 160.0);
     Read("Structure 1 a\nPrice 10\nLine 0 0 1 0\nEndStructure\nStraight 2 b 100\nEndStraight\n");
     ASSERT_EQ(Parts().size(), 2u);
-    EXPECT_DOUBLE_EQ(GroupAt(0)->mCost, 10.0);
-    EXPECT_NEAR(GroupAt(1)->GetStartPoint().y, 4 * 1.435 / 87.08571428571 + 0.025, 1e-9);
+    EXPECT_DOUBLE_EQ(GroupAt(0)->mCost, 5.0);
+    EXPECT_NEAR(GroupAt(1)->GetStartPoint().y, 4 * 1.435 / 160.0 + 0.025, 1e-9);
+    EXPECT_DOUBLE_EQ(Info().mModelScale, 160.0);
 }
 
 TEST_F(BdfReaderTest, PartsStackAlongYInTheOrderTheyEnd)
@@ -278,7 +323,7 @@ TEST_F(BdfReaderTest, UnsupportedStatementsWarnOncePerRun)
                         "Mast 2 m\nLine 0 0 1 0\nEndMast\nIf x\nLine 0 0 1 0\nEndIf\nIf y\nEndIf\n");
     EXPECT_EQ(JoinedMessages(outcome), "Cannot process: Circle\nNot implemented: (6) Mast\nNot implemented: (9) If\n");
     EXPECT_EQ(Parts().size(), 2u) << "the mast is not placed; the If is a plain section";
-    SetUp();
+    NewLibrary();
     outcome = Read("Structure 1 a\nFKreis 1 2 3\nEndStructure\nMast 2 m\nEndMast\n");
     EXPECT_EQ(JoinedMessages(outcome), "") << "the counters live as long as their warnings object";
 }

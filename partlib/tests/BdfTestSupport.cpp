@@ -7,6 +7,12 @@ namespace qvx::partlib::test {
 
 void LibraryFixture::SetUp()
 {
+    mRun = BdfRun();
+    NewLibrary();
+}
+
+void LibraryFixture::NewLibrary()
+{
     mDoc = std::make_unique<CQvxDoc>();
     mDoc->mAsLibrary = true;
     mDoc->mDocInfo.SetServices(&mServices);
@@ -17,7 +23,7 @@ void LibraryFixture::SetUp()
 
 BdfReadOutcome LibraryFixture::Read(const std::string& text, ITurnoutChooser* chooser)
 {
-    return ReadBdfText(text, mDoc->mDocInfo, mWarnings, chooser);
+    return ReadBdfText(text, mDoc->mDocInfo, mRun, chooser);
 }
 
 std::vector<WZObject*> LibraryFixture::Parts() const

@@ -28,7 +28,10 @@ public:
 
 class LibraryFixture : public ::testing::Test {
 protected:
+    // A new run of conversions and a new library.
     void SetUp() override;
+    // A new library in the same run.
+    void NewLibrary();
     BdfReadOutcome Read(const std::string& text, ITurnoutChooser* chooser = nullptr);
     // The library's parts in list order.
     std::vector<WZObject*> Parts() const;
@@ -38,7 +41,7 @@ protected:
 
     BoxRecordingServices mServices;
     std::unique_ptr<CQvxDoc> mDoc;
-    BdfWarnings mWarnings;
+    BdfRun mRun;
 };
 
 std::string JoinedMessages(const BdfReadOutcome& outcome);

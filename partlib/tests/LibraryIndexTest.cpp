@@ -49,7 +49,7 @@ protected:
     }
     qvx::test::TempFolder folder;
     test::BoxRecordingServices services;
-    BdfWarnings warnings;
+    BdfRun warnings;
     CString library;
     CString index;
 };

@@ -44,7 +44,7 @@ bool BuildLibrary(const ManifestLine& line, const std::filesystem::path& folder,
     const std::filesystem::path source = folder / line.source;
     const std::filesystem::path target = output / source.filename().replace_extension(".qvx");
     NullProgramServices services;
-    qvx::partlib::BdfWarnings warnings;
+    qvx::partlib::BdfRun warnings;
     CQvxDoc library;
     library.mAsLibrary = true;
     library.mDocInfo.SetServices(&services);

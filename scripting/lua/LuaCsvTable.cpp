@@ -12,7 +12,6 @@
 #include <lua.h>
 
 #include <algorithm>
-#include <optional>
 #include <string>
 
 namespace {
@@ -46,9 +45,15 @@ int Open(lua_State* thread)
     std::size_t length = 0;
     const char* name = luaL_checklstring(thread, 1, &length);
     CLuaScriptManager& manager = CLuaScriptManager::FromState(thread);
-    const std::optional<std::string> path =
-        ReadableScriptFile(std::string(name, length), manager.Host().ReadableFolders(manager.Owner()));
-    lua_pushlightuserdata(thread, path ? manager.CsvFiles().Open(*path) : nullptr);
+    const ScriptFile file = CheckScriptFile(std::string(name, length), manager.Host().ReadableFolders(manager.Owner()));
+    // Refused at once and said so: a handle that only fails on its first read tells the user nothing.
+    if (file.kind == ScriptFileKind::kRefused)
+        return luaL_error(thread,
+                          "csv.open: \"%s\" is refused: scripts read CSV files only inside the plan's folder and the "
+                          "documents folder",
+                          name);
+    lua_pushlightuserdata(thread,
+                          file.kind == ScriptFileKind::kReadable ? manager.CsvFiles().Open(file.path) : nullptr);
     return 1;
 }
 

@@ -29,8 +29,8 @@ void ApplyTrackSwitch(lua_State* thread, WZObject& object, int geometryArguments
 {
     if (lua_gettop(thread) <= geometryArguments)
         return;
-    const std::optional<double> value = FiniteArgument(thread, geometryArguments + 1);
-    object.SetTrack(value && LuaInteger(*value) != 0, TRUE);
+    const std::optional<bool> track = SwitchArgument(thread, geometryArguments + 1);
+    object.SetTrack(track.value_or(false), TRUE);
 }
 
 // Adds the made object, shows it and hands it back.

@@ -27,21 +27,9 @@ public:
     // A script gave one of the document's trains a speed: its 3D view, while the document shows in 3D,
     // starts its motion so that the train runs.
     virtual void PostTrainSpeed(CDocInfo& doc) {}
-    // The 3D view of the document follows the object (null: nothing).
+    // The 3D view of the document follows the object (null: following ends).
     virtual void FollowObject(CDocInfo& doc, WZObject* object) {}
     // Folders whose regular files scripts may read: the document's own and the documents folder.
     virtual std::vector<std::string> ReadableFolders(CDocInfo& doc) { return {}; }
     virtual std::string DocumentsFolder() { return {}; }
-
-    // The 3D view's frame counts and rates of the document.
-    struct FrameFigures {
-        unsigned frames = 0;
-        double lastFrameMs = 0.0;
-        double averageFps = 0.0;
-        double totalAverageFps = 0.0;
-        double averageUsage = 0.0;
-        double totalAverageUsage = 0.0;
-    };
-    virtual FrameFigures FrameTiming(CDocInfo& doc) { return {}; }
-    virtual void ResetFrameTiming(CDocInfo& doc) {}
 };

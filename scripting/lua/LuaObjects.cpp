@@ -101,6 +101,16 @@ std::optional<double> FiniteArgument(lua_State* thread, int index)
     return value;
 }
 
+std::optional<bool> SwitchArgument(lua_State* thread, int index)
+{
+    if (lua_isboolean(thread, index))
+        return lua_toboolean(thread, index) != 0;
+    const std::optional<double> value = FiniteArgument(thread, index);
+    if (!value)
+        return std::nullopt;
+    return LuaInteger(*value) != 0;
+}
+
 std::optional<WZVector3> PointArguments(lua_State* thread, int index)
 {
     const std::optional<double> x = FiniteArgument(thread, index);

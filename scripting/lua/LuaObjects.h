@@ -16,6 +16,8 @@ WZObject* ResolveObject(lua_State* thread, int index);
 void PushObject(lua_State* thread, WZObject* object);
 // The argument as a finite number; nothing for NaN, infinities or a value that is no number.
 std::optional<double> FiniteArgument(lua_State* thread, int index);
+// A switch given as a Lua boolean or a number (any value but 0 is on); nothing for other values.
+std::optional<bool> SwitchArgument(lua_State* thread, int index);
 // Three finite arguments from index on.
 std::optional<WZVector3> PointArguments(lua_State* thread, int index);
 void PushPoint(lua_State* thread, const WZVector3& point);

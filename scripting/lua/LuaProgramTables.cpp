@@ -4,6 +4,7 @@
 #include "scripting/lua/LuaScriptTable.h"
 
 #include "document/CDocInfo.h"
+#include "foundation/FrameTiming.h"
 #include "preferences/CWZPreferences.h"
 #include "scripting/lua/LuaNumbers.h"
 #include "scripting/lua/LuaObjects.h"
@@ -49,59 +50,64 @@ int SetLocoSoundsOn(lua_State* thread)
     CWZPreferences* prefs = CWZPreferences::Instance();
     if (lua_gettop(thread) != 1 || prefs == nullptr)
         return 0;
-    int value = 0;
-    if (lua_isboolean(thread, 1))
-        value = lua_toboolean(thread, 1) ? 1 : 0;
-    else if (lua_type(thread, 1) == LUA_TNUMBER)
-        value = LuaInteger(lua_tonumber(thread, 1));
-    else
+    const std::optional<bool> on = SwitchArgument(thread, 1);
+    if (!on)
         return 0;
+    const int value = *on ? 1 : 0;
     // A script setting it every frame must not write the registry every frame.
     if (prefs->mLocomotiveSoundsOn != value)
         prefs->SetLocomotiveSoundsOn(value);
     return 0;
 }
 
+const WZFrameTiming& TimingOf(lua_State* thread)
+{
+    return DocumentOf(thread).mFrameTiming;
+}
+
 int GetFrame(lua_State* thread)
 {
-    lua_pushnumber(thread, HostOf(thread).FrameTiming(DocumentOf(thread)).frames);
+    lua_pushnumber(thread, static_cast<unsigned>(TimingOf(thread).GetTotalFrames()));
     return 1;
 }
 
 int GetFps(lua_State* thread)
 {
-    const double ms = HostOf(thread).FrameTiming(DocumentOf(thread)).lastFrameMs;
-    lua_pushnumber(thread, ms > 0.0 ? CutToHundredths(1000.0 / ms) : 0.0);
+    lua_pushnumber(thread, CutToHundredths(TimingOf(thread).GetFps()));
     return 1;
 }
 
 int GetAvgFps(lua_State* thread)
 {
-    lua_pushnumber(thread, CutToHundredths(HostOf(thread).FrameTiming(DocumentOf(thread)).averageFps));
+    lua_pushnumber(thread, CutToHundredths(TimingOf(thread).GetMeanFpsShort()));
     return 1;
 }
 
 int GetTotalAvgFps(lua_State* thread)
 {
-    lua_pushnumber(thread, CutToHundredths(HostOf(thread).FrameTiming(DocumentOf(thread)).totalAverageFps));
+    const WZFrameTiming& timing = TimingOf(thread);
+    const int frames = timing.GetFramesSinceReset();
+    lua_pushnumber(thread, frames > 0 ? CutToHundredths(timing.GetFpsSum() / frames) : 0.0);
     return 1;
 }
 
+// Usages are percentages of a frame's time spent drawing.
 int GetAvgUsage(lua_State* thread)
 {
-    lua_pushnumber(thread, HostOf(thread).FrameTiming(DocumentOf(thread)).averageUsage * 100.0);
+    lua_pushnumber(thread, TimingOf(thread).GetMeanUsage() * 100.0);
     return 1;
 }
 
 int GetTotalAvgUsage(lua_State* thread)
 {
-    lua_pushnumber(thread, HostOf(thread).FrameTiming(DocumentOf(thread)).totalAverageUsage * 100.0);
+    lua_pushnumber(thread, TimingOf(thread).GetTotalMeanUsage() * 100.0);
     return 1;
 }
 
 int ResetFps(lua_State* thread)
 {
-    HostOf(thread).ResetFrameTiming(DocumentOf(thread));
+    CDocInfo& doc = DocumentOf(thread);
+    doc.mFrameTiming.ResetStatistics();
     return 0;
 }
 

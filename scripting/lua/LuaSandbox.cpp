@@ -7,6 +7,9 @@
 #include <lua.h>
 #include <lualib.h>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -94,6 +97,50 @@ int SandboxPrint(lua_State* thread)
     return 0;
 }
 
+// The parts of the standard libraries left out. A script reaching for one is told why, in place of
+// Lua's "attempt to index global 'io' (a nil value)".
+constexpr const char* kRefusedGlobals[] = {"io", "debug", "package", "dofile", "loadfile", "require", "module"};
+constexpr const char* kRefusedOsFields[] = {"execute", "exit", "getenv", "remove", "rename", "tmpname", "setlocale"};
+
+bool IsRefused(const char* name, const char* const* first, const char* const* last)
+{
+    return std::any_of(first, last, [name](const char* refused) { return std::strcmp(name, refused) == 0; });
+}
+
+int RefusedAccess(lua_State* thread, const char* prefix)
+{
+    return luaL_error(thread,
+                      "%s%s is not available: scripts cannot reach files or the system (csv.open reads CSV files in "
+                      "the plan's folder and the documents folder)",
+                      prefix, lua_tostring(thread, 2));
+}
+
+// __index of the globals: reached only for a name that is not set.
+int RefuseGlobal(lua_State* thread)
+{
+    if (lua_type(thread, 2) == LUA_TSTRING &&
+        IsRefused(lua_tostring(thread, 2), std::begin(kRefusedGlobals), std::end(kRefusedGlobals)))
+        return RefusedAccess(thread, "");
+    return 0;
+}
+
+int RefuseOsField(lua_State* thread)
+{
+    if (lua_type(thread, 2) == LUA_TSTRING &&
+        IsRefused(lua_tostring(thread, 2), std::begin(kRefusedOsFields), std::end(kRefusedOsFields)))
+        return RefusedAccess(thread, "os.");
+    return 0;
+}
+
+// Sets a metatable whose __index is the function on the table at the top of the stack.
+void SetRefusingIndex(lua_State* state, lua_CFunction refuse)
+{
+    lua_newtable(state);
+    lua_pushcfunction(state, refuse);
+    lua_setfield(state, -2, "__index");
+    lua_setmetatable(state, -2);
+}
+
 // Of os only the clock and dates: nothing that runs programs, touches files or ends the process.
 void KeepClockOfOs(lua_State* state)
 {
@@ -104,6 +151,7 @@ void KeepClockOfOs(lua_State* state)
         lua_getfield(state, -2, name);
         lua_setfield(state, -2, name);
     }
+    SetRefusingIndex(state, RefuseOsField);
     lua_setglobal(state, "os");
     lua_pop(state, 1);
 }
@@ -136,4 +184,7 @@ void OpenSandboxedLibraries(lua_State* state)
     lua_register(state, "loadstring", SandboxLoadString);
     lua_register(state, "load", SandboxLoad);
     lua_register(state, "print", SandboxPrint);
+    lua_pushvalue(state, LUA_GLOBALSINDEX);
+    SetRefusingIndex(state, RefuseGlobal);
+    lua_pop(state, 1);
 }

@@ -124,6 +124,24 @@ TEST_F(LuaObjectTablesTest, ObjectsAreFoundByTokenNumberAndNameAndChangedInPlace
     EXPECT_EQ(made->GetColor(), COLORREF(0x00FF0000u | 0x0000FF00u));
 }
 
+TEST_F(LuaObjectTablesTest, TheTrackSwitchTakesABooleanOrANumber)
+{
+    struct Case {
+        const char* track;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"", false}, {", true", true}, {", false", false}, {", 1", true}, {", 0", false},
+        {", 2.5", true}, {", '1'", true}, {", 0 / 0", false}, {", 'yes'", false}, {", nil", false},
+    };
+    for (const Case& c : cases) {
+        Run(std::string("draw.line(0, 0, 0, 1, 0, 0") + c.track + ")");
+        EXPECT_EQ(static_cast<WZObject*>(doc->mObjects.GetTail())->IsTrack() != FALSE, c.expected) << c.track;
+        Run(std::string("draw.circle(0, 0, 0, 1") + c.track + ")");
+        EXPECT_EQ(static_cast<WZObject*>(doc->mObjects.GetTail())->IsTrack() != FALSE, c.expected) << c.track;
+    }
+}
+
 TEST_F(LuaObjectTablesTest, ColourTakesTheLowByteOfEachComponent)
 {
     Run("draw.line(0, 0, 0, 1, 0, 0) obj.setColor(0, 255, 0, 0)");

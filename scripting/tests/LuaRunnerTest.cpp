@@ -53,7 +53,8 @@ protected:
     bool GlobalIsNil(const char* name)
     {
         lua_State* state = manager->MainState();
-        lua_getglobal(state, name);
+        lua_pushstring(state, name);
+        lua_rawget(state, LUA_GLOBALSINDEX);
         const bool nil = lua_isnil(state, -1);
         lua_pop(state, 1);
         return nil;
@@ -135,9 +136,19 @@ TEST_F(LuaRunnerTest, TheSandboxLeavesNoWayOut)
     MakeManager();
     for (const char* name : {"io", "require", "debug", "dofile", "loadfile", "package", "module"})
         EXPECT_TRUE(GlobalIsNil(name)) << name;
-    Run("ok = (os.execute == nil and os.exit == nil and os.remove == nil and os.getenv == nil"
-        " and string.dump == nil and os.clock ~= nil and os.date ~= nil) and 1 or 0");
+    Run("local o = rawget(_G, 'os') ok = (rawget(o, 'execute') == nil and rawget(o, 'exit') == nil and"
+        " rawget(o, 'remove') == nil and rawget(o, 'getenv') == nil and string.dump == nil and os.clock ~= nil"
+        " and os.date ~= nil and os.nothing == nil and nothing == nil) and 1 or 0");
     EXPECT_EQ(Global("ok"), 1);
+    // Reaching for what is left out says why, where the script did it.
+    for (const char* reach : {"io.open('x')", "os.execute('ls')", "require('x')", "debug.getinfo(1)"}) {
+        CLuaScript* script = manager->CreateScript();
+        EXPECT_NE(manager->RunText(script, reach, "Console"), 0) << reach;
+        const std::string error = manager->LastError();
+        EXPECT_NE(error.find(":1: "), std::string::npos) << error;
+        EXPECT_NE(error.find(" is not available: scripts cannot reach files or the system"), std::string::npos)
+            << error;
+    }
     Run("f, message = loadstring('\\27Lua'); binary = (f == nil and type(message) == 'string') and 1 or 0");
     EXPECT_EQ(Global("binary"), 1);
     Run("local parts = {'\\27', 'Lua'}; local i = 0;"

@@ -2,6 +2,7 @@
 // which files they may open.
 
 #include "document/CDocInfo.h"
+#include "objects/WZGroup.h"
 #include "preferences/CWZPreferences.h"
 #include "scripting/lua/LuaScript.h"
 #include "scripting/lua/LuaScriptManager.h"
@@ -38,6 +39,10 @@ public:
     void PlaySoundFile(const std::string& path) override { posts.push_back("play " + path); }
     void PlaySoundResource(const std::string& name) override { posts.push_back("sound " + name); }
     std::vector<std::string> ReadableFolders(CDocInfo&) override { return folders; }
+    void FollowObject(CDocInfo&, WZObject* object) override
+    {
+        posts.push_back("follow " + (object != nullptr ? std::to_string(object->GetNumber()) : std::string("none")));
+    }
 
     std::vector<std::string> posts;
     std::vector<std::string> folders;
@@ -139,9 +144,15 @@ TEST_F(LuaTablesTest, CsvFilesOpenOnlyInsideTheReadableFoldersAndStaleHandlesRea
     std::filesystem::create_symlink(folder / "outside.csv", folder / "plans/link.csv");
     EXPECT_EQ(Eval("csv.fields(csv.open('missing.csv')), csv.read('x'), csv.field(csv.open('cars.csv'), 'a')"),
               "-3|-1|-2");
-    EXPECT_EQ(Eval("csv.fields(csv.open('../outside.csv')), csv.fields(csv.open('link.csv')),"
-                   "csv.fields(csv.open('" + folder.File("outside.csv") + "'))"),
-              "-3|-3|-3");
+    // A name that leads out of the folders is refused at the open, with a message.
+    for (const std::string& name : {std::string("../outside.csv"), std::string("link.csv"), folder.File("outside.csv"),
+                                    std::string("/etc/passwd"), std::string("/nowhere/x.csv")}) {
+        const std::string refused = Eval("select(2, pcall(csv.open, '" + name + "'))");
+        EXPECT_NE(refused.find("csv.open: \"" + name + "\" is refused: scripts read CSV files only inside the plan's "
+                               "folder and the documents folder"),
+                  std::string::npos)
+            << refused;
+    }
     EXPECT_EQ(Eval("(function() local h = csv.open('cars.csv') csv.read(h) csv.read(h) "
                    "local r = {csv.fields(h), csv.field(h, 1), csv.field(h, 9), csv.field(h, -4), csv.read(h)} "
                    "csv.close(h) r[#r + 1] = csv.read(h) return unpack(r) end)()"),
@@ -150,6 +161,34 @@ TEST_F(LuaTablesTest, CsvFilesOpenOnlyInsideTheReadableFoldersAndStaleHandlesRea
     EXPECT_EQ(Eval("(function() local n = 0 for i = 1, 20 do if csv.fields(csv.open('cars.csv')) == 0 then "
                    "n = n + 1 end end return n end)()"),
               "15");
+}
+
+TEST_F(LuaTablesTest, FrameRatesComeFromTheDocumentsTimingAndTheResetClearsTheRates)
+{
+    EXPECT_EQ(Eval("doc.getFrame(), doc.getFPS(), doc.getTotalAvgFPS()"), "0|0|0");
+    // Frames 20, 25 and 40 ms apart on a stepped clock: 50, 40 and 25 frames a second.
+    doc->mFrameTiming.Restart(true, 1000.0);
+    for (double at : {1020.0, 1045.0, 1085.0})
+        doc->mFrameTiming.Tick(at, true);
+    for (double usage : {0.25, 0.5, 0.75, 2.0})
+        doc->mFrameTiming.AddUsage(usage);
+    EXPECT_EQ(Eval("doc.getFrame(), doc.getFPS(), doc.getAvgFPS(), doc.getTotalAvgFPS()"), "3|25|38.33|38.33");
+    EXPECT_EQ(Eval("doc.getAvgUsage(), doc.getTotalAvgUsage()"), "50|50") << "a fraction above 1 is no sample";
+    Eval("doc.resetFPS()");
+    EXPECT_EQ(Eval("doc.getFrame(), doc.getFPS(), doc.getTotalAvgFPS(), doc.getTotalAvgUsage()"), "3|0|0|0")
+        << "the frame count stays";
+}
+
+TEST_F(LuaTablesTest, CameraFollowReachesThe3DViewOnlyIn3D)
+{
+    auto* group = new WZGroup(doc.get());
+    group->SetNumber(40);
+    doc->AddObject(group, TRUE, TRUE);
+    Eval("camera.follow(40)");
+    EXPECT_TRUE(host.posts.empty()) << "outside 3D nothing is followed";
+    doc->mIn3DMode = true;
+    Eval("camera.follow(40), camera.follow(999)");
+    EXPECT_EQ(host.posts, (std::vector<std::string>{"follow 40", "follow none"}));
 }
 
 } // namespace

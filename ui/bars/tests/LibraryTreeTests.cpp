@@ -106,7 +106,7 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(bdfPath).parent_path());
         std::ofstream(bdfPath, std::ios::binary) << text;
         NullProgramServices services;
-        qvx::partlib::BdfWarnings warnings;
+        qvx::partlib::BdfRun warnings;
         ASSERT_TRUE(qvx::partlib::ImportBdfFile(bdfPath, services, warnings).saved) << bdfPath;
     }
     std::vector<std::string> Children(HTREEITEM parent)

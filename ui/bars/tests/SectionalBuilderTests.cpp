@@ -47,7 +47,7 @@ protected:
         const std::string bdf = folder.File(name + ".bdf");
         std::ofstream(bdf, std::ios::binary) << text;
         NullProgramServices quiet;
-        qvx::partlib::BdfWarnings warnings;
+        qvx::partlib::BdfRun warnings;
         EXPECT_TRUE(qvx::partlib::ImportBdfFile(bdf, quiet, warnings).saved);
         return CString(folder.File(name + ".qvx").c_str());
     }
