@@ -655,7 +655,6 @@ void CQvxDoc::SetUpDocument()
     Services().PostToMainFrame(kMsgDocumentChanged, 0, reinterpret_cast<LPARAM>(&mDocInfo), 0.0);
     const bool scriptsOff = Prefs() != nullptr && Prefs()->mDisableScripts != 0;
     mOnOpenCountdown = !mDocInfo.mAnimationScript.IsEmpty() && !scriptsOff ? 3 : 0;
-    mShowToolKitRequest = Prefs() != nullptr && Prefs()->mShowFloatingToolkitAtOpen != 0 && !mDocInfo.mIsLibrary;
     RestoreBars();
     mDocInfo.mReady = true;
 }

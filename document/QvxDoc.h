@@ -188,8 +188,6 @@ public:
     int mImportState = 0;
     // Set when the file read came from an older version (earlier-version notice).
     bool mFromOlderVersion = false;
-    // The plan view's first tick shows the Tool Kit ("Show floating toolkit at start").
-    bool mShowToolKitRequest = false;
     // Transfer timing (ms); when the last transfer ended (steady clock, 0 before the first).
     double mTransferStart = 0.0;
     double mTransferDuration = 0.0;

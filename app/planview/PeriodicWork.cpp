@@ -9,7 +9,6 @@ namespace planview {
 namespace {
 
 constexpr UINT kMsgEarlierVersionNotice = 0x8864;
-constexpr UINT kMsgShowToolKit = 0x8871;
 
 // A try-lock held for a block; locked() is false when the mutex was busy.
 class TryLockScope {
@@ -45,10 +44,6 @@ TickResult CPeriodicWork::Tick(CQvxDoc& active, const TickInput& input, double& 
     if (!lock.locked() || active.IsTransferBusy())
         return TickResult::Skipped;
     CDocInfo& info = active.Info();
-    if (active.mShowToolKitRequest) {
-        active.mShowToolKitRequest = false;
-        info.Services().PostToMainFrame(kMsgShowToolKit, 0, 0, 0.0);
-    }
     if (active.mFromOlderVersion) {
         active.mFromOlderVersion = false;
         info.Services().PostToMainFrame(kMsgEarlierVersionNotice, 0, info.mFileVersion < qvx::kCurrentFileVersion ? 1 : 0,

@@ -1,4 +1,4 @@
-// The plan view's periodic work: the onOpen countdown, the one-shot requests and the rounds of
+// The plan view's periodic work: the onOpen countdown, the earlier-version notice and the rounds of
 // automatic saves over all documents, each under its own mutex.
 #include "app/planview/PeriodicWork.h"
 #include "document/QvxBackup.h"
@@ -188,30 +188,23 @@ TEST_F(PeriodicWorkTest, NeverSavedDocumentsGoToTheAutoSaveFolderUntilTheyAreSav
     EXPECT_FALSE(qvx::FileExists(second));
 }
 
-// The document's one-shot requests reach the main frame once each: the notice about a file of an
-// earlier version and the Tool Kit asked for at opening.
-TEST_F(PeriodicWorkTest, AnOlderFileIsAnnouncedOnceAndTheToolKitAskedForOnce)
+TEST_F(PeriodicWorkTest, AnOlderFileIsAnnouncedOnce)
 {
     struct NoticeServices : qvx::test::RecordingProgramServices {
         std::vector<LPARAM> notices;
-        int toolKitShown = 0;
         void PostToMainFrame(UINT message, WPARAM wParam, LPARAM lParam, double delay) override
         {
             if (message == 0x8864)
                 notices.push_back(lParam);
-            if (message == 0x8871)
-                ++toolKitShown;
         }
     } services;
     auto doc = NewDocument();
     doc->mDocInfo.SetServices(&services);
     doc->mFromOlderVersion = true;
-    doc->mShowToolKitRequest = true;
     doc->mDocInfo.mFileVersion = 230;
     TickAt(*doc, 100);
     TickAt(*doc, 200);
     EXPECT_EQ(services.notices, std::vector<LPARAM>{1});
-    EXPECT_EQ(services.toolKitShown, 1);
 }
 
 } // namespace
