@@ -18,6 +18,7 @@ BEGIN
     5496 "Installed version: %s"
     5501 "No program could be started to show the documentation. Install a PDF viewer and a web browser (for example from your distribution's packages) and try again."
     5502 "The file Tutorial.pdf could not be found:\n%1"
+    5575 "This file was saved by an earlier version of Quorvantis.\n\nBefore working on your file, you should save it with a new name.\nThis way, you can open your existing document with\nan earlier version of Quorvantis if necessary."
     5598 "The help file could not be found:\n%1"
     5599 "This address cannot be opened:\n%1\n\nOnly https addresses open in the browser."
     5635 "%d texture file%s missing.\n\nPlease review %s for details."

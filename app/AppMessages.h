@@ -32,4 +32,9 @@ constexpr UINT kVersionCheckDone = 0x8876; // the release check's result is read
 constexpr UINT kSetPlanViewSize = 0x8006;  // width / height
 constexpr UINT kScriptViewUpdate = 0x8877; // a script asked to redraw the active view
 constexpr UINT kScriptFollow = 0x8879;     // the object number a script's 3D view follows, or 0 / -
+constexpr UINT kWriteProfileReport = 0x8842;
+constexpr UINT kLayersChanged = 0x884E;    // answered with 1
+constexpr UINT kEarlierVersion = 0x8864;   // - / 1 when the opened file is of an earlier version
+constexpr UINT kShowToolKit = 0x8871;
+constexpr UINT kDockingQuery = 0x8002;     // answered with 0
 } // namespace appmsg

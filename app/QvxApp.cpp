@@ -33,6 +33,8 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Registry.h"
 #include "platform/mfc/DocTemplate.h"
+#include "platform/user/Backend.h"
+#include "platform/user/Desktop.h"
 #include "preferences/CWZPreferences.h"
 #include "track/TrackKinds.h"
 #include "ui/animation/GroupAnimationPage.h"
@@ -200,6 +202,27 @@ void CQvxApp::InstallShippedContent()
         WriteProfileString("Settings", "ShippedContent", stamp);
 }
 
+void CQvxApp::TakeRefreshRate()
+{
+    // Animations and the 3D view pace themselves by it; a screen that reports none, or a rate too
+    // low to believe, counts as 60 Hz.
+    constexpr int kLowestRate = 20;
+    constexpr int kDefaultRate = 60;
+    user::Backend* backend = user::GetBackend();
+    int rate = backend != nullptr ? backend->RefreshRate() : 0;
+    if (rate < kLowestRate)
+        rate = kDefaultRate;
+    mPreferences->SetRefreshRate(rate);
+    LogPrintf("Refresh rate: %lu Hz", static_cast<unsigned long>(rate));
+}
+
+void CQvxApp::LoadTemplateSprites()
+{
+    // From the user's template, which a first start has just copied into the documents folder.
+    if (const CString why = qvx::LoadDefaultSprites(mDocumentFolder + "Defaults.qvx"); !why.IsEmpty())
+        LogPrintf("%s", why.GetString());
+}
+
 void CQvxApp::ApplyUpgradeMarker()
 {
     const CWZPreferences::MenuBarReset reset = mPreferences->ApplyResetMenuBars();
@@ -259,10 +282,7 @@ BOOL CQvxApp::InitInstance()
     mDxfFrontEnd = std::make_unique<qvx::DxfFrontEnd>(qvx::DataFolder());
     CheckDataFolders();
     InstallShippedContent();
-    // The ready-made bitmap plants come from the user's template, which a first start has just been
-    // given.
-    if (const CString why = qvx::LoadDefaultSprites(mDocumentFolder + "Defaults.qvx"); !why.IsEmpty())
-        LogPrintf("%s", why.GetString());
+    LoadTemplateSprites();
     // New plans start from the user's template, Defaults.qvx in the documents folder.
     CQvxDoc::sDataFolder = mDocumentFolder;
     ApplyUpgradeMarker();
@@ -286,6 +306,7 @@ BOOL CQvxApp::InitInstance()
         return FALSE;
     }
     m_pMainWnd = mMainFrame;
+    TakeRefreshRate();
     LogPrintf("Application directory is \"%s\"", mProgramFolder.GetString());
     LogPrintf("Public document directory is \"%s\"", mDocumentFolder.GetString());
 
@@ -435,6 +456,21 @@ void CQvxApp::IdleSteadyStep(CDocInfo* doc)
     if (doc && mMainFrame)
         if (CView* view = mMainFrame->ActivePlanView())
             view->PostMessage(appmsg::kPlanTick);
+    if (doc && doc->mIn3DMode && mMainFrame && mMainFrame->mFrameActive)
+        SampleCapsLock();
+}
+
+void CQvxApp::SampleCapsLock()
+{
+    mCapsLockDown = (::GetKeyState(VK_CAPITAL) & 0x8000) != 0;
+    mCapsLockOn = (::GetKeyState(VK_CAPITAL) & 1) != 0;
+    // With the Caps Lock button setting the 3D view flies while the key is held, so its lock is
+    // switched off again whenever it is left on.
+    if (mPreferences->mCapsLockButton == 0 || !mCapsLockOn || mCapsLockDown)
+        return;
+    constexpr UINT kCapsLockScan = 0x3A;
+    user::InjectKey(VK_CAPITAL, true, 1, kCapsLockScan);
+    user::InjectKey(VK_CAPITAL, false, 1, kCapsLockScan);
 }
 
 bool CQvxApp::PlanTickDue(double now) const

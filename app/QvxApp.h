@@ -76,6 +76,9 @@ public:
     // The active plan view's periodic work (the document's onOpen countdown, auto-save) is posted from
     // idle time about every 100 ms; true when the next is due.
     bool PlanTickDue(double now) const;
+    // The idle step's in 3D: the Caps Lock key's state, its lock switched off when the setting "In 3D,
+    // use the Caps Lock button in its Up/Down state" is on.
+    void SampleCapsLock();
 
     CMainFrame* mMainFrame = nullptr;
     TimedMessageQueue mTimedMessages;
@@ -105,6 +108,9 @@ public:
     int mSessionEnding = 0;
     bool mShuttingDown = false;
     bool mStartupTimersQueued = false;
+    // Caps Lock held and locked, as the last 3D tick found them.
+    bool mCapsLockDown = false;
+    bool mCapsLockOn = false;
     bool mFirstDocumentSettled = false;
     bool mLibraryBarRequested = false;
     bool mLibraryLoading = true;
@@ -131,6 +137,10 @@ private:
     void CheckDataFolders();
     // Copies what ships from the data folder into the user's folders (ShippedContent.h).
     void InstallShippedContent();
+    // The ready-made bitmap plants of the template plan.
+    void LoadTemplateSprites();
+    // The screen's refresh rate into the preferences and the log.
+    void TakeRefreshRate();
     void ApplyUpgradeMarker();
     BOOL OpenFirstDocument(CCommandLineInfoEx& commandLine);
     BOOL IdleStartupStep();

@@ -1,5 +1,5 @@
 // The status line's upkeep from the plan's periodic work: a kept text ("Loading ...", "Ready") that
-// has run out gives the pane back to the current tool's prompt, or to nothing when the tool has none.
+// has run out gives the pane back to the current tool's prompt; it stays when the tool has none.
 
 #include "app/QvxApp.h"
 
@@ -18,8 +18,7 @@ void CQvxApp::UpdateStatusLine(CQvxDoc& active, double now)
     if (mMainFrame == nullptr || now < mStatusLineTime || mLibraryLoading)
         return;
     mStatusLineTime = now + kStatusLineIntervalMs;
-    const bool ranOut = mStatusExpiry > 0 && now >= mStatusExpiry;
-    if (ranOut)
+    if (mStatusExpiry > 0 && now >= mStatusExpiry)
         mStatusExpiry = 0;
     if (active.Info().mIn3DMode)
         return;
@@ -29,6 +28,4 @@ void CQvxApp::UpdateStatusLine(CQvxDoc& active, double now)
     if (pane.GetLength() >= 2 && !(ours && mStatusExpiry == 0))
         return;
     UpdateToolStatusText(active.Info());
-    if (ranOut && ours && mMainFrame->GetStatusText() == pane)
-        ShowStatusMessage(CString(), 0);
 }

@@ -53,7 +53,8 @@ void CQvxDoc::ClearHighlight()
 
 void CQvxDoc::HighlightObject(WZObject* object)
 {
-    if (object == nullptr || object == mDocInfo.mHoverObject)
+    // A locked plan marks nothing under the mouse, as it selects nothing.
+    if (object == nullptr || object == mDocInfo.mHoverObject || mDocInfo.IsLocked())
         return;
     ClearHighlight();
     mDocInfo.mHoverObject = object;

@@ -146,15 +146,22 @@ double WZStopwatch::ElapsedMs()
 
 std::string WZStopwatch::FormatElapsed()
 {
-    const double seconds = std::clamp(ElapsedMs() / 1000.0, 0.0, 1e9);
-    char text[64];
+    CInScopeLock guard(&mLock);
+    return FormatElapsedMs(TheClock().NowMs() - mStart);
+}
+
+std::string WZStopwatch::FormatElapsedMs(double ms)
+{
+    const double seconds = std::clamp(ms / 1000.0, 0.0, 1e9);
+    char text[80];
+    // The seconds keep no leading zero: "1:02:5.4".
     if (seconds >= 3600.0) {
         const int h = static_cast<int>(seconds / 3600.0);
         const int m = static_cast<int>((seconds - h * 3600.0) / 60.0);
-        std::snprintf(text, sizeof text, "%d:%02d:%04.*f", h, m, 1, seconds - h * 3600.0 - m * 60.0);
+        std::snprintf(text, sizeof text, "%d:%02d:%02.*f", h, m, 1, seconds - h * 3600.0 - m * 60.0);
     } else if (seconds >= 60.0) {
         const int m = static_cast<int>(seconds / 60.0);
-        std::snprintf(text, sizeof text, "%d:%04.*f", m, 1, seconds - m * 60.0);
+        std::snprintf(text, sizeof text, "%d:%02.*f", m, 1, seconds - m * 60.0);
     } else {
         std::snprintf(text, sizeof text, "%.*f", 1, seconds);
     }

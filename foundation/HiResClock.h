@@ -79,8 +79,9 @@ public:
     WZStopwatch() = default;
     void Start();
     double ElapsedMs();
-    // "h:mm:ss.s", "m:ss.s" or "s.s".
+    // "h:mm:s.s", "m:s.s" or "s.s", the stopwatch locked meanwhile.
     std::string FormatElapsed();
+    static std::string FormatElapsedMs(double ms);
 
 private:
     Mutex mLock;

@@ -90,7 +90,9 @@ qvx::view3d::NavigationModes COpenGLView::Modes() const
     qvx::view3d::NavigationModes modes;
     const CWZPreferences* prefs = CWZPreferences::Instance();
     modes.flyover = mFlyover;
-    modes.flyMode = (::GetKeyState(VK_CAPITAL) & 1) != 0;
+    // The Caps Lock button setting flies while the key is held; otherwise its lock decides.
+    const bool held = prefs != nullptr && prefs->mCapsLockButton != 0;
+    modes.flyMode = (::GetKeyState(VK_CAPITAL) & (held ? 0x8000 : 0x0001)) != 0;
     modes.arrowsRotate = prefs != nullptr && prefs->mArrowsRotateCamera != 0;
     return modes;
 }

@@ -93,8 +93,13 @@ public:
     void ApplyPositionWidth(int width);
     // The frame timer's interval: 250 ms while the active document shows its 3D view, else 30 ms.
     static int TimerInterval(bool in3D);
+    // The Tool Kit's popups put away; false when the Tool Kit may not show now.
+    bool ToolKitMayShow();
+    void RevealToolKit();
     // Hides the Tool Kit; unless forced only a floating one, and only with RemoveFloatingToolkit on.
     void HideToolKit(bool force);
+    // Shows the Tool Kit where it was; not in 3D nor while the program ends.
+    void ShowToolKit();
     // Shows the Tool Kit; a floating one moves beside the point (x, y) of the window's client area.
     void ShowToolKitAt(int x, int y, CWnd* window);
     // Floats the line-style popup at the pointer with the button of style (0..34) checked; 35 checks none.
@@ -268,6 +273,12 @@ protected:
     afx_msg LRESULT OnScriptViewUpdate(WPARAM, LPARAM);
     afx_msg LRESULT OnPlanTickMessage(WPARAM, LPARAM);
     afx_msg LRESULT OnRevertToSaved(WPARAM, LPARAM);
+    // lParam 1: the plan just opened was saved by an earlier version, which the user is told.
+    afx_msg LRESULT OnEarlierVersion(WPARAM, LPARAM);
+    afx_msg LRESULT OnWriteProfileReportMessage(WPARAM, LPARAM);
+    afx_msg LRESULT OnShowToolKit(WPARAM, LPARAM);
+    afx_msg LRESULT OnAnswerOne(WPARAM, LPARAM) { return 1; }
+    afx_msg LRESULT OnAnswerZero(WPARAM, LPARAM) { return 0; }
     afx_msg void OnWindowSize(UINT id);
     afx_msg void OnUpdateWindowSize(CCmdUI* pCmdUI);
     afx_msg void OnPositionWidth(UINT id);

@@ -1,5 +1,5 @@
 // The main frame's private messages through which other threads, scripts and views ask for status
-// texts, message boxes and timer changes on the user-interface thread.
+// texts, message boxes, timer changes and notices on the user-interface thread.
 
 #include "app/frame/MainFrame.h"
 
@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "app/QvxApp.h"
+#include "foundation/Profiler.h"
 #include "foundation/TimedMsg.h"
+#include "platform/core/MessageBox.h"
 #include "platform/mfc/View.h"
 
 LRESULT CMainFrame::OnThreadStatusText(WPARAM wParam, LPARAM lParam)
@@ -65,5 +67,19 @@ LRESULT CMainFrame::OnStatusId(WPARAM, LPARAM lParam)
 LRESULT CMainFrame::OnKillTimer(WPARAM, LPARAM)
 {
     KillTimer(kTimerId);
+    return 0;
+}
+
+LRESULT CMainFrame::OnEarlierVersion(WPARAM, LPARAM earlier)
+{
+    constexpr UINT kEarlierVersionText = 5575;
+    if (earlier != 0)
+        AfxMessageBox(kEarlierVersionText, MB_OK | MB_ICONINFORMATION);
+    return 0;
+}
+
+LRESULT CMainFrame::OnWriteProfileReportMessage(WPARAM, LPARAM)
+{
+    CProfiler::WriteReport();
     return 0;
 }

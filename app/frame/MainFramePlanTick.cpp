@@ -48,16 +48,45 @@ LRESULT CMainFrame::OnRevertToSaved(WPARAM, LPARAM)
     return 0;
 }
 
-void CMainFrame::ShowToolKitAt(int x, int y, CWnd* window)
+bool CMainFrame::ToolKitMayShow()
 {
-    CQvxApp* app = QvxApp();
-    const CDocInfo* doc = app != nullptr ? app->GetActiveDocInfo() : nullptr;
-    if (!mToolKit || !mToolKit->m_hWnd || window == nullptr || Is3DSwitching() || (doc && doc->mIn3DMode))
-        return;
+    if (!mToolKit || !mToolKit->m_hWnd)
+        return false;
     for (SECToolBar* popup : {mLineStylePopup.get(), mSpiralLengthPopup.get()})
         if (popup && popup->m_hWnd && popup->IsFloating())
             ShowControlBar(popup, FALSE, FALSE);
-    const bool visible = IsToolKitVisible();
+    CQvxApp* app = QvxApp();
+    const CDocInfo* doc = app != nullptr ? app->GetActiveDocInfo() : nullptr;
+    return !Is3DSwitching() && !(doc && doc->mIn3DMode);
+}
+
+void CMainFrame::RevealToolKit()
+{
+    CQvxApp* app = QvxApp();
+    if (app)
+        SetActiveBarVisible(app->Services(), mToolKit.get(), 1);
+    ShowControlBar(mToolKit.get(), TRUE, FALSE);
+    mToolKitShown = true;
+    RecalcLayout();
+    RepaintToolKit();
+}
+
+void CMainFrame::ShowToolKit()
+{
+    if (IsShuttingDown() || !ToolKitMayShow())
+        return;
+    RevealToolKit();
+    // The tool's prompt comes back at the next status upkeep.
+    if (CQvxApp* app = QvxApp()) {
+        app->mStatusRepeatTime = 0;
+        app->mStatusLineTime = 0;
+    }
+}
+
+void CMainFrame::ShowToolKitAt(int x, int y, CWnd* window)
+{
+    if (window == nullptr || !ToolKitMayShow())
+        return;
     if (IsToolKitFloating()) {
         constexpr int kHiddenWidth = 80;
         CRect kit;
@@ -65,7 +94,7 @@ void CMainFrame::ShowToolKitAt(int x, int y, CWnd* window)
         CRect area;
         window->GetWindowRect(&area);
         int left = x + area.left + 4;
-        const int width = visible ? kit.Width() : kHiddenWidth;
+        const int width = IsToolKitVisible() ? kit.Width() : kHiddenWidth;
         if (left + width > area.right)
             left -= width;
         const int top = y + area.top - 7 * (kit.Height() / 8);
@@ -73,12 +102,13 @@ void CMainFrame::ShowToolKitAt(int x, int y, CWnd* window)
         AfxGetApp()->WriteProfileInt("Preferences", "ToolkitFloatingY", top);
         FloatControlBar(mToolKit.get(), left, top, CBRS_ALIGN_TOP);
     }
-    if (app)
-        SetActiveBarVisible(app->Services(), mToolKit.get(), 1);
-    ShowControlBar(mToolKit.get(), TRUE, FALSE);
-    mToolKitShown = true;
-    RecalcLayout();
-    RepaintToolKit();
+    RevealToolKit();
+}
+
+LRESULT CMainFrame::OnShowToolKit(WPARAM, LPARAM)
+{
+    ShowToolKit();
+    return 0;
 }
 
 void CMainFrame::HideToolKit(bool force)

@@ -3,6 +3,7 @@
 #include "document/QvxDoc.h"
 #include "objects/FileVersion.h"
 #include "objects/tools/WZTool.h"
+#include "platform/user/Cursor.h"
 
 namespace planview {
 namespace {
@@ -77,6 +78,8 @@ bool CPeriodicWork::AutoSaveDue(CQvxDoc& active, const TickInput& input, double 
 
 bool CPeriodicWork::SaveRound(const TickInput& input)
 {
+    // The wait cursor shows at once, not only when the mouse next moves.
+    const HCURSOR before = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
     mSaving = true;
     bool saved = false;
     for (CQvxDoc* doc : input.documents) {
@@ -87,6 +90,7 @@ bool CPeriodicWork::SaveRound(const TickInput& input)
             saved = true;
     }
     mSaving = false;
+    ::SetCursor(before);
     return saved;
 }
 

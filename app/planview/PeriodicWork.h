@@ -1,8 +1,9 @@
 #pragma once
 // One tick of the plan view's periodic work (the idle loop asks about every 100 ms for the active
-// document): the document's pending one-shot events, then the automatic saves of every open
-// document. Each document is saved under its own mutex, tried without waiting: a busy document
-// keeps its mark and is tried again at the next due round.
+// document): the document's pending one-shot events (the earlier-version notice, the script's
+// onOpen), then the automatic saves of every open document. Each document is saved
+// under its own mutex, tried without waiting: a busy document keeps its mark and is tried again at
+// the next due round.
 
 #include "platform/core/CString.h"
 

@@ -14,6 +14,7 @@
 #include "foundation/ZelThread.h"
 #include "objects/WZObject.h"
 #include "objects/WZPoint.h"
+#include "objects/tools/WZSelectTool.h"
 #include "objects/tools/WZTool.h"
 #include "objects/tools/WZToolSet.h"
 #include "preferences/CWZPreferences.h"
@@ -48,6 +49,15 @@ void DrawEditFeedback(CDC* dc, CDocInfo& doc, CDrawContext& context)
     input.editedObject->DrawFeedback(context, kFeedbackColour, dc);
     dc->SetROP2(old);
     input.repaintRequest = false;
+}
+
+// A drag of the select tool keeps its picture through the paint.
+void DrawSelectDragFeedback(CDC* dc, CDocInfo& doc, CDrawContext& context)
+{
+    if (doc.mToolSet == nullptr)
+        return;
+    if (auto* select = dynamic_cast<WZSelectTool*>(doc.mToolSet->ToolOfKind(qvx::kToolSelect)))
+        select->DrawDragFeedback(dc, context);
 }
 
 // Where the sectional builder lays its next piece, while it is open.
@@ -107,6 +117,7 @@ void DrawPlan(CDC* dc, CDocInfo& doc, CDrawContext& context, CQvxView* view, boo
     DrawEditFeedback(dc, doc, context);
     if (view != nullptr && !context.mOffScreen && !context.mPrinting) {
         view->DrawTrackers(dc);
+        DrawSelectDragFeedback(dc, doc, context);
         DrawSectionalMarker(dc, doc, context);
     }
     doc.mPlanPainting = false;

@@ -6,7 +6,9 @@
 #include "app/planview/PageSetupDlg.h"
 #include "app/planview/PrintPages.h"
 #include "document/QvxDoc.h"
+#include "foundation/ZelThread.h"
 #include "objects/DrawContext.h"
+#include "objects/tools/WZToolSet.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gdi/CDC.h"
 #include "preferences/CWZPreferences.h"
@@ -29,6 +31,15 @@ CDocInfo* InfoOf(CView* view)
 {
     auto* doc = dynamic_cast<CQvxDoc*>(view->GetDocument());
     return doc != nullptr ? &doc->Info() : nullptr;
+}
+
+// A page is not printed while the plan is half made: an object or its handles under edit, open group
+// levels, a load, a switch between plan and 3D, a close or a file being read or written.
+bool PrintHeldBack(const CDocInfo& doc, int openLevels)
+{
+    const bool editing = doc.mToolSet != nullptr && doc.mToolSet->mInput.editedObject != nullptr;
+    return editing || doc.mHandleEditObject != 0 || openLevels > 0 || doc.mLoading || doc.mViewSwitching ||
+           Is3DSwitching() || doc.mEmptying || doc.mFileTransfer;
 }
 
 // Logical units of a model length, held inside the 32-bit range for coordinates far out in a file.
@@ -187,7 +198,7 @@ void CQvxView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
 void CQvxView::OnPrint(CDC* pDC, CPrintInfo*)
 {
     CDocInfo* doc = InfoOf(this);
-    if (doc == nullptr || pDC == nullptr || mPrintJob == nullptr || doc->mFileTransfer || doc->mHandleEditObject != 0)
+    if (doc == nullptr || pDC == nullptr || mPrintJob == nullptr || PrintHeldBack(*doc, mOpenLevels))
         return;
     PrintJob& job = *mPrintJob;
     DrawPlan(pDC, *doc, job.view, nullptr, false, false);

@@ -286,6 +286,18 @@ protected:
                 usleep(2000);
         }
     }
+    // Starts the program with a new plan, without the start-up wizard and the tip, and runs start-up.
+    static void StartWithNewPlan(CTestApp& app)
+    {
+        const char* prefs = "Software\\Zeltor\\Quorvantis\\Preferences";
+        WriteSetting(prefs, "StartupWizard1", 0);
+        WriteSetting(prefs, "EnableTip", 0);
+        static char name[] = "qvx";
+        static char* argv[] = {name};
+        app.SetCommandLine(1, argv);
+        ASSERT_TRUE(app.InitInstance());
+        RunStartup(app);
+    }
     static void WriteSetting(const char* key, const char* name, DWORD value)
     {
         HKEY h = nullptr;
@@ -539,20 +551,17 @@ TEST_F(Startup, FrameAnswersThreadMessagesAndRunsOneVersionCheck)
     app.ShowStatusMessage("Click the tangent track for\nthe other side of the crossover", 0);
     EXPECT_STREQ(app.frame->GetStatusText().GetString(), "Click the tangent track for the other side of the crossover");
 
-    // The plan's periodic work keeps the line: a kept text stays its time, then gives the pane back to
-    // the draw tool, which has no prompt; a prompt the frame wrote itself (a button's) stays.
+    // The plan's periodic work keeps the line: a kept text stays its time and after it, since the draw
+    // tool has no prompt to take its place; a prompt the frame wrote itself (a button's) stays.
     CQvxDoc* doc = app.GetActiveDocument();
     ASSERT_NE(doc, nullptr);
     const double later = CQvxApp::Now() + 100000;
     app.ShowStatusMessage("Loading \"mytrack.qvx\"...", -600000);
     app.UpdateStatusLine(*doc, later);
     EXPECT_STREQ(app.frame->GetStatusText().GetString(), "Loading \"mytrack.qvx\"...");
-    app.ShowStatusMessage("Loading \"mytrack.qvx\"...", -2000);
-    app.UpdateStatusLine(*doc, later + 3000);
-    EXPECT_STREQ(app.frame->GetStatusText().GetString(), "");
     app.ShowStatusMessage("Ready", -3000);
     app.UpdateStatusLine(*doc, later + 6000);
-    EXPECT_STREQ(app.frame->GetStatusText().GetString(), "");
+    EXPECT_STREQ(app.frame->GetStatusText().GetString(), "Ready");
     app.frame->SetMessageText("Draw a straight line");
     app.UpdateStatusLine(*doc, later + 9000);
     EXPECT_STREQ(app.frame->GetStatusText().GetString(), "Draw a straight line");
@@ -597,6 +606,42 @@ TEST_F(Startup, ClosingStopsTheCalcThreadsOfOpenDocuments)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(doc->mCalcThreadEnded);
     EXPECT_EQ(GetThreadCount(), 0);
+    app.mMainFrame->DestroyWindow();
+    app.ExitInstance();
+}
+
+// Caps Lock left locked in 3D is switched off again at the idle step while the Caps Lock button setting
+// is on (the 3D view then flies while the key is held); with the setting off the lock stays.
+TEST_F(Startup, CapsLockLeftLockedGoesOffWithTheCapsLockButtonSetting)
+{
+    CTestApp app;
+    StartWithNewPlan(app);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto pump = [] {
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+    };
+    const auto pressCapsLock = [&] {
+        user::InjectKey(VK_CAPITAL, true);
+        user::InjectKey(VK_CAPITAL, false);
+        pump();
+    };
+    const auto locked = [] { return (::GetKeyState(VK_CAPITAL) & 1) != 0; };
+    pressCapsLock();
+    ASSERT_TRUE(locked());
+    app.SampleCapsLock();
+    pump();
+    EXPECT_FALSE(locked());
+    app.Preferences()->mCapsLockButton = 0;
+    pressCapsLock();
+    app.SampleCapsLock();
+    pump();
+    EXPECT_TRUE(locked());
+    pressCapsLock();
+    app.SaveAllModified();
     app.mMainFrame->DestroyWindow();
     app.ExitInstance();
 }

@@ -11,6 +11,7 @@
 
 #include "app/AppCommands.h"
 #include "app/AppIds.h"
+#include "app/AppMessages.h"
 #include "app/frame/StandInBars.h"
 #include "app/frame/WZStatusBar.h"
 #include "document/CDocInfo.h"
@@ -190,6 +191,26 @@ TEST_F(FrameShell, UserToolsThatCannotBeSavedAreReportedAndStayForTheSession)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("Tools.dat"), std::string::npos) << boxes[0];
     EXPECT_TRUE(std::filesystem::exists(uikit::ConfigFilePath("Tools.dat") + "/taken"));
+}
+
+// The frame's private messages from views and the periodic work: a plan of an earlier version is
+// reported once it has opened; the Tool Kit comes back when asked; two queries get their fixed answers.
+TEST_F(FrameShell, PrivateMessagesTellOfAnEarlierVersionAndShowTheToolKit)
+{
+    ASSERT_TRUE(Start());
+    Main().SendMessage(appmsg::kEarlierVersion, 0, 0);
+    EXPECT_TRUE(boxes.empty());
+    Main().SendMessage(appmsg::kEarlierVersion, 0, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "This file was saved by an earlier version of Quorvantis.\n\nBefore working on your file, you "
+                        "should save it with a new name.\nThis way, you can open your existing document with\nan "
+                        "earlier version of Quorvantis if necessary.");
+    EXPECT_EQ(Main().SendMessage(appmsg::kLayersChanged), 1);
+    EXPECT_EQ(Main().SendMessage(appmsg::kDockingQuery), 0);
+    Main().HideToolKit(true);
+    ASSERT_FALSE(Main().IsToolKitVisible());
+    Main().SendMessage(appmsg::kShowToolKit);
+    EXPECT_TRUE(Main().IsToolKitVisible());
 }
 
 // File Settings tells the tool and data bar whatever the answer; Cancel leaves the plan unchanged and

@@ -284,6 +284,26 @@ TEST_F(PrintShell, PrintingRefusesAPageThatCannotBePrinted)
     EXPECT_FALSE(doc.mPrinting);
 }
 
+// A plan caught half made (here: while it closes) prints empty pages, no labels and no plan.
+TEST_F(PrintShell, PagesStayEmptyWhileThePlanIsClosing)
+{
+    if (!std::filesystem::exists("/usr/bin/pdftotext"))
+        GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_TRUE(Start());
+    CDocInfo& doc = Doc()->Info();
+    CWZPreferences::Instance()->mPresentPageSetup = 0;
+    SetGrid(doc, 1, 1, {});
+    doc.SetSwitch(kPageNumbersSwitch[0], kPageNumbersSwitch[1], true);
+    const std::string pdf = folder.File("closing.pdf");
+    PrintTo(pdf);
+    doc.mEmptying = true;
+    const bool printed = View()->PrintDocument(TRUE);
+    doc.mEmptying = false;
+    ASSERT_TRUE(printed);
+    const std::string text = Run("/usr/bin/pdftotext '" + pdf + "' -");
+    EXPECT_EQ(text.find("1, 1"), std::string::npos) << text;
+}
+
 TEST_F(PrintShell, PageSetupCancelRestoresTogglesAndLineWidthOkMarksModified)
 {
     ASSERT_TRUE(Start());

@@ -1,7 +1,7 @@
 #!/bin/bash
 # A new user's first start: the shipped libraries are copied into the empty documents folder and the
 # library bar lists them (0, 00, G, H0, N, TT and Z track and structures, rolling stock of six
-# gauges), and the status bar's loading texts go again. The user draws a straight, opens "H0 Track",
+# gauges), and the status bar's loading texts end in "Ready", which stays. The user draws a straight, opens "H0 Track",
 # clicks its 10 degree turnout (it comes into the middle of the plan, selected, under the select tool,
 # and its row is marked), makes it the Draw Turnout tool's turnout from its right-button menu too, and drags it from the bar onto
 # the straight's free end: the turnout runs on from the straight, and the saved plan holds the two
@@ -41,10 +41,15 @@ done
 # Twenty libraries fill the bar's twelve visible rows.
 wait_seconds 30 library_rows_at_least 12 ||
     fail "the library bar does not list the shipped libraries" "$work/pixels.log"
-# The status bar's "Loading ..." and "Ready" of the libraries go again: the draw tool has no prompt, and
-# the pane turns blank.
-status_blank() { [ "$(count_pixels "(r + g + b < 1.2) ? 1 : 0" "300x16+$((X + 44))+$((Y + 610))")" -eq 0 ] 2>/dev/null; }
-wait_seconds 20 status_blank || fail "the status bar kept the libraries' text after they loaded"
+# The status bar's "Loading ..." texts of the libraries end in "Ready", a short word at the pane's left,
+# and "Ready" stays: the draw tool has no prompt to take its place.
+wait_seconds 20 ready_shown || fail "the status bar did not say \"Ready\" after the libraries loaded"
+holds_for 8 ready_shown || fail "the status bar did not keep \"Ready\""
+# The template plan the first start copied gives the bitmap plants their pictures; the log, in the
+# documents folder's qvx folder, does not miss it.
+log="$work/docs/qvx/qvx.log"
+[ -s "$log" ] || fail "no log in $work/docs/qvx: $(ls "$work/docs")"
+! grep -q "bitmap plants are placed without pictures" "$log" || fail "the template plan was not found" "$log"
 grab_region "$(library_tree)" "$work/bar.png"
 cascade_plan
 

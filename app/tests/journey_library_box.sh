@@ -35,11 +35,10 @@ tree_settled_from() {  # tree_settled_from <picture>
 }
 # Every library closed: ten boxes or more show.
 libraries_listed() { [ "$(open_boxes | wc -l)" -ge 10 ]; }
-status_blank() { [ "$(count_pixels "(r + g + b < 1.2) ? 1 : 0" "300x16+$((X + 44))+$((Y + 610))")" -eq 0 ] 2>/dev/null; }
 
 start_new_plan
 wait_seconds 30 libraries_listed || fail "the library bar does not list the shipped libraries" "$work/pixels.log"
-wait_seconds 20 status_blank || fail "the status bar kept the libraries' text after they loaded"
+wait_seconds 20 ready_shown || fail "the status bar did not end the libraries' loading with \"Ready\""
 wait_seconds 10 region_settled "$(library_tree)" 1 || fail "the library bar does not stand still"
 grab_region "$(library_tree)" "$work/closed.png"
 cascade_plan

@@ -3,7 +3,8 @@
 # where a turnout is a few pixels long: the user presses on the 1:6 turnout's row of "H0 Track" and
 # moves the mouse in steps out of the bar into the plan. Its outline follows the pointer there, and
 # nothing else of the plan changes; the release lays the turnout where the outline was, leaving no
-# trace of the outline (the plan is as View's Refresh draws it), and the saved plan holds the turnout.
+# trace of the outline (the plan is as View's Refresh draws it), also when a second one is carried across
+# the first, and the saved plan holds the two turnouts.
 # Arguments: qvx, qvx_object_list.
 set -u
 qvx="$1"
@@ -62,12 +63,27 @@ wait_seconds 10 region_settled "$inside" 1 || fail "the plan does not settle aft
 pixels_changed "$work/dropped.png" "$inside" 0% "$work/refreshed.png" || fail "no picture of the plan"
 [ "$changed_count" -le 4 ] || fail "the outline left $changed_count pixels behind on the plan" "$work/pixels.log"
 
+# A second 1:6 turnout carried across the first one, which lights up under the pointer (the plan is
+# painted while the outline is out), and let go beyond it: no piece of the outline stays either.
+xdotool mousemove $sx $row_y mousedown 1
+for step in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16; do
+    xdotool mousemove $((sx + (px + 120 - sx) * step / 16)) $((row_y + (py - row_y) * step / 12))
+    sleep 0.1  # the program's clock: the tool takes a move at most every 100 ms
+done
+xdotool mousemove $((px + 120)) $((py + 40)) mouseup 1
+wait_seconds 10 region_settled "$inside" 1 || fail "the plan does not settle after the second drop"
+grab_region "$inside" "$work/dropped2.png"
+xdotool mousemove $((X + 335)) $((Y + 67)) click 1
+wait_seconds 10 region_settled "$inside" 1 || fail "the plan does not settle after Refresh"
+pixels_changed "$work/dropped2.png" "$inside" 0% "$work/refreshed2.png" || fail "no picture of the plan"
+[ "$changed_count" -le 4 ] || fail "the outline carried across a part left $changed_count pixels behind" "$work/pixels.log"
+
 save_as "$plan"
 xdotool key --window "$win" alt+F4 2>/dev/null
 wait_exit "after Alt+F4" || exit 1
 # kind class sx sy ex ey number ... part "P": one turnout, the 1:6 one (a 260 mm through route).
 "$list_objects" "$plan" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
 awk '$1 == 33 { d = sqrt(($5 - $3) ^ 2 + ($6 - $4) ^ 2); if (d > 0.258 && d < 0.262 && $17 ~ /^"H0-T-1-6-1200-[LR]"$/) n++ }
-     END { exit !(n == 1) }' "$work/objects.txt" || fail "the plan does not hold the dragged 1:6 turnout: $(cat "$work/objects.txt")"
+     END { exit !(n == 2) }' "$work/objects.txt" || fail "the plan does not hold the two dragged 1:6 turnouts: $(cat "$work/objects.txt")"
 keep_shots
 echo "ok"

@@ -14,12 +14,11 @@ export QVX_SHIPPED_CONTENT=1
 journey_begin
 plan="$work/turnouts.qvx"
 
-status_blank() { [ "$(count_pixels "(r + g + b < 1.2) ? 1 : 0" "300x16+$((X + 44))+$((Y + 610))")" -eq 0 ] 2>/dev/null; }
 
 start_new_plan
 wait_seconds 30 library_rows_at_least 12 ||
     fail "the library bar does not list the shipped libraries" "$work/pixels.log"
-wait_seconds 20 status_blank || fail "the status bar kept the libraries' text after they loaded"
+wait_seconds 20 ready_shown || fail "the status bar did not end the libraries' loading with \"Ready\""
 wait_seconds 10 region_settled "$(library_tree)" 1 || fail "the library bar does not stand still"
 grab_region "$(library_tree)" "$work/bar.png"
 cascade_plan

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The Mesh Editor window stays while the terrain is edited: a plan with a mesh opened, the mesh
 # selected (Ctrl+A) and opened in the mesh editor (Edit > Terrain mesh > Mesh Editor), Mound chosen on
-# the window, then a drag upward on the 3D view. The window must still show, its Undo now enabled.
+# the window, then a drag upward on the 3D view. The window must still show, its Undo now enabled; one
+# click on its close box, while the view has the keys, closes it.
 # Arguments: qvx, the program that writes the mesh plan.
 set -u
 qvx="$1"
@@ -49,4 +50,12 @@ wait_seconds 20 undo_enabled || fail "after the drag the Mesh Editor window is g
 shot dragged
 holds_for 3 undo_enabled || fail "the Mesh Editor window went after the drag: $(undo_darkest)"
 kill -0 "$qvx_pid" 2>/dev/null || fail "the program ended"
+
+# The drag left the window inactive (its caption grey); one click on its close box closes it.
+editor_inactive() { case "$(screen_pixel $((undo_x - 100)) $((undo_y - 69)))" in *808080* | *128,128,128*) ;; *) false ;; esac; }
+wait_seconds 10 editor_inactive || fail "the Mesh Editor window is still active after the drag on the view"
+xdotool mousemove $((undo_x + 66)) $((undo_y - 69)) click 1
+wait_seconds 20 eval '[ "$(undo_darkest)" = 255 ]' || fail "one click on the Mesh Editor's close box did not close it"
+shot closed
+kill -0 "$qvx_pid" 2>/dev/null || fail "the program ended with the Mesh Editor window"
 echo "ok"

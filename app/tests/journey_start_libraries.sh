@@ -1,7 +1,8 @@
 #!/bin/bash
 # A new user's first start with the shipped libraries: the window comes up with the start-up wizard
 # while the library bar fills, and once the libraries are listed the status line no longer says which
-# one is loading, wizard or not. After the wizard's Cancel the plan opens under a blank status line.
+# one is loading, wizard or not. After the wizard's Cancel the plan opens with "Ready" kept in the
+# status line.
 # Arguments: qvx.
 set -u
 qvx="$1"
@@ -33,8 +34,8 @@ holds_for 3 eval '! status_says loading' || fail "the status line kept a library
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 press_until_active Escape || fail "the start-up wizard did not close"
 wait_seconds 20 kit_shape_is "4 14 9" || fail "the plan did not open with the draw tools: \"$(kit_shape)\""
-status_blank() { [ "$(count_pixels "(r + g + b < 1.2) ? 1 : 0" "300x16+$((X + 44))+$((Y + 610))")" -eq 0 ] 2>/dev/null; }
-wait_seconds 20 status_blank || fail "the status bar kept the libraries' text in the plan"
+# In the plan "Ready" stays: the draw tool has no prompt to take its place.
+holds_for 5 status_says "ready" || fail "the status line did not keep \"Ready\" in the plan: $(cat "$work/status.txt")"
 
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null

@@ -519,6 +519,14 @@ start_new_plan() {
 
 # Waits of the library journeys: the library bar's tree below the data bar on the frame's right.
 library_tree() { echo "175x195+$((X + 800))+$((Y + 386))"; }
+# The status bar's "Loading ..." texts of the libraries have ended in "Ready": a short word at the
+# pane's left and nothing after it.
+ready_shown() {
+    local word rest
+    word=$(count_pixels "(r + g + b < 1.2) ? 1 : 0" "60x16+$((X + 44))+$((Y + 610))") &&
+        rest=$(count_pixels "(r + g + b < 1.2) ? 1 : 0" "240x16+$((X + 104))+$((Y + 610))") &&
+        [ "$word" -gt 10 ] && [ "$rest" -eq 0 ]
+}
 # Its text rows, as the box of their dark pixels: tx, ty (top left on the screen), tw, th.
 library_text() {
     grab_region "$(library_tree)" "$work/tree.png" 2>/dev/null || return 1

@@ -124,6 +124,19 @@ TEST(HiResClock, SystemClockAdvances)
     EXPECT_EQ(watch.FormatElapsed().find('.') != std::string::npos, true);
 }
 
+TEST(HiResClock, ElapsedTimeTexts)
+{
+    const struct {
+        double ms;
+        const char* text;
+    } cases[] = {
+        {3725400, "1:02:5.4"}, {3600000 + 45 * 60000 + 12500, "1:45:12.5"}, {65400, "1:5.4"},
+        {599000, "9:59.0"}, {5400, "5.4"}, {0, "0.0"}, {-20, "0.0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WZStopwatch::FormatElapsedMs(c.ms), c.text) << c.ms;
+}
+
 TEST(MovingAverage, FillsThenSlides)
 {
     WZMovingAverage avg;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <cstdlib>
@@ -165,10 +166,20 @@ TEST_F(ToolsTest, ButtonsTakeTheirImageOnceAndTheStatusLineShowsTheToolsHint)
 
     UpdateToolStatusText(doc);
     EXPECT_TRUE(services.calls.empty()) << "no current tool";
+    // The draw tool's hint has no text: the line keeps what it shows ("Ready").
+    const auto statusTexts = [this] {
+        return std::count_if(services.calls.begin(), services.calls.end(),
+                             [](const std::string& call) { return call.rfind("status", 0) == 0; });
+    };
     Draw().Activate();
     UpdateToolStatusText(doc);
+    EXPECT_EQ(statusTexts(), 0);
+    WZTool* select = tools->ToolOfKind(qvx::kToolSelect);
+    tools->SetCurrentTool(select);
+    select->Activate();
+    UpdateToolStatusText(doc);
     ASSERT_FALSE(services.calls.empty());
-    EXPECT_EQ(services.calls.back().rfind("status", 0), 0u);
+    EXPECT_EQ(services.calls.back(), "status The Select Tool is active");
 }
 
 TEST_F(ToolsTest, EventsLessThan200MsApartAreTooSoon)

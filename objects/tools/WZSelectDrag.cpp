@@ -184,18 +184,30 @@ void WZSelectTool::DrawFeedbackRectangle(CDC* dc, const CDrawContext& ctx)
 
 void WZSelectTool::DrawMoving(IToolView& view)
 {
-    CDC* dc = view.DeviceContext();
+    DrawMovingOn(view.DeviceContext(), view.Context());
+}
+
+void WZSelectTool::DrawMovingOn(CDC* dc, const CDrawContext& ctx)
+{
     if (dc == nullptr)
         return;
     int oldMode = 0;
     SetXor(dc, oldMode);
     for (WZObject* copy : mMoving) {
         if (!copy->HasTexture())
-            copy->DrawFeedback(view.Context(), static_cast<COLORREF>(WZObject::sFeedbackColour), dc);
+            copy->DrawFeedback(ctx, static_cast<COLORREF>(WZObject::sFeedbackColour), dc);
     }
     RestoreRop(dc, oldMode);
     if (mPlacing)
-        DrawPlacingOutline(dc, view.Context());
+        DrawPlacingOutline(dc, ctx);
+}
+
+void WZSelectTool::DrawDragFeedback(CDC* dc, const CDrawContext& ctx)
+{
+    if (mOutline && mRectangleDrawn)
+        DrawFeedbackRectangle(dc, ctx);
+    else if (!mOutline && mCopiesDrawn)
+        DrawMovingOn(dc, ctx);
 }
 
 void WZSelectTool::DrawTexturedCopies(IToolView& view)

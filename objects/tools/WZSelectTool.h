@@ -85,6 +85,10 @@ public:
     // Erases the handles and takes them out of the document.
     void RemoveTemporaryObjects(const CDrawContext& ctx, CDC* dc);
 
+    // A paint of the plan wipes the exclusive-or picture of a drag where it repaints: the picture is
+    // drawn there again, so that the next move takes it off everywhere instead of leaving a ghost.
+    void DrawDragFeedback(CDC* dc, const CDrawContext& ctx);
+
     const std::vector<WZObject*>& MovingCopies() const { return mMoving; }
     bool IsWaitingForSecondClick() const { return mSubclassFlag; }
     // More objects move than the live limit allows: an outline rectangle follows the mouse instead.
@@ -125,6 +129,7 @@ private:
     void DrawTexturedCopies(IToolView& view);
     // With Alt over a line, a single dragged turnout turns onto it.
     void TurnTurnoutOnto(IToolView& view, const WZObject& line, const WZVector3& cursor);
+    void DrawMovingOn(CDC* dc, const CDrawContext& ctx);
     void DrawFeedbackRectangle(CDC* dc, const CDrawContext& ctx);
     // The box of a part carried in from the library, drawn with it (XOR: drawn again, it goes).
     void DrawPlacingOutline(CDC* dc, const CDrawContext& ctx);

@@ -248,7 +248,9 @@ void UpdateToolStatusText(IDocumentModel& doc)
     const WZPrototypeObject* entry = tool->GetCurrentPrototype();
     if (entry != nullptr && entry->GetMethodId() == qvx::kMethodEyedropper)
         return;
+    // A tool whose prompt has no text leaves the line as it is ("Ready" stays).
     CString text;
-    StringTable::Lookup(static_cast<UINT>(tool->GetStatusTextId()), text);
+    if (!StringTable::Lookup(static_cast<UINT>(tool->GetStatusTextId()), text) || text.IsEmpty())
+        return;
     doc.Services().ShowStatusText(text, 0);
 }

@@ -175,5 +175,5 @@ public:
 const ToolConstants& ToolConstantsOf(int kind);
 
 // Shows the current tool's hint in the status line, unless the document has no current tool, blocks
-// tool input, or its current method writes its own (the eyedropper).
+// tool input, its current method writes its own (the eyedropper) or the hint has no text.
 void UpdateToolStatusText(IDocumentModel& doc);

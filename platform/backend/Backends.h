@@ -70,6 +70,7 @@ public:
     void StopSound() override;
     bool GetPlacement(RECT& normal, bool& maximized) override;
     bool SetPlacement(const RECT& normal, bool maximized) override;
+    int RefreshRate() override;
 
     // Called when the user closes the desktop window (default: WM_CLOSE to the top-level windows).
     std::function<void()> onQuit;

@@ -292,6 +292,13 @@ bool SdlBackend::GetPlacement(RECT& normal, bool& maximized)
     return true;
 }
 
+int SdlBackend::RefreshRate()
+{
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(impl_->window);
+    return display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+}
+
 bool SdlBackend::SetPlacement(const RECT& normal, bool maximized)
 {
     constexpr int kMinWidth = 320;

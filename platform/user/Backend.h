@@ -34,6 +34,8 @@ public:
     virtual bool GetPlacement(RECT& normal, bool& maximized) { (void)normal; (void)maximized; return false; }
     // Puts that window back; a place off every screen or a size out of reason is refused.
     virtual bool SetPlacement(const RECT& normal, bool maximized) { (void)normal; (void)maximized; return false; }
+    // The refresh rate in hertz of the screen that shows the desktop; 0 where it is not known.
+    virtual int RefreshRate() { return 0; }
 };
 
 // Installs the backend (not owned); nullptr returns to the built-in memory desktop.

@@ -110,6 +110,7 @@ BEGIN_MESSAGE_MAP(CTerrainEditorDlg, CDialog)
     ON_WM_LBUTTONUP()
     ON_WM_LBUTTONDBLCLK()
     ON_WM_RBUTTONDOWN()
+    ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
 CTerrainEditorDlg::CTerrainEditorDlg(CDocInfo& doc, WZMesh* mesh, ITerrainEditorView* view)
@@ -422,6 +423,14 @@ void CTerrainEditorDlg::OnOK()
 void CTerrainEditorDlg::OnCancel()
 {
     ForgetMarkers();
+}
+
+// The close box (or Alt+F4) closes the window; Escape, the dialog's cancel, only drops the marker
+// choice.
+void CTerrainEditorDlg::OnClose()
+{
+    ForgetMarkers();
+    DestroyWindow();
 }
 
 void CTerrainEditorDlg::PostNcDestroy()

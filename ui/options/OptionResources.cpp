@@ -45,7 +45,7 @@ BEGIN
     5572 "Password incorrect"
     5573 "Enter password to re-enable the owner information"
     5574 "Re-enter password to re-enable the owner information"
-    5575 "A password may not be empty."
+    5577 "A password may not be empty."
     5645 "Comments for %s"
     5646 "For your information"
 END

@@ -31,7 +31,7 @@ constexpr unsigned kPasswordsDiffer = 5571;
 constexpr unsigned kWrongPassword = 5572;
 constexpr unsigned kEnterFreezePassword = 5573;
 constexpr unsigned kRepeatFreezePassword = 5574;
-constexpr unsigned kEmptyPassword = 5575;
+constexpr unsigned kEmptyPassword = 5577;
 
 // Loads them into the window system; later calls do nothing.
 void LoadOptionResources();
