@@ -382,6 +382,23 @@ void Trains::EmergencyStop(WZGroup& car, WZGroup* other)
         Uncouple(car, other);
 }
 
+// Every throttle of the train the car now belongs to shows the train's new length.
+void Trains::ReportTrainChanged(WZGroup& car)
+{
+    std::vector<WZGroup*> train{&car};
+    for (std::size_t i = 0; i < train.size(); ++i) {
+        const WZRollingStockData* r = RecordOf(*train[i]);
+        if (r == nullptr)
+            continue;
+        Report(*r, ThrottleReport::kCoupled, 0.0, 0.0);
+        for (int number : {r->mFrontNeighbour, r->mRearNeighbour}) {
+            WZGroup* next = CarByNumber(number);
+            if (next != nullptr && std::find(train.begin(), train.end(), next) == train.end())
+                train.push_back(next);
+        }
+    }
+}
+
 double Trains::SlackTo(WZGroup& car, WZGroup& from, bool pushed) const
 {
     WZRollingStockData* r = RecordOf(car);
@@ -667,8 +684,8 @@ bool Trains::Couple(WZGroup& car, WZGroup& moving, const WZVector3* dir, double 
     *mine.car = &moving;
     *theirs.neighbour = car.GetNumber();
     *theirs.car = &car;
-    Report(*r, ThrottleReport::kCoupled, 0.0, 0.0);
     if (isNew) {
+        ReportTrainChanged(car);
         ++mNewCouplings;
         mDoc.PlaySoundFile("couple.wav", false);
     }
@@ -703,6 +720,8 @@ void Trains::Uncouple(WZGroup& car, WZGroup* other)
     if (!cleared)
         return;
     mFreeCarsStale = true;
+    ReportTrainChanged(car);
+    ReportTrainChanged(*other);
     if (mDoc.mIn3DMode)
         mDoc.PlaySoundFile("uncouple.wav", false);
     else

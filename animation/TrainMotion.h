@@ -92,6 +92,7 @@ private:
     CarPoints PointsOf(WZGroup& car, const CarRun& run, const WZObject& p1, const WZObject& p2,
                        const WZVector3& dir) const;
     void Report(const WZRollingStockData& record, int kind, double a, double b);
+    void ReportTrainChanged(WZGroup& car);
 
     CDocInfo& mDoc;
     TrackIndex mIndex;

@@ -61,13 +61,16 @@ bool FollowStep(FollowTrack& track, FollowMode mode, const FollowedPlace& place,
         PlanUnit(target - eye, track.heading);
     }
     const WZVector3 oldHeading = track.heading;
-    PlanUnit(position - track.last, track.heading);
+    const WZVector3 travelled = position - track.last;
+    PlanUnit(travelled, track.heading);
     track.last = position;
     const WZVector3 oldEye = eye;
     const WZVector3 oldTarget = target;
     switch (mode) {
     case FollowMode::kFollow:
-        eye = position + (eye - target);
+        // The eye goes where the object goes, from wherever the user put it: following starts by
+        // turning to the object, and the keys that move the eye nearer or back keep their distance.
+        eye = eye + travelled;
         target = position;
         break;
     case FollowMode::kLookAt:

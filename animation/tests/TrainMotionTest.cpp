@@ -746,15 +746,15 @@ TEST_F(TrainMotionTest, ACoupledConsistFollowsItsLocomotiveAndARingOfCouplingsEn
     WZGroup* third = AddCar(WZVector3(-3.2, 0, 0));
     Couple(loco, second);
     Couple(second, third);
-    // A train's length: each car's coupler starts are 1.4 apart.
+    // A train's length over its couplers: the cars stand tip to tip, 1.6 apart.
     const auto carByNumber = [&](int number) -> const WZGroup* {
         for (WZGroup* car : {loco, second, third})
             if (car->GetNumber() == number)
                 return car;
         return nullptr;
     };
-    EXPECT_NEAR(qvx::TrainLength(*loco, carByNumber), 4.2, 1e-9);
-    EXPECT_NEAR(qvx::TrainLength(*third, carByNumber), 4.2, 1e-9);
+    EXPECT_NEAR(qvx::TrainLength(*loco, carByNumber), 4.8, 1e-9);
+    EXPECT_NEAR(qvx::TrainLength(*third, carByNumber), 4.8, 1e-9);
     trains.Reset();
     Record(loco).mTargetSpeed = Record(loco).mSpeed = 0.02;
     for (int i = 0; i < 10; ++i) {
@@ -774,7 +774,7 @@ TEST_F(TrainMotionTest, ACoupledConsistFollowsItsLocomotiveAndARingOfCouplingsEn
     trains.BeginFrame();
     ASSERT_TRUE(trains.StepTrain(*loco, 1.0));
     EXPECT_EQ(trains.Moved().size(), 3u);
-    EXPECT_NEAR(qvx::TrainLength(*loco, carByNumber), 4.2, 1e-9) << "a ring counts each car once";
+    EXPECT_NEAR(qvx::TrainLength(*loco, carByNumber), 4.8, 1e-9) << "a ring counts each car once";
 }
 
 TEST_F(TrainMotionTest, HeadOnCarsCoupleFrontToFrontOnceAndAPassedCarDoesNot)
@@ -783,18 +783,30 @@ TEST_F(TrainMotionTest, HeadOnCarsCoupleFrontToFrontOnceAndAPassedCarDoesNot)
     WZGroup* left = AddCar(WZVector3(0, 0, 0));
     // Facing left, front tip 0.02 from the other's front tip.
     WZGroup* right = AddCar(WZVector3(0.62, 0, 0), kTrainPi);
+    // The moving car's throttle hears of each coupling and uncoupling: its train's length changed.
+    int throttle = 0;
+    Record(left).mThrottleLink = &throttle;
+    const auto trainChanges = [&] {
+        int n = 0;
+        for (const qvx::ThrottleReport& report : trains.Reports().TryTake())
+            n += report.kind == qvx::ThrottleReport::kCoupled && report.throttle == &throttle ? 1 : 0;
+        return n;
+    };
     trains.Reset();
     const WZVector3 east(1, 0, 0);
     EXPECT_TRUE(trains.Couple(*right, *left, &east, 0.01));
     EXPECT_EQ(Record(right).mFrontNeighbour, left->GetNumber());
     EXPECT_EQ(Record(left).mFrontNeighbour, right->GetNumber());
     EXPECT_EQ(trains.NewCouplings(), 1);
+    EXPECT_EQ(trainChanges(), 1);
     EXPECT_TRUE(trains.Couple(*right, *left, &east, 0.01));
     EXPECT_EQ(trains.NewCouplings(), 1);
 
     trains.Uncouple(*left, nullptr);
     EXPECT_EQ(Record(right).mFrontNeighbour, 0);
     EXPECT_EQ(Record(left).mFrontNeighbour, 0);
+    EXPECT_EQ(trainChanges(), 1);
+    Record(left).mThrottleLink = nullptr;
     // Moving west, the left car's bases draw apart: it has passed and does not couple.
     const WZVector3 west(-1, 0, 0);
     EXPECT_FALSE(trains.Couple(*right, *left, &west, 0.01));

@@ -40,16 +40,25 @@ TEST(FollowCameraTest, ModesFromTheSwitchesNeedAnObject)
     }
 }
 
+// Following turns the camera to the object from where the eye stands (it does not jump up to the
+// object), then carries the eye along with it; an eye the keys moved back keeps its new distance.
 TEST(FollowCameraTest, FollowingKeepsTheEyesOffsetFromTheObject)
 {
     FollowTrack track;
     WZVector3 eye(0.0, -2.0, 1.0), target(0.0, 0.0, 0.0);
     ASSERT_TRUE(FollowStep(track, FollowMode::kFollow, FollowedPlace{7, WZVector3(1.0, 0.0, 0.0), 0.0, 0.03}, eye, target));
     ExpectNear(target, WZVector3(1.0, 0.0, 0.0));
-    ExpectNear(eye, WZVector3(1.0, -2.0, 1.0));
+    ExpectNear(eye, WZVector3(0.0, -2.0, 1.0));
     ASSERT_TRUE(FollowStep(track, FollowMode::kFollow, FollowedPlace{7, WZVector3(1.0, 3.0, 0.5), 0.0, 0.03}, eye, target));
-    ExpectNear(eye, WZVector3(1.0, 1.0, 1.5));
-    EXPECT_FALSE(FollowStep(track, FollowMode::kFollow, FollowedPlace{7, WZVector3(1.0, 3.0, 0.5), 0.0, 0.03}, eye, target))
+    ExpectNear(eye, WZVector3(0.0, 1.0, 1.5));
+    ExpectNear(target, WZVector3(1.0, 3.0, 0.5));
+    // Backed away by a key (eye and target moved back together), the eye stays that far off.
+    eye = eye + WZVector3(0.0, -4.0, 0.0);
+    target = target + WZVector3(0.0, -4.0, 0.0);
+    ASSERT_TRUE(FollowStep(track, FollowMode::kFollow, FollowedPlace{7, WZVector3(1.0, 5.0, 0.5), 0.0, 0.03}, eye, target));
+    ExpectNear(eye, WZVector3(0.0, -1.0, 1.5));
+    ExpectNear(target, WZVector3(1.0, 5.0, 0.5));
+    EXPECT_FALSE(FollowStep(track, FollowMode::kFollow, FollowedPlace{7, WZVector3(1.0, 5.0, 0.5), 0.0, 0.03}, eye, target))
         << "an object standing still moves nothing";
 }
 

@@ -3,6 +3,7 @@
 #include "animation/CarSpeed.h"
 #include "animation/WZRollingStockData.h"
 #include "document/CDocInfo.h"
+#include "foundation/Locks.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZGroup.h"
@@ -31,6 +32,31 @@ constexpr unsigned short kSameLayerBit = 0x4000;
 
 constexpr double kKmhPerMph = 1.609344;
 constexpr double kMphPerKmhFactor = 0.621371192237334;
+
+constexpr int kMilesUnitMode = 5;
+constexpr int kKilometresUnitMode = 10;
+constexpr BYTE kOdometerPrecision = 2;
+
+struct LengthFormat {
+    bool prototype;
+    int unitMode;
+    BYTE precision;
+};
+
+// A length in the document's text form under other settings, which are the document's again after.
+CString FormatLengthAs(CDocInfo& doc, double metres, LengthFormat format)
+{
+    CInScopeLock lock(&doc.mDocumentMutex);
+    const LengthFormat kept{doc.mPrototypeUnits, doc.mUnitMode, doc.mPrecision};
+    doc.mPrototypeUnits = format.prototype;
+    doc.mUnitMode = format.unitMode;
+    doc.mPrecision = format.precision;
+    const CString text = doc.FormatLength(metres);
+    doc.mPrototypeUnits = kept.prototype;
+    doc.mUnitMode = kept.unitMode;
+    doc.mPrecision = kept.precision;
+    return text;
+}
 
 WZRollingStockData* CarRecord(const WZGroup& group)
 {
@@ -69,8 +95,8 @@ BEGIN_MESSAGE_MAP(CGroupRollingStockPage, CPropertyPage)
     ON_BN_CLICKED(kSameLayerCheck, OnEdited)
     ON_BN_CLICKED(kPreferredCheck, OnEdited)
     ON_BN_CLICKED(kOdometerReset, OnResetOdometer)
-    ON_CBN_SELCHANGE(kLeadingPivot, OnEdited)
-    ON_CBN_SELCHANGE(kTrailingPivot, OnEdited)
+    ON_CBN_SELCHANGE(kLeadingPivot, OnLeadingPivotChosen)
+    ON_CBN_SELCHANGE(kTrailingPivot, OnTrailingPivotChosen)
     ON_EN_CHANGE(kMaxSpeedEdit, OnEdited)
 END_MESSAGE_MAP()
 
@@ -178,13 +204,12 @@ void CGroupRollingStockPage::ShowOdometer()
         SetDlgItemText(kOdometerText, "");
         return;
     }
-    // The distance on the model, then what it stands for at the model's scale.
-    const double scaled = mOdometer * mDoc->mModelScale;
+    // The distance on the model, then what it stands for at the model's scale in miles or kilometres.
+    const CString model = FormatLengthAs(*mDoc, mOdometer, {false, mDoc->mUnitMode, kOdometerPrecision});
+    const CString scaled =
+        FormatLengthAs(*mDoc, mOdometer, {true, Metric() ? kKilometresUnitMode : kMilesUnitMode, kOdometerPrecision});
     CString text;
-    if (Metric())
-        text.Format("%s    (%.2f km)", mDoc->FormatLength(mOdometer).GetString(), scaled / 1000.0);
-    else
-        text.Format("%s    (%.2f mi)", mDoc->FormatLength(mOdometer).GetString(), scaled / 1609.344);
+    text.Format("%s    (%s)", model.GetString(), scaled.GetString());
     SetDlgItemText(kOdometerText, text);
 }
 
@@ -242,6 +267,30 @@ void CGroupRollingStockPage::OnTruckClicked()
 void CGroupRollingStockPage::OnEdited()
 {
     SetModified();
+}
+
+void CGroupRollingStockPage::OnLeadingPivotChosen()
+{
+    SetModified();
+    FlashPivot(kLeadingPivot);
+}
+
+void CGroupRollingStockPage::OnTrailingPivotChosen()
+{
+    SetModified();
+    FlashPivot(kTrailingPivot);
+}
+
+// The chosen member is pointed out in the plan, so the user sees which point or line it is.
+void CGroupRollingStockPage::FlashPivot(int id)
+{
+    const int number = SelectedPivot(id);
+    WZObject* pivot = number != 0 && mDoc != nullptr ? mGroup->FindByNumber(number) : nullptr;
+    if (pivot == nullptr)
+        return;
+    WZVector3 centre;
+    pivot->GetCenter(centre);
+    mDoc->Services().ShowBigShrinkingCircle(centre, pivot);
 }
 
 bool CGroupRollingStockPage::ReadValues(double (&values)[kValues])

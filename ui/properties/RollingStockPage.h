@@ -27,6 +27,9 @@ protected:
     afx_msg void OnSwitchClicked();
     afx_msg void OnTruckClicked();
     afx_msg void OnEdited();
+    afx_msg void OnLeadingPivotChosen();
+    afx_msg void OnTrailingPivotChosen();
+    void FlashPivot(int id);
     afx_msg void OnResetOdometer();
     DECLARE_MESSAGE_MAP()
 

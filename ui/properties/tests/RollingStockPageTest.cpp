@@ -4,9 +4,11 @@
 #include "animation/WZRollingStockData.h"
 #include "document/CDocInfo.h"
 #include "objects/WZGroup.h"
+#include "objects/tests/RecordingProgramServices.h"
 #include "ui/properties/RollingStockPage.h"
 #include "ui/properties/tests/SheetTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -14,7 +16,8 @@
 namespace {
 
 enum : int { kRollingStockBox = 3376, kLocomotiveBox = 3388, kSpeedEdit = 3391, kTruckBox = 3400, kLeadingLabel = 3404,
-             kTrailingLabel = 3402, kLeadingHeight = 3382, kBrakingEdit = 3408, kOdometerText = 3611 };
+             kTrailingLabel = 3402, kLeadingHeight = 3382, kBrakingEdit = 3408, kOdometerText = 3611,
+             kLeadingPivot = 3378 };
 
 class RollingStockPageTest : public qvx::test::SheetTest {
 protected:
@@ -190,6 +193,57 @@ TEST_F(RollingStockPageTest, TheOdometerShowsOnlyWhenThePreferencesAskForIt)
             EXPECT_EQ(text.IsEmpty(), shown == 0) << text.GetString();
         });
     }
+}
+
+// The distance run on the model, then what it stands for at the model's scale in miles or kilometres,
+// both as the document writes lengths; the document's own settings stay as they were.
+TEST_F(RollingStockPageTest, TheOdometerShowsTheModelDistanceAndTheScaleDistanceAsLengths)
+{
+    std::unique_ptr<WZGroup> group = NewCarGroup();
+    group->SetRollingStock(TRUE);
+    group->mRollingStock = new WZRollingStockData();
+    dynamic_cast<WZRollingStockData*>(group->GetRollingStockData())->mOdometer = 2.0;
+    prefs->mShowOdometers = 1;
+    doc->mModelScale = 100.0;
+    doc->mPrototypeUnits = true;
+    doc->mPrecision = 4;
+    const struct {
+        int unitMode;
+        const char* shown;
+    } cases[] = {{6, "2m    (0.20 km)"}, {0, "6.56'    (0.12 mi)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unitMode);
+        doc->mUnitMode = c.unitMode;
+        CGroupRollingStockPage page(group.get());
+        RunRollingStockPage(page, [&](CPropertyPage& p) {
+            CString text;
+            p.GetDlgItemText(kOdometerText, text);
+            EXPECT_STREQ(text.GetString(), c.shown);
+        });
+        EXPECT_EQ(doc->mUnitMode, c.unitMode);
+        EXPECT_TRUE(doc->mPrototypeUnits);
+        EXPECT_EQ(doc->mPrecision, 4);
+    }
+}
+
+// Choosing a pivot in its list points it out in the plan with the big circle; opening the page does not.
+TEST_F(RollingStockPageTest, ChoosingAPivotFlashesItInThePlan)
+{
+    qvx::test::RecordingProgramServices services;
+    doc->SetServices(&services);
+    std::unique_ptr<WZGroup> group = NewCarGroup();
+    group->SetRollingStock(TRUE);
+    group->mRollingStock = new WZRollingStockData();
+    CGroupRollingStockPage page(group.get());
+    const auto circles = [&] { return std::count(services.calls.begin(), services.calls.end(), "big circle"); };
+    RunRollingStockPage(page, [&](CPropertyPage& p) {
+        EXPECT_EQ(circles(), 0);
+        p.SendDlgItemMessage(kLeadingPivot, CB_SETCURSEL, 1, 0);
+        p.SendMessage(WM_COMMAND, MAKEWPARAM(kLeadingPivot, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(p.GetDlgItem(kLeadingPivot)->m_hWnd));
+        EXPECT_EQ(circles(), 1);
+    });
+    doc->SetServices(nullptr);
 }
 
 } // namespace
