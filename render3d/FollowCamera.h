@@ -44,8 +44,8 @@ struct MovingObjectCamera {
 
 enum class FollowMode {
     kNone,
-    // The target stays on the object; the eye moves as the object moves, keeping where it stands
-    // from it (the keys move it nearer or farther).
+    // The target stays on the object, the eye first at the view's offset from it (at least three
+    // reaches away), then moving as the object moves (the keys move it nearer or farther).
     kFollow,
     // The eye rides at the object's front at cab height, looking the way it travels.
     kLookFrom,
