@@ -2,6 +2,7 @@
 // is a car with pivots over its trucks and couplers at its length, wheels on its gauge, and a
 // locomotive with two cars of each family runs a lap of an oval of that scale coupled and on the track.
 
+#include "animation/CarBody.h"
 #include "animation/CarPlacement.h"
 #include "animation/TrainMotion.h"
 #include "animation/WZRollingStockData.h"
@@ -377,4 +378,28 @@ TEST(ShippedRollingStock, ASecondLocomotiveCouplesWithAStandingTrainAlsoInTheReo
     ASSERT_TRUE(plan.OnOpenDocument(saved.c_str()));
     plan.mDocInfo.SetTrackWork(std::make_unique<qvx::track::TrackWork>(plan.mDocInfo));
     driveUp(plan.mDocInfo);
+}
+
+// A throttle's train length: each vehicle alone measures its length over couplers as the table gives
+// it, at the model's scale, in the plan and with the body the 3D view draws it by.
+TEST(ShippedRollingStock, AVehicleAloneIsAsLongAsItsLengthOverCouplers)
+{
+    const RollingStockTable table = ReadVehicleTable();
+    const RollingStockFamily& h0 = table.families.front();
+    StockLibrary library(h0);
+    ASSERT_TRUE(library.opened);
+    OvalPlan oval(h0);
+    const auto none = [](int) -> const WZGroup* { return nullptr; };
+    double x = 0.9;
+    for (const RollingStockVehicle& vehicle : table.vehicles) {
+        SCOPED_TRACE(vehicle.name);
+        const WZGroup* part = library.Find(vehicle.name);
+        ASSERT_NE(part, nullptr);
+        WZGroup* car = oval.Place(*part, x);
+        x -= 0.2;
+        const double expected = vehicle.length / h0.scale;
+        EXPECT_NEAR(qvx::TrainLength(*car, none), expected, 1e-4) << "in the plan";
+        ASSERT_NE(qvx::BuildCarBody(*car), nullptr);
+        EXPECT_NEAR(qvx::TrainLength(*car, none), expected, 1e-4) << "by its body";
+    }
 }
