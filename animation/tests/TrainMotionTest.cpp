@@ -737,6 +737,28 @@ TEST_F(TrainMotionTest, AtTheEndOfTheTrackMovesShortenThenTheTrainStopsAndReport
     EXPECT_FALSE(Record(car).mThrottleLocked);
 }
 
+// A car pushed against the end of the track stops the train: the locomotive pushing it does not run
+// into it, and its throttle is stopped as at the end of the track.
+TEST_F(TrainMotionTest, ACarPushedThatCannotMoveStopsTheTrainBehindIt)
+{
+    AddLine(WZVector3(-20, 0, 0), WZVector3(3, 0, 0));
+    WZGroup* ahead = AddCar(WZVector3(2.9, 0, 0));
+    WZGroup* loco = AddCar(WZVector3(1.3, 0, 0));
+    Couple(ahead, loco);
+    int throttle = 0;
+    Record(loco).mThrottleLink = &throttle;
+    trains.Reset();
+    Record(loco).mTargetSpeed = Record(loco).mSpeed = 0.04;
+    for (int frame = 0; frame < 20; ++frame) {
+        trains.BeginFrame();
+        trains.StepTrain(*loco, 1.0);
+        ASSERT_GE(Pivot(ahead, 1).x - Pivot(loco, 1).x, 1.6 - 1e-9) << "frame " << frame;
+    }
+    EXPECT_GT(Pivot(ahead, 1).x, 2.95) << "pushed up to the end";
+    EXPECT_EQ(Record(loco).mSpeed, 0.0);
+    EXPECT_TRUE(Record(loco).mThrottleLocked);
+}
+
 TEST_F(TrainMotionTest, ACoupledConsistFollowsItsLocomotiveAndARingOfCouplingsEnds)
 {
     AddLine(WZVector3(-20, 0, 0), WZVector3(20, 0, 0));
