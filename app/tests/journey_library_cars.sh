@@ -53,19 +53,6 @@ import -window root "$work/curve_selected.png"
 tree=$(library_tree)
 wait_seconds 30 library_rows_at_least 12 || fail "the library bar does not list the shipped libraries"
 xdotool mousemove $((tx + 10)) $((ty + 8 + 7 * 16)) click 1
-car_icons() {
-    local found
-    found=$(colour_box 961E1E "$tree") || return 1
-    set -- $found
-    [ "${4:-0}" -ge 35 ] || return 1
-    echo "$((X + 800 + $1)) $((Y + 386 + $2))"
-}
-cars_listed() {  # the pictures where the last try saw them
-    local now
-    now=$(car_icons) || return 1
-    [ "$now" = "${cars_before:-}" ] || { cars_before=$now; return 1; }
-    read -r icon_x icon_y <<<"$now"
-}
 wait_seconds 20 cars_listed || fail "Rolling Stock H0 did not open to its vehicles"
 grab_region "$area" "$work/before.png"
 xdotool mousemove $((icon_x + 40)) $((icon_y + 3)) click 1
