@@ -220,20 +220,26 @@ WZGroup* BuildCarBody(WZGroup& car)
 
 namespace {
 
+// Over its couplers, as the car's own extent gives it: its body lies level along x with its couplers
+// aimed along it. Without a body, between the coupler tips; the trucks' span leaves out the ends.
 double CarLength(const WZGroup& car)
 {
     const auto* r = dynamic_cast<const WZRollingStockData*>(car.GetRollingStockData());
     if (r == nullptr)
         return 0.0;
+    if (r->mCompanion != nullptr) {
+        WZVector3 low, high;
+        r->mCompanion->GetMinCorner(low);
+        r->mCompanion->GetMaxCorner(high);
+        return std::fabs(high.x - low.x);
+    }
+    if (r->mFrontCoupler != nullptr && r->mRearCoupler != nullptr)
+        return WZVector3::Distance(r->mFrontCoupler->GetEndPoint(), r->mRearCoupler->GetEndPoint());
     if (r->mTruck1 != nullptr && r->mTruck2 != nullptr) {
         auto own = [](const WZObject& truck) { return WZVector3::Distance(truck.GetStartPoint(), truck.GetEndPoint()); };
         return WZVector3::Distance(r->mTruck1->GetStartPoint(), r->mTruck2->GetStartPoint()) + own(*r->mTruck1) +
                own(*r->mTruck2);
     }
-    if (r->mCompanion != nullptr)
-        return std::fabs(r->mCompanion->GetEndPoint().x - r->mCompanion->GetStartPoint().x);
-    if (r->mFrontCoupler != nullptr && r->mRearCoupler != nullptr)
-        return WZVector3::Distance(r->mFrontCoupler->GetStartPoint(), r->mRearCoupler->GetStartPoint());
     return 0.0;
 }
 

@@ -382,6 +382,23 @@ void Trains::EmergencyStop(WZGroup& car, WZGroup* other)
         Uncouple(car, other);
 }
 
+// Every throttle of the train the car now belongs to shows the train's new length.
+void Trains::ReportTrainChanged(WZGroup& car)
+{
+    std::vector<WZGroup*> train{&car};
+    for (std::size_t i = 0; i < train.size(); ++i) {
+        const WZRollingStockData* r = RecordOf(*train[i]);
+        if (r == nullptr)
+            continue;
+        Report(*r, ThrottleReport::kCoupled, 0.0, 0.0);
+        for (int number : {r->mFrontNeighbour, r->mRearNeighbour}) {
+            WZGroup* next = CarByNumber(number);
+            if (next != nullptr && std::find(train.begin(), train.end(), next) == train.end())
+                train.push_back(next);
+        }
+    }
+}
+
 double Trains::SlackTo(WZGroup& car, WZGroup& from, bool pushed) const
 {
     WZRollingStockData* r = RecordOf(car);
@@ -434,12 +451,15 @@ bool Trains::MoveConsist(WZGroup& car, WZGroup* from, const WZVector3& dir, doub
         if (!PlaceOnTrack(car, nullptr)) {
             mRuns[&car].blocked = true;
             EmergencyStop(car, nullptr);
+            mShortfall = distance;
             return false;
         }
         run = RunOf(car);
     }
-    if (run->blocked)
+    if (run->blocked) {
+        mShortfall = distance;
         return false;
+    }
     mMoved.insert(&car);
     mMovedOrder.push_back(&car);
     WZVector3 way = PlanUnit(dir);
@@ -468,6 +488,7 @@ bool Trains::MoveConsist(WZGroup& car, WZGroup* from, const WZVector3& dir, doub
         if (prefs != nullptr && prefs->mDiagFlag4 != 0)
             MarkDerailment(car, run->contact[lostTruck - 1], lostTruck);
         EmergencyStop(car, nullptr);
+        mShortfall = std::max(out, 0.0);
         return false;
     }
     run->lastMove = made;
@@ -481,12 +502,50 @@ bool Trains::MoveConsist(WZGroup& car, WZGroup* from, const WZVector3& dir, doub
     if (from != nullptr && from != &car && CheckGap(car, *from, loco))
         return false;
     bool coupled = SeekPartners(car, way, made);
+    double shortfall = out > made ? out - made : 0.0;
+    // The cars pushed ahead first: as far as one of them falls short of its move, this car goes back
+    // rather than into it, before the cars it pulls follow; a locomotive that cannot move stops.
+    WZGroup* ahead[2] = {};
+    WZGroup* behind[2] = {};
     for (int number : {r->mFrontNeighbour, r->mRearNeighbour}) {
         WZGroup* next = CarByNumber(number);
-        if (next != nullptr && next != from && next != &car)
+        if (next == nullptr || next == from || next == &car)
+            continue;
+        WZGroup* (&side)[2] = WZVector3::Dot(way, RunningCentre(*next) - RunningCentre(car)) > 0.0 ? ahead : behind;
+        side[side[0] == nullptr ? 0 : 1] = next;
+    }
+    for (WZGroup* next : ahead) {
+        if (next == nullptr)
+            continue;
+        mShortfall = 0.0;
+        coupled = MoveConsist(*next, &car, way, made, loco) || coupled;
+        const double back = std::min(mShortfall, made);
+        if (back > 0.0) {
+            StepBack(car, *run, *p1, *p2, way, back);
+            made -= back;
+            shortfall += back;
+        }
+    }
+    if (&car == &loco && shortfall > 0.0 && !(made > 0.0))
+        EmergencyStop(loco, nullptr);
+    for (WZGroup* next : behind) {
+        if (next != nullptr)
             coupled = MoveConsist(*next, &car, way, made, loco) || coupled;
     }
+    mShortfall = shortfall;
     return coupled;
+}
+
+void Trains::StepBack(WZGroup& car, CarRun& run, WZObject& p1, WZObject& p2, const WZVector3& way, double back)
+{
+    if (!(back > 0.0) || AdvanceContacts(run, way * -1.0, back) != 0)
+        return;
+    PlaceCar(car, run, p1, p2);
+    AlignTrucks(car, false);
+    if (WZRollingStockData* r = RecordOf(car))
+        r->mOdometer -= back;
+    run.lastMove -= back;
+    run.carry = 0.0;
 }
 
 bool Trains::StepTrain(WZGroup& car, double steps)
@@ -516,6 +575,7 @@ bool Trains::StepTrain(WZGroup& car, double steps)
         dir = dir * -1.0;
     if (mMoved.count(&car) != 0)
         return false;
+    mShortfall = 0.0;
     MoveConsist(car, &car, dir, std::fabs(distance), car);
     CarRun* run = RunOf(car);
     if (run == nullptr || run->blocked)
@@ -667,8 +727,8 @@ bool Trains::Couple(WZGroup& car, WZGroup& moving, const WZVector3* dir, double 
     *mine.car = &moving;
     *theirs.neighbour = car.GetNumber();
     *theirs.car = &car;
-    Report(*r, ThrottleReport::kCoupled, 0.0, 0.0);
     if (isNew) {
+        ReportTrainChanged(car);
         ++mNewCouplings;
         mDoc.PlaySoundFile("couple.wav", false);
     }
@@ -703,6 +763,8 @@ void Trains::Uncouple(WZGroup& car, WZGroup* other)
     if (!cleared)
         return;
     mFreeCarsStale = true;
+    ReportTrainChanged(car);
+    ReportTrainChanged(*other);
     if (mDoc.mIn3DMode)
         mDoc.PlaySoundFile("uncouple.wav", false);
     else

@@ -84,6 +84,8 @@ private:
     void PlaceCar(WZGroup& car, const CarRun& run, WZObject& p1, WZObject& p2) const;
     // 0 when both trucks moved, else the truck (1, 2) that found no track; nothing moved then.
     int AdvanceContacts(CarRun& run, const WZVector3& dir, double distance);
+    // Takes the car back by that much of its move of this step along way.
+    void StepBack(WZGroup& car, CarRun& run, WZObject& p1, WZObject& p2, const WZVector3& way, double back);
     double SlackTo(WZGroup& car, WZGroup& from, bool pushed) const;
     bool CheckGap(WZGroup& car, WZGroup& from, WZGroup& loco);
     bool SeekPartners(WZGroup& car, const WZVector3& dir, double moved);
@@ -92,6 +94,7 @@ private:
     CarPoints PointsOf(WZGroup& car, const CarRun& run, const WZObject& p1, const WZObject& p2,
                        const WZVector3& dir) const;
     void Report(const WZRollingStockData& record, int kind, double a, double b);
+    void ReportTrainChanged(WZGroup& car);
 
     CDocInfo& mDoc;
     TrackIndex mIndex;
@@ -118,6 +121,8 @@ private:
     std::unordered_set<const WZGroup*> mMoved;
     std::vector<WZGroup*> mMovedOrder;
     bool mGapCheckDisabled = false;
+    // How far the last car moved fell short of its move (blocked, off its track or at its end).
+    double mShortfall = 0.0;
     double mFrameInterval = 1000.0 / 60.0;
     int mNewCouplings = 0;
     int mScriptsRun = 0;

@@ -253,6 +253,12 @@ void CAppProgramServices::ShowShrinkingCircle(const WZVector3& at, COLORREF colo
         qvx::ShowShrinkingCircle(*doc, at, nullptr, colour);
 }
 
+void CAppProgramServices::ShowBigShrinkingCircle(const WZVector3& at, WZObject* object)
+{
+    if (CDocInfo* doc = ActiveDocInfo())
+        qvx::ShowBigShrinkingCircle(*doc, at, object);
+}
+
 bool CAppProgramServices::SetCursorResource(int cursorId)
 {
     CDocInfo* doc = ActiveDocInfo();

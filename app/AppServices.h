@@ -65,6 +65,7 @@ public:
     void ShowComments(CQvxDoc& doc) override;
     // A shrinking circle in the active document's plan view.
     void ShowShrinkingCircle(const WZVector3& at, COLORREF colour) override;
+    void ShowBigShrinkingCircle(const WZVector3& at, WZObject* object) override;
 
 private:
     CQvxApp& mApp;

@@ -42,6 +42,8 @@ public:
     virtual void ReleaseCapture() = 0;
     virtual void EndHoverHighlight() = 0;
     virtual void ShowShrinkingCircle(const WZVector3& at, COLORREF colour) = 0;
+    // The big circle that points an object out in the plan (a pivot chosen on a page).
+    virtual void ShowBigShrinkingCircle(const WZVector3& at, WZObject* object) {}
     // Loads a cursor resource and makes it the screen's cursor; false when it does not load.
     virtual bool SetCursorResource(int cursorId) { return true; }
 

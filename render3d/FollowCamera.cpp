@@ -11,6 +11,8 @@ namespace {
 constexpr double kMinTravelSq = 1e-12;
 // The look-from target stays at least this far ahead of the eye.
 constexpr double kMinLookAhead = 0.1;
+// Following starts with the eye at least this many times the object's reach from it.
+constexpr double kFollowReaches = 3.0;
 
 bool PlanUnit(const WZVector3& v, WZVector3& unit)
 {
@@ -28,6 +30,17 @@ WZVector3 TurnInPlan(const WZVector3& v, const WZVector3& from, const WZVector3&
     const double c = from.x * to.x + from.y * to.y;
     const double s = from.x * to.y - from.y * to.x;
     return WZVector3(v.x * c - v.y * s, v.x * s + v.y * c, v.z);
+}
+
+// The eye's offset from the object when following starts: the view's own, drawn back along its line
+// to kFollowReaches times the object's reach when it is nearer.
+WZVector3 FollowOffset(const WZVector3& offset, double reach)
+{
+    const double least = std::isfinite(reach) ? kFollowReaches * std::max(reach, 0.0) : 0.0;
+    const double length = std::sqrt(offset.LengthSq());
+    if (!(length > 0.0) || length >= least)
+        return offset;
+    return offset * (least / length);
 }
 
 bool Differs(const WZVector3& a, const WZVector3& b)
@@ -54,20 +67,25 @@ bool FollowStep(FollowTrack& track, FollowMode mode, const FollowedPlace& place,
         track.started = false;
         return false;
     }
-    if (!track.started || track.number != place.number) {
+    const bool starting = !track.started || track.number != place.number;
+    if (starting) {
         track.started = true;
         track.number = place.number;
         track.last = position;
         PlanUnit(target - eye, track.heading);
     }
     const WZVector3 oldHeading = track.heading;
-    PlanUnit(position - track.last, track.heading);
+    const WZVector3 travelled = position - track.last;
+    PlanUnit(travelled, track.heading);
     track.last = position;
     const WZVector3 oldEye = eye;
     const WZVector3 oldTarget = target;
     switch (mode) {
     case FollowMode::kFollow:
-        eye = position + (eye - target);
+        // The view keeps its direction onto the object, at least a few times the object's size
+        // away; then the eye goes where the object goes, so the keys that move it nearer or back
+        // keep their distance.
+        eye = starting ? position + FollowOffset(eye - target, place.reach) : eye + travelled;
         target = position;
         break;
     case FollowMode::kLookAt:

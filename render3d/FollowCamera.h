@@ -44,7 +44,8 @@ struct MovingObjectCamera {
 
 enum class FollowMode {
     kNone,
-    // The target stays on the object; the eye keeps its offset from the target.
+    // The target stays on the object, the eye first at the view's offset from it (at least three
+    // reaches away), then moving as the object moves (the keys move it nearer or farther).
     kFollow,
     // The eye rides at the object's front at cab height, looking the way it travels.
     kLookFrom,

@@ -748,6 +748,28 @@ TEST_F(TrainMotionTest, AtTheEndOfTheTrackMovesShortenThenTheTrainStopsAndReport
     EXPECT_FALSE(Record(car).mThrottleLocked);
 }
 
+// A car pushed against the end of the track stops the train: the locomotive pushing it does not run
+// into it, and its throttle is stopped as at the end of the track.
+TEST_F(TrainMotionTest, ACarPushedThatCannotMoveStopsTheTrainBehindIt)
+{
+    AddLine(WZVector3(-20, 0, 0), WZVector3(3, 0, 0));
+    WZGroup* ahead = AddCar(WZVector3(2.9, 0, 0));
+    WZGroup* loco = AddCar(WZVector3(1.3, 0, 0));
+    Couple(ahead, loco);
+    int throttle = 0;
+    Record(loco).mThrottleLink = &throttle;
+    trains.Reset();
+    Record(loco).mTargetSpeed = Record(loco).mSpeed = 0.04;
+    for (int frame = 0; frame < 20; ++frame) {
+        trains.BeginFrame();
+        trains.StepTrain(*loco, 1.0);
+        ASSERT_GE(Pivot(ahead, 1).x - Pivot(loco, 1).x, 1.6 - 1e-9) << "frame " << frame;
+    }
+    EXPECT_GT(Pivot(ahead, 1).x, 2.95) << "pushed up to the end";
+    EXPECT_EQ(Record(loco).mSpeed, 0.0);
+    EXPECT_TRUE(Record(loco).mThrottleLocked);
+}
+
 TEST_F(TrainMotionTest, ACoupledConsistFollowsItsLocomotiveAndARingOfCouplingsEnds)
 {
     AddLine(WZVector3(-20, 0, 0), WZVector3(20, 0, 0));
@@ -757,15 +779,15 @@ TEST_F(TrainMotionTest, ACoupledConsistFollowsItsLocomotiveAndARingOfCouplingsEn
     WZGroup* third = AddCar(WZVector3(-3.2, 0, 0));
     Couple(loco, second);
     Couple(second, third);
-    // A train's length: each car's coupler starts are 1.4 apart.
+    // A train's length over its couplers: the cars stand tip to tip, 1.6 apart.
     const auto carByNumber = [&](int number) -> const WZGroup* {
         for (WZGroup* car : {loco, second, third})
             if (car->GetNumber() == number)
                 return car;
         return nullptr;
     };
-    EXPECT_NEAR(qvx::TrainLength(*loco, carByNumber), 4.2, 1e-9);
-    EXPECT_NEAR(qvx::TrainLength(*third, carByNumber), 4.2, 1e-9);
+    EXPECT_NEAR(qvx::TrainLength(*loco, carByNumber), 4.8, 1e-9);
+    EXPECT_NEAR(qvx::TrainLength(*third, carByNumber), 4.8, 1e-9);
     trains.Reset();
     Record(loco).mTargetSpeed = Record(loco).mSpeed = 0.02;
     for (int i = 0; i < 10; ++i) {
@@ -785,7 +807,7 @@ TEST_F(TrainMotionTest, ACoupledConsistFollowsItsLocomotiveAndARingOfCouplingsEn
     trains.BeginFrame();
     ASSERT_TRUE(trains.StepTrain(*loco, 1.0));
     EXPECT_EQ(trains.Moved().size(), 3u);
-    EXPECT_NEAR(qvx::TrainLength(*loco, carByNumber), 4.2, 1e-9) << "a ring counts each car once";
+    EXPECT_NEAR(qvx::TrainLength(*loco, carByNumber), 4.8, 1e-9) << "a ring counts each car once";
 }
 
 TEST_F(TrainMotionTest, HeadOnCarsCoupleFrontToFrontOnceAndAPassedCarDoesNot)
@@ -794,18 +816,30 @@ TEST_F(TrainMotionTest, HeadOnCarsCoupleFrontToFrontOnceAndAPassedCarDoesNot)
     WZGroup* left = AddCar(WZVector3(0, 0, 0));
     // Facing left, front tip 0.02 from the other's front tip.
     WZGroup* right = AddCar(WZVector3(0.62, 0, 0), kTrainPi);
+    // The moving car's throttle hears of each coupling and uncoupling: its train's length changed.
+    int throttle = 0;
+    Record(left).mThrottleLink = &throttle;
+    const auto trainChanges = [&] {
+        int n = 0;
+        for (const qvx::ThrottleReport& report : trains.Reports().TryTake())
+            n += report.kind == qvx::ThrottleReport::kCoupled && report.throttle == &throttle ? 1 : 0;
+        return n;
+    };
     trains.Reset();
     const WZVector3 east(1, 0, 0);
     EXPECT_TRUE(trains.Couple(*right, *left, &east, 0.01));
     EXPECT_EQ(Record(right).mFrontNeighbour, left->GetNumber());
     EXPECT_EQ(Record(left).mFrontNeighbour, right->GetNumber());
     EXPECT_EQ(trains.NewCouplings(), 1);
+    EXPECT_EQ(trainChanges(), 1);
     EXPECT_TRUE(trains.Couple(*right, *left, &east, 0.01));
     EXPECT_EQ(trains.NewCouplings(), 1);
 
     trains.Uncouple(*left, nullptr);
     EXPECT_EQ(Record(right).mFrontNeighbour, 0);
     EXPECT_EQ(Record(left).mFrontNeighbour, 0);
+    EXPECT_EQ(trainChanges(), 1);
+    Record(left).mThrottleLink = nullptr;
     // Moving west, the left car's bases draw apart: it has passed and does not couple.
     const WZVector3 west(-1, 0, 0);
     EXPECT_FALSE(trains.Couple(*right, *left, &west, 0.01));

@@ -65,19 +65,6 @@ wait_seconds 30 library_rows_at_least 12 || fail "the library bar does not list 
 xdotool mousemove $((tx + 10)) $((ty + 8 + 7 * 16)) click 1
 # Its vehicles show with the red picture of a car, rows of 16 pixels: the locomotive first, then the box
 # car and the tank car. The pictures of three rows at least, in the same place twice running.
-car_icons() {
-    local found
-    found=$(colour_box 961E1E "$tree") || return 1
-    set -- $found
-    [ "${4:-0}" -ge 35 ] || return 1
-    echo "$((X + 800 + $1)) $((Y + 386 + $2))"
-}
-cars_listed() {  # the pictures where the last try saw them
-    local now
-    now=$(car_icons) || return 1
-    [ "$now" = "${cars_before:-}" ] || { cars_before=$now; return 1; }
-    read -r icon_x icon_y <<<"$now"
-}
 wait_seconds 20 cars_listed || fail "Rolling Stock H0 did not open to its vehicles"
 for row in 0 1 2; do
     grab_region "$area" "$work/before.png"

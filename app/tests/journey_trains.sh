@@ -167,11 +167,13 @@ wait_seconds 10 changed_from "$work/follow_right_pick.png" "$(follow_region)" 8 
 key alt+1
 wait_seconds 10 follow_looks_like follow_right_pick || fail "Alt+1 again did not follow the engine"
 wait_seconds 20 picture_still || fail "the 3D view does not settle on the followed engine" "$work/pixels.log"
+cp "$work/still.png" "$work/follow_still.png"
 left_before=$(red3d_left)
 cp "$work/red3d.png" "$work/follow_on.png"
 xdotool mousemove "$state_x" "$state_y" click 1
 wait_seconds 10 find_state "#10A020" || fail "the phase does not show running"
-wait_seconds 30 picture_changed "$work/in3d.png" || fail "the phase did not move the engine" "$work/pixels.log"
+# Measured from the followed engine standing: the track runs past it.
+wait_seconds 30 picture_changed "$work/follow_still.png" || fail "the phase did not move the engine" "$work/pixels.log"
 cp "$work/now.png" "$work/phase_running.png"
 left_after=$(red3d_left)
 [ -n "$left_before" ] && [ -n "$left_after" ] && [ $((${left_after#+} - ${left_before#+})) -ge -3 ] &&

@@ -536,6 +536,22 @@ library_text() {
     tx=$((${tx#+} + X + 800)) ty=$((${ty#+} + Y + 386))
     [ "${tw:-0}" -gt 5 ] && [ "${th:-0}" -gt 5 ]
 }
+# The red pictures of the vehicles a rolling-stock library lists in the library bar's tree ($tree): the
+# corner of their box, when three rows at least show.
+car_icons() {
+    local found
+    found=$(colour_box 961E1E "$tree") || return 1
+    set -- $found
+    [ "${4:-0}" -ge 35 ] || return 1
+    echo "$((X + 800 + $1)) $((Y + 386 + $2))"
+}
+# The pictures in the same place twice running: icon_x and icon_y are their corner.
+cars_listed() {
+    local now
+    now=$(car_icons) || return 1
+    [ "$now" = "${cars_before:-}" ] || { cars_before=$now; return 1; }
+    read -r icon_x icon_y <<<"$now"
+}
 library_rows_at_least() {  # library_rows_at_least <n>: rows of 16 pixels, the height of the tree's pictures
     library_text && echo "tree text $tw x $th at $tx,$ty" >>"$work/pixels.log" && [ $(((th + 8) / 16)) -ge "$1" ]
 }

@@ -284,7 +284,7 @@ void CQvxView3D::AfterFrame()
     if (animation == nullptr || mThrottles.empty())
         return;
     for (const qvx::ThrottleReport& report : animation->TrainsOnTrack().Reports().TryTake()) {
-        if (report.kind < qvx::ThrottleReport::kSpeed || report.kind > qvx::ThrottleReport::kBrakeLamp)
+        if (report.kind < qvx::ThrottleReport::kSpeed || report.kind > qvx::ThrottleReport::kCoupled)
             continue;
         OnThrottleAction(static_cast<WPARAM>(report.kind), reinterpret_cast<LPARAM>(&report));
     }

@@ -2,6 +2,7 @@
 // is a car with pivots over its trucks and couplers at its length, wheels on its gauge, and a
 // locomotive with two cars of each family runs a lap of an oval of that scale coupled and on the track.
 
+#include "animation/CarBody.h"
 #include "animation/CarPlacement.h"
 #include "animation/TrainMotion.h"
 #include "animation/WZRollingStockData.h"
@@ -13,6 +14,7 @@
 #include "objects/WZMath.h"
 #include "partlib/tool/RollingStockBuild.h"
 #include "scenery/testsupport/SceneryProgramKinds.h"
+#include "testsupport/TempFolder.h"
 #include "track/circle/WZCircle.h"
 #include "track/TrackWork.h"
 #include "track/line/WZLine.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -306,5 +309,97 @@ TEST(ShippedRollingStock, TheLibraryBarPutsATrainOnTheSampleOval)
         EXPECT_NEAR(gap, (CouplerTips(*train[i]) + CouplerTips(*train[i - 1])) / 2.0, 0.01) << "behind it";
         const WZRollingStockData& r = Record(*train[i]);
         EXPECT_TRUE(r.mFrontNeighbour == train[i - 1]->GetNumber() || r.mRearNeighbour == train[i - 1]->GetNumber());
+    }
+}
+
+// A second locomotive set behind a standing train drives up to it: it couples with the last car and
+// pushes the train, cars never running through each other; and the same once the plan has been saved
+// and opened again.
+TEST(ShippedRollingStock, ASecondLocomotiveCouplesWithAStandingTrainAlsoInTheReopenedPlan)
+{
+    const RollingStockTable table = ReadVehicleTable();
+    const RollingStockFamily& h0 = table.families.front();
+    StockLibrary library(h0);
+    ASSERT_TRUE(library.opened);
+    const auto driveUp = [](CDocInfo& doc) {
+        std::vector<WZGroup*> cars; // west to east
+        for (POSITION pos = doc.mObjects.GetHeadPosition(); pos != nullptr;) {
+            auto* group = dynamic_cast<WZGroup*>(doc.mObjects.GetNext(pos));
+            if (group != nullptr && group->IsRollingStock() && !group->IsTruck())
+                cars.push_back(group);
+        }
+        ASSERT_EQ(cars.size(), 3u);
+        std::sort(cars.begin(), cars.end(), [](WZGroup* a, WZGroup* b) { return Pivot(*a, 1).x < Pivot(*b, 1).x; });
+        WZGroup& second = *cars[0];
+        const double boxAt = Pivot(*cars[1], 1).x;
+        qvx::Trains trains(doc);
+        trains.Reset();
+        Record(second).mTargetSpeed = Record(second).mSpeed = 0.002;
+        for (int frame = 0; frame < 150; ++frame) {
+            trains.BeginFrame();
+            trains.StepTrain(second, 1.0);
+        }
+        EXPECT_GT(Record(second).mOdometer, 0.2);
+        const WZRollingStockData& box = Record(*cars[1]);
+        EXPECT_TRUE(box.mFrontNeighbour == second.GetNumber() || box.mRearNeighbour == second.GetNumber())
+            << "coupled with the box car";
+        EXPECT_GT(Pivot(*cars[1], 1).x, boxAt + 0.1) << "the standing train pushed";
+        // Pivot 1 leads (east): a car's pivot 2 stays east of the pivot 1 of the car behind it by the
+        // two ends beyond the pivots.
+        for (std::size_t i = 1; i < cars.size(); ++i) {
+            const auto overhang = [](WZGroup& car) {
+                return (CouplerTips(car) - WZVector3::Distance(Pivot(car, 1), Pivot(car, 2))) / 2.0;
+            };
+            const double gap = Pivot(*cars[i], 2).x - Pivot(*cars[i - 1], 1).x;
+            EXPECT_GT(gap, (overhang(*cars[i]) + overhang(*cars[i - 1])) * 0.9) << "car " << i << " overruns";
+        }
+    };
+    qvx::test::TempFolder folder;
+    const std::string saved = folder.File("two trains.qvx");
+    {
+        OvalPlan oval(h0);
+        double x = 0.8;
+        for (const char* name : {"Diesel locomotive", "Box car"}) {
+            const WZGroup* part = library.Find(name);
+            const double length = CouplerTips(*const_cast<WZGroup*>(part));
+            x -= length / 2.0;
+            oval.Place(*part, x);
+            x -= length / 2.0;
+        }
+        oval.Place(*library.Find("Diesel locomotive"), 0.2);
+        ASSERT_TRUE(oval.plan.OnSaveDocument(saved.c_str()));
+        SCOPED_TRACE("as placed");
+        driveUp(oval.plan.mDocInfo);
+    }
+    SCOPED_TRACE("reopened");
+    NullProgramServices services;
+    CQvxDoc plan;
+    plan.mDocInfo.SetServices(&services);
+    ASSERT_TRUE(plan.OnOpenDocument(saved.c_str()));
+    plan.mDocInfo.SetTrackWork(std::make_unique<qvx::track::TrackWork>(plan.mDocInfo));
+    driveUp(plan.mDocInfo);
+}
+
+// A throttle's train length: each vehicle alone measures its length over couplers as the table gives
+// it, at the model's scale, in the plan and with the body the 3D view draws it by.
+TEST(ShippedRollingStock, AVehicleAloneIsAsLongAsItsLengthOverCouplers)
+{
+    const RollingStockTable table = ReadVehicleTable();
+    const RollingStockFamily& h0 = table.families.front();
+    StockLibrary library(h0);
+    ASSERT_TRUE(library.opened);
+    OvalPlan oval(h0);
+    const auto none = [](int) -> const WZGroup* { return nullptr; };
+    double x = 0.9;
+    for (const RollingStockVehicle& vehicle : table.vehicles) {
+        SCOPED_TRACE(vehicle.name);
+        const WZGroup* part = library.Find(vehicle.name);
+        ASSERT_NE(part, nullptr);
+        WZGroup* car = oval.Place(*part, x);
+        x -= 0.2;
+        const double expected = vehicle.length / h0.scale;
+        EXPECT_NEAR(qvx::TrainLength(*car, none), expected, 1e-4) << "in the plan";
+        ASSERT_NE(qvx::BuildCarBody(*car), nullptr);
+        EXPECT_NEAR(qvx::TrainLength(*car, none), expected, 1e-4) << "by its body";
     }
 }

@@ -72,6 +72,7 @@ public:
     void ReleaseCapture() override { Note("release capture"); }
     void EndHoverHighlight() override { Note("end hover"); }
     void ShowShrinkingCircle(const WZVector3& at, COLORREF colour) override { Note("circle"); }
+    void ShowBigShrinkingCircle(const WZVector3& at, WZObject* object) override { Note("big circle"); }
     void HideToolKit() override { Note("hide tool kit"); }
     CWnd* FindControlBarByTitle(const CString& title) override
     {

@@ -40,6 +40,8 @@ TEST(FollowCameraTest, ModesFromTheSwitchesNeedAnObject)
     }
 }
 
+// Following puts the object where the view looked, the eye at the view's offset from it, then carries
+// the eye along with it; an eye the keys moved back keeps its new distance.
 TEST(FollowCameraTest, FollowingKeepsTheEyesOffsetFromTheObject)
 {
     FollowTrack track;
@@ -49,8 +51,23 @@ TEST(FollowCameraTest, FollowingKeepsTheEyesOffsetFromTheObject)
     ExpectNear(eye, WZVector3(1.0, -2.0, 1.0));
     ASSERT_TRUE(FollowStep(track, FollowMode::kFollow, FollowedPlace{7, WZVector3(1.0, 3.0, 0.5), 0.0, 0.03}, eye, target));
     ExpectNear(eye, WZVector3(1.0, 1.0, 1.5));
-    EXPECT_FALSE(FollowStep(track, FollowMode::kFollow, FollowedPlace{7, WZVector3(1.0, 3.0, 0.5), 0.0, 0.03}, eye, target))
+    ExpectNear(target, WZVector3(1.0, 3.0, 0.5));
+    // Backed away by a key (eye and target moved back together), the eye stays that far off.
+    eye = eye + WZVector3(0.0, -4.0, 0.0);
+    target = target + WZVector3(0.0, -4.0, 0.0);
+    ASSERT_TRUE(FollowStep(track, FollowMode::kFollow, FollowedPlace{7, WZVector3(1.0, 5.0, 0.5), 0.0, 0.03}, eye, target));
+    ExpectNear(eye, WZVector3(1.0, -1.0, 1.5));
+    ExpectNear(target, WZVector3(1.0, 5.0, 0.5));
+    EXPECT_FALSE(FollowStep(track, FollowMode::kFollow, FollowedPlace{7, WZVector3(1.0, 5.0, 0.5), 0.0, 0.03}, eye, target))
         << "an object standing still moves nothing";
+
+    // A view looking from close by (0.5 from its target) starts three reaches (3 x 0.4) from the
+    // object, along the same line.
+    FollowTrack near;
+    eye = WZVector3(0.0, -0.3, 0.4);
+    target = WZVector3(0.0, 0.0, 0.0);
+    ASSERT_TRUE(FollowStep(near, FollowMode::kFollow, FollowedPlace{9, WZVector3(2.0, 0.0, 0.0), 0.4, 0.03}, eye, target));
+    ExpectNear(eye, WZVector3(2.0, -0.72, 0.96));
 }
 
 TEST(FollowCameraTest, LookingFromTheObjectRidesAtItsFrontLookingWhereItTravels)

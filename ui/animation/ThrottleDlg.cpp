@@ -491,6 +491,12 @@ void CThrottleDlg::ApplyReport(const qvx::ThrottleReport& report)
     case qvx::ThrottleReport::kBrakeLamp:
         SendDlgItemMessage(kBrake, BM_SETSTATE, report.a > 0.0 ? TRUE : FALSE, 0);
         break;
+    case qvx::ThrottleReport::kCoupled: {
+        CInScopeLock lock(&mDoc.mDocumentMutex);
+        if (const WZGroup* group = ValidateTrain())
+            ShowTrainLength(*group);
+        break;
+    }
     default:
         break;
     }

@@ -44,9 +44,15 @@ constexpr UINT kTextResizeQuestion = 5178;
 constexpr BYTE kWarnWhenRescaling = 0x40;
 constexpr BYTE kNoRescale = 0x80;
 
+bool IsCar(const WZObject& part)
+{
+    return part.GetKind() == qvx::kKindGroup && static_cast<const WZGroup&>(part).IsRollingStock();
+}
+
 // Whether a part of the library comes in at the document's model scale. Sprites and fixed-size groups
-// keep their size, and turnouts unless the library is the "NMRA" one; the library's own switches may
-// forbid rescaling or ask first.
+// keep their size, and turnouts unless the library is the "NMRA" one; the library's or the plan's own
+// switches may forbid rescaling or ask first. A car of another scale is always asked about: one that
+// runs on other track would otherwise change size without a word.
 Rescale RescaleChoice(CDocInfo& doc, CLibrary& library, const WZObject& part)
 {
     const int kind = part.GetKind();
@@ -55,9 +61,10 @@ Rescale RescaleChoice(CDocInfo& doc, CLibrary& library, const WZObject& part)
     if (kind == qvx::kKindGroup && static_cast<const WZGroup&>(part).IsSectionalTrack())
         return Rescale::No;
     const CDocInfo& source = library.Doc();
-    if ((source.mOwnerFlags & kNoRescale) != 0 || std::fabs(source.mModelScale - doc.mModelScale) <= 1e-5)
+    const BYTE switches = source.mOwnerFlags | doc.mOwnerFlags;
+    if ((switches & kNoRescale) != 0 || std::fabs(source.mModelScale - doc.mModelScale) <= 1e-5)
         return Rescale::No;
-    if ((source.mOwnerFlags & kWarnWhenRescaling) == 0)
+    if ((switches & kWarnWhenRescaling) == 0 && !IsCar(part))
         return Rescale::Yes;
     qvx::bars::LoadBarResources();
     switch (doc.Services().MessageBoxOf(kTextResizeQuestion, MB_YESNOCANCEL | MB_ICONQUESTION)) {
@@ -130,6 +137,31 @@ bool FreeCouplerTip(WZGroup& car, const WZVector3& near, WZVector3& tip)
     return found;
 }
 
+double CarHalfLength(const WZGroup& car)
+{
+    WZVector3 upper, lower;
+    car.GetExtents(upper, lower);
+    return std::max(upper.x - lower.x, upper.y - lower.y) / 2.0;
+}
+
+// Where on the selected piece the car's middle goes: the point nearest the placement point, or the
+// piece's middle when the car would reach past an end of it (onto the next piece, or off the track) or
+// that point lies off the piece (a curve answers the nearest point of its whole circle).
+WZVector3 PlaceOnPiece(const WZObject& piece, const WZVector3& at, double half)
+{
+    constexpr double kOnPiece = 1e-6;
+    WZVector3 onTrack;
+    piece.NearestPointOnObject(onTrack, at);
+    const double toStart = std::hypot(onTrack.x - piece.GetStartPoint().x, onTrack.y - piece.GetStartPoint().y);
+    const double toEnd = std::hypot(onTrack.x - piece.GetEndPoint().x, onTrack.y - piece.GetEndPoint().y);
+    if (std::isfinite(toStart) && std::isfinite(toEnd) && toStart >= half && toEnd >= half &&
+        piece.Distance2D(onTrack, TRUE) < kOnPiece)
+        return onTrack;
+    WZVector3 middle;
+    piece.PointAtParameter(middle, 0.5);
+    return middle;
+}
+
 // Sets the new car on the selected track, or on the track behind the selected car's free end, where
 // it couples. The car stays at the placement point when that cannot be done.
 void PlaceCarBy(CDocInfo& doc, WZGroup& car, WZObject& target, const WZVector3& at)
@@ -137,8 +169,7 @@ void PlaceCarBy(CDocInfo& doc, WZGroup& car, WZObject& target, const WZVector3& 
     WZVector3 middle;
     car.GetMidPoint(middle);
     if (target.GetKind() != qvx::kKindGroup || !static_cast<WZGroup&>(target).IsRollingStock()) {
-        WZVector3 onTrack;
-        target.NearestPointOnObject(onTrack, at);
+        const WZVector3 onTrack = PlaceOnPiece(target, at, CarHalfLength(car));
         car.Translate(WZVector3(onTrack.x - middle.x, onTrack.y - middle.y, 0.0));
         qvx::PutCarOnTrack(doc, car, &target);
         return;
@@ -149,9 +180,7 @@ void PlaceCarBy(CDocInfo& doc, WZGroup& car, WZObject& target, const WZVector3& 
     if (!FreeCouplerTip(other, at, tip))
         return;
     // Half the new car's length beyond the tip, on the line from the other car's middle.
-    WZVector3 upper, lower;
-    car.GetExtents(upper, lower);
-    const double half = std::max(upper.x - lower.x, upper.y - lower.y) / 2.0;
+    const double half = CarHalfLength(car);
     const double dx = tip.x - otherMiddle.x, dy = tip.y - otherMiddle.y;
     const double length = std::hypot(dx, dy);
     if (!(length > 0.0))

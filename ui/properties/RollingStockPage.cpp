@@ -3,6 +3,7 @@
 #include "animation/CarSpeed.h"
 #include "animation/WZRollingStockData.h"
 #include "document/CDocInfo.h"
+#include "foundation/Locks.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZGroup.h"
@@ -29,12 +30,33 @@ constexpr int kValueEdits[] = {kLeadingHeightEdit, kTrailingHeightEdit, kAcceler
 // Bit 14 of the group's second flag word: the car keeps to track of its own layer.
 constexpr unsigned short kSameLayerBit = 0x4000;
 
-constexpr COLORREF kPivotFlashColour = RGB(255, 0, 0);
-// The unit modes of the odometer's prototype distance.
-constexpr int kMiles = 5;
-constexpr int kKilometres = 10;
 constexpr double kKmhPerMph = 1.609344;
 constexpr double kMphPerKmhFactor = 0.621371192237334;
+
+constexpr int kMilesUnitMode = 5;
+constexpr int kKilometresUnitMode = 10;
+constexpr BYTE kOdometerPrecision = 2;
+
+struct LengthFormat {
+    bool prototype;
+    int unitMode;
+    BYTE precision;
+};
+
+// A length in the document's text form under other settings, which are the document's again after.
+CString FormatLengthAs(CDocInfo& doc, double metres, LengthFormat format)
+{
+    CInScopeLock lock(&doc.mDocumentMutex);
+    const LengthFormat kept{doc.mPrototypeUnits, doc.mUnitMode, doc.mPrecision};
+    doc.mPrototypeUnits = format.prototype;
+    doc.mUnitMode = format.unitMode;
+    doc.mPrecision = format.precision;
+    const CString text = doc.FormatLength(metres);
+    doc.mPrototypeUnits = kept.prototype;
+    doc.mUnitMode = kept.unitMode;
+    doc.mPrecision = kept.precision;
+    return text;
+}
 
 WZRollingStockData* CarRecord(const WZGroup& group)
 {
@@ -182,23 +204,12 @@ void CGroupRollingStockPage::ShowOdometer()
         SetDlgItemText(kOdometerText, "");
         return;
     }
-    // The distance on the model, then what it stands for at the model's scale in miles or kilometres,
-    // both as the plan writes lengths; the plan's own settings are put back.
-    CDocInfo& doc = *mDoc;
-    const bool scaledWas = doc.mPrototypeUnits;
-    const int unitsWere = doc.mUnitMode;
-    const BYTE precisionWas = doc.mPrecision;
-    doc.mPrecision = 2;
-    doc.mPrototypeUnits = false;
-    const CString model = doc.FormatLength(mOdometer);
-    doc.mPrototypeUnits = true;
-    doc.SetUnitMode(Metric() ? kKilometres : kMiles);
-    const CString prototype = doc.FormatLength(mOdometer);
-    doc.mPrototypeUnits = scaledWas;
-    doc.SetUnitMode(unitsWere);
-    doc.mPrecision = precisionWas;
+    // The distance on the model, then what it stands for at the model's scale in miles or kilometres.
+    const CString model = FormatLengthAs(*mDoc, mOdometer, {false, mDoc->mUnitMode, kOdometerPrecision});
+    const CString scaled =
+        FormatLengthAs(*mDoc, mOdometer, {true, Metric() ? kKilometresUnitMode : kMilesUnitMode, kOdometerPrecision});
     CString text;
-    text.Format("%s    (%s)", model.GetString(), prototype.GetString());
+    text.Format("%s    (%s)", model.GetString(), scaled.GetString());
     SetDlgItemText(kOdometerText, text);
 }
 
@@ -260,25 +271,26 @@ void CGroupRollingStockPage::OnEdited()
 
 void CGroupRollingStockPage::OnLeadingPivotChosen()
 {
-    PivotChosen(kLeadingPivot);
+    SetModified();
+    FlashPivot(kLeadingPivot);
 }
 
 void CGroupRollingStockPage::OnTrailingPivotChosen()
 {
-    PivotChosen(kTrailingPivot);
+    SetModified();
+    FlashPivot(kTrailingPivot);
 }
 
-// The chosen pivot is flashed in the plan, so that the user sees which member the name stands for.
-void CGroupRollingStockPage::PivotChosen(int list)
+// The chosen member is pointed out in the plan, so the user sees which point or line it is.
+void CGroupRollingStockPage::FlashPivot(int id)
 {
-    SetModified();
-    const int number = SelectedPivot(list);
-    const WZObject* pivot = number != 0 && mGroup != nullptr ? mGroup->FindByNumber(number) : nullptr;
-    if (pivot == nullptr || mDoc == nullptr)
+    const int number = SelectedPivot(id);
+    WZObject* pivot = number != 0 && mDoc != nullptr ? mGroup->FindByNumber(number) : nullptr;
+    if (pivot == nullptr)
         return;
     WZVector3 centre;
-    pivot->WorldCenterCopy(centre);
-    mDoc->Services().ShowShrinkingCircle(centre, kPivotFlashColour);
+    pivot->GetCenter(centre);
+    mDoc->Services().ShowBigShrinkingCircle(centre, pivot);
 }
 
 bool CGroupRollingStockPage::ReadValues(double (&values)[kValues])

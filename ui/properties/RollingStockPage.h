@@ -29,6 +29,7 @@ protected:
     afx_msg void OnEdited();
     afx_msg void OnLeadingPivotChosen();
     afx_msg void OnTrailingPivotChosen();
+    void FlashPivot(int id);
     afx_msg void OnResetOdometer();
     DECLARE_MESSAGE_MAP()
 
@@ -39,7 +40,6 @@ private:
     void FillPivotLists();
     void FillPivotList(int id, int selectedNumber, int fallbackIndex, bool lines, bool points);
     int SelectedPivot(int id) const;
-    void PivotChosen(int list);
     void UpdateEnabling();
     void ShowOdometer();
     bool Metric() const;

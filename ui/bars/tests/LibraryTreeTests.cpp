@@ -16,6 +16,7 @@
 #include "preferences/CWZPreferences.h"
 #include "scenery/sprite/WZSprite.h"
 #include "testsupport/TempFolder.h"
+#include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
 #include "track/turnout/WZTurnout.h"
@@ -29,8 +30,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <optional>
 
 #include <sys/stat.h>
@@ -341,12 +344,14 @@ TEST_F(LibraryTreeTest, RemovingAPartAsksAndRewritesOnlyItsOwnLibrary)
 }
 
 // A library drawn at half the document's model scale: a plain line comes in twice as long, a fixed-size
-// track piece as it is; with the library's warning on, No keeps the size and Cancel adds nothing.
+// track piece as it is; with the library's or the plan's warning on, No keeps the size and Cancel adds
+// nothing; a car of another scale is always asked about.
 TEST_F(LibraryTreeTest, PartsOfAnotherScaleAreResizedUnlessFixedOrDeclined)
 {
     Convert(folder.File("track.bdf"), std::string(kTrack) + "Curvedturnout_Right 5 \"P\"\n600 15\n800 12\nEndTurnout\n");
     const CString path(folder.File("track.qvx").c_str());
     int lineNumber = 0;
+    int carNumber = 0;
     {
         CLibrary library;
         ASSERT_TRUE(library.Open(path));
@@ -354,6 +359,14 @@ TEST_F(LibraryTreeTest, PartsOfAnotherScaleAreResizedUnlessFixedOrDeclined)
         library.Doc().AssignObjectNumber(line, TRUE, nullptr);
         library.Doc().AddObject(line, FALSE, FALSE);
         lineNumber = line->GetNumber();
+        auto* car = new WZGroup(&library.Doc());
+        car->AddMember(new WZLine(WZVector3(0, 0, 0.05), WZVector3(0.2, 0, 0.05), &library.Doc()));
+        car->mRollingStock = new WZRollingStockData();
+        car->SetRollingStock(TRUE);
+        car->RefreshPlanBounds();
+        library.Doc().AssignObjectNumber(car, TRUE, nullptr);
+        library.Doc().AddObject(car, FALSE, FALSE);
+        carNumber = car->GetNumber();
         library.Doc().mModelScale = doc->mModelScale * 2.0;
         ASSERT_TRUE(library.Save());
     }
@@ -367,6 +380,11 @@ TEST_F(LibraryTreeTest, PartsOfAnotherScaleAreResizedUnlessFixedOrDeclined)
             return part.Length2D();
         if (const auto* turnout = dynamic_cast<const WZTurnout*>(&part))
             return turnout->GetData().normalLength;
+        if (part.GetKind() == qvx::kKindGroup && static_cast<const WZGroup&>(part).IsRollingStock()) {
+            WZVector3 upper, lower;
+            part.GetExtents(upper, lower);
+            return upper.x - lower.x;
+        }
         return part.GetPartLength();
     };
     double turnoutSize = 0.0;
@@ -377,6 +395,7 @@ TEST_F(LibraryTreeTest, PartsOfAnotherScaleAreResizedUnlessFixedOrDeclined)
         turnoutSize = size(*library.FindObjectById(turnoutEntry->mObjectNumber));
         ASSERT_GT(turnoutSize, 0.0);
     }
+    // The switches of the library or of the plan (its scale dialog): 0x40 asks first, 0x80 keeps the size.
     struct Case {
         const char* what;
         int number;
@@ -384,6 +403,8 @@ TEST_F(LibraryTreeTest, PartsOfAnotherScaleAreResizedUnlessFixedOrDeclined)
         int answer;
         bool added;
         double length;
+        BYTE planFlags = 0;
+        int asks = -1; // -1: asked exactly when the library warns about a line
     } cases[] = {
         {"a plain line is resized", lineNumber, false, IDOK, true, 2.0},
         {"asked, Yes resizes", lineNumber, true, IDYES, true, 2.0},
@@ -393,12 +414,18 @@ TEST_F(LibraryTreeTest, PartsOfAnotherScaleAreResizedUnlessFixedOrDeclined)
         // Placed into a plan that holds objects, its parts' numbers clash with none (nothing is reported).
         {"a turnout of a library not titled NMRA keeps its size", turnoutEntry->mObjectNumber, true, IDCANCEL, true,
          turnoutSize},
+        {"the plan's warning asks too", lineNumber, false, IDNO, true, 1.0, 0x40, 1},
+        {"the plan's keep-size switch keeps it without a word", lineNumber, true, IDCANCEL, true, 1.0, 0x80, 0},
+        {"a car of another scale is always asked about: Yes resizes", carNumber, false, IDYES, true, 0.4, 0, 1},
+        {"a car of another scale, No keeps its size", carNumber, false, IDNO, true, 0.2, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CLibrary library;
         ASSERT_TRUE(library.Open(path));
         library.Doc().mOwnerFlags = c.warn ? 0x40 : 0;
+        const BYTE planBefore = doc->mOwnerFlags;
+        doc->mOwnerFlags = c.planFlags;
         int asked = 0;
         auto previous = qvx::SetMessageBoxHook([&](const qvx::MessageBoxRequest&) {
             ++asked;
@@ -407,9 +434,10 @@ TEST_F(LibraryTreeTest, PartsOfAnotherScaleAreResizedUnlessFixedOrDeclined)
         const int before = ObjectCount();
         WZObject* added = AddPartToDocument(*doc, library, c.number, WZVector3(0, 0, 0));
         qvx::SetMessageBoxHook(previous);
+        doc->mOwnerFlags = planBefore;
         EXPECT_EQ(added != nullptr, c.added);
         EXPECT_EQ(ObjectCount(), before + (c.added ? 1 : 0));
-        EXPECT_EQ(asked, c.warn && c.number == lineNumber ? 1 : 0);
+        EXPECT_EQ(asked, c.asks >= 0 ? c.asks : (c.warn && c.number == lineNumber ? 1 : 0));
         if (added != nullptr) {
             EXPECT_NEAR(size(*added), c.length, 1e-9);
         }
@@ -852,4 +880,27 @@ TEST_F(LibraryTreeTest, ACarIsSetOnTheSelectedTrackOrCoupledToTheSelectedCar)
     const auto& b = dynamic_cast<const WZRollingStockData&>(*static_cast<WZGroup*>(second)->mRollingStock);
     EXPECT_TRUE(a.mFrontNeighbour == second->GetNumber() || a.mRearNeighbour == second->GetNumber());
     EXPECT_TRUE(b.mFrontNeighbour == first->GetNumber() || b.mRearNeighbour == first->GetNumber());
+
+    // A curve selected while the placement point lies off its ends: the car stands in the curve's
+    // middle, on its rails, rather than at an end with half of it on the next piece.
+    auto* curve = new WZCircle(doc.get());
+    curve->SetCentre(WZVector3(20, 0, 0));
+    curve->SetRadius(2.0);
+    curve->SetStartPoint(WZVector3(20, -2, 0));
+    curve->SetEndPoint(WZVector3(20, 2, 0));
+    curve->SetArcStartAngle(-std::numbers::pi / 2.0);
+    curve->SetArcEndAngle(std::numbers::pi / 2.0);
+    curve->SetTrack(TRUE, FALSE);
+    curve->RefreshPlanBounds();
+    doc->AssignObjectNumber(curve, TRUE, nullptr);
+    doc->AddObject(curve, TRUE, TRUE);
+    doc->DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    doc->SelectObject(curve, FALSE, FALSE, TRUE);
+    WZObject* onCurve = AddPartToDocument(*doc, library, carNumber, WZVector3(3, 1, 0));
+    ASSERT_NE(onCurve, nullptr);
+    ASSERT_EQ(pivots(*onCurve).size(), 2u);
+    for (const WZVector3& p : pivots(*onCurve)) {
+        EXPECT_NEAR(std::hypot(p.x - 20.0, p.y), 2.0, 1e-6) << "on the curve";
+        EXPECT_GT(p.x, 21.9) << "in its middle";
+    }
 }

@@ -4,9 +4,11 @@
 #include "animation/WZRollingStockData.h"
 #include "document/CDocInfo.h"
 #include "objects/WZGroup.h"
+#include "objects/tests/RecordingProgramServices.h"
 #include "ui/properties/RollingStockPage.h"
 #include "ui/properties/tests/SheetTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -14,7 +16,8 @@
 namespace {
 
 enum : int { kRollingStockBox = 3376, kLocomotiveBox = 3388, kSpeedEdit = 3391, kTruckBox = 3400, kLeadingLabel = 3404,
-             kTrailingLabel = 3402, kLeadingHeight = 3382, kBrakingEdit = 3408, kOdometerText = 3611 };
+             kTrailingLabel = 3402, kLeadingHeight = 3382, kBrakingEdit = 3408, kOdometerText = 3611,
+             kLeadingPivot = 3378 };
 
 class RollingStockPageTest : public qvx::test::SheetTest {
 protected:
@@ -192,26 +195,25 @@ TEST_F(RollingStockPageTest, TheOdometerShowsOnlyWhenThePreferencesAskForIt)
     }
 }
 
-// The odometer's two figures are lengths as the plan writes them: the model's distance, then what it
-// stands for at the model's scale, in kilometres on a metric plan and miles on an imperial one; the
-// plan's own length settings are left as they were.
-TEST_F(RollingStockPageTest, TheOdometerWritesTheModelDistanceAndThePrototypeDistanceAsLengths)
+// The distance run on the model, then what it stands for at the model's scale in miles or kilometres,
+// both as the document writes lengths; the document's own settings stay as they were.
+TEST_F(RollingStockPageTest, TheOdometerShowsTheModelDistanceAndTheScaleDistanceAsLengths)
 {
     std::unique_ptr<WZGroup> group = NewCarGroup();
     group->SetRollingStock(TRUE);
     group->mRollingStock = new WZRollingStockData();
-    dynamic_cast<WZRollingStockData*>(group->GetRollingStockData())->mOdometer = 10.0;
+    dynamic_cast<WZRollingStockData*>(group->GetRollingStockData())->mOdometer = 2.0;
     prefs->mShowOdometers = 1;
     doc->mModelScale = 100.0;
-    struct Case {
+    doc->mPrototypeUnits = true;
+    doc->mPrecision = 4;
+    const struct {
         int unitMode;
         const char* shown;
-    };
-    for (const Case c : {Case{6, "10m    (1 km)"}, Case{0, "32.81'    (0.62 mi)"}}) {
+    } cases[] = {{6, "2m    (0.20 km)"}, {0, "6.56'    (0.12 mi)"}};
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.unitMode);
-        doc->SetUnitMode(c.unitMode);
-        doc->mPrecision = 3;
-        doc->mPrototypeUnits = false;
+        doc->mUnitMode = c.unitMode;
         CGroupRollingStockPage page(group.get());
         RunRollingStockPage(page, [&](CPropertyPage& p) {
             CString text;
@@ -219,9 +221,29 @@ TEST_F(RollingStockPageTest, TheOdometerWritesTheModelDistanceAndThePrototypeDis
             EXPECT_STREQ(text.GetString(), c.shown);
         });
         EXPECT_EQ(doc->mUnitMode, c.unitMode);
-        EXPECT_EQ(doc->mPrecision, 3);
-        EXPECT_FALSE(doc->mPrototypeUnits);
+        EXPECT_TRUE(doc->mPrototypeUnits);
+        EXPECT_EQ(doc->mPrecision, 4);
     }
+}
+
+// Choosing a pivot in its list points it out in the plan with the big circle; opening the page does not.
+TEST_F(RollingStockPageTest, ChoosingAPivotFlashesItInThePlan)
+{
+    qvx::test::RecordingProgramServices services;
+    doc->SetServices(&services);
+    std::unique_ptr<WZGroup> group = NewCarGroup();
+    group->SetRollingStock(TRUE);
+    group->mRollingStock = new WZRollingStockData();
+    CGroupRollingStockPage page(group.get());
+    const auto circles = [&] { return std::count(services.calls.begin(), services.calls.end(), "big circle"); };
+    RunRollingStockPage(page, [&](CPropertyPage& p) {
+        EXPECT_EQ(circles(), 0);
+        p.SendDlgItemMessage(kLeadingPivot, CB_SETCURSEL, 1, 0);
+        p.SendMessage(WM_COMMAND, MAKEWPARAM(kLeadingPivot, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(p.GetDlgItem(kLeadingPivot)->m_hWnd));
+        EXPECT_EQ(circles(), 1);
+    });
+    doc->SetServices(nullptr);
 }
 
 } // namespace
