@@ -743,6 +743,11 @@ void COpenGLView::DrawGround()
 {
     if (!mGroundShown || mDraw.mPicking)
         return;
+    // With colour material on, the ground's colour becomes the material too, and popping the current
+    // colour does not give the material back: a face that then sets the same colour as before (white
+    // under a texture) would be drawn in the ground's colour. Setting the colour back does.
+    GLfloat colourWas[4];
+    glGetFloatv(GL_CURRENT_COLOR, colourWas);
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POLYGON_BIT);
     glDisable(GL_TEXTURE_2D);
     // Pushed back in depth, so that what lies on it is never hidden by it.
@@ -758,6 +763,7 @@ void COpenGLView::DrawGround()
     glVertex3d(hi.x, hi.y, lo.z);
     glVertex3d(lo.x, hi.y, lo.z);
     glEnd();
+    glColor4fv(colourWas);
     glPopAttrib();
 }
 
