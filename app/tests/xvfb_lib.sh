@@ -435,6 +435,8 @@ fail() {  # fail <why> [<log>]
     if [ -n "${QVX_JOURNEY_SHOTS:-}" ]; then
         import -window root "$QVX_JOURNEY_SHOTS/$(basename "$0" .sh)-failed.png" 2>/dev/null
         cp "$work"/*.png "$work"/*.log "$QVX_JOURNEY_SHOTS"/ 2>/dev/null
+        # The program's own log, in the documents folder the journey gave it.
+        find "$work" -name qvx.log -exec cp {} "$QVX_JOURNEY_SHOTS/program.log" \; 2>/dev/null
     fi
     exit 1
 }
