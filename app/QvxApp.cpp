@@ -378,16 +378,23 @@ BOOL CQvxApp::OnIdle(LONG lCount)
 {
     const BOOL base = CWinApp::OnIdle(lCount);
     mLastIdleTime = Now();
+    const BOOL more = IdleWork(base);
+    // The caption's modified mark and the Active Layer list follow every change, whoever made it, also
+    // while the library bar still lists its libraries: a plan made then showed a list of one layer.
+    if (mMainFrame && mMainFrame->m_hWnd) {
+        mMainFrame->UpdateTitleText();
+        mMainFrame->RefreshLayerList(GetActiveDocInfo());
+    }
+    return more;
+}
+
+BOOL CQvxApp::IdleWork(BOOL base)
+{
     if (mMainFrame && mMainFrame->LibraryListingStep())
         return TRUE;
     if (!mStartupDone)
         return IdleStartupStep();
     IdleSteadyStep(GetActiveDocInfo());
-    // The caption's modified mark follows every change, whoever made it.
-    if (mMainFrame && mMainFrame->m_hWnd) {
-        mMainFrame->UpdateTitleText();
-        mMainFrame->RefreshLayerList(GetActiveDocInfo());
-    }
     // A 3D view that wants frames keeps idle processing going.
     if (Request3DFrame(mMainFrame))
         return TRUE;

@@ -143,6 +143,8 @@ private:
     void TakeRefreshRate();
     void ApplyUpgradeMarker();
     BOOL OpenFirstDocument(CCommandLineInfoEx& commandLine);
+    // The idle work but the frame's texts: whether idle processing should go on.
+    BOOL IdleWork(BOOL base);
     BOOL IdleStartupStep();
     void IdleSteadyStep(CDocInfo* doc);
     void PostToFrame(UINT message);
