@@ -22,16 +22,6 @@ tree_listed() {
     [ "${n:-0}" -ge 1200 ]
 }
 tree_changed() { changed_from "$work/tree.png" "$tree" 20 && region_settled "$tree"; }
-# Brick red, as the texture's bricks show in the dialogs and on the walls.
-brick_red() {  # brick_red <region>
-    count_pixels "(r > 0.2 && r > 1.5 * g && r > 1.5 * b) ? 1 : 0" "$1"
-}
-brick_in_dialogs() {
-    local n
-    n=$(brick_red "700x400+$((X + 250))+$((Y + 140))")
-    echo "brick in the dialogs: $n" >>"$work/pixels.log"
-    [ "${n:-0}" -ge 3000 ]
-}
 
 start_new_plan
 tree="175x195+$((X + 800))+$((Y + 386))"
@@ -55,23 +45,10 @@ grab_region "$tree" "$work/opened.png"
 xdotool mousemove $((X + 880)) $house_y click 1
 wait_seconds 20 kit_shape_is "4 8" || fail "the house did not come into the plan: \"$(kit_shape)\""
 
-# Alt+Enter opens the house's sheet; three pages back from its first is the Texture page. Space ticks
-# "Use a texture", which opens the plan's texture list (empty); Alt+I imports the Brick picture.
+# Alt+Enter opens the house's sheet, where the Brick picture is imported as its texture.
 xdotool key alt+Return
 wait_seconds 20 dialog_up || fail "Alt+Enter opened no sheet for the house"
-sheet_top=$(active_caption_top)
-xdotool key ctrl+shift+Tab ctrl+shift+Tab ctrl+shift+Tab space
-wait_seconds 20 caption_moved "$sheet_top" || fail "Use a texture opened no texture list"
-list_top=$(active_caption_top)
-xdotool key alt+i
-wait_seconds 20 caption_moved "$list_top" || fail "Import opened no file dialog"
-xdotool type --delay 20 "$brick"
-xdotool key Return
-wait_seconds 20 caption_top_is "$list_top" || fail "the file dialog did not close"
-wait_seconds 20 brick_in_dialogs || fail "the imported Brick texture does not show in the list" "$work/pixels.log"
-import -window root "$work/texture-list.png"
-xdotool key Return
-wait_seconds 20 caption_top_is "$sheet_top" || fail "the texture list did not close on Enter"
+brick_from_sheet "$brick"
 wait_seconds 20 brick_in_dialogs || fail "the house's Texture page shows no Brick preview" "$work/pixels.log"
 import -window root "$work/texture-page.png"
 xdotool key Return

@@ -13,15 +13,6 @@ journey_begin
 plan="$work/brick.qvx"
 brick="$work/docs/Quorvantis/Textures/Brick.bmp"
 
-brick_red() {  # brick_red <region>
-    count_pixels "(r > 0.2 && r > 1.5 * g && r > 1.5 * b) ? 1 : 0" "$1"
-}
-brick_in_dialogs() {
-    local n
-    n=$(brick_red "700x400+$((X + 250))+$((Y + 140))")
-    echo "brick in the dialogs: $n" >>"$work/pixels.log"
-    [ "${n:-0}" -ge 3000 ]
-}
 kit_pick() {  # kit_pick <group> <n> <shape>
     wait_seconds 20 kit_shape_is "$3" || fail "the Tool Kit shows \"$(kit_shape)\", not \"$3\""
     local at
@@ -41,26 +32,14 @@ wait_seconds 20 plan_settled || fail "the plan window did not settle"
 px=$((cx + 80)) py=$((cy + 120)) qx=$((cx + 280)) qy=$((cy + 260))
 drag $px $py $((px + 50)) $((py + 40)) $qx $qy
 
-# Its sheet from the plan's menu; three pages back from its first is the Texture page. Space ticks
-# "Use a texture", which opens the plan's texture list (empty); Alt+I imports the Brick picture.
+# Its sheet from the plan's menu, where the Brick picture is imported as its texture.
 menu_region="300x200+$((px + 100))+$py"
 grab_region "$menu_region" "$work/menu-before.png" || fail "no screen to grab"
 xdotool mousemove $((px + 100)) $py click 3
 wait_seconds 20 menu_shown "$menu_region" || fail "a right click on the rectangle opened no menu"
 xdotool key p
 wait_seconds 20 dialog_up || fail "Properties opened no sheet"
-sheet_top=$(active_caption_top)
-xdotool key ctrl+shift+Tab ctrl+shift+Tab ctrl+shift+Tab space
-wait_seconds 20 caption_moved "$sheet_top" || fail "Use a texture opened no texture list"
-list_top=$(active_caption_top)
-xdotool key alt+i
-wait_seconds 20 caption_moved "$list_top" || fail "Import opened no file dialog"
-xdotool type --delay 20 "$brick"
-xdotool key Return
-wait_seconds 20 caption_top_is "$list_top" || fail "the file dialog did not close"
-wait_seconds 20 brick_in_dialogs || fail "the imported Brick texture does not show in the list" "$work/pixels.log"
-xdotool key Return
-wait_seconds 20 caption_top_is "$sheet_top" || fail "the texture list did not close on Enter"
+brick_from_sheet "$brick"
 import -window root "$work/texture-page.png"
 xdotool key Return
 wait_seconds 20 caption_active || fail "the rectangle's sheet did not close on OK"

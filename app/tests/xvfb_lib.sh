@@ -1114,3 +1114,34 @@ type_line() {  # type_line <x0> <y0> <x1> <y1>
     xdotool key Return Escape
     wait_seconds 20 caption_active || fail "the line dialog did not close"
 }
+
+# Brick red, as the shipped Brick texture's bricks show in the dialogs and in 3D.
+brick_red() {  # brick_red <region>
+    count_pixels "(r > 0.2 && r > 1.5 * g && r > 1.5 * b) ? 1 : 0" "$1"
+}
+brick_in_dialogs() {
+    local n
+    n=$(brick_red "700x400+$((X + 250))+$((Y + 140))")
+    echo "brick in the dialogs: $n" >>"$work/pixels.log"
+    [ "${n:-0}" -ge 3000 ]
+}
+
+# On an object's open sheet, three pages back from its first is the Texture page: Space ticks "Use a
+# texture", which opens the plan's texture list (empty); Alt+I imports the Brick picture, Enter takes it
+# and the sheet is back on top. Keeps the list as texture-list.png.
+brick_from_sheet() {  # brick_from_sheet <Brick picture>
+    local sheet_top list_top
+    sheet_top=$(active_caption_top)
+    xdotool key ctrl+shift+Tab ctrl+shift+Tab ctrl+shift+Tab space
+    wait_seconds 20 caption_moved "$sheet_top" || fail "Use a texture opened no texture list"
+    list_top=$(active_caption_top)
+    xdotool key alt+i
+    wait_seconds 20 caption_moved "$list_top" || fail "Import opened no file dialog"
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+    wait_seconds 20 caption_top_is "$list_top" || fail "the file dialog did not close"
+    wait_seconds 20 brick_in_dialogs || fail "the imported Brick texture does not show in the list" "$work/pixels.log"
+    import -window root "$work/texture-list.png"
+    xdotool key Return
+    wait_seconds 20 caption_top_is "$sheet_top" || fail "the texture list did not close on Enter"
+}
