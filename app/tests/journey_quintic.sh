@@ -16,9 +16,11 @@ pick_freehand_lines
 x0=$((cx + 40)) y0=$((cy + 230))
 drag $x0 $y0 $((x0 + 70)) $y0 $((x0 + 140)) $y0 $((x0 + 200)) $y0
 wait_seconds 10 inked_at_least 60 $((x0 + 20)) $((y0 - 3)) 160 7 || fail "the first straight is not drawn" "$work/pixels.log"
+# The drag stays inside the plan: past its edge the plan scrolls for as long as the button is held,
+# which on a busy machine moves both straights out of sight.
 xb=$((x0 + 300))
-drag $xb $((y0 - 60)) $xb $((y0 - 120)) $xb $((y0 - 180)) $xb $((y0 - 210))
-wait_seconds 10 inked_at_least 60 $((xb - 3)) $((y0 - 200)) 7 120 || fail "the second straight is not drawn" "$work/pixels.log"
+drag $xb $((y0 - 60)) $xb $((y0 - 100)) $xb $((y0 - 140)) $xb $((y0 - 180))
+wait_seconds 10 inked_at_least 60 $((xb - 3)) $((y0 - 175)) 7 110 || fail "the second straight is not drawn" "$work/pixels.log"
 
 # The Connect family, then its seventeenth method (the first quintic one).
 kit_click 1 3 "4 14 9" || fail "no Connect family on the Tool Kit"
