@@ -5,9 +5,12 @@
 #include "document/QvxFileRecords.h"
 
 #include "foundation/ErrorCodes.h"
+#include "objects/ByteBuffer.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 #include "objects/WZTextureBase.h"
+
+#include <memory>
 
 WZTextureBase* CDocInfo::GetFirstTexture(POSITION& pos) const
 {
@@ -23,6 +26,22 @@ WZTextureBase* CDocInfo::GetNextTexture(POSITION& pos) const
     }
     pos = nullptr;
     return nullptr;
+}
+
+void CDocInfo::TakeTexturesOf(WZObject& copy, const CDocInfo& from)
+{
+    POSITION pos = nullptr;
+    for (WZTextureBase* texture = from.GetFirstTexture(pos); texture != nullptr; texture = from.GetNextTexture(pos)) {
+        if (!copy.UsesTexture(texture))
+            continue;
+        ByteBuffer state;
+        std::unique_ptr<WZTextureBase> own;
+        if (texture->WriteState(state)) {
+            const BYTE* at = state.GetData();
+            own = WZTextureBase::FromState(at, at + state.GetLength());
+        }
+        copy.ReplaceTexture(texture, own ? AddTexture(own.release()) : nullptr);
+    }
 }
 
 WZTextureBase* CDocInfo::AddTexture(WZTextureBase* texture)

@@ -138,6 +138,7 @@ WZObject* CopyPart(CDocInfo& doc, CQvxDoc& library, const char* name)
         if (part->GetName(partName) != name)
             continue;
         WZObject* copy = part->CreateSame();
+        doc.TakeTexturesOf(*copy, library.mDocInfo);
         copy->SetDocument(&doc, TRUE);
         copy->RefreshPlanBounds();
         return copy;

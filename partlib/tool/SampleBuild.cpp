@@ -60,6 +60,7 @@ bool AddStructure(CDocInfo& doc, CQvxDoc& library, const char* name, double x, d
         if (part->GetName(partName) != name)
             continue;
         WZObject* copy = part->CreateSame();
+        doc.TakeTexturesOf(*copy, library.mDocInfo);
         copy->SetDocument(&doc, TRUE);
         copy->SetLayer(doc.GetCurrentLayer(), TRUE);
         copy->RefreshPlanBounds();
