@@ -6,6 +6,7 @@
 
 #include "document/Library.h"
 #include "document/QvxDoc.h"
+#include "document/TextureCopies.h"
 #include "foundation/Locks.h"
 #include "objects/WZObject.h"
 #include "preferences/CWZPreferences.h"
@@ -26,7 +27,7 @@ bool AddObjectsToLibrary(CDocInfo& from, const std::vector<WZObject*>& objects, 
         WZObject* copy = object->CreateSame();
         if (copy == nullptr)
             continue;
-        to.TakeTexturesOf(*copy, from);
+        qvx::TakeTexturesOf(to, *copy, from);
         copy->SetDocument(&to, TRUE);
         copy->SetLayer(to.mCurrentLayer, TRUE);
         to.AssignObjectNumber(copy, TRUE, nullptr);

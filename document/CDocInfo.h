@@ -571,10 +571,6 @@ public:
     WZTextureBase* FindTextureByKey(int key) const override;
     WZTextureBase* GetFirstTexture(POSITION& pos) const;
     WZTextureBase* GetNextTexture(POSITION& pos) const;
-    // A copy made from another document's object uses copies of that document's textures listed here
-    // (an equal texture listed already is used instead); one that cannot be copied is dropped rather
-    // than left pointing into the other document.
-    void TakeTexturesOf(WZObject& copy, const CDocInfo& from);
     // Used by an object of the drawing, a layer's ballast mapping or (outside file transfers) an
     // object an undo ring keeps.
     bool IsTextureInUse(const WZTextureBase* texture) const;

@@ -3,6 +3,7 @@
 
 #include "document/CDocInfo.h"
 #include "document/QvxFileRecords.h"
+#include "document/TextureCopies.h"
 
 #include "foundation/ErrorCodes.h"
 #include "objects/ByteBuffer.h"
@@ -26,22 +27,6 @@ WZTextureBase* CDocInfo::GetNextTexture(POSITION& pos) const
     }
     pos = nullptr;
     return nullptr;
-}
-
-void CDocInfo::TakeTexturesOf(WZObject& copy, const CDocInfo& from)
-{
-    POSITION pos = nullptr;
-    for (WZTextureBase* texture = from.GetFirstTexture(pos); texture != nullptr; texture = from.GetNextTexture(pos)) {
-        if (!copy.UsesTexture(texture))
-            continue;
-        ByteBuffer state;
-        std::unique_ptr<WZTextureBase> own;
-        if (texture->WriteState(state)) {
-            const BYTE* at = state.GetData();
-            own = WZTextureBase::FromState(at, at + state.GetLength());
-        }
-        copy.ReplaceTexture(texture, own ? AddTexture(own.release()) : nullptr);
-    }
 }
 
 WZTextureBase* CDocInfo::AddTexture(WZTextureBase* texture)
@@ -108,4 +93,20 @@ int CDocInfo::RemoveTexture(WZTextureBase* texture)
         }
     }
     return qvx::kErrNotFound;
+}
+
+void qvx::TakeTexturesOf(CDocInfo& to, WZObject& copy, const CDocInfo& from)
+{
+    POSITION pos = nullptr;
+    for (WZTextureBase* texture = from.GetFirstTexture(pos); texture != nullptr; texture = from.GetNextTexture(pos)) {
+        if (!copy.UsesTexture(texture))
+            continue;
+        ByteBuffer state;
+        std::unique_ptr<WZTextureBase> own;
+        if (texture->WriteState(state)) {
+            const BYTE* at = state.GetData();
+            own = WZTextureBase::FromState(at, at + state.GetLength());
+        }
+        copy.ReplaceTexture(texture, own ? to.AddTexture(own.release()) : nullptr);
+    }
 }

@@ -4,6 +4,7 @@
 #include "animation/WZRollingStockData.h"
 #include "document/CDocInfo.h"
 #include "document/Library.h"
+#include "document/TextureCopies.h"
 #include "objects/ObjectKinds.h"
 #include "objects/WZGroup.h"
 #include "objects/WZObject.h"
@@ -185,7 +186,7 @@ std::unique_ptr<WZObject> CopyForDocument(CDocInfo& doc, CLibrary& library, cons
         return nullptr;
     if (rescale == Rescale::Yes && doc.mModelScale > 0.0)
         copy->ScaleAbout(library.Doc().mModelScale / doc.mModelScale, nullptr);
-    doc.TakeTexturesOf(*copy, library.Doc());
+    qvx::TakeTexturesOf(doc, *copy, library.Doc());
     copy->SetDocument(&doc, TRUE);
     if (WZLayer* layer = doc.GetCurrentLayer())
         copy->SetLayer(layer, TRUE);
