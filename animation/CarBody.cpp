@@ -245,13 +245,11 @@ double CarLength(const WZGroup& car)
 
 } // namespace
 
-double TrainLength(const WZGroup& loco, const std::function<const WZGroup*(int)>& carByNumber)
+std::vector<const WZGroup*> TrainCars(const WZGroup& car, const std::function<const WZGroup*(int)>& carByNumber)
 {
-    // The cars coupled to it, each once (a ring of couplings ends where it began).
-    std::vector<const WZGroup*> train{&loco};
-    double length = 0.0;
+    // A ring of couplings ends where it began.
+    std::vector<const WZGroup*> train{&car};
     for (std::size_t i = 0; i < train.size(); ++i) {
-        length += CarLength(*train[i]);
         const auto* r = dynamic_cast<const WZRollingStockData*>(train[i]->GetRollingStockData());
         if (r == nullptr)
             continue;
@@ -261,6 +259,14 @@ double TrainLength(const WZGroup& loco, const std::function<const WZGroup*(int)>
                 train.push_back(next);
         }
     }
+    return train;
+}
+
+double TrainLength(const WZGroup& loco, const std::function<const WZGroup*(int)>& carByNumber)
+{
+    double length = 0.0;
+    for (const WZGroup* car : TrainCars(loco, carByNumber))
+        length += CarLength(*car);
     return std::isfinite(length) ? length : 0.0;
 }
 

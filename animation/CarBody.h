@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class WZGroup;
 class WZObject;
@@ -43,6 +44,10 @@ std::optional<std::array<CarPickHalf, 2>> CarPickBoxes(WZGroup& car);
 // Draws those boxes under the car's and each coupler's pick names; false when the car has no
 // record or no body (the car is then drawn as any group).
 bool DrawCarPickBoxes(WZGroup& car);
+
+// The car and the cars coupled to it, each once, from the car outwards (neighbours by number, found by
+// the caller).
+std::vector<const WZGroup*> TrainCars(const WZGroup& car, const std::function<const WZGroup*(int)>& carByNumber);
 
 // The length of the car's train (model metres): per car, its trucks' starts apart plus both trucks'
 // lengths, else its body's length, else its coupler starts apart; summed over the cars coupled to it

@@ -6,50 +6,15 @@
 
 #include "document/Library.h"
 #include "document/QvxDoc.h"
+#include "document/TextureCopies.h"
 #include "foundation/Locks.h"
-#include "objects/ByteBuffer.h"
 #include "objects/WZObject.h"
-#include "objects/WZTextureBase.h"
 #include "preferences/CWZPreferences.h"
-
-#include <memory>
 
 namespace {
 
 constexpr const char* kLibraryOpenFailed = "There was a problem opening the library.\nPlease check to see if it is in "
                                            "use by Quorvantis or another application.";
-
-// A texture of the same class with the same state; null when the class cannot be made or read.
-WZTextureBase* CopyTexture(const WZTextureBase& texture)
-{
-    CRuntimeClass* type = texture.GetRuntimeClass();
-    std::unique_ptr<CObject> made(type != nullptr ? type->CreateObject() : nullptr);
-    auto* copy = dynamic_cast<WZTextureBase*>(made.get());
-    if (copy == nullptr)
-        return nullptr;
-    ByteBuffer state;
-    if (!texture.WriteState(state))
-        return nullptr;
-    const BYTE* begin = state.GetData();
-    if (copy->ReadState(begin, begin + state.GetLength()) == nullptr)
-        return nullptr;
-    made.release();
-    return copy;
-}
-
-// The copy uses the library's textures in place of the document's.
-void MoveTexturesTo(WZObject& copy, const CDocInfo& from, CDocInfo& to)
-{
-    for (POSITION pos = from.mTextures.GetHeadPosition(); pos != nullptr;) {
-        auto* texture = static_cast<WZTextureBase*>(from.mTextures.GetNext(pos));
-        if (!copy.UsesTexture(texture))
-            continue;
-        WZTextureBase* own = CopyTexture(*texture);
-        WZTextureBase* kept = own != nullptr ? to.AddTexture(own) : nullptr;
-        // A texture that cannot be carried over is dropped rather than left pointing into this document.
-        copy.ReplaceTexture(texture, kept);
-    }
-}
 
 } // namespace
 
@@ -62,7 +27,7 @@ bool AddObjectsToLibrary(CDocInfo& from, const std::vector<WZObject*>& objects, 
         WZObject* copy = object->CreateSame();
         if (copy == nullptr)
             continue;
-        MoveTexturesTo(*copy, from, to);
+        qvx::TakeTexturesOf(to, *copy, from);
         copy->SetDocument(&to, TRUE);
         copy->SetLayer(to.mCurrentLayer, TRUE);
         to.AssignObjectNumber(copy, TRUE, nullptr);

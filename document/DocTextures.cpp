@@ -3,11 +3,15 @@
 
 #include "document/CDocInfo.h"
 #include "document/QvxFileRecords.h"
+#include "document/TextureCopies.h"
 
 #include "foundation/ErrorCodes.h"
+#include "objects/ByteBuffer.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 #include "objects/WZTextureBase.h"
+
+#include <memory>
 
 WZTextureBase* CDocInfo::GetFirstTexture(POSITION& pos) const
 {
@@ -89,4 +93,20 @@ int CDocInfo::RemoveTexture(WZTextureBase* texture)
         }
     }
     return qvx::kErrNotFound;
+}
+
+void qvx::TakeTexturesOf(CDocInfo& to, WZObject& copy, const CDocInfo& from)
+{
+    POSITION pos = nullptr;
+    for (WZTextureBase* texture = from.GetFirstTexture(pos); texture != nullptr; texture = from.GetNextTexture(pos)) {
+        if (!copy.UsesTexture(texture))
+            continue;
+        ByteBuffer state;
+        std::unique_ptr<WZTextureBase> own;
+        if (texture->WriteState(state)) {
+            const BYTE* at = state.GetData();
+            own = WZTextureBase::FromState(at, at + state.GetLength());
+        }
+        copy.ReplaceTexture(texture, own ? to.AddTexture(own.release()) : nullptr);
+    }
 }

@@ -708,17 +708,10 @@ void COpenGLView::ApplyLights()
         ApplyEditingLight();
     if (!mAutoLight)
         return;
-    // A plain white point light, set as every light is.
+    // A new light as it comes, colours and dimmer included: its own ambient part keeps the faces turned
+    // away from it from going black under the plan's faint ambient light.
     WZLightData light;
     light.position = mAutoLightPosition;
-    light.dimmer = 0.0f;
-    light.linearLoss = 0.0f;
-    light.inverseSquare = 0.0f;
-    light.focus = 0.0f;
-    light.ambient = RGB(0, 0, 0);
-    light.diffuse = RGB(255, 255, 255);
-    light.specular = RGB(0, 0, 0);
-    light.on = 1;
     ApplyLightToGL(light, 0);
 }
 

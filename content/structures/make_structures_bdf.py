@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the shipped structures libraries as part-library definition files: platform, station
 building, engine shed, bridge with piers, tunnel portal and two houses, made of boxes (four walls
-and a lid) and gable roofs; and their lines of the library builder's manifest. The buildings are
+and a lid) and gable roofs; and their lines of the library builder's manifest, with the textures
+laid on their brick, roof tiles, wood and stone. The buildings are
 drawn in H0 millimetres; every scale of the track table gets the same set scaled to it.
 
 Usage: make_structures_bdf.py <track table> <output folder>
@@ -72,6 +73,11 @@ class Scaled:
         return self.box(0, 0, 0, x, y, height, wall) + self.gable(-5, -5, x + 5, y + 5, height, height + roof_height, roof)
 
 
+# The pictures of the textures folder laid on the faces of these colours, and how many metres of the
+# prototype one picture covers: four bricks, eight rows of tiles, four boards.
+TEXTURES = [(BRICK, 1.0, "Brick"), (ROOF, 2.4, "Roof tiles"), (WOOD, 0.8, "Wood"), (STONE, 2.0, "Rock")]
+
+
 def structure(article, name, body):
     return [f'Structure {article} "{name}"', *body, "EndStructure", ""]
 
@@ -118,7 +124,7 @@ def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     os.makedirs(sys.argv[2], exist_ok=True)
-    manifest = []
+    manifest = [f"texture {r} {g} {b} {metres:g} {name}\n" for (r, g, b), metres, name in TEXTURES]
     for name, word, factor in scales(sys.argv[1]):
         file = f"Structures {name}.bdf"
         write(os.path.join(sys.argv[2], file), library(name, word, factor))

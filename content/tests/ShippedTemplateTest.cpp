@@ -45,6 +45,27 @@ struct QuietServices : NullProgramServices {
     int boxes = 0;
 };
 
+// The shipped texture the structures lay on faces of that colour; null for the others.
+const char* TextureOfColour(COLORREF colour)
+{
+    switch (colour) {
+    case RGB(165, 75, 55): return "Brick";
+    case RGB(150, 55, 40): return "Roof tiles";
+    case RGB(140, 100, 60): return "Wood";
+    case RGB(170, 165, 155): return "Rock";
+    default: return nullptr;
+    }
+}
+
+bool Lists(const CDocInfo& doc, const WZTextureBase* texture)
+{
+    POSITION pos = nullptr;
+    for (const WZTextureBase* listed = doc.GetFirstTexture(pos); listed != nullptr; listed = doc.GetNextTexture(pos))
+        if (listed == texture)
+            return true;
+    return false;
+}
+
 } // namespace
 
 TEST(ShippedTemplate, NewPlansStartWithItsLayersOnTrack)
@@ -145,6 +166,14 @@ TEST(ShippedStructures, EveryScaleHasTheStructuresMadeOfFacesOnTheGround)
                 const auto* face = dynamic_cast<const WZPolygon*>(static_cast<WZObject*>(group->Members().GetNext(m)));
                 ASSERT_NE(face, nullptr);
                 ASSERT_GE(face->GetVertexCount(), 3);
+                // Brick, tiles, wood and stone wear the texture of that name from the library's own list.
+                const char* texture = TextureOfColour(face->GetColor());
+                const WZTextureRef* ref = face->GetTextureRef();
+                ASSERT_EQ(ref != nullptr, texture != nullptr);
+                if (ref != nullptr) {
+                    EXPECT_EQ(std::string(ref->mTexture->GetName().GetString()), texture);
+                    EXPECT_TRUE(Lists(library.mDocInfo, ref->mTexture));
+                }
                 for (const WZColorVertex& vertex : face->GetVertices()) {
                     lowest = std::min(lowest, vertex.pos.z);
                     highest = std::max(highest, vertex.pos.z);
@@ -189,6 +218,22 @@ TEST(ShippedSamples, TheOvalOpensQuietlyAndCloses)
     }
     EXPECT_EQ(plan.mDocInfo.mPlanScale[2], 0.0) << "no view of its own: it opens on its extents";
     EXPECT_EQ(structures, 2) << "the platform and the station building";
+    // The station's roof tiles are the plan's own texture, read back from the plan.
+    int textured = 0;
+    for (POSITION pos = plan.mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;) {
+        const auto* group = dynamic_cast<const WZGroup*>(static_cast<const WZObject*>(plan.mDocInfo.mObjects.GetNext(pos)));
+        for (POSITION m = group != nullptr ? group->GetFirstMemberPosition() : nullptr; m != nullptr;) {
+            const auto* face = dynamic_cast<const WZPolygon*>(static_cast<WZObject*>(group->Members().GetNext(m)));
+            const WZTextureRef* ref = face != nullptr ? face->GetTextureRef() : nullptr;
+            if (ref == nullptr)
+                continue;
+            ++textured;
+            ASSERT_NE(ref->mTexture, nullptr);
+            EXPECT_TRUE(Lists(plan.mDocInfo, ref->mTexture));
+            EXPECT_TRUE(ref->mTexture->HasPixels());
+        }
+    }
+    EXPECT_GT(textured, 0);
 }
 
 // The terrain sample opens without a message: its oval closes with the east curve's middle in the

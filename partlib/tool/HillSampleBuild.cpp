@@ -2,6 +2,7 @@
 
 #include "animation/CarPlacement.h"
 #include "document/QvxDoc.h"
+#include "document/TextureCopies.h"
 #include "objects/WZGroup.h"
 #include "scenery/plant/WZRuleFractal.h"
 #include "scenery/tunnel/WZTunnelOpening.h"
@@ -138,6 +139,7 @@ WZObject* CopyPart(CDocInfo& doc, CQvxDoc& library, const char* name)
         if (part->GetName(partName) != name)
             continue;
         WZObject* copy = part->CreateSame();
+        qvx::TakeTexturesOf(doc, *copy, library.mDocInfo);
         copy->SetDocument(&doc, TRUE);
         copy->RefreshPlanBounds();
         return copy;

@@ -1,6 +1,7 @@
 // qvx_library_build: turns the shipped part-library definition files into library documents at build
 // time, with the same reader the program's import uses. A manifest lists one library per line: the
-// model scale (full size over model size) and the definition file, relative to the manifest. Any
+// model scale (full size over model size) and the definition file, relative to the manifest; its
+// texture lines (StructureTextures.h) take their pictures from the folder given after the output. Any
 // message of the reader fails the build, so a slip in the shipped sources never ships.
 // With --template it writes the template plan instead (TemplateBuild.h), with --oval the sample oval
 // and with --hill the terrain sample (SampleBuild.h), with --rolling-stock the rolling-stock
@@ -12,6 +13,7 @@
 #include "partlib/tool/FontBuild.h"
 #include "partlib/tool/RollingStockBuild.h"
 #include "partlib/tool/SampleBuild.h"
+#include "partlib/tool/StructureTextures.h"
 #include "partlib/tool/TemplateBuild.h"
 #include "scenery/SceneryKinds.h"
 #include "track/TrackKinds.h"
@@ -21,6 +23,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,7 +42,13 @@ bool ParseManifestLine(const std::string& text, ManifestLine& line)
     return !line.source.empty();
 }
 
-bool BuildLibrary(const ManifestLine& line, const std::filesystem::path& folder, const std::filesystem::path& output)
+struct Textures {
+    std::vector<qvx::content::TextureRule> rules;
+    std::filesystem::path folder;
+};
+
+bool BuildLibrary(const ManifestLine& line, const std::filesystem::path& folder, const std::filesystem::path& output,
+                  const Textures& textures)
 {
     const std::filesystem::path source = folder / line.source;
     const std::filesystem::path target = output / source.filename().replace_extension(".qvx");
@@ -60,6 +69,8 @@ bool BuildLibrary(const ManifestLine& line, const std::filesystem::path& folder,
     // The header names scales by word only; the table's own factor is the library's scale.
     library.mDocInfo.mModelScale = line.scale;
     library.mDocInfo.ApplyScale();
+    if (!qvx::content::DressWithTextures(library.mDocInfo, textures.rules, textures.folder))
+        return false;
     // A build output, not a user's file: no numbered backup of the previous build is kept.
     std::error_code error;
     std::filesystem::remove(target, error);
@@ -77,9 +88,11 @@ int main(int argc, char** argv)
     const bool oval = argc == 4 && std::string(argv[1]) == "--oval";
     const bool hill = argc == 5 && std::string(argv[1]) == "--hill";
     const bool rollingStock = argc == 4 && std::string(argv[1]) == "--rolling-stock";
-    if (argc != 3 && !oval && !hill && !rollingStock) {
+    const bool withTextures = argc == 4 && std::string(argv[1]).rfind("--", 0) != 0;
+    if (argc != 3 && !withTextures && !oval && !hill && !rollingStock) {
         std::fprintf(stderr,
-                     "usage: %s <manifest> <output folder> | --template <file> | --oval <file> <structures> | "
+                     "usage: %s <manifest> <output folder> [<textures folder>] | --template <file> | "
+                     "--oval <file> <structures> | "
                      "--hill <file> <rolling stock> <structures> | "
                      "--rolling-stock <table> <output folder> | --fonts <folder>\n",
                      argv[0]);
@@ -107,18 +120,33 @@ int main(int argc, char** argv)
         return 1;
     }
     int failures = 0;
+    Textures textures;
+    if (withTextures)
+        textures.folder = argv[3];
+    std::vector<ManifestLine> libraries;
     std::string text;
     for (int number = 1; std::getline(file, text); ++number) {
         if (text.empty() || text[0] == '#')
             continue;
+        bool bad = false;
+        qvx::content::TextureRule rule;
+        if (qvx::content::ParseTextureRule(text, rule, bad)) {
+            if (!withTextures)
+                std::fprintf(stderr, "%s:%d: a texture line, and no textures folder\n", argv[1], number);
+            failures += bad || !withTextures ? 1 : 0;
+            textures.rules.push_back(rule);
+            continue;
+        }
         ManifestLine line;
         if (!ParseManifestLine(text, line)) {
             std::fprintf(stderr, "%s:%d: not a scale and a file\n", argv[1], number);
             ++failures;
             continue;
         }
-        if (!BuildLibrary(line, manifest.parent_path(), output))
-            ++failures;
+        libraries.push_back(line);
     }
+    for (const ManifestLine& line : libraries)
+        if (!BuildLibrary(line, manifest.parent_path(), output, textures))
+            ++failures;
     return failures == 0 ? 0 : 1;
 }

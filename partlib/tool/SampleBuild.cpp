@@ -1,5 +1,6 @@
 #include "partlib/tool/SampleBuild.h"
 
+#include "document/TextureCopies.h"
 #include "track/TrackWork.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
@@ -60,6 +61,7 @@ bool AddStructure(CDocInfo& doc, CQvxDoc& library, const char* name, double x, d
         if (part->GetName(partName) != name)
             continue;
         WZObject* copy = part->CreateSame();
+        qvx::TakeTexturesOf(doc, *copy, library.mDocInfo);
         copy->SetDocument(&doc, TRUE);
         copy->SetLayer(doc.GetCurrentLayer(), TRUE);
         copy->RefreshPlanBounds();

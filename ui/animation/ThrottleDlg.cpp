@@ -108,9 +108,17 @@ BEGIN_MESSAGE_MAP(CThrottleDlg, CDialog)
 END_MESSAGE_MAP()
 
 CThrottleDlg::CThrottleDlg(CDocInfo& doc, WZGroup& group, CWnd* view)
-    : mDoc(doc), mView(view), mGroupNumber(group.GetNumber()), mTitle(TrainTitle(group))
+    : mDoc(doc), mView(view), mGroupNumber(group.GetNumber())
 {
     LoadThrottleResources();
+    mTrainNumbers.Format("%d", mGroupNumber);
+    for (const WZGroup* car : TrainOf(group)) {
+        if (car == &group || !car->IsLocomotive())
+            continue;
+        CString number;
+        number.Format(",%d", car->GetNumber());
+        mTrainNumbers += number;
+    }
 }
 
 bool CThrottleDlg::Open(int index)
@@ -150,7 +158,7 @@ CString CThrottleDlg::PlacementSection() const
     if (dot > slash)
         path = path.Left(dot);
     CString section;
-    section.Format("T:%s-%d", path.GetString(), mGroupNumber);
+    section.Format("T:%s-%s", path.GetString(), mTrainNumbers.GetString());
     return section;
 }
 
@@ -220,7 +228,6 @@ void CThrottleDlg::OnPaint()
 BOOL CThrottleDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    SetWindowText(mTitle);
     mBrake.SubclassDlgItem(kBrake, this);
     mBrake.SetThrottle(this);
     SendDlgItemMessage(kSpeedSlider, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
@@ -241,6 +248,7 @@ BOOL CThrottleDlg::OnInitDialog()
     if (group != nullptr) {
         CInScopeLock lock(&mDoc.mDocumentMutex);
         ShowOdometer(*group);
+        ShowTrainText(*group);
         ShowTrainLength(*group);
     }
     ShowTarget(0.0);
@@ -327,13 +335,34 @@ void CThrottleDlg::ShowOdometer(const WZGroup& group)
         SetDlgItemText(kOdometerText, text);
 }
 
+const WZGroup* CThrottleDlg::CarByNumber(int number) const
+{
+    WZObject* object = mDoc.FindObjectByNumber(number);
+    auto* car = object != nullptr && object->GetKind() == qvx::kKindGroup ? dynamic_cast<WZGroup*>(object) : nullptr;
+    return car != nullptr && car->IsRollingStock() ? car : nullptr;
+}
+
+std::vector<const WZGroup*> CThrottleDlg::TrainOf(const WZGroup& group) const
+{
+    return qvx::TrainCars(group, [this](int number) { return CarByNumber(number); });
+}
+
+void CThrottleDlg::ShowTrainText(const WZGroup& group)
+{
+    CString title = TrainTitle(group);
+    for (const WZGroup* car : TrainOf(group)) {
+        if (car != &group && car->IsLocomotive())
+            title += ", " + TrainTitle(*car);
+    }
+    CString shown;
+    GetWindowText(shown);
+    if (shown != title)
+        SetWindowText(title);
+}
+
 void CThrottleDlg::ShowTrainLength(const WZGroup& group)
 {
-    const double length = qvx::TrainLength(group, [this](int number) -> const WZGroup* {
-        WZObject* object = mDoc.FindObjectByNumber(number);
-        auto* car = object != nullptr && object->GetKind() == qvx::kKindGroup ? dynamic_cast<WZGroup*>(object) : nullptr;
-        return car != nullptr && car->IsRollingStock() ? car : nullptr;
-    });
+    const double length = qvx::TrainLength(group, [this](int number) { return CarByNumber(number); });
     SetDlgItemText(kLengthText, qvx::TrainLengthText(length, mDoc.mModelScale, mDoc.mPrototypeUnits, mDoc.mUnitMode));
 }
 
@@ -493,8 +522,10 @@ void CThrottleDlg::ApplyReport(const qvx::ThrottleReport& report)
         break;
     case qvx::ThrottleReport::kCoupled: {
         CInScopeLock lock(&mDoc.mDocumentMutex);
-        if (const WZGroup* group = ValidateTrain())
+        if (const WZGroup* group = ValidateTrain()) {
+            ShowTrainText(*group);
             ShowTrainLength(*group);
+        }
         break;
     }
     default:

@@ -8,6 +8,8 @@
 #include "ui/animation/ButtonBrake.h"
 #include "platform/mfc/Dialog.h"
 
+#include <vector>
+
 class CDocInfo;
 class WZGroup;
 
@@ -49,7 +51,8 @@ public:
     // Makes and shows the window where it was left for this train of this plan (on the desktop), or
     // first beside the view; false when it could not be made.
     bool Open(int index);
-    // The settings section of the window's place: "T:<plan path without extension>-<group number>".
+    // The settings section of the window's place: "T:<plan path without extension>-<numbers>", the
+    // group's number then those of the other locomotives of its train when the window was made.
     CString PlacementSection() const;
 
     int GroupNumber() const { return mGroupNumber; }
@@ -95,13 +98,19 @@ private:
     void InvalidateNeedle();
     void ShowOdometer(const WZGroup& group);
     void ShowTrainLength(const WZGroup& group);
+    // The title: the group's name, then those of the other locomotives of its train.
+    void ShowTrainText(const WZGroup& group);
+    // A car of the document by its number; null for anything else.
+    const WZGroup* CarByNumber(int number) const;
+    // The group and the cars coupled to it.
+    std::vector<const WZGroup*> TrainOf(const WZGroup& group) const;
     // The Follow box as the view's camera has it.
     void ShowFollow(ThrottleFollow change);
 
     CDocInfo& mDoc;
     CWnd* mView;
     int mGroupNumber;
-    CString mTitle;
+    CString mTrainNumbers;
     qvx::ThrottleSpeedFilter mFilter;
     CButtonBrake mBrake;
     // Moves are stored only once the window stands where it opens.

@@ -4,11 +4,10 @@
 #include "animation/WZRollingStockData.h"
 #include "document/CDocInfo.h"
 #include "document/Library.h"
-#include "objects/ByteBuffer.h"
+#include "document/TextureCopies.h"
 #include "objects/ObjectKinds.h"
 #include "objects/WZGroup.h"
 #include "objects/WZObject.h"
-#include "objects/WZTextureBase.h"
 #include "track/turnout/WZTurnout.h"
 #include "ui/bars/BarResources.h"
 
@@ -18,25 +17,6 @@
 #include <memory>
 
 namespace {
-
-// The library's textures the copy uses go into the document (an equal one there is kept instead) and
-// the copy is pointed at them, so it keeps nothing of the library.
-void TakeTextures(CDocInfo& doc, CDocInfo& library, WZObject& copy)
-{
-    POSITION pos = nullptr;
-    for (WZTextureBase* texture = library.GetFirstTexture(pos); texture != nullptr;
-         texture = library.GetNextTexture(pos)) {
-        if (!copy.UsesTexture(texture))
-            continue;
-        ByteBuffer state;
-        if (!texture->WriteState(state))
-            continue;
-        const BYTE* at = state.GetData();
-        std::unique_ptr<WZTextureBase> own = WZTextureBase::FromState(at, at + state.GetLength());
-        if (own)
-            copy.ReplaceTexture(texture, doc.AddTexture(own.release()));
-    }
-}
 
 enum class Rescale { Yes, No, Cancel };
 
@@ -206,7 +186,7 @@ std::unique_ptr<WZObject> CopyForDocument(CDocInfo& doc, CLibrary& library, cons
         return nullptr;
     if (rescale == Rescale::Yes && doc.mModelScale > 0.0)
         copy->ScaleAbout(library.Doc().mModelScale / doc.mModelScale, nullptr);
-    TakeTextures(doc, library.Doc(), *copy);
+    qvx::TakeTexturesOf(doc, *copy, library.Doc());
     copy->SetDocument(&doc, TRUE);
     if (WZLayer* layer = doc.GetCurrentLayer())
         copy->SetLayer(layer, TRUE);

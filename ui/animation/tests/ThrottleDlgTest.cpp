@@ -4,6 +4,7 @@
 
 #include "animation/AnimationOperations.h"
 #include "animation/CarSpeed.h"
+#include "animation/ThrottleReportRing.h"
 #include "animation/WZRollingStockData.h"
 #include "document/tests/DesktopDocFixture.h"
 #include "objects/WZGroup.h"
@@ -53,14 +54,19 @@ protected:
         app.emplace();
         doc = NewDoc();
         doc->mPathName = "/plans/yard.qvx";
+        engine = AddCar("Diesel", true);
+    }
+    WZGroup* AddCar(const char* name, bool locomotive)
+    {
         auto* group = new WZGroup(doc.get());
         group->AddMember(NewPoint(*doc, 0.0));
         doc->AssignObjectNumber(group, TRUE, nullptr);
+        group->SetName(name);
         group->SetRollingStock(TRUE);
-        group->SetLocomotive(TRUE);
+        group->SetLocomotive(locomotive ? TRUE : FALSE);
         group->mRollingStock = new WZRollingStockData();
         doc->AddObject(group, TRUE, FALSE);
-        engine = group;
+        return group;
     }
     void TearDown() override
     {
@@ -114,6 +120,35 @@ TEST_F(ThrottleDlgTest, AMovedThrottleOpensWhereItWasLeftAndNeverOffTheDesktop)
     const CRect rescued = OpenAndClose();
     EXPECT_GE(rescued.left, desktop.left);
     EXPECT_LE(rescued.bottom, desktop.bottom);
+}
+
+// Engine - box car - second engine: the title names both engines (not the car), the window's place is
+// kept for the pair, and an uncoupled engine's title goes back to its own name.
+TEST_F(ThrottleDlgTest, TitleAndPlaceNameTheOtherLocomotivesOfTheTrain)
+{
+    WZGroup* car = AddCar("Box car", false);
+    WZGroup* second = AddCar("Steam", true);
+    const auto couple = [](WZGroup& a, WZGroup& b) {
+        static_cast<WZRollingStockData*>(a.mRollingStock)->mFrontNeighbour = b.GetNumber();
+        static_cast<WZRollingStockData*>(b.mRollingStock)->mRearNeighbour = a.GetNumber();
+    };
+    couple(*engine, *car);
+    couple(*car, *second);
+    CString section;
+    section.Format("T:/plans/yard-%d,%d", engine->GetNumber(), second->GetNumber());
+    OpenAndClose([&](CThrottleDlg& throttle) {
+        CString title;
+        throttle.GetWindowText(title);
+        EXPECT_STREQ(title.GetString(), "Diesel, Steam");
+        EXPECT_STREQ(throttle.PlacementSection().GetString(), section.GetString());
+        static_cast<WZRollingStockData*>(car->mRollingStock)->mFrontNeighbour = 0;
+        static_cast<WZRollingStockData*>(second->mRollingStock)->mRearNeighbour = 0;
+        qvx::ThrottleReport report{};
+        report.kind = qvx::ThrottleReport::kCoupled;
+        throttle.SendMessage(kMsgThrottleAction, 0, reinterpret_cast<LPARAM>(&report));
+        throttle.GetWindowText(title);
+        EXPECT_STREQ(title.GetString(), "Diesel");
+    });
 }
 
 TEST_F(ThrottleDlgTest, BrakeHoldsTheTrainsBrakeOnlyWhilePressedAndLeavesTheThrottle)
