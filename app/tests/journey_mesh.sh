@@ -387,8 +387,12 @@ view_still() { region_still 1 "$view_box" 79 8% "$work/still.png"; }
 settle
 click_at $((ex + 220)) $((ey + 60))
 plan_white=$(white_in_view)
-in_3d() { [ "$(white_in_view)" -lt $((plan_white / 4)) ]; }
-in_plan() { [ "$(white_in_view)" -ge $((plan_white / 2)) ]; }
+# The plan's white cannot tell 3D: where a closed menu was, the plan shows grey until it is painted
+# again, and on a busy machine the 3D picture may come seconds after that. In 3D the status bar's
+# button turns red and the Tool Kit is gone.
+kit_gone() { [ -z "$(kit_shape)" ]; }
+in_3d() { status_shows_3d && kit_gone; }
+in_plan() { ! status_shows_3d && ! kit_gone && [ "$(white_in_view)" -ge $((plan_white / 2)) ]; }
 # "n" also names the greyed Ungroup, which the menu takes first: Terrain mesh is eight up from the end.
 # The menu's foot lies below the part of the screen menu_keys watches, so the moves are typed unwatched;
 # the 3D view showing is the check.
@@ -409,7 +413,7 @@ open_mesh_editor() {  # open_mesh_editor <x> <y>: the mesh under the point chose
 # opens it straight away (a question would come before the 3D view); a click on the view and Tab leave
 # it again.
 open_mesh_editor "$ex" $((ey + 40))
-wait_seconds 60 in_3d || fail "the mesh editor asked about the octagon's saved original: $(white_in_view) of $plan_white white pixels"
+wait_seconds 60 in_3d || fail "the mesh editor asked about the octagon's saved original: the plan is not in 3D"
 wait_seconds 30 undo_greyed || fail "the octagon's mesh editor opened no Mesh Editor window: $(undo_darkest)"
 shot octagon_editor
 xdotool mousemove $((cx + cw / 2)) $((cy + 150)) click 1
@@ -419,7 +423,7 @@ settle
 click_at $((ex + 220)) $((ey + 60))
 open_mesh_editor $((tx + 75)) "$ty"
 # The plan's white paper gives way to the 3D picture.
-wait_seconds 60 in_3d || fail "Mesh Editor did not open the 3D view: $(white_in_view) of $plan_white white pixels"
+wait_seconds 60 in_3d || fail "Mesh Editor did not open the 3D view"
 vx=$((cx + cw / 2)) vy=$((cy + 150))
 wait_seconds 30 undo_greyed || fail "no Mesh Editor window with a greyed Undo: $(undo_darkest)"
 xdotool mousemove $((vx - 6)) $((vy + 6)) mousemove "$vx" "$vy"
