@@ -97,7 +97,7 @@ CadRailItem TextItem(CadRailItemKind kind, int position, const std::vector<doubl
 // A section of count - 1 records; type 0 records take their position but make no item.
 bool ReadCadRailSection(CadRailTextLines& lines, int count, CadRailItemKind kind, CadRailDrawing& drawing)
 {
-    static constexpr std::size_t kFields[] = {11, 16, 8};
+    static constexpr std::size_t kFields[] = {11, 16, 8, 8};
     const std::size_t fields = kFields[static_cast<int>(kind)];
     std::vector<double> v;
     for (int position = 1; position < count; ++position) {
@@ -120,6 +120,8 @@ bool ReadCadRailSection(CadRailTextLines& lines, int count, CadRailItemKind kind
             item.startAngle = v[15];
             break;
         case CadRailItemKind::Point: item.start = item.end = WZVector3(v[5], v[6], v[7]); break;
+        // The text form's texts are read over: they are never a section of items.
+        case CadRailItemKind::Text: return false;
         }
         drawing.items.push_back(item);
     }
