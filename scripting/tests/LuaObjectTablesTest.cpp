@@ -134,8 +134,8 @@ TEST_F(LuaObjectTablesTest, TurnsFollowTheUsersRotationDirection)
     const Case cases[] = {
         {-1.0, "obj.rotate", WZVector3(0, -1, 0)},
         {1.0, "obj.rotate", WZVector3(0, 1, 0)},
-        {-1.0, "obj.roll", WZVector3(0, 0, 1)},
-        {1.0, "obj.roll", WZVector3(0, 0, -1)},
+        {-1.0, "obj.roll", WZVector3(0, 0, -1)},
+        {1.0, "obj.roll", WZVector3(0, 0, 1)},
     };
     int number = 30;
     for (const Case& c : cases) {
