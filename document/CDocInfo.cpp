@@ -399,8 +399,12 @@ void CDocInfo::AnimationTick(int steps)
     int warmup = mTimingWarmup;
     if (steps > 0 && warmup > 0 && mTimingWarmup.compare_exchange_strong(warmup, warmup - 1) && warmup == 1)
         mFrameTiming.ResetStatistics();
-    if (mAnimation != nullptr && steps > 0)
+    if (steps <= 0)
+        return;
+    if (mAnimation != nullptr)
         mAnimation->Step(*this, steps);
+    // The plan tick stops while the 3D view shows the document: waiting scripts resume here then.
+    ScriptTimerTick();
 }
 
 void CDocInfo::StopCalcThread()

@@ -12,7 +12,7 @@
 # what it wrote; saved again, the file holds the line, the circle and the edited script.
 # Then a train runs over a trigger text: its chunk stops the car that fired it (object -1), draws a
 # point, makes the 3D view follow the car (its throttle's Follow box ticks) and asks for onFrame after
-# every 3D frame; back in the plan its on2D runs; the saved plan holds
+# every 3D frame, then waits a second and goes on while the 3D view still shows; back in the plan its on2D runs; the saved plan holds
 # the point and the engine standing at the trigger.
 # Arguments: qvx, qvx_object_list, qvx_train_plan.
 set -u
@@ -193,7 +193,8 @@ train="$work/trigger.qvx"
 local frames = 0
 function onFrame(factor) frames = frames + 1 if frames == 20 then script.log("%s", "twenty frames") end end
 function on2D() script.log("%s", "back in the plan") end
-script.setOnFrame(1)' >"$work/make.log" 2>&1 || fail "the train plan could not be made" "$work/make.log"
+script.setOnFrame(1)
+script.waitSec(1) script.log("%s", "resumed in 3D")' >"$work/make.log" 2>&1 || fail "the train plan could not be made" "$work/make.log"
 changed_pixels() {  # changed_pixels <picture>
     import -window root "$work/now.png" 2>/dev/null || { echo 0; return; }
     /usr/bin/convert "$1" -crop "$box_geometry" +repage "$work/a.png"
@@ -239,6 +240,8 @@ import -window root "$work/triggered.png" 2>/dev/null
 # the document's onFrame the chunk asked for counts them.
 wait_seconds 60 picture_still || fail "the trigger did not stop the train"
 wait_seconds 30 grep -rqs "twenty frames" "$work/docs" "$HOME" || fail "onFrame did not run after every frame"
+# The chunk's wait ends while the 3D view still shows the plan.
+wait_seconds 30 grep -rqs "resumed in 3D" "$work/docs" "$HOME" || fail "the trigger's script.waitSec never ended in 3D"
 xdotool mousemove $((cx + 60)) $((cy + 200)) click 1 key Tab
 wait_seconds 30 plan_settled || fail "the plan did not come back after 3D"
 wait_seconds 20 grep -rqs "back in the plan" "$work/docs" "$HOME" || fail "the script's on2D did not run in the plan"

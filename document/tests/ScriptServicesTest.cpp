@@ -151,6 +151,18 @@ TEST_F(ScriptServicesTest, TheTimerTickGivesTheScriptsTheProgramClockInSeconds)
     EXPECT_EQ(log, std::vector<std::string>{"update " + std::to_string(100.25) + " locked"});
 }
 
+TEST_F(ScriptServicesTest, EachAnimationStepResumesWaitingScriptsAsThePlanTickDoes)
+{
+    auto doc = NewDoc();
+    Attach(*doc);
+    doc->mIn3DMode = true;
+    SetTickTime(2000.0);
+    doc->AnimationTick(0);
+    doc->AnimationTick(1);
+    SetTickTime(0.0);
+    EXPECT_EQ(log, std::vector<std::string>{"update " + std::to_string(2.0)});
+}
+
 TEST_F(ScriptServicesTest, EmptyingTheDocumentFreesTheConsoleScriptAndTheManager)
 {
     auto doc = NewDoc();

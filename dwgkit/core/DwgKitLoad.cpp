@@ -848,6 +848,8 @@ int LoadNextEntity(DwgKitDrawing* d, DwgKitRecordList* modelList, DwgKitRecordLi
         DwgKitFreeEntityData(d, &c, &data);
         return -1;
     }
+    if (const DwgKitEntityLoadHook hook = Ctx().entityLoadHook)
+        hook(&c, &data);
     DwgKitRecordList* list = (c.flags & kDwgKitEntityPaperSpace) ? paperList : modelList;
     auto& g = d->gather;
     if (g.active) {

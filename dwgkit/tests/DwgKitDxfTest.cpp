@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <iterator>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -274,6 +276,14 @@ void AbortAtEntities(int percent)
         DwgKitAbortLoad();
 }
 
+std::vector<std::string> gLoadedTexts;
+// Sees each entity before it is stored, and what it changes is what the drawing keeps.
+void RecolourOnLoad(DwgKitEntityRecord* common, DwgKitEntityData* data)
+{
+    gLoadedTexts.push_back(data->textValue);
+    common->colour = 5;
+}
+
 } // namespace
 
 TEST_F(DwgKitTest, PlainPolylinesBecomeLightweight)
@@ -324,6 +334,23 @@ TEST_F(DwgKitTest, AbortedLoadFailsAtTheNextStep)
     DwgKitSetLoadProgressHook(nullptr);
     DwgKitDrawing* d = DwgKitLoadDrawing(path.c_str(), 1);
     EXPECT_NE(d, nullptr);
+    DwgKitFreeDrawing(d);
+}
+
+TEST_F(DwgKitTest, TheEntityLoadHookSeesEachEntityBeforeItIsStored)
+{
+    std::string path = Path("hook.dxf");
+    gLoadedTexts.clear();
+    DwgKitSetEntityLoadHook(RecolourOnLoad);
+    DwgKitDrawing* d = WriteAndLoad(path, MinimalDxf("AC1009", "seen"));
+    DwgKitSetEntityLoadHook(nullptr);
+    ASSERT_NE(d, nullptr) << DwgKitLastError();
+    EXPECT_EQ(gLoadedTexts, std::vector<std::string>{"seen"});
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    DwgKitEntityRewind(d->modelSpace);
+    ASSERT_EQ(DwgKitEntityNext(d->modelSpace, &c, &data), 1);
+    EXPECT_EQ(c.colour, 5);
     DwgKitFreeDrawing(d);
 }
 

@@ -97,7 +97,7 @@ CadRailItem TextItem(CadRailItemKind kind, int position, const std::vector<doubl
 // A section of count - 1 records; type 0 records take their position but make no item.
 bool ReadCadRailSection(CadRailTextLines& lines, int count, CadRailItemKind kind, CadRailDrawing& drawing)
 {
-    static constexpr std::size_t kFields[] = {11, 16, 8};
+    static constexpr std::size_t kFields[] = {11, 16, 8, 8};
     const std::size_t fields = kFields[static_cast<int>(kind)];
     std::vector<double> v;
     for (int position = 1; position < count; ++position) {
@@ -120,6 +120,8 @@ bool ReadCadRailSection(CadRailTextLines& lines, int count, CadRailItemKind kind
             item.startAngle = v[15];
             break;
         case CadRailItemKind::Point: item.start = item.end = WZVector3(v[5], v[6], v[7]); break;
+        // The text form's texts are read over: they are never a section of items.
+        case CadRailItemKind::Text: return false;
         }
         drawing.items.push_back(item);
     }
@@ -331,16 +333,19 @@ bool ReadCadRailPoints(CadRailBytes& in, int count, CadRailDrawing& drawing)
     return true;
 }
 
-// Texts make no object here; they are read over.
-bool SkipCadRailTexts(CadRailBytes& in, int count)
+bool ReadCadRailTexts(CadRailBytes& in, int count, CadRailDrawing& drawing)
 {
     for (int i = 0; i < count; ++i) {
-        WZVector3 position;
-        double height = 0.0;
-        CString font, text;
-        if (!in.Skip(8) || !in.Point(position) || !in.Double(height) || !in.String(font) || !in.String(text) ||
-            !in.Skip(16))
+        CadRailItem item;
+        item.kind = CadRailItemKind::Text;
+        std::int32_t number = 0;
+        if (!in.Int32(number) || !in.Skip(4) || !in.Point(item.start) || !in.Double(item.height) ||
+            !in.String(item.font) || !in.String(item.text) || !in.Skip(16))
             return false;
+        item.end = item.start;
+        item.number = number;
+        if (number != 0)
+            drawing.items.push_back(item);
     }
     return true;
 }
@@ -473,7 +478,7 @@ bool ParseCadRailBinary(std::string_view bytes, CadRailDrawing& drawing)
     std::vector<int> members;
     const bool read = ReadCadRailLines(in, count[kLines], drawing) && ReadCadRailArcs(in, count[kArcs], drawing) &&
         in.Skip(std::size_t{92} * count[kSkipped]) && ReadCadRailPoints(in, count[kPoints], drawing) &&
-        SkipCadRailTexts(in, count[kTexts]) && ReadCadRailAttributes(in, count[kAttributes], attributes) &&
+        ReadCadRailTexts(in, count[kTexts], drawing) && ReadCadRailAttributes(in, count[kAttributes], attributes) &&
         ReadCadRailRanges(in, count[kGroups], ranges) && ReadCadRailMembers(in, count[kMembers], members) &&
         ReadCadRailLayers(in, count[kLayers] + 1, drawing) && SkipCadRailNotes(in, count[kNotes]);
     ApplyCadRailAttributes(attributes, drawing);

@@ -11,7 +11,7 @@
 
 namespace qvx {
 
-enum class CadRailItemKind { Line, Arc, Point };
+enum class CadRailItemKind { Line, Arc, Point, Text };
 
 struct CadRailItem {
     CadRailItemKind kind = CadRailItemKind::Line;
@@ -24,6 +24,10 @@ struct CadRailItem {
     double radius = 0.0;
     double startAngle = 0.0;
     double endAngle = 0.0;
+    // Texts (binary form only): start is the insertion point, height in file units.
+    double height = 0.0;
+    CString text;
+    CString font;
 };
 
 // A member reference: the kind to look for (any kind when anyKind) and the number.

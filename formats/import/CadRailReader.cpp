@@ -8,6 +8,7 @@
 #include "objects/WZLayer.h"
 #include "objects/WZPoint.h"
 #include "platform/core/MessageBox.h"
+#include "scenery/text/WZText.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 
@@ -28,6 +29,7 @@ int ObjectKindOf(CadRailItemKind kind)
     case CadRailItemKind::Line: return kKindLine;
     case CadRailItemKind::Arc: return kKindCircle;
     case CadRailItemKind::Point: return kKindPoint;
+    case CadRailItemKind::Text: return kKindText;
     }
     return kKindAny;
 }
@@ -68,6 +70,20 @@ WZObject* MakeCadRailArc(const CadRailItem& item, double scale, CDocInfo& doc, b
     return arc;
 }
 
+// The file gives a text's baseline point; the text object is placed by its top-left corner.
+WZObject* MakeCadRailText(const CadRailItem& item, double scale, CDocInfo& doc)
+{
+    auto* text = new WZText(&doc);
+    text->mSingleLine = true;
+    text->SetText(item.text);
+    if (!item.font.IsEmpty())
+        text->SetFontName(item.font);
+    text->mStart = item.start * scale + WZVector3(0.0, item.height * scale, 0.0);
+    text->SetSize(item.height * scale);
+    text->EstimateBox();
+    return text;
+}
+
 WZObject* MakeCadRailObject(const CadRailItem& item, double scale, CDocInfo& doc, bool binary)
 {
     switch (item.kind) {
@@ -84,6 +100,7 @@ WZObject* MakeCadRailObject(const CadRailItem& item, double scale, CDocInfo& doc
         point->mStart = point->mEnd = item.start * scale;
         return point;
     }
+    case CadRailItemKind::Text: return MakeCadRailText(item, scale, doc);
     }
     return nullptr;
 }

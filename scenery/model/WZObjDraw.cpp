@@ -10,6 +10,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cstdint>
+
 int WZObj::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
 {
     if (dc == nullptr || view.mDrawingPass > 1 || IsToolFeedback())
@@ -38,12 +41,28 @@ int WZObj::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
     return 1;
 }
 
-void WZObj::DrawModel() const
+namespace {
+
+// A material with a dissolve below 1 (glass, a window) is drawn after the rest, blended over it.
+bool SeeThrough(const qvx::ObjModel& model, const qvx::ObjGroup& group)
 {
-    const qvx::ObjModel& model = *mModel;
-    const GLubyte alpha = static_cast<GLubyte>(GetOpacity());
-    glEnable(GL_NORMALIZE);
-    glShadeModel(GL_SMOOTH);
+    return group.material < model.materials.size() && model.materials[group.material].diffuse[3] < 1.0f;
+}
+
+void ApplyMaterial(const qvx::ObjMaterial& material, float opacity)
+{
+    const float* d = material.diffuse;
+    const float diffuse[4] = {d[0], d[1], d[2], d[3] * opacity};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, material.ambient);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, material.specular);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(material.shininess, 0.0f, 128.0f));
+    // Drawn without lighting, the colour stands for the material.
+    glColor4fv(diffuse);
+}
+
+void DrawGroups(const qvx::ObjModel& model, float opacity, bool seeThrough)
+{
     const auto corner = [&model](const qvx::ObjTriangle& t, int k) {
         const std::uint32_t n = t.nindices[k];
         if (n != 0 && 3 * n + 2 < model.normals.size())
@@ -55,11 +74,10 @@ void WZObj::DrawModel() const
             glVertex3fv(&model.vertices[3 * v]);
     };
     for (const qvx::ObjGroup& group : model.groups) {
-        if (group.material < model.materials.size()) {
-            const float* d = model.materials[group.material].diffuse;
-            glColor4ub(static_cast<GLubyte>(d[0] * 255.0f), static_cast<GLubyte>(d[1] * 255.0f),
-                static_cast<GLubyte>(d[2] * 255.0f), alpha);
-        }
+        if (SeeThrough(model, group) != seeThrough)
+            continue;
+        if (group.material < model.materials.size())
+            ApplyMaterial(model.materials[group.material], opacity);
         glBegin(GL_TRIANGLES);
         for (std::uint32_t index : group.triangles) {
             if (index >= model.triangles.size())
@@ -69,6 +87,30 @@ void WZObj::DrawModel() const
         }
         glEnd();
     }
+}
+
+} // namespace
+
+void WZObj::DrawModel() const
+{
+    const qvx::ObjModel& model = *mModel;
+    const float opacity = static_cast<float>(GetOpacity()) / 255.0f;
+    // The model's materials hold only while it is drawn: the objects after it go on with the
+    // view's colour tracking, no highlights, and their own blending.
+    glPushAttrib(GL_LIGHTING_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_CURRENT_BIT);
+    glEnable(GL_NORMALIZE);
+    glShadeModel(GL_SMOOTH);
+    // Without materials (no library, or one that could not be read) the object's fill colour holds.
+    if (!model.materials.empty())
+        glDisable(GL_COLOR_MATERIAL);
+    DrawGroups(model, opacity, false);
+    if (model.translucent && !model.materials.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glDepthMask(GL_FALSE);
+        DrawGroups(model, opacity, true);
+    }
+    glPopAttrib();
 }
 
 void WZObj::Draw3D(CDrawContext& view, int /*mode*/, COLORREF /*colour*/)

@@ -5,6 +5,7 @@
 #include "objects/ByteBuffer.h"
 #include "objects/tests/RecordBytes.h"
 #include "objects/tests/WhiteSurface.h"
+#include "platform/gl/OffscreenGLContext.h"
 #include "scenery/model/ModelPath.h"
 #include "scenery/model/SharedModels.h"
 #include "scenery/testsupport/SceneryProgramKinds.h"
@@ -13,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +26,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 using qvx::test::RecordArchive;
 
@@ -382,6 +387,48 @@ TEST(ModelObject, ThePlanFillsTheBoxOrOutlinesItWithoutFill)
     EXPECT_FALSE(surface.Dark(inside.x, inside.y));
     const POINT corner = view.WorldToPlan(obj.mStart);
     EXPECT_TRUE(surface.Dark(corner.x, corner.y));
+}
+
+// A blue floor and, above its right half, a red pane with a dissolve of 0.5: seen from above without
+// lighting, the pane is blended over the floor, and the view's own state is as it was afterwards.
+TEST(ModelObject, SeeThroughMaterialsAreBlendedOverTheRestAndTheViewStateIsKept)
+{
+    constexpr int kSide = 32;
+    COffscreenGLContext context;
+    if (!context.Create(kSide, kSide) || !context.MakeCurrent())
+        GTEST_SKIP() << context.LastError();
+    ModelFolder models;
+    WriteText(models.Model("pane.mtl"), "newmtl floor\nKd 0 0 1\nnewmtl glass\nKd 1 0 0\nd 0.5\n");
+    WriteText(models.Model("pane.obj"), "mtllib pane.mtl\nv -1 0 -1\nv 1 0 -1\nv 1 0 1\nv -1 0 1\n"
+                                        "v 0 0.5 -1\nv 1 0.5 -1\nv 1 0.5 1\nv 0 0.5 1\n"
+                                        "g pane\nusemtl glass\nf 5 6 7 8\ng floor\nusemtl floor\nf 1 2 3 4\n");
+    WZObj obj;
+    ASSERT_TRUE(obj.SetSharedModel(models.Model("pane.obj").c_str(), models.Document()));
+    glViewport(0, 0, kSide, kSide);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1.0, 1.0, -1.0, 1.0, -2.0, 2.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_COLOR_MATERIAL);
+    CDrawContext view;
+    obj.Draw3D(view, 0, 0);
+    glFinish();
+    std::vector<std::uint32_t> pixels;
+    ASSERT_TRUE(context.ReadPixelsBottomUp(pixels));
+    const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * kSide + x] & 0xFFFFFFu; };
+    EXPECT_EQ(at(8, 16), 0x0000FFu) << "the floor alone";
+    const std::uint32_t under = at(24, 16);
+    EXPECT_EQ(under & 0xFFu, 0xFFu) << std::hex << under << ": the floor shows through the pane";
+    EXPECT_NEAR(static_cast<int>(under >> 16), 128, 2) << std::hex << under << ": half the pane's red";
+    EXPECT_TRUE(glIsEnabled(GL_COLOR_MATERIAL));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    GLboolean depthWrites = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    EXPECT_TRUE(depthWrites);
 }
 
 // The outside check: another OBJ reader counts the same triangles, and its box of the file (second

@@ -11,6 +11,7 @@
 #include "scripting/lua/LuaNumbers.h"
 #include "scripting/lua/LuaObjects.h"
 #include "scripting/lua/LuaScriptManager.h"
+#include "track/easement/EasementText.h"
 #include "track/polygon/WZPolygon.h"
 
 #include <lauxlib.h>
@@ -235,12 +236,14 @@ int Turn(lua_State* thread, Axis axis)
     CLuaScriptManager& manager = ManagerOf(thread);
     ClearSelectionForEdit(manager.Owner());
     WZObject* changed = ChangeableObject(manager, object);
+    // A script's angle turns the way the program's own Rotate does for the user's chosen direction.
+    const double turn = *angle * qvx::track::RotationSense();
     if (axis == Axis::Z)
-        changed->RotateZByAngle(*angle, *centre);
+        changed->RotateZByAngle(turn, *centre);
     else if (axis == Axis::X)
-        changed->RotateXByAngle(*angle, *centre);
+        changed->RotateXByAngle(turn, *centre);
     else
-        changed->RotateYByAngle(*angle, *centre);
+        changed->RotateYByAngle(turn, *centre);
     changed->GetBounds(manager.Owner().PlanContext());
     ShowChange(manager.Owner(), changed);
     return 0;

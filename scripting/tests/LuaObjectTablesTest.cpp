@@ -124,6 +124,29 @@ TEST_F(LuaObjectTablesTest, ObjectsAreFoundByTokenNumberAndNameAndChangedInPlace
     EXPECT_EQ(made->GetColor(), COLORREF(0x00FF0000u | 0x0000FF00u));
 }
 
+TEST_F(LuaObjectTablesTest, TurnsFollowTheUsersRotationDirection)
+{
+    struct Case {
+        double direction;
+        const char* turn;
+        WZVector3 end;
+    };
+    const Case cases[] = {
+        {-1.0, "obj.rotate", WZVector3(0, -1, 0)},
+        {1.0, "obj.rotate", WZVector3(0, 1, 0)},
+        {-1.0, "obj.roll", WZVector3(0, 0, -1)},
+        {1.0, "obj.roll", WZVector3(0, 0, 1)},
+    };
+    int number = 30;
+    for (const Case& c : cases) {
+        prefs->mRotationDirection = c.direction;
+        WZLine* line = AddLine(++number, 0.0);
+        Run(std::string(c.turn) + "(" + std::to_string(number) + ", math.pi / 2, 0, 0, 0)");
+        EXPECT_LT((line->GetEndPoint() - c.end).Length(), 1e-9)
+            << c.turn << " " << c.direction << ": " << Xyz(line->GetEndPoint());
+    }
+}
+
 TEST_F(LuaObjectTablesTest, TheTrackSwitchTakesABooleanOrANumber)
 {
     struct Case {

@@ -5,6 +5,7 @@
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "objects/tests/ToolFakes.h"
+#include "scenery/text/WZText.h"
 #include "testsupport/TempFolder.h"
 #include "track/circle/WZCircle.h"
 
@@ -242,15 +243,25 @@ TEST_F(CadRailImport, TextFormInFeetGroupsTakeTheirMembersLayer)
 
 TEST_F(CadRailImport, BinaryFormLayersAttributesAndShift)
 {
-    ASSERT_EQ(Import(CadRailBinary()), 0);
+    ASSERT_EQ(Import(CadRailBinary(), 2.0), 0);
     const std::vector<WZObject*> top = Top();
-    ASSERT_EQ(top.size(), 2u);
+    ASSERT_EQ(top.size(), 3u);
     WZObject* arc = top[0];
     EXPECT_EQ(arc->GetKind(), qvx::kKindCircle);
     EXPECT_EQ(arc->GetLayer()->mName, "Ground");
     EXPECT_EQ(arc->GetStyleIndex(), 0);
     EXPECT_NEAR(static_cast<WZCircle*>(arc)->mArcCenter.y, -40.0, 1e-12);
-    auto* group = static_cast<WZGroup*>(top[1]);
+    // The text's point is its baseline: the object stands one letter height above it, scaled.
+    auto* text = dynamic_cast<WZText*>(top[1]);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), "Hello");
+    EXPECT_EQ(text->GetFontName(), "Sans");
+    EXPECT_DOUBLE_EQ(text->GetSize(), 1.0);
+    EXPECT_DOUBLE_EQ(text->mStart.x, 2.0);
+    EXPECT_DOUBLE_EQ(text->mStart.y, 2.0 + 1.0 - 40.0);
+    EXPECT_GT(text->mEnd.x, text->mStart.x) << "its box is measured";
+    EXPECT_EQ(text->GetLayer()->mName, "Base") << "no attribute record: the first layer";
+    auto* group = static_cast<WZGroup*>(top[2]);
     ASSERT_TRUE(group->IsGroup());
     EXPECT_EQ(group->GetNameRef(), "Siding");
     EXPECT_EQ(group->GetLayer()->mName, "Base") << "one member on each: the lower layer";
@@ -258,7 +269,7 @@ TEST_F(CadRailImport, BinaryFormLayersAttributesAndShift)
     WZObject* line = Member(group, 0);
     EXPECT_EQ(line->GetStyleIndex(), 7);
     EXPECT_EQ(line->GetLayer()->mName, "Rails");
-    EXPECT_EQ(line->mEnd.x, 10.0);
+    EXPECT_EQ(line->mEnd.x, 20.0);
     EXPECT_EQ(line->mEnd.y, -40.0);
     EXPECT_EQ(Member(group, 1)->GetLayer()->mName, "Base") << "layer index 1000 or more reads as 0";
 }
