@@ -4,6 +4,7 @@
 #include "app/PlanPictureExport.h"
 #include "app/QvxApp.h"
 #include "app/frame/ChildFrame.h"
+#include "app/frame/FrameResources.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/ModeBars.h"
 #include "app/planview/MapDlg.h"
@@ -59,6 +60,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 CChildFrame* AppCommandHost::FrameOf(const CQvxDoc& doc)
 {
@@ -100,11 +102,18 @@ void AppCommandHost::Leave2DBars(CQvxDoc& doc)
         if (CWnd* bar = FindBarByCaption(info.Services(), caption))
             info.SetBarVisible(bar, 0);
     }
+    // The Snapshots bar stays out of the way in 3D and comes back with the plan.
+    CWnd* snapshots = FindBarByCaption(info.Services(), frameres::kTitleSnapshots);
+    info.mSnapshotsShownBefore3D = snapshots != nullptr && info.SetBarVisible(snapshots, 0) > 0;
 }
 
 void AppCommandHost::Restore2DBars(CQvxDoc& doc)
 {
-    modebars::Restore(doc.Info());
+    CDocInfo& info = doc.Info();
+    modebars::Restore(info);
+    CWnd* snapshots = FindBarByCaption(info.Services(), frameres::kTitleSnapshots);
+    if (snapshots != nullptr && std::exchange(info.mSnapshotsShownBefore3D, false))
+        info.SetBarVisible(snapshots, 1);
 }
 
 void AppCommandHost::RestartFrameTimer()

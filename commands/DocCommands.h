@@ -25,6 +25,7 @@ class WZTrackPath;
 class WZTunnelOpening;
 
 class CQvxDoc;
+class COpenGLView;
 
 class DocCommands : public ICommandTarget {
 public:
@@ -358,6 +359,14 @@ private:
     void StepUndo(bool back);
     void Enter3D();
     void Leave3D();
+    // The document's 3D view while it shows one.
+    COpenGLView* ViewIn3D() const;
+    // The mesh open in the 3D view's editor is kept as the plan's mesh (the user may let it replace
+    // its saved original) and selected.
+    void FinishMeshEdit();
+    // The first two selected objects, selected again when the plan comes back.
+    void RememberSelection();
+    void SelectRemembered();
     // Back in the plan, the cross-section line lies where the 3D view cut.
     void SectionLineFromCut();
     // Closes the step of Move to front or back and selects the moved copies.
