@@ -162,6 +162,10 @@ void AppCommandHost::ToggleObjectList(CQvxDoc& doc)
     // A floating Tool Kit gives way when the preferences ask for it.
     if (CMainFrame* main = QvxMainFrame(); main != nullptr && main->m_hWnd != nullptr)
         main->HideToolKit(false);
+    // A tool waiting for its next click (Connect) holds the mouse: the list must get its own clicks.
+    // The tool keeps its state and takes the mouse again at its next click in the plan.
+    if (CWnd* plan = info->mPlanViewWindow; plan != nullptr && plan->m_hWnd != nullptr && CWnd::GetCapture() == plan)
+        ::ReleaseCapture();
     // Owned by the main frame, the list stays above it.
     CObjectListDlg* list = CObjectListDlg::Open(*info, doc.GetTitle(), &QvxApp()->Profile(), AfxGetMainWnd(),
         [windows, info] { windows->SetObjectList(info, nullptr); });
