@@ -89,6 +89,7 @@ bool AppCommandHost::ShowView(CQvxDoc& doc, bool in3D)
         else
             main->SwitchToolbarTo2D(&doc.Info());
         main->Update3DViewIndicator();
+        main->ClearPositionPanes();
     }
     return true;
 }
