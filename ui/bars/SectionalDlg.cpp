@@ -243,9 +243,11 @@ BOOL CSectionalDlg::OnInitDialog()
 }
 
 // Building goes on from the selected track's end, else from the track nearest the point where it
-// stopped; a plan without track starts in the middle of what the plan shows.
+// stopped; a plan without track starts there while the plan shows that point, else in the middle of
+// what it shows.
 void CSectionalDlg::FindStart()
 {
+    constexpr int kTopView = 2;
     if (mDoc.mDocument != nullptr) {
         for (WZObject* object : mDoc.mDocument->SelectedObjects()) {
             if (object->IsTrack() && mDoc.FindSectionalAttachPoint(object, object->GetEndPoint(), false) != nullptr)
@@ -254,7 +256,11 @@ void CSectionalDlg::FindStart()
     }
     if (mDoc.FindSectionalAttachPoint(nullptr, mDoc.mSectionalAttachPoint, false) != nullptr)
         return;
-    if (WZVector3::PlanDistanceSq(mDoc.mVisibleMin, mDoc.mVisibleMax) > 0.0)
+    const WZVector3& at = mDoc.mSectionalAttachPoint;
+    const WZVector3& low = mDoc.mVisibleMin;
+    const WZVector3& high = mDoc.mVisibleMax;
+    const bool shown = at.x >= low.x && at.x <= high.x && at.y >= low.y && at.y <= high.y;
+    if (mDoc.mViewDirection == kTopView && !shown && low.x < high.x && low.y < high.y)
         mDoc.mSectionalAttachPoint = WZVector3(mDoc.mVisibleCentre.x, mDoc.mVisibleCentre.y, 0.0);
 }
 
