@@ -342,6 +342,17 @@ TEST_F(PlanViewJoined, SectionalBuilderAsksForAMissingLibraryAndOpensOnePaletteP
     EXPECT_TRUE(Main().IsToolKitVisible()) << "Done leaves the Tool Kit shown";
 }
 
+// Connect holds the mouse between its two clicks: the object list opened meanwhile gets its clicks.
+TEST_F(PlanViewJoined, TheObjectListTakesItsOwnClicksWhileAToolWaitsForItsNext)
+{
+    constexpr UINT kObjectList = 34210;
+    view->SetCapture();
+    ASSERT_TRUE(view->HasCapture());
+    view->SendMessage(WM_COMMAND, kObjectList);
+    EXPECT_FALSE(view->HasCapture());
+    view->SendMessage(WM_COMMAND, kObjectList);
+}
+
 TEST_F(PlanViewJoined, ToolKitShowsAtTheLastRightClick)
 {
     Main().HideToolKit(true);
