@@ -358,12 +358,15 @@ private:
     // Undo (back) or Redo of one step of the current level.
     void StepUndo(bool back);
     void Enter3D();
-    void Leave3D();
+    // replaceOriginal: the edited mesh's saved original goes (the user said so).
+    void Leave3D(bool replaceOriginal);
     // The document's 3D view while it shows one.
     COpenGLView* ViewIn3D() const;
-    // The mesh open in the 3D view's editor is kept as the plan's mesh (the user may let it replace
-    // its saved original) and selected.
-    void FinishMeshEdit();
+    // With a mesh open in the 3D view's editor and a saved original of it: whether the user lets the
+    // edited mesh replace that original.
+    bool MeshReplacesItsOriginal();
+    // The mesh open in the 3D view's editor is kept as the plan's mesh and selected.
+    void FinishMeshEdit(bool replaceOriginal);
     // The first two selected objects, selected again when the plan comes back.
     void RememberSelection();
     void SelectRemembered();

@@ -67,11 +67,13 @@ bool DocCommands::Toggle3DView()
         return false;
     if (!info.mIn3DMode && !mHost->Can3DView(mDoc))
         return false;
+    // Asked before the document is locked: the 3D view's frames and the calc thread go on meanwhile.
+    const bool replaceOriginal = info.mIn3DMode && MeshReplacesItsOriginal();
     CInScopeLock lock(&mDoc.DocumentMutex());
     SwitchingScope switching(mDoc);
     mDoc.ClearHighlight();
     if (info.mIn3DMode)
-        Leave3D();
+        Leave3D(replaceOriginal);
     else
         Enter3D();
     mHost->RestartFrameTimer();
@@ -102,12 +104,12 @@ void DocCommands::Enter3D()
     mHost->Restore2DBars(mDoc);
 }
 
-void DocCommands::Leave3D()
+void DocCommands::Leave3D(bool replaceOriginal)
 {
     CDocInfo& info = mDoc.mDocInfo;
     info.mShowTrackDetail[0] = info.mShowTrackDetail[1];
     info.mShowBallast = info.mShowBallastOfMode[0];
-    FinishMeshEdit();
+    FinishMeshEdit(replaceOriginal);
     info.mIn3DMode = false;
     info.SetZoom(info.mZoomBefore3D);
     DeselectMarkers(info);
@@ -132,7 +134,17 @@ COpenGLView* DocCommands::ViewIn3D() const
     return nullptr;
 }
 
-void DocCommands::FinishMeshEdit()
+bool DocCommands::MeshReplacesItsOriginal()
+{
+    COpenGLView* view = ViewIn3D();
+    const WZObject* mesh = view != nullptr ? view->MeshInEditor() : nullptr;
+    CDocInfo& info = mDoc.mDocInfo;
+    return mesh != nullptr && info.FindSavedMesh(mesh) != nullptr &&
+           info.Services().MessageBox("An original copy of this mesh is saved.\n\nDo you wish to replace it with this mesh?",
+                                      MB_YESNO | MB_ICONQUESTION, 0) == IDYES;
+}
+
+void DocCommands::FinishMeshEdit(bool replaceOriginal)
 {
     COpenGLView* view = ViewIn3D();
     WZObject* mesh = view != nullptr ? view->MeshInEditor() : nullptr;
@@ -141,9 +153,7 @@ void DocCommands::FinishMeshEdit()
     CDocInfo& info = mDoc.mDocInfo;
     info.DeselectAll(TRUE, nullptr, nullptr, TRUE);
     // Yes makes the edited mesh the one the next terrain change keeps as its original.
-    if (info.FindSavedMesh(mesh) != nullptr &&
-        info.Services().MessageBox("An original copy of this mesh is saved.\n\nDo you wish to replace it with this mesh?",
-                                   MB_YESNO | MB_ICONQUESTION, 0) == IDYES)
+    if (replaceOriginal)
         info.DeleteSavedMesh(mesh);
     // The copy made when the editor opened already stands in the document with its undo step.
     view->CloseMeshEditor();
