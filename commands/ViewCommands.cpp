@@ -189,6 +189,7 @@ void DocCommands::OnToggleShowTrack(int)
             prefs->SetShowTrack(shown ? 1 : 0);
     }
     info.RecomputeExtents(TRUE);
+    info.InvalidateDisplayLists();
     ViewSettingChanged();
 }
 
