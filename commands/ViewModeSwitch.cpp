@@ -41,13 +41,17 @@ private:
     CQvxDoc& mDoc;
 };
 
+bool IsMarker(const WZObject& object)
+{
+    return object.GetKind() == qvx::kKindOrigin || object.GetKind() == qvx::kKindCamera;
+}
+
 // The origin and camera markers are not moved in 3D: they only lose their selection.
 void DeselectMarkers(CDocInfo& info)
 {
     for (POSITION pos = info.mCurrentList->GetHeadPosition(); pos != nullptr;) {
         auto* object = static_cast<WZObject*>(info.mCurrentList->GetNext(pos));
-        const int kind = object->GetKind();
-        if ((kind == qvx::kKindOrigin || kind == qvx::kKindCamera) && object->IsSelected())
+        if (IsMarker(*object) && object->IsSelected())
             info.DeselectObject(object, TRUE);
     }
 }
@@ -166,10 +170,13 @@ void DocCommands::RememberSelection()
 {
     CDocInfo& info = mDoc.mDocInfo;
     std::fill(std::begin(info.mSelectedBefore3D), std::end(info.mSelectedBefore3D), 0);
-    const std::vector<WZObject*> selected = mDoc.SelectedObjects();
-    const std::size_t count = std::min(selected.size(), std::size(info.mSelectedBefore3D));
-    for (std::size_t i = 0; i < count; ++i)
-        info.mSelectedBefore3D[i] = selected[i]->GetNumber();
+    std::size_t kept = 0;
+    for (const WZObject* object : mDoc.SelectedObjects()) {
+        if (kept == std::size(info.mSelectedBefore3D))
+            break;
+        if (!IsMarker(*object))
+            info.mSelectedBefore3D[kept++] = object->GetNumber();
+    }
 }
 
 // Only objects still in the plan come back; a number that went with its object is passed over.

@@ -119,6 +119,7 @@ TEST_F(ViewModeSwitchTest, ThePlanGetsBackItsSelectionAndItsOwnTrackAndBallastSw
     WZObject* first = AddSelectedPoint(1.0);
     WZObject* second = AddSelectedPoint(2.0);
     const bool ballast2D = Info().mShowBallast;
+    const bool track2D = Info().mShowTrackDetail[0];
     ASSERT_TRUE(Run(cmd::k3DView));
     EXPECT_TRUE(Info().mShowTrackDetail[0]) << "3D shows track until it is switched off there";
     ASSERT_TRUE(Run(34456));
@@ -129,7 +130,7 @@ TEST_F(ViewModeSwitchTest, ThePlanGetsBackItsSelectionAndItsOwnTrackAndBallastSw
     EXPECT_TRUE(first->IsSelected());
     EXPECT_TRUE(second->IsSelected());
     EXPECT_EQ(Info().mShowBallast, ballast2D);
-    EXPECT_TRUE(Info().mShowTrackDetail[0]);
+    EXPECT_EQ(Info().mShowTrackDetail[0], track2D);
 
     ASSERT_TRUE(Run(cmd::k3DView));
     EXPECT_FALSE(Info().mShowBallast) << "3D's own ballast switch, turned off there";
