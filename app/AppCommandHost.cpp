@@ -4,6 +4,7 @@
 #include "app/PlanPictureExport.h"
 #include "app/QvxApp.h"
 #include "app/frame/ChildFrame.h"
+#include "app/frame/FrameResources.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/ModeBars.h"
 #include "app/planview/MapDlg.h"
@@ -59,6 +60,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 CChildFrame* AppCommandHost::FrameOf(const CQvxDoc& doc)
 {
@@ -87,6 +89,7 @@ bool AppCommandHost::ShowView(CQvxDoc& doc, bool in3D)
         else
             main->SwitchToolbarTo2D(&doc.Info());
         main->Update3DViewIndicator();
+        main->ClearPositionPanes();
     }
     return true;
 }
@@ -100,11 +103,18 @@ void AppCommandHost::Leave2DBars(CQvxDoc& doc)
         if (CWnd* bar = FindBarByCaption(info.Services(), caption))
             info.SetBarVisible(bar, 0);
     }
+    // The Snapshots bar stays out of the way in 3D and comes back with the plan.
+    CWnd* snapshots = FindBarByCaption(info.Services(), frameres::kTitleSnapshots);
+    info.mSnapshotsShownBefore3D = snapshots != nullptr && info.SetBarVisible(snapshots, 0) > 0;
 }
 
 void AppCommandHost::Restore2DBars(CQvxDoc& doc)
 {
-    modebars::Restore(doc.Info());
+    CDocInfo& info = doc.Info();
+    modebars::Restore(info);
+    CWnd* snapshots = FindBarByCaption(info.Services(), frameres::kTitleSnapshots);
+    if (snapshots != nullptr && std::exchange(info.mSnapshotsShownBefore3D, false))
+        info.SetBarVisible(snapshots, 1);
 }
 
 void AppCommandHost::RestartFrameTimer()
@@ -153,6 +163,10 @@ void AppCommandHost::ToggleObjectList(CQvxDoc& doc)
     // A floating Tool Kit gives way when the preferences ask for it.
     if (CMainFrame* main = QvxMainFrame(); main != nullptr && main->m_hWnd != nullptr)
         main->HideToolKit(false);
+    // A tool waiting for its next click (Connect) holds the mouse: the list must get its own clicks.
+    // The tool keeps its state and takes the mouse again at its next click in the plan.
+    if (CWnd* plan = info->mPlanViewWindow; plan != nullptr && plan->m_hWnd != nullptr && CWnd::GetCapture() == plan)
+        ::ReleaseCapture();
     // Owned by the main frame, the list stays above it.
     CObjectListDlg* list = CObjectListDlg::Open(*info, doc.GetTitle(), &QvxApp()->Profile(), AfxGetMainWnd(),
         [windows, info] { windows->SetObjectList(info, nullptr); });

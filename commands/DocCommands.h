@@ -25,6 +25,7 @@ class WZTrackPath;
 class WZTunnelOpening;
 
 class CQvxDoc;
+class COpenGLView;
 
 class DocCommands : public ICommandTarget {
 public:
@@ -357,7 +358,18 @@ private:
     // Undo (back) or Redo of one step of the current level.
     void StepUndo(bool back);
     void Enter3D();
-    void Leave3D();
+    // replaceOriginal: the edited mesh's saved original goes (the user said so).
+    void Leave3D(bool replaceOriginal);
+    // The document's 3D view while it shows one.
+    COpenGLView* ViewIn3D() const;
+    // With a mesh open in the 3D view's editor and a saved original of it: whether the user lets the
+    // edited mesh replace that original.
+    bool MeshReplacesItsOriginal();
+    // The mesh open in the 3D view's editor is kept as the plan's mesh and selected.
+    void FinishMeshEdit(bool replaceOriginal);
+    // The first two selected objects, selected again when the plan comes back.
+    void RememberSelection();
+    void SelectRemembered();
     // Back in the plan, the cross-section line lies where the 3D view cut.
     void SectionLineFromCut();
     // Closes the step of Move to front or back and selects the moved copies.

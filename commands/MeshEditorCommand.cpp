@@ -20,15 +20,6 @@
 
 namespace {
 
-COpenGLView* ViewIn3D(const CQvxDoc& doc)
-{
-    for (POSITION pos = doc.GetFirstViewPosition(); pos != nullptr;) {
-        if (auto* view = dynamic_cast<COpenGLView*>(doc.GetNextView(pos)))
-            return view;
-    }
-    return nullptr;
-}
-
 // With a saved original the user may start from it: Yes takes it out of the document's keeping.
 // A document that keeps no originals asks nothing.
 std::unique_ptr<WZObject> TakeOriginalToEdit(CDocInfo& info, const WZObject& mesh)
@@ -67,7 +58,7 @@ void DocCommands::OnMeshEditor(int)
     }
     if (working.empty() || !Toggle3DView())
         return;
-    COpenGLView* view = ViewIn3D(mDoc);
+    COpenGLView* view = ViewIn3D();
     auto* mesh = static_cast<WZMesh*>(working.front());
     if (view != nullptr && view->OpenMeshEditor(*mesh, std::make_unique<MeshEditTarget>(*mesh)))
         TerrainEditorLink::Open(*view, mDoc.mDocInfo, *mesh);

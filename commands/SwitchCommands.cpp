@@ -72,6 +72,7 @@ void DocCommands::OnToggleBallast(int)
     CInScopeLock lock(&mDoc.DocumentMutex());
     CDocInfo& info = mDoc.mDocInfo;
     info.mShowBallast = !info.mShowBallast;
+    info.mShowBallastOfMode[info.mIn3DMode ? 1 : 0] = info.mShowBallast;
     // The preference follows the plan only.
     if (!info.mIn3DMode) {
         if (CWZPreferences* prefs = CWZPreferences::Instance())

@@ -180,6 +180,8 @@ void DocCommands::OnToggleShowTrack(int)
     CDocInfo& info = mDoc.mDocInfo;
     const bool shown = !info.mShowTrackDetail[0];
     info.mShowTrackDetail[0] = shown;
+    if (info.mIn3DMode)
+        info.mShowTrackDetail[2] = shown;
     // The preference follows the plan only.
     if (!info.mIn3DMode) {
         info.mShowTrackDetail[1] = shown;
@@ -187,6 +189,7 @@ void DocCommands::OnToggleShowTrack(int)
             prefs->SetShowTrack(shown ? 1 : 0);
     }
     info.RecomputeExtents(TRUE);
+    info.InvalidateDisplayLists();
     ViewSettingChanged();
 }
 

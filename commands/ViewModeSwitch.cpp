@@ -5,9 +5,11 @@
 #include "document/QvxDoc.h"
 #include "foundation/Locks.h"
 #include "foundation/ZelThread.h"
+#include "objects/ObjectKinds.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZObject.h"
 #include "objects/tools/WZToolSet.h"
+#include "render3d/OpenGLView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,14 +19,42 @@ namespace {
 constexpr int kQuestionableTrack = 5;
 constexpr int kRailColour = 4;
 
-// The process-wide switching mark, raised for the length of one switch.
+constexpr int kDataBarShowsObject = 70;
+
+// The process-wide switching mark and the wait cursor, up for the length of one switch.
 class SwitchingScope {
 public:
-    SwitchingScope() { Set3DSwitching(true); }
-    ~SwitchingScope() { Set3DSwitching(false); }
+    explicit SwitchingScope(CQvxDoc& doc) : mDoc(doc)
+    {
+        Set3DSwitching(true);
+        mDoc.BeginWaitCursor();
+    }
+    ~SwitchingScope()
+    {
+        Set3DSwitching(false);
+        mDoc.EndWaitCursor();
+    }
     SwitchingScope(const SwitchingScope&) = delete;
     SwitchingScope& operator=(const SwitchingScope&) = delete;
+
+private:
+    CQvxDoc& mDoc;
 };
+
+bool IsMarker(const WZObject& object)
+{
+    return object.GetKind() == qvx::kKindOrigin || object.GetKind() == qvx::kKindCamera;
+}
+
+// The origin and camera markers are not moved in 3D: they only lose their selection.
+void DeselectMarkers(CDocInfo& info)
+{
+    for (POSITION pos = info.mCurrentList->GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(info.mCurrentList->GetNext(pos));
+        if (IsMarker(*object) && object->IsSelected())
+            info.DeselectObject(object, TRUE);
+    }
+}
 
 } // namespace
 
@@ -41,11 +71,13 @@ bool DocCommands::Toggle3DView()
         return false;
     if (!info.mIn3DMode && !mHost->Can3DView(mDoc))
         return false;
+    // Asked before the document is locked: the 3D view's frames and the calc thread go on meanwhile.
+    const bool replaceOriginal = info.mIn3DMode && MeshReplacesItsOriginal();
     CInScopeLock lock(&mDoc.DocumentMutex());
-    SwitchingScope switching;
+    SwitchingScope switching(mDoc);
     mDoc.ClearHighlight();
     if (info.mIn3DMode)
-        Leave3D();
+        Leave3D(replaceOriginal);
     else
         Enter3D();
     mHost->RestartFrameTimer();
@@ -59,23 +91,32 @@ void DocCommands::Enter3D()
     // Questionable track has no 3D colours of its own.
     if (style == kQuestionableTrack)
         info.mColorMode = kRailColour;
+    RememberSelection();
     mHost->Leave2DBars(mDoc);
     info.RecomputeExtents(TRUE);
     info.mZoomBefore3D = info.mZoom;
+    info.mShowTrackDetail[0] = info.mShowTrackDetail[2];
+    info.mShowBallast = info.mShowBallastOfMode[1];
     info.mIn3DMode = true;
     if (mHost->ShowView(mDoc, true))
         return;
     // No 3D view could be made: the plan stays as it was.
     info.mIn3DMode = false;
     info.mColorMode = style;
+    info.mShowTrackDetail[0] = info.mShowTrackDetail[1];
+    info.mShowBallast = info.mShowBallastOfMode[0];
     mHost->Restore2DBars(mDoc);
 }
 
-void DocCommands::Leave3D()
+void DocCommands::Leave3D(bool replaceOriginal)
 {
     CDocInfo& info = mDoc.mDocInfo;
+    info.mShowTrackDetail[0] = info.mShowTrackDetail[1];
+    info.mShowBallast = info.mShowBallastOfMode[0];
+    FinishMeshEdit(replaceOriginal);
     info.mIn3DMode = false;
     info.SetZoom(info.mZoomBefore3D);
+    DeselectMarkers(info);
     SectionLineFromCut();
     // The plan view made anew keeps the window's place and the tool it had.
     info.mViewSwitching = true;
@@ -84,7 +125,70 @@ void DocCommands::Leave3D()
     mHost->Restore2DBars(mDoc);
     mDoc.SelectToolFamily(qvx::kToolSelect, false);
     info.RecomputeExtents(TRUE);
+    SelectRemembered();
     info.Services().CallScript(mDoc, "on2D");
+}
+
+COpenGLView* DocCommands::ViewIn3D() const
+{
+    for (POSITION pos = mDoc.GetFirstViewPosition(); pos != nullptr;) {
+        if (auto* view = dynamic_cast<COpenGLView*>(mDoc.GetNextView(pos)))
+            return view;
+    }
+    return nullptr;
+}
+
+bool DocCommands::MeshReplacesItsOriginal()
+{
+    COpenGLView* view = ViewIn3D();
+    const WZObject* mesh = view != nullptr ? view->MeshInEditor() : nullptr;
+    CDocInfo& info = mDoc.mDocInfo;
+    return mesh != nullptr && info.FindSavedMesh(mesh) != nullptr &&
+           info.Services().MessageBox("An original copy of this mesh is saved.\n\nDo you wish to replace it with this mesh?",
+                                      MB_YESNO | MB_ICONQUESTION, 0) == IDYES;
+}
+
+void DocCommands::FinishMeshEdit(bool replaceOriginal)
+{
+    COpenGLView* view = ViewIn3D();
+    WZObject* mesh = view != nullptr ? view->MeshInEditor() : nullptr;
+    if (mesh == nullptr)
+        return;
+    CDocInfo& info = mDoc.mDocInfo;
+    info.DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    // Yes makes the edited mesh the one the next terrain change keeps as its original.
+    if (replaceOriginal)
+        info.DeleteSavedMesh(mesh);
+    // The copy made when the editor opened already stands in the document with its undo step.
+    view->CloseMeshEditor();
+    mesh->RefreshPlanBounds();
+    info.SelectObject(mesh, TRUE, TRUE, TRUE);
+    info.SetCurrentObject(mesh, kDataBarShowsObject);
+}
+
+void DocCommands::RememberSelection()
+{
+    CDocInfo& info = mDoc.mDocInfo;
+    std::fill(std::begin(info.mSelectedBefore3D), std::end(info.mSelectedBefore3D), 0);
+    std::size_t kept = 0;
+    for (const WZObject* object : mDoc.SelectedObjects()) {
+        if (kept == std::size(info.mSelectedBefore3D))
+            break;
+        if (!IsMarker(*object))
+            info.mSelectedBefore3D[kept++] = object->GetNumber();
+    }
+}
+
+// Only objects still in the plan come back; a number that went with its object is passed over.
+void DocCommands::SelectRemembered()
+{
+    CDocInfo& info = mDoc.mDocInfo;
+    for (int& number : info.mSelectedBefore3D) {
+        WZObject* object = number != 0 ? info.FindObjectByNumber(number) : nullptr;
+        number = 0;
+        if (object != nullptr && !object->IsSelected())
+            info.SelectObject(object, TRUE, TRUE, TRUE);
+    }
 }
 
 void DocCommands::SectionLineFromCut()

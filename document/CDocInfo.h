@@ -467,6 +467,10 @@ public:
     int mSplineEnds = 0;
     // The plan zoom when the document entered 3D, given back when it leaves.
     double mZoomBefore3D = 1.0;
+    // The numbers of the objects selected when the document entered 3D (0: none), selected again when
+    // it leaves; whether the Snapshots bar was shown then (it is hidden in 3D and comes back).
+    int mSelectedBefore3D[2] = {};
+    bool mSnapshotsShownBefore3D = false;
     // "Fixed radius for track connections" (the connection tool's radius; row 40 of the file).
     double mMinimumRadius = 0.75;
     double mFavoriteMinimumRadius = 0.75;
@@ -545,6 +549,9 @@ public:
     CObject* DefaultSymbolToEdit() override { return mDefaultSymbol.get(); }
     double SymbolTextSize() const override { return mSymbolTextSize; }
     bool mShowTrackDetail[3] = {true, true, true};
+    // The ballast switch of 2D (0, the AutoBallast preference) and of 3D (1); each mode's becomes
+    // the current one (mShowBallast) when the document enters it.
+    bool mShowBallastOfMode[2] = {true, true};
     bool mHighlightEndPoints = false;
     // Records of other parts of the program, created by their class name when read.
     std::unique_ptr<CObject> mTurnoutSettings[9];

@@ -562,6 +562,8 @@ void CQvxDoc::ResetForSetUp()
     const bool showTrack = Prefs() == nullptr || Prefs()->mShowTrack != 0;
     mDocInfo.mShowTrackDetail[0] = mDocInfo.mShowTrackDetail[1] = showTrack;
     mDocInfo.mShowTrackDetail[2] = true;
+    mDocInfo.mShowBallast = mDocInfo.mShowBallastOfMode[0] = Prefs() == nullptr || Prefs()->mAutoBallast != 0;
+    mDocInfo.mShowBallastOfMode[1] = true;
     mDocInfo.mHighlightEndPoints = Prefs() != nullptr && Prefs()->mHighlightEndPoints != 0;
 }
 

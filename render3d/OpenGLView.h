@@ -182,6 +182,9 @@ public:
     // mesh is not the document's).
     bool OpenMeshEditor(WZObject& mesh, std::unique_ptr<qvx::view3d::IMeshEditTarget> target);
     bool IsMeshEditorActive() { return EditedMesh() != nullptr; }
+    WZObject* MeshInEditor() { return EditedMesh(); }
+    // The editor lets its mesh go (and its terrain editor window closes); the mesh stays as edited.
+    void CloseMeshEditor();
     // The terrain editor window's link: kept while the mesh editor is open and dropped with it, when
     // the mesh leaves the document or the view goes (the link closes its window then).
     void SetTerrainEditor(std::unique_ptr<qvx::view3d::ITerrainEditorLink> editor);

@@ -59,9 +59,14 @@ WZObject* COpenGLView::EditedMesh()
         return mMeshEditor.mesh;
     // The mesh left the document (undone or deleted): the editor has nothing to edit, and its
     // window goes with it.
+    CloseMeshEditor();
+    return nullptr;
+}
+
+void COpenGLView::CloseMeshEditor()
+{
     const MeshEditorState gone = std::exchange(mMeshEditor, MeshEditorState{});
     mDraw.mEditedMesh = nullptr;
-    return nullptr;
 }
 
 void COpenGLView::SetTerrainEditor(std::unique_ptr<qvx::view3d::ITerrainEditorLink> editor)

@@ -48,6 +48,14 @@ void CMainFrame::SetPositionPaneText(int number, const CString& text)
         mStatusBar->SetPaneText(pane, text, TRUE);
 }
 
+void CMainFrame::ClearPositionPanes()
+{
+    for (int number = 1; number <= 4; ++number)
+        SetPositionPaneText(number, CString());
+    // The distance panes get their names back at the next move over the plan.
+    mDistanceMeasured = true;
+}
+
 void CMainFrame::UpdatePositionPanes(CDocInfo& doc, const WZVector3& point, bool measuring)
 {
     if (doc.mIn3DMode || !mStatusBar || !mStatusBar->m_hWnd)

@@ -170,6 +170,8 @@ public:
     // Position panes 1..4: X, Y, X distance, Y distance.
     void SetPositionPaneText(int number, const CString& text);
     void UpdatePositionPanes(CDocInfo& doc, const WZVector3& point, bool measuring);
+    // The four position and distance panes emptied (a plan's place means nothing in the other mode).
+    void ClearPositionPanes();
     void Update3DViewIndicator();
     void SetViewOrientationIcon(int index);
     // Reason 70 refreshes what the document marked; others mark the title and rows first. True

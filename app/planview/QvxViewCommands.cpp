@@ -112,10 +112,20 @@ void CQvxView::OpenSectionalBuilder(const CString& libraryPath)
     // One palette per document: a new one replaces the open one.
     if (CSectionalDlg* open = windows->SectionalPaletteOf(doc))
         open->Close();
-    if (CMainFrame* frame = QvxMainFrame(); frame != nullptr && frame->IsToolKitVisible())
-        frame->HideToolKit(true);
+    // A floating Tool Kit gives way while the palette is open, as the preferences ask, and comes back
+    // when it closes.
+    bool kitHidden = false;
+    if (CMainFrame* frame = QvxMainFrame(); frame != nullptr && frame->IsToolKitVisible()) {
+        frame->HideToolKit(false);
+        kitHidden = !frame->IsToolKitVisible();
+    }
     CSectionalDlg* palette = CSectionalDlg::Open(libraryPath, *doc, &app->Profile(), AfxGetMainWnd(),
-                                                 [windows, doc] { windows->SetSectionalPalette(doc, nullptr); });
+                                                 [windows, doc, kitHidden] {
+                                                     windows->SetSectionalPalette(doc, nullptr);
+                                                     CMainFrame* frame = QvxMainFrame();
+                                                     if (kitHidden && frame != nullptr && frame->m_hWnd != nullptr)
+                                                         frame->ShowToolKit();
+                                                 });
     windows->SetSectionalPalette(doc, palette);
 }
 

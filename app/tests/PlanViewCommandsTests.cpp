@@ -331,7 +331,7 @@ TEST_F(PlanViewJoined, SectionalBuilderAsksForAMissingLibraryAndOpensOnePaletteP
     EXPECT_TRUE(palette->Buttons().empty());
     ASSERT_EQ(boxes.size(), 1u) << "the file that is no library is reported once";
     EXPECT_NE(boxes[0].find("track.qvx"), std::string::npos) << boxes[0];
-    EXPECT_FALSE(Main().IsToolKitVisible());
+    EXPECT_TRUE(Main().IsToolKitVisible()) << "a docked Tool Kit stays beside the palette";
     EXPECT_TRUE(app.Services().IsSectionalPaletteOpen());
 
     view->SendMessage(CQvxView::kMsgSectionalBuilder);
@@ -339,6 +339,18 @@ TEST_F(PlanViewJoined, SectionalBuilderAsksForAMissingLibraryAndOpensOnePaletteP
     palette->Close();
     EXPECT_EQ(SectionalPaletteOf(*doc), nullptr);
     EXPECT_FALSE(app.Services().IsSectionalPaletteOpen());
+    EXPECT_TRUE(Main().IsToolKitVisible()) << "Done leaves the Tool Kit shown";
+}
+
+// Connect holds the mouse between its two clicks: the object list opened meanwhile gets its clicks.
+TEST_F(PlanViewJoined, TheObjectListTakesItsOwnClicksWhileAToolWaitsForItsNext)
+{
+    constexpr UINT kObjectList = 34210;
+    view->SetCapture();
+    ASSERT_TRUE(view->HasCapture());
+    view->SendMessage(WM_COMMAND, kObjectList);
+    EXPECT_FALSE(view->HasCapture());
+    view->SendMessage(WM_COMMAND, kObjectList);
 }
 
 TEST_F(PlanViewJoined, ToolKitShowsAtTheLastRightClick)

@@ -2,7 +2,9 @@
 # The Mesh Editor window stays while the terrain is edited: a plan with a mesh opened, the mesh
 # selected (Ctrl+A) and opened in the mesh editor (Edit > Terrain mesh > Mesh Editor), Mound chosen on
 # the window, then a drag upward on the 3D view. The window must still show, its Undo now enabled; one
-# click on its close box, while the view has the keys, closes it.
+# click on its close box, while the view has the keys, closes it. Smooth from the editor's pop-up menu
+# keeps the mesh's original first; Tab back to the plan then asks once whether the edited mesh
+# replaces that saved original, and Yes leaves the saved plan with no original and the mesh raised.
 # Arguments: qvx, the program that writes the mesh plan.
 set -u
 qvx="$1"
@@ -58,4 +60,27 @@ xdotool mousemove $((undo_x + 66)) $((undo_y - 69)) click 1
 wait_seconds 20 eval '[ "$(undo_darkest)" = 255 ]' || fail "one click on the Mesh Editor's close box did not close it"
 shot closed
 kill -0 "$qvx_pid" 2>/dev/null || fail "the program ended with the Mesh Editor window"
+
+grab_region "$frame" "$work/before-smooth.png" || fail "no screen to grab"
+popup_at "$vx" $((vy - 60)) || fail "the right click at $vx $((vy - 60)) showed no pop-up menu"
+xdotool key s
+wait_seconds 30 changed_from "$work/before-smooth.png" "$frame" 20 8% || fail "Smooth Mesh did not change the terrain"
+wait_seconds 30 region_settled "$frame" 80 8% || fail "the mesh editor does not settle after smoothing"
+xdotool key Tab
+wait_seconds 30 dialog_up || fail "leaving 3D did not ask whether the edited mesh replaces its saved original"
+shot replace-question
+xdotool key y
+wait_seconds 30 caption_active || fail "Yes did not close the question"
+holds_for 3 caption_active || fail "leaving 3D asked a second time"
+wait_seconds 30 region_settled "$frame" || fail "the plan did not come back"
+shot plan
+save_as "$plan"
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key --window "$win" alt+F4 2>/dev/null
+wait_exit "after Alt+F4" || exit 1
+"$mesh_plan" --list "$plan" >"$work/meshes.txt" 2>&1 || fail "the saved plan cannot be read" "$work/meshes.txt"
+cat "$work/meshes.txt"
+grep -q '^originals 0 ' "$work/meshes.txt" || fail "Yes did not let the edited mesh replace its saved original"
+awk '$1 == "mesh" && $7 - $4 > 0.001 { raised = 1 } END { exit !raised }' "$work/meshes.txt" ||
+    fail "the saved mesh is not raised where the editor dragged it"
 echo "ok"

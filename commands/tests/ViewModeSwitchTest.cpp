@@ -112,4 +112,29 @@ TEST_F(ViewModeSwitchTest, BackInThePlanTheCrossSectionLineLiesWhereThe3DViewCut
     EXPECT_EQ(line->GetStartPoint().x, start.x);
 }
 
+// The plan gets back its selection and its own track and ballast switches; 3D keeps its own.
+TEST_F(ViewModeSwitchTest, ThePlanGetsBackItsSelectionAndItsOwnTrackAndBallastSwitches)
+{
+    host.has3DView = true;
+    WZObject* first = AddSelectedPoint(1.0);
+    WZObject* second = AddSelectedPoint(2.0);
+    const bool ballast2D = Info().mShowBallast;
+    const bool track2D = Info().mShowTrackDetail[0];
+    ASSERT_TRUE(Run(cmd::k3DView));
+    EXPECT_TRUE(Info().mShowTrackDetail[0]) << "3D shows track until it is switched off there";
+    ASSERT_TRUE(Run(34456));
+    ASSERT_TRUE(Run(34249));
+    Info().DeselectAll(TRUE, nullptr, nullptr, FALSE);
+
+    ASSERT_TRUE(Run(cmd::k2DView));
+    EXPECT_TRUE(first->IsSelected());
+    EXPECT_TRUE(second->IsSelected());
+    EXPECT_EQ(Info().mShowBallast, ballast2D);
+    EXPECT_EQ(Info().mShowTrackDetail[0], track2D);
+
+    ASSERT_TRUE(Run(cmd::k3DView));
+    EXPECT_FALSE(Info().mShowBallast) << "3D's own ballast switch, turned off there";
+    EXPECT_FALSE(Info().mShowTrackDetail[0]);
+}
+
 } // namespace

@@ -278,17 +278,4 @@ void MoveSpiralOriginTo(WZSpiral& spiral, const WZVector3& p)
     spiral.Translate(p - spiral.GetOrigin());
 }
 
-double FindTableValueAtOrBelow(double x, std::span<const double> table)
-{
-    double best = x;
-    bool found = false;
-    for (double v : table) {
-        if (v > 0.0 && v <= x + 0.00001 && (!found || v > best)) {
-            best = v;
-            found = true;
-        }
-    }
-    return best;
-}
-
 } // namespace qvx::curve

@@ -4,7 +4,6 @@
 
 #include "foundation/WZVector3.h"
 
-#include <span>
 
 struct WZMatrix;
 class WZObject;
@@ -81,8 +80,5 @@ float MaxFloat(float a, float b);
 
 // Moves a spiral by p minus its easement origin.
 void MoveSpiralOriginTo(WZSpiral& spiral, const WZVector3& p);
-
-// The largest positive table entry at most x + 0.00001; x itself when there is none.
-double FindTableValueAtOrBelow(double x, std::span<const double> table);
 
 } // namespace qvx::curve

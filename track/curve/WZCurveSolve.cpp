@@ -4,6 +4,7 @@
 #include "track/curve/WZCurve.h"
 
 #include "foundation/Equation.h"
+#include "foundation/TableValue.h"
 #include "track/curve/CurveGeometry.h"
 #include "track/curve/CurveSettings.h"
 #include "track/PlanMath.h"
@@ -482,7 +483,7 @@ double WZCurve::ClampRadius(bool rounding, double r) const
 {
     const qvx::curve::CurveSettings settings = Settings();
     if (rounding && !settings.preferredRadii.empty())
-        return qvx::curve::FindTableValueAtOrBelow(r, settings.preferredRadii);
+        return RoundDownToTableValue(r, settings.preferredRadii);
     const double m = std::max(mFixedRadius, settings.layerMinRadius + 1e-9);
     if (mFixedRadiusOn && (r > m || IsTemporary()))
         return m;

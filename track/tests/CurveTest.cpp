@@ -2,6 +2,7 @@
 // profile, records, chains, transforms, crossings, drawing steps and data-bar rows.
 
 #include "document/CDocInfo.h"
+#include "foundation/TableValue.h"
 #include "foundation/WZMatrix.h"
 #include "objects/ByteBuffer.h"
 #include "objects/CreateObjectOfKind.h"
@@ -144,9 +145,9 @@ TEST(CurveSolver, FixedRadiusBelowTheFitIsKeptExactly)
 TEST(CurveSolver, PreferredRadiiPickTheLargestAtOrBelow)
 {
     const double table[] = {0.5, 1.2, 0.9, -3.0};
-    EXPECT_DOUBLE_EQ(qvx::curve::FindTableValueAtOrBelow(1.0, table), 0.9);
-    EXPECT_DOUBLE_EQ(qvx::curve::FindTableValueAtOrBelow(1.199995, table), 1.2);
-    EXPECT_DOUBLE_EQ(qvx::curve::FindTableValueAtOrBelow(0.3, table), 0.3);
+    EXPECT_DOUBLE_EQ(RoundDownToTableValue(1.0, table), 0.9);
+    EXPECT_DOUBLE_EQ(RoundDownToTableValue(1.199995, table), 1.2);
+    EXPECT_DOUBLE_EQ(RoundDownToTableValue(0.3, table), 0.3);
 }
 
 // A radius far above its bound used to turn the search's scale negative and the curve straight.

@@ -89,12 +89,26 @@ void CSectButton::DrawItem(LPDRAWITEMSTRUCT item)
     TEXTMETRIC metrics{};
     dc->GetTextMetrics(&metrics);
     const int lineHeight = std::max<int>(1, metrics.tmHeight);
-    CRect text(rect.left + kInset, rect.bottom - kInset - lineHeight, rect.right - kInset, rect.bottom - kInset);
+    // A name wider than the button ("31/32\" straight") takes two lines rather than lose its end.
+    const CString label = qvx::bars::SectionalPieceLabel(mPalette.Doc(), mPiece);
+    const int width = rect.Width() - 2 * kInset;
+    const bool wrapped = dc->GetTextExtent(label).cx > width && label.Find(' ') >= 0;
+    const int lines = wrapped ? 2 : 1;
+    CRect text(rect.left + kInset, rect.bottom - kInset - lines * lineHeight, rect.right - kInset, rect.bottom - kInset);
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextColor(RGB(0, 0, 0));
-    dc->DrawText(qvx::bars::SectionalPieceLabel(mPalette.Doc(), mPiece), &text, DT_CENTER | DT_SINGLELINE);
+    dc->DrawText(label, &text, DT_CENTER | (wrapped ? DT_WORDBREAK : DT_SINGLELINE));
+    // A button three lines high names the piece's symbol above it, in red.
+    const CString symbol = qvx::bars::SectionalPieceSymbol(mPiece);
+    int top = rect.top + kInset;
+    if (rect.Height() - 2 * kInset >= 3 * lineHeight && !symbol.IsEmpty()) {
+        CRect first(rect.left + kInset, top, rect.right - kInset, top + lineHeight);
+        dc->SetTextColor(RGB(255, 0, 0));
+        dc->DrawText(symbol, &first, DT_CENTER | DT_SINGLELINE);
+        top += lineHeight;
+    }
     dc->SelectObject(oldFont);
-    DrawPiece(*dc, CRect(rect.left + kInset, rect.top + kInset, rect.right - kInset, text.top));
+    DrawPiece(*dc, CRect(rect.left + kInset, top, rect.right - kInset, text.top));
 }
 
 // The piece at the scale that fits the widest piece into the button, its top left at the area's.
@@ -207,7 +221,7 @@ void CSectionalDlg::LoadPieces()
 BOOL CSectionalDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    mDoc.FindSectionalAttachPoint(nullptr, mDoc.mSectionalAttachPoint, false);
+    FindStart();
     ShowAttachMarker();
     if (mDoc.mDocument != nullptr)
         mDoc.mDocument->SelectToolFamily(qvx::kToolSelect, true);
@@ -226,6 +240,28 @@ BOOL CSectionalDlg::OnInitDialog()
     GetClientRect(&client);
     LayOut(client.Width(), client.Height());
     return TRUE;
+}
+
+// Building goes on from the selected track's end, else from the track nearest the point where it
+// stopped; a plan without track starts there while the plan shows that point, else in the middle of
+// what it shows.
+void CSectionalDlg::FindStart()
+{
+    constexpr int kTopView = 2;
+    if (mDoc.mDocument != nullptr) {
+        for (WZObject* object : mDoc.mDocument->SelectedObjects()) {
+            if (object->IsTrack() && mDoc.FindSectionalAttachPoint(object, object->GetEndPoint(), false) != nullptr)
+                return;
+        }
+    }
+    if (mDoc.FindSectionalAttachPoint(nullptr, mDoc.mSectionalAttachPoint, false) != nullptr)
+        return;
+    const WZVector3& at = mDoc.mSectionalAttachPoint;
+    const WZVector3& low = mDoc.mVisibleMin;
+    const WZVector3& high = mDoc.mVisibleMax;
+    const bool shown = at.x >= low.x && at.x <= high.x && at.y >= low.y && at.y <= high.y;
+    if (mDoc.mViewDirection == kTopView && !shown && low.x < high.x && low.y < high.y)
+        mDoc.mSectionalAttachPoint = WZVector3(mDoc.mVisibleCentre.x, mDoc.mVisibleCentre.y, 0.0);
 }
 
 void CSectionalDlg::OnDestroy()

@@ -90,6 +90,7 @@ private:
     void SetDirection(int direction);
     void FocusPlanView();
     void ShowAttachMarker();
+    void FindStart();
     int ReadSetting(const char* name, int fallback) const;
     void WriteSetting(const char* name, int value) const;
 

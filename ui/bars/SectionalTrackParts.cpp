@@ -7,6 +7,7 @@
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
+#include "objects/WZSymbol.h"
 #include "platform/core/StringTable.h"
 #include "preferences/CWZPreferences.h"
 #include "track/circle/WZCircle.h"
@@ -220,6 +221,17 @@ WZObject* PlaceSectionalPiece(CDocInfo& doc, WZObject& piece, BuildDirection dir
     return placed;
 }
 
+CString SectionalPieceSymbol(const WZObject& piece)
+{
+    const CObject* symbol = nullptr;
+    if (const auto* turnout = dynamic_cast<const WZTurnout*>(&piece))
+        symbol = turnout->GetSymbol();
+    else if (const auto* group = dynamic_cast<const WZGroup*>(&piece))
+        symbol = group->mSymbol.get();
+    const auto* text = dynamic_cast<const WZSymbol*>(symbol);
+    return text != nullptr ? text->mText : CString();
+}
+
 CString SectionalPieceLabel(const CDocInfo& doc, const WZObject& piece)
 {
     LoadBarResources();
@@ -243,7 +255,10 @@ CString SectionalPieceLabel(const CDocInfo& doc, const WZObject& piece)
         text.Format("%g\xC2\xB0 ", std::round(sweep * 57.29577951308232 * 100.0) / 100.0);
         return text + doc.FormatLength(arc->GetRadius());
     }
-    piece.GetName(text);
+    if (member != nullptr)
+        text = SectionalPieceSymbol(piece);
+    if (text.IsEmpty())
+        piece.GetName(text);
     return text;
 }
 

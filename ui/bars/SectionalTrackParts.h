@@ -40,8 +40,10 @@ void ApplyBuildDirection(WZObject& piece, BuildDirection direction);
 // copied.
 WZObject* PlaceSectionalPiece(CDocInfo& doc, WZObject& piece, BuildDirection direction);
 
-// The button's lower text: a straight's length, a curve's angle and radius, a turnout's name, else
-// the piece's name.
+// The button's lower text: a straight's length, a curve's angle and radius, a turnout's name, for a
+// group of one other track piece its symbol's text; else the piece's name.
 CString SectionalPieceLabel(const CDocInfo& doc, const WZObject& piece);
+// The text of the turnout's or the group's symbol; empty for other pieces.
+CString SectionalPieceSymbol(const WZObject& piece);
 
 } // namespace qvx::bars

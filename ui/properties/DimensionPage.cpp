@@ -1,4 +1,5 @@
 #include "ui/properties/DimensionPage.h"
+#include "ui/properties/EntryControls.h"
 
 #include "document/CDocInfo.h"
 #include "objects/WZObject.h"
@@ -14,7 +15,7 @@ IMPLEMENT_DYNAMIC(CDimensionPage, CPropertyPage)
 namespace {
 
 enum : int {
-    kShowLength = 3036, kCentered = 2894, kAbove = 2897, kBelow = 2900, kAlign = 3034, kDistanceLabel = 3035,
+    kShowLength = 3036, kCentered = 2894, kAbove = 2897, kBelow = 2900, kAlign = 3034,
     kDistance = 3300, kFont = 3213, kColour = 2903, kBold = 3214, kItalic = 3215, kOpaque = 3217, kSize = 3032,
     kHideAll = 3037,
 };
@@ -82,14 +83,10 @@ int CDimensionPage::Position() const
     return IsDlgButtonChecked(kBelow) == BST_CHECKED ? 2 : 0;
 }
 
-// A centred dimension has no distance from the centreline.
+// A centred dimension has no distance from the centreline: the page then shows no distance entry.
 void CDimensionPage::EnableDistance()
 {
-    const BOOL on = Position() != 0 ? TRUE : FALSE;
-    for (int id : {kDistanceLabel, kDistance}) {
-        if (CWnd* item = GetDlgItem(id))
-            item->EnableWindow(on);
-    }
+    qvx::EnableEntryControls(*this, Position() != 0 ? 1 : 0);
 }
 
 BOOL CDimensionPage::OnCommand(WPARAM wParam, LPARAM lParam)
