@@ -590,7 +590,9 @@ void WZConnectTool::AddLadderPiece(WZObject* piece, bool continued)
     IDocumentModel& doc = Document();
     piece->SetLayer(doc.mCurrentLayer, TRUE);
     piece->RefreshPlanBounds();
-    doc.AssignObjectNumber(piece, FALSE, nullptr);
+    // A piece numbered already is linked by that number.
+    if (piece->GetNumber() == 0)
+        doc.AssignObjectNumber(piece, FALSE, nullptr);
     doc.AddObject(piece, TRUE, TRUE);
     doc.RecordChange(nullptr, piece, continued);
     doc.UpdateAllViews(1, piece);

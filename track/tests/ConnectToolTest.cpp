@@ -19,6 +19,7 @@
 #include "track/spiral/WZSpiral.h"
 #include "track/spline/WZSpline.h"
 #include "track/tests/AddLine.h"
+#include "track/tests/PlanChecks.h"
 #include "track/turnout/WZTurnout.h"
 
 #include <gtest/gtest.h>
@@ -529,6 +530,126 @@ TEST_F(ConnectToolTest, ASecondPressOnTheFirstTurnoutSaysItCannotConnectToItself
     EXPECT_EQ(Beeps(), 2);
     EXPECT_EQ(tool.GetState(), qvx::track::kFirstPicked) << "another track can still be picked";
     EXPECT_EQ(Objects().size(), before);
+}
+
+// The pieces a connection added, in the document's order.
+std::vector<WZObject*> AddedSince(const std::vector<WZObject*>& before, const std::vector<WZObject*>& now)
+{
+    std::vector<WZObject*> added;
+    for (WZObject* o : now) {
+        if (std::find(before.begin(), before.end(), o) == before.end())
+            added.push_back(o);
+    }
+    return added;
+}
+
+// The connection runs from end a to end b without a kink: it leaves a's piece and meets b's along
+// them, and its own pieces run on into each other.
+void ExpectSmoothFromTo(const std::vector<WZObject*>& pieces, const WZObject& fromPiece, const WZVector3& a,
+                        const WZObject& toPiece, const WZVector3& b)
+{
+    ASSERT_FALSE(pieces.empty());
+    WZVector3 at = a;
+    const WZObject* previous = &fromPiece;
+    for (const WZObject* piece : pieces) {
+        const bool startsHere = qvx::test::PlanGap(piece->GetStartPoint(), at) < 1e-9;
+        ASSERT_TRUE(startsHere || qvx::test::PlanGap(piece->GetEndPoint(), at) < 1e-9) << "the pieces run end to end";
+        EXPECT_LT(qvx::test::Kink(*previous, *piece, at), 1e-6);
+        at = startsHere ? piece->GetEndPoint() : piece->GetStartPoint();
+        previous = piece;
+    }
+    EXPECT_LT(qvx::test::PlanGap(at, b), 1e-9);
+    EXPECT_LT(qvx::test::Kink(*previous, toPiece, b), 1e-6);
+}
+
+// Free ends that do not face a common corner (one heading 90 degrees, the other 62, 95" across and
+// 76" up): Connect joins them without turning either straight round or cutting it; direct with two
+// arcs, with easements with one spline that takes each end's direction.
+TEST_F(ConnectToolTest, EndsThatDoNotFaceEachOtherAreJoinedAlongBothEnds)
+{
+    UseProgramClasses({qvx::kKindCircle, qvx::kKindSpline});
+    const WZVector3 end1{0, 0, 0};
+    const WZVector3 end2{95 * 0.0254, 76 * 0.0254, 0};
+    const double h = 62.0 * M_PI / 180.0;
+    for (const int method : {qvx::track::kMethodDirect, qvx::track::kMethodEasement}) {
+        SCOPED_TRACE(method);
+        services.boxes.clear();
+        ASSERT_TRUE(doc->OnNewDocument());
+        WZLine* a = AddLine(doc->mDocInfo, {0, -1, 0}, end1);
+        WZLine* b = AddLine(doc->mDocInfo, end2, end2 + WZVector3(std::cos(h), std::sin(h), 0));
+        const std::vector<WZObject*> before = Objects();
+        WZConnectTool& tool = Use(method);
+        Press(tool, {0, -0.05, 0});
+        ASSERT_EQ(tool.GetState(), qvx::track::kFirstPicked);
+        Press(tool, end2 + WZVector3(0.05 * std::cos(h), 0.05 * std::sin(h), 0));
+        EXPECT_EQ(tool.GetState(), qvx::track::kIdle);
+        EXPECT_TRUE(services.boxes.empty());
+        const std::vector<WZObject*> added = AddedSince(before, Objects());
+        EXPECT_EQ(added.size(), method == qvx::track::kMethodDirect ? 2u : 1u);
+        for (WZObject* o : added)
+            EXPECT_EQ(o->GetKind(), method == qvx::track::kMethodDirect ? qvx::kKindCircle : qvx::kKindSpline);
+        ExpectSmoothFromTo(added, *a, end1, *b, end2);
+        EXPECT_NEAR(a->Length2D(), 1.0, 1e-12) << "the straights stay whole";
+        EXPECT_NEAR(b->Length2D(), 1.0, 1e-12);
+    }
+}
+
+// A reversing loop: an arc leaves the turnout's straight route and turns back; Connect from its free
+// end to the turnout's diverging end closes the loop, leaving the arc and meeting the diverging
+// route along them.
+TEST_F(ConnectToolTest, AnArcLeavingATurnoutIsLedBackToItsDivergingEnd)
+{
+    UseProgramClasses({qvx::kKindCircle});
+    auto* laid = new WZTurnout(&doc->mDocInfo);
+    ASSERT_EQ(laid->Rebuild(), 0);
+    laid->TakeNewNumbers(doc->mDocInfo);
+    doc->mDocInfo.AddObject(laid, TRUE, TRUE);
+    laid->RefreshPlanBounds();
+    const auto partEndingAt = [&](const WZVector3& p) -> const WZObject* {
+        for (int slot = 0; slot < WZTurnout::kSlots; ++slot) {
+            const WZObject* part = laid->Part(static_cast<WZTurnout::Slot>(slot));
+            if (part != nullptr && qvx::test::PlanGap(part->NearestVertex(p), p) < 1e-9)
+                return part;
+        }
+        return nullptr;
+    };
+    const WZVector3 m = laid->GetRouteEndPoint(1);
+    const WZVector3 d = laid->GetRouteEndPoint(2);
+    const WZObject* main = partEndingAt(m);
+    const WZObject* diverging = partEndingAt(d);
+    ASSERT_TRUE(main != nullptr && diverging != nullptr && main != diverging);
+    const double h = main->AngleAtPoint(m);
+    // Half a turn to the left of the straight route, radius 1.
+    auto* arc = new WZCircle(&doc->mDocInfo);
+    const WZVector3 centre = m + WZVector3(-std::sin(h), std::cos(h), 0);
+    arc->SetCentre(centre);
+    arc->SetRadius(1.0);
+    arc->SetArcStartAngle(h - M_PI / 2);
+    arc->SetArcEndAngle(h + M_PI / 2);
+    arc->SetStartPoint(m);
+    const WZVector3 free = centre + WZVector3(std::cos(h + M_PI / 2), std::sin(h + M_PI / 2), 0);
+    arc->SetEndPoint(free);
+    arc->SetTrack(TRUE, FALSE);
+    doc->mDocInfo.AssignObjectNumber(arc, FALSE, nullptr);
+    doc->mDocInfo.AddObject(arc, TRUE, TRUE);
+    arc->RefreshPlanBounds();
+    for (const int method : {qvx::track::kMethodDirect, qvx::track::kMethodEasement}) {
+        SCOPED_TRACE(method);
+        services.boxes.clear();
+        const std::vector<WZObject*> before = Objects();
+        WZConnectTool& tool = Use(method);
+        WZVector3 nearFree = free;
+        arc->NearestPointOnObject(nearFree, centre + WZVector3(std::cos(h + 1.5), std::sin(h + 1.5), 0));
+        Press(tool, nearFree);
+        ASSERT_EQ(tool.GetState(), qvx::track::kFirstPicked);
+        Press(tool, d);
+        EXPECT_EQ(tool.GetState(), qvx::track::kIdle);
+        EXPECT_TRUE(services.boxes.empty());
+        const std::vector<WZObject*> added = AddedSince(before, Objects());
+        ExpectSmoothFromTo(added, *arc, free, *diverging, d);
+        for (WZObject* o : added)
+            doc->mDocInfo.RemoveObject(o, TRUE, TRUE);
+    }
 }
 
 TEST_F(ConnectToolTest, MakePathSelectsTheChainBetweenThePicks)

@@ -1,0 +1,120 @@
+// Connect between two free ends that one arc cannot join: ends that do not face a common corner, or
+// an arc or a turnout's route end led back to a turnout (a reversing loop). The connection leaves
+// and meets each end along its direction and leaves the picked pieces as they are.
+
+#include "track/connect/WZConnectTool.h"
+
+#include "objects/DocumentModel.h"
+#include "objects/ObjectKinds.h"
+#include "objects/WZLayer.h"
+#include "objects/tools/WZToolSet.h"
+#include "track/KindChecks.h"
+#include "track/PlanMath.h"
+#include "track/TrackJoin.h"
+#include "track/connect/EndToEnd.h"
+#include "track/spline/WZSpline.h"
+
+#include <cmath>
+
+using namespace qvx::track;
+
+namespace {
+
+// The free end of the picked object nearest its pick, as an end pose.
+std::optional<std::pair<FreeEnd, double>> PickedEnd(const IDocumentModel& doc, WZObject* object, const WZObject* leaf)
+{
+    if (object == nullptr || leaf == nullptr)
+        return std::nullopt;
+    return NearestEndIfFree(doc, *object, leaf->GetThirdPoint());
+}
+
+// The radius of a curved piece; 0 for a straight or anything else.
+double RadiusOf(const WZObject* piece)
+{
+    return IsArcKind(piece) ? piece->GetRadius() : 0.0;
+}
+
+// Straights picked nearer their free ends than the corner their lines cross at want the two arcs;
+// picked at the corner they want the arc there, which trims them.
+bool PickedByTheirEnds(const WZObject& first, const WZObject& second, const WZVector3& end1, const WZVector3& end2)
+{
+    WZLine a(first.GetStartPoint(), first.GetEndPoint(), nullptr);
+    WZLine b(second.GetStartPoint(), second.GetEndPoint(), nullptr);
+    WZVector3 corner;
+    if (a.Intersect(corner, &b, FALSE) != 0)
+        return true;
+    const WZVector3 pick1 = first.GetThirdPoint();
+    const WZVector3 pick2 = second.GetThirdPoint();
+    return PlanDistance(pick1, end1) < PlanDistance(pick1, corner) && PlanDistance(pick2, end2) < PlanDistance(pick2, corner);
+}
+
+} // namespace
+
+bool WZConnectTool::FreeEndsToJoin(FreeEndPick& a, FreeEndPick& b) const
+{
+    const int m = Method();
+    if (m != kMethodDirect && m != kMethodEasement)
+        return false;
+    const auto first = PickedEnd(Document(), mFirstObject, mFirstLeaf);
+    const auto second = PickedEnd(Document(), mSecondObject, mSecondLeaf);
+    if (!first || !second || mFirstObject == mSecondObject)
+        return false;
+    a = {{first->first.point, first->second, RadiusOf(first->first.part)}, first->first.part};
+    b = {{second->first.point, second->second, RadiusOf(second->first.part)}, second->first.part};
+    const bool lines = IsKind(mFirstLeaf, qvx::kKindLine) && IsKind(mSecondLeaf, qvx::kKindLine);
+    const bool turnout = IsKind(mFirstObject, qvx::kKindTurnout) || IsKind(mSecondObject, qvx::kKindTurnout);
+    if (turnout && !lines)
+        return true;
+    // Parallel straights keep their U-turn or reverse curve.
+    return lines && !static_cast<const WZLine*>(mFirstLeaf)->IsParallel(*static_cast<const WZLine*>(mSecondLeaf)) &&
+           !EndsFaceEachOther(a.pose, b.pose) && PickedByTheirEnds(*mFirstLeaf, *mSecondLeaf, a.pose.at, b.pose.at);
+}
+
+// Direct: two tangent arcs. With easements: one spline along the same way that takes each end's
+// curvature, so that it eases out of a straight as out of an arc.
+std::vector<std::unique_ptr<WZObject>> WZConnectTool::FreeEndPieces(const FreeEndPick& a, const FreeEndPick& b,
+                                                                     const WZObject& style) const
+{
+    IDocumentModel& doc = Document();
+    const double leastRadius = doc.mCurrentLayer != nullptr ? doc.mCurrentLayer->mMinRadius : 0.0;
+    if (Method() != kMethodEasement)
+        return BiarcBetween(&doc, a.pose, b.pose, leastRadius);
+    std::vector<std::unique_ptr<WZObject>> pieces;
+    const std::optional<WZVector3> joint = BiarcJoint(a.pose, b.pose, leastRadius);
+    if (joint) {
+        if (WZSpline* spline = WZSpline::MakeQuinticThrough(style, {a.pose.at, *joint, b.pose.at}, a.part, b.part, 0))
+            pieces.emplace_back(spline);
+    }
+    return pieces;
+}
+
+int WZConnectTool::ConnectFreeEnds(IToolView& view, const FreeEndPick& a, const FreeEndPick& b)
+{
+    IDocumentModel& doc = Document();
+    WZObject* style = mFirstLeaf;
+    ReleasePicks(&view);
+    EndBuilder(view);
+    Tools().Host().DeselectAll();
+    auto pieces = FreeEndPieces(a, b, *style);
+    if (pieces.empty()) {
+        Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
+        return 1;
+    }
+    bool continued = false;
+    WZObject* previous = nullptr;
+    for (auto& made : pieces) {
+        WZObject* piece = made.release();
+        piece->SetStyleIndex(style->GetStyleIndex());
+        piece->SetWidth(style->GetWidth());
+        piece->SetTrack(style->IsTrack(), FALSE);
+        AddLadderPiece(piece, continued);
+        continued = true;
+        if (previous != nullptr)
+            piece->LinkEnds(previous);
+        // The ends of the connection join the pieces they leave.
+        JoinTouchingEnds(*piece, doc);
+        previous = piece;
+    }
+    view.PaintNow(true);
+    return 1;
+}
