@@ -674,6 +674,8 @@ int WZConnectTool::BuildLadder(IToolView& view, UINT flags)
         Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
         return 0;
     }
+    if (FreeEndPick siding; firstLine != nullptr && SidingEndToJoin(*firstLine, *secondLine, firstPick, siding))
+        return BranchToSiding(*secondLine, siding);
     // From a turnout's route a scratch line along the route at the pick stands for the first track;
     // the new turnout is laid there without cutting anything.
     std::unique_ptr<WZLine> scratch;

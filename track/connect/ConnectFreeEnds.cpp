@@ -13,6 +13,7 @@
 #include "track/TrackJoin.h"
 #include "track/connect/EndToEnd.h"
 #include "track/spline/WZSpline.h"
+#include "track/turnout/WZTurnout.h"
 
 #include <cmath>
 
@@ -117,4 +118,67 @@ int WZConnectTool::ConnectFreeEnds(IToolView& view, const FreeEndPick& a, const 
     }
     view.PaintNow(true);
     return 1;
+}
+
+// "Connect with turnout" clicked first near a straight's free end (a siding) and then on another
+// straight (the main line): the turnout goes on the main line, which it splits and keeps on both
+// sides, heading the way a train runs into the siding, far enough back for a gentle lead; its
+// diverging route is led on to the siding's end.
+bool WZConnectTool::SidingEndToJoin(WZObject& siding, const WZLine& main, const WZVector3& pick, FreeEndPick& end) const
+{
+    const auto free = NearestEndIfFree(Document(), siding, pick);
+    if (!free || !IsKind(&siding, qvx::kKindLine) || PlanDistance(pick, free->first.point) > siding.Length2D() / 4.0)
+        return false;
+    // The siding's end runs on toward the main line, as a siding leaving it does.
+    WZVector3 foot;
+    main.NearestPointOnObject(foot, free->first.point);
+    const WZVector3 toMain = Flat(foot - free->first.point);
+    const double gap = std::sqrt(toMain.PlanLengthSq());
+    if (!(toMain.x * std::cos(free->second) + toMain.y * std::sin(free->second) > 0.01 * gap))
+        return false;
+    end = {{free->first.point, free->second, 0.0}, free->first.part};
+    return true;
+}
+
+int WZConnectTool::BranchToSiding(WZLine& main, const FreeEndPick& siding)
+{
+    IDocumentModel& doc = Document();
+    std::unique_ptr<WZTurnout> t = NewConnectTurnout(doc.mCurrentLayer);
+    if (t == nullptr) {
+        Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
+        return 0;
+    }
+    WZVector3 foot;
+    main.NearestPointOnObject(foot, siding.pose.at);
+    double heading = main.GetHeading();
+    if (std::cos(heading - siding.pose.outward - qvx::kPi) < 0.0)
+        heading += qvx::kPi;
+    const WZVector3 along(std::cos(heading), std::sin(heading), 0.0);
+    const double back = t->Length3D() + 2.0 * PlanDistance(foot, siding.pose.at);
+    const WZVector3 start = foot - along * back;
+    LayAtPick(*t, main, start, start + along, siding.pose.at);
+    const double leastRadius = doc.mCurrentLayer != nullptr ? doc.mCurrentLayer->mMinRadius : 0.0;
+    const auto lead = [&](const WZTurnout& laid) {
+        const WZVector3 d = laid.GetRouteEndPoint(2);
+        const WZObject* leg = laid.Part(WZTurnout::kDivergingLeg);
+        return leg != nullptr ? BiarcBetween(&doc, {d, leg->AngleAtPoint(d), RadiusOf(leg)}, siding.pose, leastRadius)
+                              : std::vector<std::unique_ptr<WZObject>>{};
+    };
+    if (!main.IsWithinPlanSpan(t->GetStartPoint()) || lead(*t).empty()) {
+        Services().MessageBoxOf(kMsgNoRoom, MB_OK);
+        return 0;
+    }
+    main.InsertTurnout(*t, t->GetStartPoint(), TRUE);
+    t->TakeNewNumbers(doc);
+    WZTurnout* placed = t.release();
+    doc.AddObject(placed, TRUE, TRUE);
+    doc.RecordChange(nullptr, placed, TRUE);
+    doc.UpdateAllViews(1, placed);
+    for (auto& made : lead(*placed)) {
+        WZObject* piece = made.release();
+        piece->SetTrack(placed->IsTrack(), FALSE);
+        AddLadderPiece(piece, true);
+        JoinTouchingEnds(*piece, doc);
+    }
+    return 0;
 }

@@ -181,6 +181,9 @@ private:
     std::vector<std::unique_ptr<WZObject>> FreeEndPieces(const FreeEndPick& a, const FreeEndPick& b,
                                                          const WZObject& style) const;
     int ConnectFreeEnds(IToolView& view, const FreeEndPick& a, const FreeEndPick& b);
+    // "Connect with turnout" from a siding's free end onto a main line (see BranchToSiding).
+    bool SidingEndToJoin(WZObject& siding, const WZLine& main, const WZVector3& pick, FreeEndPick& end) const;
+    int BranchToSiding(WZLine& main, const FreeEndPick& siding);
     void EndBuilder(IToolView& view);
 
     WZPoint mFreeStart;
