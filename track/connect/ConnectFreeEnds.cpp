@@ -64,8 +64,12 @@ bool WZConnectTool::FreeEndsToJoin(FreeEndPick& a, FreeEndPick& b) const
     b = {{second->first.point, second->second, RadiusOf(second->first.part)}, second->first.part};
     const bool lines = IsKind(mFirstLeaf, qvx::kKindLine) && IsKind(mSecondLeaf, qvx::kKindLine);
     const bool turnout = IsKind(mFirstObject, qvx::kKindTurnout) || IsKind(mSecondObject, qvx::kKindTurnout);
+    // A piece picked by its end (a turnout's part is short: any pick on it will do).
+    const auto byItsEnd = [](const WZObject* object, const WZObject* leaf, const WZVector3& end) {
+        return IsKind(object, qvx::kKindTurnout) || PlanDistance(leaf->GetThirdPoint(), end) <= leaf->Length2D() / 4.0;
+    };
     if (turnout && !lines)
-        return true;
+        return byItsEnd(mFirstObject, mFirstLeaf, a.pose.at) && byItsEnd(mSecondObject, mSecondLeaf, b.pose.at);
     // Parallel straights keep their U-turn or reverse curve.
     return lines && !static_cast<const WZLine*>(mFirstLeaf)->IsParallel(*static_cast<const WZLine*>(mSecondLeaf)) &&
            !EndsFaceEachOther(a.pose, b.pose) && PickedByTheirEnds(*mFirstLeaf, *mSecondLeaf, a.pose.at, b.pose.at);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,7 @@ std::unique_ptr<WZObject> BiarcPiece(IDocumentModel* doc, const WZVector3& p, co
 struct BiarcTry {
     WZVector3 joint;
     double turn = 0.0;
+    double turning = 0.0;
     double tighter = 0.0;
 };
 
@@ -101,18 +103,18 @@ std::optional<BiarcTry> TryJoint(const WZVector3& p1, const WZVector3& t1, const
     if (std::cos(out1 - out2) > -1.0 + 1e-9)
         return std::nullopt;
     const double endless = std::numeric_limits<double>::infinity();
-    return BiarcTry{j, turn1 - turn2, std::min(r1 != 0.0 ? std::fabs(r1) : endless, r2 != 0.0 ? std::fabs(r2) : endless)};
+    return BiarcTry{j, turn1 - turn2, std::fabs(turn1) + std::fabs(turn2), std::min(r1 != 0.0 ? std::fabs(r1) : endless, r2 != 0.0 ? std::fabs(r2) : endless)};
 }
 
 // The biarc from p1 along t1 to p2 arriving along t2 that winds least among those whose tighter arc
-// is at least as wide as wanted (all of them when none is), and of those the widest. A tangent
+// is at least as wide as wanted (all of them when none is), has no arc looping round more than it
+// needs, and of those the widest. A tangent
 // length d1 at p1 (either way) fixes d2 at p2, the tangents' ends lying d1 + d2 apart, and the joint
 // divides them as d1 to d2; d1 is tried over six decades of the ends' distance.
 std::optional<WZVector3> ChosenJoint(const WZVector3& p1, const WZVector3& t1, const WZVector3& p2, const WZVector3& t2,
                                      double wanted)
 {
     constexpr int kTries = 600;
-    constexpr double kSameTurn = 1e-6;
     const WZVector3 v = Flat(p2 - p1);
     const double vv = DotOnPlan(v, v);
     const double span = std::sqrt(vv);
@@ -134,17 +136,15 @@ std::optional<WZVector3> ChosenJoint(const WZVector3& p1, const WZVector3& t1, c
     }
     if (tries.empty())
         return std::nullopt;
-    const auto wideEnough = [&](const BiarcTry& t) { return t.tighter >= wanted; };
-    const bool someWide = std::ranges::any_of(tries, wideEnough);
-    std::optional<BiarcTry> best;
-    for (const BiarcTry& t : tries) {
-        if (someWide && !wideEnough(t))
-            continue;
-        const bool windsLess = !best || std::fabs(t.turn) < std::fabs(best->turn) - kSameTurn;
-        const bool windsAlike = best && std::fabs(std::fabs(t.turn) - std::fabs(best->turn)) <= kSameTurn;
-        if (windsLess || (windsAlike && t.tighter > best->tighter))
-            best = t;
-    }
+    // Wide enough, then the least winding, then no arc running a loop round more than needed.
+    const auto keep = [&](auto wanting) { std::erase_if(tries, [&](const BiarcTry& t) { return !wanting(t); }); };
+    if (std::ranges::any_of(tries, [&](const BiarcTry& t) { return t.tighter >= wanted; }))
+        keep([&](const BiarcTry& t) { return t.tighter >= wanted; });
+    const double least = std::fabs(std::ranges::min_element(tries, {}, [](const BiarcTry& t) { return std::fabs(t.turn); })->turn);
+    keep([&](const BiarcTry& t) { return std::fabs(t.turn) < least + std::numbers::pi; });
+    const double leastTurning = std::ranges::min_element(tries, {}, &BiarcTry::turning)->turning;
+    keep([&](const BiarcTry& t) { return t.turning <= leastTurning + std::numbers::pi; });
+    const auto best = std::ranges::max_element(tries, {}, &BiarcTry::tighter);
     return best->joint;
 }
 
