@@ -24,7 +24,7 @@ type_into_template_row 5 90
 pick_freehand_lines
 x0=$((cx + 40)) y0=$((cy + 200))
 xdotool mousemove $((x0 + 100)) $y0
-wheel_zoom_in 5 || fail "the wheel did not zoom the plan in"
+wheel_zoom_in 3 || fail "the wheel did not zoom the plan in"
 wait_seconds 20 plan_still || fail "the plan did not settle after the zoom"
 shoot before_straight || fail "no picture of the plan"
 drag $x0 $y0 $((x0 + 40)) $y0 $((x0 + 80)) $y0 $((x0 + 100)) $y0
@@ -65,6 +65,8 @@ read -r ex ey < <(awk -v mx=$mx -v my=$my '$1 == 2 {
 awk -v mx=$mx -v my=$my '$1 == 2 { if (($3 - mx) ^ 2 + ($4 - my) ^ 2 < 1e-6 || ($5 - mx) ^ 2 + ($6 - my) ^ 2 < 1e-6) ok = 1 }
     END { exit !ok }' "$work/curve.txt" || fail "the curve does not start at the turnout's through end: $(cat "$work/curve.txt")"
 epx=$(pixel_x $ex) epy=$(pixel_y $ey)
+# The plan about the curve's free end and the diverging end, where the loop's pieces start and end.
+loop_region="$(region_around $(((epx + dpx) / 2)) $(((epy + dpy) / 2)) $((epx > dpx ? epx - dpx + 80 : dpx - epx + 80)) $((epy > dpy ? epy - dpy + 80 : dpy - epy + 80)))"
 
 # connect <n-th Connect method> <name>: a click on the curve a few pixels short of its free end, then
 # one on the turnout's diverging end.
@@ -76,9 +78,7 @@ connect() {
     changes_region "$(region_around $epx $((epy + 4)) 30 30)" 10 xdotool mousemove $epx $((epy + 4)) ||
         fail "the pointer on the curve did not light it"
     changes_region "$(status_region)" 10 xdotool click 1 || fail "a click on the lit curve did not take it"
-    shoot before_loop || fail "no picture of the plan"
-    drag $dpx $dpy $((dpx + 1)) $dpy $dpx $dpy
-    wait_seconds 10 differs_much_from before_loop 30 || fail "$2 made no loop"
+    drawn "$2" "$loop_region" 30 $dpx $dpy $((dpx + 1)) $dpy $dpx $dpy
     holds_for 2 caption_active || fail "$2 showed a message"
 }
 # The connection's pieces (kind $1) run end to end from the curve's free end to the diverging end.
@@ -103,9 +103,7 @@ for kind in 1 33; do
         fail "the loop moved the straight or the turnout: $(cat "$work/direct.txt")"
 done
 
-shoot before_undo || fail "no picture of the plan"
-key ctrl+z
-wait_seconds 10 differs_much_from before_undo 30 || fail "Ctrl+Z did not take the loop back"
+changes_region "$loop_region" 30 key ctrl+z || fail "Ctrl+Z did not take the loop back"
 save_listed undone
 [ "$(awk '$1 == 2' "$work/undone.txt" | wc -l)" = 1 ] || fail "Ctrl+Z did not take the whole loop back: $(cat "$work/undone.txt")"
 
