@@ -21,7 +21,10 @@ wait_seconds 20 data_bar_box || fail "no Data bar on the right"
 type_into_template_row 3 20
 type_into_template_row 5 90
 
-pick_freehand_lines
+kit_click 2 1 "$(kit_shape)" || fail "no line entry on the Tool Kit"
+kit_click 3 1 "4 14 9" || fail "no methods for lines"
+wait_seconds 10 kit_checked 3 1 || fail "freehand lines were not picked"
+wait_seconds 20 plan_settled || fail "no plan window"
 x0=$((cx + 40)) y0=$((cy + 200))
 xdotool mousemove $((x0 + 100)) $y0
 wheel_zoom_in 3 || fail "the wheel did not zoom the plan in"
@@ -29,7 +32,7 @@ wait_seconds 20 plan_still || fail "the plan did not settle after the zoom"
 shoot before_straight || fail "no picture of the plan"
 drag $x0 $y0 $((x0 + 40)) $y0 $((x0 + 80)) $y0 $((x0 + 100)) $y0
 wait_seconds 10 differs_much_from before_straight 20 || fail "the straight is not on the plan"
-kit_click 2 5 "4 14 9" || fail "no turnout entry on the Tool Kit"
+kit_click 2 5 "$(kit_shape)" || fail "no turnout entry on the Tool Kit"
 kit_click 3 2 "4 14 9" || fail "no types for turnouts"
 wait_seconds 10 kit_checked 3 2 || fail "the snap turnout was not picked"
 shoot before_turnout || fail "no picture of the plan"

@@ -105,15 +105,15 @@ int WZConnectTool::ConnectFreeEnds(IToolView& view, const FreeEndPick& a, const 
         Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
         return 1;
     }
-    bool continued = false;
     WZObject* previous = nullptr;
     for (auto& made : pieces) {
+        // One undo step: every piece but the last says more follows.
+        const bool more = &made != &pieces.back();
         WZObject* piece = made.release();
         piece->SetStyleIndex(style->GetStyleIndex());
         piece->SetWidth(style->GetWidth());
         piece->SetTrack(style->IsTrack(), FALSE);
-        AddLadderPiece(piece, continued);
-        continued = true;
+        AddLadderPiece(piece, more);
         if (previous != nullptr)
             piece->LinkEnds(previous);
         // The ends of the connection join the pieces they leave.
@@ -178,10 +178,12 @@ int WZConnectTool::BranchToSiding(WZLine& main, const FreeEndPick& siding)
     doc.AddObject(placed, TRUE, TRUE);
     doc.RecordChange(nullptr, placed, TRUE);
     doc.UpdateAllViews(1, placed);
-    for (auto& made : lead(*placed)) {
+    auto pieces = lead(*placed);
+    for (auto& made : pieces) {
+        const bool more = &made != &pieces.back();
         WZObject* piece = made.release();
         piece->SetTrack(placed->IsTrack(), FALSE);
-        AddLadderPiece(piece, true);
+        AddLadderPiece(piece, more);
         JoinTouchingEnds(*piece, doc);
     }
     return 0;
