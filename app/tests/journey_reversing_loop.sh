@@ -6,7 +6,7 @@
 # curve's free end and a click on the turnout's diverging end, closes the loop with no message: the
 # saved plan holds the connection running from the curve's end to the diverging end, its pieces end to
 # end, and the straight, turnout and curve as they were. Ctrl+Z takes the whole connection back in
-# one step; "Connect with easements" between the same ends then closes it with one spline.
+# one step; "Connect with easements" between the same ends then closes it the same way.
 # Arguments: qvx, the object-listing program.
 set -u
 qvx="$1"
@@ -112,7 +112,7 @@ save_listed undone
 
 connect 2 "Connect with easements"
 save_listed eased
-loop_closed "$work/eased.txt" 54 1 || fail "Connect with easements did not close the loop with a spline: $(cat "$work/eased.txt")"
+loop_closed "$work/eased.txt" 2 2 || fail "Connect with easements did not close the loop: $(cat "$work/eased.txt")"
 keep_shots
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null

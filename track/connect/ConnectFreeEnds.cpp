@@ -12,7 +12,6 @@
 #include "track/PlanMath.h"
 #include "track/TrackJoin.h"
 #include "track/connect/EndToEnd.h"
-#include "track/spline/WZSpline.h"
 #include "track/turnout/WZTurnout.h"
 
 #include <cmath>
@@ -75,22 +74,12 @@ bool WZConnectTool::FreeEndsToJoin(FreeEndPick& a, FreeEndPick& b) const
            !EndsFaceEachOther(a.pose, b.pose) && PickedByTheirEnds(*mFirstLeaf, *mSecondLeaf, a.pose.at, b.pose.at);
 }
 
-// Direct: two tangent arcs. With easements: one spline along the same way that takes each end's
-// curvature, so that it eases out of a straight as out of an arc.
-std::vector<std::unique_ptr<WZObject>> WZConnectTool::FreeEndPieces(const FreeEndPick& a, const FreeEndPick& b,
-                                                                     const WZObject& style) const
+// Two tangent arcs, for the eased connection too: no spiral fits between them yet.
+std::vector<std::unique_ptr<WZObject>> WZConnectTool::FreeEndPieces(const FreeEndPick& a, const FreeEndPick& b) const
 {
     IDocumentModel& doc = Document();
     const double leastRadius = doc.mCurrentLayer != nullptr ? doc.mCurrentLayer->mMinRadius : 0.0;
-    if (Method() != kMethodEasement)
-        return BiarcBetween(&doc, a.pose, b.pose, leastRadius);
-    std::vector<std::unique_ptr<WZObject>> pieces;
-    const std::optional<WZVector3> joint = BiarcJoint(a.pose, b.pose, leastRadius);
-    if (joint) {
-        if (WZSpline* spline = WZSpline::MakeQuinticThrough(style, {a.pose.at, *joint, b.pose.at}, a.part, b.part, 0))
-            pieces.emplace_back(spline);
-    }
-    return pieces;
+    return BiarcBetween(&doc, a.pose, b.pose, leastRadius);
 }
 
 int WZConnectTool::ConnectFreeEnds(IToolView& view, const FreeEndPick& a, const FreeEndPick& b)
@@ -100,7 +89,7 @@ int WZConnectTool::ConnectFreeEnds(IToolView& view, const FreeEndPick& a, const 
     ReleasePicks(&view);
     EndBuilder(view);
     Tools().Host().DeselectAll();
-    auto pieces = FreeEndPieces(a, b, *style);
+    auto pieces = FreeEndPieces(a, b);
     if (pieces.empty()) {
         Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
         return 1;

@@ -164,6 +164,9 @@ bool EndsFaceEachOther(const EndPose& a, const EndPose& b)
     return s > 0.0 && k > 0.0;
 }
 
+namespace {
+
+// Where the two arcs meet; none when they do not exist.
 std::optional<WZVector3> BiarcJoint(const EndPose& a, const EndPose& b, double leastRadius)
 {
     const WZVector3 t1 = HeadingVector(a.outward);
@@ -187,6 +190,8 @@ std::optional<WZVector3> BiarcJoint(const EndPose& a, const EndPose& b, double l
     joint->z = total > 0.0 ? a.at.z + (b.at.z - a.at.z) * first / total : a.at.z;
     return joint;
 }
+
+} // namespace
 
 std::vector<std::unique_ptr<WZObject>> BiarcBetween(IDocumentModel* doc, const EndPose& a, const EndPose& b,
                                                     double leastRadius)

@@ -24,9 +24,6 @@ struct EndPose {
 // The rays running on out of both ends cross ahead of both: one arc at that corner joins them.
 bool EndsFaceEachOther(const EndPose& a, const EndPose& b);
 
-// Where the two arcs below meet; none when they do not exist.
-std::optional<WZVector3> BiarcJoint(const EndPose& a, const EndPose& b, double leastRadius);
-
 // Two arcs tangent to each other (a straight where one would not turn) from a to b, in the order of
 // travel, graded evenly from a's height to b's; empty when no such pair exists (ends that coincide).
 // Of the many pairs: the one that winds least while neither arc is tighter than leastRadius nor than

@@ -178,8 +178,7 @@ private:
         WZObject* part = nullptr;
     };
     bool FreeEndsToJoin(FreeEndPick& a, FreeEndPick& b) const;
-    std::vector<std::unique_ptr<WZObject>> FreeEndPieces(const FreeEndPick& a, const FreeEndPick& b,
-                                                         const WZObject& style) const;
+    std::vector<std::unique_ptr<WZObject>> FreeEndPieces(const FreeEndPick& a, const FreeEndPick& b) const;
     int ConnectFreeEnds(IToolView& view, const FreeEndPick& a, const FreeEndPick& b);
     // "Connect with turnout" from a siding's free end onto a main line (see BranchToSiding).
     bool SidingEndToJoin(WZObject& siding, const WZLine& main, const WZVector3& pick, FreeEndPick& end) const;

@@ -287,9 +287,6 @@ public:
     // track as model is, with the number given (0: a new one); not yet in the document.
     static WZSpline* MakeQuinticBetween(const WZObject& model, const WZVector3& start, WZObject* a,
                                         const WZVector3& end, WZObject* b, int number);
-    // The same through the points given, the first and last being its ends.
-    static WZSpline* MakeQuinticThrough(const WZObject& model, const std::vector<WZVector3>& points, WZObject* a,
-                                        WZObject* b, int number);
     // Places a turnout into the spline at p: the spline is replaced by the parts on either side,
     // attached to the turnout's main route. The surviving first part, or null.
     WZObject* InsertTurnout(ITurnoutPlacement& turnout, const WZVector3& p, BOOL moreFollows) override;

@@ -431,15 +431,7 @@ void WZSpline::ClosestPoint3D(WZVector3& out, const WZVector3& p) const
 WZSpline* WZSpline::MakeQuinticBetween(const WZObject& model, const WZVector3& start, WZObject* a,
                                        const WZVector3& end, WZObject* b, int number)
 {
-    return MakeQuinticThrough(model, {start, end}, a, b, number);
-}
-
-WZSpline* WZSpline::MakeQuinticThrough(const WZObject& model, const std::vector<WZVector3>& points, WZObject* a,
-                                       WZObject* b, int number)
-{
     IDocumentModel* doc = model.GetDocument();
-    if (points.size() < 2)
-        return nullptr;
     auto* spline = new (std::nothrow) WZSpline(doc, qvx::spline::kStraightened);
     if (spline == nullptr)
         return nullptr;
@@ -451,10 +443,10 @@ WZSpline* WZSpline::MakeQuinticThrough(const WZObject& model, const std::vector<
         spline->SetNumber(number);
     else if (doc != nullptr)
         doc->AssignObjectNumber(spline, FALSE, nullptr);
-    spline->SetControlPoints(points);
+    spline->SetControlPoints({start, end});
     spline->Rebuild();
-    spline->AttachEnd(a, points.front(), 0, 0);
-    spline->AttachEnd(b, points.back(), 1, 0);
+    spline->AttachEnd(a, start, 0, 0);
+    spline->AttachEnd(b, end, 1, 0);
     spline->Rebuild();
     return spline;
 }

@@ -564,8 +564,7 @@ TEST_F(ConnectToolTest, ASecondPressOnTheFirstTurnoutSaysItCannotConnectToItself
 }
 
 // Free ends that do not face a common corner (one heading 90 degrees, the other 62, 95" across and
-// 76" up): Connect joins them without turning either straight round or cutting it; direct with two
-// arcs, with easements with one spline that takes each end's direction.
+// 76" up): Connect joins them with two arcs, without turning either straight round or cutting it.
 TEST_F(ConnectToolTest, EndsThatDoNotFaceEachOtherAreJoinedAlongBothEnds)
 {
     UseProgramClasses({qvx::kKindCircle, qvx::kKindSpline});
@@ -586,9 +585,9 @@ TEST_F(ConnectToolTest, EndsThatDoNotFaceEachOtherAreJoinedAlongBothEnds)
         EXPECT_EQ(tool.GetState(), qvx::track::kIdle);
         EXPECT_TRUE(services.boxes.empty());
         const std::vector<WZObject*> added = AddedSince(before, Objects());
-        EXPECT_EQ(added.size(), method == qvx::track::kMethodDirect ? 2u : 1u);
+        EXPECT_EQ(added.size(), 2u);
         for (WZObject* o : added)
-            EXPECT_EQ(o->GetKind(), method == qvx::track::kMethodDirect ? qvx::kKindCircle : qvx::kKindSpline);
+            EXPECT_EQ(o->GetKind(), qvx::kKindCircle);
         ExpectSmoothFromTo(added, *a, end1, *b, end2);
         EXPECT_NEAR(a->Length2D(), 1.0, 1e-12) << "the straights stay whole";
         EXPECT_NEAR(b->Length2D(), 1.0, 1e-12);
@@ -649,7 +648,7 @@ TEST_F(ConnectToolTest, AnArcLeavingATurnoutIsLedBackToItsDivergingEnd)
         const std::vector<WZObject*> added = AddedSince(before, Objects());
         ExpectSmoothFromTo(added, *arc, free, *diverging, d);
         for (WZObject* o : added)
-            doc->mDocInfo.RemoveObject(o, TRUE, TRUE);
+            delete doc->mDocInfo.RemoveObject(o, TRUE, TRUE);
     }
 }
 
