@@ -370,6 +370,23 @@ std::optional<FreeEnd> FreeTrackEndNear(const IDocumentModel& doc, const WZVecto
     return best;
 }
 
+std::optional<std::pair<FreeEnd, double>> NearestEndIfFree(const IDocumentModel& doc, WZObject& piece,
+                                                           const WZVector3& p)
+{
+    const std::vector<OfferedEnd> ends = OfferedEndsOf(piece);
+    const auto nearest = std::min_element(ends.begin(), ends.end(), [&](const OfferedEnd& a, const OfferedEnd& b) {
+        return WZVector3::PlanDistanceSq(p, a.at) < WZVector3::PlanDistanceSq(p, b.at);
+    });
+    if (nearest == ends.end())
+        return std::nullopt;
+    const bool turnout = dynamic_cast<const WZTurnout*>(&piece) != nullptr;
+    const int end = WZVector3::PlanDistanceSq(nearest->at, piece.GetEndPoint()) < kJoinMeetSq ? 1 : 0;
+    const bool free = turnout ? !EndHeld(doc, piece, nearest->at) : TrackEndIsFree(doc, piece, end);
+    if (!free)
+        return std::nullopt;
+    return std::pair{FreeEnd{&piece, turnout ? -1 : end, nearest->at, nearest->part}, nearest->outward};
+}
+
 void JoinTouchingEnds(WZObject& piece, IDocumentModel& doc)
 {
     if (!piece.IsTrack())

@@ -7,6 +7,7 @@
 #include "objects/WZObject.h"
 
 #include <optional>
+#include <utility>
 
 namespace qvx::track {
 
@@ -26,6 +27,11 @@ double EndCaptureReach(const CDrawContext& view);
 // The nearest free end of a visible track piece of the document's current list within reach of p
 // (metres, in plan); none when no such end is that near.
 std::optional<FreeEnd> FreeTrackEndNear(const IDocumentModel& doc, const WZVector3& p, double reach);
+
+// The end of the piece (of a turnout, one of its route ends) nearest p when that end is free, and
+// the direction the track runs on out of it; none when the nearest end is joined.
+std::optional<std::pair<FreeEnd, double>> NearestEndIfFree(const IDocumentModel& doc, WZObject& piece,
+                                                           const WZVector3& p);
 
 // The widest gap an open joint may have (metres): half the gauge of the piece's layer, at most a
 // centimetre. Ends nearer than that look joined in the plan.

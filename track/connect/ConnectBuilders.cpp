@@ -590,7 +590,9 @@ void WZConnectTool::AddLadderPiece(WZObject* piece, bool continued)
     IDocumentModel& doc = Document();
     piece->SetLayer(doc.mCurrentLayer, TRUE);
     piece->RefreshPlanBounds();
-    doc.AssignObjectNumber(piece, FALSE, nullptr);
+    // A piece numbered already is linked by that number.
+    if (piece->GetNumber() == 0)
+        doc.AssignObjectNumber(piece, FALSE, nullptr);
     doc.AddObject(piece, TRUE, TRUE);
     doc.RecordChange(nullptr, piece, continued);
     doc.UpdateAllViews(1, piece);
@@ -672,6 +674,8 @@ int WZConnectTool::BuildLadder(IToolView& view, UINT flags)
         Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
         return 0;
     }
+    if (FreeEndPick siding; firstLine != nullptr && SidingEndToJoin(*firstLine, *secondLine, firstPick, siding))
+        return BranchToSiding(*secondLine, siding);
     // From a turnout's route a scratch line along the route at the pick stands for the first track;
     // the new turnout is laid there without cutting anything.
     std::unique_ptr<WZLine> scratch;

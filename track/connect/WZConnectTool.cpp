@@ -399,6 +399,8 @@ int WZConnectTool::SecondPick(IToolView& view, UINT flags, int x, int y, const W
         return ConnectTerrainPolygons(view);
     if (m == kMethodLadder)
         return BuildLadder(view, flags);
+    if (FreeEndPick a, b; FreeEndsToJoin(a, b))
+        return ConnectFreeEnds(view, a, b);
     if (crossover)
         return BuildCrossover(view);
     if (IsPathMethod(m) && Services().IsShiftHeld() && !TruncatePathAtSecond())

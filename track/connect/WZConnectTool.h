@@ -7,6 +7,7 @@
 #include "foundation/WZVector3.h"
 #include "objects/WZPoint.h"
 #include "objects/tools/WZTool.h"
+#include "track/connect/EndToEnd.h"
 #include "track/line/WZLine.h"
 
 #include <memory>
@@ -170,6 +171,18 @@ private:
     // too short to see or running back at an angle.
     int CloseJoint(IToolView& view);
     int ConnectTerrainPolygons(IToolView& view);
+    // Ends that one arc cannot join (see ConnectFreeEnds), for the direct and eased connections:
+    // each end's pose and the piece that ends there.
+    struct FreeEndPick {
+        qvx::track::EndPose pose;
+        WZObject* part = nullptr;
+    };
+    bool FreeEndsToJoin(FreeEndPick& a, FreeEndPick& b) const;
+    std::vector<std::unique_ptr<WZObject>> FreeEndPieces(const FreeEndPick& a, const FreeEndPick& b) const;
+    int ConnectFreeEnds(IToolView& view, const FreeEndPick& a, const FreeEndPick& b);
+    // "Connect with turnout" from a siding's free end onto a main line (see BranchToSiding).
+    bool SidingEndToJoin(WZObject& siding, const WZLine& main, const WZVector3& pick, FreeEndPick& end) const;
+    int BranchToSiding(WZLine& main, const FreeEndPick& siding);
     void EndBuilder(IToolView& view);
 
     WZPoint mFreeStart;

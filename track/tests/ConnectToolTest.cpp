@@ -19,6 +19,7 @@
 #include "track/spiral/WZSpiral.h"
 #include "track/spline/WZSpline.h"
 #include "track/tests/AddLine.h"
+#include "track/tests/PlanChecks.h"
 #include "track/turnout/WZTurnout.h"
 
 #include <gtest/gtest.h>
@@ -423,20 +424,50 @@ TEST_F(ConnectToolTest, TheRubberBandLeavesAnArcTangentially)
 // A U-turn: two straights whose free ends point the same way, 2 m apart, joined by a click near one
 // end and a press on the other. In line, the half circle between them is made; straights that open
 // out away from the turn cannot be joined there, and the box says why.
-TEST_F(ConnectToolTest, AUTurnBetweenParallelEndsIsMadeAndAnOpeningOneIsRefusedWithItsReason)
+// The pieces a connection added, in the document's order.
+std::vector<WZObject*> AddedSince(const std::vector<WZObject*>& before, const std::vector<WZObject*>& now)
 {
-    kinds.Restore(qvx::kKindCircle);
-    struct Case {
-        double tilt; // of the upper straight's free end, in metres
-        bool made;
-    };
-    for (const Case c : {Case{0.0, true}, Case{0.04, false}})
+    std::vector<WZObject*> added;
+    for (WZObject* o : now) {
+        if (std::find(before.begin(), before.end(), o) == before.end())
+            added.push_back(o);
+    }
+    return added;
+}
+
+// The connection runs from end a to end b without a kink: it leaves a's piece and meets b's along
+// them, and its own pieces run on into each other.
+void ExpectSmoothFromTo(const std::vector<WZObject*>& pieces, const WZObject& fromPiece, const WZVector3& a,
+                        const WZObject& toPiece, const WZVector3& b)
+{
+    ASSERT_FALSE(pieces.empty());
+    WZVector3 at = a;
+    const WZObject* previous = &fromPiece;
+    for (const WZObject* piece : pieces) {
+        const bool startsHere = qvx::test::PlanGap(piece->GetStartPoint(), at) < 1e-9;
+        ASSERT_TRUE(startsHere || qvx::test::PlanGap(piece->GetEndPoint(), at) < 1e-9) << "the pieces run end to end";
+        EXPECT_LT(qvx::test::Kink(*previous, *piece, at), 1e-6);
+        at = startsHere ? piece->GetEndPoint() : piece->GetStartPoint();
+        previous = piece;
+    }
+    EXPECT_LT(qvx::test::PlanGap(at, b), 1e-9);
+    EXPECT_LT(qvx::test::Kink(*previous, toPiece, b), 1e-6);
+}
+
+// A U-turn between parallel ends is one half circle; ends that open a little no longer face a common
+// corner, and are joined all the same by pieces that leave and meet each end along it, the straights
+// kept whole.
+TEST_F(ConnectToolTest, AUTurnBetweenParallelEndsIsAHalfCircleAndAnOpeningOneIsJoinedAlongBothEnds)
+{
+    UseProgramClasses({qvx::kKindCircle, qvx::kKindSpline});
+    for (const double tilt : {0.0, 0.04})
         for (const int method : {qvx::track::kMethodDirect, qvx::track::kMethodEasement}) {
-            SCOPED_TRACE(testing::Message() << "tilt " << c.tilt << " method " << method);
+            SCOPED_TRACE(testing::Message() << "tilt " << tilt << " method " << method);
             services.boxes.clear();
             ASSERT_TRUE(doc->OnNewDocument());
-            AddLine(doc->mDocInfo, {2, 1, 0}, {6, 1, 0});
-            AddLine(doc->mDocInfo, {6, 3, 0}, {2, 3 + c.tilt, 0});
+            WZLine* lower = AddLine(doc->mDocInfo, {2, 1, 0}, {6, 1, 0});
+            WZLine* upper = AddLine(doc->mDocInfo, {6, 3, 0}, {2, 3 + tilt, 0});
+            const std::vector<WZObject*> before = Objects();
             WZConnectTool& tool = Use(method);
             Press(tool, {2.05, 3, 0});
             Move(tool, {2.05, 1, 0});
@@ -444,14 +475,15 @@ TEST_F(ConnectToolTest, AUTurnBetweenParallelEndsIsMadeAndAnOpeningOneIsRefusedW
             Move(tool, {1.9, 1.5, 0});
             Release(tool, {1.9, 1.5, 0});
             EXPECT_EQ(tool.GetState(), qvx::track::kIdle);
-            EXPECT_EQ(CountKind(qvx::kKindLine), 2);
-            if (!c.made) {
-                EXPECT_EQ(CountKind(qvx::kKindCircle), 0);
-                ASSERT_EQ(services.boxes.size(), 1u);
-                EXPECT_NE(services.boxes[0].Find("reverse the direction"), -1);
+            EXPECT_TRUE(services.boxes.empty());
+            if (tilt > 0.0) {
+                const std::vector<WZObject*> added = AddedSince(before, Objects());
+                ExpectSmoothFromTo(added, *upper, {2, 3 + tilt, 0}, *lower, {2, 1, 0});
+                EXPECT_NEAR(upper->Length2D(), std::hypot(4.0, tilt), 1e-12);
+                EXPECT_NEAR(lower->Length2D(), 4.0, 1e-12);
                 continue;
             }
-            EXPECT_TRUE(services.boxes.empty());
+            EXPECT_EQ(CountKind(qvx::kKindLine), 2);
             ASSERT_EQ(CountKind(qvx::kKindCircle), 1);
             for (WZObject* o : Objects()) {
                 if (o->GetKind() != qvx::kKindCircle)
@@ -529,6 +561,95 @@ TEST_F(ConnectToolTest, ASecondPressOnTheFirstTurnoutSaysItCannotConnectToItself
     EXPECT_EQ(Beeps(), 2);
     EXPECT_EQ(tool.GetState(), qvx::track::kFirstPicked) << "another track can still be picked";
     EXPECT_EQ(Objects().size(), before);
+}
+
+// Free ends that do not face a common corner (one heading 90 degrees, the other 62, 95" across and
+// 76" up): Connect joins them with two arcs, without turning either straight round or cutting it.
+TEST_F(ConnectToolTest, EndsThatDoNotFaceEachOtherAreJoinedAlongBothEnds)
+{
+    UseProgramClasses({qvx::kKindCircle, qvx::kKindSpline});
+    const WZVector3 end1{0, 0, 0};
+    const WZVector3 end2{95 * 0.0254, 76 * 0.0254, 0};
+    const double h = 62.0 * M_PI / 180.0;
+    for (const int method : {qvx::track::kMethodDirect, qvx::track::kMethodEasement}) {
+        SCOPED_TRACE(method);
+        services.boxes.clear();
+        ASSERT_TRUE(doc->OnNewDocument());
+        WZLine* a = AddLine(doc->mDocInfo, {0, -1, 0}, end1);
+        WZLine* b = AddLine(doc->mDocInfo, end2, end2 + WZVector3(std::cos(h), std::sin(h), 0));
+        const std::vector<WZObject*> before = Objects();
+        WZConnectTool& tool = Use(method);
+        Press(tool, {0, -0.05, 0});
+        ASSERT_EQ(tool.GetState(), qvx::track::kFirstPicked);
+        Press(tool, end2 + WZVector3(0.05 * std::cos(h), 0.05 * std::sin(h), 0));
+        EXPECT_EQ(tool.GetState(), qvx::track::kIdle);
+        EXPECT_TRUE(services.boxes.empty());
+        const std::vector<WZObject*> added = AddedSince(before, Objects());
+        EXPECT_EQ(added.size(), 2u);
+        for (WZObject* o : added)
+            EXPECT_EQ(o->GetKind(), qvx::kKindCircle);
+        ExpectSmoothFromTo(added, *a, end1, *b, end2);
+        EXPECT_NEAR(a->Length2D(), 1.0, 1e-12) << "the straights stay whole";
+        EXPECT_NEAR(b->Length2D(), 1.0, 1e-12);
+    }
+}
+
+// A reversing loop: an arc leaves the turnout's straight route and turns back; Connect from its free
+// end to the turnout's diverging end closes the loop, leaving the arc and meeting the diverging
+// route along them.
+TEST_F(ConnectToolTest, AnArcLeavingATurnoutIsLedBackToItsDivergingEnd)
+{
+    UseProgramClasses({qvx::kKindCircle});
+    auto* laid = new WZTurnout(&doc->mDocInfo);
+    ASSERT_EQ(laid->Rebuild(), 0);
+    laid->TakeNewNumbers(doc->mDocInfo);
+    doc->mDocInfo.AddObject(laid, TRUE, TRUE);
+    laid->RefreshPlanBounds();
+    const auto partEndingAt = [&](const WZVector3& p) -> const WZObject* {
+        for (int slot = 0; slot < WZTurnout::kSlots; ++slot) {
+            const WZObject* part = laid->Part(static_cast<WZTurnout::Slot>(slot));
+            if (part != nullptr && qvx::test::PlanGap(part->NearestVertex(p), p) < 1e-9)
+                return part;
+        }
+        return nullptr;
+    };
+    const WZVector3 m = laid->GetRouteEndPoint(1);
+    const WZVector3 d = laid->GetRouteEndPoint(2);
+    const WZObject* main = partEndingAt(m);
+    const WZObject* diverging = partEndingAt(d);
+    ASSERT_TRUE(main != nullptr && diverging != nullptr && main != diverging);
+    const double h = main->AngleAtPoint(m);
+    // Half a turn to the left of the straight route, radius 1.
+    auto* arc = new WZCircle(&doc->mDocInfo);
+    const WZVector3 centre = m + WZVector3(-std::sin(h), std::cos(h), 0);
+    arc->SetCentre(centre);
+    arc->SetRadius(1.0);
+    arc->SetArcStartAngle(h - M_PI / 2);
+    arc->SetArcEndAngle(h + M_PI / 2);
+    arc->SetStartPoint(m);
+    const WZVector3 free = centre + WZVector3(std::cos(h + M_PI / 2), std::sin(h + M_PI / 2), 0);
+    arc->SetEndPoint(free);
+    arc->SetTrack(TRUE, FALSE);
+    doc->mDocInfo.AssignObjectNumber(arc, FALSE, nullptr);
+    doc->mDocInfo.AddObject(arc, TRUE, TRUE);
+    arc->RefreshPlanBounds();
+    for (const int method : {qvx::track::kMethodDirect, qvx::track::kMethodEasement}) {
+        SCOPED_TRACE(method);
+        services.boxes.clear();
+        const std::vector<WZObject*> before = Objects();
+        WZConnectTool& tool = Use(method);
+        WZVector3 nearFree = free;
+        arc->NearestPointOnObject(nearFree, centre + WZVector3(std::cos(h + 1.5), std::sin(h + 1.5), 0));
+        Press(tool, nearFree);
+        ASSERT_EQ(tool.GetState(), qvx::track::kFirstPicked);
+        Press(tool, d);
+        EXPECT_EQ(tool.GetState(), qvx::track::kIdle);
+        EXPECT_TRUE(services.boxes.empty());
+        const std::vector<WZObject*> added = AddedSince(before, Objects());
+        ExpectSmoothFromTo(added, *arc, free, *diverging, d);
+        for (WZObject* o : added)
+            delete doc->mDocInfo.RemoveObject(o, TRUE, TRUE);
+    }
 }
 
 TEST_F(ConnectToolTest, MakePathSelectsTheChainBetweenThePicks)
@@ -934,6 +1055,41 @@ protected:
     WZLine* first = nullptr;
     WZLine* second = nullptr;
 };
+
+// A siding clicked near its free end, then the main line: the turnout goes on the main line, which
+// stays whole on both sides of it, and its diverging route is led on to the siding's end.
+TEST_F(LadderTest, FromASidingsFreeEndTheTurnoutGoesOnTheMainLineAndLeadsToTheSiding)
+{
+    UseProgramClasses({qvx::kKindCircle});
+    first = AddLine(doc->mDocInfo, {0, 0, 0}, {20, 0, 0});
+    WZLine* siding = AddLine(doc->mDocInfo, {14, 2, 0}, {8, 1, 0});
+    const std::vector<WZObject*> before = Objects();
+    WZConnectTool& tool = Use(qvx::track::kMethodLadder);
+    Press(tool, {8.3, 1.05, 0});
+    ASSERT_EQ(tool.GetState(), qvx::track::kFirstPicked);
+    Move(tool, {10, 0, 0});
+    Press(tool, {10, 0, 0});
+    EXPECT_EQ(tool.GetState(), qvx::track::kIdle);
+    EXPECT_TRUE(services.boxes.empty()) << (services.boxes.empty() ? "" : services.boxes.front().GetString());
+    auto* t = Only<WZTurnout>(qvx::kKindTurnout);
+    ASSERT_NE(t, nullptr);
+    // The main line from 0 to the turnout and from the turnout on to 20.
+    double mainLength = 0.0;
+    for (WZObject* o : Objects()) {
+        if (o->GetKind() == qvx::kKindLine && o != siding && std::fabs(o->GetStartPoint().y) < 1e-9 &&
+            std::fabs(o->GetEndPoint().y) < 1e-9)
+            mainLength += o->Length2D();
+    }
+    EXPECT_NEAR(mainLength + qvx::test::PlanGap(t->GetRouteEndPoint(0), t->GetRouteEndPoint(1)), 20.0, 1e-6);
+    EXPECT_NEAR(siding->Length2D(), std::hypot(6.0, 1.0), 1e-12);
+    std::vector<WZObject*> lead;
+    for (WZObject* o : AddedSince(before, Objects())) {
+        if (o->GetKind() == qvx::kKindCircle)
+            lead.push_back(o);
+    }
+    const WZVector3 d = t->GetRouteEndPoint(2);
+    ExpectSmoothFromTo(lead, *t->Part(WZTurnout::kDivergingLeg), d, *siding, {8, 1, 0});
+}
 
 TEST_F(LadderTest, TheDivergingRouteCurvesOntoTheSecondTrack)
 {
