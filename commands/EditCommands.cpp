@@ -130,6 +130,9 @@ void DocCommands::OnEditDelete(int)
     info.FixDuplicateObjectNumbers();
     info.DeselectAll(TRUE, nullptr, nullptr, TRUE);
     info.UpdateLinkedTexts();
+    constexpr int kQuestionableTrack = 5;
+    if (info.mColorMode == kQuestionableTrack)
+        CheckClearancesAgain();
     RepaintAfterEdit();
 }
 
@@ -211,6 +214,9 @@ void DocCommands::StepUndo(bool back)
         info.SelectObject(object, FALSE, TRUE, TRUE);
     }
     info.UpdateLinkedTexts();
+    constexpr int kQuestionableTrack = 5;
+    if (info.mColorMode == kQuestionableTrack)
+        CheckClearancesAgain();
     RepaintAfterEdit();
 }
 

@@ -141,8 +141,12 @@ void DocCommands::CheckClearancesAgain()
     CObList pieces;
     for (POSITION pos = info.mObjects.GetHeadPosition(); pos != nullptr;)
         static_cast<WZObject*>(info.mObjects.GetNext(pos))->CollectIfTrack(pieces);
-    const std::unique_ptr<CWnd> shown = mHost->ShowProgressText(mDoc, "Checking clearances...");
-    qvx::CheckClearances(pieces, nullptr);
+    // Cancel keeps what was found so far.
+    const std::unique_ptr<qvx::IProgress> progress = info.Services().StartProgress("Checking clearances...");
+    const qvx::ClearanceResult result = qvx::CheckClearances(pieces, progress.get());
+    info.mCancelRequested = result.cancelled;
+    info.mClearanceConflicts = result.conflicts;
+    info.mClearancesChecked = true;
     if (qvx::ITrackWork* work = info.TrackWork())
         work->MarkOpenJoints();
     info.InvalidateDisplayLists();

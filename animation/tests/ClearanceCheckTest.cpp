@@ -3,6 +3,8 @@
 #include "objects/WZLayer.h"
 #include "track/circle/WZHelix.h"
 #include "track/line/WZLine.h"
+#include "track/turnout/WZTurnout.h"
+#include "track/turnout/WZTurnoutData.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +111,47 @@ TEST_F(ClearanceCheckTest, ATightHelixIsMarkedAndItsPairsAreSkipped)
     helix->mEnd.z = 0.5;
     EXPECT_EQ(qvx::CheckClearances(list, nullptr).conflicts.size(), 2u);
     EXPECT_FALSE(MarkedAbove(helix.get()));
+    list.RemoveAll();
+}
+
+TEST_F(ClearanceCheckTest, APieceJoiningTheClosePointsExplainsThem)
+{
+    // Two tracks whose ends lie 0.02 apart, with and without the short piece that joins them.
+    for (const bool joined : {false, true}) {
+        SCOPED_TRACE(joined ? "joined" : "apart");
+        owned.clear();
+        list.RemoveAll();
+        WZObject* a = Line({0, 0, 0}, {1, 0, 0});
+        WZObject* b = Line({1, 0.02, 0}, {2, 0.02, 0});
+        if (joined)
+            Line({1, 0, 0}, {1, 0.02, 0});
+        EXPECT_EQ(qvx::CheckClearances(list, nullptr).conflicts.empty(), joined);
+        EXPECT_EQ(Marked(a) && Marked(b), !joined);
+    }
+}
+
+TEST_F(ClearanceCheckTest, ATurnoutCountsOnlyWhereItsEndIsClose)
+{
+    WZTurnoutData data;
+    data.type = WZTurnoutData::Straight;
+    data.normalLength = 0.5;
+    data.routingLength = 0.5;
+    auto turnout = std::make_unique<WZTurnout>();
+    ASSERT_EQ(turnout->Rebuild(&data), 0);
+    turnout->SetLayer(&layer, FALSE);
+    list.AddTail(turnout.get());
+    const WZVector3 start = turnout->GetStartPoint();
+    const WZVector3 end = turnout->GetEndPoint();
+    ASSERT_NEAR(WZVector3::PlanDistanceSq(start, end), 0.25, 1e-9);
+    // Beside its middle, 0.03 off: a turnout's own parts come that close by design.
+    const WZVector3 along = (end - start) * 2.0;
+    const WZVector3 side(-along.y * 0.03, along.x * 0.03, 0.0);
+    WZObject* middle = Line(start + along * 0.15 + side, start + along * 0.35 + side);
+    EXPECT_TRUE(qvx::CheckClearances(list, nullptr).conflicts.empty());
+    EXPECT_FALSE(Marked(middle) || Marked(turnout.get()));
+    // The same line running on past its end.
+    WZObject* past = Line(start + along * 0.45 + side, start + along * 0.9 + side);
+    EXPECT_EQ(qvx::CheckClearances(list, nullptr).conflicts, (std::vector<WZObject*>{turnout.get(), past}));
     list.RemoveAll();
 }
 
