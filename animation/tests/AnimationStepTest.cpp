@@ -338,9 +338,21 @@ TEST_F(AnimationStepTest, APhaseChangeStartsItsRecordsOnTheNextStep)
     EXPECT_FALSE(open.mRunning);
     EXPECT_TRUE(close.mRunning);
     EXPECT_EQ(group.mCurrentPhase, CString("Close"));
+    EXPECT_EQ(events.refills, 1) << "the bar shows the phase that started";
     bool stopping = true;
     EXPECT_TRUE(qvx::IsAnimating(group, &stopping));
     EXPECT_FALSE(stopping);
+}
+
+TEST_F(AnimationStepTest, AGroupAttachedToTheGroupIsSteppedWithIt)
+{
+    auto* attached = new WZGroup();
+    group.mAttachedObjects = new CObList;
+    group.mAttachedObjects->AddTail(attached);
+    qvx::RequestPhaseChange(*attached, "Close", 0.0, false);
+    qvx::AdvanceAnimations(group, 10.0, group, tick);
+    EXPECT_EQ(attached->mCurrentPhase, CString("Close"));
+    EXPECT_EQ(events.refills, 0) << "only the group the step started from refills the bar";
 }
 
 // ------------------------------------------------------------------------------------------- older records
