@@ -212,10 +212,13 @@ bool AdvanceAnimations(WZGroup& group, double elapsed, WZGroup& origin, Animatio
 
 namespace {
 
+// The run-time state goes, and with it where the animation (or a script) had moved the group.
 void ClearChains(WZGroup& group)
 {
     group.mRotatorChain = nullptr;
     group.mPhaseState = GroupPhaseState();
+    group.mAnimOffset = WZVector3();
+    group.mAnimAngleZ = group.mAnimAngleY = group.mAnimAngleX = 0.0;
     ForEachSteppedGroup(group, [](WZGroup& member) { ClearChains(member); });
 }
 

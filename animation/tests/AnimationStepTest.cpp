@@ -344,7 +344,7 @@ TEST_F(AnimationStepTest, APhaseChangeStartsItsRecordsOnTheNextStep)
     EXPECT_FALSE(stopping);
 }
 
-TEST_F(AnimationStepTest, AGroupAttachedToTheGroupIsSteppedWithIt)
+TEST_F(AnimationStepTest, AGroupAttachedToTheGroupIsSteppedAndResetWithIt)
 {
     auto* attached = new WZGroup();
     group.mAttachedObjects = new CObList;
@@ -353,6 +353,12 @@ TEST_F(AnimationStepTest, AGroupAttachedToTheGroupIsSteppedWithIt)
     qvx::AdvanceAnimations(group, 10.0, group, tick);
     EXPECT_EQ(attached->mCurrentPhase, CString("Close"));
     EXPECT_EQ(events.refills, 0) << "only the group the step started from refills the bar";
+    // A reset puts both back where the animation (or a script) found them.
+    group.mAnimAngleZ = 30.0;
+    attached->mAnimOffset = WZVector3(1.0, 2.0, 3.0);
+    qvx::ResetAnimations(group);
+    EXPECT_EQ(group.mAnimAngleZ, 0.0);
+    EXPECT_EQ(attached->mAnimOffset.LengthSq(), 0.0);
 }
 
 // ------------------------------------------------------------------------------------------- older records
