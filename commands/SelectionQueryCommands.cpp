@@ -144,7 +144,6 @@ void DocCommands::CheckClearancesAgain()
     // Cancel keeps what was found so far.
     const std::unique_ptr<qvx::IProgress> progress = info.Services().StartProgress("Checking clearances...");
     const qvx::ClearanceResult result = qvx::CheckClearances(pieces, progress.get());
-    info.mCancelRequested = result.cancelled;
     info.mClearanceConflicts = result.conflicts;
     info.mClearancesChecked = true;
     if (qvx::ITrackWork* work = info.TrackWork())
