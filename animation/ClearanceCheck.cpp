@@ -213,13 +213,8 @@ bool HorizontalConflict(const std::vector<Shape>& shapes, const Shape& a, const 
         const WZLayer& lower = aUpper ? *b.layer : *a.layer;
         if (!(std::fabs(onA.z - onB.z) < BuildUpHeight(upper) + lower.mVerticalClearance))
             return false;
-        // Judged at the pieces' ends where they are near: a turnout only counts at one of its ends.
-        const WZVector3 x = NearEndOr(a, onA, f);
-        const WZVector3 y = NearEndOr(b, onB, f);
-        if ((a.object->GetKind() == kKindTurnout && !IsEndOf(a, x)) ||
-            (b.object->GetKind() == kKindTurnout && !IsEndOf(b, y)))
-            return false;
-        return !JoinedByThird(shapes, a, b, x, y);
+        // Judged at the pieces' ends where they are near.
+        return !JoinedByThird(shapes, a, b, NearEndOr(a, onA, f), NearEndOr(b, onB, f));
     };
     // Two pieces come closest where one of them ends: a's samples take in both its ends, and b's
     // ends are measured too, so a piece ending within the clearance beside another is never

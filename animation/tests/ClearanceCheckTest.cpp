@@ -3,8 +3,6 @@
 #include "objects/WZLayer.h"
 #include "track/circle/WZHelix.h"
 #include "track/line/WZLine.h"
-#include "track/turnout/WZTurnout.h"
-#include "track/turnout/WZTurnoutData.h"
 
 #include <gtest/gtest.h>
 
@@ -128,31 +126,6 @@ TEST_F(ClearanceCheckTest, APieceJoiningTheClosePointsExplainsThem)
         EXPECT_EQ(qvx::CheckClearances(list, nullptr).conflicts.empty(), joined);
         EXPECT_EQ(Marked(a) && Marked(b), !joined);
     }
-}
-
-TEST_F(ClearanceCheckTest, ATurnoutCountsOnlyWhereItsEndIsClose)
-{
-    WZTurnoutData data;
-    data.type = WZTurnoutData::Straight;
-    data.normalLength = 0.5;
-    data.routingLength = 0.5;
-    auto turnout = std::make_unique<WZTurnout>();
-    ASSERT_EQ(turnout->Rebuild(&data), 0);
-    turnout->SetLayer(&layer, FALSE);
-    list.AddTail(turnout.get());
-    const WZVector3 start = turnout->GetStartPoint();
-    const WZVector3 end = turnout->GetEndPoint();
-    ASSERT_NEAR(WZVector3::PlanDistanceSq(start, end), 0.25, 1e-9);
-    // Beside its middle, 0.03 off: a turnout's own parts come that close by design.
-    const WZVector3 along = (end - start) * 2.0;
-    const WZVector3 side(-along.y * 0.03, along.x * 0.03, 0.0);
-    WZObject* middle = Line(start + along * 0.15 + side, start + along * 0.35 + side);
-    EXPECT_TRUE(qvx::CheckClearances(list, nullptr).conflicts.empty());
-    EXPECT_FALSE(Marked(middle) || Marked(turnout.get()));
-    // The same line running on past its end.
-    WZObject* past = Line(start + along * 0.45 + side, start + along * 0.9 + side);
-    EXPECT_EQ(qvx::CheckClearances(list, nullptr).conflicts, (std::vector<WZObject*>{turnout.get(), past}));
-    list.RemoveAll();
 }
 
 // Cancels after the given number of pieces.
