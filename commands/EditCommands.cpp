@@ -130,9 +130,7 @@ void DocCommands::OnEditDelete(int)
     info.FixDuplicateObjectNumbers();
     info.DeselectAll(TRUE, nullptr, nullptr, TRUE);
     info.UpdateLinkedTexts();
-    constexpr int kQuestionableTrack = 5;
-    if (info.mColorMode == kQuestionableTrack)
-        CheckClearancesAgain();
+    CheckClearancesIfShown();
     RepaintAfterEdit();
 }
 
@@ -214,9 +212,7 @@ void DocCommands::StepUndo(bool back)
         info.SelectObject(object, FALSE, TRUE, TRUE);
     }
     info.UpdateLinkedTexts();
-    constexpr int kQuestionableTrack = 5;
-    if (info.mColorMode == kQuestionableTrack)
-        CheckClearancesAgain();
+    CheckClearancesIfShown();
     RepaintAfterEdit();
 }
 

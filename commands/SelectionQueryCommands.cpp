@@ -129,9 +129,7 @@ void DocCommands::OnResetConverging(int)
     CInScopeLock lock(&mDoc.DocumentMutex());
     for (POSITION pos = info.mObjects.GetHeadPosition(); pos != nullptr;)
         static_cast<WZObject*>(info.mObjects.GetNext(pos))->SetConverging(FALSE);
-    constexpr int kQuestionableTrack = 5;
-    if (info.mColorMode == kQuestionableTrack)
-        CheckClearancesAgain();
+    CheckClearancesIfShown();
     mDoc.UpdateAllViews(nullptr);
 }
 
@@ -151,14 +149,19 @@ void DocCommands::CheckClearancesAgain()
     info.InvalidateDisplayLists();
 }
 
+void DocCommands::CheckClearancesIfShown()
+{
+    constexpr int kQuestionableTrack = 5;
+    if (mDoc.mDocInfo.mColorMode == kQuestionableTrack)
+        CheckClearancesAgain();
+}
+
 // The plan drawn again from the document: status colours checked anew, the extents measured anew.
 void DocCommands::OnRefreshDisplay(int)
 {
-    constexpr int kStatusColours = 5;
     CInScopeLock lock(&mDoc.DocumentMutex());
     CDocInfo& info = mDoc.mDocInfo;
-    if (info.mColorMode == kStatusColours)
-        CheckClearancesAgain();
+    CheckClearancesIfShown();
     info.RecomputeExtents(TRUE);
     ViewSettingChanged();
 }

@@ -269,13 +269,21 @@ TEST_F(AppearanceCommands, QuestionableTrackIsCheckedAgainAfterUndoAndRedo)
 
     Info().SelectObject(b, FALSE, TRUE, FALSE);
     ASSERT_TRUE(Run(cmd::kDelete));
-    EXPECT_EQ(Info().mClearanceConflicts, (std::vector<WZObject*>{a}));
+    EXPECT_TRUE(Info().mClearanceConflicts.empty());
+    EXPECT_FALSE(a->IsClearanceConflict()) << "checked again with the second piece gone";
     ASSERT_TRUE(Run(cmd::kUndo));
     EXPECT_EQ(Info().mClearanceConflicts.size(), 2u);
     EXPECT_TRUE(a->IsClearanceConflict());
     ASSERT_TRUE(Run(cmd::kRedo));
     EXPECT_TRUE(Info().mClearanceConflicts.empty());
-    EXPECT_FALSE(a->IsClearanceConflict()) << "checked again with the second piece gone";
+    EXPECT_FALSE(a->IsClearanceConflict());
+
+    // With another display no check runs, and the piece deleted still leaves the list (the undo
+    // selects the piece it brings back).
+    ASSERT_TRUE(Run(cmd::kUndo));
+    Info().mColorMode = 0;
+    ASSERT_TRUE(Run(cmd::kDelete));
+    EXPECT_EQ(Info().mClearanceConflicts, (std::vector<WZObject*>{a}));
 }
 
 TEST_F(AppearanceCommands, SelectByKindLeavesGroupMembersOut)
