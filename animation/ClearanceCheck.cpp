@@ -103,13 +103,15 @@ bool SharesEnd(const Shape& a, const Shape& b)
     return false;
 }
 
+bool IsEndOf(const Shape& shape, const WZVector3& p)
+{
+    return WZVector3::PlanDistanceSq(p, shape.points.front()) < kSharedEndSq ||
+           WZVector3::PlanDistanceSq(p, shape.points.back()) < kSharedEndSq;
+}
+
 bool IsSharedEndPoint(const Shape& a, const Shape& b, const WZVector3& p)
 {
-    const auto nearEnd = [&](const Shape& s) {
-        return WZVector3::PlanDistanceSq(p, s.points.front()) < kSharedEndSq ||
-               WZVector3::PlanDistanceSq(p, s.points.back()) < kSharedEndSq;
-    };
-    return nearEnd(a) && nearEnd(b);
+    return IsEndOf(a, p) && IsEndOf(b, p);
 }
 
 // Where the two paths cross in plan (away from an end they share): the heights of both there.
@@ -157,7 +159,41 @@ bool VerticalConflict(const Shape& a, const Shape& b)
     return std::fabs(za - zb) < Reduced(BuildUpHeight(*upper.layer) + lower.layer->mVerticalClearance);
 }
 
-bool HorizontalConflict(const Shape& a, const Shape& b, double f)
+// The end of the piece within reach of p, else p itself: the point a close pair is judged by.
+WZVector3 NearEndOr(const Shape& shape, const WZVector3& p, double reach)
+{
+    const double reachSq = reach * reach;
+    const double startSq = WZVector3::PlanDistanceSq(p, shape.points.front());
+    const double endSq = WZVector3::PlanDistanceSq(p, shape.points.back());
+    if (std::min(startSq, endSq) > reachSq)
+        return p;
+    return startSq <= endSq ? shape.points.front() : shape.points.back();
+}
+
+bool LiesOn(const Shape& shape, const WZVector3& p)
+{
+    const WZVector3 q = NearestOnShape(shape, p);
+    const WZVector3 d = q - p;
+    return d.x * d.x + d.y * d.y + d.z * d.z < kSharedEndSq;
+}
+
+// A third piece through both points joins them, which explains their closeness.
+bool JoinedByThird(const std::vector<Shape>& shapes, const Shape& a, const Shape& b, const WZVector3& x,
+                   const WZVector3& y)
+{
+    for (const Shape& c : shapes) {
+        if (c.object == a.object || c.object == b.object)
+            continue;
+        if (c.x0 - 1e-6 > std::min(x.x, y.x) || c.x1 + 1e-6 < std::max(x.x, y.x) ||
+            c.y0 - 1e-6 > std::min(x.y, y.y) || c.y1 + 1e-6 < std::max(x.y, y.y))
+            continue;
+        if (LiesOn(c, x) && LiesOn(c, y))
+            return true;
+    }
+    return false;
+}
+
+bool HorizontalConflict(const std::vector<Shape>& shapes, const Shape& a, const Shape& b, double f)
 {
     if (!a.layer->mCheckHorizontalClearance || SharesEnd(a, b) ||
         a.object->IsConverging() || b.object->IsConverging())
@@ -175,7 +211,10 @@ bool HorizontalConflict(const Shape& a, const Shape& b, double f)
         const bool aUpper = onA.z >= onB.z;
         const WZLayer& upper = aUpper ? *a.layer : *b.layer;
         const WZLayer& lower = aUpper ? *b.layer : *a.layer;
-        return std::fabs(onA.z - onB.z) < BuildUpHeight(upper) + lower.mVerticalClearance;
+        if (!(std::fabs(onA.z - onB.z) < BuildUpHeight(upper) + lower.mVerticalClearance))
+            return false;
+        // Judged at the pieces' ends where they are near.
+        return !JoinedByThird(shapes, a, b, NearEndOr(a, onA, f), NearEndOr(b, onB, f));
     };
     // Two pieces come closest where one of them ends: a's samples take in both its ends, and b's
     // ends are measured too, so a piece ending within the clearance beside another is never
@@ -316,7 +355,7 @@ ClearanceResult CheckClearances(const CObList& pieces, IProgress* progress, Clea
                     second.object->SetVerticalConflict(TRUE);
                     continue;
                 }
-                if (HorizontalConflict(first, second, f)) {
+                if (HorizontalConflict(shapes, first, second, f)) {
                     first.object->SetClearanceConflict(TRUE);
                     second.object->SetClearanceConflict(TRUE);
                     result.conflicts.push_back(first.object);

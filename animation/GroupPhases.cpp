@@ -30,6 +30,19 @@ template <class Visit> void ForEachMemberGroup(const WZGroup& group, Visit visit
     }
 }
 
+// The groups a step reaches below this one: its member groups, then the groups attached to it.
+template <class Visit> void ForEachSteppedGroup(const WZGroup& group, Visit visit)
+{
+    ForEachMemberGroup(group, visit);
+    if (group.mAttachedObjects == nullptr)
+        return;
+    for (POSITION pos = group.mAttachedObjects->GetHeadPosition(); pos != nullptr;) {
+        auto* attached = static_cast<WZObject*>(group.mAttachedObjects->GetNext(pos));
+        if (attached != nullptr && attached->GetKind() == kKindGroup)
+            visit(*static_cast<WZGroup*>(attached));
+    }
+}
+
 void StopRecord(WZAnimation& a)
 {
     a.mRunning = a.mStopping = a.mBraking = false;
@@ -50,11 +63,12 @@ void StartRecord(WZAnimation& a, double delta)
 }
 
 // The phase change the records asked for, carried out at the start of the group's step.
-void StartPendingPhase(WZGroup& group)
+// True when a phase started.
+bool StartPendingPhase(WZGroup& group)
 {
     GroupPhaseState& state = group.mPhaseState;
     if (!state.changePending)
-        return;
+        return false;
     state.changePending = false;
     const CString phase = state.pendingPhase;
     const double delta = state.maintainSpeed ? state.pendingDelta : 0.0;
@@ -73,6 +87,7 @@ void StartPendingPhase(WZGroup& group)
         anyData = true;
     });
     state.dataRunning = anyData;
+    return true;
 }
 
 } // namespace
@@ -171,7 +186,9 @@ bool IsAnimating(const WZGroup& group, bool* stopping)
 
 bool AdvanceAnimations(WZGroup& group, double elapsed, WZGroup& origin, AnimationTick& tick)
 {
-    StartPendingPhase(group);
+    // The animation bar shows what runs, so a phase the records started is shown there.
+    if (StartPendingPhase(group) && &group == &origin)
+        Refill(tick.events);
     bool running = false;
     ForEachAnimation(group, [&](WZAnimation& a) {
         if (!a.mRunning)
@@ -187,7 +204,7 @@ bool AdvanceAnimations(WZGroup& group, double elapsed, WZGroup& origin, Animatio
             });
         return running || group.mPhaseState.dataRunning;
     }
-    ForEachMemberGroup(group, [&](WZGroup& member) {
+    ForEachSteppedGroup(group, [&](WZGroup& member) {
         running = AdvanceAnimations(member, elapsed, origin, tick) || running;
     });
     return running;
@@ -195,11 +212,14 @@ bool AdvanceAnimations(WZGroup& group, double elapsed, WZGroup& origin, Animatio
 
 namespace {
 
+// The run-time state goes, and with it where the animation (or a script) had moved the group.
 void ClearChains(WZGroup& group)
 {
     group.mRotatorChain = nullptr;
     group.mPhaseState = GroupPhaseState();
-    ForEachMemberGroup(group, [](WZGroup& member) { ClearChains(member); });
+    group.mAnimOffset = WZVector3();
+    group.mAnimAngleZ = group.mAnimAngleY = group.mAnimAngleX = 0.0;
+    ForEachSteppedGroup(group, [](WZGroup& member) { ClearChains(member); });
 }
 
 // Records may join the chains of member groups, so every chain is cleared before any record joins.
@@ -207,7 +227,7 @@ void ResetRecords(WZGroup& group)
 {
     ForEachAnimation(group, [&](WZAnimation& a) { a.ResetForGroup(&group); });
     ForEachAnimationData(group, [&](WZAnimationData& d) { d.Reset(&group); });
-    ForEachMemberGroup(group, [](WZGroup& member) { ResetRecords(member); });
+    ForEachSteppedGroup(group, [](WZGroup& member) { ResetRecords(member); });
 }
 
 } // namespace

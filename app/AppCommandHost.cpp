@@ -10,7 +10,6 @@
 #include "app/planview/MapDlg.h"
 #include "app/planview/PageSetupDlg.h"
 #include "app/planview/PlanWindows.h"
-#include "app/planview/QvxView.h"
 #include "app/view3d/QvxView3D.h"
 #include "commands/ClipboardCommands.h"
 #include "document/CustomColors.h"
@@ -55,7 +54,6 @@
 #include "ui/properties/ObjectSheet.h"
 #include "ui/properties/TexturePropertyPage.h"
 #include "ui/system/CDiagnosticsDlg.h"
-#include "ui/system/CProgressTextDlg.h"
 #include "ui/system/CReferencePointDlg.h"
 
 #include <algorithm>
@@ -294,19 +292,6 @@ void AppCommandHost::MakeArray(CQvxDoc& doc)
     CArrayDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
     if (dialog.DoModal() == IDOK)
         doc.UpdateAllViews(nullptr);
-}
-
-std::unique_ptr<CWnd> AppCommandHost::ShowProgressText(CQvxDoc& doc, const CString& text)
-{
-    HWND plan = nullptr;
-    for (POSITION pos = doc.GetFirstViewPosition(); pos != nullptr && plan == nullptr;) {
-        if (auto* view = dynamic_cast<CQvxView*>(doc.GetNextView(pos)))
-            plan = view->m_hWnd;
-    }
-    auto window = std::make_unique<CProgressTextDlg>(&text, AfxGetMainWnd(), plan);
-    if (!window->Open())
-        return nullptr;
-    return window;
 }
 
 void AppCommandHost::ShowDiagnostics(CQvxDoc& doc)

@@ -24,7 +24,6 @@ public:
     void MakeArray(CQvxDoc& doc) override;
     void ToggleReferencePoints(CQvxDoc& doc) override;
     bool IsReferencePointListOpen(const CQvxDoc& doc) const override;
-    std::unique_ptr<CWnd> ShowProgressText(CQvxDoc& doc, const CString& text) override;
     void ShowDiagnostics(CQvxDoc& doc) override;
     void Print3DView(CQvxDoc& doc) override;
     void DrawByCoordinates(CQvxDoc& doc, bool circle) override;

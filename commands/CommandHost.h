@@ -55,9 +55,6 @@ public:
     // Opens the document's reference-point distances window, or closes it when it is open.
     virtual void ToggleReferencePoints(CQvxDoc&) {}
     virtual bool IsReferencePointListOpen(const CQvxDoc&) const { return false; }
-    // A small window with one text, shown while a short computation runs; it closes when the result
-    // is destroyed (nothing is shown without a program).
-    virtual std::unique_ptr<CWnd> ShowProgressText(CQvxDoc&, const CString& text) { return nullptr; }
     // Runs the diagnostics dialog on the document.
     virtual void ShowDiagnostics(CQvxDoc&) {}
     // Prints the document's 3D view on one page.

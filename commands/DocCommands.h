@@ -37,6 +37,8 @@ public:
     bool HasHandler(int id) const override;
     // The clearance check over every track piece, for the status colours.
     void CheckClearancesAgain();
+    // The same, only while questionable track is shown (its colours follow each change).
+    void CheckClearancesIfShown();
 
     // An item's state as the table gives it: whether the rule set it, and to what.
     struct ItemState {

@@ -130,6 +130,7 @@ void DocCommands::OnEditDelete(int)
     info.FixDuplicateObjectNumbers();
     info.DeselectAll(TRUE, nullptr, nullptr, TRUE);
     info.UpdateLinkedTexts();
+    CheckClearancesIfShown();
     RepaintAfterEdit();
 }
 
@@ -211,6 +212,7 @@ void DocCommands::StepUndo(bool back)
         info.SelectObject(object, FALSE, TRUE, TRUE);
     }
     info.UpdateLinkedTexts();
+    CheckClearancesIfShown();
     RepaintAfterEdit();
 }
 

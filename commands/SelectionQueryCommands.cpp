@@ -129,9 +129,7 @@ void DocCommands::OnResetConverging(int)
     CInScopeLock lock(&mDoc.DocumentMutex());
     for (POSITION pos = info.mObjects.GetHeadPosition(); pos != nullptr;)
         static_cast<WZObject*>(info.mObjects.GetNext(pos))->SetConverging(FALSE);
-    constexpr int kQuestionableTrack = 5;
-    if (info.mColorMode == kQuestionableTrack)
-        CheckClearancesAgain();
+    CheckClearancesIfShown();
     mDoc.UpdateAllViews(nullptr);
 }
 
@@ -141,21 +139,29 @@ void DocCommands::CheckClearancesAgain()
     CObList pieces;
     for (POSITION pos = info.mObjects.GetHeadPosition(); pos != nullptr;)
         static_cast<WZObject*>(info.mObjects.GetNext(pos))->CollectIfTrack(pieces);
-    const std::unique_ptr<CWnd> shown = mHost->ShowProgressText(mDoc, "Checking clearances...");
-    qvx::CheckClearances(pieces, nullptr);
+    // Cancel keeps what was found so far.
+    const std::unique_ptr<qvx::IProgress> progress = info.Services().StartProgress("Checking clearances...");
+    const qvx::ClearanceResult result = qvx::CheckClearances(pieces, progress.get());
+    info.mClearanceConflicts = result.conflicts;
+    info.mClearancesChecked = true;
     if (qvx::ITrackWork* work = info.TrackWork())
         work->MarkOpenJoints();
     info.InvalidateDisplayLists();
 }
 
+void DocCommands::CheckClearancesIfShown()
+{
+    constexpr int kQuestionableTrack = 5;
+    if (mDoc.mDocInfo.mColorMode == kQuestionableTrack)
+        CheckClearancesAgain();
+}
+
 // The plan drawn again from the document: status colours checked anew, the extents measured anew.
 void DocCommands::OnRefreshDisplay(int)
 {
-    constexpr int kStatusColours = 5;
     CInScopeLock lock(&mDoc.DocumentMutex());
     CDocInfo& info = mDoc.mDocInfo;
-    if (info.mColorMode == kStatusColours)
-        CheckClearancesAgain();
+    CheckClearancesIfShown();
     info.RecomputeExtents(TRUE);
     ViewSettingChanged();
 }

@@ -153,9 +153,8 @@ void DocCommands::OnModifyLayers(int)
         return;
     mDoc.mDocInfo.MarkModified();
     // The questionable-track colours follow the layers' new limits at once.
-    constexpr int kQuestionableTrack = 5;
-    if (clearancesChanged && mDoc.mDocInfo.mColorMode == kQuestionableTrack)
-        CheckClearancesAgain();
+    if (clearancesChanged)
+        CheckClearancesIfShown();
     ViewSettingChanged();
 }
 

@@ -626,6 +626,12 @@ public:
     qvx::IProgress* mProgressWindow = nullptr;
     int mProgressCount = 0;
     bool mCancelRequested = false;
+    // The track pieces the last clearance check found (not owned; each once per conflict), and
+    // whether a check has run.
+    std::vector<WZObject*> mClearanceConflicts;
+    bool mClearancesChecked = false;
+    // A piece leaving the document leaves the list; a group may hold pieces, so the list goes.
+    void ForgetClearanceConflict(const WZObject& object);
     // The 3D view's frame statistics and the animation clock's smoothed period.
     WZFrameTiming mFrameTiming;
 

@@ -135,6 +135,7 @@ WZGroup* CDocInfo::GroupSelection(bool selectNewGroup, bool recordUndo, bool mov
             mPlanIndex.Forget();
         if (o == mHoverObject)
             mHoverObject = nullptr;
+        ForgetClearanceConflict(*o);
         if (o->CanCarryTrains())
             mConnectionsDirty = true;
         WZObject* member = move ? o : o->CreateSame();

@@ -158,6 +158,7 @@ WZObject* CDocInfo::RemoveObject(WZObject* object, BOOL unlink, BOOL markModifie
     if (auto* animated = dynamic_cast<qvx::IAnimatedContents*>(object); animated != nullptr && mIn3DMode)
         animated->ResetAnimation();
     ForgetWatersOf(*object);
+    ForgetClearanceConflict(*object);
     if (unlink && mCurrentList == &mObjects && object->GetKind() != qvx::kKindText) {
         const int startLink = object->GetStartLink();
         const int endLink = object->GetEndLink();
@@ -188,6 +189,16 @@ void CDocInfo::ForgetWatersOf(WZObject& object)
     for (POSITION pos = waters.GetHeadPosition(); pos != nullptr;)
         if (POSITION at = mWatersToStep.Find(waters.GetNext(pos)))
             mWatersToStep.RemoveAt(at);
+}
+
+void CDocInfo::ForgetClearanceConflict(const WZObject& object)
+{
+    if (mClearanceConflicts.empty())
+        return;
+    if (object.GetKind() == qvx::kKindGroup)
+        mClearanceConflicts.clear();
+    else
+        std::erase(mClearanceConflicts, &object);
 }
 
 void CDocInfo::RemoveObjectList(CObList& list)
@@ -239,6 +250,7 @@ void CDocInfo::ReplaceAt(POSITION pos, WZObject* newObject, WZObject* oldObject)
         mPlanIndex.Replaced(*mCurrentList, oldObject, newObject);
     if (oldObject == mHoverObject)
         mHoverObject = nullptr;
+    ForgetClearanceConflict(*oldObject);
 }
 
 void CDocInfo::ReplaceObjectList(CObList& newList, CObList& oldList, BOOL markModified)

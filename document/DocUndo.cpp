@@ -31,6 +31,8 @@ void CDocInfo::RecordChange(WZObject* removed, WZObject* added, BOOL continued)
 {
     if (removed != nullptr && removed == mHoverObject)
         mHoverObject = nullptr;
+    if (removed != nullptr)
+        ForgetClearanceConflict(*removed);
     if ((added && added->CanCarryTrains()) || (removed && removed->CanCarryTrains()))
         mConnectionsDirty = true;
     if (Undo* ring = CurrentUndo())
@@ -79,6 +81,7 @@ void CDocInfo::RemoveForUndo(WZObject* leaving, bool dropDisplayList)
         mConnectionsDirty = true;
     if (leaving == mHoverObject)
         mHoverObject = nullptr;
+    ForgetClearanceConflict(*leaving);
     ClearMarks(leaving);
     if (auto* animated = dynamic_cast<qvx::IAnimatedContents*>(leaving); animated != nullptr && mIn3DMode)
         animated->ResetAnimation();

@@ -222,6 +222,17 @@ void SetFaceCulling(CDrawContext& view, bool on)
         glDisable(GL_CULL_FACE);
 }
 
+// Filled faces pushed back a little in depth, so that lines lying on them stay in sight.
+void SetPolygonOffset(bool on)
+{
+    if (!on) {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        return;
+    }
+    glPolygonOffset(1.0f, 1.0f);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+}
+
 } // namespace
 
 // ------------------------------------------------------------------------------------------- sums and counts
@@ -677,6 +688,10 @@ void WZGroup::Draw3D(CDrawContext& view, int mode, COLORREF)
     // nothing, and round a top group nothing is culled.
     if (culls != parentCulls)
         SetFaceCulling(view, culls);
+    const bool offsets = GetOffsetPolygons() != FALSE;
+    const bool parentOffsets = parent != nullptr && parent->GetOffsetPolygons() != FALSE;
+    if (offsets != parentOffsets)
+        SetPolygonOffset(offsets);
     // A car leaves out its coupler lines, and its trucks while far off.
     qvx::IGroupAnimationOperations* ops = IsRollingStock() ? qvx::GroupAnimationOperations() : nullptr;
     qvx::CarDetail car;
@@ -698,6 +713,8 @@ void WZGroup::Draw3D(CDrawContext& view, int mode, COLORREF)
     if (isCar && car.couplerLines)
         ops->DrawCouplerLines(*this, view);
     DrawLabel3D(view);
+    if (offsets != parentOffsets)
+        SetPolygonOffset(parentOffsets);
     if (culls != parentCulls)
         SetFaceCulling(view, parentCulls);
     if (transformed)

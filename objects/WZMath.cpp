@@ -432,15 +432,16 @@ double WZMath::DistanceSquared3D(const WZVector3& p, BOOL clamp) const
     return d * d;
 }
 
+// A cylinder spans its two stored points; any other body ends where its axis leaves it.
 void WZMath::WorldStart(WZVector3& out) const
 {
-    out = mStart;
+    out = mBodyKind == kCylinder ? mStart : mBodyCentre - mAxis * mBodyRadius;
     ToWorld(out);
 }
 
 void WZMath::WorldEnd(WZVector3& out) const
 {
-    out = mEnd;
+    out = mBodyKind == kCylinder ? mEnd : mBodyCentre + mAxis * mBodyRadius;
     ToWorld(out);
 }
 

@@ -79,8 +79,13 @@ public:
     void SetFillColor(COLORREF colour) override { mColor = colour; }
     int GetFillStyle() const override { return mColorMode; }
     void SetFillStyle(int style) override { mColorMode = static_cast<BYTE>(style); }
-    void SetFillPattern(int index) override {}
-    int GetFillPattern() const override { return 0; }
+    // The fill pattern is the 16 bits of the two bytes the packed word stores.
+    void SetFillPattern(int index) override
+    {
+        mReservedByte1 = static_cast<BYTE>(index >> 8);
+        mReservedByte2 = static_cast<BYTE>(index);
+    }
+    int GetFillPattern() const override { return mReservedByte1 << 8 | mReservedByte2; }
     WZTextureBase* GetGroupTexture() const override;
     void SetGroupTexture(WZTextureBase* texture) override;
     BOOL UsesTexture(const WZTextureBase* texture) const override;

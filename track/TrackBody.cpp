@@ -248,6 +248,22 @@ private:
     bool mWithLastPixels = false;
 };
 
+// A rail's web: a vertical face at offset from the centre line, one rail height deep, facing along n
+// or against it.
+void RailWeb(const Segment& g, double offset, double height, bool facingN)
+{
+    const WZVector3 startTop = g.p0 + g.nS * offset, endTop = g.p1 + g.nE * offset;
+    const WZVector3 startBottom = Lowered(startTop, height), endBottom = Lowered(endTop, height);
+    GlNormal(facingN ? g.n : g.n * -1.0);
+    if (facingN) {
+        for (const WZVector3* p : {&startTop, &endTop, &endBottom, &startBottom})
+            GlVertex(*p);
+    } else {
+        for (const WZVector3* p : {&startBottom, &endBottom, &endTop, &startTop})
+            GlVertex(*p);
+    }
+}
+
 void RailQuads(const Segment& g, double offset, double halfWidth, double depth)
 {
     const WZVector3 a = g.p0 + g.n * (offset + halfWidth), b = g.p1 + g.n * (offset + halfWidth);
@@ -323,7 +339,9 @@ void BuildTrack3D(const IDocumentModel& doc, const CDrawContext& view, const WZV
     const bool thirdRail = object->HasThirdRail() || (layer != nullptr && layer->mThirdRail);
     const bool hasBody = layer != nullptr && (layer->mBallast || layer->mRoadbed);
     const CWZPreferences* prefs = CWZPreferences::Instance();
-    if (strips != nullptr && layer != nullptr && ((doc.mShowBallast && hasBody) || view.mPicking)) {
+    // A piece being edited is built without its ballast and roadbed.
+    if (strips != nullptr && layer != nullptr &&
+        ((doc.mShowBallast && hasBody && !object->IsEditHighlighted()) || view.mPicking)) {
         double depth = dim(IDocumentModel::kRailHeight) + dim(IDocumentModel::kTieAboveBallast);
         // The end-face bit of the piece closes the courses at this segment's ends.
         const bool faces = object->GetFlagBit14() != FALSE;
@@ -404,9 +422,19 @@ void BuildTrack3D(const IDocumentModel& doc, const CDrawContext& view, const WZV
         glEnd();
         return;
     }
-    // Solid rails: feet and heads as horizontal quads (the webs are hidden between them at plan zoom).
+    // Solid rails: the webs, then feet and heads as horizontal quads.
     const double width = dim(IDocumentModel::kRailWidth);
+    const double railHeight = dim(IDocumentModel::kRailHeight);
+    const double q = width / 4.0;
     glBegin(GL_QUADS);
+    RailWeb(g, halfRail, railHeight, true);
+    RailWeb(g, halfRail - q, railHeight, false);
+    RailWeb(g, -(halfRail - q), railHeight, true);
+    RailWeb(g, -halfRail, railHeight, false);
+    if (thirdRail) {
+        RailWeb(g, q, railHeight, true);
+        RailWeb(g, -q, railHeight, false);
+    }
     GlNormal(WZVector3(0.0, 0.0, 1.0));
     for (double offset : {halfRail, -halfRail}) {
         RailQuads(g, offset, width / 2.0, 0.9 * dim(IDocumentModel::kRailHeight));

@@ -338,9 +338,27 @@ TEST_F(AnimationStepTest, APhaseChangeStartsItsRecordsOnTheNextStep)
     EXPECT_FALSE(open.mRunning);
     EXPECT_TRUE(close.mRunning);
     EXPECT_EQ(group.mCurrentPhase, CString("Close"));
+    EXPECT_EQ(events.refills, 1) << "the bar shows the phase that started";
     bool stopping = true;
     EXPECT_TRUE(qvx::IsAnimating(group, &stopping));
     EXPECT_FALSE(stopping);
+}
+
+TEST_F(AnimationStepTest, AGroupAttachedToTheGroupIsSteppedAndResetWithIt)
+{
+    auto* attached = new WZGroup();
+    group.mAttachedObjects = new CObList;
+    group.mAttachedObjects->AddTail(attached);
+    qvx::RequestPhaseChange(*attached, "Close", 0.0, false);
+    qvx::AdvanceAnimations(group, 10.0, group, tick);
+    EXPECT_EQ(attached->mCurrentPhase, CString("Close"));
+    EXPECT_EQ(events.refills, 0) << "only the group the step started from refills the bar";
+    // A reset puts both back where the animation (or a script) found them.
+    group.mAnimAngleZ = 30.0;
+    attached->mAnimOffset = WZVector3(1.0, 2.0, 3.0);
+    qvx::ResetAnimations(group);
+    EXPECT_EQ(group.mAnimAngleZ, 0.0);
+    EXPECT_EQ(attached->mAnimOffset.LengthSq(), 0.0);
 }
 
 // ------------------------------------------------------------------------------------------- older records

@@ -112,6 +112,22 @@ TEST_F(ClearanceCheckTest, ATightHelixIsMarkedAndItsPairsAreSkipped)
     list.RemoveAll();
 }
 
+TEST_F(ClearanceCheckTest, APieceJoiningTheClosePointsExplainsThem)
+{
+    // Two tracks whose ends lie 0.02 apart, with and without the short piece that joins them.
+    for (const bool joined : {false, true}) {
+        SCOPED_TRACE(joined ? "joined" : "apart");
+        owned.clear();
+        list.RemoveAll();
+        WZObject* a = Line({0, 0, 0}, {1, 0, 0});
+        WZObject* b = Line({1, 0.02, 0}, {2, 0.02, 0});
+        if (joined)
+            Line({1, 0, 0}, {1, 0.02, 0});
+        EXPECT_EQ(qvx::CheckClearances(list, nullptr).conflicts.empty(), joined);
+        EXPECT_EQ(Marked(a) && Marked(b), !joined);
+    }
+}
+
 // Cancels after the given number of pieces.
 class CancellingProgress : public qvx::SilentProgress {
 public:

@@ -254,6 +254,38 @@ TEST_F(AppearanceCommands, QuestionableTrackTwiceKeepsTheStyleFromBeforeTheFirst
     EXPECT_EQ(Query(35271).checked, 0) << "another style checks neither";
 }
 
+// While questionable track is shown, undo and redo check the clearances again; the document keeps
+// the pieces the last check found, and a piece that leaves it leaves the list.
+TEST_F(AppearanceCommands, QuestionableTrackIsCheckedAgainAfterUndoAndRedo)
+{
+    WZLine* a = AddLine(0.0);
+    WZLine* b = AddLine(0.02);
+    for (WZLine* line : {a, b})
+        line->SetTrack(TRUE, FALSE);
+    ASSERT_TRUE(Run(34505));
+    EXPECT_TRUE(Info().mClearancesChecked);
+    EXPECT_EQ(Info().mClearanceConflicts, (std::vector<WZObject*>{a, b}));
+    EXPECT_TRUE(a->IsClearanceConflict());
+
+    Info().SelectObject(b, FALSE, TRUE, FALSE);
+    ASSERT_TRUE(Run(cmd::kDelete));
+    EXPECT_TRUE(Info().mClearanceConflicts.empty());
+    EXPECT_FALSE(a->IsClearanceConflict()) << "checked again with the second piece gone";
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(Info().mClearanceConflicts.size(), 2u);
+    EXPECT_TRUE(a->IsClearanceConflict());
+    ASSERT_TRUE(Run(cmd::kRedo));
+    EXPECT_TRUE(Info().mClearanceConflicts.empty());
+    EXPECT_FALSE(a->IsClearanceConflict());
+
+    // With another display no check runs, and the piece deleted still leaves the list (the undo
+    // selects the piece it brings back).
+    ASSERT_TRUE(Run(cmd::kUndo));
+    Info().mColorMode = 0;
+    ASSERT_TRUE(Run(cmd::kDelete));
+    EXPECT_EQ(Info().mClearanceConflicts, (std::vector<WZObject*>{a}));
+}
+
 TEST_F(AppearanceCommands, SelectByKindLeavesGroupMembersOut)
 {
     WZLine* a = AddLine(0.0);

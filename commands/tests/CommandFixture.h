@@ -50,11 +50,6 @@ public:
         return true;
     }
     bool layerClearancesChanged = false;
-    std::unique_ptr<CWnd> ShowProgressText(CQvxDoc&, const CString& text) override
-    {
-        calls.push_back(text.str());
-        return nullptr;
-    }
     // The colour dialog's answer; Cancel when unset. The colour it was opened on is noted.
     bool colourOk = false;
     COLORREF colour = 0;

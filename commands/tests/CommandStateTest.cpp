@@ -193,9 +193,8 @@ TEST_F(CommandStateTest, ModifyLayersRunsTheLayerDialogAndKeepsItsChanges)
     host.calls.clear();
     host.layerClearancesChanged = true;
     ASSERT_TRUE(Run(kModifyLayers));
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"layer dialog"}));
+    EXPECT_FALSE(Info().mClearancesChecked);
     Info().mColorMode = 5;
-    host.calls.clear();
     ASSERT_TRUE(Run(kModifyLayers));
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"layer dialog", "Checking clearances..."}));
+    EXPECT_TRUE(Info().mClearancesChecked);
 }

@@ -205,6 +205,38 @@ public:
 
 } // namespace
 
+namespace {
+
+// Notes whether filled faces are pushed back in depth while it is drawn.
+class OffsetProbe : public WZObject {
+public:
+    explicit OffsetProbe(IDocumentModel* doc) : WZObject(doc) {}
+    void Draw3D(CDrawContext&, int, COLORREF) override { offset = glIsEnabled(GL_POLYGON_OFFSET_FILL) == GL_TRUE; }
+    bool offset = false;
+};
+
+} // namespace
+
+TEST_F(GLDrawTest, AGroupThatOffsetsItsPolygonsDrawsItsMembersPushedBack)
+{
+    GLDrawDoc doc;
+    CDrawContext view;
+    WZGroup outer(&doc);
+    auto* probe = new OffsetProbe(&doc);
+    auto* inner = new WZGroup(&doc);
+    auto* innerProbe = new OffsetProbe(&doc);
+    inner->AddMember(innerProbe);
+    outer.AddMember(probe);
+    outer.AddMember(inner);
+    outer.SetOffsetPolygons(TRUE);
+    inner->SetOffsetPolygons(FALSE);
+    Begin(1.0);
+    outer.Draw3D(view, 0, 0);
+    EXPECT_TRUE(probe->offset);
+    EXPECT_FALSE(innerProbe->offset) << "a member group that does not offset draws as it says";
+    EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL)) << "off again after the group";
+}
+
 TEST_F(GLDrawTest, EndMarkersScaleWithTheirZoomAndOnlyShowFromAbove)
 {
     GLDrawDoc doc;

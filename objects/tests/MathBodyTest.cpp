@@ -141,6 +141,12 @@ TEST(MathBodyRecord, FilesAndStateRecordsKeepEveryField)
     EXPECT_EQ(untouched.mBodyRadius, 1.0);
     delete back;
 
+    // The fill pattern the appearance page sets is stored with the body.
+    body.SetFillPattern(0x0203);
+    WZMath patterned(&doc);
+    EXPECT_EQ(LoadBody(patterned, doc, StoreBody(body, doc)), 0u);
+    EXPECT_EQ(patterned.GetFillPattern(), 0x0203);
+
     WZMath copy(body);
     EXPECT_TRUE(qvx::fields::Equal(WZMath::Fields(), body, copy));
     CString name;
@@ -279,6 +285,12 @@ TEST(MathBodyShape, CentreEndsAndTransforms)
     sphere.SetCentre(WZVector3(10.0, 20.0, 1.0));
     EXPECT_EQ(sphere.mStart.x, 8.0);
     EXPECT_EQ(sphere.mEnd.z, 3.0);
+    // Its world ends lie on its axis, a radius either side of the centre.
+    WZVector3 end;
+    sphere.WorldStart(end);
+    EXPECT_TRUE(end.x == 10.0 && end.y == 20.0 && end.z == -1.0);
+    sphere.WorldEnd(end);
+    EXPECT_TRUE(end.x == 10.0 && end.y == 20.0 && end.z == 3.0);
     sphere.Translate(WZVector3(1.0, 1.0, 1.0));
     EXPECT_EQ(sphere.mBodyCentre.y, 21.0);
     // A move or a turn keeps the radius; a scaling matrix scales it.
@@ -310,6 +322,8 @@ TEST(MathBodyShape, CentreEndsAndTransforms)
     cylinder.RefreshPlanBounds();
     EXPECT_EQ(cylinder.mBodyCentre.z, 2.0);
     EXPECT_EQ(cylinder.mAxis.z, 1.0);
+    cylinder.WorldEnd(end);
+    EXPECT_EQ(end.z, 4.0) << "a cylinder spans its two points";
     EXPECT_NEAR(cylinder.Distance2D(WZVector3(2.0, 0.0, 0.0), FALSE), 1.5, 1e-12);
 }
 
