@@ -143,7 +143,8 @@ bool DocCommands::MeshReplacesItsOriginal()
     COpenGLView* view = ViewIn3D();
     const WZObject* mesh = view != nullptr ? view->MeshInEditor() : nullptr;
     CDocInfo& info = mDoc.mDocInfo;
-    return mesh != nullptr && info.FindSavedMesh(mesh) != nullptr &&
+    // A document that keeps no originals asks nothing, as on opening the editor.
+    return mesh != nullptr && !info.SavedMeshesNotWritten() && info.FindSavedMesh(mesh) != nullptr &&
            info.Services().MessageBox("An original copy of this mesh is saved.\n\nDo you wish to replace it with this mesh?",
                                       MB_YESNO | MB_ICONQUESTION, 0) == IDYES;
 }
