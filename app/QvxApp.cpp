@@ -24,6 +24,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/HiResClock.h"
 #include "foundation/LogFile.h"
+#include "foundation/Profiler.h"
 #include "foundation/RandomMT.h"
 #include "foundation/ZelThread.h"
 #include "scenery/SceneryKinds.h"
@@ -582,6 +583,10 @@ BOOL CQvxApp::SaveAllModified()
     }
     if (mMainFrame)
         mMainFrame->SaveFrameStateAtClose();
+    // "Write Report at Exit": the profile of this run, when there is one.
+    if (mPreferences && mPreferences->mEnableProfiling && mPreferences->mProfileReport &&
+        CProfiler::GetTotalSampleCount() != 0)
+        CProfiler::WriteReport();
     if (!CZelThread::StopAllAndWait())
         LogPrintf("Worker threads still running after %u ms", static_cast<unsigned>(CZelThread::kStopWaitMs));
     mTimedMessages.Clear();

@@ -429,8 +429,8 @@ TEST_F(FrameShell, PositionPanesNameTheAxesOfThePlanOrientation)
         frame.UpdatePositionPanes(doc, point, false);
         EXPECT_STREQ(PaneText(frame, 1).GetString(), (CString(c.first) + doc.FormatLength(c.a)).GetString());
         EXPECT_STREQ(PaneText(frame, 2).GetString(), (CString(c.second) + doc.FormatLength(c.b)).GetString());
-        EXPECT_STREQ(PaneText(frame, 3).GetString(), (CString(c.first).Trim() + " Distance").GetString());
-        EXPECT_STREQ(PaneText(frame, 4).GetString(), (CString(c.second).Trim() + " Distance").GetString());
+        EXPECT_STREQ(PaneText(frame, 3).GetString(), (CString(c.first).Trim() + " distance").GetString());
+        EXPECT_STREQ(PaneText(frame, 4).GetString(), (CString(c.second).Trim() + " distance").GetString());
     }
     // The distance panes are labelled once per orientation, then measure from the last point.
     frame.SetPositionPaneText(3, "kept");
@@ -441,8 +441,8 @@ TEST_F(FrameShell, PositionPanesNameTheAxesOfThePlanOrientation)
     EXPECT_STREQ(PaneText(frame, 4).GetString(), ("dY " + doc.FormatLength(-0.25)).GetString());
     // Once the drag ends, the measurement gives way to the labels: it is not left for another plan.
     frame.UpdatePositionPanes(doc, point, false);
-    EXPECT_STREQ(PaneText(frame, 3).GetString(), "X Distance");
-    EXPECT_STREQ(PaneText(frame, 4).GetString(), "Y Distance");
+    EXPECT_STREQ(PaneText(frame, 3).GetString(), "X distance");
+    EXPECT_STREQ(PaneText(frame, 4).GetString(), "Y distance");
     frame.UpdatePositionPanes(doc, WZVector3(1.5, 1.75, 3), true);
 
     doc.mIn3DMode = true;
