@@ -35,15 +35,15 @@ std::vector<BarPictures> Bars()
     return {
         {kFileBar, {57600, 57601, 57603, 57607, 57635, 57634, 57637, 32789, 57643, 57644}},
         {kDocumentBar, {34263, 34221, 34249, 34456, 35084, 34402, 34388, 35291, 32795, 34621, 34572, 34250, 34210,
-                        34203, 34884, 34398}},
+                        34203, 34884, 34398, 34886, 34887, 34888, 34889, 34891, 34892, 34893, 34894}},
         {kPropertiesBar, {34287, 34268, 34215, 34497, 34498, 34524, 34232, 34218, 32792}},
         {kViewBar, {34219, 34766, 34211, 34386, 34455, 35249, 34556, 34381, 34200, 34244, 34245, 34217, 34227, 34904,
                     34586, 34811}},
         // The four tool families first; then every entry and method, whose buttons come and go with the tools.
         {kToolKit, ToolKitButtons()},
         {kLineStyles, LineStyleButtons()},
-        {kSpiralLengths, {34610, 34611, 34612, 34613}},
-        {kSpiralLengthLabels, {34610, 34611, 34612, 34613}},
+        {kSpiralLengths, {34269, 34270, 34271, 34484, 34272}},
+        {kSpiralLengthLabels, {34269, 34270, 34271, 34484, 34272}},
     };
 }
 
