@@ -28,6 +28,7 @@
 #include "uikit/toolbars/ArchiveFiles.h"
 #include "uikit/toolbars/SECMDIMenuBar.h"
 #include "uikit/toolbars/SECShortcutTable.h"
+#include "uikit/toolbars/SECToolBar.h"
 #include "uikit/toolbars/SECToolBarManager.h"
 #include "uikit/toolbars/SECUserTool.h"
 #include "uikit/toolbars/ShortcutResources.h"
@@ -905,6 +906,47 @@ TEST_F(FrameShell, PortraitAndLandscapeTurnThePlanView)
     EXPECT_FALSE(StateAfterPopup(Main(), appcmd::kLandscape).checked);
     Main().SendMessage(WM_COMMAND, appcmd::kLandscape);
     EXPECT_EQ(size(), CSize(400, 300));
+
+    // The Window menu's Size submenu tells the size whenever the menu pops up.
+    HMENU window = ::CreatePopupMenu();
+    HMENU sizes = ::CreatePopupMenu();
+    ::AppendMenu(sizes, MF_STRING, appcmd::kCustomWindowSize, "&Custom...");
+    ::AppendMenu(window, MF_STRING, 57650, "&Cascade");
+    ::AppendMenu(window, MF_POPUP, reinterpret_cast<UINT_PTR>(sizes), "&Size");
+    Main().SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(window), 1);
+    char text[64] = {};
+    ::GetMenuString(window, 1, text, sizeof(text), MF_BYPOSITION);
+    EXPECT_STREQ(text, "Size  <400 x 300>");
+    EXPECT_EQ(::GetSubMenu(window, 1), sizes);
+    ::DestroyMenu(window);
+}
+
+// The Document bar's spiral-length button opens the popup at the plan's length; a length chosen
+// there closes it and the button shows that length, and opens the popup again.
+TEST_F(FrameShell, SpiralLengthButtonOpensItsPopupAndShowsTheChosenLength)
+{
+    ASSERT_TRUE(Start());
+    CDocInfo* doc = QvxApp()->GetActiveDocInfo();
+    ASSERT_NE(doc, nullptr);
+    SECToolBar& popup = *Main().mSpiralLengthPopup;
+    SECCustomToolBar* bar = Main().FindToolBarByTitle("Document");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_GE(bar->CommandToIndex(34884), 0);
+    EXPECT_FALSE(popup.IsVisible());
+    Main().SendMessage(WM_COMMAND, 34884);
+    EXPECT_TRUE(popup.IsVisible());
+    const UINT current = doc->mSpiralLength == 3 ? 34484 : 34269 + static_cast<UINT>(doc->mSpiralLength);
+    EXPECT_NE(popup.SendMessage(TB_GETSTATE, current) & TBSTATE_CHECKED, 0);
+
+    Main().SendMessage(WM_COMMAND, 34271);
+    EXPECT_FALSE(popup.IsVisible());
+    EXPECT_EQ(doc->mSpiralLength, 2u);
+    EXPECT_LT(bar->CommandToIndex(34884), 0);
+    EXPECT_GE(bar->CommandToIndex(34888), 0) << "the long length's button";
+    Main().SendMessage(WM_COMMAND, 34888);
+    EXPECT_TRUE(popup.IsVisible());
+    EXPECT_NE(popup.SendMessage(TB_GETSTATE, 34271) & TBSTATE_CHECKED, 0);
+    Main().HideSpiralLengthToolbar();
 }
 
 // Every command of the frame's menus reaches a handler. Left out: Close and Save, which the document
