@@ -10,6 +10,7 @@
 #include "foundation/LogFile.h"
 #include "foundation/ZelThread.h"
 #include "platform/core/Registry.h"
+#include "platform/mfc/DockBar.h"
 #include "preferences/CWZPreferences.h"
 #include "uikit/docking/DockingResources.h"
 #include "uikit/docking/SECFrameWnd.h"
@@ -280,8 +281,10 @@ void CMainFrame::HideSpiralLengthToolbar()
 
 void CMainFrame::RecreateSpiralLengthToolbar()
 {
-    if (mSpiralLengthPopup && mSpiralLengthPopup->m_hWnd)
-        mSpiralLengthPopup->DestroyWindow();
+    // Its dock bar (a floating one goes with its last bar) lets go of it before it is deleted.
+    if (mSpiralLengthPopup && mSpiralLengthPopup->m_pDockBar)
+        mSpiralLengthPopup->m_pDockBar->RemoveControlBar(mSpiralLengthPopup.get());
+    mSpiralLengthPopup.reset();
     mSpiralLengthPopup = MakePopup(frameres::kTitleSpiralLength, kSpiralLengthPopup, SpiralLengthResource(), 1);
 }
 
