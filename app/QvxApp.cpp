@@ -466,6 +466,10 @@ void CQvxApp::IdleSteadyStep(CDocInfo* doc)
             view->PostMessage(appmsg::kPlanTick);
     if (doc && doc->mIn3DMode && mMainFrame && mMainFrame->mFrameActive)
         SampleCapsLock();
+    // The 3D view has no plan tick of its own: its status line (the hints) is kept from here.
+    if (doc && doc->mIn3DMode)
+        if (CQvxDoc* active = GetActiveDocument())
+            UpdateStatusLine(*active, Now());
 }
 
 void CQvxApp::SampleCapsLock()
