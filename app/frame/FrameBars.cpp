@@ -117,7 +117,8 @@ bool CMainFrame::CreateFrameBars()
     SECToolBarManager& bars = *mToolBarManager;
     // Small pictures unless the user asks for large buttons (Customize), which show the large ones.
     bars.LoadToolBarResource(frameres::kFileBar, frameres::LargeOf(frameres::kFileBar));
-    for (UINT resource : {frameres::kDocumentBar, frameres::kPropertiesBar, frameres::kViewBar, frameres::kToolKit})
+    for (UINT resource : {frameres::kDocumentBar, frameres::kPropertiesBar, frameres::kViewBar, frameres::kToolKit,
+                          frameres::kSpiralLengthShown})
         bars.AddToolBarResource(resource, frameres::LargeOf(resource));
     bars.SetButtonMap(kWindowButtons);
     const auto define = [&bars](UINT id, UINT title, const auto& buttons, UINT beside) {
