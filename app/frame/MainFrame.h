@@ -63,8 +63,8 @@ public:
     bool LibraryListingStep();
     // The Options dialog with the library page alone, titled "Change Object Library".
     void ChangeLibrary(CDocInfo& doc);
-    // The snapshot bar lists the active document's snapshots.
-    void RefreshSnapshotBar();
+    // The snapshot bar lists the document's snapshots (the active one's when none is given).
+    void RefreshSnapshotBar(CDocInfo* doc = nullptr);
 
     // Placement text "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d" in Settings; false unless all ten numbers parse.
     static bool ParseWindowPlacement(const CString& text, WINDOWPLACEMENT& placement);
