@@ -931,9 +931,12 @@ TEST_F(FrameShell, SpiralLengthButtonOpensItsPopupAndShowsTheChosenLength)
     SECToolBar& popup = *Main().mSpiralLengthPopup;
     SECCustomToolBar* bar = Main().FindToolBarByTitle("Document");
     ASSERT_NE(bar, nullptr);
-    ASSERT_GE(bar->CommandToIndex(34884), 0);
+    // The plan's window took the button to the plan's length when it became active.
+    const UINT shown = 34886 + static_cast<UINT>(doc->mSpiralLength);
+    EXPECT_LT(bar->CommandToIndex(34884), 0);
+    ASSERT_GE(bar->CommandToIndex(shown), 0);
     EXPECT_FALSE(popup.IsVisible());
-    Main().SendMessage(WM_COMMAND, 34884);
+    Main().SendMessage(WM_COMMAND, shown);
     EXPECT_TRUE(popup.IsVisible());
     const UINT current = doc->mSpiralLength == 3 ? 34484 : 34269 + static_cast<UINT>(doc->mSpiralLength);
     EXPECT_NE(popup.SendMessage(TB_GETSTATE, current) & TBSTATE_CHECKED, 0);
@@ -941,8 +944,8 @@ TEST_F(FrameShell, SpiralLengthButtonOpensItsPopupAndShowsTheChosenLength)
     Main().SendMessage(WM_COMMAND, 34271);
     EXPECT_FALSE(popup.IsVisible());
     EXPECT_EQ(doc->mSpiralLength, 2u);
-    EXPECT_LT(bar->CommandToIndex(34884), 0);
     EXPECT_GE(bar->CommandToIndex(34888), 0) << "the long length's button";
+    EXPECT_TRUE(shown == 34888 || bar->CommandToIndex(shown) < 0) << "the earlier length's button is gone";
     Main().SendMessage(WM_COMMAND, 34888);
     EXPECT_TRUE(popup.IsVisible());
     EXPECT_NE(popup.SendMessage(TB_GETSTATE, 34271) & TBSTATE_CHECKED, 0);
