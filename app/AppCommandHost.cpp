@@ -648,6 +648,24 @@ void AppCommandHost::HideLineStyleBar()
         frame->HideLineStyleToolbar();
 }
 
+void AppCommandHost::ShowSpiralLengthBar(CQvxDoc&, int mode)
+{
+    if (CMainFrame* frame = QvxMainFrame())
+        frame->ShowSpiralLengthToolbar(mode);
+}
+
+void AppCommandHost::HideSpiralLengthBar()
+{
+    if (CMainFrame* frame = QvxMainFrame())
+        frame->HideSpiralLengthToolbar();
+}
+
+void AppCommandHost::UpdateSpiralLengthButton(int mode)
+{
+    if (CMainFrame* frame = QvxMainFrame())
+        frame->UpdateSpiralLengthButton(mode);
+}
+
 void AppCommandHost::ShowPageSetup(CQvxDoc& doc)
 {
     CPageSetupDlg dialog(&doc.mDocInfo, FALSE, AfxGetMainWnd());

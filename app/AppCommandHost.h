@@ -69,6 +69,9 @@ public:
     void ShowPageSetup(CQvxDoc& doc) override;
     void ShowLineStyleBar(CQvxDoc& doc, int style) override;
     void HideLineStyleBar() override;
+    void ShowSpiralLengthBar(CQvxDoc& doc, int mode) override;
+    void HideSpiralLengthBar() override;
+    void UpdateSpiralLengthButton(int mode) override;
 
 private:
     qvx::ui::DxfDialogChoices mDxfChoices;

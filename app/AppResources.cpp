@@ -35,11 +35,13 @@ BEGIN
         MENUITEM "User Tool&bar", 35294
         MENUITEM "Dia&gnostic bar", 35295
         MENUITEM "&Reference Point List\tCtrl+Alt+R", 34256
-        MENUITEM "Workbook Style", 34300
+        MENUITEM "&Increase position width\tCtrl+Alt+PgUp", 34251
+        MENUITEM "Decrease position &width\tCtrl+Alt+PgDn", 34252
+        MENUITEM "&Workbook Style", 34300
         MENUITEM SEPARATOR
         MENUITEM "&Customize...", 34767
-        MENUITEM "Shortcuts...", 34773
-        MENUITEM "...Reset to original values", 35099
+        MENUITEM "&Shortcuts...", 34773
+        MENUITEM "...Reset to original &values", 35099
     END
     POPUP "&Tools"
     BEGIN
@@ -47,11 +49,16 @@ BEGIN
         MENUITEM "&User Tools...\tCtrl+Alt+U", 43043
         MENUITEM "&Refresh libraries", 34526
         MENUITEM SEPARATOR
-        MENUITEM "&Options...", 34217
+        MENUITEM "&Options...\tAlt+O", 34217
     END
     POPUP "&Help"
     BEGIN
         MENUITEM "&Help Topics\tF1", 57667
+        MENUITEM "&Tutorial...", 32787
+        MENUITEM "&Tip of the Day", 34525
+        MENUITEM SEPARATOR
+        MENUITEM "Check for &updates", 34588
+        MENUITEM "&View most recent updates", 34593
         MENUITEM "&Customer site...", 34557
         MENUITEM "&Quorvantis User Resource Site...", 34580
         MENUITEM SEPARATOR
@@ -70,6 +77,7 @@ BEGIN
         MENUITEM "&Close", 57602
         MENUITEM "&Save\tCtrl+S", 57603
         MENUITEM "Save &As...", 57604
+        MENUITEM "Revert to save&d version", 34234
         MENUITEM "Se&ttings...\tAlt+S", 34227
         MENUITEM "File sca&le...", 34564
         MENUITEM SEPARATOR
@@ -431,12 +439,14 @@ BEGIN
         MENUITEM "User Tool&bar", 35294
         MENUITEM "Dia&gnostic bar", 35295
         MENUITEM "&Lighting bar...\tCtrl+Alt+L", 34721
-        MENUITEM "Workbook Style", 34300
-        MENUITEM "Rotate/Move 3D Camera", 34999
+        MENUITEM "&Increase position width\tCtrl+Alt+PgUp", 34251
+        MENUITEM "Decrease position &width\tCtrl+Alt+PgDn", 34252
+        MENUITEM "&Workbook Style", 34300
+        MENUITEM "&Rotate/Move 3D Camera", 34999
         MENUITEM SEPARATOR
         MENUITEM "&Customize...", 34767
-        MENUITEM "Shortcuts...", 34773
-        MENUITEM "...Reset to original values", 35099
+        MENUITEM "&Shortcuts...", 34773
+        MENUITEM "...Reset to original &values", 35099
     END
     POPUP "&Window"
     BEGIN
@@ -504,7 +514,7 @@ BEGIN
             MENUITEM "&Center", 34947
             MENUITEM "&Right / Top", 34948
         END
-        MENUITEM "Res&ize Objects as a Group", 34949
+        MENUITEM "Resize Objects as a &Group", 34949
         POPUP "&When connecting solids"
         BEGIN
             MENUITEM "&Automatically choose most efficient direction", 34459
@@ -517,6 +527,11 @@ BEGIN
     POPUP "&Help"
     BEGIN
         MENUITEM "&Help Topics\tF1", 57667
+        MENUITEM "&Tutorial...", 32787
+        MENUITEM "&Tip of the Day", 34525
+        MENUITEM SEPARATOR
+        MENUITEM "Check for &updates", 34588
+        MENUITEM "&View most recent updates", 34593
         MENUITEM "&Customer site...", 34557
         MENUITEM "&Quorvantis User Resource Site...", 34580
         MENUITEM SEPARATOR
@@ -547,6 +562,8 @@ BEGIN
     "O", 57601, VIRTKEY, CONTROL
     "H", 34281, VIRTKEY, CONTROL
     "U", 43043, VIRTKEY, CONTROL, ALT
+    VK_PRIOR, 34251, VIRTKEY, CONTROL, ALT
+    VK_NEXT, 34252, VIRTKEY, CONTROL, ALT
     "T", 32785, VIRTKEY, CONTROL, ALT
     "D", 34239, VIRTKEY, CONTROL, ALT
     "P", 34216, VIRTKEY, CONTROL, ALT
@@ -558,6 +575,7 @@ BEGIN
     "I", 35232, VIRTKEY, ALT
     "R", 34256, VIRTKEY, CONTROL, ALT
     "K", 35237, VIRTKEY, CONTROL, ALT
+    "O", 34217, VIRTKEY, ALT
     VK_F1, 57667, VIRTKEY
 END
 
@@ -618,6 +636,8 @@ BEGIN
     "U", 34247, VIRTKEY, CONTROL
     "I", 34359, VIRTKEY, CONTROL
     "U", 43043, VIRTKEY, CONTROL, ALT
+    VK_PRIOR, 34251, VIRTKEY, CONTROL, ALT
+    VK_NEXT, 34252, VIRTKEY, CONTROL, ALT
     VK_F3, 33014, VIRTKEY
     VK_F4, 33015, VIRTKEY
     VK_F11, 34213, VIRTKEY

@@ -24,6 +24,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/HiResClock.h"
 #include "foundation/LogFile.h"
+#include "foundation/Profiler.h"
 #include "foundation/RandomMT.h"
 #include "foundation/ZelThread.h"
 #include "scenery/SceneryKinds.h"
@@ -465,6 +466,10 @@ void CQvxApp::IdleSteadyStep(CDocInfo* doc)
             view->PostMessage(appmsg::kPlanTick);
     if (doc && doc->mIn3DMode && mMainFrame && mMainFrame->mFrameActive)
         SampleCapsLock();
+    // The 3D view has no plan tick of its own: its status line (the hints) is kept from here.
+    if (doc && doc->mIn3DMode)
+        if (CQvxDoc* active = GetActiveDocument())
+            UpdateStatusLine(*active, Now());
 }
 
 void CQvxApp::SampleCapsLock()
@@ -582,6 +587,10 @@ BOOL CQvxApp::SaveAllModified()
     }
     if (mMainFrame)
         mMainFrame->SaveFrameStateAtClose();
+    // "Write Report at Exit": the profile of this run, when there is one.
+    if (mPreferences && mPreferences->mEnableProfiling && mPreferences->mProfileReport &&
+        CProfiler::GetTotalSampleCount() != 0)
+        CProfiler::WriteReport();
     if (!CZelThread::StopAllAndWait())
         LogPrintf("Worker threads still running after %u ms", static_cast<unsigned>(CZelThread::kStopWaitMs));
     mTimedMessages.Clear();

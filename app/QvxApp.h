@@ -48,6 +48,7 @@ public:
     // From the plan's periodic work, at most every 3 s (now in ms of Now()): a kept text that has run
     // out, or an empty pane, gives way to the current tool's prompt in the plan.
     void UpdateStatusLine(CQvxDoc& active, double now);
+    void AdvanceViewHint(CQvxDoc& active, double now);
 
     // An exit or session end that was called off: the frame's timer and the workers' flags come back.
     void ResumeAfterCancelledExit();
@@ -99,6 +100,9 @@ public:
     double mStatusLineTime = 0;
     double mAutoSaveBaseTime = 0;
     double mStartupGraceTime = 0;
+    // The 3D view's hints advance every mHintInterval seconds (the HintInterval preference).
+    double mLastHintTime = 0;
+    int mHintInterval = 10;
     int mStatusDuration = 0;
     UINT mStatusMessageId = 0;
     int mAllMessagesRestartIdle = 1;

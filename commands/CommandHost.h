@@ -160,5 +160,10 @@ public:
     // The line-style popup at the pointer, the style's button checked; and hiding it again.
     virtual void ShowLineStyleBar(CQvxDoc&, int style) {}
     virtual void HideLineStyleBar() {}
+    // The spiral-length popup at the pointer, the mode's button checked; hiding it; and the Document
+    // bar's spiral-length button brought to the mode.
+    virtual void ShowSpiralLengthBar(CQvxDoc&, int mode) {}
+    virtual void HideSpiralLengthBar() {}
+    virtual void UpdateSpiralLengthButton(int mode) {}
     virtual int EditScript(CQvxDoc&, const CString& title, bool showRun, CString& text) { return IDCANCEL; }
 };

@@ -202,6 +202,7 @@ public:
     void OnSetSpiralLength(int id);
     // The spiral lengths dialog; on OK its mode becomes the document's and the plan is modified.
     void OnCustomSpiralLengths(int id);
+    void OnSpiralLengthPopup(int id);
     void OnTextureLibrary(int id);
     void OnScaleFromMeasurement(int id);
     void OnSetNudgeDistance(int id);

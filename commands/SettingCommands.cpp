@@ -54,11 +54,15 @@ void DocCommands::OnSetSpiralLength(int id)
     if (mDoc.HasEditedObject())
         return;
     CInScopeLock lock(&mDoc.DocumentMutex());
+    if (mHost != nullptr)
+        mHost->HideSpiralLengthBar();
     const int mode = SpiralModeOf(id);
     mDoc.SetSpiralLength(mode);
     if (CWZPreferences* prefs = CWZPreferences::Instance())
         prefs->SetSpiralLength(mode);
     mDoc.mDocInfo.mDataBarRefresh = true;
+    if (mHost != nullptr)
+        mHost->UpdateSpiralLengthButton(mode);
     // Selected curves and splines take the length's ratio at both ends; other objects are passed over.
     std::vector<WZObject*> bends;
     for (WZObject* object : mDoc.SelectedObjects()) {
@@ -91,6 +95,14 @@ void DocCommands::OnCustomSpiralLengths(int)
     const int mode = static_cast<int>(mDoc.mDocInfo.mSpiralLength);
     OnSetSpiralLength(mode == 3 ? 34484 : 34269 + mode);
     mDoc.SetModifiedFlag(TRUE);
+}
+
+void DocCommands::OnSpiralLengthPopup(int)
+{
+    if (mDoc.HasEditedObject() || mHost == nullptr)
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    mHost->ShowSpiralLengthBar(mDoc, static_cast<int>(mDoc.mDocInfo.mSpiralLength));
 }
 
 void DocCommands::OnTextureLibrary(int)

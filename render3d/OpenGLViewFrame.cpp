@@ -163,6 +163,10 @@ bool ProfilingOn()
     return prefs != nullptr && prefs->mEnableProfiling != 0;
 }
 
+// The profiler keeps one sample per point and frame, numbered by the frames the 3D views draw; from
+// 1, since a sample of frame 0 is a slot never used.
+int gDrawnFrames = 0;
+
 void ColourOf(COLORREF colour, float out[4])
 {
     out[0] = static_cast<float>(colour & 0xFF) / 255.0f;
@@ -433,6 +437,8 @@ bool COpenGLView::RenderFrame()
         ShowFieldOfView();
     }
     const auto frameStart = std::chrono::steady_clock::now();
+    ++gDrawnFrames;
+    SetProfilerFrameCounter(&gDrawnFrames);
     const bool profiling = ProfilingOn();
     CProfilePoint& drawPoint = TheSystemProfilePoints().draw3D;
     if (profiling)

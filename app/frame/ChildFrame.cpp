@@ -72,6 +72,8 @@ void CChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeact
     else
         main->SwitchToolbarTo2D(chosen);
     main->Update3DViewIndicator();
+    // Also in 3D, where no plan view tells the frame of its activation.
+    main->RefreshSnapshotBar(chosen);
 }
 
 BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs)

@@ -10,6 +10,9 @@ struct Prompt {
     const char* text;
 };
 
+// The Document bar's spiral-length button, in each of its looks.
+const char* const kSpiralPrompt = "Select spiral length for future connections\nSpiral length";
+
 const Prompt kPrompts[] = {
     // File toolbar
     {57600, "Create a new plan\nNew"},
@@ -43,7 +46,15 @@ const Prompt kPrompts[] = {
     {34589, "Display the Diagnostics Dialog\nDiagnostics"},
     {34547, "Prints the current 3D view"},
     {34203, "Display the profile view of the selected path\nProfile View"},
-    {34884, "Choose the length of spirals\nSpiral length"},
+    {34884, kSpiralPrompt},
+    {34886, kSpiralPrompt},
+    {34887, kSpiralPrompt},
+    {34888, kSpiralPrompt},
+    {34889, kSpiralPrompt},
+    {34891, kSpiralPrompt},
+    {34892, kSpiralPrompt},
+    {34893, kSpiralPrompt},
+    {34894, kSpiralPrompt},
     {34269, "Make future connections with short length spiral easements\nSpiral length short"},
     {34270, "Make future connections with medium length spiral easements\nSpiral length medium"},
     {34271, "Make future connections with long length spiral easements\nSpiral length long"},

@@ -10,6 +10,7 @@
 #include "foundation/LogFile.h"
 #include "foundation/ZelThread.h"
 #include "platform/core/Registry.h"
+#include "platform/mfc/DockBar.h"
 #include "preferences/CWZPreferences.h"
 #include "uikit/docking/DockingResources.h"
 #include "uikit/docking/SECFrameWnd.h"
@@ -35,6 +36,14 @@ constexpr UINT kDocumentToolBar = 59401;
 constexpr UINT kPropertiesToolBar = 59409;
 constexpr UINT kLineStylePopup = 59398;
 constexpr UINT kSpiralLengthPopup = 59399;
+// The spiral-length popup: short, medium, long, fixed, then "Set..."; the Document bar shows the
+// current length as one button, with or without its label.
+constexpr UINT kSpiralLengthButtons[] = {34269, 34270, 34271, 34484, 34272};
+constexpr UINT kFixedSpiralButton = 34484;
+constexpr int kFixedSpiralLength = 3;
+constexpr UINT kSpiralLengthButton = 34884;
+constexpr UINT kFirstPlainSpiralButton = 34886;
+constexpr UINT kFirstLabelledSpiralButton = 34891;
 constexpr UINT kMainMenu = 128;
 constexpr UINT kDocumentMenu = 7063;
 constexpr DWORD kDockLeftRight = CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT;
@@ -68,6 +77,18 @@ bool UsesDockingWindow()
     return prefs && prefs->mUseDockingWindow1 != 0;
 }
 
+UINT SpiralLengthResource()
+{
+    const CWZPreferences* prefs = QvxPreferences();
+    return prefs && prefs->mSpiralLengthLabels ? frameres::kSpiralLengthLabels : frameres::kSpiralLengths;
+}
+
+bool IsSpiralLengthButton(UINT id)
+{
+    return id == kSpiralLengthButton || (id >= kFirstPlainSpiralButton && id <= kFirstPlainSpiralButton + 3) ||
+           (id >= kFirstLabelledSpiralButton && id <= kFirstLabelledSpiralButton + 3);
+}
+
 template <class Bar>
 std::unique_ptr<Bar> MakeBar(CFrameWnd* frame, UINT title, DWORD style, DWORD exStyle, UINT id)
 {
@@ -96,7 +117,8 @@ bool CMainFrame::CreateFrameBars()
     SECToolBarManager& bars = *mToolBarManager;
     // Small pictures unless the user asks for large buttons (Customize), which show the large ones.
     bars.LoadToolBarResource(frameres::kFileBar, frameres::LargeOf(frameres::kFileBar));
-    for (UINT resource : {frameres::kDocumentBar, frameres::kPropertiesBar, frameres::kViewBar, frameres::kToolKit})
+    for (UINT resource : {frameres::kDocumentBar, frameres::kPropertiesBar, frameres::kViewBar, frameres::kToolKit,
+                          frameres::kSpiralLengthShown})
         bars.AddToolBarResource(resource, frameres::LargeOf(resource));
     bars.SetButtonMap(kWindowButtons);
     const auto define = [&bars](UINT id, UINT title, const auto& buttons, UINT beside) {
@@ -197,26 +219,24 @@ bool CMainFrame::CreateToolKit()
     return true;
 }
 
+std::unique_ptr<SECToolBar> CMainFrame::MakePopup(UINT title, UINT id, UINT resource, WORD rows)
+{
+    auto bar = std::make_unique<SECToolBar>();
+    bar->m_bAutoDelete = FALSE;
+    if (!bar->Create(this, Title(title), 0x4000023B, 4, id) || !bar->LoadToolBar(resource))
+        return nullptr;
+    CRect bounds;
+    bar->SendMessage(TB_SETROWS, MAKEWPARAM(rows, TRUE), reinterpret_cast<LPARAM>(&bounds));
+    bar->EnableDocking(CBRS_ALIGN_BOTTOM);
+    ShowControlBar(bar.get(), FALSE, FALSE);
+    RecalcLayout();
+    return bar;
+}
+
 bool CMainFrame::CreatePopups()
 {
-    const auto make = [this](UINT title, UINT id, UINT resource, WORD rows) -> std::unique_ptr<SECToolBar> {
-        auto bar = std::make_unique<SECToolBar>();
-        bar->m_bAutoDelete = FALSE;
-        if (!bar->Create(this, Title(title), 0x4000023B, 4, id) || !bar->LoadToolBar(resource))
-            return nullptr;
-        CRect bounds;
-        bar->SendMessage(TB_SETROWS, MAKEWPARAM(rows, TRUE), reinterpret_cast<LPARAM>(&bounds));
-        bar->EnableDocking(CBRS_ALIGN_BOTTOM);
-        ShowControlBar(bar.get(), FALSE, FALSE);
-        RecalcLayout();
-        return bar;
-    };
-    const CWZPreferences* prefs = QvxPreferences();
-    mLineStylePopup = make(frameres::kTitleLineStyles, kLineStylePopup, frameres::kLineStyles, 2);
-    mSpiralLengthPopup = make(frameres::kTitleSpiralLength, kSpiralLengthPopup,
-                              prefs && prefs->mSpiralLengthLabels ? frameres::kSpiralLengthLabels
-                                                                  : frameres::kSpiralLengths,
-                              1);
+    mLineStylePopup = MakePopup(frameres::kTitleLineStyles, kLineStylePopup, frameres::kLineStyles, 2);
+    mSpiralLengthPopup = MakePopup(frameres::kTitleSpiralLength, kSpiralLengthPopup, SpiralLengthResource(), 1);
     return mLineStylePopup && mSpiralLengthPopup;
 }
 
@@ -224,8 +244,7 @@ void CMainFrame::ShowLineStyleToolbar(int style)
 {
     if (!mLineStylePopup || !mLineStylePopup->m_hWnd)
         return;
-    if (mSpiralLengthPopup && mSpiralLengthPopup->m_hWnd && mSpiralLengthPopup->IsFloating())
-        ShowControlBar(mSpiralLengthPopup.get(), FALSE, FALSE);
+    HideSpiralLengthToolbar();
     HideToolKit(false);
     // Enabled and checked through their own messages: a whole new state would drop the row breaks.
     for (UINT id = kFirstLineStyleButton; id < kFirstLineStyleButton + kLineStyleButtons; ++id) {
@@ -234,21 +253,81 @@ void CMainFrame::ShowLineStyleToolbar(int style)
         mLineStylePopup->SendMessage(TB_ENABLEBUTTON, id, MAKELONG(TRUE, 0));
         mLineStylePopup->SendMessage(TB_CHECKBUTTON, id, MAKELONG(checked ? TRUE : FALSE, 0));
     }
+    FloatPopupAtCursor(*mLineStylePopup);
+}
+
+void CMainFrame::ShowSpiralLengthToolbar(int mode)
+{
+    if (!mSpiralLengthPopup || !mSpiralLengthPopup->m_hWnd)
+        return;
+    HideLineStyleToolbar();
+    HideToolKit(false);
+    for (UINT id : kSpiralLengthButtons) {
+        const bool checked = mode == kFixedSpiralLength ? id == kFixedSpiralButton
+                                                        : mode >= 0 && mode < kFixedSpiralLength &&
+                                                              id == kSpiralLengthButtons[mode];
+        mSpiralLengthPopup->SendMessage(TB_ENABLEBUTTON, id, MAKELONG(TRUE, 0));
+        mSpiralLengthPopup->SendMessage(TB_CHECKBUTTON, id, MAKELONG(checked ? TRUE : FALSE, 0));
+    }
+    FloatPopupAtCursor(*mSpiralLengthPopup);
+}
+
+void CMainFrame::HideSpiralLengthToolbar()
+{
+    if (!mSpiralLengthPopup || !mSpiralLengthPopup->m_hWnd || !mSpiralLengthPopup->IsWindowVisible())
+        return;
+    ShowControlBar(mSpiralLengthPopup.get(), FALSE, FALSE);
+    RecalcLayout();
+}
+
+void CMainFrame::RecreateSpiralLengthToolbar()
+{
+    // Its dock bar (a floating one goes with its last bar) lets go of it before it is deleted.
+    if (mSpiralLengthPopup && mSpiralLengthPopup->m_pDockBar)
+        mSpiralLengthPopup->m_pDockBar->RemoveControlBar(mSpiralLengthPopup.get());
+    mSpiralLengthPopup.reset();
+    mSpiralLengthPopup = MakePopup(frameres::kTitleSpiralLength, kSpiralLengthPopup, SpiralLengthResource(), 1);
+}
+
+void CMainFrame::UpdateSpiralLengthButton(int mode)
+{
+    SECCustomToolBar* bar = FindToolBarByTitle(Title(frameres::kTitleDocument));
+    if (!bar || mode < 0 || mode > kFixedSpiralLength)
+        return;
+    const CWZPreferences* prefs = QvxPreferences();
+    const UINT wanted = (prefs && prefs->mSpiralLengthLabels ? kFirstLabelledSpiralButton : kFirstPlainSpiralButton) +
+                        static_cast<UINT>(mode);
+    bool changed = false;
+    for (int i = 0; i < bar->GetBtnCount(); ++i) {
+        const UINT id = bar->GetButton(i)->m_nID;
+        if (!IsSpiralLengthButton(id) || id == wanted)
+            continue;
+        bar->RemoveButton(i, TRUE);
+        bar->InsertButton(i, wanted, FALSE, TRUE);
+        changed = true;
+    }
+    if (changed) {
+        bar->Invalidate();
+        RecalcLayout();
+    }
+}
+
+void CMainFrame::FloatPopupAtCursor(SECToolBar& popup)
+{
     CPoint at;
     ::GetCursorPos(&at);
     at.y -= 16;
-    FloatControlBar(mLineStylePopup.get(), at.x, at.y, CBRS_ALIGN_TOP);
-    ShowControlBar(mLineStylePopup.get(), TRUE, FALSE);
+    FloatControlBar(&popup, at.x, at.y, CBRS_ALIGN_TOP);
+    ShowControlBar(&popup, TRUE, FALSE);
     RecalcLayout();
     // Its width is known once it floats: it moves left to stay inside the frame.
     CRect frame;
     GetWindowRect(&frame);
     CRect bar;
-    mLineStylePopup->GetWindowRect(&bar);
+    popup.GetWindowRect(&bar);
     const LONG right = frame.right - 4;
     if (bar.right > right) {
-        FloatControlBar(mLineStylePopup.get(), std::max<LONG>(frame.left, at.x - (bar.right - right)), at.y,
-                        CBRS_ALIGN_TOP);
+        FloatControlBar(&popup, std::max<LONG>(frame.left, at.x - (bar.right - right)), at.y, CBRS_ALIGN_TOP);
         RecalcLayout();
     }
 }

@@ -57,6 +57,8 @@ void CMainFrame::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu)
     int options = 0;
     if (menu && !bSysMenu && SECFindMenuItem(menu, appcmd::kOptions, options))
         RebuildToolsMenu(menu);
+    if (menu && !bSysMenu)
+        RenameSizeMenu(menu);
     ClearHoverHighlight();
 }
 
@@ -181,6 +183,8 @@ std::vector<int> CMainFrame::MenuBarButtonList(bool in3D) const
 void CMainFrame::SwitchToolbarTo2D(CDocInfo* doc)
 {
     SwitchToolbar(doc, false);
+    if (doc)
+        UpdateSpiralLengthButton(static_cast<int>(doc->mSpiralLength));
 }
 
 void CMainFrame::SwitchToolbarTo3D(CDocInfo* doc)

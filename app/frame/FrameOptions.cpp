@@ -56,10 +56,17 @@ void CMainFrame::OnOptions()
     if (doc == nullptr)
         return;
     FrameOptionsEffects effects(*this);
+    const CWZPreferences* before = CWZPreferences::Instance();
+    const bool labels = before != nullptr && before->mSpiralLengthLabels;
     COptionsDlg dialog(doc, CString("Options"), this, 0, &effects);
     if (dialog.DoModal() == IDOK) {
-        if (const CWZPreferences* prefs = CWZPreferences::Instance())
+        if (const CWZPreferences* prefs = CWZPreferences::Instance()) {
             doc->SetRoutingColors(prefs->mRoutingColor, prefs->mNonRoutingColor, 1.0f);
+            if (static_cast<bool>(prefs->mSpiralLengthLabels) != labels) {
+                RecreateSpiralLengthToolbar();
+                UpdateSpiralLengthButton(static_cast<int>(doc->mSpiralLength));
+            }
+        }
         // The 3D view shows the changed 3D settings at once, not only on the next entry to 3D.
         if (CQvxDoc* shown = app->GetActiveDocument(); shown != nullptr && doc->mIn3DMode) {
             for (POSITION pos = shown->GetFirstViewPosition(); pos != nullptr;) {

@@ -42,8 +42,9 @@ std::vector<BarPictures> Bars()
         // The four tool families first; then every entry and method, whose buttons come and go with the tools.
         {kToolKit, ToolKitButtons()},
         {kLineStyles, LineStyleButtons()},
-        {kSpiralLengths, {34610, 34611, 34612, 34613}},
-        {kSpiralLengthLabels, {34610, 34611, 34612, 34613}},
+        {kSpiralLengths, {34269, 34270, 34271, 34484, 34272}},
+        {kSpiralLengthLabels, {34269, 34270, 34271, 34484, 34272}},
+        {kSpiralLengthShown, {34886, 34887, 34888, 34889, 34891, 34892, 34893, 34894}},
     };
 }
 

@@ -16,6 +16,8 @@ constexpr UINT kToolKit = 196;
 constexpr UINT kLineStyles = 137;
 constexpr UINT kSpiralLengths = 155;
 constexpr UINT kSpiralLengthLabels = 483;
+// The pictures of the Document bar's spiral-length button for each length, without and with labels.
+constexpr UINT kSpiralLengthShown = 484;
 // The same toolbar with the large pictures: a resource of its own.
 constexpr UINT LargeOf(UINT toolbar) { return toolbar + 30000; }
 // The tool families, the toolkit entries and the entries' methods.

@@ -56,7 +56,7 @@ private:
 
 } // namespace
 
-void CMainFrame::RefreshSnapshotBar()
+void CMainFrame::RefreshSnapshotBar(CDocInfo* doc)
 {
     if (!mSnapshotBar)
         return;
@@ -66,7 +66,9 @@ void CMainFrame::RefreshSnapshotBar()
     CQvxApp* app = QvxApp();
     CString first;
     first.LoadString(kTextTakeSnapshot);
-    mSnapshotBar->FillTree(app != nullptr ? app->GetActiveDocInfo() : nullptr, first);
+    if (doc == nullptr && app != nullptr)
+        doc = app->GetActiveDocInfo();
+    mSnapshotBar->FillTree(doc, first);
 }
 
 LRESULT CMainFrame::OnDocumentChanged(WPARAM, LPARAM)

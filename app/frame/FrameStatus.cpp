@@ -81,8 +81,8 @@ void CMainFrame::UpdatePositionPanes(CDocInfo& doc, const WZVector3& point, bool
         if (orientation != mDistanceOrientation || mDistanceMeasured) {
             mDistanceOrientation = orientation;
             mDistanceMeasured = false;
-            SetPositionPaneText(3, CString(axes.first) + " Distance");
-            SetPositionPaneText(4, CString(axes.second) + " Distance");
+            SetPositionPaneText(3, CString(axes.first) + " distance");
+            SetPositionPaneText(4, CString(axes.second) + " distance");
         }
     }
     RefreshObjectData(kRefreshMarked, &doc);

@@ -309,8 +309,9 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
             OnPlanTick();
         }
         // Timer messages do not start idle work, from which the plan's periodic work is posted: without
-        // input or other messages a plan just opened would never count down to its onOpen script.
-        if (doc && !doc->mIn3DMode && app->PlanTickDue(CQvxApp::Now()))
+        // input or other messages a plan just opened would never count down to its onOpen script, nor
+        // would a still 3D view's hints advance.
+        if (doc && app->PlanTickDue(CQvxApp::Now()))
             PostMessage(WM_KICKIDLE);
     }
     SetTimer(kTimerId, mTimerInterval, nullptr);

@@ -63,8 +63,8 @@ public:
     bool LibraryListingStep();
     // The Options dialog with the library page alone, titled "Change Object Library".
     void ChangeLibrary(CDocInfo& doc);
-    // The snapshot bar lists the active document's snapshots.
-    void RefreshSnapshotBar();
+    // The snapshot bar lists the document's snapshots (the active one's when none is given).
+    void RefreshSnapshotBar(CDocInfo* doc = nullptr);
 
     // Placement text "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d" in Settings; false unless all ten numbers parse.
     static bool ParseWindowPlacement(const CString& text, WINDOWPLACEMENT& placement);
@@ -105,6 +105,13 @@ public:
     // Floats the line-style popup at the pointer with the button of style (0..34) checked; 35 checks none.
     void ShowLineStyleToolbar(int style);
     void HideLineStyleToolbar();
+    // The spiral-length popup at the pointer with the document's mode (0..3) checked.
+    void ShowSpiralLengthToolbar(int mode);
+    void HideSpiralLengthToolbar();
+    // After "Spiral length labels" changed: the popup with or without its labels.
+    void RecreateSpiralLengthToolbar();
+    // The Document bar's spiral-length button shows the mode (0..3).
+    void UpdateSpiralLengthButton(int mode);
     // The plan view's tick (2D only): the document's script clock.
     void OnPlanTick();
     // The program's copy of the hand cursor (taken on 0x886A), null before.
@@ -153,6 +160,7 @@ public:
     // Menus and the menu bar's command buttons (FrameMenus.cpp).
     // The Tools menu: the user tools after the fixed items, "&Options..." last after one separator.
     void RebuildToolsMenu(HMENU tools);
+    void RenameSizeMenu(HMENU windowMenu);
     void SwitchToolbarTo2D(CDocInfo* doc);
     void SwitchToolbarTo3D(CDocInfo* doc);
     // The command buttons of the menu bar (its menus left out), separators as 0.
@@ -248,6 +256,9 @@ protected:
     virtual bool CreateDockingBars();
     virtual bool CreateToolKit();
     virtual bool CreatePopups();
+    // A hidden popup toolbar of the resource that floats at the pointer when asked for.
+    std::unique_ptr<SECToolBar> MakePopup(UINT title, UINT id, UINT resource, WORD rows);
+    void FloatPopupAtCursor(SECToolBar& popup);
     void DeleteBars();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg LRESULT OnReloadLibraryBar(WPARAM, LPARAM);

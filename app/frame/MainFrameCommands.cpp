@@ -18,6 +18,7 @@
 #include "ui/dialogs/CustomWindowSizesDlg.h"
 #include "ui/system/CSystemInformationDlg.h"
 #include "platform/mfc/View.h"
+#include "uikit/toolbars/SECUserTool.h"
 
 namespace {
 
@@ -134,6 +135,28 @@ LRESULT CMainFrame::OnSetPlanViewSize(WPARAM wParam, LPARAM lParam)
 {
     SetPlanViewSize(static_cast<int>(wParam), static_cast<int>(lParam));
     return 0;
+}
+
+void CMainFrame::RenameSizeMenu(HMENU windowMenu)
+{
+    // The Window menu's "Size" submenu tells the plan view's client size in its own title.
+    int custom = 0;
+    for (int i = 0; i < ::GetMenuItemCount(windowMenu); ++i)
+    {
+        HMENU sizes = ::GetSubMenu(windowMenu, i);
+        if (!sizes || !SECFindMenuItem(sizes, appcmd::kCustomWindowSize, custom))
+            continue;
+        CView* view = ActivePlanView();
+        if (!view)
+            return;
+        const CSize size = ClientSize(*view);
+        CString title;
+        title.Format("Size  <%d x %d>", static_cast<int>(size.cx), static_cast<int>(size.cy));
+        ::ModifyMenu(windowMenu, static_cast<UINT>(i), MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(sizes),
+                     title);
+        DrawMenuBar();
+        return;
+    }
 }
 
 void CMainFrame::OnPositionWidth(UINT id)

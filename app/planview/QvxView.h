@@ -137,6 +137,7 @@ public:
     WZObject* LevelGroup(int level) const { return level >= 0 && level < mOpenLevels ? mLevelGroups[level] : nullptr; }
     CResizeTracker* SelectionTracker() const { return mSelectionTracker.get(); }
     bool IsTrackerShown() const { return mTrackerShown; }
+    bool IsOverResizeHandle();
 
     // --- IToolView: rectangles and points in logical units without the scroll origin ---
     const CDrawContext& Context() const override;

@@ -8,6 +8,8 @@
 #include "app/frame/MainFrame.h"
 #include "app/planview/ObjectPopupRules.h"
 #include "app/planview/ResizeTracker.h"
+#include "app/planview/RulerCornerView.h"
+#include "app/planview/RulerSplitterWnd.h"
 #include "document/QvxDoc.h"
 #include "foundation/ZelThread.h"
 #include "objects/ObjectKinds.h"
@@ -525,6 +527,12 @@ void CQvxView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         UpdatePrototypeCursor(false);
         return;
     case VK_ESCAPE: {
+        // A grid origin being dragged from the ruler corner is given up first.
+        if (CRulerSplitterWnd* rulers = RulerSplitter(); rulers != nullptr && rulers->Corner() != nullptr &&
+                                                          rulers->Corner()->IsDragging()) {
+            rulers->Corner()->CancelDrag();
+            return;
+        }
         if (tool == nullptr)
             return;
         ToolEvent scope(*this);
@@ -694,6 +702,18 @@ void CQvxView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
     Default();
 }
 
+// The handles of the selection's frame show the way they resize.
+bool CQvxView::IsOverResizeHandle()
+{
+    if (!mSelectionTracker || !mTrackerShown || mMenuShown)
+        return false;
+    CPoint point;
+    ::GetCursorPos(&point);
+    ScreenToClient(&point);
+    const int hit = mSelectionTracker->HitTest(point);
+    return hit >= CRectTracker::hitTopLeft && hit <= CRectTracker::hitLeft;
+}
+
 BOOL CQvxView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
     if (mPanning) {
@@ -702,6 +722,8 @@ BOOL CQvxView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
     }
     if (IsShuttingDown() || Is3DSwitching())
         return CView::OnSetCursor(pWnd, nHitTest, message);
+    if (nHitTest == HTCLIENT && IsOverResizeHandle())
+        return mSelectionTracker->SetCursor(this, nHitTest);
     CQvxDoc* doc = Document();
     if (doc != nullptr && (mPeriodicWork.IsSaving() || doc->IsTransferBusy() || doc->mClipboardBusy)) {
         ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));

@@ -28,6 +28,7 @@
 #include "uikit/toolbars/ArchiveFiles.h"
 #include "uikit/toolbars/SECMDIMenuBar.h"
 #include "uikit/toolbars/SECShortcutTable.h"
+#include "uikit/toolbars/SECToolBar.h"
 #include "uikit/toolbars/SECToolBarManager.h"
 #include "uikit/toolbars/SECUserTool.h"
 #include "uikit/toolbars/ShortcutResources.h"
@@ -429,8 +430,8 @@ TEST_F(FrameShell, PositionPanesNameTheAxesOfThePlanOrientation)
         frame.UpdatePositionPanes(doc, point, false);
         EXPECT_STREQ(PaneText(frame, 1).GetString(), (CString(c.first) + doc.FormatLength(c.a)).GetString());
         EXPECT_STREQ(PaneText(frame, 2).GetString(), (CString(c.second) + doc.FormatLength(c.b)).GetString());
-        EXPECT_STREQ(PaneText(frame, 3).GetString(), (CString(c.first).Trim() + " Distance").GetString());
-        EXPECT_STREQ(PaneText(frame, 4).GetString(), (CString(c.second).Trim() + " Distance").GetString());
+        EXPECT_STREQ(PaneText(frame, 3).GetString(), (CString(c.first).Trim() + " distance").GetString());
+        EXPECT_STREQ(PaneText(frame, 4).GetString(), (CString(c.second).Trim() + " distance").GetString());
     }
     // The distance panes are labelled once per orientation, then measure from the last point.
     frame.SetPositionPaneText(3, "kept");
@@ -441,8 +442,8 @@ TEST_F(FrameShell, PositionPanesNameTheAxesOfThePlanOrientation)
     EXPECT_STREQ(PaneText(frame, 4).GetString(), ("dY " + doc.FormatLength(-0.25)).GetString());
     // Once the drag ends, the measurement gives way to the labels: it is not left for another plan.
     frame.UpdatePositionPanes(doc, point, false);
-    EXPECT_STREQ(PaneText(frame, 3).GetString(), "X Distance");
-    EXPECT_STREQ(PaneText(frame, 4).GetString(), "Y Distance");
+    EXPECT_STREQ(PaneText(frame, 3).GetString(), "X distance");
+    EXPECT_STREQ(PaneText(frame, 4).GetString(), "Y distance");
     frame.UpdatePositionPanes(doc, WZVector3(1.5, 1.75, 3), true);
 
     doc.mIn3DMode = true;
@@ -905,6 +906,50 @@ TEST_F(FrameShell, PortraitAndLandscapeTurnThePlanView)
     EXPECT_FALSE(StateAfterPopup(Main(), appcmd::kLandscape).checked);
     Main().SendMessage(WM_COMMAND, appcmd::kLandscape);
     EXPECT_EQ(size(), CSize(400, 300));
+
+    // The Window menu's Size submenu tells the size whenever the menu pops up.
+    HMENU window = ::CreatePopupMenu();
+    HMENU sizes = ::CreatePopupMenu();
+    ::AppendMenu(sizes, MF_STRING, appcmd::kCustomWindowSize, "&Custom...");
+    ::AppendMenu(window, MF_STRING, 57650, "&Cascade");
+    ::AppendMenu(window, MF_POPUP, reinterpret_cast<UINT_PTR>(sizes), "&Size");
+    Main().SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(window), 1);
+    char text[64] = {};
+    ::GetMenuString(window, 1, text, sizeof(text), MF_BYPOSITION);
+    EXPECT_STREQ(text, "Size  <400 x 300>");
+    EXPECT_EQ(::GetSubMenu(window, 1), sizes);
+    ::DestroyMenu(window);
+}
+
+// The Document bar's spiral-length button opens the popup at the plan's length; a length chosen
+// there closes it and the button shows that length, and opens the popup again.
+TEST_F(FrameShell, SpiralLengthButtonOpensItsPopupAndShowsTheChosenLength)
+{
+    ASSERT_TRUE(Start());
+    CDocInfo* doc = QvxApp()->GetActiveDocInfo();
+    ASSERT_NE(doc, nullptr);
+    SECToolBar& popup = *Main().mSpiralLengthPopup;
+    SECCustomToolBar* bar = Main().FindToolBarByTitle("Document");
+    ASSERT_NE(bar, nullptr);
+    // The plan's window took the button to the plan's length when it became active.
+    const UINT shown = 34886 + static_cast<UINT>(doc->mSpiralLength);
+    EXPECT_LT(bar->CommandToIndex(34884), 0);
+    ASSERT_GE(bar->CommandToIndex(shown), 0);
+    EXPECT_FALSE(popup.IsVisible());
+    Main().SendMessage(WM_COMMAND, shown);
+    EXPECT_TRUE(popup.IsVisible());
+    const UINT current = doc->mSpiralLength == 3 ? 34484 : 34269 + static_cast<UINT>(doc->mSpiralLength);
+    EXPECT_NE(popup.SendMessage(TB_GETSTATE, current) & TBSTATE_CHECKED, 0);
+
+    Main().SendMessage(WM_COMMAND, 34271);
+    EXPECT_FALSE(popup.IsVisible());
+    EXPECT_EQ(doc->mSpiralLength, 2u);
+    EXPECT_GE(bar->CommandToIndex(34888), 0) << "the long length's button";
+    EXPECT_TRUE(shown == 34888 || bar->CommandToIndex(shown) < 0) << "the earlier length's button is gone";
+    Main().SendMessage(WM_COMMAND, 34888);
+    EXPECT_TRUE(popup.IsVisible());
+    EXPECT_NE(popup.SendMessage(TB_GETSTATE, 34271) & TBSTATE_CHECKED, 0);
+    Main().HideSpiralLengthToolbar();
 }
 
 // Every command of the frame's menus reaches a handler. Left out: Close and Save, which the document

@@ -1,7 +1,7 @@
 #!/bin/bash
 # The status bar's X and Y Distance panes follow a drag and leave no measurement behind: a straight
 # drawn, picked with the Select family and dragged, shows distances while the button is held; once it
-# is let go and a second plan is opened with Ctrl+N, the panes read "X Distance" and "Y Distance"
+# is let go and a second plan is opened with Ctrl+N, the panes read "X distance" and "Y distance"
 # again, as on the first start, not the first plan's last distance. The moved straight is saved.
 # Arguments: qvx, the object-listing program.
 set -u

@@ -1,7 +1,8 @@
 // The frame of a document's 3D view: a translucent object drawn last under the texture it had
 // bound, the view's reset of its frame totals (command and R key) and the messages other windows
-// send it.
+// send it; with profiling on, a sample of each frame drawn.
 
+#include "foundation/Profiler.h"
 #include "objects/WZTextureRef.h"
 #include "platform/mfc/DC.h"
 #include "preferences/CWZPreferences.h"
@@ -233,6 +234,24 @@ TEST_F(ViewFrame, MessagesStepTheHintRunAStepAndAskForAFrame)
     EXPECT_FALSE(view->WantsFrame());
     view->SendMessage(kMsgRepaint, 0, 0);
     EXPECT_TRUE(view->WantsFrame());
+}
+
+// With profiling on, every frame drawn adds a sample: the samples that a report at exit needs.
+TEST_F(ViewFrame, ProfiledFramesRecordASampleEach)
+{
+    COpenGLView* view = window.Open();
+    if (view == nullptr)
+        GTEST_SKIP() << "no GL context on this machine";
+    ASSERT_TRUE(view->IsReady());
+    prefs->mEnableProfiling = 1;
+    const int before = TheSystemProfilePoints().draw3D.GetSampleCount();
+    for (int i = 0; i < 3; ++i) {
+        view->SendMessage(kMsgRepaint, 0, 0);
+        ASSERT_TRUE(view->RenderFrame());
+    }
+    prefs->mEnableProfiling = 0;
+    EXPECT_EQ(TheSystemProfilePoints().draw3D.GetSampleCount(), before + 3);
+    EXPECT_GT(CProfiler::GetTotalSampleCount(), 0);
 }
 
 TEST_F(ViewFrame, AltReleasedAloneStopsAtTheViewAndOtherKeysPassOn)
