@@ -75,8 +75,14 @@ loop_region="$(region_around $(((epx + dpx) / 2)) $(((epy + dpy) / 2)) $((epx > 
 # one on the turnout's diverging end.
 connect() {
     kit_click 1 3 "$(kit_shape)" || fail "no Connect family on the Tool Kit"
-    kit_click 2 "$1" "4 22" || fail "no $2 among the Connect family's methods"
-    wait_seconds 10 kit_checked 2 "$1" || fail "$2 was not picked"
+    # A click that came while the kit was still being laid out for the family is lost, as a user's
+    # would be, and is given again.
+    local try
+    for try in 1 2 3; do
+        kit_click 2 "$1" "4 22" || fail "no $2 among the Connect family's methods"
+        wait_seconds 10 kit_checked 2 "$1" && break
+        [ "$try" -lt 3 ] || fail "$2 was not picked"
+    done
     wait_seconds 20 plan_settled || fail "the plan window went away"
     changes_region "$(region_around $epx $((epy + 4)) 30 30)" 10 xdotool mousemove $epx $((epy + 4)) ||
         fail "the pointer on the curve did not light it"
