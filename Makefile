@@ -29,10 +29,10 @@ test-build: deps
 
 test: test-build
 	# The software GL renderer draws on the calling thread: its worker threads, still going down
-	# when the leak check stops the process, crash the checker now and then. Two tests more than
-	# cores: the journeys spend much of their time waiting for the screen (with one more, two cores
-	# were busy 70% of the time).
-	cd build/asan && LP_NUM_THREADS=0 ctest --output-on-failure -j $$(( $(JOBS) + 2 )) --timeout 600
+	# when the leak check stops the process, crash the checker now and then. Four tests more than
+	# cores: the journeys spend much of their time waiting for the screen (with two more, two cores
+	# were idle a third of the time and the tests took 14 of a cold run's 28 minutes).
+	cd build/asan && LP_NUM_THREADS=0 ctest --output-on-failure -j $$(( $(JOBS) + 4 )) --timeout 600
 
 # The manual's pictures are the program as it is: the journeys that show its steps keep their
 # screens (QVX_MANUAL_SHOTS), which are made small (at most 900 pixels, a palette) into docs/manual.

@@ -607,6 +607,9 @@ wizard_turn_page() {  # wizard_turn_page <what>
     grab_region "$wizard_region" "$work/page-before.png" || fail "no screen to grab"
     xdotool key Return
     wait_seconds 20 wizard_page_turned || fail "Enter on $1 of the Layout Wizard changed nothing"
+    # A page half drawn already differs from the last one: the next Enter waits for the whole page.
+    caption_active || wait_seconds 20 region_settled "$wizard_region" ||
+        fail "the Layout Wizard's page after $1 did not settle"
 }
 wizard_page_turned() { caption_active || changed_from "$work/page-before.png" "$wizard_region" 200; }
 # Enter on every page to Finish: the plan the wizard's defaults make.
