@@ -96,7 +96,7 @@ endfunction()
 # qvx_library(<name> SOURCES ... [DEPS ...]): a static library for one folder,
 # named after its path (platform/core -> platform_core).
 function(qvx_library name)
-  cmake_parse_arguments(ARG "" "SECONDS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SECONDS;SHARDS" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
     # A folder of headers only, so far.
     add_library(${name} INTERFACE)
@@ -189,13 +189,14 @@ function(qvx_write_layer_manifest file)
   file(WRITE ${file} ${lines})
 endfunction()
 
-# qvx_test(<name> SOURCES ... [DEPS ...] [SECONDS <n>]): the GoogleTest executable of one folder; a
-# program whose entries run long gives their SECONDS (qvx_add_gtest_run).
+# qvx_test(<name> SOURCES ... [DEPS ...] [SECONDS <n>] [SHARDS <n>]): the GoogleTest executable of one
+# folder; a program whose entries run long gives their SECONDS and may ask for more SHARDS
+# (qvx_add_gtest_run).
 function(qvx_test name)
   if(NOT QVX_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "SECONDS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SECONDS;SHARDS" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
     return()
   endif()
@@ -210,23 +211,27 @@ function(qvx_test name)
   set_target_properties(${name} PROPERTIES QVX_TEST_CODE ON)
   qvx_shared_precompile(${name} test)
   qvx_layer_target(${name} test)
-  qvx_add_gtest_run(${name} ${ARG_SECONDS})
+  qvx_add_gtest_run(${name} "${ARG_SECONDS}" "${ARG_SHARDS}")
 endfunction()
 
-# qvx_add_gtest_run(<target> [<seconds>]): one ctest entry per test program instead of one process per
-# test: each process loads a large sanitizer binary, and listing the tests ran every program once more.
-# A program of many sources runs as a few shards (<target>.shard<i>), so that no single entry holds up
-# the end of a run on two cores. A failing entry's output (ctest --output-on-failure) shows only the
+# qvx_add_gtest_run(<target> [<seconds> [<shards>]]): one ctest entry per test program instead of one
+# process per test: each process loads a large sanitizer binary, and listing the tests ran every program
+# once more. A program of many sources runs as a few shards (<target>.shard<i>), so that no single entry
+# holds up the end of a run on two cores; a program whose tests run long asks for more, so that a shard
+# on a crowded machine stays far within the timeout. A failing entry's output (ctest --output-on-failure) shows only the
 # failed tests. The seconds an entry takes are its COST: without timings of an earlier run ctest
 # starts the dearest first, and a long entry started last would end the run alone.
 function(qvx_add_gtest_run name)
   set(seconds 0)
-  if(ARGC GREATER 1)
+  if(ARGC GREATER 1 AND NOT ARGV1 STREQUAL "")
     set(seconds ${ARGV1})
   endif()
   get_target_property(sources ${name} SOURCES)
   list(LENGTH sources count)
   math(EXPR shards "1 + ${count} / 16")
+  if(ARGC GREATER 2 AND NOT ARGV2 STREQUAL "")
+    set(shards ${ARGV2})
+  endif()
   if(shards EQUAL 1)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES COST ${seconds} ENVIRONMENT "QVX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
@@ -262,7 +267,7 @@ endfunction()
 
 # qvx_bench(<name> SOURCES ... [DEPS ...]): a Google Benchmark program in bench/.
 function(qvx_bench name)
-  cmake_parse_arguments(ARG "" "SECONDS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SECONDS;SHARDS" "SOURCES;DEPS" ${ARGN})
   find_package(benchmark REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
   # Benchmarks that reach track register the program's kinds first.
@@ -304,7 +309,7 @@ endfunction()
 # inputs in <folder>/tests/regressions/<name>/: one program per folder, since each link of a large
 # sanitizer program costs seconds. The target's name stays an object library, for its own settings.
 function(qvx_fuzzer name)
-  cmake_parse_arguments(ARG "" "SECONDS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SECONDS;SHARDS" "SOURCES;DEPS" ${ARGN})
   if(QVX_FUZZ)
     add_executable(${name} ${ARG_SOURCES})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
