@@ -428,10 +428,6 @@ public:
     CObList mCutAndFills;
     WZCutAndFill* mCurrentCutAndFill = nullptr;
     CObList mLayerSets;
-    // How the layer dialog applies a set.
-    bool mKeepVisibleLayers = false;
-    bool mKeepFrozenLayers = false;
-    bool mSkipReactivateLayer = false;
     std::list<int> mDisabledPages;
     int mPrintPageRows[6] = {1, 1, 1, 1, 1, 1};
     int mPrintPageColumns[6] = {1, 1, 1, 1, 1, 1};
