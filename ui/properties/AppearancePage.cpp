@@ -4,6 +4,7 @@
 #include "document/CustomColors.h"
 #include "objects/FillPatterns.h"
 #include "objects/ObjectKinds.h"
+#include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 #include "platform/gdi/AfxGdi.h"
@@ -13,6 +14,7 @@
 #include "platform/mfc/DC.h"
 #include "platform/mfc/WinApp.h"
 #include "preferences/CWZPreferences.h"
+#include "terrain/mesh/WZMesh.h"
 #include "ui/layers/LayerPropertyPage.h"
 #include "ui/properties/CutAndFillPage.h"
 #include "ui/properties/FillPatternDlg.h"
@@ -175,6 +177,11 @@ void CWZObjectPropertyPage::ReadValues()
     mConverging = (mObject->mFlags & qvx::kFlagConverging) != 0 ? 1 : 0;
     mThirdRail = mObject->HasThirdRail() ? 1 : 0;
     mConform = mObject->IsNoConform() ? 1 : 0;
+    // A mesh's track box and a group's conform box carry their own switches.
+    if (const auto* mesh = dynamic_cast<const WZMesh*>(mObject))
+        mTrack = mesh->IsConformSource() ? 1 : 0;
+    if (const auto* group = dynamic_cast<const WZGroup*>(mObject))
+        mConform = group->IsConformTarget() ? 1 : 0;
 }
 
 void CWZObjectPropertyPage::ShowFillControls()
@@ -408,7 +415,10 @@ void CWZObjectPropertyPage::OnOK()
     CComboBox* layers = &mLayers;
     if (mLayerChanged && layers->GetCurSel() >= 0)
         mObject->SetLayer(static_cast<WZLayer*>(layers->GetItemDataPtr(layers->GetCurSel())), TRUE);
-    if (mTrackClicked && mObject->GetKind() != qvx::kKindMesh)
+    auto* mesh = dynamic_cast<WZMesh*>(mObject);
+    if (mTrackClicked && mesh != nullptr)
+        mesh->SetConformSource(mTrack);
+    else if (mTrackClicked)
         mObject->SetTrack(mTrack, TRUE);
     if (mTunnelClicked)
         mObject->SetTunnel(mTunnel);
@@ -416,7 +426,10 @@ void CWZObjectPropertyPage::OnOK()
         mObject->SetConverging(mConverging);
     if (mThirdRailClicked)
         mObject->SetThirdRail(mThirdRail);
-    mObject->SetNoConform(mConform);
+    if (auto* group = dynamic_cast<WZGroup*>(mObject))
+        group->SetConformTarget(mConform);
+    else
+        mObject->SetNoConform(mConform);
     WriteColours();
     CComboBox* records = &mRecords;
     const int record = records->GetCurSel();

@@ -1,12 +1,15 @@
 // The Appearance page on a sheet of the headless desktop, driven with keys.
 
 #include "objects/ObjectKinds.h"
+#include "objects/WZGroup.h"
 #include "objects/WZObject.h"
+#include "terrain/mesh/WZMesh.h"
 #include "ui/properties/AppearancePage.h"
 #include "ui/properties/tests/SheetTestSupport.h"
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -29,7 +32,15 @@ public:
     BOOL canBeTrack = TRUE;
 };
 
-enum : int { kFillStyleList = 3275, kStyleButton = 3277, kTransparency = 3109, kTrack = 3311, kNewLayer = 3177, kLinePaint = 3205 };
+enum : int {
+    kFillStyleList = 3275,
+    kStyleButton = 3277,
+    kTransparency = 3109,
+    kTrack = 3311,
+    kConform = 3313,
+    kNewLayer = 3177,
+    kLinePaint = 3205
+};
 
 class AppearancePageTest : public qvx::test::SheetTest {
 protected:
@@ -131,6 +142,41 @@ TEST_F(AppearancePageTest, AnObjectThatCannotBeTrackLosesTheFlagOnOpening)
     sheet.PressButton(PSBTN_CANCEL);
     EXPECT_FALSE(enabled);
     EXPECT_TRUE(clearedAtOnce) << "even when the sheet is cancelled";
+}
+
+// A group's conform box asks that terrain follow the group itself (its members keep their own
+// switch); a mesh's track box lets other meshes follow it. Each box shows its switch when reopened.
+TEST_F(AppearancePageTest, GroupsAndMeshesKeepTheirOwnConformSwitches)
+{
+    WZGroup group(doc.get());
+    auto* member = new FilledObject(doc.get(), qvx::kKindPoint);
+    group.AddMember(member);
+    WZMesh mesh(doc.get());
+    const struct {
+        WZObject* object;
+        int box;
+        const char* caption;
+        std::function<bool()> on;
+    } cases[] = {{&group, kConform, "Conform meshes to this group", [&] { return group.IsConformTarget() != FALSE; }},
+                 {&mesh, kTrack, "Conform other meshes to this mesh", [&] { return mesh.IsConformSource() != FALSE; }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        for (bool expected : {true, false}) {
+            CString caption;
+            bool ticked = expected;
+            ASSERT_TRUE(RunPage(*c.object, [&](CPropertyPage& page) {
+                page.GetDlgItemText(c.box, caption);
+                ticked = page.IsDlgButtonChecked(c.box) == BST_CHECKED;
+                Focus(page, c.box);
+                user::TypeKey(VK_SPACE);
+            }));
+            EXPECT_STREQ(caption, c.caption);
+            EXPECT_EQ(ticked, !expected) << "the box shows the switch";
+            EXPECT_EQ(c.on(), expected);
+        }
+    }
+    EXPECT_FALSE(member->IsNoConform()) << "the members are still conformed to";
+    EXPECT_FALSE(mesh.IsTrack());
 }
 
 TEST_F(AppearancePageTest, ChangingTheLayerMovesTheObjectAndMarksTheDocument)
