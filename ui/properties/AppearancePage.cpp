@@ -35,6 +35,7 @@ enum : int {
     kLineColour = 3201, kFillColour = 3202, kBackColour = 3203, kFillLabel = 3744, kBackLabel = 3733,
     kLinePaint = 3205, kFillPaint = 3209, kBackPaint = 3211,
     kFillStyle = 3275, kPatternButton = 3277, kTransparency = 3109, kOpaqueLabel = 3217, kClearLabel = 3110,
+    kStartLabel = 3118, kEndLabel = 3119, kEndConnection = 3206, kStartConnection = 3207,
 };
 
 // The polish and shininess rows: groups, meshes and math bodies only.
@@ -129,6 +130,7 @@ BOOL CWZObjectPropertyPage::OnInitDialog()
     mLayers.SubclassDlgItem(kLayer, this);
     mRecords.SubclassDlgItem(kCutAndFill, this);
     FillCutAndFills();
+    ShowConnections();
     ReadValues();
     ShowFillControls();
     FillLayers();
@@ -228,6 +230,27 @@ void CWZObjectPropertyPage::FillCutAndFills()
         if (list->GetItemDataPtr(i) == mObject->GetCutAndFill())
             list->SetCurSel(i);
     }
+}
+
+void CWZObjectPropertyPage::ShowConnections()
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    const bool shown = prefs != nullptr && prefs->mShowConnectedObjects != 0;
+    for (int id : {kStartLabel, kEndLabel, kStartConnection, kEndConnection})
+        Show(id, shown);
+    SetDlgItemText(kStartConnection, ConnectedName(mObject->GetStartLink()));
+    SetDlgItemText(kEndConnection, ConnectedName(mObject->GetEndLink()));
+}
+
+// A number no longer in the document names nothing.
+CString CWZObjectPropertyPage::ConnectedName(int number) const
+{
+    CString name = "None";
+    if (number == 0)
+        return name;
+    if (const WZObject* object = mDoc->FindObjectByNumber(qvx::kKindAny, number, true, nullptr, nullptr, nullptr))
+        object->GetDisplayName(name);
+    return name;
 }
 
 bool CWZObjectPropertyPage::HasCutAndFillGroup() const
@@ -387,10 +410,20 @@ void CWZObjectPropertyPage::OnPaint()
     }
 }
 
-void CWZObjectPropertyPage::WriteColours()
+WZObject* CWZObjectPropertyPage::SavedOriginal() const
 {
-    if (mLineColour != mObject->GetColor())
+    if (dynamic_cast<const WZMesh*>(mObject) == nullptr || mDoc->SavedMeshesNotWritten())
+        return nullptr;
+    return mDoc->FindSavedMesh(mObject);
+}
+
+void CWZObjectPropertyPage::WriteColours(WZObject* original)
+{
+    if (mLineColour != mObject->GetColor()) {
         mObject->SetColor(mLineColour);
+        if (original != nullptr)
+            original->SetColor(mLineColour);
+    }
     if (mObject->HasFill()) {
         if (mFillColour != mObject->GetFillColor())
             mObject->SetFillColor(mFillColour);
@@ -412,9 +445,14 @@ void CWZObjectPropertyPage::OnOK()
     if (mObject == nullptr || mDoc == nullptr)
         return;
     UpdateData(TRUE);
+    WZObject* original = SavedOriginal();
     CComboBox* layers = &mLayers;
-    if (mLayerChanged && layers->GetCurSel() >= 0)
-        mObject->SetLayer(static_cast<WZLayer*>(layers->GetItemDataPtr(layers->GetCurSel())), TRUE);
+    if (mLayerChanged && layers->GetCurSel() >= 0) {
+        auto* layer = static_cast<WZLayer*>(layers->GetItemDataPtr(layers->GetCurSel()));
+        mObject->SetLayer(layer, TRUE);
+        if (original != nullptr)
+            original->SetLayer(layer, TRUE);
+    }
     auto* mesh = dynamic_cast<WZMesh*>(mObject);
     if (mTrackClicked && mesh != nullptr)
         mesh->SetConformSource(mTrack);
@@ -430,7 +468,7 @@ void CWZObjectPropertyPage::OnOK()
         group->SetConformTarget(mConform);
     else
         mObject->SetNoConform(mConform);
-    WriteColours();
+    WriteColours(original);
     CComboBox* records = &mRecords;
     const int record = records->GetCurSel();
     mObject->SetCutAndFill(record >= 0 ? static_cast<WZCutAndFill*>(records->GetItemDataPtr(record)) : nullptr);

@@ -3,6 +3,7 @@
 #include "objects/ObjectKinds.h"
 #include "objects/WZGroup.h"
 #include "objects/WZObject.h"
+#include "objects/WZPoint.h"
 #include "terrain/mesh/WZMesh.h"
 #include "ui/properties/AppearancePage.h"
 #include "ui/properties/tests/SheetTestSupport.h"
@@ -38,6 +39,9 @@ enum : int {
     kTransparency = 3109,
     kTrack = 3311,
     kConform = 3313,
+    kStartLabel = 3118,
+    kStartConnection = 3207,
+    kEndConnection = 3206,
     kNewLayer = 3177,
     kLinePaint = 3205
 };
@@ -190,6 +194,54 @@ TEST_F(AppearancePageTest, ChangingTheLayerMovesTheObjectAndMarksTheDocument)
     EXPECT_TRUE(RunPage(object, [](CPropertyPage&) { user::TypeKey(VK_DOWN); })) << "the layer list has the focus";
     EXPECT_EQ(object.GetLayer(), second);
     EXPECT_TRUE(doc->mModified);
+}
+
+// The objects connected at the ends are named whether or not the preference shows their rows; a
+// number no longer in the document names nothing.
+TEST_F(AppearancePageTest, ConnectedObjectsAreNamedAndShownWhenThePreferenceAsks)
+{
+    WZPoint* neighbour = NewPoint(*doc, 1.0);
+    doc->AddObject(neighbour, FALSE, FALSE);
+    CString neighbourName;
+    neighbour->GetDisplayName(neighbourName);
+    FilledObject object(doc.get(), qvx::kKindPoint);
+    object.SetStartLink(neighbour->GetNumber());
+    object.SetEndLink(neighbour->GetNumber() + 100);
+    for (int shown : {0, 1}) {
+        prefs->mShowConnectedObjects = shown;
+        CString start, end;
+        bool visible = !shown;
+        EXPECT_TRUE(RunPage(object, [&](CPropertyPage& page) {
+            page.GetDlgItemText(kStartConnection, start);
+            page.GetDlgItemText(kEndConnection, end);
+            visible = Visible(page, kStartConnection) && Visible(page, kStartLabel);
+        }));
+        EXPECT_EQ(visible, shown != 0);
+        EXPECT_STREQ(start, neighbourName);
+        EXPECT_STRNE(start, "None");
+        EXPECT_STREQ(end, "None");
+    }
+}
+
+// A mesh's saved original goes to the mesh's new layer, unless the document keeps no originals.
+TEST_F(AppearancePageTest, AMeshsSavedOriginalFollowsItsLayer)
+{
+    auto* second = new WZLayer(doc.get());
+    second->mName = "Second";
+    doc->AddLayer(doc->GetCurrentLayer(), second, true);
+    for (bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "originals kept" : "originals left alone");
+        WZMesh mesh(doc.get());
+        mesh.mNumber = 7;
+        mesh.SetLayer(doc->GetCurrentLayer(), FALSE);
+        WZObject* original = doc->SaveOriginalMesh(&mesh);
+        ASSERT_NE(original, nullptr);
+        doc->SetSwitch(2, 1, !kept);
+        EXPECT_TRUE(RunPage(mesh, [](CPropertyPage&) { user::TypeKey(VK_DOWN); }));
+        EXPECT_EQ(mesh.GetLayer(), second);
+        EXPECT_EQ(original->GetLayer() == second, kept);
+        doc->DeleteSavedMesh(&mesh);
+    }
 }
 
 // "New layer" runs the layer's sheet, where the name is typed; the layer is the document's from then on,
