@@ -35,7 +35,7 @@ enum : int {
     kLineColour = 3201, kFillColour = 3202, kBackColour = 3203, kFillLabel = 3744, kBackLabel = 3733,
     kLinePaint = 3205, kFillPaint = 3209, kBackPaint = 3211,
     kFillStyle = 3275, kPatternButton = 3277, kTransparency = 3109, kOpaqueLabel = 3217, kClearLabel = 3110,
-    kStartLabel = 3118, kEndLabel = 3119, kEndConnection = 3206, kStartConnection = 3207,
+    kStartConnectionLabel = 3118, kEndConnectionLabel = 3119, kEndConnection = 3206, kStartConnection = 3207,
 };
 
 // The polish and shininess rows: groups, meshes and math bodies only.
@@ -236,7 +236,7 @@ void CWZObjectPropertyPage::ShowConnections()
 {
     const CWZPreferences* prefs = CWZPreferences::Instance();
     const bool shown = prefs != nullptr && prefs->mShowConnectedObjects != 0;
-    for (int id : {kStartLabel, kEndLabel, kStartConnection, kEndConnection})
+    for (int id : {kStartConnectionLabel, kEndConnectionLabel, kStartConnection, kEndConnection})
         Show(id, shown);
     SetDlgItemText(kStartConnection, ConnectedName(mObject->GetStartLink()));
     SetDlgItemText(kEndConnection, ConnectedName(mObject->GetEndLink()));

@@ -39,7 +39,7 @@ enum : int {
     kTransparency = 3109,
     kTrack = 3311,
     kConform = 3313,
-    kStartLabel = 3118,
+    kStartConnectionLabel = 3118,
     kStartConnection = 3207,
     kEndConnection = 3206,
     kNewLayer = 3177,
@@ -214,7 +214,7 @@ TEST_F(AppearancePageTest, ConnectedObjectsAreNamedAndShownWhenThePreferenceAsks
         EXPECT_TRUE(RunPage(object, [&](CPropertyPage& page) {
             page.GetDlgItemText(kStartConnection, start);
             page.GetDlgItemText(kEndConnection, end);
-            visible = Visible(page, kStartConnection) && Visible(page, kStartLabel);
+            visible = Visible(page, kStartConnection) && Visible(page, kStartConnectionLabel);
         }));
         EXPECT_EQ(visible, shown != 0);
         EXPECT_STREQ(start, neighbourName);
