@@ -250,7 +250,7 @@ void CDocInfo::SetDefaults(bool isLibrary)
     mGridMode = SettingInt("FavoriteDisplayGridMode", 0);
     mGridMajorColor = static_cast<COLORREF>(SettingInt("FavoriteGridMajorColor", 13158600));
     mGridMinorColor = static_cast<COLORREF>(SettingInt("FavoriteGridMinorColor", 14474460));
-    mTessaryMinorMode = SettingInt("FavoriteTessaryMinorMode", 2);
+    mTessaryMinorMode = SettingInt(kFavoriteMinorModeEntry, 2);
     mGridLineStyle = SettingInt("FavoriteGridLineStyle", 0);
     mGridSwitch = 1;
     mLightAzimuth = 5.890486225480862;

@@ -136,6 +136,8 @@ public:
 
     // The profile the "Settings" defaults are read from; without one the built-in defaults apply.
     static void SetSettingsProfile(const CAppProfile* profile);
+    // The favourite minor grid of the squares grid: the grid page writes it, new documents read it.
+    static constexpr const char* kFavoriteMinorModeEntry = "FavoriteBrennickMinorMode";
 
     void SetDefaults(bool isLibrary);
     void DeleteContents();
@@ -428,10 +430,6 @@ public:
     CObList mCutAndFills;
     WZCutAndFill* mCurrentCutAndFill = nullptr;
     CObList mLayerSets;
-    // How the layer dialog applies a set.
-    bool mKeepVisibleLayers = false;
-    bool mKeepFrozenLayers = false;
-    bool mSkipReactivateLayer = false;
     std::list<int> mDisabledPages;
     int mPrintPageRows[6] = {1, 1, 1, 1, 1, 1};
     int mPrintPageColumns[6] = {1, 1, 1, 1, 1, 1};

@@ -626,6 +626,7 @@ void RepairAfterReading(CDocInfo& doc, int version)
     doc.mSymbolDisplay = doc.Switch(1, 3);
     doc.mTurnoutRouting2D = doc.Switch(4, 4);
     doc.mTurnoutRouting3D = doc.Switch(4, 5);
+    doc.mMultiLayerGroups = doc.Switch(4, 7);
     const CWZPreferences* prefs = CWZPreferences::Instance();
     if (prefs != nullptr && prefs->mSpiralLength >= 0 && prefs->mSpiralLength <= 2)
         doc.mCurveAngle = doc.mSpiralLengths[prefs->mSpiralLength];
@@ -870,6 +871,7 @@ void QvxSettings::Write(CArchive& ar, CDocInfo& doc)
     doc.SetSwitch(1, 3, doc.mSymbolDisplay);
     doc.SetSwitch(4, 4, doc.mTurnoutRouting2D);
     doc.SetSwitch(4, 5, doc.mTurnoutRouting3D);
+    doc.SetSwitch(4, 7, doc.mMultiLayerGroups);
     qvx::fields::Store(Rows(), ar, doc, exportVersion);
     ApplyDocumentSphere(doc);
 }

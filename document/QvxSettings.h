@@ -50,6 +50,10 @@ struct QvxSettingsValues {
     bool UseTextureFiles() const { return Switch(1, 4); }
     bool SavedMeshesNotWritten() const { return Switch(2, 1); }
     bool ShowCommentsWhenOpened() const { return Switch(2, 2); }
+    // How the layer dialog applies a layer set.
+    bool KeepVisibleLayers() const { return Switch(2, 6); }
+    bool ReactivateLastLayer() const { return !Switch(2, 7); }
+    bool KeepFrozenLayers() const { return Switch(4, 6); }
     bool OriginCentred() const { return (mOwnerFlags & 0x04) != 0; }
     // The version the export flags ask for: 119, 191, 225 or the current one.
     int VersionToWrite() const;

@@ -63,7 +63,7 @@ int qvx::FillGroupRow(WZGroup& group, int row, CString& text, CString& value, in
     }
     // Bit 6 of the first flag word marks a group still being drawn by its tool.
     const bool creating = (group.mFlags & qvx::kFlagSectionLine) != 0;
-    if (row < 0 || row >= kGroupRowCount || (row == kGroupRowCutAndFill && (!group.UsesCutAndFill() || creating)))
+    if (row < 0 || row >= kGroupRowCount || (row == kGroupRowCutAndFill && (!group.IsConformTarget() || creating)))
         return qvx::kErrNotFound;
     text = kGroupRowInfo[row].caption;
     rowKind = kGroupRowInfo[row].icon;

@@ -232,8 +232,9 @@ public:
     }
     BOOL IsLocomotive() const { return (mGroupFlags & 0x0040) != 0; }
     void SetLocomotive(BOOL on) { SetBit(mGroupFlags, 0x0040, on); }
-    BOOL UsesCutAndFill() const { return (mGroupFlags & 0x4000) != 0; }
-    void SetUsesCutAndFill(BOOL on) { SetBit(mGroupFlags, 0x4000, on); }
+    // Terrain is conformed to the group itself, with the group's cut-and-fill record.
+    BOOL IsConformTarget() const { return (mGroupFlags & 0x4000) != 0; }
+    void SetConformTarget(BOOL on) { SetBit(mGroupFlags, 0x4000, on); }
     BOOL GetFlag1Bit0080() const { return (mGroupFlags & 0x0080) != 0; }
     void SetFlag1Bit0080(BOOL on) { SetBit(mGroupFlags, 0x0080, on); }
     BOOL GetAllowPiggybacks() const { return (mGroupFlags & 0x0200) != 0; }

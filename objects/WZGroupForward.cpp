@@ -1392,7 +1392,7 @@ void WZGroup::CollectForConform(BOOL flag, BOOL force, const WZObject* object)
 {
     if (mLayer != nullptr && !mLayer->mVisible && mParent == nullptr)
         return;
-    const bool connected = (mGroupFlags & 0x4000) != 0;
+    const bool connected = IsConformTarget() != FALSE;
     if (!IsSectionalTrack()) {
         if ((flag || force) && connected) {
             WZObject::CollectForConform(flag, force, object);

@@ -8,10 +8,10 @@
 # second ballast, roadbed and a bottom surface (drawn in its cross-section) and takes an inner width of
 # 2", its "Questionable track" page refuses a maximum grade of 150% with the range message and takes
 # 5%; Alt+X exports the list through the file dialog (read back by python's csv module and csvkit);
-# Enter closes the manager; the plan stops drawing the red straights but still draws the moved one;
+# Alt+V, Alt+F, Alt+T and Alt+G turn round the four layer options; Enter closes the manager; the plan stops drawing the red straights but still draws the moved one;
 # Ctrl+S saves, and the file holds "Scenery" hidden, frozen, superelevated, with those switches,
-# ballasted as set and checked against 5% while the current layer stays shown and holds the moved
-# straight.
+# ballasted as set and checked against 5%, the layer options as left, while the current layer stays
+# shown and holds the moved straight.
 # Arguments: qvx, qvx_layer_plan.
 set -u
 qvx="$1"
@@ -41,6 +41,8 @@ scenery_flags() { awk '$5 == "Scenery" { print $2 $3 $4 }' "$1"; }
 current_visible() { awk '$4 == 1 { print $2 }' "$1"; }
 [ "$(scenery_flags "$work/before.txt")" = "100" ] && [ "$(current_visible "$work/before.txt")" = "1" ] ||
     fail "the plan made holds: $(cat "$work/before.txt")"
+# Keep visible, keep frozen, re-activate last layer, objects within a group use the group's layer.
+[ "$("$layer_plan" options "$plan" 2>&1)" = "0 1 1 1" ] || fail "the plan made has the layer options $("$layer_plan" options "$plan" 2>&1)"
 
 start_qvx "$plan"
 wait_seconds 60 caption_active || fail "the program did not come up" "$work/err.log"
@@ -147,6 +149,8 @@ if [ -x /usr/bin/csvclean ]; then
     (cd "$work" && /usr/bin/csvclean -n layers.csv) >"$work/csvclean.txt" 2>&1
     grep -qx "No errors." "$work/csvclean.txt" || fail "csvclean: $(cat "$work/csvclean.txt")"
 fi
+changes_region "$screen" 4 xdotool key alt+v alt+f alt+t alt+g || fail "the layer options' keys changed nothing"
+import -window root "$work/options.png" 2>/dev/null
 xdotool key Return
 wait_seconds 20 caption_active || fail "the layer manager did not close"
 wait_seconds 20 straights_gone || fail "the plan still draws the hidden layer ($(red_pixels now) red pixels)"
@@ -175,6 +179,8 @@ grep -q '^1 1 1 1 0.050799999999999998 1 0 5 Scenery$' "$work/ballast.txt" ||
 "$layer_plan" switches "$plan" >"$work/switches.txt" 2>&1 || fail "the saved plan cannot be read" "$work/switches.txt"
 grep -q '^1 0 0 0 0 0 0 0 [0-3] 1 Scenery$' "$work/switches.txt" ||
     fail "Scenery's switches and text display were not kept: $(cat "$work/switches.txt")"
+options=$("$layer_plan" options "$plan" 2>&1)
+[ "$options" = "1 0 0 0" ] || fail "the saved plan has the layer options $options"
 "$layer_plan" objects "$plan" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
 [ "$(grep -c " $current_name\$" "$work/objects.txt")" = 1 ] && [ "$(grep -c ' Scenery$' "$work/objects.txt")" = 11 ] ||
     fail "the saved plan's objects are on: $(cat "$work/objects.txt")"

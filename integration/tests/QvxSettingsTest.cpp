@@ -290,16 +290,17 @@ TEST_F(QvxSettingsTest, TheSettingsBitIsWrittenAndSetOnReading)
     EXPECT_TRUE(doc.mDocInfo.GetSettingsBit2()) << "reading a whole document sets it";
 }
 
-TEST_F(QvxSettingsTest, TurnoutDisplaySwitchesAreKeptEachInItsOwnBit)
+TEST_F(QvxSettingsTest, DisplayAndGroupSwitchesAreKeptEachInItsOwnBit)
 {
-    using Flag = bool IDocumentModel::*;
+    using Flag = bool CDocInfo::*;
     const struct {
         Flag flag;
         int byte, bit;
     } cases[] = {{&IDocumentModel::mGermanStyleTurnouts, 1, 2},
                  {&IDocumentModel::mSymbolDisplay, 1, 3},
                  {&IDocumentModel::mTurnoutRouting2D, 4, 4},
-                 {&IDocumentModel::mTurnoutRouting3D, 4, 5}};
+                 {&IDocumentModel::mTurnoutRouting3D, 4, 5},
+                 {&CDocInfo::mMultiLayerGroups, 4, 7}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "switch " << c.byte << "." << c.bit);
         CQvxDoc writer;

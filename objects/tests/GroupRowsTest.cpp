@@ -97,7 +97,7 @@ TEST(GroupRows, RowsShowNameLayerExtentsCornersAndPartNumber)
     EXPECT_EQ(rows[9], "Highest Y: " + r.doc.FormatLength(2.0).str());
     EXPECT_EQ(rows[11], "Part number:  ");
 
-    r.group.SetUsesCutAndFill(TRUE);
+    r.group.SetConformTarget(TRUE);
     EXPECT_EQ(r.Rows().size(), 13u);
 }
 

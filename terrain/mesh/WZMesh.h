@@ -262,7 +262,8 @@ public:
     double MinimizeArea();
     // The document's open polygons on visible, unlocked layers, lowest first, with their records.
     std::vector<qvx::ConformPath> DocumentContours() const;
-    // The document's track and polygons that terrain follows, each with its record and depth.
+    // The document's track and polygons that terrain follows, and the meshes and groups that ask for
+    // it, each with its record and depth.
     std::vector<qvx::ConformTarget> DocumentConformTargets() const;
     // One vertex edit's parameters, fixed for the whole edit.
     struct VertexEdit {
@@ -302,6 +303,9 @@ public:
     void SetFlagA(BYTE bit, bool on) { mFlagsA = static_cast<BYTE>(on ? (mFlagsA | bit) : (mFlagsA & ~bit)); }
     void SetFlagB(BYTE bit, bool on) { mFlagsB = static_cast<BYTE>(on ? (mFlagsB | bit) : (mFlagsB & ~bit)); }
     bool IsColouredByHeight() const { return !Has(mFlagsB, kNotColouredByHeight); }
+    // Other meshes conform to this one, taking its surface where they lie under it.
+    BOOL IsConformSource() const { return Has(mFlagsA, kConformOthers) ? TRUE : FALSE; }
+    void SetConformSource(BOOL on) { SetFlagA(kConformOthers, on != FALSE); }
     // The identifier the faces keep for the mesh's texture reference; 0 without one.
     std::uint32_t TextureIdentity() const { return mTextureRef ? mTextureRef->mOwnKey : 0; }
     // Releases every node, face and outline path node.

@@ -5,6 +5,7 @@
 
 #include "document/CDocInfo.h"
 #include "objects/ObjectKinds.h"
+#include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "terrain/mesh/MeshProgress.h"
 #include "terrain/mesh/SurveyPoints.h"
@@ -14,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -91,6 +93,40 @@ bool IsGroundToFollow(const WZObject& object)
         return true;
     const auto& polygon = static_cast<const WZPolygon&>(object);
     return !polygon.IsOpen() && polygon.IsPlain();
+}
+
+// A mesh that others conform to, or a group that asks for it: whatever lies under it in plan is on it.
+bool IsConformArea(const WZObject& object)
+{
+    if (const auto* mesh = dynamic_cast<const WZMesh*>(&object))
+        return mesh->IsConformSource() != FALSE;
+    if (const auto* group = dynamic_cast<const WZGroup*>(&object))
+        return group->IsConformTarget() != FALSE;
+    return false;
+}
+
+bool GroupCovers(const WZGroup& group, const WZVector3& p)
+{
+    for (POSITION pos = group.Members().GetHeadPosition(); pos != nullptr;) {
+        const auto* member = static_cast<const WZObject*>(group.Members().GetNext(pos));
+        const auto* inner = dynamic_cast<const WZGroup*>(member);
+        if (inner != nullptr ? GroupCovers(*inner, p) : member->ContainsPlanPoint(p) != FALSE)
+            return true;
+    }
+    return false;
+}
+
+// Whether p lies inside the object's plan area; a mesh also gives its surface elevation there.
+bool InsideArea(const WZObject& object, const WZVector3& p, double& surface)
+{
+    if (const auto* mesh = dynamic_cast<const WZMesh*>(&object)) {
+        const double outside = -std::numeric_limits<double>::infinity();
+        surface = mesh->mSurface.ElevationAtPoint(p, nullptr, outside);
+        return surface != outside;
+    }
+    if (const auto* group = dynamic_cast<const WZGroup*>(&object))
+        return GroupCovers(*group, p);
+    return object.ContainsPlanPoint(p) != FALSE;
 }
 
 // The object's point nearest p in plan, kept on the object: a projection beyond its ends gives way to
@@ -259,12 +295,14 @@ bool WZMesh::ConformToObjects(const std::vector<qvx::ConformTarget>& targets)
         for (const qvx::ConformTarget& t : targets) {
             if (t.object == this || (mNumber != 0 && t.object->GetNumber() == mNumber))
                 continue;
-            const bool inside = t.areaCounts && t.object->IsPointInside(node.pos);
+            double surface = 0.0;
+            const bool inside = t.areaCounts && InsideArea(*t.object, node.pos, surface);
             const double distance = inside ? 0.0 : t.object->Distance2D(node.pos, TRUE);
             if (!std::isfinite(distance) || distance > t.Reach())
                 continue;
-            const WZVector3 q = NearestOnObject(*t.object, node.pos, distance);
-            hits.push_back({distance, q.z - t.structure, &t});
+            const bool onMesh = inside && t.object->GetKind() == qvx::kKindMesh;
+            const double z = onMesh ? surface : NearestOnObject(*t.object, node.pos, distance).z;
+            hits.push_back({distance, z - t.structure, &t});
         }
         // The nearest decides last.
         std::stable_sort(hits.begin(), hits.end(),
@@ -321,7 +359,10 @@ std::vector<qvx::ConformTarget> WZMesh::DocumentConformTargets() const
         return targets;
     for (POSITION pos = mDoc->mObjects.GetHeadPosition(); pos != nullptr;) {
         const auto* object = static_cast<const WZObject*>(mDoc->mObjects.GetNext(pos));
-        if (object == this || object->IsNoConform() || !LayerTakesPart(*object) || !IsGroundToFollow(*object))
+        if (object == this || object->IsNoConform() || !LayerTakesPart(*object))
+            continue;
+        const bool area = IsConformArea(*object);
+        if (!area && !IsGroundToFollow(*object))
             continue;
         const bool polygon = object->GetKind() == qvx::kKindPolygon;
         const WZCutAndFill* record = object->GetCutAndFill();
@@ -334,7 +375,7 @@ std::vector<qvx::ConformTarget> WZMesh::DocumentConformTargets() const
         target.section = qvx::ConformSection::FromRecord(*record);
         target.section.tunnel = object->IsTunnel() != 0;
         target.structure = TrackStructureOf(object->GetLayer());
-        target.areaCounts = polygon && object->GetVertexCount() > 2;
+        target.areaCounts = area || (polygon && object->GetVertexCount() > 2);
         targets.push_back(target);
     }
     return targets;

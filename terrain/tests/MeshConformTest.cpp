@@ -1,6 +1,7 @@
 // Conforming terrain: the roadbed and slope cross-section, surveyed points, contour lines on visible
 // layers only, track with the nearest piece deciding, and the vertices conforming leaves alone.
 #include "document/CDocInfo.h"
+#include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "objects/tests/RecordingProgramServices.h"
 #include "terrain/mesh/MeshConform.h"
@@ -227,6 +228,64 @@ TEST_F(MeshConformDocTest, OnlyTrackIsFollowed)
     EXPECT_EQ(targets[0].object, rail);
     EXPECT_EQ(targets[1].object, deck);
     EXPECT_TRUE(targets[1].areaCounts);
+}
+
+// A mesh that others conform to gives its surface to the vertices under it, a group that asks gives
+// its elevation to those under its faces, a deck to those inside it: none reaches beyond its sides.
+TEST_F(MeshConformDocTest, MeshesAndGroupsThatAskAreFollowedUnderTheirArea)
+{
+    WZCutAndFill* record = doc.FirstCutAndFill();
+    ASSERT_NE(record, nullptr);
+    record->mLevelWidth = 0.4;
+    record->mCutWidth = record->mFillWidth = 0.4;
+    const auto square = [&](double x, double y, double z) {
+        auto* polygon = new WZPolygon(&doc);
+        for (const WZVector3& p : {WZVector3(x, y, z), WZVector3(x + 2, y, z), WZVector3(x + 2, y + 2, z),
+                                   WZVector3(x, y + 2, z)})
+            polygon->AppendPoint(p);
+        polygon->SetOpen(FALSE);
+        polygon->SetPlain(TRUE);
+        return polygon;
+    };
+    auto* hill = new WZMesh(&doc);
+    hill->mSpacing = 1.0;
+    const std::unique_ptr<WZPolygon> hillOutline(square(1.5, 1.5, 0.0));
+    const WZPolygon* outlines[] = {hillOutline.get()};
+    ASSERT_EQ(hill->BuildFromPolygons(outlines, 1), 0);
+    hill->SetAllElevations(1.0);
+    doc.mObjects.AddTail(hill);
+    auto* group = new WZGroup(&doc);
+    WZPolygon* roof = square(6, 6, 0.5);
+    group->AddMember(roof);
+    doc.mObjects.AddTail(group);
+    WZPolygon* deck = square(6, 1, 0.3);
+    deck->mFlags |= qvx::kFlagTrack;
+    doc.mObjects.AddTail(deck);
+    ASSERT_EQ(mesh->DocumentConformTargets().size(), 1u) << "only the deck, until the others ask";
+
+    hill->SetConformSource(TRUE);
+    group->SetConformTarget(TRUE);
+    ASSERT_EQ(mesh->DocumentConformTargets().size(), 3u);
+    ASSERT_TRUE(mesh->ConformToObjects(mesh->DocumentConformTargets()));
+    const double outside = -99.0;
+    int under[3] = {0, 0, 0};
+    for (const WZMeshNode* n : mesh->mSurface.Vertices()) {
+        if (hill->mSurface.ElevationAtPoint(n->pos, nullptr, outside) != outside) {
+            EXPECT_NEAR(n->pos.z, 1.0, 1e-9);
+            ++under[0];
+        } else if (roof->ContainsPlanPoint(n->pos)) {
+            EXPECT_NEAR(n->pos.z, 0.5, 1e-9);
+            ++under[1];
+        } else if (deck->ContainsPlanPoint(n->pos)) {
+            EXPECT_NEAR(n->pos.z, 0.3, 1e-9);
+            ++under[2];
+        } else if (hill->Distance2D(n->pos, TRUE) > 1.0 && roof->Distance2D(n->pos, TRUE) > 1.0 &&
+                   deck->Distance2D(n->pos, TRUE) > 1.0) {
+            EXPECT_EQ(n->pos.z, 0.0) << n->pos.x << "," << n->pos.y;
+        }
+    }
+    for (int count : under)
+        EXPECT_GT(count, 0);
 }
 
 TEST_F(MeshConformDocTest, AStoppedConformKeepsWhatItDidAndSkipsTheSmoothing)

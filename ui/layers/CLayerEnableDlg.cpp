@@ -327,18 +327,19 @@ void CLayerEnableDlg::UpdateButtons()
 void CLayerEnableDlg::LoadOptions()
 {
     CheckDlgButton(kEditActiveOnly, mDoc.mOnlyCurrentLayerEditable ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(kKeepVisible, mDoc.mKeepVisibleLayers ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(kKeepFrozen, mDoc.mKeepFrozenLayers ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(kReactivate, mDoc.mSkipReactivateLayer ? BST_UNCHECKED : BST_CHECKED);
+    CheckDlgButton(kKeepVisible, mDoc.KeepVisibleLayers() ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(kKeepFrozen, mDoc.KeepFrozenLayers() ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(kReactivate, mDoc.ReactivateLastLayer() ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(kGroupLayer, mDoc.mMultiLayerGroups ? BST_UNCHECKED : BST_CHECKED);
 }
 
 void CLayerEnableDlg::StoreOptions()
 {
     mDoc.mOnlyCurrentLayerEditable = IsDlgButtonChecked(kEditActiveOnly) == BST_CHECKED;
-    mDoc.mKeepVisibleLayers = IsDlgButtonChecked(kKeepVisible) == BST_CHECKED;
-    mDoc.mKeepFrozenLayers = IsDlgButtonChecked(kKeepFrozen) == BST_CHECKED;
-    mDoc.mSkipReactivateLayer = IsDlgButtonChecked(kReactivate) != BST_CHECKED;
+    // The file keeps these in its switch bytes; the last one as its inverse.
+    mDoc.SetSwitch(2, 6, IsDlgButtonChecked(kKeepVisible) == BST_CHECKED);
+    mDoc.SetSwitch(4, 6, IsDlgButtonChecked(kKeepFrozen) == BST_CHECKED);
+    mDoc.SetSwitch(2, 7, IsDlgButtonChecked(kReactivate) != BST_CHECKED);
     mDoc.mMultiLayerGroups = IsDlgButtonChecked(kGroupLayer) != BST_CHECKED;
 }
 

@@ -30,7 +30,7 @@ void AddLayerEnableTemplate()
         .PushButton("&Remove", kRemoveSet, {341, 69, 46, 14})
         .AutoCheckBox("Keep &visible layers", kKeepVisible, {289, 89, 98, 10})
         .AutoCheckBox("Keep &frozen layers", kKeepFrozen, {289, 103, 98, 10})
-        .AutoCheckBox("Re-&activate last layer", kReactivate, {289, 117, 98, 10})
+        .AutoCheckBox("Re-ac&tivate last layer", kReactivate, {289, 117, 98, 10})
         // After the controls it frames, so that it lies below them.
         .GroupBox("Layer Lists", kSetsGroup, {283, 21, 110, 126})
         .AutoCheckBox("Allow only the Active Layer to be &edited", kEditActiveOnly, {7, 200, 200, 10})

@@ -557,7 +557,7 @@ protected:
         WriteFavoriteInt("FavoriteGridMajorColor", static_cast<int>(doc.mGridMajorColor));
         WriteFavoriteInt("FavoriteGridMinorColor", static_cast<int>(doc.mGridMinorColor));
         WriteFavoriteInt("FavoriteDisplayGridMode", doc.mGridMode);
-        WriteFavoriteInt("FavoriteBrennickMinorMode", doc.mTessaryMinorMode);
+        WriteFavoriteInt(CDocInfo::kFavoriteMinorModeEntry, doc.mTessaryMinorMode);
         WriteFavoriteInt("FavoriteDisplayGrid", doc.mShowGrid);
         WriteFavoriteInt("FavoriteDisplayGridMajor", doc.mShowGridMajor);
         WriteFavoriteInt("FavoriteDisplayGridMinor", doc.mShowGridMinor);

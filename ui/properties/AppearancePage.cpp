@@ -4,6 +4,7 @@
 #include "document/CustomColors.h"
 #include "objects/FillPatterns.h"
 #include "objects/ObjectKinds.h"
+#include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 #include "platform/gdi/AfxGdi.h"
@@ -13,6 +14,7 @@
 #include "platform/mfc/DC.h"
 #include "platform/mfc/WinApp.h"
 #include "preferences/CWZPreferences.h"
+#include "terrain/mesh/WZMesh.h"
 #include "ui/layers/LayerPropertyPage.h"
 #include "ui/properties/CutAndFillPage.h"
 #include "ui/properties/FillPatternDlg.h"
@@ -33,6 +35,7 @@ enum : int {
     kLineColour = 3201, kFillColour = 3202, kBackColour = 3203, kFillLabel = 3744, kBackLabel = 3733,
     kLinePaint = 3205, kFillPaint = 3209, kBackPaint = 3211,
     kFillStyle = 3275, kPatternButton = 3277, kTransparency = 3109, kOpaqueLabel = 3217, kClearLabel = 3110,
+    kStartConnectionLabel = 3118, kEndConnectionLabel = 3119, kEndConnection = 3206, kStartConnection = 3207,
 };
 
 // The polish and shininess rows: groups, meshes and math bodies only.
@@ -127,6 +130,7 @@ BOOL CWZObjectPropertyPage::OnInitDialog()
     mLayers.SubclassDlgItem(kLayer, this);
     mRecords.SubclassDlgItem(kCutAndFill, this);
     FillCutAndFills();
+    ShowConnections();
     ReadValues();
     ShowFillControls();
     FillLayers();
@@ -175,6 +179,11 @@ void CWZObjectPropertyPage::ReadValues()
     mConverging = (mObject->mFlags & qvx::kFlagConverging) != 0 ? 1 : 0;
     mThirdRail = mObject->HasThirdRail() ? 1 : 0;
     mConform = mObject->IsNoConform() ? 1 : 0;
+    // A mesh's track box and a group's conform box carry their own switches.
+    if (const auto* mesh = dynamic_cast<const WZMesh*>(mObject))
+        mTrack = mesh->IsConformSource() ? 1 : 0;
+    if (const auto* group = dynamic_cast<const WZGroup*>(mObject))
+        mConform = group->IsConformTarget() ? 1 : 0;
 }
 
 void CWZObjectPropertyPage::ShowFillControls()
@@ -221,6 +230,27 @@ void CWZObjectPropertyPage::FillCutAndFills()
         if (list->GetItemDataPtr(i) == mObject->GetCutAndFill())
             list->SetCurSel(i);
     }
+}
+
+void CWZObjectPropertyPage::ShowConnections()
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    const bool shown = prefs != nullptr && prefs->mShowConnectedObjects != 0;
+    for (int id : {kStartConnectionLabel, kEndConnectionLabel, kStartConnection, kEndConnection})
+        Show(id, shown);
+    SetDlgItemText(kStartConnection, ConnectedName(mObject->GetStartLink()));
+    SetDlgItemText(kEndConnection, ConnectedName(mObject->GetEndLink()));
+}
+
+// A number no longer in the document names nothing.
+CString CWZObjectPropertyPage::ConnectedName(int number) const
+{
+    CString name = "None";
+    if (number == 0)
+        return name;
+    if (const WZObject* object = mDoc->FindObjectByNumber(qvx::kKindAny, number, true, nullptr, nullptr, nullptr))
+        object->GetDisplayName(name);
+    return name;
 }
 
 bool CWZObjectPropertyPage::HasCutAndFillGroup() const
@@ -380,10 +410,20 @@ void CWZObjectPropertyPage::OnPaint()
     }
 }
 
-void CWZObjectPropertyPage::WriteColours()
+WZObject* CWZObjectPropertyPage::SavedOriginal() const
 {
-    if (mLineColour != mObject->GetColor())
+    if (dynamic_cast<const WZMesh*>(mObject) == nullptr || mDoc->SavedMeshesNotWritten())
+        return nullptr;
+    return mDoc->FindSavedMesh(mObject);
+}
+
+void CWZObjectPropertyPage::WriteColours(WZObject* original)
+{
+    if (mLineColour != mObject->GetColor()) {
         mObject->SetColor(mLineColour);
+        if (original != nullptr)
+            original->SetColor(mLineColour);
+    }
     if (mObject->HasFill()) {
         if (mFillColour != mObject->GetFillColor())
             mObject->SetFillColor(mFillColour);
@@ -405,10 +445,18 @@ void CWZObjectPropertyPage::OnOK()
     if (mObject == nullptr || mDoc == nullptr)
         return;
     UpdateData(TRUE);
+    WZObject* original = SavedOriginal();
     CComboBox* layers = &mLayers;
-    if (mLayerChanged && layers->GetCurSel() >= 0)
-        mObject->SetLayer(static_cast<WZLayer*>(layers->GetItemDataPtr(layers->GetCurSel())), TRUE);
-    if (mTrackClicked && mObject->GetKind() != qvx::kKindMesh)
+    if (mLayerChanged && layers->GetCurSel() >= 0) {
+        auto* layer = static_cast<WZLayer*>(layers->GetItemDataPtr(layers->GetCurSel()));
+        mObject->SetLayer(layer, TRUE);
+        if (original != nullptr)
+            original->SetLayer(layer, TRUE);
+    }
+    auto* mesh = dynamic_cast<WZMesh*>(mObject);
+    if (mTrackClicked && mesh != nullptr)
+        mesh->SetConformSource(mTrack);
+    else if (mTrackClicked)
         mObject->SetTrack(mTrack, TRUE);
     if (mTunnelClicked)
         mObject->SetTunnel(mTunnel);
@@ -416,8 +464,11 @@ void CWZObjectPropertyPage::OnOK()
         mObject->SetConverging(mConverging);
     if (mThirdRailClicked)
         mObject->SetThirdRail(mThirdRail);
-    mObject->SetNoConform(mConform);
-    WriteColours();
+    if (auto* group = dynamic_cast<WZGroup*>(mObject))
+        group->SetConformTarget(mConform);
+    else
+        mObject->SetNoConform(mConform);
+    WriteColours(original);
     CComboBox* records = &mRecords;
     const int record = records->GetCurSel();
     mObject->SetCutAndFill(record >= 0 ? static_cast<WZCutAndFill*>(records->GetItemDataPtr(record)) : nullptr);

@@ -52,11 +52,17 @@ private:
     void ShowFillControls();
     void FillLayers();
     void FillCutAndFills();
+    // The rows naming the objects connected at the start and end, shown when the preference asks.
+    void ShowConnections();
+    CString ConnectedName(int number) const;
     void UpdateDependentControls();
     void ChooseColour(COLORREF& colour);
     void ChoosePaint(COLORREF& colour);
     void Show(int id, bool shown);
-    void WriteColours();
+    // The saved original of a mesh, which follows its layer and line colour; null for other objects
+    // or while the document keeps no originals.
+    WZObject* SavedOriginal() const;
+    void WriteColours(WZObject* original);
     bool HasCutAndFillGroup() const;
 
     CDocInfo* mDoc = nullptr;

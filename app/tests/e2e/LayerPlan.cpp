@@ -3,7 +3,9 @@
 // plan file as the program reads it: number, visible and frozen flags, current mark and name; "ballast
 // <file>" its ballast, second ballast, roadbed and bottom surface switches, inner ballast width,
 // superelevation switch, angle and range, and name;
-// "objects <file>" each object's number and its layer's name. "textured
+// "objects <file>" each object's number and its layer's name; "options <file>" the layer manager's
+// "Keep visible layers", "Keep frozen layers", "Re-activate last layer" and "Objects within a Group use
+// Group's Layer". "textured
 // <file>" writes a plan of a straight and a group of straights whose texture file is missing, so that
 // opening it tags the group with an error.
 
@@ -85,7 +87,7 @@ int MakeTexturedPlan(const char* path, NullProgramServices& services)
     return doc.OnSaveDocument(path) ? 0 : 1;
 }
 
-enum class Listing { kLayers, kGrades, kBallast, kSwitches, kObjects };
+enum class Listing { kLayers, kGrades, kBallast, kSwitches, kObjects, kOptions };
 
 // list: number, visible, frozen, current, name; grades: number, whether the grade is checked and the
 // maximum grade in percent; switches: references while frozen, hidden contour lines, smooth shade, no
@@ -99,6 +101,11 @@ int ListLayers(const char* path, NullProgramServices& services, Listing listing)
         return 1;
     }
     const CDocInfo& info = doc.Info();
+    if (listing == Listing::kOptions) {
+        std::printf("%d %d %d %d\n", info.KeepVisibleLayers(), info.KeepFrozenLayers(), info.ReactivateLastLayer(),
+            !info.mMultiLayerGroups);
+        return 0;
+    }
     if (listing == Listing::kObjects) {
         for (POSITION pos = info.mObjects.GetHeadPosition(); pos != nullptr;) {
             const auto* object = static_cast<const WZObject*>(info.mObjects.GetNext(pos));
@@ -132,7 +139,7 @@ int ListLayers(const char* path, NullProgramServices& services, Listing listing)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s make|list|grades|ballast|switches|objects|textured <plan file>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s make|list|grades|ballast|switches|objects|options|textured <plan file>\n", argv[0]);
         return 2;
     }
     qvx::test::RegisterKindsForTests();
@@ -142,11 +149,12 @@ int main(int argc, char** argv)
     if (std::strcmp(argv[1], "textured") == 0)
         return MakeTexturedPlan(argv[2], services);
     const std::pair<const char*, Listing> listings[] = {{"list", Listing::kLayers}, {"grades", Listing::kGrades},
-        {"ballast", Listing::kBallast}, {"switches", Listing::kSwitches}, {"objects", Listing::kObjects}};
+        {"ballast", Listing::kBallast}, {"switches", Listing::kSwitches}, {"objects", Listing::kObjects},
+        {"options", Listing::kOptions}};
     for (const auto& [name, listing] : listings) {
         if (std::strcmp(argv[1], name) == 0)
             return ListLayers(argv[2], services, listing);
     }
-    std::fprintf(stderr, "usage: %s make|list|grades|ballast|switches|objects|textured <plan file>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s make|list|grades|ballast|switches|objects|options|textured <plan file>\n", argv[0]);
     return 2;
 }

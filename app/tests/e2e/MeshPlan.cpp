@@ -7,7 +7,8 @@
 // low, then high), its node, face and boundary node counts, its summed plan area, its spacing and
 // its fascia height, the faces kept aside and the upright ones, and whether every face is owned once
 // with its corners listing it; then a line with the count of saved original meshes and whether the
-// plan keeps them.
+// plan keeps them. With --groups it prints one line per group: "group", whether terrain is conformed
+// to the group itself and how many of its members are kept out of conforming.
 
 #include <algorithm>
 #include <cmath>
@@ -139,6 +140,28 @@ int List(const char* path)
     return 0;
 }
 
+int ListGroups(const char* path)
+{
+    NullProgramServices services;
+    CQvxDoc doc;
+    doc.Info().SetServices(&services);
+    if (!doc.OnOpenDocument(path)) {
+        std::fprintf(stderr, "%s could not be read\n", path);
+        return 1;
+    }
+    const CObList& objects = doc.Info().mObjects;
+    for (POSITION pos = objects.GetHeadPosition(); pos != nullptr;) {
+        const auto* group = dynamic_cast<const WZGroup*>(static_cast<const CObject*>(objects.GetNext(pos)));
+        if (group == nullptr)
+            continue;
+        int excluded = 0;
+        for (POSITION m = group->Members().GetHeadPosition(); m != nullptr;)
+            excluded += static_cast<const WZObject*>(group->Members().GetNext(m))->IsNoConform() ? 1 : 0;
+        std::printf("group %d %d\n", group->IsConformTarget() ? 1 : 0, excluded);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -147,11 +170,15 @@ int main(int argc, char** argv)
         qvx::test::RegisterTerrainKindsForTests();
         return List(argv[2]);
     }
+    if (argc == 3 && std::string(argv[1]) == "--groups") {
+        qvx::test::RegisterTerrainKindsForTests();
+        return ListGroups(argv[2]);
+    }
     const bool labelled = argc == 3 && std::strcmp(argv[1], "--labelled") == 0;
     const bool grouped = labelled || (argc == 3 && std::strcmp(argv[1], "--grouped") == 0);
     const bool walled = argc == 3 && std::strcmp(argv[1], "--walled") == 0;
     if (argc != 2 && !grouped && !walled) {
-        std::fprintf(stderr, "usage: %s [--grouped | --labelled | --walled | --list] <plan file>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--grouped | --labelled | --walled | --list | --groups] <plan file>\n", argv[0]);
         return 2;
     }
     const char* path = argv[argc - 1];

@@ -247,6 +247,33 @@ TEST_F(LayerEnableDlgTest, NoLayersLeavesOnlyTheActiveOneAndBuiltInsCannotBeRemo
     EXPECT_EQ(SetNames().size(), 2u) << "Remove is disabled for a built-in set";
 }
 
+// The four layer options live in the document's switch bytes, which its file keeps; reopened, the
+// dialog shows them as they were left.
+TEST_F(LayerEnableDlgTest, LayerOptionsAreKeptInTheDocumentsSwitches)
+{
+    ASSERT_FALSE(doc->KeepVisibleLayers());
+    ASSERT_TRUE(doc->KeepFrozenLayers());
+    ASSERT_TRUE(doc->ReactivateLastLayer());
+    ASSERT_FALSE(doc->mMultiLayerGroups);
+    CLayerEnableDlg dialog(*doc, &profile);
+    for (int key : {'V', 'F', 'T', 'G'})
+        user::TypeKey(key, false, false, true);
+    user::TypeKey(VK_RETURN);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(doc->Switch(2, 6)) << "keep visible layers";
+    EXPECT_TRUE(doc->Switch(2, 7)) << "the last layer is not re-activated";
+    EXPECT_FALSE(doc->Switch(4, 6)) << "frozen layers are not kept";
+    EXPECT_TRUE(doc->mMultiLayerGroups) << "members keep their own layers";
+
+    CLayerEnableDlg again(*doc, &profile);
+    user::TypeKey(VK_RETURN);
+    ASSERT_EQ(again.DoModal(), IDOK);
+    EXPECT_TRUE(doc->KeepVisibleLayers());
+    EXPECT_FALSE(doc->KeepFrozenLayers());
+    EXPECT_FALSE(doc->ReactivateLastLayer());
+    EXPECT_TRUE(doc->mMultiLayerGroups);
+}
+
 TEST_F(LayerEnableDlgTest, ExportWritesTheListAndReportsAFileItCannotWrite)
 {
     const std::string path = mFolder + "/layers.csv";

@@ -3,6 +3,7 @@
 
 #include "document/tests/DocFixture.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Profile.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/tests/HeadlessDesktop.h"
@@ -432,6 +433,7 @@ TEST_F(SettingsTest, GridAndSnapFavorites)
 {
     doc->mGridMajorX = 1.0;
     doc->mGridMinorX = 2.0;
+    doc->mTessaryMinorMode = 1;
     Open();
     Show(kGridPage).CheckDlgButton(2700, BST_CHECKED);
     CSettingsPage& snap = Show(kSnapPage);
@@ -442,6 +444,13 @@ TEST_F(SettingsTest, GridAndSnapFavorites)
     EXPECT_EQ(doc->mGridMinorX, 2.0);
     EXPECT_EQ(doc->mSnapDistance[0], 0.000001);
     EXPECT_STREQ(Favorite("FavoriteSnapDistanceX"), "0.000001");
+
+    CAppProfile profile("Quorvantis");
+    profile.SetRegistryKey("Zeltor");
+    CDocInfo::SetSettingsProfile(&profile);
+    CDocInfo plan;
+    CDocInfo::SetSettingsProfile(nullptr);
+    EXPECT_EQ(plan.mTessaryMinorMode, 1) << "a new plan takes the favourite minor grid";
 }
 
 TEST_F(SettingsTest, UnitsPageActsOnlyOnOk)

@@ -1,12 +1,16 @@
 // The Appearance page on a sheet of the headless desktop, driven with keys.
 
 #include "objects/ObjectKinds.h"
+#include "objects/WZGroup.h"
 #include "objects/WZObject.h"
+#include "objects/WZPoint.h"
+#include "terrain/mesh/WZMesh.h"
 #include "ui/properties/AppearancePage.h"
 #include "ui/properties/tests/SheetTestSupport.h"
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -29,7 +33,18 @@ public:
     BOOL canBeTrack = TRUE;
 };
 
-enum : int { kFillStyleList = 3275, kStyleButton = 3277, kTransparency = 3109, kTrack = 3311, kNewLayer = 3177, kLinePaint = 3205 };
+enum : int {
+    kFillStyleList = 3275,
+    kStyleButton = 3277,
+    kTransparency = 3109,
+    kTrack = 3311,
+    kConform = 3313,
+    kStartConnectionLabel = 3118,
+    kStartConnection = 3207,
+    kEndConnection = 3206,
+    kNewLayer = 3177,
+    kLinePaint = 3205
+};
 
 class AppearancePageTest : public qvx::test::SheetTest {
 protected:
@@ -133,6 +148,41 @@ TEST_F(AppearancePageTest, AnObjectThatCannotBeTrackLosesTheFlagOnOpening)
     EXPECT_TRUE(clearedAtOnce) << "even when the sheet is cancelled";
 }
 
+// A group's conform box asks that terrain follow the group itself (its members keep their own
+// switch); a mesh's track box lets other meshes follow it. Each box shows its switch when reopened.
+TEST_F(AppearancePageTest, GroupsAndMeshesKeepTheirOwnConformSwitches)
+{
+    WZGroup group(doc.get());
+    auto* member = new FilledObject(doc.get(), qvx::kKindPoint);
+    group.AddMember(member);
+    WZMesh mesh(doc.get());
+    const struct {
+        WZObject* object;
+        int box;
+        const char* caption;
+        std::function<bool()> on;
+    } cases[] = {{&group, kConform, "Conform meshes to this group", [&] { return group.IsConformTarget() != FALSE; }},
+                 {&mesh, kTrack, "Conform other meshes to this mesh", [&] { return mesh.IsConformSource() != FALSE; }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        for (bool expected : {true, false}) {
+            CString caption;
+            bool ticked = expected;
+            ASSERT_TRUE(RunPage(*c.object, [&](CPropertyPage& page) {
+                page.GetDlgItemText(c.box, caption);
+                ticked = page.IsDlgButtonChecked(c.box) == BST_CHECKED;
+                Focus(page, c.box);
+                user::TypeKey(VK_SPACE);
+            }));
+            EXPECT_STREQ(caption, c.caption);
+            EXPECT_EQ(ticked, !expected) << "the box shows the switch";
+            EXPECT_EQ(c.on(), expected);
+        }
+    }
+    EXPECT_FALSE(member->IsNoConform()) << "the members are still conformed to";
+    EXPECT_FALSE(mesh.IsTrack());
+}
+
 TEST_F(AppearancePageTest, ChangingTheLayerMovesTheObjectAndMarksTheDocument)
 {
     auto* second = new WZLayer(doc.get());
@@ -144,6 +194,54 @@ TEST_F(AppearancePageTest, ChangingTheLayerMovesTheObjectAndMarksTheDocument)
     EXPECT_TRUE(RunPage(object, [](CPropertyPage&) { user::TypeKey(VK_DOWN); })) << "the layer list has the focus";
     EXPECT_EQ(object.GetLayer(), second);
     EXPECT_TRUE(doc->mModified);
+}
+
+// The objects connected at the ends are named whether or not the preference shows their rows; a
+// number no longer in the document names nothing.
+TEST_F(AppearancePageTest, ConnectedObjectsAreNamedAndShownWhenThePreferenceAsks)
+{
+    WZPoint* neighbour = NewPoint(*doc, 1.0);
+    doc->AddObject(neighbour, FALSE, FALSE);
+    CString neighbourName;
+    neighbour->GetDisplayName(neighbourName);
+    FilledObject object(doc.get(), qvx::kKindPoint);
+    object.SetStartLink(neighbour->GetNumber());
+    object.SetEndLink(neighbour->GetNumber() + 100);
+    for (int shown : {0, 1}) {
+        prefs->mShowConnectedObjects = shown;
+        CString start, end;
+        bool visible = !shown;
+        EXPECT_TRUE(RunPage(object, [&](CPropertyPage& page) {
+            page.GetDlgItemText(kStartConnection, start);
+            page.GetDlgItemText(kEndConnection, end);
+            visible = Visible(page, kStartConnection) && Visible(page, kStartConnectionLabel);
+        }));
+        EXPECT_EQ(visible, shown != 0);
+        EXPECT_STREQ(start, neighbourName);
+        EXPECT_STRNE(start, "None");
+        EXPECT_STREQ(end, "None");
+    }
+}
+
+// A mesh's saved original goes to the mesh's new layer, unless the document keeps no originals.
+TEST_F(AppearancePageTest, AMeshsSavedOriginalFollowsItsLayer)
+{
+    auto* second = new WZLayer(doc.get());
+    second->mName = "Second";
+    doc->AddLayer(doc->GetCurrentLayer(), second, true);
+    for (bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "originals kept" : "originals left alone");
+        WZMesh mesh(doc.get());
+        mesh.mNumber = 7;
+        mesh.SetLayer(doc->GetCurrentLayer(), FALSE);
+        WZObject* original = doc->SaveOriginalMesh(&mesh);
+        ASSERT_NE(original, nullptr);
+        doc->SetSwitch(2, 1, !kept);
+        EXPECT_TRUE(RunPage(mesh, [](CPropertyPage&) { user::TypeKey(VK_DOWN); }));
+        EXPECT_EQ(mesh.GetLayer(), second);
+        EXPECT_EQ(original->GetLayer() == second, kept);
+        doc->DeleteSavedMesh(&mesh);
+    }
 }
 
 // "New layer" runs the layer's sheet, where the name is typed; the layer is the document's from then on,
