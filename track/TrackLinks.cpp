@@ -5,10 +5,12 @@
 
 #include "document/CDocInfo.h"
 
+#include "objects/ByteBuffer.h"
 #include "objects/EditInterfaces.h"
 #include "objects/WZLayer.h"
 #include "track/KindChecks.h"
 #include "track/TrackJoin.h"
+#include "track/TrackPreferences.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +32,14 @@ constexpr double kCellLimit = 4e18;
 qvx::ITrackEnds* EndsOf(WZObject* o)
 {
     return dynamic_cast<qvx::ITrackEnds*>(o);
+}
+
+// The object's state record: whether an edit changed anything at all.
+std::vector<BYTE> StateOf(const WZObject& o)
+{
+    ByteBuffer buffer;
+    o.WriteState(buffer, 0, 0);
+    return std::vector<BYTE>(buffer.GetData(), buffer.GetData() + buffer.GetLength());
 }
 
 using qvx::track::IsKind;
@@ -435,12 +445,14 @@ void TrackWork::RelinkSelection()
 
 void TrackWork::SnapNeighbourEnds(WZObject* changed, const WZObject* alsoSkip)
 {
-    if (!mDoc.mAutoElevation || changed == nullptr)
+    if (changed == nullptr || !AutoElevation())
         return;
+    // Spheres are kept up to date only in 3D: the changed piece's and each candidate's are made afresh.
+    changed->ComputeBoundingSphere(nullptr);
+    mDoc.mChangedSphere = {changed->mCenter, changed->mRadius, changed->mRadiusSq};
     const int changedNumber = changed->GetNumber();
     const int skipNumber = alsoSkip != nullptr ? alsoSkip->GetNumber() : 0;
-    const WZVector3 start = changed->GetStartPoint();
-    const WZVector3 end = changed->GetEndPoint();
+    std::vector<WZObject*> touching;
     for (POSITION pos = mDoc.mCurrentList->GetHeadPosition(); pos != nullptr;) {
         auto* o = static_cast<WZObject*>(mDoc.mCurrentList->GetNext(pos));
         const WZLayer* layer = o->GetLayer();
@@ -454,13 +466,24 @@ void TrackWork::SnapNeighbourEnds(WZObject* changed, const WZObject* alsoSkip)
             continue;
         if (IsKind(o, qvx::kKindOrigin) || IsKind(o, qvx::kKindText))
             continue;
-        const WZSphere& changedSphere = mDoc.mChangedSphere;
-        if (!SpheresOverlap(o->mCenter, o->mRadius, changedSphere.center, changedSphere.radius, mDoc.mViewDirection))
+        o->ComputeBoundingSphere(nullptr);
+        if (SpheresOverlap(o->mCenter, o->mRadius, changed->mCenter, changed->mRadius, mDoc.mViewDirection))
+            touching.push_back(o);
+    }
+    const WZVector3 start = changed->GetStartPoint();
+    const WZVector3 end = changed->GetEndPoint();
+    for (WZObject* o : touching) {
+        const std::vector<BYTE> state = StateOf(*o);
+        std::unique_ptr<WZObject> before(o->CreateSame());
+        o->SetElevationAtEnd(start);
+        o->SetElevationAtEnd(end);
+        if (before == nullptr || StateOf(*o) == state)
             continue;
-        if (qvx::ITrackEnds* ends = EndsOf(o)) {
-            ends->SnapEndsTo(start);
-            ends->SnapEndsTo(end);
-        }
+        o->RefreshPlanBounds();
+        o->MarkDisplayListStale();
+        // The edit that changed the piece closes the undo step: one undo gives every height back.
+        mDoc.RecordChange(before.release(), o, TRUE);
+        mDoc.UpdateAllViews(1, o);
     }
 }
 
