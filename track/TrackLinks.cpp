@@ -7,6 +7,7 @@
 
 #include "objects/ByteBuffer.h"
 #include "objects/EditInterfaces.h"
+#include "objects/Undo.h"
 #include "objects/WZLayer.h"
 #include "track/KindChecks.h"
 #include "track/TrackJoin.h"
@@ -481,10 +482,34 @@ void TrackWork::SnapNeighbourEnds(WZObject* changed, const WZObject* alsoSkip)
             continue;
         o->RefreshPlanBounds();
         o->MarkDisplayListStale();
-        // The edit that changed the piece closes the undo step: one undo gives every height back.
-        mDoc.RecordChange(before.release(), o, TRUE);
+        // The edit that changed the piece closes the undo step: one undo gives every height back. A
+        // piece changed again in the same step keeps its first record, which undo goes back to.
+        if (!RecordedInThisStep(*o)) {
+            mDoc.RecordChange(before.release(), o, TRUE);
+            NoteRecorded(*o);
+        }
         mDoc.UpdateAllViews(1, o);
     }
+}
+
+bool TrackWork::RecordedInThisStep(const WZObject& o)
+{
+    const Undo* ring = mDoc.CurrentUndo();
+    if (ring == nullptr)
+        return false;
+    // Anything recorded since our last record means another step.
+    if (ring != mSnapRecords.ring || ring->StepCount() != mSnapRecords.step)
+        mSnapRecords = {ring, ring->StepCount(), {}};
+    return std::find(mSnapRecords.objects.begin(), mSnapRecords.objects.end(), &o) != mSnapRecords.objects.end();
+}
+
+void TrackWork::NoteRecorded(const WZObject& o)
+{
+    const Undo* ring = mDoc.CurrentUndo();
+    if (ring == nullptr)
+        return;
+    mSnapRecords.step = ring->StepCount();
+    mSnapRecords.objects.push_back(&o);
 }
 
 void TrackWork::CollectFlaggedPolygons()
