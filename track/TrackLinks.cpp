@@ -468,7 +468,8 @@ void TrackWork::SnapNeighbourEnds(WZObject* changed, const WZObject* alsoSkip)
         if (IsKind(o, qvx::kKindOrigin) || IsKind(o, qvx::kKindText))
             continue;
         o->ComputeBoundingSphere(nullptr);
-        if (SpheresOverlap(o->mCenter, o->mRadius, changed->mCenter, changed->mRadius, mDoc.mViewDirection))
+        // Pieces that only touch end to end: the spheres just meet, give or take rounding.
+        if (SpheresOverlap(o->mCenter, o->mRadius, changed->mCenter, changed->mRadius + 1e-6, mDoc.mViewDirection))
             touching.push_back(o);
     }
     const WZVector3 start = changed->GetStartPoint();

@@ -42,7 +42,8 @@ type_into_row() {  # type_into_row <row> <value>
 # The heights of the saved straights: "first-start first-end second-start second-end".
 heights_of() {  # heights_of <name>
     save_as "$work/$1.qvx"
-    "$list_objects" --elevations "$work/$1.qvx" >"$work/$1.txt" 2>&1 || fail "the saved plan cannot be read" "$work/$1.txt"
+    "$list_objects" --elevations "$work/$1.qvx" >"$work/$1.txt" 2>&1 ||
+        fail "the saved plan cannot be read" "$work/$1.txt"
     awk 'NF >= 3 { h = h sprintf("%s%.3f %.3f", (n++ ? " " : ""), $2, $3) } END { print h }' "$work/$1.txt"
 }
 
@@ -53,7 +54,8 @@ pick_freehand_lines
 type_line 0.5 2 2.5 2
 type_line 2.5 2 4.5 2
 wait_seconds 20 data_bar_box || fail "no Data bar on the right"
-wait_seconds 10 data_row_reads 11 'elevation' || fail "row 11 of the Data bar is not the second straight's Start elevation" "$work/ocr.log"
+wait_seconds 10 data_row_reads 11 'elevation' ||
+    fail "row 11 of the Data bar is not the second straight's Start elevation" "$work/ocr.log"
 
 # Start elevation (the straight's eleventh row under the heading) typed as 0.05 m.
 type_into_row 11 0.05m

@@ -2,8 +2,9 @@
 # A planner's first look into 3D at a plan drawn by hand: two straights, then the 3D View
 # button. The view shows the whole plan from above at an angle, standing on a green ground, the track
 # in the middle of the view; the status bar shows the field of view ("FOV  40.0°"), which Numpad -
-# widens, and a hint on the view's keys, the next one after a click on it. Up walks the camera away from there and Home brings it back. A left double click opens the
-# view's pop-up menu, Escape closes it. Saved, the plan keeps the camera it was left with.
+# widens, and a hint on the view's keys, the next one after a click on it. Up walks the camera away
+# from there and Home brings it back. A left double click opens the view's pop-up menu, Escape closes
+# it. Saved, the plan keeps the camera it was left with.
 # Arguments: qvx and the object-listing program.
 set -u
 qvx="$1"
