@@ -227,7 +227,7 @@ TEST_F(View3DTest, StatusBarClicksStepTheHintsOnlyIn3D)
     const int next = view->HintIndex();
     EXPECT_NE(next, first) << "a left click shows the next hint";
     EXPECT_STREQ(Main().GetStatusText().GetString(), qvx::view3d::HintText(view->LastHint()));
-    EXPECT_NE(Main().GetStatusText(), "");
+    EXPECT_FALSE(Main().GetStatusText().IsEmpty());
     EXPECT_EQ(CWZPreferences::Instance()->mCurrent3DHint, next) << "kept for the next 3D view";
     bar->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(4, 4));
     EXPECT_EQ(view->HintIndex(), first) << "a right click the one before";
