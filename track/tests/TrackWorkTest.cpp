@@ -94,9 +94,9 @@ TEST_F(TrackWorkTest, PlainPiecesLinkByTheirNumbers)
     EXPECT_EQ(a->GetStartLink(), 0) << "a link to no piece of the plan goes";
 }
 
-// With automatic elevation an end height typed for an arc or a straight (edited in place, as the
-// property sheet does) carries to the track ends touching it, but not to a selected piece nor to one
-// that only passes nearby; one undo gives every height back. Without it nothing else moves.
+// With automatic elevation an end height typed for an arc or a straight carries to the track ends
+// touching it, but not to a selected piece nor to one that only passes nearby; one undo gives every
+// height back. Without it nothing else moves.
 TEST_F(TrackWorkTest, AnEditedEndHeightCarriesToTheTrackEndsTouchingIt)
 {
     auto doc = NewDoc();
@@ -116,13 +116,15 @@ TEST_F(TrackWorkTest, AnEditedEndHeightCarriesToTheTrackEndsTouchingIt)
     WZLine* selected = AddStraight(*doc, WZVector3(0, 1, 0), WZVector3(-1, 1, 0));
     const int beside = AddStraight(*doc, WZVector3(1.001, 0, 0), WZVector3(2, 0, 0))->GetNumber();
     doc->SelectObject(selected, FALSE, TRUE, FALSE);
-    // Each edit is one undo step of the piece of that number as it is now.
+    // Each edit is one undo step, a copy in the place of the piece of that number, as the data bar
+    // makes it.
     const auto editRow = [&](int number, int row, double height) {
         WZObject* piece = doc->FindObjectByNumber(number);
         ASSERT_NE(piece, nullptr);
-        std::unique_ptr<WZObject> before(piece->CreateSame());
-        ASSERT_EQ(piece->ApplyPropertyEdit(row, doc->FormatLength(height)), 1);
-        doc->RecordChange(before.release(), piece, FALSE);
+        std::unique_ptr<WZObject> copy(piece->CreateSame());
+        ASSERT_EQ(copy->ApplyPropertyEdit(row, doc->FormatLength(height)), 1);
+        ASSERT_NE(doc->ReplaceObject(copy.get(), piece, TRUE), nullptr);
+        doc->RecordChange(piece, copy.release(), FALSE);
     };
     const auto heightAt = [&](int number, bool end) {
         const WZObject* o = doc->FindObjectByNumber(number);
