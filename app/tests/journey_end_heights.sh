@@ -1,9 +1,9 @@
 #!/bin/bash
 # A planner raises the joint between two straights in the real qvx on an X display. Two straights are
 # typed end to start (Edit > Draw from coordinates > Line...). With Tools > Options > "When setting
-# elevations, set same elevation for all coincident endpoints" cleared, the second straight's Start
-# elevation typed into its Data bar row moves only that end: the saved plan holds the first straight
-# level. With the box ticked again, the typed height carries to the first straight's end as well;
+# elevations, set same elevation for all coincident endpoints" cleared, the second straight, chosen with
+# the Select tool, gets its Start Z typed into its Data bar row: only that end moves, the saved plan
+# holds the first straight level. With the box ticked again, the typed height carries to the first straight's end as well;
 # Ctrl+Z gives both their heights back.
 # Arguments: qvx, the object-listing program.
 set -u
@@ -54,10 +54,20 @@ pick_freehand_lines
 type_line 0.5 2 2.5 2
 type_line 2.5 2 4.5 2
 wait_seconds 20 data_bar_box || fail "no Data bar on the right"
-wait_seconds 10 data_row_reads 11 'elevation' ||
+
+# The second straight chosen with the Select tool (a click on the right quarter of the black line the
+# two make): the Data bar shows it.
+kit_click 1 2 "$(kit_shape)" || fail "no select tool on the Tool Kit"
+line_box=$(colour_box 000000 "$((cw - 60))x240+$((cx + 30))+$((cy + 60))") ||
+    fail "the straights are not on the plan"
+read -r lx ly lw lh <<<"$line_box"
+shoot_bar before_pick || fail "no picture of the Data bar"
+xdotool mousemove $((cx + 30 + lx + lw * 7 / 8)) $((cy + 60 + ly + lh / 2)) click 1
+wait_seconds 10 bar_differs_from before_pick || fail "a click on the second straight did not show it in the Data bar"
+wait_seconds 10 data_row_reads 11 'Start Z' ||
     fail "row 11 of the Data bar is not the second straight's Start elevation" "$work/ocr.log"
 
-# Start elevation (the straight's eleventh row under the heading) typed as 0.05 m.
+# Start Z (the straight's eleventh row under the heading, its start elevation) typed as 0.05 m.
 type_into_row 11 0.05m
 [ "$(heights_of alone)" = "0.000 0.000 0.050 0.000" ] ||
     fail "with the option off the typed height did not move only the second straight's start: $(cat "$work/alone.txt")"

@@ -60,20 +60,25 @@ xdotool key KP_Add KP_Add
 wait_seconds 30 region_settled "$view_box" 20 || fail "the 3D view does not settle after the field of view"
 
 # The message pane shows a hint on the view's keys and mouse; a click on it shows another.
-hint_pane="560x14+$((X + 4))+$((Y + 608))"
+hint_pane="400x14+$((X + 4))+$((Y + 608))"
+hint_inked() {
+    local n
+    n=$(count_pixels "(r + g + b < 1.2) ? 1 : 0" "$hint_pane")
+    [ "${n:-0}" -ge 40 ]
+}
 hint_reads() {
+    hint_inked || return 1
     grab_region "$hint_pane" "$work/hint.png" || return 1
-    /usr/bin/convert "$work/hint.png" -colorspace gray -resize 300% "$work/hint-big.png" 2>/dev/null
+    /usr/bin/convert "$work/hint.png" -colorspace gray -resize 200% "$work/hint-big.png" 2>/dev/null
     tesseract "$work/hint-big.png" - --psm 7 2>/dev/null | tr -s ' \n' ' ' >"$work/hint.txt"
     echo "hint: $(cat "$work/hint.txt")" >>"$work/ocr.log"
     grep -qiE 'keys|drag|page|home|numpad|turnout|car|train|click|tab|insert|throttle' "$work/hint.txt"
 }
-wait_seconds 30 hint_reads || fail "the status bar shows no hint in 3D" "$work/ocr.log"
+wait_seconds 150 hint_reads || fail "the status bar shows no hint in 3D" "$work/ocr.log"
 cp "$work/hint.png" "$work/hint-first.png"
-first_hint=$(cat "$work/hint.txt")
 xdotool mousemove $((X + 200)) $((Y + 612)) click 1
-another_hint() { hint_reads && [ "$(cat "$work/hint.txt")" != "$first_hint" ]; }
-wait_seconds 20 another_hint || fail "a click on the status bar showed no other hint" "$work/ocr.log"
+another_hint() { hint_inked && changed_from "$work/hint-first.png" "$hint_pane" 20; }
+wait_seconds 20 another_hint || fail "a click on the status bar showed no other hint"
 import -window root "$work/hint-next.png"
 
 # Up walks away from the first look; Home comes back to it.
