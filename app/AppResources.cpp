@@ -390,8 +390,8 @@ BEGIN
             MENUITEM "&Track", 34249
             MENUITEM "&Ballast", 34456
             MENUITEM "&Roadbed", 35084
-            MENUITEM "&Switchstands", 34402
-            MENUITEM "Turnout R&outing", 34388
+            MENUITEM "&Switchstands\tAlt+6", 34402
+            MENUITEM "Turn&out Routing\tAlt+4", 34388
             MENUITEM "&Native line widths", 34222
             MENUITEM "Spline &ends", 35291
             MENUITEM SEPARATOR
@@ -614,7 +614,9 @@ BEGIN
     "1", 34386, VIRTKEY, ALT
     "2", 34455, VIRTKEY, ALT
     "3", 34376, VIRTKEY, ALT
+    "4", 34388, VIRTKEY, ALT
     "5", 35249, VIRTKEY, ALT
+    "6", 34402, VIRTKEY, ALT
     "Z", 34586, VIRTKEY, ALT
     "K", 34381, VIRTKEY, ALT
     "1", 34766, VIRTKEY, CONTROL

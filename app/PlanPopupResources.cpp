@@ -62,7 +62,7 @@ BEGIN
         MENUITEM "Tilt &up\tCtrl+U", 34247
         MENUITEM "Tilt &down\tCtrl+I", 34359
         MENUITEM SEPARATOR
-        MENUITEM "&Elevation and Grade...\tCtrl+E", 34218
+        MENUITEM "Set &Elevation and Grade...\tCtrl+E", 34218
         MENUITEM "P&rofile...\tShift+F8", 34203
         MENUITEM "Change Path to Contour Line", 34275
         MENUITEM "Create Polygon from Path", 34482

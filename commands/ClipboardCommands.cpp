@@ -171,12 +171,20 @@ void ReadRecords(CDocInfo& info, const CheckedClipboardBlock& block, const WZVec
 {
     info.mLayerNames = block.layerNames;
     info.BeginPaste();
+    info.mPastedNumbers.clear();
     const BYTE* pos = block.records;
     while (pos != nullptr) {
         info.BeginPastedRecord();
         pos = CreateObjectOfKind(pos, block.end, offset, &info, nullptr, nullptr, nullptr);
     }
     info.mLayerNames.clear();
+    // A mesh pasted with its outline keeps the pasted outline's number, not the original's.
+    for (POSITION at = info.mSelection.GetHeadPosition(); at != nullptr;) {
+        auto* pasted = static_cast<WZObject*>(info.mSelection.GetNext(at));
+        if (pasted->GetKind() == kKindMesh)
+            pasted->RemapReferences(info.mPastedNumbers);
+    }
+    info.mPastedNumbers.clear();
 }
 
 void NumberNewMembers(CDocInfo& info, WZGroup& group, INT_PTR before)

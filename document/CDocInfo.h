@@ -171,6 +171,8 @@ public:
     // Repairs objects listed twice and numbers used twice; answers (duplicate objects, numbers changed).
     std::pair<int, int> FixDuplicateObjectNumbers();
     WZObject* FindObjectByNumber(int number) const override;
+    // Every mesh of the drawing that keeps oldNumber as an outline follows.
+    void NoteNewNumber(int oldNumber, int newNumber, bool add) override;
     // Rebuilds the index of rolling-stock groups by number; false (with a warning) at the first
     // number two of them share, the index then stays partial.
     bool CheckRollingStockNumbers();
@@ -871,7 +873,6 @@ public:
     bool mConformListDirty = true;
     WZObject* mEngineerTrack = nullptr;
     WZSphere mChangedSphere;
-    bool mAutoElevation = false;
 
     // ---------------------------------------------------------------- grouping and selection-wide edits (DocGrouping.cpp)
     static constexpr int kMaxGroupNesting = 21;

@@ -472,6 +472,8 @@ std::pair<int, int> CDocInfo::FixDuplicateObjectNumbers()
                 continue;
             }
             TakeNextFreeNumber(o, sorted, n);
+            // Either of the two may be a mesh's outline: the mesh keeps both.
+            NoteNewNumber(number, o->GetNumber(), true);
             ++changed;
         }
     }

@@ -88,6 +88,16 @@ void CDocInfo::UpdateMeshLists(int a, int b, int c)
     });
 }
 
+void CDocInfo::NoteNewNumber(int oldNumber, int newNumber, bool add)
+{
+    if (oldNumber == 0 || oldNumber == newNumber)
+        return;
+    ForEachLeaf(mObjects, [&](WZObject& object) {
+        if (object.GetKind() == qvx::kKindMesh)
+            object.UpdateAttachedObject(oldNumber, newNumber, add);
+    });
+}
+
 void CDocInfo::RebuildMeshDisplays()
 {
     for (POSITION pos = mCurrentList->GetHeadPosition(); pos != nullptr && !qvx::PassStopRequested();) {

@@ -157,7 +157,10 @@ const BYTE* CreateObjectOfKind(const BYTE* pos, const BYTE* end, const WZVector3
     // drawing: undo passes over those, and the paste must go again with one undo.
     object->SetFlagBit6(FALSE);
     doc->mPasteAnchor[0] = doc->mPasteAnchor[1] = object->GetMidPoint3();
+    const int copied = object->GetNumber();
     doc->AssignObjectNumber(object, TRUE, nullptr);
+    if (copied != 0)
+        doc->mPastedNumbers[copied] = object->GetNumber();
     doc->AddObject(object, TRUE, TRUE);
     object->RefreshPlanBounds();
     object->Invalidate(object->PlanContext(), nullptr, -1);

@@ -110,6 +110,9 @@ public:
     // Puts newObject in oldObject's place in the current list; answers the object that left (none here).
     virtual WZObject* ReplaceObject(WZObject* newObject, WZObject* oldObject, BOOL markModified) { return nullptr; }
     virtual WZObject* FindObjectByNumber(int number) const;
+    // An object took a new number (with add, a new object came from it and both stand): the objects
+    // that keep its number follow.
+    virtual void NoteNewNumber(int oldNumber, int newNumber, bool add) {}
     // The object under a world point (plan distance within the view's pick tolerance), or null.
     virtual WZObject* FindObjectAt(const CDrawContext& view, const WZVector3& p) const { return nullptr; }
     virtual void MarkModified() {}
@@ -256,6 +259,8 @@ public:
     double mPasteScale = 1.0;
     WZGroup* mPasteTargetGroup = nullptr;
     WZVector3 mPasteAnchor[2];
+    // The numbers the objects of the running paste had on the clipboard, and took.
+    std::map<int, int> mPastedNumbers;
 
     bool mEmptying = false;
     // Ballast and roadbed at all (from the preference AutoBallast).

@@ -28,8 +28,6 @@ public:
     virtual bool LinksAtAnyAngle() const { return false; }
     // The end-cap mark the 3D track body closes ballast and roadbed at.
     virtual void SetConnectedFlag(bool on) = 0;
-    // Each end within 1e-7 m in plan of the point takes its height; true when one did.
-    virtual bool SnapEndsTo(const WZVector3& p) { return false; }
 };
 
 // The edges of a polygon, in order.

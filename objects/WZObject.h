@@ -613,6 +613,9 @@ public:
     // After a group and its members were renumbered: references held by number (animation records,
     // pivots, members' links) follow the map of old to new numbers. Groups implement it.
     virtual void RemapReferences(const std::map<int, int>& numbers) {}
+    // An object whose number this one keeps took a new number (with add, a new object made from it
+    // that is kept as well). Meshes keep the numbers of their outlines.
+    virtual void UpdateAttachedObject(int oldNumber, int newNumber, bool add) {}
     BOOL IsGroup() const { return GetKind() == qvx::kKindGroup; }
     BOOL IsDragging() const { return IsEditHighlighted(); }
     BOOL IsTemporarilyHighlighted() const { return IsEditHighlighted(); }

@@ -287,6 +287,7 @@ LRESULT COpenGLView::OnEntered3D(WPARAM, LPARAM)
     mRedraw = true;
     OpenAnimationWindows();
     ShowFieldOfView();
+    ShowFirstHint();
     // The document's script learns that its 3D view is up.
     if (auto* doc = dynamic_cast<CQvxDoc*>(GetDocument()); doc != nullptr && mDoc != nullptr) {
         CInScopeLock lock(&mDoc->mDocumentMutex);

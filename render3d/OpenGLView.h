@@ -249,8 +249,11 @@ public:
     static constexpr UINT kContextMenus = 7062;
     static constexpr int kViewPopupSubMenu = 0;
     static constexpr int kMeshEditorSubMenu = 10;
+    // The next (direction >= 0) or the one before of the rotating hints that applies, in the status
+    // bar's message pane; the mesh editor has hints of its own.
     void NextStatusHint(int direction);
     int HintIndex() const { return mHintIndex; }
+    int LastHint() const { return mLastHint; }
     void SetStereoSeparation(double value);
     // The stored separation of the present stereo kind the eyes take, when the document has one.
     void TakeStereoSeparation();
@@ -304,6 +307,9 @@ protected:
     virtual void StopFollowing() {}
     // The field-of-view text in its pane of the status bar.
     virtual void ShowFieldOfViewText(const CString& text) {}
+    // The camera mode ("Explore", "Following" and the object's name) in its pane; the message pane
+    // without one.
+    virtual void ShowCameraModeText(const CString& text) { ShowStatus(text); }
     // The numbers of the cars coupled at a car's front and rear (0: none); false when the group is
     // no car.
     virtual bool CarNeighbours(const WZGroup& car, int& front, int& rear) const { return false; }
@@ -429,6 +435,10 @@ private:
     void RecordMouse(UINT flags, CPoint point);
     void CameraChanged();
     void ShowStatus(const CString& text);
+    void ShowHint(int id);
+    void ShowFirstHint();
+    void KeepHintIndex();
+    bool Following() const;
     void ShowError(const CString& text);
     // The latest frame, drawn first when one is pending.
     bool CurrentFrame();

@@ -636,7 +636,7 @@ void COpenGLView::UpdateCameraModeText()
             shown += "  " + followed->GetDisplayName(name);
         }
     }
-    ShowStatus(shown);
+    ShowCameraModeText(shown);
 }
 
 void COpenGLView::ShowFieldOfView()
@@ -650,11 +650,16 @@ void COpenGLView::ShowFieldOfView()
 
 void COpenGLView::NextStatusHint(int direction)
 {
-    if (mMotion)
+    if (mMotion || mDoc == nullptr || IsGroupEditorOpen())
         return;
+    if (IsMeshEditorActive()) {
+        mHintIndex = (std::max(mHintIndex, 0) + 1) % qvx::view3d::kMeshHintCount;
+        KeepHintIndex();
+        ShowHint(qvx::view3d::kFirstMeshHint + mHintIndex);
+        return;
+    }
     const int last = mLastHint;
-    const qvx::view3d::MovingObjectCamera* modes = MovingCamera();
-    const bool following = modes != nullptr && modes->HasObject() && modes->follow;
+    const bool following = Following();
     const bool throttles = !ThrottleWindows().empty();
     mHintIndex = qvx::view3d::NextHintIndex(mHintIndex, direction, [&](int id) {
         switch (id) {
@@ -675,7 +680,43 @@ void COpenGLView::NextStatusHint(int direction)
             return true;
         }
     });
-    mLastHint = qvx::view3d::HintId(mHintIndex);
+    KeepHintIndex();
+    const int id = qvx::view3d::HintId(mHintIndex);
+    ShowHint(id == 5431 && !following ? qvx::view3d::kHintFollowSomething : id);
+}
+
+bool COpenGLView::Following() const
+{
+    const qvx::view3d::MovingObjectCamera* modes = MovingCamera();
+    return modes != nullptr && modes->HasObject() && modes->follow;
+}
+
+// The index outlives the view for the rest of the run.
+void COpenGLView::KeepHintIndex()
+{
+    if (CWZPreferences* prefs = CWZPreferences::Instance())
+        prefs->SetCurrent3DHint(mHintIndex);
+}
+
+void COpenGLView::ShowHint(int id)
+{
+    mLastHint = id;
+    ShowStatus(qvx::view3d::HintText(id));
+}
+
+// Entering 3D: the hints go on from where the last view left them; the first one says what to do.
+void COpenGLView::ShowFirstHint()
+{
+    if (const CWZPreferences* prefs = CWZPreferences::Instance())
+        mHintIndex = std::clamp(prefs->mCurrent3DHint, 0, qvx::view3d::kHintCount - 1);
+    if (mDoc == nullptr || mMotion || IsGroupEditorOpen())
+        return;
+    if (mDoc->mObjects.IsEmpty())
+        ShowHint(qvx::view3d::kHintNoObjects);
+    else if (IsMeshEditorActive())
+        ShowHint(qvx::view3d::kFirstMeshHint);
+    else
+        ShowHint(qvx::view3d::HintId(0));
 }
 
 void COpenGLView::SetStereoSeparation(double value)

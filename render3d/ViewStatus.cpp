@@ -66,6 +66,38 @@ int HintId(int index)
     return kHints[std::clamp(index, 0, kHintCount - 1)];
 }
 
+const char* HintText(int id)
+{
+    switch (id) {
+    case 5472: return "Arrow keys walk and turn (Shift: longer steps); Alt+Up and Alt+Down raise and lower the camera";
+    case 5418: return "Drag with the left button to walk; Shift slides, Ctrl orbits";
+    case 5474: return "Page Up and Page Down make every step longer or shorter";
+    case 5419: return "Move a Throttle to start a locomotive";
+    case 5429: return "Home goes back to the view of the whole plan";
+    case 5434: return "Numpad + and Numpad - narrow and widen the field of view";
+    case 5428: return "Shift+click a turnout to change its routing";
+    case 5430: return "Shift+click a car to uncouple it";
+    case 5431: return "Alt+2 looks from the followed train, Alt+5 looks at it";
+    case kHintFollowSomething: return "Right-click a train to follow it";
+    case 5432: return "Up and Down bring the camera nearer or back it away; a right double click stops following";
+    case 5416: return "Home starts the trains and everything else that moves";
+    case 5417: return "End stops the trains and everything else that moves";
+    case 5436: return "A left double click opens the view's menu";
+    case 5437: return "Tab goes back to the plan";
+    case 5444: return "Insert switches between Explore and Flyover";
+    case 5445: return "Click the status bar for the next hint, right-click it for the one before";
+    case kHintNoObjects: return "There are no objects in the layout";
+    case 5488: return "The editing cone stands over the point of the mesh that an edit changes";
+    case 5489: return "Hold the left button and move the mouse up or down to raise or lower the ground";
+    case 5490: return "Shift while editing changes a broader area, Ctrl a smaller one";
+    case 5491: return "Fractal, Mound, Peak, Flat and Smooth choose the shape an edit gives the ground";
+    case 5492: return "The Spread slider sets how far an edit reaches";
+    case 5493: return "Drag the colour markers to colour the mesh by height; double-click the strip to add one";
+    case 5494: return "Undo in the Mesh Editor window takes back the last height change";
+    default: return "";
+    }
+}
+
 int NextHintIndex(int index, int direction, const std::function<bool(int id)>& applies)
 {
     const int step = direction >= 0 ? 1 : kHintCount - 1;

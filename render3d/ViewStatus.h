@@ -39,6 +39,14 @@ const char* CameraModeText(int id);
 constexpr int kHintCount = 17;
 // The hint string ids by index.
 int HintId(int index);
+// Shown in place of the hint on following while nothing is followed.
+constexpr int kHintFollowSomething = 5433;
+constexpr int kHintNoObjects = 5473;
+// The mesh editor's own hints.
+constexpr int kMeshHintCount = 7;
+constexpr int kFirstMeshHint = 5488;
+// The text of a hint string id; empty for an id without one.
+const char* HintText(int id);
 // The index after (direction >= 0) or before index, wrapping, whose hint applies; index itself
 // when none does.
 int NextHintIndex(int index, int direction, const std::function<bool(int id)>& applies);

@@ -4,6 +4,7 @@
 #include "objects/tools/WZToolSet.h"
 
 #include "objects/WZLayer.h"
+#include "objects/TrackWork.h"
 #include "objects/WZObject.h"
 #include "platform/gdi/CDC.h"
 
@@ -93,6 +94,14 @@ WZObject* FindObjectWithEndAt(const IDocumentModel* doc, const WZObject* self, c
             return object;
     }
     return nullptr;
+}
+
+void OfferEndHeights(WZObject& piece)
+{
+    IDocumentModel* doc = piece.GetDocument();
+    ITrackWork* work = doc != nullptr ? doc->TrackWork() : nullptr;
+    if (work != nullptr && piece.IsTrack())
+        work->SnapNeighbourEnds(&piece, nullptr);
 }
 
 WZVector3 SnappedToGrid(const IDocumentModel* doc, const WZVector3& p)

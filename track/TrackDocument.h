@@ -47,6 +47,9 @@ CString CutAndFillName(const WZCutAndFill* record);
 // Another object of the document's current list with an end on p (plan and height), or none; an
 // object with self's number is self (the one a copy of self was made from).
 WZObject* FindObjectWithEndAt(const IDocumentModel* doc, const WZObject* self, const WZVector3& p);
+// A track piece whose end heights were edited: the track ends touching its ends take the new
+// heights, while the preference asks for it.
+void OfferEndHeights(WZObject& piece);
 
 // The model point of a point the plan view passes to tools and objects: logical units (the view has
 // applied its DC's mapping already, so the DC is not applied again) plus the scroll origin, divided

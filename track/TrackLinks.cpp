@@ -5,10 +5,13 @@
 
 #include "document/CDocInfo.h"
 
+#include "objects/ByteBuffer.h"
 #include "objects/EditInterfaces.h"
+#include "objects/Undo.h"
 #include "objects/WZLayer.h"
 #include "track/KindChecks.h"
 #include "track/TrackJoin.h"
+#include "track/TrackPreferences.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +33,14 @@ constexpr double kCellLimit = 4e18;
 qvx::ITrackEnds* EndsOf(WZObject* o)
 {
     return dynamic_cast<qvx::ITrackEnds*>(o);
+}
+
+// The object's state record: whether an edit changed anything at all.
+std::vector<BYTE> StateOf(const WZObject& o)
+{
+    ByteBuffer buffer;
+    o.WriteState(buffer, 0, 0);
+    return std::vector<BYTE>(buffer.GetData(), buffer.GetData() + buffer.GetLength());
 }
 
 using qvx::track::IsKind;
@@ -435,12 +446,14 @@ void TrackWork::RelinkSelection()
 
 void TrackWork::SnapNeighbourEnds(WZObject* changed, const WZObject* alsoSkip)
 {
-    if (!mDoc.mAutoElevation || changed == nullptr)
+    if (changed == nullptr || !AutoElevation())
         return;
+    // Spheres are kept up to date only in 3D: the changed piece's and each candidate's are made afresh.
+    changed->ComputeBoundingSphere(nullptr);
+    mDoc.mChangedSphere = {changed->mCenter, changed->mRadius, changed->mRadiusSq};
     const int changedNumber = changed->GetNumber();
     const int skipNumber = alsoSkip != nullptr ? alsoSkip->GetNumber() : 0;
-    const WZVector3 start = changed->GetStartPoint();
-    const WZVector3 end = changed->GetEndPoint();
+    std::vector<WZObject*> touching;
     for (POSITION pos = mDoc.mCurrentList->GetHeadPosition(); pos != nullptr;) {
         auto* o = static_cast<WZObject*>(mDoc.mCurrentList->GetNext(pos));
         const WZLayer* layer = o->GetLayer();
@@ -454,14 +467,50 @@ void TrackWork::SnapNeighbourEnds(WZObject* changed, const WZObject* alsoSkip)
             continue;
         if (IsKind(o, qvx::kKindOrigin) || IsKind(o, qvx::kKindText))
             continue;
-        const WZSphere& changedSphere = mDoc.mChangedSphere;
-        if (!SpheresOverlap(o->mCenter, o->mRadius, changedSphere.center, changedSphere.radius, mDoc.mViewDirection))
-            continue;
-        if (qvx::ITrackEnds* ends = EndsOf(o)) {
-            ends->SnapEndsTo(start);
-            ends->SnapEndsTo(end);
-        }
+        o->ComputeBoundingSphere(nullptr);
+        // Pieces that only touch end to end: the spheres just meet, give or take rounding.
+        if (SpheresOverlap(o->mCenter, o->mRadius, changed->mCenter, changed->mRadius + 1e-6, mDoc.mViewDirection))
+            touching.push_back(o);
     }
+    const WZVector3 start = changed->GetStartPoint();
+    const WZVector3 end = changed->GetEndPoint();
+    for (WZObject* o : touching) {
+        const std::vector<BYTE> state = StateOf(*o);
+        std::unique_ptr<WZObject> before(o->CreateSame());
+        o->SetElevationAtEnd(start);
+        o->SetElevationAtEnd(end);
+        if (before == nullptr || StateOf(*o) == state)
+            continue;
+        o->RefreshPlanBounds();
+        o->MarkDisplayListStale();
+        // The edit that changed the piece closes the undo step: one undo gives every height back. A
+        // piece changed again in the same step keeps its first record, which undo goes back to.
+        if (!RecordedInThisStep(*o)) {
+            mDoc.RecordChange(before.release(), o, TRUE);
+            NoteRecorded(*o);
+        }
+        mDoc.UpdateAllViews(1, o);
+    }
+}
+
+bool TrackWork::RecordedInThisStep(const WZObject& o)
+{
+    const Undo* ring = mDoc.CurrentUndo();
+    if (ring == nullptr)
+        return false;
+    // Anything recorded since our last record means another step.
+    if (ring != mSnapRecords.ring || ring->StepCount() != mSnapRecords.step)
+        mSnapRecords = {ring, ring->StepCount(), {}};
+    return std::find(mSnapRecords.objects.begin(), mSnapRecords.objects.end(), &o) != mSnapRecords.objects.end();
+}
+
+void TrackWork::NoteRecorded(const WZObject& o)
+{
+    const Undo* ring = mDoc.CurrentUndo();
+    if (ring == nullptr)
+        return;
+    mSnapRecords.step = ring->StepCount();
+    mSnapRecords.objects.push_back(&o);
 }
 
 void TrackWork::CollectFlaggedPolygons()

@@ -26,6 +26,12 @@ inline bool FixedStart()
     return Prefs() == nullptr || Prefs()->mFixedStart != 0;
 }
 
+// Whether an edited end height carries over to the track ends touching it.
+inline bool AutoElevation()
+{
+    return Prefs() != nullptr && Prefs()->mAutoElevation != 0;
+}
+
 inline bool MetricDefaults()
 {
     const CWZPreferences* prefs = CWZPreferences::Instance();

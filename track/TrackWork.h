@@ -6,8 +6,11 @@
 
 #include "objects/TrackWork.h"
 
+#include <vector>
+
 class CDocInfo;
 class CObList;
+class Undo;
 
 namespace qvx::track {
 
@@ -35,8 +38,16 @@ public:
 
 private:
     void MoveSectionalMarker(const WZVector3& at);
+    bool RecordedInThisStep(const WZObject& o);
+    void NoteRecorded(const WZObject& o);
 
     CDocInfo& mDoc;
+    // The pieces whose heights the open undo step already holds.
+    struct SnapRecords {
+        const Undo* ring = nullptr;
+        int step = -1;
+        std::vector<const WZObject*> objects;
+    } mSnapRecords;
 };
 
 } // namespace qvx::track

@@ -42,6 +42,7 @@
 #include "preferences/CWZPreferences.h"
 #include "render3d/OpenGLView.h"
 #include "render3d/PickRecords.h"
+#include "render3d/ViewStatus.h"
 #include "render3d/WZSnapshot.h"
 #include "render3d/WZTexture.h"
 #include "render3d/WZViewPoint.h"
@@ -225,6 +226,9 @@ TEST_F(View3DTest, StatusBarClicksStepTheHintsOnlyIn3D)
     bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
     const int next = view->HintIndex();
     EXPECT_NE(next, first) << "a left click shows the next hint";
+    EXPECT_STREQ(Main().GetStatusText().GetString(), qvx::view3d::HintText(view->LastHint()));
+    EXPECT_FALSE(Main().GetStatusText().IsEmpty());
+    EXPECT_EQ(CWZPreferences::Instance()->mCurrent3DHint, next) << "kept for the next 3D view";
     bar->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(4, 4));
     EXPECT_EQ(view->HintIndex(), first) << "a right click the one before";
     bar->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
@@ -235,6 +239,12 @@ TEST_F(View3DTest, StatusBarClicksStepTheHintsOnlyIn3D)
     Pump();
     bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
     bar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+
+    // The next 3D view goes on from there.
+    COpenGLView* again = Enter();
+    ASSERT_NE(again, nullptr);
+    again->SendMessage(kMsgEntered3D, 0, 0);
+    EXPECT_EQ(again->HintIndex(), next);
 }
 
 TEST_F(View3DTest, OffscreenPictureLeavesTheWindowAsItWas)

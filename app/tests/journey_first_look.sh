@@ -2,8 +2,9 @@
 # A planner's first look into 3D at a plan drawn by hand: two straights, then the 3D View
 # button. The view shows the whole plan from above at an angle, standing on a green ground, the track
 # in the middle of the view; the status bar shows the field of view ("FOV  40.0°"), which Numpad -
-# widens. Up walks the camera away from there and Home brings it back. A left double click opens the
-# view's pop-up menu, Escape closes it. Saved, the plan keeps the camera it was left with.
+# widens, and a hint on the view's keys, the next one after a click on it. Up walks the camera away
+# from there and Home brings it back. A left double click opens the view's pop-up menu, Escape closes
+# it. Saved, the plan keeps the camera it was left with.
 # Arguments: qvx and the object-listing program.
 set -u
 qvx="$1"
@@ -57,6 +58,28 @@ xdotool key KP_Subtract KP_Subtract
 wait_seconds 20 fov_pane_changed || fail "Numpad - did not change the field of view shown"
 xdotool key KP_Add KP_Add
 wait_seconds 30 region_settled "$view_box" 20 || fail "the 3D view does not settle after the field of view"
+
+# The message pane shows a hint on the view's keys and mouse; a click on it shows another.
+hint_pane="400x14+$((X + 4))+$((Y + 608))"
+hint_inked() {
+    local n
+    n=$(count_pixels "(r + g + b < 1.2) ? 1 : 0" "$hint_pane")
+    [ "${n:-0}" -ge 40 ]
+}
+hint_reads() {
+    hint_inked || return 1
+    grab_region "$hint_pane" "$work/hint.png" || return 1
+    /usr/bin/convert "$work/hint.png" -colorspace gray -resize 200% "$work/hint-big.png" 2>/dev/null
+    tesseract "$work/hint-big.png" - --psm 7 2>/dev/null | tr -s ' \n' ' ' >"$work/hint.txt"
+    echo "hint: $(cat "$work/hint.txt")" >>"$work/ocr.log"
+    grep -qiE 'keys|drag|page|home|numpad|turnout|car|train|click|tab|insert|throttle' "$work/hint.txt"
+}
+wait_seconds 150 hint_reads || fail "the status bar shows no hint in 3D" "$work/ocr.log"
+cp "$work/hint.png" "$work/hint-first.png"
+xdotool mousemove $((X + 200)) $((Y + 612)) click 1
+another_hint() { hint_inked && changed_from "$work/hint-first.png" "$hint_pane" 20; }
+wait_seconds 20 another_hint || fail "a click on the status bar showed no other hint"
+import -window root "$work/hint-next.png"
 
 # Up walks away from the first look; Home comes back to it.
 grab_region "$view_box" "$work/before-walk.png"

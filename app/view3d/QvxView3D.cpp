@@ -79,6 +79,7 @@ CQvxView3D::~CQvxView3D()
     // The plan shows the pointer's position there again; the last frame rate must not stay behind.
     CQvxView3D::ShowFrameRate(std::string());
     CQvxView3D::ShowFieldOfViewText(CString());
+    CQvxView3D::ShowCameraModeText(CString());
 }
 
 BOOL CQvxView3D::PreCreateWindow(CREATESTRUCT& cs)
@@ -123,6 +124,13 @@ void CQvxView3D::ShowFieldOfViewText(const CString& text)
 {
     if (CMainFrame* frame = QvxMainFrame(); frame != nullptr && frame->m_hWnd != nullptr)
         frame->SetPositionPaneText(3, text);
+}
+
+// The message pane is the hints'.
+void CQvxView3D::ShowCameraModeText(const CString& text)
+{
+    if (CMainFrame* frame = QvxMainFrame(); frame != nullptr && frame->m_hWnd != nullptr)
+        frame->SetPositionPaneText(4, text);
 }
 
 bool CQvxView3D::CarNeighbours(const WZGroup& car, int& front, int& rear) const

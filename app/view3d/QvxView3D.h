@@ -60,6 +60,7 @@ protected:
     void FollowPicked(const WZObject& object) override;
     void StopFollowing() override;
     void ShowFieldOfViewText(const CString& text) override;
+    void ShowCameraModeText(const CString& text) override;
     bool CarNeighbours(const WZGroup& car, int& front, int& rear) const override;
     bool UncoupleCar(WZGroup& car, WZGroup* neighbour) override;
     bool IsGroupEditorOpen() const override;

@@ -459,6 +459,16 @@ void WZMesh::UpdateAttachedObject(int oldNumber, int newNumber, bool add)
         mAttachedObjects.erase(std::find(mAttachedObjects.rbegin(), mAttachedObjects.rend(), newNumber).base() - 1);
 }
 
+void WZMesh::RemapReferences(const std::map<int, int>& numbers)
+{
+    // One pass: a new number may equal another entry's old one.
+    for (int& number : mAttachedObjects) {
+        const auto found = numbers.find(number);
+        if (found != numbers.end())
+            number = found->second;
+    }
+}
+
 void WZMesh::ScaleAbout(double factor, const WZVector3* center)
 {
     if (!std::isfinite(factor))

@@ -103,7 +103,9 @@ public:
     void MakeOutlineObject(WZPolygon& polygon);
     // The first attached number equal to oldNumber becomes newNumber (with add, newNumber is appended
     // instead); a newNumber listed twice keeps its first place only.
-    void UpdateAttachedObject(int oldNumber, int newNumber, bool add);
+    void UpdateAttachedObject(int oldNumber, int newNumber, bool add) override;
+    // Copied with its outlines (pasted, or in a group copy): the numbers follow the copies'.
+    void RemapReferences(const std::map<int, int>& numbers) override;
     // The plan: faces in their colours, down-facing ones in the underside colour, and the outline.
     int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;
     // The highlight: the outline loops (and the face edges with inner detail) in the colour, no fill.

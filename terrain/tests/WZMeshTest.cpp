@@ -1,5 +1,6 @@
 // The mesh object: its defaults, its file record at the current and the older releases' versions,
 // its state record, copies, and damaged records that must fail without keeping anything.
+#include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
 #include "objects/DocumentModel.h"
 #include "objects/TransferContext.h"
@@ -345,6 +346,40 @@ TEST(WZMesh, TransformsMoveEveryVertexAndTheExtent)
         }
         EXPECT_TRUE(mesh.Has(mesh.mFlagsB, WZMesh::kGeometryChanged));
     }
+}
+
+// A mesh keeps the numbers of its outlines as they change: both parts of a split outline, both
+// objects of a number found twice, and, pasted with its outline, the pasted outline's number (in one
+// pass, whatever the numbers).
+TEST(WZMesh, AttachedNumbersFollowRenumberedOutlines)
+{
+    CDocInfo doc;
+    auto* mesh = new WZMesh(&doc, 0.2);
+    FillMesh(*mesh);
+    mesh->MarkEdgeVertices();
+    doc.AssignObjectNumber(mesh, FALSE, nullptr);
+    doc.mObjects.AddTail(mesh);
+    mesh->mAttachedObjects.clear();
+    auto* outline = new WZPolygon(&doc);
+    mesh->MakeOutlineObject(*outline);
+    doc.mObjects.AddTail(outline);
+    auto* part = static_cast<WZPolygon*>(outline->SplitAt(outline->mVertices[2].pos));
+    ASSERT_NE(part, nullptr);
+    doc.mObjects.AddTail(part);
+    EXPECT_EQ(mesh->mAttachedObjects, (std::vector<int>{outline->GetNumber(), part->GetNumber()}));
+
+    const int shared = part->GetNumber();
+    auto* twin = new WZPolygon(&doc);
+    twin->SetNumber(shared);
+    doc.mObjects.AddTail(twin);
+    doc.FixDuplicateObjectNumbers();
+    ASSERT_NE(twin->GetNumber(), part->GetNumber());
+    const int moved = part->GetNumber() == shared ? twin->GetNumber() : part->GetNumber();
+    EXPECT_EQ(mesh->mAttachedObjects, (std::vector<int>{outline->GetNumber(), shared, moved}));
+
+    mesh->mAttachedObjects = {5, 9};
+    mesh->RemapReferences({{5, 9}, {9, 12}, {7, 8}});
+    EXPECT_EQ(mesh->mAttachedObjects, (std::vector<int>{9, 12}));
 }
 
 TEST(WZMesh, OutlineObjectAttachedNumbersAndCrossingOutlines)

@@ -128,6 +128,7 @@ public:
     void RaiseBy(double dz) override;
     void Flatten() override;
     void SetElevation(double z) override;
+    BOOL SetElevationAtEnd(const WZVector3& p) override;
     void ScaleAbout(double factor, const WZVector3* center) override;
     void ScaleByRectRatio(const RECT& newRect, const RECT& oldRect, const WZVector3* center) override;
     void ScaleX(double factor, const WZVector3* center) override;

@@ -386,6 +386,13 @@ void WZCircle::SetElevation(double z)
     mStart.z = mEnd.z = mArcCenter.z = z;
 }
 
+BOOL WZCircle::SetElevationAtEnd(const WZVector3& p)
+{
+    const BOOL any = WZObject::SetElevationAtEnd(p);
+    mArcCenter.z = (mStart.z + mEnd.z) * 0.5;
+    return any;
+}
+
 void WZCircle::ScaleAbout(double factor, const WZVector3* center)
 {
     const WZVector3 pivot = center != nullptr ? *center : mStart;

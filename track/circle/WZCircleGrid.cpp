@@ -5,6 +5,7 @@
 #include "preferences/CWZPreferences.h"
 #include "track/circle/WZHelix.h"
 #include "track/TrackCodes.h"
+#include "track/TrackDocument.h"
 #include "track/easement/EasementText.h"
 #include "track/TrackPreferences.h"
 #include "track/PlanMath.h"
@@ -215,7 +216,9 @@ int WZCircle::ApplyPropertyEdit(int row, const CString& text)
     case 13:
         (row == 10 ? mStart : mEnd).z = v - origin.z;
         mArcCenter.z = (mStart.z + mEnd.z) * 0.5;
-        break;
+        RefreshPlanBounds();
+        qvx::track::OfferEndHeights(*this);
+        return 1;
     default: return 0;
     }
     mArcCenter.z = (mStart.z + mEnd.z) * 0.5;

@@ -186,7 +186,6 @@ private:
     void TakeStartFrom(const CClothoid& equation);
     // The straight segments of a plan or 3D pass and the first bend's previous direction.
     std::vector<WZVector3> SegmentPoints(double step) const;
-    void ApplyElevationFollowUp();
     int FitPass(WZCircle& arc1, WZCircle& arc2, WZClothoid& partner, WZLine& connector);
 };
 

@@ -3,7 +3,6 @@
 #include "foundation/Angles.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
-#include "objects/TrackWork.h"
 #include "track/TrackDocument.h"
 #include "track/clothoid/CWZClothoidPropertyPage.h"
 #include "track/clothoid/WZClothoid.h"
@@ -75,13 +74,6 @@ int WZClothoid::FillPropertyGrid(int row, CString& text, CString& value, int& ro
     return 0;
 }
 
-void WZClothoid::ApplyElevationFollowUp()
-{
-    qvx::ITrackWork* work = mDoc != nullptr ? mDoc->TrackWork() : nullptr;
-    if (work != nullptr && IsTrack() && Prefs() != nullptr && Prefs()->mAutoElevation)
-        work->SnapNeighbourEnds(this, nullptr);
-}
-
 int WZClothoid::ApplyPropertyEdit(int row, const CString& text)
 {
     if (!IsPropertyEditable(row, 0))
@@ -122,14 +114,14 @@ int WZClothoid::ApplyPropertyEdit(int row, const CString& text)
             mEnd.z = mStartPoint.z + dz;
         else
             SetStartPoint(WZVector3(mStartPoint.x, mStartPoint.y, mEnd.z - dz));
-        ApplyElevationFollowUp();
+        qvx::track::OfferEndHeights(*this);
         break;
     }
     case 8: Translate2D(v - offset.x - mStartPoint.x, 0.0); break;
     case 9: Translate2D(0.0, v - offset.y - mStartPoint.y); break;
     case 10:
         SetStartPoint(WZVector3(mStartPoint.x, mStartPoint.y, v - offset.z));
-        ApplyElevationFollowUp();
+        qvx::track::OfferEndHeights(*this);
         break;
     case 11: Translate2D(v - offset.x - mEnd.x, 0.0); break;
     case 12: Translate2D(0.0, v - offset.y - mEnd.y); break;

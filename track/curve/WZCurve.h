@@ -159,6 +159,8 @@ public:
     // The generic end setters keep a chain's joint: the end set is the chain's own end.
     void SetStartPoint(const WZVector3& p) override { SetStart(p); }
     void SetEndPoint(const WZVector3& p) override { SetEnd(p); }
+    // As the height rows: the chain's first start and last end.
+    BOOL SetElevationAtEnd(const WZVector3& p) override;
     int OffsetFrom(WZObject* other, double distance, int unused, const WZVector3* reference) override;
     void MarkDisplayListStale() override;
     void DeleteDisplayList() override;

@@ -4,7 +4,6 @@
 #include "foundation/Angles.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
-#include "objects/TrackWork.h"
 #include "track/TrackDocument.h"
 #include "track/curve/CWZCurvePropertyPage.h"
 #include "track/curve/WZCurve.h"
@@ -134,11 +133,6 @@ int WZCurve::ApplyPropertyEdit(int row, const CString& text)
     }
     const WZVector3 offset = mDoc != nullptr ? mDoc->mGridOrigin + mDoc->mDisplayOffset : WZVector3();
     WZCurve& last = const_cast<WZCurve&>(Last());
-    const auto followNeighbours = [&] {
-        qvx::ITrackWork* work = mDoc != nullptr ? mDoc->TrackWork() : nullptr;
-        if (work != nullptr && IsTrack() && Prefs() != nullptr && Prefs()->mAutoElevation)
-            work->SnapNeighbourEnds(this, nullptr);
-    };
     switch (row) {
     case 2:
         if (std::fabs(v) > 0.001)
@@ -156,13 +150,13 @@ int WZCurve::ApplyPropertyEdit(int row, const CString& text)
     case 9: Translate2D(0.0, v - offset.y - mStart.y); break;
     case 10:
         mStart.z = v - offset.z;
-        followNeighbours();
+        qvx::track::OfferEndHeights(*this);
         break;
     case 11: Translate2D(v - offset.x - GetEndPoint().x, 0.0); break;
     case 12: Translate2D(0.0, v - offset.y - GetEndPoint().y); break;
     case 13:
         last.mEnd.z = v - offset.z;
-        followNeighbours();
+        qvx::track::OfferEndHeights(*this);
         break;
     case 14: Translate2D(v - offset.x - mCentre.x, 0.0); break;
     case 15: Translate2D(0.0, v - offset.y - mCentre.y); break;

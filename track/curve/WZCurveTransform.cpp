@@ -180,6 +180,21 @@ void WZCurve::SetEnd(const WZVector3& p)
     mPartner->SetStart(mEnd);
 }
 
+BOOL WZCurve::SetElevationAtEnd(const WZVector3& p)
+{
+    BOOL any = FALSE;
+    if (WZVector3::PlanDistanceSq(mStart, p) < 1e-14) {
+        mStart.z = p.z;
+        any = TRUE;
+    }
+    WZCurve& last = const_cast<WZCurve&>(Last());
+    if (WZVector3::PlanDistanceSq(last.mEnd, p) < 1e-14) {
+        last.mEnd.z = p.z;
+        any = TRUE;
+    }
+    return any;
+}
+
 void WZCurve::MarkDisplayListStale()
 {
     WZObject::MarkDisplayListStale();

@@ -195,6 +195,8 @@ int WZLine::ApplyPropertyEdit(int row, const CString& text)
     if (!Reshape(row, v))
         return 0;
     RefreshPlanBounds();
+    if (row == qvx::kRowStartZ || row == qvx::kRowEndZ)
+        qvx::track::OfferEndHeights(*this);
     return 1;
 }
 

@@ -364,8 +364,11 @@ WZObject* WZPolygon::SplitAt(const WZVector3& p)
     piece->mBackColor = mBackColor;
     piece->SetOpen(IsOpen());
     piece->SetPlain(IsPlain());
-    if (mDoc != nullptr)
+    if (mDoc != nullptr) {
         mDoc->AssignObjectNumber(piece, FALSE, nullptr);
+        // A mesh's outline split in two: the mesh keeps both parts.
+        mDoc->NoteNewNumber(GetNumber(), piece->GetNumber(), true);
+    }
     for (int i = split; i < GetVertexCount(); ++i)
         piece->AppendVertex(mVertices[static_cast<size_t>(i)]);
     if (!IsOpen())
@@ -385,8 +388,10 @@ WZObject* WZPolygon::SplitAt(const WZVector3& p)
 WZPolygon* WZPolygon::SplitInHalves()
 {
     auto* piece = new WZPolygon(mDoc);
-    if (mDoc != nullptr)
+    if (mDoc != nullptr) {
         mDoc->AssignObjectNumber(piece, FALSE, nullptr);
+        mDoc->NoteNewNumber(GetNumber(), piece->GetNumber(), true);
+    }
     piece->mLayer = mLayer;
     piece->mColor = mColor;
     piece->SetOpen(IsOpen());

@@ -234,8 +234,11 @@ void WZPolygon::SplitAtIntersections(WZObject* other, CObList& pieces, std::map<
     auto* polygon = dynamic_cast<WZPolygon*>(piece.get());
     if (polygon == nullptr)
         return;
-    if (mDoc != nullptr)
+    if (mDoc != nullptr) {
+        const int split = polygon->GetNumber();
         mDoc->AssignObjectNumber(polygon, FALSE, nullptr);
+        mDoc->NoteNewNumber(split, polygon->GetNumber(), false);
+    }
     RefreshPlanBounds();
     polygon->RefreshPlanBounds();
     if (Length3D() <= 0.0 || polygon->Length3D() <= 0.0)

@@ -197,7 +197,6 @@ private:
     std::vector<WZVector3> ConversionPoints() const;
     void RepairLoaded();
     void TakeStartFrom(const CClothoid& clothoid);
-    void ApplyElevationFollowUp();
     int FitPasses(WZCircle& arc1, WZCircle& arc2, WZSpiral& partner, WZLine& connector);
 };
 

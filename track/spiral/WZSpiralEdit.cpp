@@ -3,7 +3,6 @@
 #include "foundation/Angles.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
-#include "objects/TrackWork.h"
 #include "track/TrackDocument.h"
 #include "track/easement/EasementText.h"
 #include "track/spiral/CWZSpiralPropertyPage.h"
@@ -80,13 +79,6 @@ int WZSpiral::FillPropertyGrid(int row, CString& text, CString& value, int& rowK
     return 0;
 }
 
-void WZSpiral::ApplyElevationFollowUp()
-{
-    qvx::ITrackWork* work = mDoc != nullptr ? mDoc->TrackWork() : nullptr;
-    if (work != nullptr && IsTrack() && Prefs() != nullptr && Prefs()->mAutoElevation)
-        work->SnapNeighbourEnds(this, nullptr);
-}
-
 int WZSpiral::ApplyPropertyEdit(int row, const CString& text)
 {
     if (!IsPropertyEditable(row, 0))
@@ -132,14 +124,14 @@ int WZSpiral::ApplyPropertyEdit(int row, const CString& text)
             mEnd.z = mSpiralStart.z + dz;
         else
             SetStartPoint(WZVector3(mSpiralStart.x, mSpiralStart.y, mEnd.z - dz));
-        ApplyElevationFollowUp();
+        qvx::track::OfferEndHeights(*this);
         break;
     }
     case 8: Translate2D(v - offset.x - (mStartOffset.x + mStart.x), 0.0); break;
     case 9: Translate2D(0.0, v - offset.y - (mStartOffset.y + mStart.y)); break;
     case 10:
         SetStartPoint(WZVector3(mSpiralStart.x, mSpiralStart.y, v - offset.z));
-        ApplyElevationFollowUp();
+        qvx::track::OfferEndHeights(*this);
         break;
     case 11: Translate2D(v - offset.x - mEnd.x, 0.0); break;
     case 12: Translate2D(0.0, v - offset.y - mEnd.y); break;

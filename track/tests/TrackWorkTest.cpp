@@ -8,12 +8,14 @@
 #include "objects/tests/RecordingProgramServices.h"
 #include "track/TrackJoin.h"
 #include "track/TrackWork.h"
+#include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 #include "track/tests/PlanChecks.h"
 
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -90,6 +92,65 @@ TEST_F(TrackWorkTest, PlainPiecesLinkByTheirNumbers)
     EXPECT_EQ(b->GetEndLink(), 0) << "a right angle does not link";
     EXPECT_EQ(across->GetStartLink(), 0);
     EXPECT_EQ(a->GetStartLink(), 0) << "a link to no piece of the plan goes";
+}
+
+// With automatic elevation an end height typed for an arc or a straight carries to the track ends
+// touching it, but not to a selected piece nor to one that only passes nearby; one undo gives every
+// height back. Without it nothing else moves.
+TEST_F(TrackWorkTest, AnEditedEndHeightCarriesToTheTrackEndsTouchingIt)
+{
+    auto doc = NewDoc();
+    WorkOf(*doc);
+    auto* arc = new WZCircle(doc.get());
+    arc->SetCentre(WZVector3(0, 0, 0));
+    arc->SetRadius(1.0);
+    arc->SetArcEndAngle(std::numbers::pi / 2);
+    arc->SetTrack(TRUE, FALSE);
+    arc->SetLayer(doc->GetCurrentLayer(), FALSE);
+    arc->RefreshPlanBounds();
+    doc->AssignObjectNumber(arc, FALSE, nullptr);
+    doc->AddObject(arc, FALSE, FALSE);
+    ExpectAt(arc->GetStartPoint(), 1, 0);
+    const int arcNumber = arc->GetNumber();
+    const int next = AddStraight(*doc, WZVector3(1, 0, 0), WZVector3(1, -1, 0))->GetNumber();
+    WZLine* selected = AddStraight(*doc, WZVector3(0, 1, 0), WZVector3(-1, 1, 0));
+    const int beside = AddStraight(*doc, WZVector3(1.001, 0, 0), WZVector3(2, 0, 0))->GetNumber();
+    doc->SelectObject(selected, FALSE, TRUE, FALSE);
+    // Each edit is one undo step, a copy in the place of the piece of that number, as the data bar
+    // makes it.
+    const auto editRow = [&](int number, int row, double height) {
+        WZObject* piece = doc->FindObjectByNumber(number);
+        ASSERT_NE(piece, nullptr);
+        std::unique_ptr<WZObject> copy(piece->CreateSame());
+        ASSERT_EQ(copy->ApplyPropertyEdit(row, doc->FormatLength(height)), 1);
+        ASSERT_NE(doc->ReplaceObject(copy.get(), piece, TRUE), nullptr);
+        doc->RecordChange(piece, copy.release(), FALSE);
+    };
+    const auto heightAt = [&](int number, bool end) {
+        const WZObject* o = doc->FindObjectByNumber(number);
+        return o == nullptr ? -1.0 : (end ? o->GetEndPoint() : o->GetStartPoint()).z;
+    };
+
+    prefs->mAutoElevation = 1;
+    editRow(arcNumber, 10, 0.2);
+    editRow(arcNumber, 13, 0.3);
+    EXPECT_NEAR(heightAt(next, false), 0.2, 1e-12);
+    EXPECT_EQ(heightAt(next, true), 0.0);
+    EXPECT_EQ(selected->GetStartPoint().z, 0.0);
+    EXPECT_EQ(heightAt(beside, false), 0.0);
+    ASSERT_EQ(doc->UndoAction(), 0);
+    ASSERT_EQ(doc->UndoAction(), 0);
+    EXPECT_EQ(heightAt(next, false), 0.0) << "undo gives the neighbour's height back";
+    EXPECT_EQ(heightAt(arcNumber, false), 0.0);
+
+    editRow(next, qvx::kRowStartZ, 0.1);
+    EXPECT_NEAR(heightAt(arcNumber, false), 0.1, 1e-12) << "a straight's edit moves the arc";
+    EXPECT_NEAR(static_cast<WZCircle*>(doc->FindObjectByNumber(arcNumber))->GetCentre().z, 0.05, 1e-12);
+    EXPECT_EQ(heightAt(beside, false), 0.0);
+
+    prefs->mAutoElevation = 0;
+    editRow(next, qvx::kRowStartZ, 0.4);
+    EXPECT_NEAR(heightAt(arcNumber, false), 0.1, 1e-12) << "the option is off";
 }
 
 // The questionable-track check marks every joint that looks closed and is not: two free ends a gap

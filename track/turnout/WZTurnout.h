@@ -119,6 +119,7 @@ public:
     // A neighbouring track end moved to p: the parts' ends there take its height and the turnout
     // lies on the grade again. 0 when no part end lies there.
     int SnapEndTo(const WZVector3& p);
+    BOOL SetElevationAtEnd(const WZVector3& p) override { return SnapEndTo(p) != 0 ? TRUE : FALSE; }
 
     // ---------------------------------------------------------------- ends
     int GetEndCount() const override { return mData.type >= 0 && mData.type <= 2 ? 3 : 4; }

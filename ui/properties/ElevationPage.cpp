@@ -30,6 +30,7 @@ enum : int {
 constexpr const char* kChooseOperation = "Please select \"Set all points...\" or \"another command";
 constexpr const char* kNotValid = "The value in the field is not valid.";
 constexpr const char* kCalculatedKey = "FreeElevationControl";
+constexpr const char* kRecentEditKey = "RecentElevationControl";
 
 // The quantity the user last chose to work out; the model takes a stored value out of range as the grade.
 int RememberedQuantity()
@@ -37,6 +38,27 @@ int RememberedQuantity()
     CWinApp* app = AfxGetApp();
     return app != nullptr ? static_cast<int>(app->GetProfileInt("Settings", kCalculatedKey, ElevationModel::kGrade))
                           : ElevationModel::kGrade;
+}
+
+// The edit that last had the focus.
+int RememberedEdit()
+{
+    CWinApp* app = AfxGetApp();
+    const int id =
+        app != nullptr ? static_cast<int>(app->GetProfileInt("Settings", kRecentEditKey, kStartEdit)) : kStartEdit;
+    return id == kEndEdit || id == kGradeEdit ? id : kStartEdit;
+}
+
+void RememberEdit(int id)
+{
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileInt("Settings", kRecentEditKey, id);
+}
+
+// The edit that shows a calculated quantity.
+int EditOf(int quantity)
+{
+    return quantity == ElevationModel::kStart ? kStartEdit : quantity == ElevationModel::kEnd ? kEndEdit : kGradeEdit;
 }
 
 } // namespace
@@ -63,7 +85,12 @@ BOOL CElevationPage::OnInitDialog()
         ShowSingleMode();
     mFilling = false;
     mReady = true;
-    return TRUE;
+    // The end elevation is typed first when the start is worked out; the sheet puts the focus on the
+    // page's first control once the page shows, so the move waits for that.
+    const int first = mModel->IsGradeMode() && mModel->Calculated() == ElevationModel::kStart ? kEndEdit : kStartEdit;
+    RememberEdit(first);
+    ::PostMessage(::GetParent(m_hWnd), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(first)->m_hWnd), TRUE);
+    return FALSE;
 }
 
 void CElevationPage::ShowGradeMode()
@@ -140,16 +167,34 @@ BOOL CElevationPage::OnCommand(WPARAM wParam, LPARAM lParam)
     if (mReady && !mFilling) {
         if (code == EN_CHANGE && (id == kStartEdit || id == kEndEdit || id == kGradeEdit))
             TextChanged(id);
-        if (code == BN_CLICKED && (id == kCalculateStart || id == kCalculateEnd || id == kCalculateGrade)) {
-            mModel->SetCalculated((id - kCalculateStart) / 2);
-            SetReadOnly();
-            if (CWinApp* app = AfxGetApp())
-                app->WriteProfileInt("Settings", kCalculatedKey, mModel->Calculated());
-        }
+        if (code == EN_SETFOCUS && (id == kStartEdit || id == kEndEdit || id == kGradeEdit))
+            RememberEdit(id);
+        // A value typed shows in its usual form once the edit is left (an unreadable one stays for OK).
+        if (code == EN_KILLFOCUS && mModel->IsGradeMode() && id != mUnreadable &&
+            (id == kStartEdit || id == kEndEdit || id == kGradeEdit))
+            ShowValues(0);
+        if (code == BN_CLICKED && (id == kCalculateStart || id == kCalculateEnd || id == kCalculateGrade))
+            CalculatedChosen((id - kCalculateStart) / 2);
         if (code == BN_CLICKED && (id == kSetAll || id == kAddAll || id == kSubtractAll))
             mModel->SetOperation(id == kSetAll ? ElevationModel::kSet : id == kAddAll ? ElevationModel::kAdd : ElevationModel::kSubtract);
     }
     return CPropertyPage::OnCommand(wParam, lParam);
+}
+
+// The edit that turned read-only gives the focus up: to the end elevation when the start is worked
+// out, else to the start elevation. Otherwise the focus goes back to the edit that last had it.
+void CElevationPage::CalculatedChosen(int quantity)
+{
+    mModel->SetCalculated(quantity);
+    SetReadOnly();
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileInt("Settings", kCalculatedKey, mModel->Calculated());
+    int to = RememberedEdit();
+    if (to == EditOf(mModel->Calculated())) {
+        to = to == kStartEdit ? kEndEdit : kStartEdit;
+        RememberEdit(to);
+    }
+    GotoDlgCtrl(GetDlgItem(to));
 }
 
 BOOL CElevationPage::OnApply()

@@ -29,6 +29,7 @@ private:
     void ShowValues(int typing);
     void SetReadOnly();
     void TextChanged(int id);
+    void CalculatedChosen(int quantity);
 
     CDocInfo* mDoc;
     WZObject* mObject;

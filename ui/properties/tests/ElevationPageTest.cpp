@@ -12,7 +12,15 @@
 
 namespace {
 
-enum : int { kStartEdit = 300, kEndEdit = 304, kCalculateEnd = 308, kCalculateGrade = 310, kSubtractAll = 3221 };
+enum : int {
+    kStartEdit = 300,
+    kEndEdit = 304,
+    kCalculateStart = 306,
+    kCalculateEnd = 308,
+    kCalculateGrade = 310,
+    kGradeEdit = 2674,
+    kSubtractAll = 3221
+};
 
 class ElevationPageTest : public qvx::test::SheetTest {
 protected:
@@ -50,6 +58,37 @@ TEST_F(ElevationPageTest, ATypedEndRaisesThePieceAndAnUnreadableOneKeepsTheSheet
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes.front(), "The value in the field is not valid.");
     EXPECT_EQ(piece.GetEndPoint().z, end);
+}
+
+// The focus starts on an edit to type into; choosing to work out the quantity of the edit that had
+// the focus moves it on, choosing another gives it back to that edit; the edit is remembered.
+TEST_F(ElevationPageTest, TheFocusLeavesTheEditThatTurnsReadOnly)
+{
+    AfxGetApp()->WriteProfileInt("Settings", "FreeElevationControl", 0);
+    WZLine piece({0, 0, 0}, {10, 0, 0}, doc.get());
+    CElevationPage page(doc.get(), &piece);
+    const auto focused = [] {
+        CWnd* focus = CWnd::GetFocus();
+        return focus != nullptr ? focus->GetDlgCtrlID() : 0;
+    };
+    const auto recent = [] { return AfxGetApp()->GetProfileInt("Settings", "RecentElevationControl", 0); };
+    const auto choose = [](CPropertyPage& p, int id) {
+        p.CheckRadioButton(kCalculateStart, kCalculateGrade, id);
+        p.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+        user::PumpPending();
+    };
+    RunPage(page, [&](CPropertyPage& p) {
+        EXPECT_EQ(focused(), kEndEdit) << "the start is worked out: the end is typed";
+        EXPECT_EQ(recent(), static_cast<UINT>(kEndEdit));
+        choose(p, kCalculateEnd);
+        EXPECT_EQ(focused(), kStartEdit);
+        EXPECT_EQ(recent(), static_cast<UINT>(kStartEdit));
+        p.GotoDlgCtrl(p.GetDlgItem(kGradeEdit));
+        user::PumpPending();
+        EXPECT_EQ(recent(), static_cast<UINT>(kGradeEdit));
+        choose(p, kCalculateStart);
+        EXPECT_EQ(focused(), kGradeEdit) << "back to the edit that had the focus";
+    });
 }
 
 TEST_F(ElevationPageTest, TheRememberedQuantityIsChosenAndAValueNeedsAnOperation)
