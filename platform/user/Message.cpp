@@ -274,12 +274,34 @@ bool rawInRange(const QueuedMsg& q, UINT first, UINT last)
 {
     if (first == 0 && last == 0)
         return true;
+    if (q.raw == RawKind::Char)
+        return inRange(WM_CHAR, first, last);
     if (q.raw == RawKind::Key)
         return first <= WM_KEYLAST && last >= WM_KEYFIRST;
     return first <= WM_MOUSELAST && last >= WM_NCMOUSEMOVE;
 }
 
-// Takes the first matching queued message; raw input is cooked on the way out.
+bool queuedMatches(const QueuedMsg& e, HWND filter, UINT first, UINT last)
+{
+    if (e.raw != RawKind::None)
+        return filter == nullptr && rawInRange(e, first, last);
+    return hwndMatches(e.msg.hwnd, filter) && inRange(e.msg.message, first, last);
+}
+
+// Posted messages go before the user's input, each in the order it came: a command that a menu
+// posts as it closes runs before the keys typed after the choice.
+std::deque<QueuedMsg>::iterator nextQueued(std::deque<QueuedMsg>& queue, HWND filter, UINT first, UINT last)
+{
+    auto firstOf = [&](bool input) {
+        return std::find_if(queue.begin(), queue.end(), [&](const QueuedMsg& e) {
+            return e.input == input && queuedMatches(e, filter, first, last);
+        });
+    };
+    auto posted = firstOf(false);
+    return posted != queue.end() ? posted : firstOf(true);
+}
+
+// Takes the next matching queued message; raw input is cooked on the way out.
 bool takeQueued(MSG& out, HWND filter, UINT first, UINT last, bool remove)
 {
     auto& s = state();
@@ -287,11 +309,7 @@ bool takeQueued(MSG& out, HWND filter, UINT first, UINT last, bool remove)
         QueuedMsg q;
         {
             std::lock_guard<std::mutex> g(s.lock);
-            auto it = std::find_if(s.queue.begin(), s.queue.end(), [&](const QueuedMsg& e) {
-                if (e.raw != RawKind::None)
-                    return filter == nullptr && rawInRange(e, first, last);
-                return hwndMatches(e.msg.hwnd, filter) && inRange(e.msg.message, first, last);
-            });
+            auto it = nextQueued(s.queue, filter, first, last);
             if (it == s.queue.end())
                 return false;
             q = *it;
@@ -313,10 +331,11 @@ bool takeQueued(MSG& out, HWND filter, UINT first, UINT last, bool remove)
         if (!cookRawInput(q))
             continue;
         if (!remove) {
-            // Peeking at input cooks it once; it stays first in line as a cooked message.
+            // Peeking at input cooks it once; it stays first in line of the input, cooked.
             std::lock_guard<std::mutex> g(s.lock);
             QueuedMsg c;
             c.msg = q.msg;
+            c.input = true;
             s.queue.push_front(c);
         }
         out = q.msg;
