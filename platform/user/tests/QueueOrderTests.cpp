@@ -26,6 +26,7 @@ struct OrderCase {
     const char* name;
     std::vector<Step> steps;
     std::vector<Taken> expected;
+    std::vector<Taken> left;  // what an unfiltered look takes after it
     bool byWindow = false;  // the peek asks for the target window and its children only
     UINT first = 0;
     UINT last = 0;
@@ -40,26 +41,36 @@ Taken keyDown(int vk) { return {WM_KEYDOWN, static_cast<WPARAM>(vk)}; }
 Taken typed(char c) { return {WM_CHAR, static_cast<WPARAM>(c)}; }
 
 const OrderCase orderCases[] = {
-    {"a message posted after a key comes first", {{Put::Key, 'A'}, {Put::Post, 1}}, {app(1), keyDown('A')}},
+    {"a message posted after a key comes first", {{Put::Key, 'A'}, {Put::Post, 1}}, {app(1), keyDown('A')}, {}},
     {"posted messages keep their order across input",
      {{Put::Post, 1}, {Put::Key, 'A'}, {Put::Post, 2}, {Put::Click}, {Put::PostOther, 3}},
-     {app(1), app(2), app(3), keyDown('A'), mouseMove, leftDown, leftUp}},
+     {app(1), app(2), app(3), keyDown('A'), mouseMove, leftDown, leftUp},
+     {}},
     {"keys, clicks and typed text keep their order",
      {{Put::Key, 'A'}, {Put::Click}, {Put::Text, '='}, {Put::Key, 'B'}, {Put::Post, 1}},
-     {app(1), keyDown('A'), mouseMove, leftDown, leftUp, typed('='), keyDown('B')}},
-    {"a paint waits for posted messages and input", {{Put::Paint}, {Put::Key, 'A'}, {Put::Post, 1}}, {app(1), keyDown('A'), {WM_PAINT, 0}}},
-    {"a due timer waits for posted messages and input", {{Put::Timer, 7}, {Put::Key, 'A'}, {Put::Post, 1}}, {app(1), keyDown('A'), {WM_TIMER, 7}}},
+     {app(1), keyDown('A'), mouseMove, leftDown, leftUp, typed('='), keyDown('B')},
+     {}},
+    {"a paint waits for posted messages and input", {{Put::Paint}, {Put::Key, 'A'}, {Put::Post, 1}}, {app(1), keyDown('A'), {WM_PAINT, 0}}, {}},
+    {"a due timer waits for posted messages and input", {{Put::Timer, 7}, {Put::Key, 'A'}, {Put::Post, 1}}, {app(1), keyDown('A'), {WM_TIMER, 7}}, {}},
     {"a key range takes keys and text only",
      {{Put::Post, 1}, {Put::Click}, {Put::Key, 'A'}, {Put::Text, 'x'}},
      {keyDown('A'), typed('x')},
+     {app(1), mouseMove, leftDown, leftUp},
      false, WM_KEYFIRST, WM_KEYLAST},
+    {"a key that becomes a system key stays out of a range of plain presses",
+     {{Put::Key, VK_F10}, {Put::Key, 'B'}},
+     {keyDown('B')},
+     {{WM_SYSKEYDOWN, VK_F10}},
+     false, WM_KEYDOWN, WM_KEYDOWN},
     {"a range of posted messages leaves the input",
      {{Put::Key, 'A'}, {Put::Post, 1}, {Put::Click}, {Put::PostOther, 2}},
      {app(1), app(2)},
+     {keyDown('A'), mouseMove, leftDown, leftUp},
      false, WM_APP, WM_APP},
     {"a window filter takes the window's and its children's messages",
      {{Put::PostOther, 1}, {Put::Post, 2}, {Put::PostChild, 3}},
      {app(2), app(3)},
+     {app(1)},
      true},
 };
 
@@ -124,8 +135,7 @@ TEST_F(QueueOrder, PostedMessagesComeBeforeInputEachInItsOrder)
         for (const Step& step : c.steps)
             Apply(step);
         EXPECT_EQ(Drain(c.byWindow ? target : nullptr, c.first, c.last), c.expected);
-        // What the filter left waits for the next case's start.
-        Drain(nullptr, 0, 0);
+        EXPECT_EQ(Drain(nullptr, 0, 0), c.left);
     }
 }
 
