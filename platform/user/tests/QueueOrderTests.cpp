@@ -20,7 +20,10 @@ struct Taken {
     bool operator==(const Taken&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const Taken& t) { return os << "{0x" << std::hex << t.msg << ", " << std::dec << t.wp << "}"; }
+std::ostream& operator<<(std::ostream& os, const Taken& t)
+{
+    return os << "{0x" << std::hex << t.msg << ", " << std::dec << t.wp << "}";
+}
 
 struct OrderCase {
     const char* name;
@@ -50,8 +53,14 @@ const OrderCase orderCases[] = {
      {{Put::Key, 'A'}, {Put::Click}, {Put::Text, '='}, {Put::Key, 'B'}, {Put::Post, 1}},
      {app(1), keyDown('A'), mouseMove, leftDown, leftUp, typed('='), keyDown('B')},
      {}},
-    {"a paint waits for posted messages and input", {{Put::Paint}, {Put::Key, 'A'}, {Put::Post, 1}}, {app(1), keyDown('A'), {WM_PAINT, 0}}, {}},
-    {"a due timer waits for posted messages and input", {{Put::Timer, 7}, {Put::Key, 'A'}, {Put::Post, 1}}, {app(1), keyDown('A'), {WM_TIMER, 7}}, {}},
+    {"a paint waits for posted messages and input",
+     {{Put::Paint}, {Put::Key, 'A'}, {Put::Post, 1}},
+     {app(1), keyDown('A'), {WM_PAINT, 0}},
+     {}},
+    {"a due timer waits for posted messages and input",
+     {{Put::Timer, 7}, {Put::Key, 'A'}, {Put::Post, 1}},
+     {app(1), keyDown('A'), {WM_TIMER, 7}},
+     {}},
     {"a key range takes keys and text only",
      {{Put::Post, 1}, {Put::Click}, {Put::Key, 'A'}, {Put::Text, 'x'}},
      {keyDown('A'), typed('x')},
