@@ -193,12 +193,8 @@ wait_seconds 10 kit_checked 2 9 || fail "Make path was not picked for the route"
 xdotool mousemove $((px + 30)) $py click 1
 drag $((px + 200)) $py $((px + 201)) $py $((px + 200)) $py
 menu_keys alt+e f r || fail "Edit > Transform did not open"
-# The route is in the saved plan before its menu is asked for: a right click that came before the
-# command had run would get the path's menu, which has no Route closed.
-save_as "$work/route.qvx"
-objects_of "$work/route.qvx" "$work/route.txt"
-[ "$(awk '$2 == "WZTrack" { n++ } END { print n + 0 }' "$work/route.txt")" = 1 ] ||
-    fail "after Path to route the plan holds: $(cat "$work/route.txt")"
+# The right click below comes straight after the keys: the command they chose runs first, so the menu
+# is the route's, not the path's (which has no Route closed).
 # Route closed on the route's own menu (23 up from the menu's foot, past the fourteen greyed mesh items,
 # the path items and the three tilts) closes the loop, as the saved route says; run again from the menu
 # it opens the loop again.

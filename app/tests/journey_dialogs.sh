@@ -237,11 +237,11 @@ wait_seconds 20 ref_ink_above $((named + 40)) || fail "selecting the line showed
 echo "reference rows: $named dark pixels for the name, $(ref_ink) with the distances"
 shot reference-distances
 
-# Ctrl+O: the reference point "Corner" alone. Ctrl+A and Enter open its sheet on the "Data" page,
+# Ctrl+O: the reference point "Corner" alone. Select All and Enter open its sheet on the "Data" page,
 # where the name has the keys: "Bench" is typed over it, Alt+S shows the point as a single dot, and OK
-# keeps both. (Select All from the menu runs once the menu has closed, after an Enter already typed.)
+# keeps both.
 open_plan "$point_plan"
-key ctrl+a
+menu_keys alt+e a || fail "the Edit menu did not open"
 xdotool key Return
 wait_seconds 20 dialog_up || fail "Enter opened no sheet for the reference point"
 xdotool key End shift+Home

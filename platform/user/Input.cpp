@@ -53,9 +53,10 @@ UINT buttonMsg(int b, bool down, bool dbl, bool nc)
     return nc ? m - WM_LBUTTONDOWN + WM_NCLBUTTONDOWN : m;
 }
 
-void pushRaw(const QueuedMsg& q)
+void pushRaw(QueuedMsg q)
 {
     auto& s = state();
+    q.input = true;
     {
         std::lock_guard<std::mutex> g(s.lock);
         s.queue.push_back(q);
@@ -251,6 +252,18 @@ bool cookKey(QueuedMsg& q)
     return true;
 }
 
+// Text typed goes where the keys before it left the focus.
+bool cookChar(QueuedMsg& q)
+{
+    auto& s = state();
+    HWND target = s.focus ? s.focus : s.active;
+    if (!target)
+        return false;
+    q.msg.hwnd = target;
+    q.msg.message = WM_CHAR;
+    return true;
+}
+
 UINT defaultScan(int vk)
 {
     // Set-1 scan codes for the keys tests use most; others get a stable stand-in.
@@ -293,6 +306,8 @@ bool cookRawInput(QueuedMsg& q)
 {
     if (q.raw == RawKind::Key)
         return cookKey(q);
+    if (q.raw == RawKind::Char)
+        return cookChar(q);
     return cookMouse(q);
 }
 
@@ -559,11 +574,15 @@ void InjectKey(int vk, bool down, int repeat, UINT scan, bool extended)
 void InjectText(const std::string& utf8)
 {
     auto& s = state();
-    HWND target = s.focus ? s.focus : s.active;
-    if (!target)
-        return;
-    for (unsigned char c : utf8)
-        PostMessage(target, WM_CHAR, c, 1);
+    for (unsigned char c : utf8) {
+        QueuedMsg q;
+        q.raw = RawKind::Char;
+        q.msg.wParam = c;
+        q.msg.lParam = 1;
+        q.msg.time = Now();
+        q.msg.pt = s.cursor;
+        pushRaw(q);
+    }
 }
 
 void TypeKey(int vk, bool shift, bool ctrl, bool alt)

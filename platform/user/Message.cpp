@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/gdi/SysColors.h"
 #include "platform/user/Desktop.h"
@@ -270,31 +271,73 @@ bool hwndMatches(HWND msgHwnd, HWND filter)
     return msgHwnd == filter || IsChild(filter, msgHwnd);
 }
 
+// Whether raw input can become a message of the range (which one, only cooking tells).
 bool rawInRange(const QueuedMsg& q, UINT first, UINT last)
 {
-    if (first == 0 && last == 0)
-        return true;
-    if (q.raw == RawKind::Key)
-        return first <= WM_KEYLAST && last >= WM_KEYFIRST;
-    return first <= WM_MOUSELAST && last >= WM_NCMOUSEMOVE;
+    auto anyOf = [&](std::initializer_list<UINT> messages) {
+        return std::any_of(messages.begin(), messages.end(), [&](UINT m) { return inRange(m, first, last); });
+    };
+    switch (q.raw) {
+    case RawKind::Key: return q.down ? anyOf({WM_KEYDOWN, WM_SYSKEYDOWN}) : anyOf({WM_KEYUP, WM_SYSKEYUP});
+    case RawKind::Char: return inRange(WM_CHAR, first, last);
+    case RawKind::Wheel: return inRange(WM_MOUSEWHEEL, first, last);
+    case RawKind::MouseMove: return anyOf({WM_MOUSEMOVE, WM_NCMOUSEMOVE});
+    case RawKind::MouseButton: {
+        // Each button has its press, release and double click, in the client area and outside it.
+        const UINT press = WM_LBUTTONDOWN + 3 * static_cast<UINT>(q.button);
+        const UINT ncPress = press - WM_LBUTTONDOWN + WM_NCLBUTTONDOWN;
+        return q.down ? anyOf({press, press + 2, ncPress, ncPress + 2}) : anyOf({press + 1, ncPress + 1});
+    }
+    case RawKind::None: break;
+    }
+    return false;
 }
 
-// Takes the first matching queued message; raw input is cooked on the way out.
+bool queuedMatches(const QueuedMsg& e, HWND filter, UINT first, UINT last)
+{
+    if (e.raw != RawKind::None)
+        return filter == nullptr && rawInRange(e, first, last);
+    return hwndMatches(e.msg.hwnd, filter) && inRange(e.msg.message, first, last);
+}
+
+// Posted messages go before the user's input, each in the order it came: a command that a menu
+// posts as it closes runs before the keys typed after the choice.
+std::deque<QueuedMsg>::iterator nextQueued(std::deque<QueuedMsg>& queue, HWND filter, UINT first, UINT last)
+{
+    auto firstOf = [&](bool input) {
+        return std::find_if(queue.begin(), queue.end(), [&](const QueuedMsg& e) {
+            return e.input == input && queuedMatches(e, filter, first, last);
+        });
+    };
+    auto posted = firstOf(false);
+    return posted != queue.end() ? posted : firstOf(true);
+}
+
+// Input cooked but not taken waits in its place among the input, as the message it became.
+void putBackCooked(const MSG& msg, size_t at)
+{
+    auto& s = state();
+    std::lock_guard<std::mutex> g(s.lock);
+    QueuedMsg c;
+    c.msg = msg;
+    c.input = true;
+    s.queue.insert(s.queue.begin() + static_cast<std::ptrdiff_t>(std::min(at, s.queue.size())), c);
+}
+
+// Takes the next matching queued message; raw input is cooked on the way out.
 bool takeQueued(MSG& out, HWND filter, UINT first, UINT last, bool remove)
 {
     auto& s = state();
     for (;;) {
         QueuedMsg q;
+        size_t at = 0;
         {
             std::lock_guard<std::mutex> g(s.lock);
-            auto it = std::find_if(s.queue.begin(), s.queue.end(), [&](const QueuedMsg& e) {
-                if (e.raw != RawKind::None)
-                    return filter == nullptr && rawInRange(e, first, last);
-                return hwndMatches(e.msg.hwnd, filter) && inRange(e.msg.message, first, last);
-            });
+            auto it = nextQueued(s.queue, filter, first, last);
             if (it == s.queue.end())
                 return false;
             q = *it;
+            at = static_cast<size_t>(it - s.queue.begin());
             // A message of a destroyed window goes even when only peeked at, or peeking finds it forever.
             const bool orphaned = q.raw == RawKind::None && q.msg.hwnd && !find(q.msg.hwnd);
             if (remove || q.raw != RawKind::None || orphaned)
@@ -312,13 +355,12 @@ bool takeQueued(MSG& out, HWND filter, UINT first, UINT last, bool remove)
         }
         if (!cookRawInput(q))
             continue;
-        if (!remove) {
-            // Peeking at input cooks it once; it stays first in line as a cooked message.
-            std::lock_guard<std::mutex> g(s.lock);
-            QueuedMsg c;
-            c.msg = q.msg;
-            s.queue.push_front(c);
-        }
+        // Peeking cooks input once; cooked into a message outside the range, it is not taken either.
+        const bool wanted = inRange(q.msg.message, first, last);
+        if (!remove || !wanted)
+            putBackCooked(q.msg, at);
+        if (!wanted)
+            continue;
         out = q.msg;
         return true;
     }

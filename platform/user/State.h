@@ -84,10 +84,11 @@ struct Hook {
 
 // Raw input waits in the queue and becomes a message when it is picked up, so that it meets
 // the capture, focus and windows of that moment.
-enum class RawKind { None, MouseMove, MouseButton, Wheel, Key };
+enum class RawKind { None, MouseMove, MouseButton, Wheel, Key, Char };
 struct QueuedMsg {
     MSG msg{};
     RawKind raw = RawKind::None;
+    bool input = false;  // the user's input, raw or cooked by a peek: served after posted messages
     int button = 0;  // 0 left, 1 right, 2 middle
     bool down = false;
 };

@@ -348,23 +348,24 @@ protected:
         }
         m_focusBack = ::GetFocus() == ::GetDlgItem(m_hWnd, 101);
         user::TypeText("c");  // typed once the chooser has gone
-        PostMessage(WM_APP + 1);
+        // A timer comes only once the input waiting before it has been handled.
+        SetTimer(1, 10, nullptr);
     }
     // After the key: what the page's fields hold, then the sheet closes (posted, so that keys gone
     // astray cannot keep it open).
-    afx_msg LRESULT OnTyped(WPARAM, LPARAM)
+    afx_msg void OnTimer(UINT_PTR)
     {
+        KillTimer(1);
         GetDlgItemText(100, m_valueText);
         GetDlgItemText(101, m_nameText);
         GetParent()->PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
-        return 0;
     }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CChoosingPage, CPropertyPage)
     ON_BN_CLICKED(102, OnSelect)
-    ON_MESSAGE(WM_APP + 1, OnTyped)
+    ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 }  // namespace

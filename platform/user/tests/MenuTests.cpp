@@ -4,12 +4,15 @@
 namespace {
 
 std::vector<WPARAM> commands;
+std::vector<UINT> commandsAndKeys;  // WM_COMMAND and WM_KEYDOWN as the owner gets them
 std::vector<HMENU> initPopups;
 HMENU clickTarget = nullptr;
 int clickItem = -1;
 
 LRESULT menuOwnerProc(HWND h, UINT m, WPARAM wp, LPARAM lp)
 {
+    if (m == WM_COMMAND || m == WM_KEYDOWN)
+        commandsAndKeys.push_back(m);
     switch (m) {
     case WM_COMMAND:
         commands.push_back(LOWORD(wp));
@@ -59,6 +62,7 @@ protected:
     {
         UserTest::SetUp();
         commands.clear();
+        commandsAndKeys.clear();
         initPopups.clear();
         clickTarget = nullptr;
         WNDCLASS wc{};
@@ -194,6 +198,18 @@ TEST_F(MenuTest, MenuBarOpensByAltF10MnemonicsAndMouse)
     user::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     Pump();
     EXPECT_EQ(commands, (std::vector<WPARAM>{3}));
+}
+
+TEST_F(MenuTest, ACommandChosenByKeysRunsBeforeTheKeysTypedStraightAfter)
+{
+    // Alt+E, C and Enter typed at once: Copy runs before the Enter reaches the window.
+    SetFocus(frame);
+    user::TypeKey('E', false, false, true);
+    user::TypeKey('C');
+    user::TypeKey(VK_RETURN);
+    Pump();
+    EXPECT_EQ(commands, (std::vector<WPARAM>{11}));
+    EXPECT_EQ(commandsAndKeys, (std::vector<UINT>{WM_COMMAND, WM_KEYDOWN}));
 }
 
 TEST_F(MenuTest, AcceleratorsSendCommandsUnlessTheMenuDisablesThem)
