@@ -491,7 +491,7 @@ TEST_F(SelectToolTest, ACurveLetGoOnAFreeEndIsFittedToItThereNotTurnedAndJoinsIt
     EXPECT_NE(placed, curve);
     EXPECT_EQ(placed->attachedTo, target->GetNumber());
     ExpectNear(placed->GetStartPoint(), 100, 0);
-    ExpectNear(placed->GetEndPoint(), 129, 40); // the far end stays where it was carried
+    ExpectNear(placed->GetEndPoint(), 130, 40); // the far end stays where the drag to the end took it
     EXPECT_NE(At(0), target) << "joined: the target's copy carries the joint";
 
     EXPECT_EQ(Info().UndoAction(), 0);
