@@ -15,7 +15,7 @@ journey_begin
 
 # The colour the registry keeps for the eyedropper, as six hexadecimal digits (blue, green, red).
 kept_colour() {
-    awk '/"EyedropperColor"/ { printf "%06X\n", strtonum("0x" $NF) }' "$work/registry"
+    awk '/"EyedropperColor"/ { printf "%06X\n", $NF }' "$work/registry"
 }
 
 start_new_plan
@@ -38,13 +38,13 @@ import -window root "$work/rectangle.png"
 # colour of the pixel pressed.
 menu_keys alt+l e || fail "the Select menu did not open"
 px=$((rx + 60)) py=$((ry + 40))
+xdotool mousemove $px $py
+wait_seconds 10 plan_still || fail "the plan did not settle under the eyedropper"
 pixel=$(screen_pixel $px $py) || fail "no pixel to read"
 echo "pixel pressed: $pixel" >>"$work/pixels.log"
 taken=$(echo "$pixel" | sed -n 's/.*#\([0-9A-Fa-f]\{2\}\)\([0-9A-Fa-f]\{2\}\)\([0-9A-Fa-f]\{2\}\).*/\3\2\1/p' |
     tr a-f A-F)
 [ -n "$taken" ] || fail "the pixel pressed could not be read: $pixel"
-xdotool mousemove $px $py
-wait_seconds 10 plan_still || fail "the plan did not settle under the eyedropper"
 xdotool click 1
 kept_is_taken() { [ "$(kept_colour)" = "$taken" ]; }
 wait_seconds 10 kept_is_taken || fail "the eyedropper kept $(kept_colour), not the pressed pixel's $taken"
@@ -95,7 +95,7 @@ wait_seconds 20 caption_active || fail "Escape did not close the Layout Wizard"
 save_listed painted
 line=$(awk '$2 == "WZLine"' "$work/painted.txt")
 [ "$(echo "$line" | grep -c WZLine)" = 1 ] || fail "the plan holds no single straight: $(cat "$work/painted.txt")"
-[ "$(echo "$line" | awk '{ print $NF }')" = "$taken" ] ||
+[ "$(echo "$line" | awk '{ print toupper($10) }')" = "$taken" ] ||
     fail "the straight is not in the colour $taken taken before the restart: $line"
 grep -q WZCircle "$work/painted.txt" || fail "the arc drawn after O was not saved: $(cat "$work/painted.txt")"
 keep_shots
