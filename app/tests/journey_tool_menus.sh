@@ -1,7 +1,7 @@
 #!/bin/bash
 # The drawing methods from the menu bar and from their letter keys, and the paint colour kept from
 # one start to the next, as a user meets them. First start: Draw > Polygon > Rectangle, chosen by the
-# menu's keys, draws a rectangle; Select > Eyedropper pressed inside it takes its colour. The program
+# menu's keys, draws a rectangle; Select > Eyedropper pressed on a grid line takes its grey. The program
 # ends and starts again: L typed in the plan picks the freehand straight (the Tool Kit shows it) and
 # draws one, O an arc from its centre; Select > Paintbucket pressed on the straight gives it the
 # colour the eyedropper took before the restart; Ctrl+Alt+W opens the Layout Wizard, which Escape
@@ -27,17 +27,25 @@ wait_seconds 10 plan_still || fail "the plan did not settle"
 
 # 1. Draw > Polygon > Rectangle by the menu's keys: the Tool Kit shows the polygon entry picked.
 kit_before=$(kit_shape)
-menu_keys alt+d o r || fail "the Draw menu did not open"
+menu_keys alt+d o || fail "the Draw menu did not open"
+wait_seconds 10 region_settled "640x560+$X+$((Y + 40))" || fail "the Polygon submenu did not settle"
+import -window root "$work/draw-menu.png"
+key r
 kit_changed() { [ "$(kit_shape)" != "$kit_before" ]; }
 wait_seconds 20 kit_changed || fail "Draw > Polygon > Rectangle left the Tool Kit as it was: $(kit_shape)"
 rx=$((cx + 80)) ry=$((cy + 100))
 drawn "the rectangle" "$plan_region" 200 $rx $ry $((rx + 40)) $((ry + 30)) $((rx + 120)) $((ry + 80))
 import -window root "$work/rectangle.png"
 
-# 2. Select > Eyedropper by the menu's keys, pressed inside the rectangle: the registry keeps the
-# colour of the pixel pressed.
+# 2. Select > Eyedropper by the menu's keys, pressed on a line of the grid below the rectangle (a
+# colour neither the paper's white nor the black a plan paints with unless told): the registry keeps
+# the colour of the pixel pressed.
 menu_keys alt+l e || fail "the Select menu did not open"
-px=$((rx + 60)) py=$((ry + 40))
+py=$((ry + 130))
+grid_x=$(grab_txt "200x1+$((cx + 30))+$py" |
+    awk 'NR > 1 && $0 !~ /#FFFFFF/ && $0 !~ /#000000/ { split($1, at, ","); print at[1]; exit }')
+[ -n "$grid_x" ] || fail "no grid line crosses the plan below the rectangle"
+px=$((cx + 30 + grid_x))
 xdotool mousemove $px $py
 wait_seconds 10 plan_still || fail "the plan did not settle under the eyedropper"
 pixel=$(screen_pixel $px $py) || fail "no pixel to read"
