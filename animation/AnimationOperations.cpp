@@ -5,6 +5,7 @@
 #include "animation/CarPlacement.h"
 #include "animation/CarSpeed.h"
 #include "animation/DocumentAnimation.h"
+#include "animation/EngineerCamera.h"
 #include "animation/GroupPhases.h"
 #include "animation/WZCamera.h"
 #include "animation/WZRollingStockData.h"
@@ -80,6 +81,11 @@ public:
     {
         auto* doc = dynamic_cast<CDocInfo*>(car.GetDocument());
         return doc != nullptr && qvx::PutCarOnTrack(*doc, car, &track);
+    }
+    bool PlaceCameraOnTrack(IDocumentModel& doc) override
+    {
+        auto* info = dynamic_cast<CDocInfo*>(&doc);
+        return info != nullptr && qvx::PlaceCameraOnTrack(*info, nullptr) == 0;
     }
 
 private:

@@ -27,7 +27,7 @@ BEGIN
         MENUITEM "Move 3D origin h&ere", 34238
         MENUITEM SEPARATOR
         MENUITEM "Sectional &Builder...\tCtrl+Alt+B", 34521
-        MENUITEM "Layout &Wizard...", 34254
+        MENUITEM "Layout &Wizard...\tCtrl+Alt+W", 34254
         MENUITEM SEPARATOR
         MENUITEM "R&ulers", 35267
     END

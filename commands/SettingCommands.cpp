@@ -223,5 +223,7 @@ void DocCommands::OnColorFromTemperature(int)
     if (!AskPositive("Enter temperature in degrees Kelvin:", nullptr, kelvin) || prefs == nullptr)
         return;
     prefs->SetMostRecentTemperature(kelvin);
-    prefs->SetEyedropperColor(TemperatureToColour(kelvin, 255));
+    const COLORREF colour = TemperatureToColour(kelvin, 255);
+    mDoc.SetPaintColour(colour);
+    prefs->SetEyedropperColor(colour);
 }

@@ -671,6 +671,9 @@ void CQvxDoc::SetUpDocument()
 {
     ResetForSetUp();
     CreateToolsAndEntries();
+    // The paint buckets start with the colour the eyedropper took last, in this plan or another.
+    if (Prefs() != nullptr)
+        mPaintColour = Prefs()->mEyedropperColor;
     if (ConvertOldFormats() && !mDocInfo.mIsLibrary)
         Tell(5079, MB_OK | MB_ICONINFORMATION);
 

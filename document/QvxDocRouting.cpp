@@ -44,8 +44,14 @@ BOOL CQvxDoc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pH
 {
     if (mAutoSaving)
         return FALSE;
-    const bool toolsRoute = pHandlerInfo == nullptr && !mContentsDeleted && nID != 0 && mToolSet->HasTools();
-    if (toolsRoute && RouteToolCommand(nID, nCode, pExtra))
+    const bool toolsRoute = !mContentsDeleted && nID != 0 && mToolSet->HasTools();
+    // The menus ask whether a tool selection command has a handler: the document is it.
+    if (toolsRoute && pHandlerInfo != nullptr && nCode == CN_COMMAND && IsToolSelectionCommand(static_cast<int>(nID))) {
+        pHandlerInfo->pTarget = this;
+        pHandlerInfo->pEntry = nullptr;
+        return TRUE;
+    }
+    if (toolsRoute && pHandlerInfo == nullptr && RouteToolCommand(nID, nCode, pExtra))
         return TRUE;
     return RouteToCommandTarget(nID, nCode, pExtra, pHandlerInfo);
 }

@@ -1,10 +1,12 @@
 #pragma once
-// The group operations of animation phases and rolling-stock cars. They live in the animation
-// folder above this one, which registers them at start-up; without it they do nothing.
+// The group operations of animation phases and rolling-stock cars, and the camera set on track. They
+// live in the animation folder above this one, which registers them at start-up; without it they do
+// nothing.
 
 #include "platform/core/Afx.h"
 
 class CDrawContext;
+class IDocumentModel;
 class WZGroup;
 class WZObject;
 
@@ -37,6 +39,9 @@ public:
     // A car set down on the track piece: on its rails, along it, coupled to a car it touches; a
     // car without pivots gets them first. False, the car unmoved, when no track lies under it.
     virtual bool PutCarOnTrack(WZGroup& car, WZObject& track) = 0;
+    // The document's camera marker (the 3D view's eye) set on the track under it, as the engineer's
+    // view stands; false, the camera unmoved, where no track lies near.
+    virtual bool PlaceCameraOnTrack(IDocumentModel& doc) = 0;
 };
 
 // The registered implementation, or null.

@@ -25,6 +25,8 @@ POPUP_MENUS = {7062: "Right-click menus", 211: "Vertex editing"}
 ACCEL_FOR_MENU = {128: (128,), 7063: (7063, 7070, 128), 7062: (7063, 7070, 128), 211: (7063, 7070, 128)}
 RESOURCE_FILES = ("app/AppResources.cpp", "app/PlanPopupResources.cpp")
 PROMPT_FILE = "app/frame/CommandPrompts.cpp"
+TOOL_COMMANDS_FILE = "document/ToolCommands.cpp"
+TOOL_METHODS_FILE = "objects/tools/WZToolMethods.cpp"
 # The Tool Kit's groups in the prompt table, from the families on, with the chapter that explains each.
 TOOL_GROUPS = {
     "Tool families": "index.html#where-things-are",
@@ -198,6 +200,15 @@ def prompts(root):
     found = {}
     for m in re.finditer(r'\{(\d+), "((?:[^"\\]|\\.)*)"\}', read(root, PROMPT_FILE)):
         found[int(m.group(1))] = m.group(2).split("\\n")[0]
+    # A menu command that puts a tool on does what the method it chooses does: its sub-item's, or
+    # for a method without sub-items, the method's own Tool Kit button's.
+    method_commands = {int(m.group(1)): int(m.group(2))
+                       for m in re.finditer(r'\{\{"WZ\w+", (\d+), (\d+),', read(root, TOOL_METHODS_FILE))}
+    for m in re.finditer(r'\{(\d+), "[^"]*", \d+, (\d+), (\d+)\}', read(root, TOOL_COMMANDS_FILE)):
+        command, method, sub = (int(g) for g in m.groups())
+        chosen = found.get(sub) if sub else found.get(method_commands.get(method))
+        if chosen and command not in found:
+            found[command] = chosen
     return found
 
 

@@ -702,6 +702,18 @@ bool CQvxView::SetCursor(int cursorId)
     return true;
 }
 
+void CQvxView::MoveCursorToMiddle()
+{
+    if (m_hWnd == nullptr)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    CPoint middle = client.CenterPoint();
+    middle.Offset(-1, -1);
+    ClientToScreen(&middle);
+    ::SetCursorPos(middle.x, middle.y);
+}
+
 void CQvxView::ShowAt(double zoom, CPoint scrollOrigin)
 {
     CDocInfo* doc = DocInfo();

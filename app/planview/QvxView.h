@@ -153,6 +153,7 @@ public:
     COLORREF ReadPixel(CPoint device) override;
     bool SetCursor(int cursorId) override;
     void ShowAt(double zoom, CPoint scrollOrigin) override;
+    void MoveCursorToMiddle() override;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);

@@ -1,6 +1,7 @@
 // The main frame's pictures, popups, hand cursor, plan tick and the revert command, on the memory
 // desktop.
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,10 +12,14 @@
 #include "app/tests/ShellFixture.h"
 #include "document/Housekeeping.h"
 #include "document/QvxDoc.h"
+#include "document/ToolCommands.h"
 #include "foundation/LogFile.h"
 #include "foundation/ProgramName.h"
 #include "foundation/TimedMsg.h"
 #include "objects/ScriptManager.h"
+#include "objects/tools/WZPrototypeObject.h"
+#include "objects/tools/WZTool.h"
+#include "objects/tools/WZToolSet.h"
 #include "platform/mfc/View.h"
 #include "uikit/toolbars/SECToolBar.h"
 
@@ -296,6 +301,45 @@ TEST_F(Shell, FileShortcutsWorkWithThePlanFocused)
     });
     typeAndRun('O');
     EXPECT_TRUE(asked) << "Ctrl+O shows the file dialog";
+}
+
+// Every tool command stands in the plan's menu as its row gives it, and a letter its text names
+// chooses the row's method and sub-item when typed in the plan, as the Tool Kit's buttons do.
+TEST_F(Shell, ToolCommandsStandInThePlanMenuAndTheirLettersChooseThem)
+{
+    ASSERT_TRUE(Start());
+    CQvxDoc* doc = app.GetActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    POSITION pos = doc->GetFirstViewPosition();
+    doc->GetNextView(pos)->SetFocus();
+    HMENU menu = ::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(7063));
+    ASSERT_NE(menu, nullptr);
+    int letters = 0;
+    for (const ToolCommand& row : ToolCommands()) {
+        if (*row.menuText == '\0')
+            continue;
+        SCOPED_TRACE(row.commandId);
+        char text[128] = {};
+        ::GetMenuString(menu, static_cast<UINT>(row.commandId), text, sizeof(text), MF_BYCOMMAND);
+        EXPECT_STREQ(text, row.menuText);
+        const char* tab = std::strchr(row.menuText, '\t');
+        if (tab == nullptr || std::strlen(tab) != 2)
+            continue;
+        ++letters;
+        user::TypeKey(tab[1]);
+        RunAsTheProgram();
+        const WZTool* tool = doc->Tools().CurrentTool();
+        ASSERT_NE(tool, nullptr);
+        EXPECT_EQ(tool->GetKind(), row.toolKind);
+        const WZPrototypeObject* entry = tool->GetCurrentPrototype();
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->GetMethodId(), row.methodId);
+        if (row.subCommand != 0) {
+            EXPECT_EQ(entry->CommandForKey(entry->GetSubItem()), row.subCommand);
+        }
+    }
+    ::DestroyMenu(menu);
+    EXPECT_EQ(letters, 11) << "L, Q, D, O, P, A, I, U, W, C and E";
 }
 
 } // namespace

@@ -978,6 +978,7 @@ TEST_F(SelectionEditTest, ColourFromTemperatureFillsTheEyedropper)
     ASSERT_TRUE(Run(kEditColorFromTemperature));
     const COLORREF colour = CWZPreferences::Instance()->mEyedropperColor;
     EXPECT_EQ(std::max({GetRValue(colour), GetGValue(colour), GetBValue(colour)}), 255);
+    EXPECT_EQ(doc->PaintColour(), colour) << "the paint buckets give it at once";
     EXPECT_EQ(CWZPreferences::Instance()->mMostRecentTemperature, 6500.0);
 }
 

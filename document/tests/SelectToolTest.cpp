@@ -1,6 +1,7 @@
 #include "document/QvxDoc.h"
 #include "document/tests/QvxTestFolder.h"
 #include "document/tests/SelectToolObjects.h"
+#include "objects/GroupAnimationOperations.h"
 #include "objects/WZGroup.h"
 #include "objects/TrackWork.h"
 #include "objects/WZHandle.h"
@@ -146,6 +147,68 @@ TEST_F(SelectToolTest, ADragStartsBeyondTheMouseSensitivityAndItsDropIsOneUndoSt
     EXPECT_EQ(Info().UndoAction(), 0);
     EXPECT_EQ(Head(), line);
     ExpectNear(line->GetStartPoint(), 100, 100);
+}
+
+// A camera marker as the plan shows it: a short mark that the select tool drags like any object.
+class CameraMark : public SelectLine {
+public:
+    CameraMark(IDocumentModel* doc, const WZVector3& a, const WZVector3& b) : SelectLine(doc, a, b, false)
+    {
+        mKind = qvx::kKindCamera;
+    }
+    WZObject* CreateSame() const override
+    {
+        auto* copy = new CameraMark(mDoc, mStart, mEnd);
+        copy->mNumber = mNumber;
+        copy->mLayer = mLayer;
+        return copy;
+    }
+};
+
+// The animation folder's operations as the select tool calls them: the camera set on track is noted.
+class CameraOnTrack : public qvx::IGroupAnimationOperations {
+public:
+    int placed = 0;
+    void StartPhase(WZGroup&, const CString&, bool) override {}
+    void TogglePhase(WZGroup&, const CString&, bool, bool) override {}
+    bool IsAnimating(const WZGroup&, bool*) override { return false; }
+    void ResetAnimations(WZGroup&) override {}
+    void SetMaximumSpeed(WZGroup&, double) override {}
+    void SetThrottle(WZGroup&, double) override {}
+    void StopMotion(WZGroup&) override {}
+    void SetDirection(WZGroup&, bool) override {}
+    bool DrawCarPickBoxes(WZGroup&) override { return false; }
+    bool CarDetailFor(const WZGroup&, const CDrawContext&, qvx::CarDetail&) override { return false; }
+    void DrawCouplerLines(WZGroup&, const CDrawContext&) override {}
+    bool PutCarOnTrack(WZGroup&, WZObject&) override { return false; }
+    bool PlaceCameraOnTrack(IDocumentModel&) override
+    {
+        ++placed;
+        return true;
+    }
+};
+
+TEST_F(SelectToolTest, ACameraDroppedWhileItSnapsToTrackIsSetOnTheTrackAndStaysSelected)
+{
+    CameraOnTrack operations;
+    qvx::IGroupAnimationOperations* registered = qvx::GroupAnimationOperations();
+    qvx::RegisterGroupAnimationOperations(&operations);
+    Placed(new CameraMark(&Info(), {100, 100, 0}, {120, 100, 0}));
+    Prefs().mSnapCameraToTrack = 0;
+    Press(110, 100);
+    tool->OnMouseMove(view, 0, 160, 140);
+    tool->OnLButtonUp(view, 0, 160, 140);
+    EXPECT_EQ(operations.placed, 0);
+    ExpectNear(Head()->GetStartPoint(), 150, 140);
+
+    Prefs().mSnapCameraToTrack = 1;
+    Press(160, 140);
+    tool->OnMouseMove(view, 0, 200, 180);
+    tool->OnLButtonUp(view, 0, 200, 180);
+    EXPECT_EQ(operations.placed, 1);
+    EXPECT_TRUE(Head()->IsSelected());
+    Prefs().mSnapCameraToTrack = 0;
+    qvx::RegisterGroupAnimationOperations(registered);
 }
 
 TEST_F(SelectToolTest, MoreObjectsThanTheLimitMoveAsAnOutline)
@@ -390,6 +453,52 @@ TEST_F(SelectToolTest, ATrackEndDroppedNearAFreeEndLandsOnItTurnedToRunOnAsOneUn
     ExpectNear(moved->GetStartPoint(), 200, 50);
 }
 
+// A curve of track that notes what its end was fitted to.
+class CurvePiece : public SelectLine {
+public:
+    CurvePiece(IDocumentModel* doc, const WZVector3& a, const WZVector3& b) : SelectLine(doc, a, b, true)
+    {
+        mKind = qvx::kKindCurve;
+    }
+    BOOL IsCurveTrack() const override { return TRUE; }
+    WZObject* CreateSame() const override
+    {
+        auto* copy = new CurvePiece(mDoc, mStart, mEnd);
+        copy->mNumber = mNumber;
+        copy->mLayer = mLayer;
+        copy->attachedTo = attachedTo;
+        return copy;
+    }
+    void AttachEnd(WZObject* other, const WZVector3& p, int whichEnd, int) override
+    {
+        attachedTo = other->GetNumber();
+        (whichEnd == 0 ? mStart : mEnd) = p;
+    }
+    int attachedTo = 0;
+};
+
+TEST_F(SelectToolTest, ACurveLetGoOnAFreeEndIsFittedToItThereNotTurnedAndJoinsIt)
+{
+    SelectLine* target = AddLine(Info(), {0, 0, 0}, {100, 0, 0}, true);
+    auto* curve = Placed(new CurvePiece(&Info(), {200, 50, 0}, {230, 90, 0}));
+    Press(200, 50);
+    tool->OnMouseMove(view, 0, 150, 20);
+    tool->OnMouseMove(view, 0, 99, 0);
+    tool->OnLButtonUp(view, 0, 99, 0);
+    ASSERT_EQ(Count(), 2);
+    auto* placed = dynamic_cast<CurvePiece*>(At(1));
+    ASSERT_NE(placed, nullptr);
+    EXPECT_NE(placed, curve);
+    EXPECT_EQ(placed->attachedTo, target->GetNumber());
+    ExpectNear(placed->GetStartPoint(), 100, 0);
+    ExpectNear(placed->GetEndPoint(), 130, 40); // the far end stays where the drag to the end took it
+    EXPECT_NE(At(0), target) << "joined: the target's copy carries the joint";
+
+    EXPECT_EQ(Info().UndoAction(), 0);
+    EXPECT_EQ(At(0), target);
+    EXPECT_EQ(At(1), curve);
+}
+
 // A part brought in from the library: not in the plan until the release inside the view.
 TEST_F(SelectToolTest, APlacedPartFollowsFromOutsideSnapsToAFreeEndAndIsAddedJoinedAsOneUndoStep)
 {
@@ -614,6 +723,12 @@ TEST_F(SelectToolTest, TheEyedropperTakesThePixelAndAPaintBucketIsOneUndoStep)
     EXPECT_EQ(Head()->GetColor(), RGB(255, 0, 0));
     EXPECT_EQ(Info().UndoAction(), 0);
     EXPECT_EQ(Head(), line);
+
+    // The next plan, in this run or after a restart, paints with the colour the eyedropper took.
+    CQvxDoc next;
+    next.mDocInfo.SetServices(&services);
+    ASSERT_TRUE(next.OnNewDocument());
+    EXPECT_EQ(next.PaintColour(), RGB(255, 0, 0));
 }
 
 TEST_F(SelectToolTest, AHandleEditBegunInAPaintMethodEndsWithACancel)
@@ -981,9 +1096,13 @@ TEST_F(SelectToolTest, AClickChoosesARouteOnlyWhileThePlanShowsRoutesAndNotAfter
     tool->OnLButtonUp(view, 0, 150, 100);
     EXPECT_TRUE(line->clicks.empty()) << "routes not shown";
     EXPECT_EQ(current(), line);
+    EXPECT_TRUE(doc->Tools().mInput.soundFile.IsEmpty());
+    EXPECT_EQ(tool->GetStatusTextId(), 5421);
     Info().mTurnoutRouting2D = true;
+    EXPECT_EQ(tool->GetStatusTextId(), 5428) << "Click a turnout to change its routing";
     Press(150, 100);
     tool->OnLButtonUp(view, 0, 150, 100);
+    EXPECT_EQ(doc->Tools().mInput.soundFile, "switch.wav");
     ASSERT_EQ(Count(), 1);
     RouteLine* thrown = current();
     ASSERT_NE(thrown, line);

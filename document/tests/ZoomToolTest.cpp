@@ -95,6 +95,22 @@ TEST_F(ZoomToolTest, AClickOnOnePixelZoomsInByTwoAtTheCursor)
     EXPECT_NEAR(after.x, before.x, 0.5);
     EXPECT_NEAR(after.y, before.y, 0.5);
     EXPECT_DOUBLE_EQ(doc->mDocInfo.GetPickTolerance(false), 1.5 * kPlanUnitsPerPixel) << "the history's zoom";
+    EXPECT_EQ(view.cursorCentred, 0) << "the cursor stays on the point it zoomed at";
+}
+
+// With "Center the cursor and view after zooming" the clicked point comes to the middle, and so does
+// the cursor, still over it.
+TEST_F(ZoomToolTest, CentringAfterAZoomBringsThePointAndTheCursorToTheMiddle)
+{
+    Prefs().mCenterAfterZoom = 1;
+    const WZVector3 before = Under(100, 50);
+    Click(100, 50);
+    EXPECT_DOUBLE_EQ(view.context.mZoom, 2.0);
+    const CPoint middle = view.client.CenterPoint();
+    const WZVector3 after = Under(middle.x, middle.y);
+    EXPECT_NEAR(after.x, before.x, 1.0);
+    EXPECT_NEAR(after.y, before.y, 1.0);
+    EXPECT_EQ(view.cursorCentred, 1);
 }
 
 TEST_F(ZoomToolTest, ADraggedRectangleFillsTheView)

@@ -81,6 +81,8 @@ public:
         context.mScrollOrigin = scrollOrigin;
         ++shows;
     }
+    int cursorCentred = 0;
+    void MoveCursorToMiddle() override { ++cursorCentred; }
 };
 
 // Buttons by command id; 0 is a separator.

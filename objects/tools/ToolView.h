@@ -36,4 +36,7 @@ public:
     // Takes a new mapping: the zoom (pixels per metre) and the scroll origin in logical units. The
     // zoom tool calls it; the view then paints at that mapping.
     virtual void ShowAt(double zoom, CPoint scrollOrigin) {}
+    // Puts the mouse cursor on the window's middle (a pixel up and to the left of it), where a zoom
+    // that centres the view brings the point that was under the cursor.
+    virtual void MoveCursorToMiddle() {}
 };

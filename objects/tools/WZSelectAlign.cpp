@@ -108,7 +108,10 @@ bool WZSelectTool::AutoAlignOnDrop(IToolView& view, bool noTurn, int x, int y)
     for (WZObject* copy : mMoving) {
         if (mCopiesDrawn && dc != nullptr)
             copy->DrawFeedback(ctx, static_cast<COLORREF>(WZObject::sFeedbackColour), dc);
-        if (copy->GetKind() == kKindText) {
+        if (IsCurveState(copy) && target->Length3D() > 1e-10 && target->IsNearEnd(copy, p, copyMode)) {
+            // A curve let go on an end of the target is fitted to it there, its nearer end joined.
+            copy->AttachEnd(target, p, copy->IsNearerEnd(p) ? 1 : 0, 0);
+        } else if (copy->GetKind() == kKindText) {
             if (!noTurn)
                 copy->RotateZByAngle(-LineAngleDifference(sourceAngle, targetAngle), m);
         } else {

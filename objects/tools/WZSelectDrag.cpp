@@ -349,7 +349,7 @@ int WZSelectTool::OnLButtonUp(IToolView& view, UINT flags, int x, int y)
 }
 
 // A click on a turnout while the plan shows routes throws its points, as one undo step: a copy
-// with the points thrown takes the turnout's place.
+// with the points thrown takes the turnout's place, and the plan view plays the points' sound.
 void WZSelectTool::SwitchRouteAt(IToolView& view, int x, int y)
 {
     if (dynamic_cast<IRouteSwitch*>(mObject) == nullptr || !mPicked || !Document().mTurnoutRouting2D)
@@ -377,6 +377,7 @@ void WZSelectTool::SwitchRouteAt(IToolView& view, int x, int y)
         doc.SelectObject(thrown, TRUE, FALSE, TRUE);
     doc.UpdateAllViews(1, thrown);
     view.PostPaint();
+    mTools.mInput.soundFile = "switch.wav";
 }
 
 bool WZSelectTool::RunsAutoAlign(bool& noTurn, UINT flags) const
@@ -505,6 +506,23 @@ void WZSelectTool::Commit()
     mPlacing = false;
     mObject = nullptr;
     // Quietly but for the last, which becomes the current object.
+    for (size_t i = 0; i < placed.size(); ++i)
+        doc.SelectObject(placed[i], TRUE, i + 1 < placed.size(), TRUE);
+    PlaceDroppedCamera(placed);
+}
+
+// A camera (or the 3D origin) dropped while "snap camera to track" is on stands on the track under
+// it, as the engineer's view puts it, and is selected again.
+void WZSelectTool::PlaceDroppedCamera(const std::vector<WZObject*>& placed)
+{
+    const auto isMarker = [](const WZObject* object) {
+        return object->GetKind() == kKindCamera || object->GetKind() == kKindOrigin;
+    };
+    if (Pref(&CWZPreferences::mSnapCameraToTrack, 0) == 0 || std::none_of(placed.begin(), placed.end(), isMarker))
+        return;
+    IDocumentModel& doc = Document();
+    if (qvx::IGroupAnimationOperations* operations = qvx::GroupAnimationOperations())
+        operations->PlaceCameraOnTrack(doc);
     for (size_t i = 0; i < placed.size(); ++i)
         doc.SelectObject(placed[i], TRUE, i + 1 < placed.size(), TRUE);
 }

@@ -23,6 +23,8 @@ using namespace qvx::select;
 namespace {
 
 constexpr int kSelectActive = 5421;
+// While the plan shows the turnouts' routes, a click on a turnout throws its points.
+constexpr int kSwitchTurnouts = 5428;
 constexpr UINT kCmdProperties = 32792;
 // The window system's command message (WM_COMMAND), as the menus send it.
 constexpr UINT kMsgCommand = 0x0111;
@@ -69,6 +71,7 @@ WZSelectTool::WZSelectTool(WZToolSet& tools) : WZTool(tools, ToolConstantsOf(qvx
     mStatusTextId = kSelectActive;
     StringTable::Set({
         {kSelectActive, "The Select Tool is active"},
+        {kSwitchTurnouts, "Click a turnout to change its routing"},
         {kHintNoToolKit, "Press the Right Mouse Button to display the document Context Menu"},
         {kHintHideToolKit,
          "Click the Right Mouse Button to hide the ToolKit, or double-click it to display the document Context Menu"},
@@ -130,7 +133,7 @@ int WZSelectTool::GetStatusTextId() const
 {
     const IDocumentModel& doc = Document();
     if (!doc.mCurrentList->IsEmpty())
-        return kSelectActive;
+        return doc.mTurnoutRouting2D ? kSwitchTurnouts : kSelectActive;
     IProgramServices& services = Services();
     IToolKitBar* bar = services.ToolKitBar();
     int slot = 2;

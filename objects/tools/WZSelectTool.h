@@ -107,6 +107,7 @@ private:
     CPoint Logical(const IToolView& view, int x, int y) const;
     WZVector3 ModelOf(const IToolView& view, CPoint logical) const;
     void SwitchRouteAt(IToolView& view, int x, int y);
+    void PlaceDroppedCamera(const std::vector<WZObject*>& placed);
     // Ctrl+double click: the Properties command for the object under the point, selected alone.
     void OpenPropertiesOfPick(IToolView& view, int x, int y);
     void SnapGrabPoint(const IToolView& view, WZObject* hit);

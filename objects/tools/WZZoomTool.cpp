@@ -232,6 +232,8 @@ void WZZoomTool::ZoomBy(IToolView* view, const CPoint* device, bool centreAfter,
         Refresh(nullptr);
         return;
     }
+    if (centreAfter)
+        view->MoveCursorToMiddle();
     const bool centred = centreAfter || device == nullptr;
     Show(view, centre, centred ? nullptr : device);
     Refresh(view);
