@@ -513,6 +513,24 @@ TEST_F(ToolsTest, ARejectedCreationReturnsToTheSelectionTool)
     EXPECT_FALSE(view.captured);
 }
 
+// A terrain sheet whose pieces make no group leaves nothing: its outline goes, and the tool hands
+// over to the selection tool.
+TEST_F(ToolsTest, ASheetThatMakesNoGroupLeavesNothingAndReturnsToSelection)
+{
+    DrawWith(qvx::kKindPolygon, 34045);
+    Draw().OnLButtonDown(view, 0, 10, 10);
+    auto* sheet = static_cast<ToolTestObject*>(Draw().GetObject());
+    ASSERT_NE(sheet, nullptr);
+    sheet->wantsClicks = false; // a sheet is dragged out, not clicked point by point
+    Draw().OnLButtonUp(view, 0, 80, 80);
+    EXPECT_EQ(Added(), 0);
+    EXPECT_TRUE(doc.changes.empty());
+    EXPECT_EQ(tools->mInput.returnFamily, qvx::kToolSelect);
+    EXPECT_FALSE(view.captured);
+    EXPECT_FALSE(Draw().IsBusy());
+    EXPECT_EQ(Draw().GetObject(), nullptr);
+}
+
 TEST_F(ToolsTest, TheModelAsksTheCurrentToolForItsSubItemAndVariant)
 {
     DrawWith(qvx::kKindPoint, 34015);
