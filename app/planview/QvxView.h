@@ -153,6 +153,7 @@ public:
     COLORREF ReadPixel(CPoint device) override;
     bool SetCursor(int cursorId) override;
     void ShowAt(double zoom, CPoint scrollOrigin) override;
+    void MoveCursorTo(CPoint device) override;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -216,6 +217,7 @@ public:
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    void UndoDoubleClickObject(CQvxDoc& doc, WZTool* tool);
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnRButtonDblClk(UINT nFlags, CPoint point);
