@@ -1092,9 +1092,7 @@ CString& WZObject::FormatDisplayName(CString& out, const CString& ownName) const
     if (kindText.IsEmpty())
         kindText = qvx::KindText(mKind);
     if (IsTemplate()) {
-        CString defaults;
-        StringTable::Lookup(5116, defaults);
-        out.Format("%s [%s]", kindText, defaults);
+        out.Format("%s [%s]", kindText, qvx::ObjectText(5116).GetString());
         return out;
     }
     CString second;

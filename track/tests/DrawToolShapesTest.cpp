@@ -547,6 +547,10 @@ TEST_F(DrawToolShapesTest, RectanglesSheetsAndSpheresAreOneGroupAndOneUndoStep)
         {"terrain sheet", qvx::kKindPolygon, 34045, 4, qvx::kKindPolygon},
         {"sphere", qvx::kKindPolygon, 34044, 24, qvx::kKindGroup},
     };
+    CWZPreferences& prefs = *CWZPreferences::Instance();
+    prefs.mUndoLevels = 50;
+    prefs.mGroupRectangles = 1;
+    prefs.mPolygonSides = 24;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NewDocument();
@@ -573,6 +577,7 @@ TEST_F(DrawToolShapesTest, RectanglesSheetsAndSpheresAreOneGroupAndOneUndoStep)
 
 TEST_F(DrawToolShapesTest, ASphereStandsOnItsMiddleAtElevationZeroAndShadesSmoothly)
 {
+    CWZPreferences::Instance()->mPolygonSides = 24;
     Drag(Draw(qvx::kKindPolygon, 34044), kPress, kRelease);
     auto* sphere = dynamic_cast<WZGroup*>(Only());
     ASSERT_NE(sphere, nullptr);
@@ -583,12 +588,36 @@ TEST_F(DrawToolShapesTest, ASphereStandsOnItsMiddleAtElevationZeroAndShadesSmoot
     EXPECT_TRUE(sphere->GetGroupSwitchB());
     EXPECT_TRUE(sphere->GetGroupSwitchC());
     EXPECT_TRUE(sphere->GetGroupSwitchD());
+    // Back faces are culled: every face must look outward.
+    CObList faces;
+    sphere->CollectPolygons(faces, TRUE);
+    ASSERT_FALSE(faces.IsEmpty());
+    std::vector<WZVector3> middles;
+    WZVector3 centre;
+    for (POSITION pos = faces.GetHeadPosition(); pos != nullptr;) {
+        auto* face = static_cast<WZPolygon*>(faces.GetNext(pos));
+        WZVector3 middle;
+        for (int i = 0; i < face->GetVertexCount(); ++i)
+            middle = middle + *face->GetVertexAt(i) * (1.0 / face->GetVertexCount());
+        middles.push_back(middle);
+        centre = centre + middle * (1.0 / static_cast<double>(faces.GetCount()));
+    }
+    int inward = 0;
+    size_t i = 0;
+    for (POSITION pos = faces.GetHeadPosition(); pos != nullptr; ++i) {
+        const auto* face = static_cast<const WZPolygon*>(faces.GetNext(pos));
+        const WZVector3 n = face->ComputeNormalOf(face->GetVertexCount());
+        const WZVector3 out = middles[i] - centre;
+        inward += n.x * out.x + n.y * out.y + n.z * out.z < 0.0 ? 1 : 0;
+    }
+    EXPECT_EQ(inward, 0) << "of " << faces.GetCount() << " faces";
 }
 
 // With rectangles left loose the four sides are four objects, still one undo step.
 TEST_F(DrawToolShapesTest, ALooseRectangleIsFourLinesInOneUndoStep)
 {
-    CWZPreferences::Instance()->mGroupRectangles = 0;
+    CWZPreferences::Instance()->mUndoLevels = 50;
+    NewDocument();
     Drag(Draw(qvx::kKindLine, 34002), kPress, kRelease);
     EXPECT_EQ(Objects().size(), 4u);
     ASSERT_EQ(doc->mDocInfo.UndoAction(), 0);
