@@ -14,6 +14,13 @@ listing_of() {  # listing_of <file>: the saved plan's objects, one a line
     "$list_objects" "$1" >"$1.txt" 2>&1 || fail "$1 cannot be read" "$1.txt"
     cat "$1.txt"
 }
+# The Data bar's heading (row 0) as tesseract reads it, past the tree's expand box, in heading.txt.
+heading_reads() {  # heading_reads <text>
+    grab_region "150x14+$((box_x - 164))+$(($(row_y 0) - 7))" "$work/heading.png" || return 1
+    /usr/bin/convert "$work/heading.png" -colorspace gray -resize 400% "$work/heading-big.png" 2>/dev/null
+    tesseract "$work/heading-big.png" - --psm 7 2>/dev/null | tr -s ' \n' ' ' >"$work/heading.txt"
+    grep -q -- "$1" "$work/heading.txt"
+}
 keep() { [ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SHOTS/draw-groups-$1.png" 2>/dev/null; true; }
 
 start_new_plan
@@ -30,8 +37,8 @@ drag $x0 $y0 $((x0 + 60)) $((y0 + 30)) $((x0 + 160)) $((y0 + 80))
 wait_seconds 10 differs_much_from empty || fail "the rectangle is not on the plan"
 wait_seconds 10 plan_still || fail "the plan kept changing after the rectangle"
 keep drawn
-# The Data bar's heading (the row above the first under it) names the group.
-wait_seconds 10 data_row_reads 0 "Group" || fail "the Data bar is not headed by the group: $(cat "$work/row.txt")"
+# The Data bar is headed by the group.
+wait_seconds 10 heading_reads "Group" || fail "the Data bar is not headed by the group: $(cat "$work/heading.txt")"
 
 save_as "$work/rectangle.qvx"
 listing_of "$work/rectangle.qvx" >/dev/null
