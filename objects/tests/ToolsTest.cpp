@@ -1,5 +1,6 @@
 #include "objects/tests/ToolFakes.h"
 #include "objects/tools/DragScratch.h"
+#include "objects/tools/ToolShared.h"
 #include "objects/tools/WZDrawTool.h"
 #include "objects/tools/WZPrototypeDrawing.h"
 #include "objects/tools/WZPrototypeObject.h"
@@ -114,6 +115,12 @@ TEST_F(ToolsTest, SubItemCommandsAndTheirButtons)
     EXPECT_EQ(sprite.GetSubItem(), 36) << "Oak";
     sprite.SelectByCommand(12345);
     EXPECT_EQ(sprite.GetSubItem(), 36) << "an unknown command changes nothing";
+    // The Data bar's heading names what the entry draws now.
+    WZPrototypeObject& polygon = Entry(qvx::kKindPolygon);
+    doc.dataBarObject = nullptr;
+    polygon.SelectByCommand(34045);
+    EXPECT_EQ(doc.dataBarObject, polygon.GetTemplate());
+    EXPECT_EQ(doc.dataBarKind, qvx::kReasonForcedRefresh);
 }
 
 TEST_F(ToolsTest, EntriesPutTheirSubItemButtonsOnTheToolKitAndTakeThemOff)
