@@ -377,8 +377,6 @@ void WZSelectTool::SwitchRouteAt(IToolView& view, int x, int y)
         doc.SelectObject(thrown, TRUE, FALSE, TRUE);
     doc.UpdateAllViews(1, thrown);
     view.PostPaint();
-    // The plan view plays it once the release is handled.
-    mTools.mInput.soundFile = "switch.wav";
 }
 
 bool WZSelectTool::RunsAutoAlign(bool& noTurn, UINT flags) const

@@ -23,7 +23,6 @@ using namespace qvx::select;
 namespace {
 
 constexpr int kSelectActive = 5421;
-constexpr int kSwitchingTurnouts = 5428;
 constexpr UINT kCmdProperties = 32792;
 // The window system's command message (WM_COMMAND), as the menus send it.
 constexpr UINT kMsgCommand = 0x0111;
@@ -70,7 +69,6 @@ WZSelectTool::WZSelectTool(WZToolSet& tools) : WZTool(tools, ToolConstantsOf(qvx
     mStatusTextId = kSelectActive;
     StringTable::Set({
         {kSelectActive, "The Select Tool is active"},
-        {kSwitchingTurnouts, "Click a turnout to change its routing"},
         {kHintNoToolKit, "Press the Right Mouse Button to display the document Context Menu"},
         {kHintHideToolKit,
          "Click the Right Mouse Button to hide the ToolKit, or double-click it to display the document Context Menu"},
@@ -131,8 +129,6 @@ WZVector3 WZSelectTool::ModelOf(const IToolView& view, CPoint logical) const
 int WZSelectTool::GetStatusTextId() const
 {
     const IDocumentModel& doc = Document();
-    if (doc.mTurnoutRouting2D && !doc.mIn3DMode)
-        return kSwitchingTurnouts;
     if (!doc.mCurrentList->IsEmpty())
         return kSelectActive;
     IProgramServices& services = Services();
