@@ -365,8 +365,6 @@ BEGIN
             MENUITEM "Show &all objects", 33018
             MENUITEM "To fa&vorite", 33019
             MENUITEM "&Set current as favorite", 33032
-            MENUITEM SEPARATOR
-            MENUITEM "Center View on &Camera", 34980
         END
         POPUP "Display st&yle"
         BEGIN

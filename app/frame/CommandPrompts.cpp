@@ -87,7 +87,6 @@ const Prompt kPrompts[] = {
     {34381, "Show track from engineer's perspective; no locomotive or train\nEngineer's View"},
     {34200, "Show the origin and camera for 3D viewing\nShow 3D origin and camera"},
     {34244, "Center the view on the 3D origin\nCenter view on 3D Origin"},
-    {34980, "Center the view on the 3D view's camera\nCenter View on Camera"},
     {34245, "Center the view on the selection\nCenter view on selection"},
     {34217, "Change the program's options\nOptions"},
     {34227, "Change the settings for the current file\nFile settings"},

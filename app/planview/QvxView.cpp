@@ -689,12 +689,6 @@ COLORREF CQvxView::ReadPixel(CPoint device)
     return dc.GetPixel(device);
 }
 
-void CQvxView::MoveCursorTo(CPoint device)
-{
-    ClientToScreen(&device);
-    ::SetCursorPos(device.x, device.y);
-}
-
 bool CQvxView::SetCursor(int cursorId)
 {
     if (cursorId <= 0 || cursorId > 0xFFFF)

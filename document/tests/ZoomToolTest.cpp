@@ -97,20 +97,6 @@ TEST_F(ZoomToolTest, AClickOnOnePixelZoomsInByTwoAtTheCursor)
     EXPECT_DOUBLE_EQ(doc->mDocInfo.GetPickTolerance(false), 1.5 * kPlanUnitsPerPixel) << "the history's zoom";
 }
 
-// With "centre after zoom" the clicked point comes to the middle of the view, and the cursor with it.
-TEST_F(ZoomToolTest, CentredAfterAZoomTheCursorGoesToTheMiddleWithThePoint)
-{
-    Prefs().mCenterAfterZoom = 1;
-    const WZVector3 before = Under(100, 50);
-    Click(100, 50);
-    const CPoint middle = view.ClientRect().CenterPoint();
-    const WZVector3 after = Under(middle.x, middle.y);
-    EXPECT_NEAR(after.x, before.x, 0.5);
-    EXPECT_NEAR(after.y, before.y, 0.5);
-    ASSERT_EQ(view.cursorMoves.size(), 1u);
-    EXPECT_EQ(view.cursorMoves[0], CPoint(middle.x - 1, middle.y - 1));
-}
-
 TEST_F(ZoomToolTest, ADraggedRectangleFillsTheView)
 {
     zoom->OnLButtonDown(view, 0, 0, 0);

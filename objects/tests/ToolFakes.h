@@ -75,8 +75,6 @@ public:
     }
     COLORREF ReadPixel(CPoint) override { return pixel; }
     bool SetCursor(int) override { return true; }
-    void MoveCursorTo(CPoint device) override { cursorMoves.push_back(device); }
-    std::vector<CPoint> cursorMoves;
     void ShowAt(double zoom, CPoint scrollOrigin) override
     {
         context.mZoom = zoom;

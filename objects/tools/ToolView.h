@@ -36,6 +36,4 @@ public:
     // Takes a new mapping: the zoom (pixels per metre) and the scroll origin in logical units. The
     // zoom tool calls it; the view then paints at that mapping.
     virtual void ShowAt(double zoom, CPoint scrollOrigin) {}
-    // Puts the mouse cursor on a client point of the view.
-    virtual void MoveCursorTo(CPoint device) {}
 };

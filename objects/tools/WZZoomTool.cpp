@@ -233,11 +233,6 @@ void WZZoomTool::ZoomBy(IToolView* view, const CPoint* device, bool centreAfter,
         return;
     }
     const bool centred = centreAfter || device == nullptr;
-    // The cursor goes with the point it zoomed at, to the middle of the view.
-    if (centreAfter) {
-        const CPoint middle = view->ClientRect().CenterPoint();
-        view->MoveCursorTo(CPoint(middle.x - 1, middle.y - 1));
-    }
     Show(view, centre, centred ? nullptr : device);
     Refresh(view);
 }
