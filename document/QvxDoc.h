@@ -148,6 +148,7 @@ public:
     void DeselectObject(WZObject* object) override;
     void ConnectTrackEnds() override;
     void RelinkSelection() override;
+    WZObject* RegroupSelection() override;
     int OpenGroup(WZObject* group) override { return mDocInfo.OpenGroup(group); }
     bool LeaveGroup(bool keep) override { return mDocInfo.LeaveGroup(keep); }
     int OpenGroupCount() const override { return mDocInfo.OpenGroupCount(); }

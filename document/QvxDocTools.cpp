@@ -4,6 +4,7 @@
 #include "document/QvxDoc.h"
 #include "document/ToolCommands.h"
 #include "objects/TrackWork.h"
+#include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 #include "objects/tools/ToolKitBar.h"
@@ -287,6 +288,14 @@ void CQvxDoc::RelinkSelection()
 {
     if (qvx::ITrackWork* work = mDocInfo.TrackWork())
         work->RelinkSelection();
+}
+
+// The pieces a drawing method made (some of them groups of their own) become one group, selected.
+// Nothing is recorded: the caller records the group as the drawing's one undo step.
+WZObject* CQvxDoc::RegroupSelection()
+{
+    mDocInfo.Ungroup(true, false);
+    return mDocInfo.GroupSelection(true, false, true);
 }
 
 double CQvxDoc::RiserClearance() const

@@ -50,10 +50,13 @@ unsigned int KindTextId(int kind)
 
 CString KindText(int kind)
 {
-    EnsureObjectStrings();
     const unsigned int id = KindTextId(kind);
-    if (id == 0)
-        return CString(BuiltInKindName(kind));
+    return id == 0 ? CString(BuiltInKindName(kind)) : ObjectText(id);
+}
+
+CString ObjectText(unsigned int id)
+{
+    EnsureObjectStrings();
     CString text;
     StringTable::Lookup(id, text);
     return text;

@@ -98,5 +98,7 @@ CString KindText(int kind);
 unsigned int KindTextId(int kind);
 // Enters the texts this folder shows into the string table where they are missing.
 void EnsureObjectStrings();
+// One of those texts by its string-table id.
+CString ObjectText(unsigned int id);
 
 } // namespace qvx

@@ -215,6 +215,12 @@ CString& WZMath::GetName(CString& out) const
     return out;
 }
 
+CString& WZMath::GetDisplayName(CString& out) const
+{
+    CString name;
+    return FormatDisplayName(out, GetName(name));
+}
+
 void WZMath::RepairNumbers()
 {
     for (WZVector3* p : {&mStart, &mEnd, &mBodyCentre}) {

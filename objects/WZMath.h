@@ -32,7 +32,9 @@ public:
     void CopyFrom(const WZObject* source) override;
     WZObject* CreateSame() const override { return new WZMath(*this); }
     int GetObjectSize() const override { return static_cast<int>(sizeof(WZMath)); }
+    // Its name, else its body type.
     CString& GetName(CString& out) const override;
+    CString& GetDisplayName(CString& out) const override;
     // "Sphere", "Ring" ... for the kind code; "Unknown" beyond the known ones.
     static const char* KindText(int kind);
 

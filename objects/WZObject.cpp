@@ -7,7 +7,9 @@
 #include "objects/ParallelCopy.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZLayer.h"
+#include "objects/tools/WZPrototypeObject.h"
 #include "objects/tools/WZTool.h"
+#include "objects/tools/WZToolSet.h"
 #include "platform/mfc/PropertySheet.h"
 
 #include <algorithm>
@@ -1086,11 +1088,11 @@ CString& WZObject::GetDisplayName(CString& out) const
 
 CString& WZObject::FormatDisplayName(CString& out, const CString& ownName) const
 {
-    CString kindText = ownName.IsEmpty() || IsTemplate() ? qvx::KindText(mKind) : ownName;
+    CString kindText = IsTemplate() ? TemplateDisplayName() : ownName;
+    if (kindText.IsEmpty())
+        kindText = qvx::KindText(mKind);
     if (IsTemplate()) {
-        CString defaults;
-        StringTable::Lookup(5116, defaults);
-        out.Format("%s [%s]", kindText, defaults);
+        out.Format("%s [%s]", kindText, qvx::ObjectText(5116).GetString());
         return out;
     }
     CString second;
@@ -1102,6 +1104,13 @@ CString& WZObject::FormatDisplayName(CString& out, const CString& ownName) const
         StringTable::Lookup(5120, kindText);
     out.Format("%s [%s]", kindText, second);
     return out;
+}
+
+int WZObject::DrawingEntrySubItem() const
+{
+    const WZToolSet* tools = mDoc != nullptr ? mDoc->Tools() : nullptr;
+    const WZPrototypeObject* entry = tools != nullptr ? tools->FindPrototype(mKind) : nullptr;
+    return entry != nullptr ? entry->GetSubItem() : 0;
 }
 
 CString& WZObject::GetName(CString& out) const

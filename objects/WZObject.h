@@ -326,8 +326,14 @@ public:
     virtual const RECT& GetPaintRect() const { return mPaintRect; }
     virtual CString& GetDisplayName(CString& out) const;
     virtual CString& GetName(CString& out) const;
-    // "%s [%s]" of the object's own name (the kind text when empty) and its number.
+    // "%s [%s]" of the object's own name (the kind text when empty) and its number; a template's is
+    // its template name and "defaults".
     CString& FormatDisplayName(CString& out, const CString& ownName) const;
+    // What a template is called in the data bar: what its drawing entry makes now; empty gives the
+    // kind text.
+    virtual CString TemplateDisplayName() const { return CString(); }
+    // The current sub-item of the document's drawing entry of this object's kind; 0 without one.
+    int DrawingEntrySubItem() const;
     virtual BOOL CanBeSelected() const { return TRUE; }
     virtual BOOL HasDerivedShape() const { return FALSE; }
     virtual BOOL IsPicked() const { return (mFlags4 & qvx::kFlag4Picked) != 0; }

@@ -74,6 +74,18 @@ WZPoint::WZPoint(const WZPoint& source) : WZObject()
     CopyFrom(&source);
 }
 
+CString WZPoint::TemplateDisplayName() const
+{
+    if (mKind != qvx::kKindPoint)
+        return CString();
+    switch (DrawingEntrySubItem()) {
+    case 32: return CString("Reference Point");
+    case 33: return CString("Light");
+    case 53: return CString("View Point");
+    default: return CString("Point");
+    }
+}
+
 void WZPoint::CopyFrom(const WZObject* source)
 {
     WZObject::CopyFrom(source);

@@ -21,6 +21,8 @@ public:
     void Serialize(CArchive& ar) override;
     void CopyFrom(const WZObject* source) override;
     WZObject* CreateSame() const override { return new WZPoint(*this); }
+    // The point entry's template stands for what its current way of drawing places.
+    CString TemplateDisplayName() const override;
     int GetObjectSize() const override { return 312; }
     void GetMidPoint(WZVector3& out) const override { out = mStart; }
     void GetCenter(WZVector3& out) const override { out = mStart; }

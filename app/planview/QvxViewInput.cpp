@@ -10,10 +10,12 @@
 #include "app/planview/ResizeTracker.h"
 #include "app/planview/RulerCornerView.h"
 #include "app/planview/RulerSplitterWnd.h"
+#include "commands/CommandTable.h"
 #include "document/QvxDoc.h"
 #include "foundation/ZelThread.h"
 #include "objects/ObjectKinds.h"
 #include "objects/WZObject.h"
+#include "objects/tools/WZDrawTool.h"
 #include "objects/tools/WZPrototypeObject.h"
 #include "objects/tools/WZSelectTool.h"
 #include "objects/tools/WZTool.h"
@@ -279,12 +281,25 @@ void CQvxView::OnLButtonDblClk(UINT nFlags, CPoint point)
                     select->SelectPrototype(qvx::kMethodSelect);
             if (input.returnFamily >= 0)
                 doc.SelectToolFamily(input.returnFamily, true);
+            UndoDoubleClickObject(doc, tool);
         }
     }
     UpdatePrototypeCursor(true);
     // A double click that asks for the 3D view is refused until there is a 3D view to switch to.
     if (doc.Info().mIn3DMode)
         doc.Info().mIn3DMode = false;
+}
+
+// The first press of a double click may have finished an object (a point, or any object when every
+// click counts as one): the double click only ends the drawing, so that object goes again.
+void CQvxView::UndoDoubleClickObject(CQvxDoc& doc, WZTool* tool)
+{
+    auto* draw = dynamic_cast<WZDrawTool*>(tool);
+    if (draw == nullptr || !draw->GetJustCreated())
+        return;
+    draw->SetJustCreated(false);
+    if (ICommandTarget* commands = doc.CommandTarget())
+        commands->RunCommand(cmd::kUndo);
 }
 
 void CQvxView::OnRButtonDown(UINT nFlags, CPoint point)

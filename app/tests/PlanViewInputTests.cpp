@@ -349,6 +349,22 @@ TEST_F(PlanViewInputTest, APressDragAndReleaseDrawsALineWithTheDrawTool)
     EXPECT_EQ(CWnd::GetCapture(), nullptr) << "the finished action lets the mouse go";
 }
 
+// With every click a click of click-move-click, the first click of a double click places a point;
+// the double click only ends the drawing, so the point goes again.
+TEST_F(PlanViewInputTest, ADoubleClickWithTheDrawToolLeavesNoObjectOfItsFirstClick)
+{
+    CWZPreferences::Instance()->mCMCOption = 1;
+    doc->SelectTool(qvx::kToolDraw, qvx::kKindPoint, 34014);
+    const int before = static_cast<int>(Info().mObjects.GetCount());
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
+    ASSERT_EQ(static_cast<int>(Info().mObjects.GetCount()), before + 1) << "the first click placed a point";
+    view->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(100, 100));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
+    EXPECT_EQ(static_cast<int>(Info().mObjects.GetCount()), before);
+    EXPECT_EQ(doc->Tools().CurrentTool()->GetKind(), qvx::kToolSelect);
+}
+
 TEST_F(PlanViewInputTest, AZoomClickGoesBackToThePreviousToolNotToTheFamilyToReturnTo)
 {
     doc->SelectToolFamily(qvx::kToolSelect, false);

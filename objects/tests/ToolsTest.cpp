@@ -1,5 +1,6 @@
 #include "objects/tests/ToolFakes.h"
 #include "objects/tools/DragScratch.h"
+#include "objects/tools/ToolShared.h"
 #include "objects/tools/WZDrawTool.h"
 #include "objects/tools/WZPrototypeDrawing.h"
 #include "objects/tools/WZPrototypeObject.h"
@@ -114,6 +115,12 @@ TEST_F(ToolsTest, SubItemCommandsAndTheirButtons)
     EXPECT_EQ(sprite.GetSubItem(), 36) << "Oak";
     sprite.SelectByCommand(12345);
     EXPECT_EQ(sprite.GetSubItem(), 36) << "an unknown command changes nothing";
+    // The Data bar's heading names what the entry draws now.
+    WZPrototypeObject& polygon = Entry(qvx::kKindPolygon);
+    doc.dataBarObject = nullptr;
+    polygon.SelectByCommand(34045);
+    EXPECT_EQ(doc.dataBarObject, polygon.GetTemplate());
+    EXPECT_EQ(doc.dataBarKind, qvx::kReasonForcedRefresh);
 }
 
 TEST_F(ToolsTest, EntriesPutTheirSubItemButtonsOnTheToolKitAndTakeThemOff)
@@ -511,6 +518,24 @@ TEST_F(ToolsTest, ARejectedCreationReturnsToTheSelectionTool)
     EXPECT_EQ(host.families, std::vector<int>{qvx::kToolSelect});
     EXPECT_EQ(tools->ToolOfKind(qvx::kToolSelect)->GetCurrentPrototype(), &Entry(qvx::kMethodSelect));
     EXPECT_FALSE(view.captured);
+}
+
+// A terrain sheet whose pieces make no group leaves nothing: its outline goes, and the tool hands
+// over to the selection tool.
+TEST_F(ToolsTest, ASheetThatMakesNoGroupLeavesNothingAndReturnsToSelection)
+{
+    DrawWith(qvx::kKindPolygon, 34045);
+    Draw().OnLButtonDown(view, 0, 10, 10);
+    auto* sheet = static_cast<ToolTestObject*>(Draw().GetObject());
+    ASSERT_NE(sheet, nullptr);
+    sheet->wantsClicks = false; // a sheet is dragged out, not clicked point by point
+    Draw().OnLButtonUp(view, 0, 80, 80);
+    EXPECT_EQ(Added(), 0);
+    EXPECT_TRUE(doc.changes.empty());
+    EXPECT_EQ(tools->mInput.returnFamily, qvx::kToolSelect);
+    EXPECT_FALSE(view.captured);
+    EXPECT_FALSE(Draw().IsBusy());
+    EXPECT_EQ(Draw().GetObject(), nullptr);
 }
 
 TEST_F(ToolsTest, TheModelAsksTheCurrentToolForItsSubItemAndVariant)

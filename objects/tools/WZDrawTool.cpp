@@ -2,6 +2,7 @@
 
 #include "objects/DocumentModel.h"
 #include "objects/ObjectKinds.h"
+#include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 #include "objects/tools/DragScratch.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -351,46 +353,116 @@ int WZDrawTool::Finish(IToolView& view, UINT flags, int x, int y)
     const int subItem = mCurrentEntry != nullptr ? mCurrentEntry->GetSubItem() : 0;
     const bool sheetOrSphere =
         object->GetKind() == qvx::kKindPolygon && (subItem == kSubItemTerrainSheet || subItem == kSubItemSphere);
-    const bool groupResult = sheetOrSphere || (object->GetKind() == qvx::kKindLine && subItem == kSubItemRectangle &&
-                                               qvx::Pref(&CWZPreferences::mGroupRectangles, 1) != 0);
-    object->SetSimpleDrawing(FALSE);
-    object->SetToolFeedback(FALSE);
-    object->SetCurveState(0);
-    // Bounded before it joins: the document's plan index keeps the rectangle it has then, and a
-    // rectangle from the rubber band would hide the finished object from picking.
-    object->GetBounds(doc.PlanContext());
-    doc.AddObject(object, TRUE, TRUE);
+    if (sheetOrSphere || (object->GetKind() == qvx::kKindLine && subItem == kSubItemRectangle &&
+                          qvx::Pref(&CWZPreferences::mGroupRectangles, 1) != 0))
+        return FinishAsGroup(view, sheetOrSphere, subItem == kSubItemSphere);
+    JoinDocument(*object);
     if (qvx::Pref(&CWZPreferences::mSelectAfterDraw, 0) != 0)
         doc.SelectObject(object, TRUE, FALSE, TRUE);
     if (!fullRepaint) {
         doc.UpdateAllViews(2, object);
-        if (!sheetOrSphere)
-            view.PaintNow(false);
+        view.PaintNow(false);
     }
-    mTools.mInput.lastCreated = object;
-    mJustCreated = true;
-    WZObject* group = nullptr;
-    if (groupResult) {
-        doc.SelectObject(object, TRUE, FALSE, TRUE);
-        group = host.RegroupSelection();
-    }
-    // Without a group the object is its own undo step, so the document and its undo ring agree.
-    doc.RecordChange(nullptr, group != nullptr ? group : object, FALSE);
-    if (group != nullptr)
-        group->GetBounds(doc.PlanContext());
-    // The data bar shows the new piece, not the template it was made from.
-    doc.SetCurrentObject(group != nullptr ? group : object, qvx::kReasonForcedRefresh);
-    Services().PostToMainFrame(qvx::kMsgObjectDataChanged, 0, reinterpret_cast<LPARAM>(&doc), 0.0);
-    view.ReleaseCapture();
+    doc.RecordChange(nullptr, object, FALSE);
+    ShowMade(view, *object);
     if (mCurrentEntry != nullptr && mCurrentEntry->GetSubItem() == kSubItemMultiSegment &&
         object->GetKind() == qvx::kKindLine)
         Chain(view, flags);
     else
         mObject = nullptr;
-    if (fullRepaint)
-        view.PostPaint();
-    host.ShowAnimations();
+    EndFinish(view);
     return 0;
+}
+
+void WZDrawTool::JoinDocument(WZObject& object)
+{
+    IDocumentModel& doc = Document();
+    object.SetSimpleDrawing(FALSE);
+    object.SetToolFeedback(FALSE);
+    object.SetCurveState(0);
+    // Bounded before it joins: the document's plan index keeps the rectangle it has then, and a
+    // rectangle from the rubber band would hide the finished object from picking.
+    object.GetBounds(doc.PlanContext());
+    doc.AddObject(&object, TRUE, TRUE);
+}
+
+// The data bar shows the new piece, not the template it was made from.
+void WZDrawTool::ShowMade(IToolView& view, WZObject& made)
+{
+    IDocumentModel& doc = Document();
+    mTools.mInput.lastCreated = &made;
+    mJustCreated = true;
+    doc.SetCurrentObject(&made, qvx::kReasonForcedRefresh);
+    Services().PostToMainFrame(qvx::kMsgObjectDataChanged, 0, reinterpret_cast<LPARAM>(&doc), 0.0);
+    view.ReleaseCapture();
+}
+
+void WZDrawTool::EndFinish(IToolView& view)
+{
+    if (mTools.Host().FullRepaintMode())
+        view.PostPaint();
+    mTools.Host().ShowAnimations();
+}
+
+// A rectangle's four sides, a terrain sheet's cells or a sphere's strips become one group, which is
+// the drawing's one undo step. A sheet's or sphere's own outline only shaped the pieces: it goes.
+int WZDrawTool::FinishAsGroup(IToolView& view, bool outlineGoes, bool sphere)
+{
+    IDocumentModel& doc = Document();
+    IToolHost& host = mTools.Host();
+    if (outlineGoes) {
+        DropObject();
+    } else {
+        JoinDocument(*mObject);
+        doc.SelectObject(mObject, TRUE, FALSE, TRUE);
+        mObject = nullptr;
+    }
+    auto* group = dynamic_cast<WZGroup*>(host.RegroupSelection());
+    if (group == nullptr) {
+        // What was made stays, as one step, so that the document and its undo ring agree.
+        RecordSelectionAsAdded();
+        mBusy = true;
+        Cancel(view);
+        view.ReleaseCapture();
+        mTools.mInput.returnFamily = qvx::kToolSelect;
+        EndFinish(view);
+        return 0;
+    }
+    if (sphere)
+        ShapeSphere(*group);
+    group->GetBounds(doc.PlanContext());
+    doc.RecordChange(nullptr, group, FALSE);
+    if (!host.FullRepaintMode()) {
+        doc.UpdateAllViews(2, group);
+        view.PaintNow(false);
+    }
+    ShowMade(view, *group);
+    EndFinish(view);
+    return 0;
+}
+
+void WZDrawTool::RecordSelectionAsAdded()
+{
+    IDocumentModel& doc = Document();
+    std::vector<WZObject*> made;
+    for (POSITION pos = doc.mSelection.GetHeadPosition(); pos != nullptr;)
+        made.push_back(static_cast<WZObject*>(doc.mSelection.GetNext(pos)));
+    for (WZObject* piece : made)
+        doc.RecordChange(nullptr, piece, TRUE);
+    if (!made.empty())
+        doc.RecordChange(nullptr, nullptr, FALSE);
+}
+
+// The sphere stands with its middle at elevation 0, shaded smoothly, its back faces culled, and
+// these switches reaching its strips.
+void WZDrawTool::ShapeSphere(WZGroup& group)
+{
+    const double middle = (group.GetMinElevation() + group.GetMaxElevation()) / 2.0;
+    group.Translate(WZVector3(0.0, 0.0, -middle));
+    group.SetName(CString("Sphere"));
+    group.SetGroupSwitchC(TRUE);
+    group.SetGroupSwitchB(TRUE);
+    group.SetGroupSwitchD(TRUE);
 }
 
 void WZDrawTool::Chain(IToolView& view, UINT flags)

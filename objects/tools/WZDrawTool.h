@@ -6,6 +6,8 @@
 
 #include "objects/tools/WZTool.h"
 
+class WZGroup;
+
 class WZDrawTool : public WZTool {
 public:
     explicit WZDrawTool(WZToolSet& tools);
@@ -34,6 +36,12 @@ private:
     bool IsClick(int x, int y) const;
     bool ClickPathApplies(int subItem) const;
     int Finish(IToolView& view, UINT flags, int x, int y);
+    int FinishAsGroup(IToolView& view, bool outlineGoes, bool sphere);
+    void JoinDocument(WZObject& object);
+    void ShowMade(IToolView& view, WZObject& made);
+    void EndFinish(IToolView& view);
+    void RecordSelectionAsAdded();
+    static void ShapeSphere(WZGroup& group);
     void ReturnToSelection();
     void Chain(IToolView& view, UINT flags);
     // Deletes the held object when it is not part of the document.

@@ -252,6 +252,18 @@ WZObject* WZPrototypeDrawing::CreateFromTemplate(IDocumentModel* doc)
     }
 }
 
+// The data bar heads an entry's defaults with what it draws now: a point entry's way of drawing, a
+// polygon's shape and a plant's species name the template.
+void WZPrototypeDrawing::ShowTemplateNamedBySubItem()
+{
+    const bool named = mMethodId == qvx::kKindPoint || mMethodId == qvx::kKindPolygon ||
+                       mMethodId == qvx::kKindSprite || mMethodId == qvx::kKindFractalPlant;
+    if (!named || mDocument == nullptr || !mDocument->mSelection.IsEmpty())
+        return;
+    mDocument->SetCurrentObject(mTemplate, qvx::kReasonForcedRefresh);
+    Services().PostToMainFrame(kMsgToolChanged, 0, reinterpret_cast<LPARAM>(mDocument), 0.0);
+}
+
 bool WZPrototypeDrawing::AskPolygonSides(IDocumentModel* doc) const
 {
     IProgramServices& services = Services();
@@ -284,8 +296,10 @@ bool WZPrototypeDrawing::HandleSubCommand(int commandId, IDocumentModel* doc)
 void WZPrototypeDrawing::SelectByCommand(int commandId)
 {
     WZPrototypeObject::SelectByCommand(commandId);
-    if (mMethodId != qvx::kKindTurnout)
+    if (mMethodId != qvx::kKindTurnout) {
+        ShowTemplateNamedBySubItem();
         return;
+    }
     for (int i = 0; i < 9; ++i) {
         if (kTurnoutSubItems[i] != mSubItem)
             continue;

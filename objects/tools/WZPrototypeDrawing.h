@@ -25,6 +25,7 @@ public:
 private:
     WZObject* MakeObject(IDocumentModel* doc) const;
     bool AskPolygonSides(IDocumentModel* doc) const;
+    void ShowTemplateNamedBySubItem();
     void RebuildTurnout(WZObject* turnout) const;
 
     std::unique_ptr<WZObject> mOwnedTemplate;

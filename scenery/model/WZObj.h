@@ -33,6 +33,7 @@ public:
     void Serialize(CArchive& ar) override;
     void CopyFrom(const WZObject* source) override;
     WZObject* CreateSame() const override { return new WZObj(*this); }
+    CString& GetDisplayName(CString& out) const override { return FormatDisplayName(out, mName); }
     int GetObjectSize() const override { return static_cast<int>(sizeof(WZObj)); }
     int WriteState(ByteBuffer& buffer, int firstMarker, int secondMarker) const override;
     const BYTE* ReadState(const BYTE* pos, const BYTE* end) override;

@@ -131,6 +131,12 @@ CString WZRuleFractal::SpeciesName(int code)
     return CString(kSpeciesNames[code - kFirstSpecies]);
 }
 
+CString WZRuleFractal::TemplateDisplayName() const
+{
+    const int species = DrawingEntrySubItem();
+    return species >= kFirstSpecies && species <= kLastSpecies ? SpeciesName(species) : CString();
+}
+
 void WZRuleFractal::CopyFrom(const WZObject* source)
 {
     const auto* other = dynamic_cast<const WZRuleFractal*>(source);

@@ -116,6 +116,8 @@ public:
     void GetBounds(const CDrawContext& view) override;
     // The plant's own name heads its rows ("Oak [12]"), so that a name typed there shows.
     CString& GetDisplayName(CString& out) const override { return FormatDisplayName(out, mName); }
+    // The entry's template is named by the species it grows.
+    CString TemplateDisplayName() const override;
     int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     void OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;

@@ -7,6 +7,7 @@
 #include "objects/TransferContext.h"
 #include "objects/WZTextureRef.h"
 #include "render3d/WZTexture.h"
+#include "scenery/plant/WZRuleFractal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,6 +113,14 @@ void WZSprite::CopyFrom(const WZObject* source)
     std::copy(std::begin(other->mBillboardTop), std::end(other->mBillboardTop), mBillboardTop);
     // The copy shares the picture through a reference of its own.
     mTextureRef = other->mTextureRef != nullptr ? std::make_unique<WZTextureRef>(*other->mTextureRef) : nullptr;
+}
+
+CString WZSprite::TemplateDisplayName() const
+{
+    const int species = DrawingEntrySubItem();
+    if (species < WZRuleFractal::kFirstSpecies || species > WZRuleFractal::kLastSpecies)
+        return CString("Bitmap object");
+    return WZRuleFractal::SpeciesName(species);
 }
 
 CString& WZSprite::GetName(CString& out) const

@@ -33,6 +33,9 @@ public:
     void Serialize(CArchive& ar) override;
     void CopyFrom(const WZObject* source) override;
     WZObject* CreateSame() const override { return new WZSprite(*this); }
+    CString& GetDisplayName(CString& out) const override { return FormatDisplayName(out, mName); }
+    // The bitmap-plant entry's template is named by the species it places.
+    CString TemplateDisplayName() const override;
     int GetObjectSize() const override { return static_cast<int>(sizeof(WZSprite)); }
     int WriteState(ByteBuffer& buffer, int firstMarker, int secondMarker) const override;
     const BYTE* ReadState(const BYTE* pos, const BYTE* end) override;

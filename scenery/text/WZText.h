@@ -43,6 +43,8 @@ public:
     int GetObjectSize() const override { return static_cast<int>(sizeof(WZText)); }
     void CopyFrom(const WZObject* source) override;
     WZObject* CreateSame() const override { return new WZText(*this); }
+    // A marker is named by the value it shows.
+    CString& GetDisplayName(CString& out) const override;
     int WriteState(ByteBuffer& buffer, int firstMarker, int secondMarker) const override;
     const BYTE* ReadState(const BYTE* pos, const BYTE* end) override;
 

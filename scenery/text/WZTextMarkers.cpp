@@ -72,6 +72,17 @@ WZObject* WZText::FindReferenced() const
     return mDoc->FindObjectByNumber(mStartLink);
 }
 
+CString& WZText::GetDisplayName(CString& out) const
+{
+    if (!mAttached || mScript)
+        return FormatDisplayName(out, CString());
+    if (mRadiusMarker)
+        return FormatDisplayName(out, CString("Radius Marker"));
+    if (mGrade)
+        return FormatDisplayName(out, CString("Grade Marker"));
+    return FormatDisplayName(out, CString(mCoordinates ? "Coordinate Marker" : "Elevation Marker"));
+}
+
 void WZText::AttachTo(WZObject& object, int position, int method)
 {
     mAttached = true;

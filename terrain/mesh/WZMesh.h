@@ -78,6 +78,7 @@ public:
     // Empties this mesh first, then takes the other mesh's settings, surface, stops and links.
     void CopyFrom(const WZObject* source) override;
     WZObject* CreateSame() const override { return new WZMesh(*this); }
+    CString& GetDisplayName(CString& out) const override { return FormatDisplayName(out, mName); }
     int TriangleCount() const override { return mSurface.FaceCount(); }
     void CollectTriangles(std::vector<qvx::StlTriangle>& out) override;
     void CollectMeshes(CObList& list) override { list.AddTail(this); }

@@ -44,6 +44,7 @@ public:
     void CopyFrom(const WZObject* source) override;
     void CopyAttributes(const WZObject* source);
     WZObject* CreateSame() const override;
+    CString& GetDisplayName(CString& out) const override { return FormatDisplayName(out, qvx::ObjectText(5652)); }
     int GetObjectSize() const override { return static_cast<int>(sizeof(WZCurve)); }
     int WriteState(ByteBuffer& buffer, int firstMarker, int secondMarker) const override;
     const BYTE* ReadState(const BYTE* pos, const BYTE* end) override;

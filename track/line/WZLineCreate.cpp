@@ -478,11 +478,12 @@ void WZLine::AddRectangleSides()
         mDoc->AssignObjectNumber(side.get(), FALSE, nullptr);
         WZLine* added = side.release();
         mDoc->AddObject(added, TRUE, TRUE);
+        // Grouped, the sides go into the group that the tool records; loose, each is recorded.
         if (group) {
             mDoc->SelectObject(added, TRUE, TRUE, FALSE);
-        } else {
-            mDoc->UpdateAllViews(1, added);
+            continue;
         }
+        mDoc->UpdateAllViews(1, added);
         mDoc->RecordChange(nullptr, added, TRUE);
     }
     mEnd = corners[0];

@@ -7,6 +7,7 @@
 #include "objects/WZGroup.h"
 #include "objects/WZTextureRef.h"
 #include "track/polygon/GroupPolygonOps.h"
+#include "track/polygon/PolygonPageModel.h"
 #include "track/TrackDocument.h"
 
 #include <algorithm>
@@ -39,6 +40,24 @@ void WZPolygon::InitPolygon(IDocumentModel* doc)
     if (const WZObject* model = qvx::track::TemplateOf(doc, qvx::kKindPolygon))
         mStyle = static_cast<BYTE>(model->GetStyleIndex());
     mCutAndFill = qvx::track::CurrentCutAndFill(doc);
+}
+
+CString& WZPolygon::GetDisplayName(CString& out) const
+{
+    if (mKind != qvx::kKindPolygon)
+        return FormatDisplayName(out, CString());
+    switch (PolygonPageModel::TypeOf(*this)) {
+    case PolygonPageModel::kPolyline: return FormatDisplayName(out, qvx::ObjectText(5316));
+    case PolygonPageModel::kContourLine: return FormatDisplayName(out, qvx::ObjectText(5117));
+    case PolygonPageModel::kContourPlane: return FormatDisplayName(out, qvx::ObjectText(5119));
+    default: return FormatDisplayName(out, CString());
+    }
+}
+
+CString WZPolygon::TemplateDisplayName() const
+{
+    const int method = DrawingEntrySubItem();
+    return mKind == qvx::kKindPolygon && method != 0 ? GetShapeCaption(method) : CString();
 }
 
 WZPolygon::WZPolygon() : WZObject()

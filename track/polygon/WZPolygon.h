@@ -79,6 +79,10 @@ public:
     void Serialize(CArchive& ar) override;
     void CopyFrom(const WZObject* source) override;
     WZObject* CreateSame() const override { return new WZPolygon(*this); }
+    // A plain polygon is named by its type (polyline, contour line or plane); the polygon entry's
+    // template by the shape it draws now.
+    CString& GetDisplayName(CString& out) const override;
+    CString TemplateDisplayName() const override;
     int GetObjectSize() const override { return static_cast<int>(sizeof(WZPolygon)); }
     int WriteState(ByteBuffer& buffer, int firstMarker, int secondMarker) const override;
     const BYTE* ReadState(const BYTE* pos, const BYTE* end) override;

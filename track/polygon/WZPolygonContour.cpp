@@ -375,21 +375,23 @@ int WZPolygon::BuildSphere(int sides)
     const WZVector3 centre = mAnchor;
     std::unique_ptr<WZPolygon> copy(static_cast<WZPolygon*>(CreateSame()));
     copy->RotateZ(WZRotation::FromAngle(-step, centre));
-    int groups = 0;
+    std::vector<WZGroup*> strips;
     for (int k = 0; k < sides; ++k) {
         WZGroup* strip = copy->ConnectContours(*this, 1, TRUE);
         if (strip != nullptr) {
-            ++groups;
+            strips.push_back(strip);
             CObList faces;
             strip->CollectPolygons(faces, TRUE);
             for (POSITION pos = faces.GetHeadPosition(); pos != nullptr;)
                 static_cast<WZPolygon*>(faces.GetNext(pos))->RemoveDuplicateVertices();
-            if (IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc))
-                doc->MarkSelectedState(strip);
         }
         const WZRotation turn = WZRotation::FromAngle(step, centre);
         copy->RotateZ(turn);
         RotateZ(turn);
     }
-    return groups;
+    // Selected once all are made: each strip starts from an empty selection.
+    if (IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc))
+        for (WZGroup* strip : strips)
+            doc->MarkSelectedState(strip);
+    return static_cast<int>(strips.size());
 }

@@ -195,6 +195,9 @@ void WZPolygon::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT 
         for (auto& cell : MakeTerrainSheet(mStart, mEnd, kSheetCellSize)) {
             if (doc == nullptr)
                 continue;
+            // Copies of the rubber band: finished pieces, not feedback.
+            cell->SetToolFeedback(FALSE);
+            cell->SetSimpleDrawing(FALSE);
             doc->AssignObjectNumber(cell.get(), FALSE, nullptr);
             WZPolygon* added = cell.release();
             doc->AddObject(added, FALSE, TRUE);

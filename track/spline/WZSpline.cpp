@@ -33,6 +33,18 @@ void WZSpline::InitSpline(IDocumentModel* doc, int type)
     SetPolyFlag(qvx::kPolyPlain, TRUE);
 }
 
+CString& WZSpline::GetDisplayName(CString& out) const
+{
+    unsigned int id = 5623;
+    if (mSplineType == qvx::spline::kRounded)
+        id = 5649;
+    else if (mSplineType == qvx::spline::kStraightened)
+        id = mQuinticEnds != 0 ? 5684 : 5650;
+    else if (mSplineType == qvx::spline::kRoute)
+        id = 5651;
+    return FormatDisplayName(out, qvx::ObjectText(id));
+}
+
 WZSpline::WZSpline() : WZPolygon()
 {
     InitSpline(nullptr, qvx::spline::kRounded);

@@ -79,6 +79,8 @@ public:
     // ---------------------------------------------------------------- spline's own operations
     void SetSplineType(int type) override { mSplineType = static_cast<BYTE>(type); }
     virtual int GetSplineType() const { return mSplineType; }
+    // Named by its spline type.
+    CString& GetDisplayName(CString& out) const override;
     virtual WZTrackPath* GetPath() { return &mPath; }
     const WZTrackPath& GetPath() const { return mPath; }
     virtual void ClearCurveEndTangents();

@@ -529,3 +529,97 @@ TEST_F(DrawToolShapesTest, HelixArcAngleFixedOnTheTemplateWindsItsTurns)
         helixTemplate->SetPropertyFlag(4, 0);
     }
 }
+
+// A rectangle, a terrain sheet and a sphere are each one group, selected, and one undo step: Undo
+// leaves nothing behind, Redo brings the group back. The sheet's and sphere's outlines only shaped
+// the pieces and are gone.
+TEST_F(DrawToolShapesTest, RectanglesSheetsAndSpheresAreOneGroupAndOneUndoStep)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        int command;
+        int members;
+        int memberKind;
+    };
+    const Case cases[] = {
+        {"rectangle", qvx::kKindLine, 34002, 4, qvx::kKindLine},
+        {"terrain sheet", qvx::kKindPolygon, 34045, 4, qvx::kKindPolygon},
+        {"sphere", qvx::kKindPolygon, 34044, 24, qvx::kKindGroup},
+    };
+    CWZPreferences& prefs = *CWZPreferences::Instance();
+    prefs.mUndoLevels = 50;
+    prefs.mGroupRectangles = 1;
+    prefs.mPolygonSides = 24;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewDocument();
+        // 2 by 1.4 metres: the sheet takes 2 by 2 cells of a metre.
+        ShowAt(100.0);
+        Drag(Draw(c.kind, c.command), kPress, kRelease);
+        auto* group = dynamic_cast<WZGroup*>(Only());
+        ASSERT_NE(group, nullptr);
+        EXPECT_TRUE(group->IsSelected());
+        ASSERT_EQ(group->Members().GetCount(), c.members);
+        for (POSITION pos = group->GetFirstMemberPosition(); pos != nullptr;) {
+            WZObject* member = group->GetNextMember(pos);
+            EXPECT_EQ(member->GetKind(), c.memberKind);
+            EXPECT_FALSE(member->IsToolFeedback());
+        }
+        EXPECT_EQ(doc->Tools().mInput.lastCreated, group);
+
+        ASSERT_EQ(doc->mDocInfo.UndoAction(), 0);
+        EXPECT_TRUE(Objects().empty());
+        ASSERT_EQ(doc->mDocInfo.RedoAction(), 0);
+        EXPECT_NE(dynamic_cast<WZGroup*>(Only()), nullptr);
+    }
+}
+
+TEST_F(DrawToolShapesTest, ASphereStandsOnItsMiddleAtElevationZeroAndShadesSmoothly)
+{
+    CWZPreferences::Instance()->mPolygonSides = 24;
+    Drag(Draw(qvx::kKindPolygon, 34044), kPress, kRelease);
+    auto* sphere = dynamic_cast<WZGroup*>(Only());
+    ASSERT_NE(sphere, nullptr);
+    CString name;
+    EXPECT_EQ(sphere->GetName(name), "Sphere");
+    EXPECT_GT(sphere->GetMaxElevation(), 0.1);
+    EXPECT_NEAR(sphere->GetMinElevation(), -sphere->GetMaxElevation(), 1e-9);
+    EXPECT_TRUE(sphere->GetGroupSwitchB());
+    EXPECT_TRUE(sphere->GetGroupSwitchC());
+    EXPECT_TRUE(sphere->GetGroupSwitchD());
+    // Back faces are culled: every face must look outward.
+    CObList faces;
+    sphere->CollectPolygons(faces, TRUE);
+    ASSERT_FALSE(faces.IsEmpty());
+    std::vector<WZVector3> middles;
+    WZVector3 centre;
+    for (POSITION pos = faces.GetHeadPosition(); pos != nullptr;) {
+        auto* face = static_cast<WZPolygon*>(faces.GetNext(pos));
+        WZVector3 middle;
+        for (int i = 0; i < face->GetVertexCount(); ++i)
+            middle = middle + *face->GetVertexAt(i) * (1.0 / face->GetVertexCount());
+        middles.push_back(middle);
+        centre = centre + middle * (1.0 / static_cast<double>(faces.GetCount()));
+    }
+    int inward = 0;
+    size_t i = 0;
+    for (POSITION pos = faces.GetHeadPosition(); pos != nullptr; ++i) {
+        const auto* face = static_cast<const WZPolygon*>(faces.GetNext(pos));
+        const WZVector3 n = face->ComputeNormalOf(face->GetVertexCount());
+        const WZVector3 out = middles[i] - centre;
+        inward += n.x * out.x + n.y * out.y + n.z * out.z < 0.0 ? 1 : 0;
+    }
+    EXPECT_EQ(inward, 0) << "of " << faces.GetCount() << " faces";
+}
+
+// With rectangles left loose the four sides are four objects, still one undo step.
+TEST_F(DrawToolShapesTest, ALooseRectangleIsFourLinesInOneUndoStep)
+{
+    CWZPreferences::Instance()->mUndoLevels = 50;
+    NewDocument();
+    Drag(Draw(qvx::kKindLine, 34002), kPress, kRelease);
+    EXPECT_EQ(Objects().size(), 4u);
+    ASSERT_EQ(doc->mDocInfo.UndoAction(), 0);
+    EXPECT_TRUE(Objects().empty());
+}

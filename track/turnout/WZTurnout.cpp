@@ -162,6 +162,23 @@ CString WZTurnout::GetPartNumber() const
     return mLeftHand || mData.partRight.IsEmpty() ? mData.partLeft : mData.partRight;
 }
 
+CString WZTurnout::TemplateDisplayName() const
+{
+    struct TypeName {
+        int subItem;
+        const char* name;
+    };
+    static constexpr TypeName kTypes[] = {{12, "Straight turnout"}, {51, "Snap turnout"}, {13, "Curved turnout"},
+        {52, "Offset turnout"}, {14, "Wye turnout"}, {15, "3-way turnout"}, {29, "Crossing"}, {30, "Single-slip"},
+        {31, "Double-slip"}};
+    const int subItem = DrawingEntrySubItem();
+    for (const TypeName& t : kTypes) {
+        if (t.subItem == subItem)
+            return CString(t.name);
+    }
+    return CString();
+}
+
 CString WZTurnout::GetLongName() const
 {
     CString name;

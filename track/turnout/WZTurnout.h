@@ -57,6 +57,9 @@ public:
     void Serialize(CArchive& ar) override;
     void CopyFrom(const WZObject* source) override;
     WZObject* CreateSame() const override { return new WZTurnout(*this); }
+    CString& GetDisplayName(CString& out) const override { return FormatDisplayName(out, mData.name); }
+    // The turnout entry's template is named by the turnout type chosen on the entry.
+    CString TemplateDisplayName() const override;
     int GetObjectSize() const override { return static_cast<int>(sizeof(WZTurnout)); }
     int WriteState(ByteBuffer& buffer, int firstMarker, int secondMarker) const override;
     const BYTE* ReadState(const BYTE* pos, const BYTE* end) override;
