@@ -56,12 +56,13 @@ outline() {  # outline x0 y0 x1 y1 ...
     double_click_at "$1" "$2"
 }
 double_click_at() { xdotool mousemove "$1" "$2" click --repeat 2 --delay 80 1; }
-# Green squares stand on every given vertex: the shape is edited through its handles.
+# Pure blue or green squares stand on every given vertex: the shape is edited through its handles
+# (a selected shape shows black ones around it).
 handles_at() {  # handles_at x y ...
     local n
     while [ $# -ge 2 ]; do
-        n=$(count_pixels "(r < 0.1 && g > 0.9 && b < 0.1) ? 1 : 0" "13x13+$(($1 - 6))+$(($2 - 6))")
-        echo "handle green at $1,$2: $n" >>"$work/pixels.log"
+        n=$(count_pixels "(r < 0.1 && abs(g - b) > 0.9) ? 1 : 0" "13x13+$(($1 - 6))+$(($2 - 6))")
+        echo "handle at $1,$2: $n pixels" >>"$work/pixels.log"
         [ "${n:-0}" -ge 20 ] || return 1
         shift 2
     done
