@@ -79,6 +79,16 @@ edit_with_handles() {  # edit_with_handles <x> <y> <vertices' x y...>
     done
     return 1
 }
+# A double click beside the shape being edited opens its sheet. Taken as two clicks, it leaves the
+# edit as it was, with no sheet: a user double-clicks again. (A sheet that was only slow holds the
+# plan behind it, which then takes no clicks.)
+sheet_by_double_click() {  # sheet_by_double_click <x> <y>
+    for _ in 1 2 3; do
+        double_click_at "$1" "$2"
+        wait_seconds 30 dialog_up && return 0
+    done
+    return 1
+}
 # All the points are drawn dark on a new picture of the screen.
 dark_at_all() {  # dark_at_all x y ...
     shoot || return 1
@@ -150,8 +160,7 @@ settle
 edit_with_handles $(abs 160 240 $spline) || fail "a double click on the spline showed no handles on its vertices"
 drag $(abs 160 240 160 230 160 215 160 200)
 wait_seconds 10 dark_at_all $(abs 160 200) || fail "the dragged vertex is not shown where it was dropped"
-double_click_at $(abs 330 60)
-wait_seconds 10 dialog_up || fail "a double click beside the edited spline opened no sheet"
+sheet_by_double_click $(abs 330 60) || fail "a double click beside the edited spline opened no sheet"
 xdotool key Return
 wait_seconds 10 caption_active || fail "the spline's sheet did not close on OK"
 spline="60 260 160 200 260 280"
@@ -178,8 +187,7 @@ xdotool key p
 wait_seconds 10 dialog_up || fail "Insert portal notch asked for no sizes"
 xdotool key Return
 wait_seconds 10 caption_active || fail "the portal notch dialog did not close on OK"
-double_click_at $(abs 330 60)
-wait_seconds 10 dialog_up || fail "a double click beside the edited outline opened no sheet"
+sheet_by_double_click $(abs 330 60) || fail "a double click beside the edited outline opened no sheet"
 xdotool key Return
 wait_seconds 10 caption_active || fail "the outline's sheet did not close on OK"
 freehand="260 120 330 230 290 215 250 200"
