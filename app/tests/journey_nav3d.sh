@@ -101,8 +101,9 @@ while read -r tx ty; do
     xdotool mousemove "$tx" "$ty"
     # The program takes Shift's state from the keys before the click, in their order.
     xdotool keydown shift click 1 keyup shift
-    # A slow frame must not hide a throw: the next click would throw it back.
-    if wait_seconds 5 picture_changed "$work/above.png"; then thrown="$tx $ty"; break; fi
+    # A slow frame must not hide a throw: the next click would throw it back. A busy program can
+    # take several seconds to show it, so a click is given up for a miss only after long.
+    if wait_seconds 20 picture_changed "$work/above.png"; then thrown="$tx $ty"; break; fi
 done <"$work/targets.txt"
 [ -n "$thrown" ] || fail "no Shift+click threw the turnout" "$work/pixels.log"
 wait_seconds 20 picture_still || fail "the 3D view does not settle after the turnout"

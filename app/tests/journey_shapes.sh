@@ -56,6 +56,39 @@ outline() {  # outline x0 y0 x1 y1 ...
     double_click_at "$1" "$2"
 }
 double_click_at() { xdotool mousemove "$1" "$2" click --repeat 2 --delay 80 1; }
+# Pure blue or green squares stand on every given vertex: the shape is edited through its handles
+# (a selected shape shows black ones around it).
+handles_at() {  # handles_at x y ...
+    local n
+    while [ $# -ge 2 ]; do
+        n=$(count_pixels "(r < 0.1 && abs(g - b) > 0.9) ? 1 : 0" "13x13+$(($1 - 6))+$(($2 - 6))")
+        echo "handle at $1,$2: $n pixels" >>"$work/pixels.log"
+        [ "${n:-0}" -ge 20 ] || return 1
+        shift 2
+    done
+}
+# A double click on a shape with the select tool edits it through handles on its vertices. A busy
+# program can take the two clicks apart, as two clicks that only select the shape: a user who sees
+# no handles double-clicks again.
+edit_with_handles() {  # edit_with_handles <x> <y> <vertices' x y...>
+    local x=$1 y=$2
+    shift 2
+    for _ in 1 2 3; do
+        double_click_at "$x" "$y"
+        wait_seconds 20 handles_at "$@" && return 0
+    done
+    return 1
+}
+# A double click beside the shape being edited opens its sheet. Taken as two clicks, it leaves the
+# edit as it was, with no sheet: a user double-clicks again. (A sheet that was only slow holds the
+# plan behind it, which then takes no clicks.)
+sheet_by_double_click() {  # sheet_by_double_click <x> <y>
+    for _ in 1 2 3; do
+        double_click_at "$1" "$2"
+        wait_seconds 30 dialog_up && return 0
+    done
+    return 1
+}
 # All the points are drawn dark on a new picture of the screen.
 dark_at_all() {  # dark_at_all x y ...
     shoot || return 1
@@ -124,11 +157,10 @@ wait_seconds 10 dark_at_all $(abs 160 240) || fail "no spline drawn through its 
 # handles on its vertices; a double click beside it opens its sheet, whose OK keeps the edit.
 kit_pick 1 2 "4 14 7" || fail "no select tool on the Tool Kit"
 settle
-shown_after 20 double_click_at $(abs 160 240) || fail "a double click on the spline showed no handles"
+edit_with_handles $(abs 160 240 $spline) || fail "a double click on the spline showed no handles on its vertices"
 drag $(abs 160 240 160 230 160 215 160 200)
 wait_seconds 10 dark_at_all $(abs 160 200) || fail "the dragged vertex is not shown where it was dropped"
-double_click_at $(abs 330 60)
-wait_seconds 10 dialog_up || fail "a double click beside the edited spline opened no sheet"
+sheet_by_double_click $(abs 330 60) || fail "a double click beside the edited spline opened no sheet"
 xdotool key Return
 wait_seconds 10 caption_active || fail "the spline's sheet did not close on OK"
 spline="60 260 160 200 260 280"
@@ -137,7 +169,7 @@ spline="60 260 160 200 260 280"
 # on the outline edits it, a click picks the corner's handle and Delete takes that corner alone; a
 # right click on the edge opens the edit pop-up, whose "Add vertex" puts a vertex there; the sheet's
 # OK keeps both.
-shown_after 20 double_click_at $(abs 255 160) || fail "a double click on the outline showed no handles"
+edit_with_handles $(abs 255 160 $freehand) || fail "a double click on the outline showed no handles on its corners"
 click_at $(abs 360 140)
 key Delete
 wait_seconds 10 eval 'shoot && ! dark_near $(abs 310 130) && ! dark_near $(abs 345 185)' ||
@@ -155,8 +187,7 @@ xdotool key p
 wait_seconds 10 dialog_up || fail "Insert portal notch asked for no sizes"
 xdotool key Return
 wait_seconds 10 caption_active || fail "the portal notch dialog did not close on OK"
-double_click_at $(abs 330 60)
-wait_seconds 10 dialog_up || fail "a double click beside the edited outline opened no sheet"
+sheet_by_double_click $(abs 330 60) || fail "a double click beside the edited outline opened no sheet"
 xdotool key Return
 wait_seconds 10 caption_active || fail "the outline's sheet did not close on OK"
 freehand="260 120 330 230 290 215 250 200"

@@ -10,12 +10,6 @@ export QVX_SHIPPED_CONTENT=1
 . "$(dirname "$0")/xvfb_lib.sh"
 journey_begin
 
-read_region() {  # read_region <region> <name>: the text tesseract reads there, in <name>.txt
-    grab_region "$1" "$work/$2.png" || return 1
-    /usr/bin/convert "$work/$2.png" -colorspace gray -resize 300% "$work/$2-big.png" 2>/dev/null
-    tesseract "$work/$2-big.png" - 2>/dev/null | tr -s ' \n' ' ' >"$work/$2.txt"
-    echo "$2: $(cat "$work/$2.txt")" >>"$work/ocr.log"
-}
 # The library tree below the data bar on the right of the frame lists the first libraries and the
 # structures that come after the rolling stock.
 libraries_listed() {

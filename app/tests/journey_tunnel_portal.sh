@@ -19,10 +19,14 @@ open_hill_sample
 plan_area="560x340+$((X + 130))+$((Y + 140))"
 tree="175x230+$((X + 800))+$((Y + 370))"
 # The libraries listed in the bar below the data bar: three notches of the wheel over it bring the
-# structures into view, "Structures H0" the fourth of them.
+# structures into view, "Structures H0" the fourth of them. A busy program can take a notch after the
+# bar has stood still a moment, with "Structures 0" still on the row: the row must read H0 first.
 wait_seconds 60 region_settled "$tree" 1 || fail "the library bar did not settle"
 changes_region "$tree" 20 xdotool mousemove $((X + 870)) $((Y + 488)) click --repeat 3 --delay 200 5 ||
     fail "the library bar did not scroll"
+structures_row="140x16+$((X + 835))+$((Y + 558))"
+structures_h0_shown() { read_region "$structures_row" row && grep -q "Structures H" "$work/row.txt"; }
+wait_seconds 30 structures_h0_shown || fail "the scrolled library bar shows no Structures H0 row: $(cat "$work/row.txt")"
 wait_seconds 20 region_settled "$tree" 1 || fail "the library bar did not settle after scrolling"
 import -window root "$work/libraries.png" 2>/dev/null
 # The row is clicked where it stands now; it opens to its structures and is marked in the selection's

@@ -529,6 +529,13 @@ ready_shown() {
         rest=$(count_pixels "(r + g + b < 1.2) ? 1 : 0" "240x16+$((X + 104))+$((Y + 610))") &&
         [ "$word" -gt 10 ] && [ "$rest" -eq 0 ]
 }
+# The text tesseract reads in a region, in <name>.txt.
+read_region() {  # read_region <region> <name>
+    grab_region "$1" "$work/$2.png" || return 1
+    /usr/bin/convert "$work/$2.png" -colorspace gray -resize 300% "$work/$2-big.png" 2>/dev/null
+    tesseract "$work/$2-big.png" - 2>/dev/null | tr -s ' \n' ' ' >"$work/$2.txt"
+    echo "$2: $(cat "$work/$2.txt")" >>"$work/ocr.log"
+}
 # Its text rows, as the box of their dark pixels: tx, ty (top left on the screen), tw, th.
 library_text() {
     grab_region "$(library_tree)" "$work/tree.png" 2>/dev/null || return 1
