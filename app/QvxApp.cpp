@@ -267,6 +267,8 @@ BOOL CQvxApp::InitInstance()
 
     mPreferences = std::make_unique<CWZPreferences>(mProfile);
     mPreferences->Load();
+    // New plans take the favourites the settings pages keep under "Settings".
+    CDocInfo::SetSettingsProfile(&mProfile);
     mPreferences->MigratePaths();
     LoadStdProfileSettings(mPreferences->mFilesInMRU > 0 ? mPreferences->mFilesInMRU : 8);
 
@@ -628,6 +630,7 @@ int CQvxApp::ExitInstance()
     mDxfFrontEnd.reset();
     LogPrintf("Normal shutdown");
     mPreferences.reset();
+    CDocInfo::SetSettingsProfile(nullptr);
     const int code = CWinApp::ExitInstance();
     mLog.reset();
     return code;

@@ -5,7 +5,7 @@
 // superelevation switch, angle and range, and name;
 // "objects <file>" each object's number and its layer's name; "options <file>" the layer manager's
 // "Keep visible layers", "Keep frozen layers", "Re-activate last layer" and "Objects within a Group use
-// Group's Layer". "textured
+// Group's Layer"; "grid <file>" the grid mode (1: squares) and the squares' minor grid. "textured
 // <file>" writes a plan of a straight and a group of straights whose texture file is missing, so that
 // opening it tags the group with an error.
 
@@ -87,7 +87,7 @@ int MakeTexturedPlan(const char* path, NullProgramServices& services)
     return doc.OnSaveDocument(path) ? 0 : 1;
 }
 
-enum class Listing { kLayers, kGrades, kBallast, kSwitches, kObjects, kOptions };
+enum class Listing { kLayers, kGrades, kBallast, kSwitches, kObjects, kOptions, kGrid };
 
 // list: number, visible, frozen, current, name; grades: number, whether the grade is checked and the
 // maximum grade in percent; switches: references while frozen, hidden contour lines, smooth shade, no
@@ -104,6 +104,10 @@ int ListLayers(const char* path, NullProgramServices& services, Listing listing)
     if (listing == Listing::kOptions) {
         std::printf("%d %d %d %d\n", info.KeepVisibleLayers(), info.KeepFrozenLayers(), info.ReactivateLastLayer(),
             !info.mMultiLayerGroups);
+        return 0;
+    }
+    if (listing == Listing::kGrid) {
+        std::printf("%d %d\n", info.mGridMode, info.mTessaryMinorMode);
         return 0;
     }
     if (listing == Listing::kObjects) {
@@ -139,7 +143,7 @@ int ListLayers(const char* path, NullProgramServices& services, Listing listing)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s make|list|grades|ballast|switches|objects|options|textured <plan file>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s make|list|grades|ballast|switches|objects|options|grid|textured <plan file>\n", argv[0]);
         return 2;
     }
     qvx::test::RegisterKindsForTests();
@@ -150,11 +154,11 @@ int main(int argc, char** argv)
         return MakeTexturedPlan(argv[2], services);
     const std::pair<const char*, Listing> listings[] = {{"list", Listing::kLayers}, {"grades", Listing::kGrades},
         {"ballast", Listing::kBallast}, {"switches", Listing::kSwitches}, {"objects", Listing::kObjects},
-        {"options", Listing::kOptions}};
+        {"options", Listing::kOptions}, {"grid", Listing::kGrid}};
     for (const auto& [name, listing] : listings) {
         if (std::strcmp(argv[1], name) == 0)
             return ListLayers(argv[2], services, listing);
     }
-    std::fprintf(stderr, "usage: %s make|list|grades|ballast|switches|objects|options|textured <plan file>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s make|list|grades|ballast|switches|objects|options|grid|textured <plan file>\n", argv[0]);
     return 2;
 }
