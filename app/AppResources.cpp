@@ -477,6 +477,147 @@ BEGIN
     END
     POPUP "&Tools"
     BEGIN
+        POPUP "&Draw"
+        BEGIN
+            POPUP "&Line"
+            BEGIN
+                MENUITEM "&Freehand\tL", 34304
+                MENUITEM "&Multi-segment", 34305
+                MENUITEM "&Rectangle", 34306
+                MENUITEM "&Vertical", 34307
+                MENUITEM "Perpe&ndicular\tQ", 34308
+                MENUITEM "&Tangent\tD", 34309
+                MENUITEM "&Projecting", 34537
+                MENUITEM "&Easement and line", 34538
+                MENUITEM "&Coupler", 34539
+            END
+            POPUP "&Circle"
+            BEGIN
+                MENUITEM "From &Center\tO", 34310
+                MENUITEM "From &Tangent", 34311
+                MENUITEM "Tangent to &Object", 34312
+                MENUITEM "&Projecting", 34540
+                MENUITEM "&Easement and curve", 34541
+            END
+            POPUP "&Helix"
+            BEGIN
+                MENUITEM "From &Center", 34313
+                MENUITEM "From &Tangent", 34314
+                MENUITEM "Tangent to &Object", 34315
+            END
+            POPUP "Poi&nt"
+            BEGIN
+                MENUITEM "&Freehand\tP", 34316
+                MENUITEM "&Centered", 34317
+                MENUITEM "&Reference point", 34568
+                MENUITEM "&Light", 34569
+                MENUITEM "&View point", 34570
+            END
+            POPUP "&Text"
+            BEGIN
+                MENUITEM "&Box text\tA", 34318
+                MENUITEM "&Elevation Marker", 34319
+                MENUITEM "&Coordinate Marker", 34551
+                MENUITEM "&Grade Marker", 35259
+                MENUITEM "&Radius Marker", 35260
+            END
+            POPUP "P&olygon"
+            BEGIN
+                MENUITEM "&Freehand", 34332
+                MENUITEM "&Triangle", 34333
+                MENUITEM "&Rectangle", 34334
+                MENUITEM "&Pentagon", 34335
+                MENUITEM "&Star", 34336
+                MENUITEM "&Hexagon", 34337
+                MENUITEM "&6-star", 34338
+                MENUITEM "&Octagon", 34339
+                MENUITEM "&8-Star", 34340
+                MENUITEM "N-sided &Circle", 34341
+                MENUITEM "Conto&ur line", 34342
+                MENUITEM "Sp&here", 34553
+                MENUITEM "T&errain Sheet", 34921
+                MENUITEM "Pol&yline", 34922
+            END
+            POPUP "T&urnout"
+            BEGIN
+                MENUITEM "S&traight", 34320
+                MENUITEM "&Curved", 34321
+                MENUITEM "&Wye", 34322
+                MENUITEM "&3-Way", 34323
+                MENUITEM "C&rossing", 34324
+                MENUITEM "&Single-slip", 34325
+                MENUITEM "&Double-slip", 34326
+                MENUITEM "S&nap", 34542
+                MENUITEM "&Offset", 34543
+            END
+            MENUITEM "&Place image\tI", 33037
+            POPUP "&Mesh"
+            BEGIN
+                MENUITEM "&Rectangle", 34506
+                MENUITEM "&Ellipse", 34507
+                MENUITEM "&Freehand", 34508
+            END
+            POPUP "Tunnel op&ening"
+            BEGIN
+                MENUITEM "&Point-to-point", 34529
+                MENUITEM "Perpe&ndicular", 34530
+            END
+            POPUP "Pl&ants"
+            BEGIN
+                MENUITEM "&Oak", 34923
+                MENUITEM "&Birch", 34924
+                MENUITEM "&Pittosporum", 34925
+                MENUITEM "&Weed", 34926
+                MENUITEM "Pine", 34927
+                MENUITEM "W&illow", 34928
+                MENUITEM "&Bamboo", 34929
+                MENUITEM "&Ginkgo", 34930
+                MENUITEM "&Cherry", 34931
+                MENUITEM "&Juniper", 34932
+                MENUITEM "Honey loc&ust", 34933
+                MENUITEM "&Dogwood", 34934
+                MENUITEM "&Redwood", 34935
+            END
+            MENUITEM SEPARATOR
+            MENUITEM "Layout &Wizard...\tCtrl+Alt+W", 34254
+        END
+        POPUP "Se&lect"
+        BEGIN
+            MENUITEM "&Select", 34343
+            MENUITEM "&Copy", 34344
+            MENUITEM "&Parallel", 34345
+            MENUITEM "&Align", 34346
+            MENUITEM SEPARATOR
+            MENUITEM "&Eyedropper", 34623
+            MENUITEM "Paintb&ucket", 34624
+            MENUITEM "Paintbucket &Fill", 34625
+            MENUITEM "Paintbucket &Back", 34717
+        END
+        POPUP "Co&nnect"
+        BEGIN
+            MENUITEM "No easements\tC", 34347
+            MENUITEM "Easements\tE", 34348
+            MENUITEM "Fixed radius", 34349
+            MENUITEM "Fixed radius, easements", 34350
+            MENUITEM "Set fixed radius...", 34354
+            MENUITEM SEPARATOR
+            MENUITEM "Connect endpoints", 34353
+            MENUITEM "Connect Crossover", 34355
+            MENUITEM "Connect with Turnout", 34356
+            MENUITEM "Connect Polygons", 34357
+            MENUITEM "Connect Terrain", 34567
+            MENUITEM SEPARATOR
+            MENUITEM "Path\tU", 34351
+            MENUITEM "Crooked path\tW", 34352
+            MENUITEM SEPARATOR
+            MENUITEM "Vindral Vertical Easement", 35314
+            MENUITEM "Vindral Vertical Easement, Fixed radius", 35315
+            MENUITEM "Vindral Easement", 35316
+            MENUITEM "Vindral Easement, Fixed radius", 35317
+            MENUITEM "Vindral Easement, Between ends", 35318
+            MENUITEM "Vindral Easement, Single", 35319
+        END
+        MENUITEM SEPARATOR
         MENUITEM "&View tools", 34974
         MENUITEM "&User Tools...\tCtrl+Alt+U", 43043
         MENUITEM SEPARATOR
@@ -524,146 +665,6 @@ BEGIN
         END
         MENUITEM SEPARATOR
         MENUITEM "&Options...\tAlt+O", 34217
-    END
-    POPUP "&Draw"
-    BEGIN
-        POPUP "&Line"
-        BEGIN
-            MENUITEM "&Freehand\tL", 34304
-            MENUITEM "&Multi-segment", 34305
-            MENUITEM "&Rectangle", 34306
-            MENUITEM "&Vertical", 34307
-            MENUITEM "Perpe&ndicular\tQ", 34308
-            MENUITEM "&Tangent\tD", 34309
-            MENUITEM "&Projecting", 34537
-            MENUITEM "&Easement and line", 34538
-            MENUITEM "&Coupler", 34539
-        END
-        POPUP "&Circle"
-        BEGIN
-            MENUITEM "From &Center\tO", 34310
-            MENUITEM "From &Tangent", 34311
-            MENUITEM "Tangent to &Object", 34312
-            MENUITEM "&Projecting", 34540
-            MENUITEM "&Easement and curve", 34541
-        END
-        POPUP "&Helix"
-        BEGIN
-            MENUITEM "From &Center", 34313
-            MENUITEM "From &Tangent", 34314
-            MENUITEM "Tangent to &Object", 34315
-        END
-        POPUP "Poi&nt"
-        BEGIN
-            MENUITEM "&Freehand\tP", 34316
-            MENUITEM "&Centered", 34317
-            MENUITEM "&Reference point", 34568
-            MENUITEM "&Light", 34569
-            MENUITEM "&View point", 34570
-        END
-        POPUP "&Text"
-        BEGIN
-            MENUITEM "&Box text\tA", 34318
-            MENUITEM "&Elevation Marker", 34319
-            MENUITEM "&Coordinate Marker", 34551
-            MENUITEM "&Grade Marker", 35259
-            MENUITEM "&Radius Marker", 35260
-        END
-        POPUP "P&olygon"
-        BEGIN
-            MENUITEM "&Freehand", 34332
-            MENUITEM "&Triangle", 34333
-            MENUITEM "&Rectangle", 34334
-            MENUITEM "&Pentagon", 34335
-            MENUITEM "&Star", 34336
-            MENUITEM "&Hexagon", 34337
-            MENUITEM "&6-star", 34338
-            MENUITEM "&Octagon", 34339
-            MENUITEM "&8-Star", 34340
-            MENUITEM "N-sided &Circle", 34341
-            MENUITEM "Conto&ur line", 34342
-            MENUITEM "Sp&here", 34553
-            MENUITEM "T&errain Sheet", 34921
-            MENUITEM "Pol&yline", 34922
-        END
-        POPUP "T&urnout"
-        BEGIN
-            MENUITEM "S&traight", 34320
-            MENUITEM "&Curved", 34321
-            MENUITEM "&Wye", 34322
-            MENUITEM "&3-Way", 34323
-            MENUITEM "C&rossing", 34324
-            MENUITEM "&Single-slip", 34325
-            MENUITEM "&Double-slip", 34326
-            MENUITEM "S&nap", 34542
-            MENUITEM "&Offset", 34543
-        END
-        MENUITEM "&Place image\tI", 33037
-        POPUP "&Mesh"
-        BEGIN
-            MENUITEM "&Rectangle", 34506
-            MENUITEM "&Ellipse", 34507
-            MENUITEM "&Freehand", 34508
-        END
-        POPUP "Tunnel op&ening"
-        BEGIN
-            MENUITEM "&Point-to-point", 34529
-            MENUITEM "Perpe&ndicular", 34530
-        END
-        POPUP "Pl&ants"
-        BEGIN
-            MENUITEM "&Oak", 34923
-            MENUITEM "&Birch", 34924
-            MENUITEM "&Pittosporum", 34925
-            MENUITEM "&Weed", 34926
-            MENUITEM "Pine", 34927
-            MENUITEM "W&illow", 34928
-            MENUITEM "&Bamboo", 34929
-            MENUITEM "&Ginkgo", 34930
-            MENUITEM "&Cherry", 34931
-            MENUITEM "&Juniper", 34932
-            MENUITEM "Honey loc&ust", 34933
-            MENUITEM "&Dogwood", 34934
-            MENUITEM "&Redwood", 34935
-        END
-        MENUITEM SEPARATOR
-        MENUITEM "Layout &Wizard...\tCtrl+Alt+W", 34254
-    END
-    POPUP "Se&lect"
-    BEGIN
-        MENUITEM "&Select", 34343
-        MENUITEM "&Copy", 34344
-        MENUITEM "&Parallel", 34345
-        MENUITEM "&Align", 34346
-        MENUITEM SEPARATOR
-        MENUITEM "&Eyedropper", 34623
-        MENUITEM "Paintb&ucket", 34624
-        MENUITEM "Paintbucket &Fill", 34625
-        MENUITEM "Paintbucket &Back", 34717
-    END
-    POPUP "Co&nnect"
-    BEGIN
-        MENUITEM "No easements\tC", 34347
-        MENUITEM "Easements\tE", 34348
-        MENUITEM "Fixed radius", 34349
-        MENUITEM "Fixed radius, easements", 34350
-        MENUITEM "Set fixed radius...", 34354
-        MENUITEM SEPARATOR
-        MENUITEM "Connect endpoints", 34353
-        MENUITEM "Connect Crossover", 34355
-        MENUITEM "Connect with Turnout", 34356
-        MENUITEM "Connect Polygons", 34357
-        MENUITEM "Connect Terrain", 34567
-        MENUITEM SEPARATOR
-        MENUITEM "Path\tU", 34351
-        MENUITEM "Crooked path\tW", 34352
-        MENUITEM SEPARATOR
-        MENUITEM "Vindral Vertical Easement", 35314
-        MENUITEM "Vindral Vertical Easement, Fixed radius", 35315
-        MENUITEM "Vindral Easement", 35316
-        MENUITEM "Vindral Easement, Fixed radius", 35317
-        MENUITEM "Vindral Easement, Between ends", 35318
-        MENUITEM "Vindral Easement, Single", 35319
     END
     POPUP "&Help"
     BEGIN

@@ -1,11 +1,11 @@
 #!/bin/bash
-# The drawing methods from the menu bar and from their letter keys, and the paint colour kept from
-# one start to the next, as a user meets them. First start: Draw > Polygon > Rectangle, chosen by the
-# menu's keys, draws a rectangle; Select > Eyedropper pressed on a grid line takes its grey. The program
-# ends and starts again: L typed in the plan picks the freehand straight (the Tool Kit shows it) and
-# draws one, O an arc from its centre; Select > Paintbucket pressed on the straight gives it the
-# colour the eyedropper took before the restart; Ctrl+Alt+W opens the Layout Wizard, which Escape
-# closes. The saved plan holds the straight in that colour and the arc.
+# The drawing methods from the Tools menu and from their letter keys, and the paint colour kept from
+# one start to the next, as a user meets them. First start: Tools > Draw > Polygon > Rectangle, chosen
+# by the menu's keys, draws a rectangle; Tools > Select > Eyedropper pressed on a grid line takes its
+# grey. The program ends and starts again: L typed in the plan picks the freehand straight (the Tool
+# Kit shows it) and draws one, O an arc from its centre; Tools > Select > Paintbucket pressed on the
+# straight gives it the colour the eyedropper took before the restart; Ctrl+Alt+W opens the Layout
+# Wizard, which Escape closes. The saved plan holds the straight in that colour and the arc.
 # Arguments: qvx, the object-listing program.
 set -u
 qvx="$1"
@@ -25,22 +25,22 @@ plan_region="$((cw - 40))x300+$((cx + 20))+$((cy + 40))"
 xdotool mousemove $((cx + cw / 2)) $((cy + 150))
 wait_seconds 10 plan_still || fail "the plan did not settle"
 
-# 1. Draw > Polygon > Rectangle by the menu's keys: the Tool Kit shows the polygon entry picked.
+# 1. Tools > Draw > Polygon > Rectangle by the menu's keys: the Tool Kit shows the polygon entry picked.
 kit_before=$(kit_shape)
-menu_keys alt+d o || fail "the Draw menu did not open"
+menu_keys alt+t d o || fail "Tools > Draw did not open"
 wait_seconds 10 region_settled "640x560+$X+$((Y + 40))" || fail "the Polygon submenu did not settle"
 import -window root "$work/draw-menu.png"
 key r
 kit_changed() { [ "$(kit_shape)" != "$kit_before" ]; }
-wait_seconds 20 kit_changed || fail "Draw > Polygon > Rectangle left the Tool Kit as it was: $(kit_shape)"
+wait_seconds 20 kit_changed || fail "Tools > Draw > Polygon > Rectangle left the Tool Kit as it was: $(kit_shape)"
 rx=$((cx + 80)) ry=$((cy + 100))
 drawn "the rectangle" "$plan_region" 200 $rx $ry $((rx + 40)) $((ry + 30)) $((rx + 120)) $((ry + 80))
 import -window root "$work/rectangle.png"
 
-# 2. Select > Eyedropper by the menu's keys, pressed on a line of the grid below the rectangle (a
+# 2. Tools > Select > Eyedropper by the menu's keys, pressed on a line of the grid below the rectangle (a
 # colour neither the paper's white nor the black a plan paints with unless told): the registry keeps
 # the colour of the pixel pressed.
-menu_keys alt+l e || fail "the Select menu did not open"
+menu_keys alt+t l e || fail "Tools > Select did not open"
 py=$((ry + 130))
 grid_x=$(grab_txt "200x1+$((cx + 30))+$py" |
     awk 'NR > 1 && $0 !~ /#FFFFFF/ && $0 !~ /#000000/ { split($1, at, ","); print at[1]; exit }')
@@ -85,8 +85,8 @@ wait_seconds 10 kit_checked 3 1 || fail "O did not pick Draw from center"
 ax=$((cx + 120)) ay=$((cy + 230))
 drawn "the arc" "$plan_region" 40 $ax $ay $((ax + 10)) $((ay - 10)) $((ax + 25)) $((ay - 25)) $((ax + 40)) $((ay - 40))
 
-# 5. Select > Paintbucket pressed on the straight: it takes the colour kept from the first start.
-menu_keys alt+l u || fail "the Select menu did not open"
+# 5. Tools > Select > Paintbucket pressed on the straight: it takes the colour kept from the first start.
+menu_keys alt+t l u || fail "Tools > Select did not open"
 grab_region "$plan_region" "$work/before-paint.png"
 xdotool mousemove $((sx + 100)) $sy click 1
 wait_seconds 10 changed_from "$work/before-paint.png" "$plan_region" 20 || fail "the paint bucket changed nothing"
