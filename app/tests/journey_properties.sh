@@ -90,9 +90,9 @@ xdotool key Tab End $(repeat_key 79 Up) Return
 wait_seconds 10 caption_top_is "$sheet_top" || fail "the paint colours did not close on Enter"
 wait_seconds 10 has_colour "#C8102E" 0 0 1280 1024 || fail "the Appearance page does not show the paint chosen"
 shot painted
-# The Elevation page comes before it. The grade is worked out: Tab from its choice reaches the start
-# elevation, again the end's, where 2" is typed over the 0".
-keys_shown 200 ctrl+shift+Tab Tab Tab End $(repeat_key 6 BackSpace) || fail "Ctrl+Shift+Tab showed no Elevation page"
+# The Elevation page comes before it. The grade is worked out: the page opens with the focus on the start
+# elevation; Tab reaches the end's, where 2" is typed over the 0".
+keys_shown 200 ctrl+shift+Tab Tab End $(repeat_key 6 BackSpace) || fail "Ctrl+Shift+Tab showed no Elevation page"
 typed_shown 20 '2"' || fail "the end's elevation typed does not show"
 shot elevation
 # The Line styles page comes before it. Alt+L reaches the "Lines" list, Down chooses "Double", and the
@@ -138,11 +138,11 @@ xdotool key ctrl+shift+Tab ctrl+shift+Tab ctrl+shift+Tab Escape
 wait_seconds 10 caption_active || fail "the sheet did not close on Escape"
 
 # Ctrl+E, typed with no click after the sheet closed (the plan has the keys back), opens the still
-# chosen straight's Elevation page alone, the focus on the worked-out grade's choice; Tab reaches the
-# start's elevation, where 1" is typed over the 0".
+# chosen straight's Elevation page alone, the focus on the start's elevation (the grade is worked
+# out), where 1" is typed over the 0".
 xdotool key ctrl+e
 wait_seconds 10 dialog_up || fail "Ctrl+E opened no Elevation sheet"
-xdotool key Tab End $(repeat_key 6 BackSpace)
+xdotool key End $(repeat_key 6 BackSpace)
 typed_shown 20 '1"' || fail "the start's elevation typed does not show"
 shot ctrl_e
 xdotool key Return
