@@ -121,15 +121,21 @@ void ListMesh(const WZMesh& mesh)
                 consistent ? "consistent" : "broken");
 }
 
+bool OpenPlan(CQvxDoc& doc, NullProgramServices& services, const char* path)
+{
+    doc.Info().SetServices(&services);
+    if (doc.OnOpenDocument(path))
+        return true;
+    std::fprintf(stderr, "%s could not be read\n", path);
+    return false;
+}
+
 int List(const char* path)
 {
     NullProgramServices services;
     CQvxDoc doc;
-    doc.Info().SetServices(&services);
-    if (!doc.OnOpenDocument(path)) {
-        std::fprintf(stderr, "%s could not be read\n", path);
+    if (!OpenPlan(doc, services, path))
         return 1;
-    }
     const CObList& objects = doc.Info().mObjects;
     for (POSITION pos = objects.GetHeadPosition(); pos != nullptr;) {
         if (const auto* mesh = dynamic_cast<const WZMesh*>(static_cast<const CObject*>(objects.GetNext(pos))))
@@ -144,11 +150,8 @@ int ListGroups(const char* path)
 {
     NullProgramServices services;
     CQvxDoc doc;
-    doc.Info().SetServices(&services);
-    if (!doc.OnOpenDocument(path)) {
-        std::fprintf(stderr, "%s could not be read\n", path);
+    if (!OpenPlan(doc, services, path))
         return 1;
-    }
     const CObList& objects = doc.Info().mObjects;
     for (POSITION pos = objects.GetHeadPosition(); pos != nullptr;) {
         const auto* group = dynamic_cast<const WZGroup*>(static_cast<const CObject*>(objects.GetNext(pos)));
