@@ -30,6 +30,11 @@ mx=$((px + 60))
 press_and_move $mx $py $((mx + 10)) $((py + 8)) $((mx + 20)) $((py + 16)) $((mx + 30)) $((py + 24))
 measuring() { changed_from "$work/labels.png" "$panes" 30; }
 wait_seconds 10 measuring || fail "the distance panes did not measure the drag"
+# A busy program reads the press and the first moves together, and the tool takes no move within
+# 150 ms of a press: a user who sees the straight stay moves on until it follows.
+straight="200x90+$((px - 20))+$((py - 20))"
+changes_region "$straight" 40 xdotool mousemove $((mx + 35)) $((py + 28)) sleep 0.3 mousemove $((mx + 40)) $((py + 32)) ||
+    { xdotool mouseup 1; fail "the straight does not follow the pointer"; }
 import -window root "$work/dragging.png"
 xdotool mouseup 1
 save_as "$work/moved.qvx"
