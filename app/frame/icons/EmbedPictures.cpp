@@ -1,11 +1,14 @@
-// Build step: turns the button pictures rendered from icons/*.svg into a C++ source of pixel tables.
-// Arguments: the picture list (pictures.txt), the folder of <name>-16.png and <name>-24.png, the
-// source to write. Any fault names the file and fails the build.
+// Build step: renders the button pictures icons/*.svg at 16 and 24 pixels into a C++ source of pixel
+// tables. Arguments: the picture list (pictures.txt), the folder of the pictures, the source to
+// write. Any fault names the file and fails the build. One process renders them all: a converter
+// started for each picture cost most of a minute of a cold build on two cores.
 
-#include <png.h>
+#include <cairo.h>
+#include <librsvg/rsvg.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -42,25 +45,63 @@ std::vector<Entry> ReadList(const std::string& path)
     return entries;
 }
 
-// The picture as 0xAARRGGBB pixels, top row first; it must be size x size.
-std::vector<uint32_t> ReadPng(const std::string& path, int size)
+// Cairo keeps colours multiplied by their alpha; the tables hold them as a picture file does, rounded
+// as cairo rounds them when it writes one.
+uint32_t Unpremultiply(uint32_t p)
 {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        throw std::runtime_error(path + ": " + image.message);
-    std::unique_ptr<png_image, void (*)(png_imagep)> guard(&image, png_image_free);
-    if (image.width != static_cast<png_uint_32>(size) || image.height != static_cast<png_uint_32>(size))
-        throw std::runtime_error(path + ": not " + std::to_string(size) + " pixels square");
-    image.format = PNG_FORMAT_BGRA;
-    std::vector<uint32_t> pixels(static_cast<size_t>(size) * static_cast<size_t>(size));
-    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr))
-        throw std::runtime_error(path + ": " + image.message);
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        const png_byte* p = &bytes[i * 4];
-        pixels[i] = static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[2]) << 16 |
-                    static_cast<uint32_t>(p[1]) << 8 | p[0];
+    const uint32_t alpha = p >> 24;
+    if (alpha == 0)
+        return 0;
+    const auto channel = [&](int shift) { return ((p >> shift & 0xFF) * 255 + alpha / 2) / alpha; };
+    return alpha << 24 | channel(16) << 16 | channel(8) << 8 | channel(0);
+}
+
+struct SurfaceFree {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct CairoFree {
+    void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+struct ObjectFree {
+    void operator()(void* o) const { g_object_unref(o); }
+};
+
+std::string ErrorText(GError* error)
+{
+    std::string text = error != nullptr ? error->message : "cannot be drawn";
+    if (error != nullptr)
+        g_error_free(error);
+    return text;
+}
+
+// The picture stretched to size x size, as 0xAARRGGBB pixels (not premultiplied), top row first.
+std::vector<uint32_t> Render(const std::string& path, int size)
+{
+    GError* error = nullptr;
+    std::unique_ptr<RsvgHandle, ObjectFree> svg(rsvg_handle_new_from_file(path.c_str(), &error));
+    if (!svg)
+        throw std::runtime_error(path + ": " + ErrorText(error));
+    double width = 0;
+    double height = 0;
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(svg.get(), &width, &height) || width <= 0 || height <= 0)
+        throw std::runtime_error(path + ": no size in pixels");
+    std::unique_ptr<cairo_surface_t, SurfaceFree> surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size));
+    std::unique_ptr<cairo_t, CairoFree> cr(cairo_create(surface.get()));
+    cairo_scale(cr.get(), size / width, size / height);
+    const RsvgRectangle viewport{0, 0, width, height};
+    if (!rsvg_handle_render_document(svg.get(), cr.get(), &viewport, &error))
+        throw std::runtime_error(path + ": " + ErrorText(error));
+    cairo_surface_flush(surface.get());
+    const unsigned char* data = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    std::vector<uint32_t> pixels;
+    pixels.reserve(static_cast<size_t>(size) * static_cast<size_t>(size));
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            uint32_t p = 0;
+            std::memcpy(&p, data + y * stride + x * 4, sizeof p);
+            pixels.push_back(Unpremultiply(p));
+        }
     }
     return pixels;
 }
@@ -87,8 +128,8 @@ void Write(const std::vector<Entry>& entries, const std::string& folder, std::os
         const int n = static_cast<int>(symbols.size());
         symbols[e.name] = n;
         for (int size : kSizes) {
-            const std::string file = folder + "/" + e.name + "-" + std::to_string(size) + ".png";
-            WriteTable(out, "kPicture" + std::to_string(n) + "x" + std::to_string(size), ReadPng(file, size));
+            WriteTable(out, "kPicture" + std::to_string(n) + "x" + std::to_string(size),
+                       Render(folder + "/" + e.name + ".svg", size));
         }
     }
     out << "\n} // namespace\n\nconst ButtonPicture kButtonPictures[] = {\n";
@@ -104,7 +145,7 @@ void Write(const std::vector<Entry>& entries, const std::string& folder, std::os
 int main(int argc, char** argv)
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s pictures.txt png-folder output.cpp\n", argv[0]);
+        std::fprintf(stderr, "usage: %s pictures.txt svg-folder output.cpp\n", argv[0]);
         return 2;
     }
     try {
