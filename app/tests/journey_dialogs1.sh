@@ -87,7 +87,7 @@ xdotool type --delay 20 "$csv"
 xdotool key Return
 wait_for 20 test -s "$csv" || fail "the export wrote no file"
 wait_seconds 20 list_active || fail "the file dialog did not close"
-python3 - "$csv" <<'EOF' || fail "the export holds: $(head -c 600 "$csv")"
+/usr/bin/python3 - "$csv" <<'EOF' || fail "the export holds: $(head -c 600 "$csv")"
 import csv, sys
 rows = list(csv.reader(open(sys.argv[1], newline="")))
 assert rows[0][:3] == ["Number", "Length", "Grade"], rows[0]
