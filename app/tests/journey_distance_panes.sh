@@ -33,8 +33,14 @@ wait_seconds 10 measuring || fail "the distance panes did not measure the drag"
 # A busy program reads the press and the first moves together, and the tool takes no move within
 # 150 ms of a press: a user who sees the straight stay moves on until it follows.
 straight="200x90+$((px - 20))+$((py - 20))"
-changes_region "$straight" 40 xdotool mousemove $((mx + 35)) $((py + 28)) sleep 0.3 mousemove $((mx + 40)) $((py + 32)) ||
-    { xdotool mouseup 1; fail "the straight does not follow the pointer"; }
+wait_seconds 10 region_settled "$straight" || fail "the plan kept changing while the button was held"
+grab_region "$straight" "$work/straight-before.png" || fail "no picture of the straight"
+follows() { changed_from "$work/straight-before.png" "$straight" 40; }
+for step in 1 2 3 4; do
+    xdotool mousemove $((mx + 30 + 4 * step)) $((py + 24 + 3 * step))
+    wait_seconds 3 follows && break
+    [ "$step" -lt 4 ] || { xdotool mouseup 1; fail "the straight does not follow the pointer"; }
+done
 import -window root "$work/dragging.png"
 xdotool mouseup 1
 save_as "$work/moved.qvx"
