@@ -21,7 +21,7 @@ tree="175x230+$((X + 800))+$((Y + 370))"
 # The libraries listed in the bar below the data bar: three notches of the wheel over it bring the
 # structures into view, "Structures H0" the fourth of them. A busy program can take a notch after the
 # bar has stood still a moment, with "Structures 0" still on the row: the row must read H0 first.
-wait_seconds 60 region_settled "$tree" 1 || fail "the library bar did not settle"
+wait_libraries_listed
 changes_region "$tree" 20 xdotool mousemove $((X + 870)) $((Y + 488)) click --repeat 3 --delay 200 5 ||
     fail "the library bar did not scroll"
 structures_row="140x16+$((X + 835))+$((Y + 558))"
