@@ -426,13 +426,26 @@ cp "$work/shot.png" "$work/plan_after.png"
 plan_box="${cw}x260+$((cx + 28))+$((cy + 42))"  # as wide as red_middle looks: the engine can stand at the end
 wait_seconds 30 region_still 0.5 "$plan_box" 0 0% "$work/plan_settled.png" || fail "the plan did not settle after 3D"
 read -r ex2 ey2 etop2 _ <<<"$(red_middle)"
-# Picked, the plate is drawn in the selection's colour with handles around it.
-engine_picked() { colour_box 00D2FF "$plan_box" >/dev/null; }
+# Picked, the plate is drawn in the selection's colour with handles around it: a box of that colour
+# around the plate's middle, no wider than a car (a click that took the track shows its whole line).
+engine_picked() {
+    local bx by bw bh
+    read -r bx by bw bh <<<"$(colour_box 00D2FF "$plan_box")"
+    [ -n "${bh:-}" ] || return 1
+    bx=$((bx + cx + 28)) by=$((by + cy + 42))
+    echo "picked box $bx,$by $bw x $bh, plate middle $ex2,$ey2" >>"$work/pixels.log"
+    [ "$bx" -le "$ex2" ] && [ $((bx + bw)) -ge "$ex2" ] && [ "$by" -le "$ey2" ] && [ $((by + bh)) -ge "$ey2" ] &&
+        [ "$bw" -le 120 ]
+}
 engine_gone() { red_gone && ! engine_picked; }
 for try in 1 2 3; do
     xdotool mousemove "$ex2" $(((etop2 + ey2) / 2)) click 1
     wait_seconds 10 engine_picked && break
     [ "$try" -lt 3 ] || fail "a click on the engine's plate did not pick it (at $ex2,$(((etop2 + ey2) / 2)))"
+    # Whatever the click took instead (the track hides the plate while it is picked) is let go with a
+    # click on the empty plan below, and the plate looked for again.
+    xdotool mousemove $((cx + 200)) $((cy + 200)) click 1
+    wait_seconds 10 red_seen || fail "the engine's plate did not show again after a click on the empty plan"
     read -r ex2 ey2 etop2 _ <<<"$(red_middle)"
 done
 import -window root "$work/plate_click.png" 2>/dev/null
