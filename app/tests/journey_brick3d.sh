@@ -15,18 +15,11 @@ plan="$work/house.qvx"
 brick="$work/docs/Quorvantis/Textures/Brick.bmp"
 
 # The library tree below the Data bar (tree, set once the frame is up); its rows are 16 pixels high.
-tree_listed() {
-    local n
-    n=$(count_pixels "(r + g + b < 1.2) ? 1 : 0" "$tree")
-    echo "tree ink: $n" >>"$work/pixels.log"
-    [ "${n:-0}" -ge 1200 ]
-}
 tree_changed() { changed_from "$work/tree.png" "$tree" 20 && region_settled "$tree"; }
 
 start_new_plan
 tree="175x195+$((X + 800))+$((Y + 386))"
-wait_seconds 60 tree_listed || fail "the library bar lists no libraries" "$work/pixels.log"
-wait_seconds 10 region_settled "$tree" || fail "the library bar does not settle"
+wait_libraries_listed
 # Three steps of the tree's scroll arrow bring Structures H0 into its twelfth row.
 for step in 1 2 3; do
     grab_region "$tree" "$work/tree.png"

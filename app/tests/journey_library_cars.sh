@@ -25,6 +25,7 @@ oval_shown() {
 }
 wait_seconds 60 oval_shown || fail "the sample opened showing nothing of itself"
 wait_seconds 30 region_settled "$area" 1 || fail "the sample's plan does not settle"
+wait_libraries_listed
 plan_changed() {  # plan_changed <picture> [<pixels>]
     grab_region "$area" "$work/now.png" || return 1
     local n
@@ -51,7 +52,6 @@ import -window root "$work/curve_selected.png"
 
 # "Rolling Stock H0" is the library bar's eighth row; its locomotive the first vehicle under it.
 tree=$(library_tree)
-wait_seconds 30 library_rows_at_least 12 || fail "the library bar does not list the shipped libraries"
 xdotool mousemove $((tx + 10)) $((ty + 8 + 7 * 16)) click 1
 wait_seconds 20 cars_listed || fail "Rolling Stock H0 did not open to its vehicles"
 grab_region "$area" "$work/before.png"

@@ -15,8 +15,7 @@ journey_begin
 plan="$work/dragged.qvx"
 
 start_new_plan
-wait_seconds 30 library_rows_at_least 12 || fail "the library bar does not list the shipped libraries" "$work/pixels.log"
-wait_seconds 10 region_settled "$(library_tree)" 1 || fail "the library bar does not stand still"
+wait_libraries_listed
 grab_region "$(library_tree)" "$work/bar.png"
 cascade_plan
 wait_seconds 20 plan_settled || fail "no plan window"

@@ -31,6 +31,7 @@ oval_shown() {
 wait_seconds 60 oval_shown || fail "the sample opened showing nothing of itself" "$work/pixels.log"
 # The plan painted whole: the same twice running (a plan still painting shows dark rows below the oval).
 wait_seconds 30 region_settled "$area" 1 || fail "the sample's plan does not settle"
+wait_libraries_listed
 # The south straight: the lowest dark pixel of a column through the oval's middle.
 column_x=$((X + 330))
 grab_region "1x380+$column_x+$((Y + 130))" "$work/column.png" || fail "no screen to grab"
@@ -61,7 +62,6 @@ fi
 
 # The library bar lists the libraries below the data bar; "Rolling Stock H0" is its eighth row.
 tree=$(library_tree)
-wait_seconds 30 library_rows_at_least 12 || fail "the library bar does not list the shipped libraries"
 xdotool mousemove $((tx + 10)) $((ty + 8 + 7 * 16)) click 1
 # Its vehicles show with the red picture of a car, rows of 16 pixels: the locomotive first, then the box
 # car and the tank car. The pictures of three rows at least, in the same place twice running.

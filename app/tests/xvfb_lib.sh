@@ -530,13 +530,14 @@ ready_shown() {
         [ "$word" -gt 10 ] && [ "$rest" -eq 0 ]
 }
 # The library bar has listed every shipped library: its tree's rows, the status bar's "Ready" after
-# their "Loading" texts, and the tree standing still. Until then the tree grows, and a wheel notch
-# stops at the end of the rows listed so far.
+# their "Loading" texts, and the tree standing still; tx, ty, tw, th are then its text (library_text).
+# Until then the tree grows, and a scroll stops at the end of the rows listed so far.
 wait_libraries_listed() {
     wait_seconds 60 library_rows_at_least 12 ||
         fail "the library bar does not list the shipped libraries" "$work/pixels.log"
     wait_seconds 60 ready_shown || fail "the status bar did not end the libraries' loading with \"Ready\""
     wait_seconds 20 region_settled "$(library_tree)" 1 || fail "the library bar does not stand still"
+    library_text || fail "the library bar's rows are gone"
 }
 # The text tesseract reads in a region, in <name>.txt.
 read_region() {  # read_region <region> <name>
