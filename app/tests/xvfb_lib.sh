@@ -618,7 +618,9 @@ start_layout_wizard() {
         fail "the start-up wizard's second choice opened no Layout Wizard"
     wizard_region="500x300+$((X + 260))+$((Y + 150))"
 }
-layout_wizard_up() { dialog_up && caption_moved "$1"; }
+# The active caption elsewhere first: the start-up wizard still up reads as a dialog, and once it has
+# gone the frame's own caption is the active one until the Layout Wizard comes.
+layout_wizard_up() { caption_moved "$1" && dialog_up && caption_moved "$1"; }
 # Enter takes the Layout Wizard page's default and turns to the next page; on the last one it finishes.
 wizard_turn_page() {  # wizard_turn_page <what>
     grab_region "$wizard_region" "$work/page-before.png" || fail "no screen to grab"
