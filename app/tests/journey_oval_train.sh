@@ -54,7 +54,11 @@ make_car() {  # make_car <RRGGBB> <name> [loco]
         wait_seconds 5 rolling_page && break
     done
     rolling_page || fail "no Rolling stock page on the $2 group's sheet"
-    [ -e "$work/rolling-page.png" ] || grab_region "$field" "$work/rolling-page.png"
+    # The page the later sheets are compared with is taken once it is drawn whole.
+    if [ ! -e "$work/rolling-page.png" ]; then
+        wait_seconds 10 region_settled "$field" || fail "the Rolling stock page of the $2 group's sheet kept changing"
+        grab_region "$field" "$work/rolling-page.png"
+    fi
     changes_region "520x460+$dlg_x+$dlg_y" 5 xdotool key alt+r ${3:+alt+l} || fail "Alt+R did not tick Rolling stock"
     wait_seconds 20 region_settled "520x460+$dlg_x+$dlg_y" || fail "the $2 group's sheet kept changing"
     grab_region "520x460+$dlg_x+$dlg_y" "$work/page_$2.png"
