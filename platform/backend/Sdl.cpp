@@ -7,11 +7,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/backend/Backends.h"
 #include "platform/backend/ClipboardPicture.h"
+#include "platform/backend/ServerClock.h"
+#include "platform/backend/X11InputStamp.h"
 #include "platform/backend/X11Selection.h"
 #include "platform/user/Cursor.h"
 #include "platform/user/Desktop.h"
@@ -131,6 +134,18 @@ struct SdlBackend::Impl {
     SDL_Rect normal{};
     // Pictures on the X server's clipboard: opened at the first picture copied.
     std::unique_ptr<X11Selection> selection;
+    // The display server's stamp of the event SDL dispatches now: SDL hands each of the server's events
+    // over before the input it makes of it.
+    std::optional<std::uint32_t> stamp;
+    ServerClock serverClock;
+
+    // When the user made the input being handled, as far as the server said.
+    std::optional<DWORD> inputTime()
+    {
+        if (!stamp)
+            return std::nullopt;
+        return serverClock.TickOf(*stamp, user::Now());
+    }
 };
 
 std::unique_ptr<SdlBackend> SdlBackend::Create(const std::string& title, int width, int height, std::string* error)
@@ -169,6 +184,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const std::string& title, int wid
     im.texture = SDL_CreateTexture(im.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
     im.wakeEvent = SDL_RegisterEvents(1);
     SDL_StartTextInput();
+    // The server's own events carry the times the user made the input at.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     user::SetDesktopSize(width, height);
     b->onQuit = [] {
         // Closing the desktop asks each top-level window to close, as a session end would.
@@ -234,28 +251,31 @@ bool SdlBackend::handleEvent(const void* p)
             Present(all);
         }
         return true;
+    case SDL_SYSWMEVENT:
+        impl_->stamp = X11InputStamp(e.syswm.msg);
+        return true;
     case SDL_MOUSEMOTION:
-        user::InjectMouseMove(e.motion.x, e.motion.y);
+        user::InjectMouseMove(e.motion.x, e.motion.y, impl_->inputTime());
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         user::MouseButton b = e.button.button == SDL_BUTTON_RIGHT    ? user::RightButton
                               : e.button.button == SDL_BUTTON_MIDDLE ? user::MiddleButton
                                                                      : user::LeftButton;
-        user::InjectMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
+        user::InjectMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y, impl_->inputTime());
         return true;
     }
     case SDL_MOUSEWHEEL: {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
-        user::InjectWheel(e.wheel.y * WHEEL_DELTA, x, y);
+        user::InjectWheel(e.wheel.y * WHEEL_DELTA, x, y, impl_->inputTime());
         return true;
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         int vk = vkFromSdl(e.key.keysym.sym);
         if (vk)
-            user::InjectKey(vk, e.type == SDL_KEYDOWN, 1, static_cast<UINT>(e.key.keysym.scancode), false);
+            user::InjectKey(vk, e.type == SDL_KEYDOWN, 1, static_cast<UINT>(e.key.keysym.scancode), false, impl_->inputTime());
         return true;
     }
     case SDL_TEXTINPUT: {
@@ -263,7 +283,7 @@ bool SdlBackend::handleEvent(const void* p)
         std::string text = e.text.text;
         bool ascii = text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80;
         if (!ascii)
-            user::InjectText(text);
+            user::InjectText(text, impl_->inputTime());
         return true;
     }
     default:

@@ -3,6 +3,7 @@
 // becomes window messages when the queue reaches it; the clock can be made virtual so that timer
 // tests do not depend on the machine's speed.
 
+#include <optional>
 #include <string>
 
 #include "platform/user/WinUser.h"
@@ -11,14 +12,16 @@ namespace user {
 
 enum MouseButton { LeftButton = 0, RightButton = 1, MiddleButton = 2 };
 
-// Input, in desktop coordinates. Safe from the user-interface thread only.
-void InjectMouseMove(int x, int y);
-void InjectMouseButton(MouseButton button, bool down, int x, int y);
-void InjectWheel(int delta, int x, int y);
+// Input, in desktop coordinates. Safe from the user-interface thread only. `time` is the tick the
+// user made it at, when the desktop knows it; else it is dated now.
+void InjectMouseMove(int x, int y, std::optional<DWORD> time = std::nullopt);
+void InjectMouseButton(MouseButton button, bool down, int x, int y, std::optional<DWORD> time = std::nullopt);
+void InjectWheel(int delta, int x, int y, std::optional<DWORD> time = std::nullopt);
 // A key press or release; repeat > 1 for auto-repeat. scan 0 picks a default scan code.
-void InjectKey(int vk, bool down, int repeat = 1, UINT scan = 0, bool extended = false);
+void InjectKey(int vk, bool down, int repeat = 1, UINT scan = 0, bool extended = false,
+               std::optional<DWORD> time = std::nullopt);
 // Text that did not come from a key of this layout (a composed character, UTF-8 bytes).
-void InjectText(const std::string& utf8);
+void InjectText(const std::string& utf8, std::optional<DWORD> time = std::nullopt);
 // Convenience: press and release, with the modifiers held around it.
 void TypeKey(int vk, bool shift = false, bool ctrl = false, bool alt = false);
 void TypeText(const std::string& ascii);

@@ -523,16 +523,16 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme)
 
 namespace user {
 
-void InjectMouseMove(int x, int y)
+void InjectMouseMove(int x, int y, std::optional<DWORD> time)
 {
     QueuedMsg q;
     q.raw = RawKind::MouseMove;
     q.msg.pt = {x, y};
-    q.msg.time = Now();
+    q.msg.time = time.value_or(Now());
     pushRaw(q);
 }
 
-void InjectMouseButton(MouseButton button, bool down, int x, int y)
+void InjectMouseButton(MouseButton button, bool down, int x, int y, std::optional<DWORD> time)
 {
     auto& s = state();
     setKey(s.asyncKeyState, buttonVk(button), down);
@@ -541,21 +541,21 @@ void InjectMouseButton(MouseButton button, bool down, int x, int y)
     q.button = button;
     q.down = down;
     q.msg.pt = {x, y};
-    q.msg.time = Now();
+    q.msg.time = time.value_or(Now());
     pushRaw(q);
 }
 
-void InjectWheel(int delta, int x, int y)
+void InjectWheel(int delta, int x, int y, std::optional<DWORD> time)
 {
     QueuedMsg q;
     q.raw = RawKind::Wheel;
     q.msg.wParam = static_cast<WPARAM>(static_cast<WORD>(static_cast<SHORT>(delta)));
     q.msg.pt = {x, y};
-    q.msg.time = Now();
+    q.msg.time = time.value_or(Now());
     pushRaw(q);
 }
 
-void InjectKey(int vk, bool down, int repeat, UINT scan, bool extended)
+void InjectKey(int vk, bool down, int repeat, UINT scan, bool extended, std::optional<DWORD> time)
 {
     auto& s = state();
     setKey(s.asyncKeyState, vk, down);
@@ -566,12 +566,12 @@ void InjectKey(int vk, bool down, int repeat, UINT scan, bool extended)
     q.down = down;
     q.msg.wParam = static_cast<WPARAM>(vk);
     q.msg.lParam = static_cast<LPARAM>((std::max(1, repeat) & 0xFFFF) | ((scan & 0xFF) << 16) | (extended ? (1 << 24) : 0));
-    q.msg.time = Now();
+    q.msg.time = time.value_or(Now());
     q.msg.pt = s.cursor;
     pushRaw(q);
 }
 
-void InjectText(const std::string& utf8)
+void InjectText(const std::string& utf8, std::optional<DWORD> time)
 {
     auto& s = state();
     for (unsigned char c : utf8) {
@@ -579,7 +579,7 @@ void InjectText(const std::string& utf8)
         q.raw = RawKind::Char;
         q.msg.wParam = c;
         q.msg.lParam = 1;
-        q.msg.time = Now();
+        q.msg.time = time.value_or(Now());
         q.msg.pt = s.cursor;
         pushRaw(q);
     }

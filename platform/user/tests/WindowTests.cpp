@@ -452,6 +452,41 @@ TEST_F(UserTest, MouseInputActivatesRoutesAndHonoursCapture)
     EXPECT_EQ(buttons, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
 }
 
+// Clicks pair by the times they were made at, however late or far apart the program reads them.
+TEST_F(UserTest, DoubleClicksGoByTheTimesTheClicksWereMadeAt)
+{
+    HWND top = Make(WS_POPUP | WS_VISIBLE, 100, 100, 300, 200);
+    struct Case {
+        const char* name;
+        DWORD apart;  // between the two presses, as made
+        DWORD busy;   // the program's pause between reading the first click and the second
+        bool dbl;
+    };
+    const Case cases[] = {
+        {"made 100 ms apart, read together late", 100, 0, true},
+        {"made 100 ms apart, read a second apart", 100, 1000, true},
+        {"made 2 s apart, read together late", 2000, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        user::AdvanceClock(5000);
+        const DWORD made = user::Now();
+        user::AdvanceClock(3000);
+        Clear();
+        user::InjectMouseButton(user::LeftButton, true, 150, 150, made);
+        user::InjectMouseButton(user::LeftButton, false, 150, 150, made + 50);
+        user::AdvanceClock(c.busy);
+        user::InjectMouseButton(user::LeftButton, true, 150, 150, made + c.apart);
+        user::InjectMouseButton(user::LeftButton, false, 150, 150, made + c.apart + 50);
+        Pump();
+        std::vector<UINT> buttons;
+        for (UINT m : Messages(top))
+            if (m != WM_MOUSEMOVE)
+                buttons.push_back(m);
+        EXPECT_EQ(buttons, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, c.dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    }
+}
+
 TEST_F(UserTest, KeysGoToTheFocusWithTheirFlagsAndTranslateToCharacters)
 {
     HWND top = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
