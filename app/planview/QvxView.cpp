@@ -15,11 +15,13 @@
 #include "objects/tools/WZZoomTool.h"
 #include "platform/mfc/DC.h"
 #include "platform/user/Cursor.h"
+#include "platform/user/Desktop.h"
 #include "preferences/CWZPreferences.h"
 #include "ui/bars/SectionalDlg.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 
@@ -700,6 +702,12 @@ bool CQvxView::SetCursor(int cursorId)
     mToolCursor = cursorId;
     ::SetCursor(cursor);
     return true;
+}
+
+double CQvxView::InputAgeMs() const
+{
+    const auto age = static_cast<std::int32_t>(user::Now() - ::GetMessageTime());
+    return static_cast<double>(std::max(age, 0));
 }
 
 void CQvxView::MoveCursorToMiddle()

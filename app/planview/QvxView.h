@@ -154,6 +154,7 @@ public:
     bool SetCursor(int cursorId) override;
     void ShowAt(double zoom, CPoint scrollOrigin) override;
     void MoveCursorToMiddle() override;
+    double InputAgeMs() const override;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);

@@ -149,6 +149,26 @@ TEST_F(SelectToolTest, ADragStartsBeyondTheMouseSensitivityAndItsDropIsOneUndoSt
     ExpectNear(line->GetStartPoint(), 100, 100);
 }
 
+// A program busy while the user drags reads the press and the moves together: each counts by the
+// time it was made at.
+TEST_F(SelectToolTest, ADragReadLateFollowsTheMovesMadeAfterTheDelay)
+{
+    AddLine(Info(), {100, 100, 0}, {300, 100, 0});
+    clock.Advance(1000);
+    view.inputAgeMs = 1000;
+    tool->OnLButtonDown(view, 0, 150, 100);
+    view.inputAgeMs = 950;
+    tool->OnMouseMove(view, 0, 170, 100);
+    EXPECT_TRUE(tool->MovingCopies().empty()) << "made 50 ms after the press";
+    view.inputAgeMs = 500;
+    tool->OnMouseMove(view, 0, 180, 100);
+    ASSERT_EQ(tool->MovingCopies().size(), 1u) << "made 500 ms after the press, read with it";
+    view.inputAgeMs = 450;
+    tool->OnLButtonUp(view, 0, 180, 100);
+    ASSERT_EQ(Count(), 1);
+    ExpectNear(Head()->GetStartPoint(), 130, 100);
+}
+
 // A camera marker as the plan shows it: a short mark that the select tool drags like any object.
 class CameraMark : public SelectLine {
 public:

@@ -83,6 +83,9 @@ public:
     }
     int cursorCentred = 0;
     void MoveCursorToMiddle() override { ++cursorCentred; }
+    // How long ago the input being handled was made.
+    double inputAgeMs = 0.0;
+    double InputAgeMs() const override { return inputAgeMs; }
 };
 
 // Buttons by command id; 0 is a separator.

@@ -39,4 +39,6 @@ public:
     // Puts the mouse cursor on the window's middle (a pixel up and to the left of it), where a zoom
     // that centres the view brings the point that was under the cursor.
     virtual void MoveCursorToMiddle() {}
+    // How long ago the user made the mouse input being handled: a busy program reads it late.
+    virtual double InputAgeMs() const { return 0.0; }
 };

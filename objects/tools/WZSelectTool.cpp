@@ -287,7 +287,7 @@ int WZSelectTool::OnLButtonDown(IToolView& view, UINT flags, int x, int y)
         Slice(view, logical);
         return 1;
     }
-    mMoveReleaseTime = mTools.Clock().NowMs() + kMoveDelayMs;
+    mMoveReleaseTime = InputTimeMs(view) + kMoveDelayMs;
     mDeselectOthers = false;
     mPicked = hit != nullptr;
     mBandPending = hit == nullptr;
@@ -422,7 +422,7 @@ int WZSelectTool::OnMouseMove(IToolView& view, UINT flags, int x, int y)
         mTools.Host().SetHandleEditObject(0);
     if (mEditedCopy != nullptr && !mBandPending) {
         if (!mPicked || mObject == nullptr || mObject->GetKind() != kKindHandle ||
-            mTools.Clock().NowMs() < mMoveReleaseTime || logical == mPressLogical)
+            InputTimeMs(view) < mMoveReleaseTime || logical == mPressLogical)
             return 0;
         MoveHandles(view, ModelOf(view, logical) + mHandleOffset);
         return 1;
@@ -433,7 +433,7 @@ int WZSelectTool::OnMouseMove(IToolView& view, UINT flags, int x, int y)
     }
     if (!mPicked || mObject == nullptr)
         return 0;
-    if (mTools.Clock().NowMs() < mMoveReleaseTime)
+    if (InputTimeMs(view) < mMoveReleaseTime)
         return 0;
     if (logical == mPressLogical)
         return 0;

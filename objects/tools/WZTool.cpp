@@ -69,6 +69,11 @@ IProgramServices& WZTool::Services() const
     return Document().Services();
 }
 
+double WZTool::InputTimeMs(const IToolView& view) const
+{
+    return mTools.Clock().NowMs() - view.InputAgeMs();
+}
+
 bool WZTool::IsTooSoon()
 {
     const double now = mTools.Clock().GetLastReading();

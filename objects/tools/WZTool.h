@@ -129,6 +129,8 @@ public:
 protected:
     void FillMethodList();
     IProgramServices& Services() const;
+    // When the user made the input being handled, on the tool clock's scale.
+    double InputTimeMs(const IToolView& view) const;
 
     WZToolSet& mTools;
     WZObject* mObject = nullptr;
