@@ -33,9 +33,10 @@ BOOL SECListBoxDragWnd::SetScrollDelays(DWORD initialDelay, DWORD minimumDelay, 
     return TRUE;
 }
 
+// From the press to the input being handled, by their own times: a busy program reads a drag late.
 DWORD SECListBoxDragWnd::ElapsedTime() const
 {
-    return (mTracking ? user::Now() : mEndTime) - mStartTime;
+    return (mTracking ? ::GetMessageTime() : mEndTime) - mStartTime;
 }
 
 BOOL SECListBoxDragWnd::TrackDrag(int& sourceIndex, int& newIndex)
@@ -75,7 +76,7 @@ bool SECListBoxDragWnd::Begin()
     mStarted = false;
     ::GetCursorPos(&mStartPoint);
     ScreenToClient(&mStartPoint);
-    mStartTime = mEndTime = user::Now();
+    mStartTime = mEndTime = ::GetMessageTime();
     return true;
 }
 
@@ -120,7 +121,6 @@ void SECListBoxDragWnd::WaitForNextStep()
 void SECListBoxDragWnd::End()
 {
     SetLine(-1);
-    mEndTime = user::Now();
     if (::GetCapture() == m_hWnd)
         ::ReleaseCapture();
     mTracking = false;
@@ -172,6 +172,7 @@ void SECListBoxDragWnd::OnMouseMove(UINT, CPoint point)
 
 void SECListBoxDragWnd::OnLButtonUp(UINT, CPoint)
 {
+    mEndTime = ::GetMessageTime();
     mTracking = false;
 }
 

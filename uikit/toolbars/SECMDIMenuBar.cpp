@@ -340,7 +340,7 @@ int SECMDIMenuBar::GetButtonHeight() const
 BOOL SECMDIMenuBar::OnMenuModeMouse(const MSG& msg)
 {
     // The press that opened the popup may be the first half of a double click on the icon.
-    if (msg.message == WM_LBUTTONDOWN && m_dwPressTick && ::GetTickCount() - m_dwPressTick < ::GetDoubleClickTime())
+    if (msg.message == WM_LBUTTONDOWN && m_dwPressTick && msg.time - m_dwPressTick < ::GetDoubleClickTime())
         return FALSE;
     return SECMenuBar::OnMenuModeMouse(msg);
 }
@@ -369,7 +369,7 @@ BOOL SECMDIMenuBar::DropButton(CRect rect, SECStdBtn* pBtn, BOOL bCopy, BOOL bNo
 
 void SECMDIMenuBar::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    m_dwPressTick = ::GetTickCount();
+    m_dwPressTick = ::GetMessageTime();
     SECMenuBar::OnLButtonDown(nFlags, point);
     m_dwPressTick = 0;
 }
