@@ -34,7 +34,8 @@ xdotool key ctrl+o
 wait_seconds 20 dialog_up || fail "Ctrl+O showed no file dialog"
 xdotool type --delay 20 "$old"
 xdotool key Return
-wait_seconds 30 middle_reads "saved by an earlier version" || fail "no message about the earlier version" "$work/ocr.log"
+# A crowded machine once read the screen only once in 30 seconds here: the wait gives the reading time.
+wait_seconds 60 middle_reads "saved by an earlier version" || fail "no message about the earlier version" "$work/ocr.log"
 middle_reads "save it with a new name" || fail "the message does not advise a new name" "$work/ocr.log"
 import -window root "$work/earlier.png"
 xdotool key Return
