@@ -25,13 +25,7 @@ while_held() {  # while_held <command...>
 }
 double_click_at() { xdotool mousemove "$1" "$2" click --repeat 2 --delay 80 1; }
 
-start_new_plan
-cascade_plan
-pick_freehand_lines
-xdotool mousemove $((cx + 150)) $((cy + 150))
-wheel_zoom 4 3 || fail "three wheel notches did not zoom the plan in"
-x0=$((cx + 60)) top=$((cy + 110))
-drag $x0 $top $((x0 + 60)) $top $((x0 + 140)) $top $((x0 + 200)) $top
+draw_zoomed_straights 0
 save_as "$work/drawn.qvx"
 read -r x_drawn y_drawn length < <(straight_of "$work/drawn.qvx")
 [ -n "${length:-}" ] || fail "no straight was drawn: $(cat "$work/drawn.qvx.txt")"

@@ -24,15 +24,7 @@ nudged() {  # nudged <key>: the key moves what is selected
     changes_region "$(plan_part)" 10 key "$1" && wait_seconds 10 region_settled "$(plan_part)"
 }
 
-start_new_plan
-cascade_plan
-pick_freehand_lines
-xdotool mousemove $((cx + 150)) $((cy + 150))
-wheel_zoom 4 3 || fail "three wheel notches did not zoom the plan in"
-x0=$((cx + 60)) top=$((cy + 110))
-for y in $top $((top + 40)) $((top + 80)); do
-    drag $x0 $y $((x0 + 60)) $y $((x0 + 140)) $y $((x0 + 200)) $y
-done
+draw_zoomed_straights 0 40 80
 save_as "$work/drawn.qvx"
 read -r a0 b0 c0 < <(starts_of "$work/drawn.qvx")
 [ -n "${c0:-}" ] || fail "three straights were not drawn: $(cat "$work/drawn.qvx.txt")"

@@ -602,6 +602,22 @@ lay_turnout_at() {  # lay_turnout_at <x> <y>
     wait_seconds 10 changed_from "$work/free.png" "$free" 20 || fail "the Draw Turnout tool laid no turnout"
 }
 
+# A new plan's window, the Draw family's freehand lines, the plan zoomed in by three wheel notches, and
+# a straight 200 pixels long from x0 at each height given below top (x0 and top are set).
+draw_zoomed_straights() {  # draw_zoomed_straights <dy...>
+    start_new_plan
+    cascade_plan
+    pick_freehand_lines
+    xdotool mousemove $((cx + 150)) $((cy + 150))
+    wheel_zoom 4 3 || fail "three wheel notches did not zoom the plan in"
+    x0=$((cx + 60)) top=$((cy + 110))
+    local dy y
+    for dy in "$@"; do
+        y=$((top + dy))
+        drag $x0 $y $((x0 + 60)) $y $((x0 + 140)) $y $((x0 + 200)) $y
+    done
+}
+
 # A first start into the Layout Wizard: the start-up wizard's second choice (Down, then Enter). The
 # start-up wizard closes first and the plan opens before the Layout Wizard comes over it, its caption
 # elsewhere. Sets wizard_region, where the wizard's pages show.
