@@ -24,14 +24,9 @@ pier_x=$((X + 483)) pier_y=$((Y + 338))
 drop_x=$((X + 313)) drop_y=$((Y + 207))
 plan_area="560x340+$((X + 130))+$((Y + 140))"
 grab_region "$plan_area" "$work/before.png"
-xdotool mousemove $pier_x $pier_y mousedown 1
-step=0
-for at in "$((pier_x - 20)) $((pier_y - 16))" "$((pier_x - 60)) $((pier_y - 48))" "$((pier_x - 110)) $((pier_y - 90))" \
-    "$((drop_x + 10)) $((drop_y + 5))" "$drop_x $drop_y"; do
-    step=$((step + 1))
-    changes_region "$plan_area" 10 xdotool mousemove $at ||
-        { xdotool mouseup 1; fail "the portal does not follow the pointer (step $step)"; }
-done
+carry_through "$plan_area" $pier_x $pier_y $((pier_x - 20)) $((pier_y - 16)) $((pier_x - 60)) $((pier_y - 48)) \
+    $((pier_x - 110)) $((pier_y - 90)) $((drop_x + 10)) $((drop_y + 5)) $drop_x $drop_y ||
+    { xdotool mouseup 1; fail "the portal does not follow the pointer (step $carry_step)"; }
 grab_region "$plan_area" "$work/carried.png"
 changes_region "$plan_area" 10 xdotool mouseup 1 || fail "letting go changed nothing on the plan"
 wait_seconds 10 region_settled "$plan_area" 1 || fail "the plan kept changing after the drop"

@@ -55,14 +55,9 @@ changes_region "$plan_area" 10 xdotool mousemove $((X + 660)) $((Y + 300)) click
     fail "a click beside the baseboard did not let the portal go"
 held_x=$((X + 130 + px + pw / 2)) held_y=$((Y + 140 + py + ph / 2))
 drop_x=$((X + 313)) drop_y=$((Y + 207))
-xdotool mousemove $held_x $held_y mousedown 1
-step=0
-for at in "$((held_x - 20)) $((held_y - 16))" "$((held_x - 60)) $((held_y - 48))" "$((held_x - 110)) $((held_y - 100))" \
-    "$((drop_x + 10)) $((drop_y + 5))" "$drop_x $drop_y"; do
-    step=$((step + 1))
-    changes_region "$plan_area" 10 xdotool mousemove $at ||
-        { xdotool mouseup 1; fail "the portal does not follow the pointer (step $step)"; }
-done
+carry_through "$plan_area" $held_x $held_y $((held_x - 20)) $((held_y - 16)) $((held_x - 60)) $((held_y - 48)) \
+    $((held_x - 110)) $((held_y - 100)) $((drop_x + 10)) $((drop_y + 5)) $drop_x $drop_y ||
+    { xdotool mouseup 1; fail "the portal does not follow the pointer (step $carry_step)"; }
 changes_region "$plan_area" 10 xdotool mouseup 1 || fail "letting go changed nothing on the plan"
 wait_seconds 10 region_settled "$plan_area" 1 || fail "the plan kept changing after the drop"
 import -window root "$work/dropped.png" 2>/dev/null

@@ -376,6 +376,22 @@ press_and_move() {  # press_and_move x0 y0 x1 y1 ...
     done
 }
 
+# A press and a carry through the given points at the same pace, the region watched to change at
+# each (the select tool holds a picked object still for a moment after the press, so that a click
+# does not move it); the button stays held. carry_step is the step that changed nothing.
+carry_through() {  # carry_through <region> x0 y0 x1 y1 ...
+    local region=$1
+    xdotool mousemove "$2" "$3" mousedown 1
+    shift 3
+    carry_step=0
+    while [ $# -ge 2 ]; do
+        carry_step=$((carry_step + 1))
+        sleep 0.25
+        changes_region "$region" 10 xdotool mousemove "$1" "$2" || return 1
+        shift 2
+    done
+}
+
 # Keys typed into the frame, which is given the focus first.
 key() {  # key <key...>
     xdotool windowfocus --sync "$win" 2>/dev/null
