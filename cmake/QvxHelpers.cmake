@@ -214,6 +214,15 @@ function(qvx_test name)
   qvx_add_gtest_run(${name} "${ARG_SECONDS}" "${ARG_SHARDS}")
 endfunction()
 
+# qvx_private_tmp(<entry> <out>): TMPDIR=<a folder of the entry's own>, for its ENVIRONMENT. Tests name
+# their temporary files after the test, so shards of one program, or two builds tested at once on one
+# machine, would otherwise write the same files in /tmp.
+function(qvx_private_tmp entry out)
+  set(folder ${CMAKE_BINARY_DIR}/test-tmp/${entry})
+  file(MAKE_DIRECTORY ${folder})
+  set(${out} "TMPDIR=${folder}" PARENT_SCOPE)
+endfunction()
+
 # qvx_add_gtest_run(<target> [<seconds> [<shards>]]): one ctest entry per test program instead of one
 # process per test: each process loads a large sanitizer binary, and listing the tests ran every program
 # once more. A program of many sources runs as a few shards (<target>.shard<i>), so that no single entry
@@ -234,14 +243,16 @@ function(qvx_add_gtest_run name)
   endif()
   if(shards EQUAL 1)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${name} PROPERTIES COST ${seconds} ENVIRONMENT "QVX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    qvx_private_tmp(${name} tmp)
+    set_tests_properties(${name} PROPERTIES COST ${seconds} ENVIRONMENT "QVX_SOURCE_DIR=${PROJECT_SOURCE_DIR};${tmp}")
     return()
   endif()
   math(EXPR last "${shards} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}.shard${shard} COMMAND ${name} --gtest_brief=1)
+    qvx_private_tmp(${name}.shard${shard} tmp)
     set_tests_properties(${name}.shard${shard} PROPERTIES COST ${seconds} ENVIRONMENT
-      "QVX_SOURCE_DIR=${PROJECT_SOURCE_DIR};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+      "QVX_SOURCE_DIR=${PROJECT_SOURCE_DIR};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard};${tmp}")
   endforeach()
 endfunction()
 
@@ -329,6 +340,8 @@ function(qvx_fuzzer name)
     target_link_libraries(${runner} PRIVATE ${name})
     cmake_path(GET CMAKE_CURRENT_SOURCE_DIR PARENT_PATH folder)
     add_test(NAME ${name}.regressions COMMAND ${runner} ${name} ${folder}/tests/regressions/${name})
+    qvx_private_tmp(${name}.regressions tmp)
+    set_tests_properties(${name}.regressions PROPERTIES ENVIRONMENT "${tmp}")
   endif()
 endfunction()
 

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -58,7 +59,7 @@ void CheckFinite(CDocInfo& doc, const std::vector<bool>& finiteBefore)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    ::setenv("QVX_REGISTRY", "/tmp/animation_step_fuzz.registry", 1);
+    ::setenv("QVX_REGISTRY", (std::filesystem::temp_directory_path() / "animation_step_fuzz.registry").c_str(), 1);
     qvx::SetMessageBoxHook([](const qvx::MessageBoxRequest&) { return IDNO; });
     qvx::test::RegisterKindsForTests();
     qvx::RegisterAnimationParts();

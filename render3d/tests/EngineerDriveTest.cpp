@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -40,7 +41,7 @@ TEST(EngineerDrive, AMoveIsMadeOfShortSnappedSteps)
 
 TEST(EngineerDrive, UpAndDownInEngineerModeDriveTheTrain)
 {
-    setenv("QVX_REGISTRY", "/tmp/qvx-render3d-engineer-registry", 1);
+    setenv("QVX_REGISTRY", (std::filesystem::temp_directory_path() / "qvx-render3d-engineer-registry").c_str(), 1);
     auto prefs = std::make_unique<CWZPreferences>();
     qvx::test::TestViewWindow window;
     ASSERT_TRUE(window.Doc().OnNewDocument());

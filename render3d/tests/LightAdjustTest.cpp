@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 using qvx::view3d::LightAdjustment;
@@ -59,7 +60,7 @@ public:
 struct LightDialog : ::testing::Test {
     LightDialog()
     {
-        setenv("QVX_REGISTRY", "/tmp/qvx-render3d-light-dialog-registry", 1);
+        setenv("QVX_REGISTRY", (std::filesystem::temp_directory_path() / "qvx-render3d-light-dialog-registry").c_str(), 1);
         prefs = std::make_unique<CWZPreferences>();
         // The stored colour kind as a first run has it.
         prefs->mLightDlgColorType = 1;

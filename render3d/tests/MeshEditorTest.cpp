@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -290,7 +291,7 @@ private:
 struct MeshEditorView : ::testing::Test {
     MeshEditorView()
     {
-        setenv("QVX_REGISTRY", "/tmp/qvx-render3d-mesh-editor-registry", 1);
+        setenv("QVX_REGISTRY", (std::filesystem::temp_directory_path() / "qvx-render3d-mesh-editor-registry").c_str(), 1);
         prefs = std::make_unique<CWZPreferences>();
         EXPECT_TRUE(window.Doc().OnNewDocument());
         CDocInfo& info = window.Doc().mDocInfo;

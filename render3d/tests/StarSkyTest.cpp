@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -104,7 +105,7 @@ TEST_F(StarCatalogueTest, TheViewDrawsTheSkyWhileTheDocumentShowsIt)
         for (int dec = 0; dec <= 80; dec += 10)
             catalogue += std::to_string(hour) + "," + std::to_string(dec) + ",0,-1,0.3\n";
     WriteFile(mFolder / "stars.csv", catalogue);
-    setenv("QVX_REGISTRY", "/tmp/qvx-render3d-stars-registry", 1);
+    setenv("QVX_REGISTRY", (std::filesystem::temp_directory_path() / "qvx-render3d-stars-registry").c_str(), 1);
     auto prefs = std::make_unique<CWZPreferences>();
     prefs->mPaintColorPath = CString(mFolder.Path().string().c_str());
     qvx::test::TestViewWindow window;

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -19,7 +20,7 @@ namespace {
 
 TEST(ViewCursor, ShowsOverTheSceneAndHidesOnceTheMouseRests)
 {
-    setenv("QVX_REGISTRY", "/tmp/qvx-render3d-cursor-registry", 1);
+    setenv("QVX_REGISTRY", (std::filesystem::temp_directory_path() / "qvx-render3d-cursor-registry").c_str(), 1);
     const auto prefs = std::make_unique<CWZPreferences>();
     prefs->mAutoHide3DCursor = 1;
     qvx::test::TestViewWindow window;
@@ -69,7 +70,7 @@ protected:
 
 TEST(ViewCursor, TheIdleFrameHidesThrottlesAwayFromTheMouseAndNearingOneShowsIt)
 {
-    setenv("QVX_REGISTRY", "/tmp/qvx-render3d-cursor-registry", 1);
+    setenv("QVX_REGISTRY", (std::filesystem::temp_directory_path() / "qvx-render3d-cursor-registry").c_str(), 1);
     const auto prefs = std::make_unique<CWZPreferences>();
     prefs->mAutoHide3DCursor = 1;
     prefs->mAutoHide3DThrottles = 1;
@@ -114,7 +115,7 @@ TEST(ViewCursor, TheIdleFrameHidesThrottlesAwayFromTheMouseAndNearingOneShowsIt)
 
 TEST(ViewCursor, PicturesFollowTheModeAndTheBackground)
 {
-    setenv("QVX_REGISTRY", "/tmp/qvx-render3d-cursor-registry", 1);
+    setenv("QVX_REGISTRY", (std::filesystem::temp_directory_path() / "qvx-render3d-cursor-registry").c_str(), 1);
     const auto prefs = std::make_unique<CWZPreferences>();
     qvx::test::TestViewWindow window;
     ASSERT_TRUE(window.Doc().OnNewDocument());

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,7 +89,7 @@ public:
 struct ViewFrame : ::testing::Test {
     ViewFrame()
     {
-        setenv("QVX_REGISTRY", "/tmp/qvx-render3d-frame-registry", 1);
+        setenv("QVX_REGISTRY", (std::filesystem::temp_directory_path() / "qvx-render3d-frame-registry").c_str(), 1);
         prefs = std::make_unique<CWZPreferences>();
         EXPECT_TRUE(window.Doc().OnNewDocument());
     }

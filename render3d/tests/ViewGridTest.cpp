@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -30,7 +31,7 @@ int GridPixels(const std::vector<std::uint32_t>& pixels)
 
 TEST(ViewGrid, GroundLinesShowOnlyWhileTheGridIn3DIsOn)
 {
-    setenv("QVX_REGISTRY", "/tmp/qvx-render3d-grid-registry", 1);
+    setenv("QVX_REGISTRY", (std::filesystem::temp_directory_path() / "qvx-render3d-grid-registry").c_str(), 1);
     auto prefs = std::make_unique<CWZPreferences>();
     qvx::test::TestViewWindow window;
     CQvxDoc& doc = window.Doc();
