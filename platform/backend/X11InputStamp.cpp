@@ -13,6 +13,10 @@ std::optional<std::uint32_t> X11InputStamp(const SDL_SysWMmsg* msg)
     if (msg == nullptr || msg->subsystem != SDL_SYSWM_X11)
         return std::nullopt;
     const XEvent& e = msg->msg.x11.event;
+    // Sent by another client (xdotool's key --window, an input method): the time is whatever the
+    // sender wrote, often 0, not the server's clock.
+    if (e.xany.send_event)
+        return std::nullopt;
     switch (e.type) {
     case KeyPress:
     case KeyRelease: return static_cast<std::uint32_t>(e.xkey.time);

@@ -8,7 +8,8 @@ struct SDL_SysWMmsg;
 
 namespace backend {
 
-// Set for key, button and pointer-motion events of an X server; empty for any other event.
+// Set for key, button and pointer-motion events the X server made; empty for any other event,
+// and for input another client sent.
 std::optional<std::uint32_t> X11InputStamp(const SDL_SysWMmsg* msg);
 
 }  // namespace backend
