@@ -383,6 +383,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_NCLBUTTONDOWN:
         return ncButtonDown(hwnd, wp, lp);
     case WM_NCLBUTTONDBLCLK:
+        // A scroll bar takes the second of two quick clicks as a press of its own.
+        if (wp == HTVSCROLL || wp == HTHSCROLL)
+            return ncButtonDown(hwnd, wp, lp);
         if (wp == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
             SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) || IsIconic(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lp);
         else if (wp == HTSYSMENU)

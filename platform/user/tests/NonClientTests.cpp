@@ -207,6 +207,12 @@ TEST_F(UserTest, FrameScrollBarsSendScrollMessagesForArrowsPagesAndThumb)
     Pump();
     EXPECT_EQ(scrolls(), (std::vector<std::pair<WORD, WORD>>{{SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}}));
 
+    // A second click on the arrow at once, a double click, scrolls a line more.
+    Clear();
+    user::Click(x, wr.bottom - 5);
+    Pump();
+    EXPECT_EQ(scrolls(), (std::vector<std::pair<WORD, WORD>>{{SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}}));
+
     Clear();
     user::AdvanceClock(1000);
     user::Click(x, wr.bottom - 40);  // below the thumb: a page
