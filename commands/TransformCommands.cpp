@@ -301,7 +301,7 @@ void DocCommands::OnResizeByFactor(int)
     if (AskPositive("Resize factor", nullptr, factor)) {
         if (prefs != nullptr)
             prefs->SetResizeFactor(factor);
-        mDoc.mDocInfo.ResizeSelection(factor);
+        mDoc.mDocInfo.ResizeSelection(factor, prefs == nullptr || prefs->mResizeObectsAsGroup != 0);
         mDoc.UpdateAllViews(nullptr);
     }
     mDoc.mDocInfo.Services().PostToMainFrame(qvx::kMsgObjectDataChanged, 0, reinterpret_cast<LPARAM>(&mDoc.mDocInfo),

@@ -880,7 +880,9 @@ public:
     // selected group is nested too deeply, or when nothing could be grouped.
     WZGroup* GroupSelection(bool selectNewGroup, bool recordUndo, bool moveObjects) override;
     void Ungroup(bool selectMembers, bool recordUndo);
-    void ResizeSelection(double factor);
+    // Scales the selection by factor, each object about its own centre, or, asGroup with two or more
+    // selected, all about their common centre; one undo step.
+    void ResizeSelection(double factor, bool asGroup);
     // A copy of the object to edit in its place (or of the top-level object holding it, newTop);
     // moreFollows: the next change joins this undo step.
     WZObject* ReplaceWithCopy(WZObject* object, WZObject** newTop, bool recordUndo, bool moreFollows = false);
@@ -896,7 +898,6 @@ public:
     void FlexTrackToObjects();
     // Each selected polygon becomes a spline (cubic or rounded) in its place, as one undo step.
     void ConvertPolygonsToSplines(bool cubic);
-    bool mResizeObjectsAsGroup = false;
     bool mResizeAboutPoint = false;
     WZVector3 mResizePoint;
 

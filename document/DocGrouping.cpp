@@ -282,7 +282,7 @@ void CDocInfo::OpenNextQueued()
     SelectObject(object, TRUE, FALSE, TRUE);
 }
 
-void CDocInfo::ResizeSelection(double factor)
+void CDocInfo::ResizeSelection(double factor, bool asGroup)
 {
     if (IsLocked())
         return;
@@ -292,7 +292,7 @@ void CDocInfo::ResizeSelection(double factor)
         for (WZObject* o : sources)
             SelectObject(o, TRUE, TRUE, FALSE);
     }
-    const bool asGroup = mResizeObjectsAsGroup && sources.size() >= 2;
+    asGroup = asGroup && sources.size() >= 2;
     CObList copies;
     CObList originals;
     if (asGroup) {

@@ -101,10 +101,9 @@ void Play(CDocInfo& doc, Reader& in)
             ++actions;
             break;
         case 5:
-            doc.mResizeObjectsAsGroup = (n & 1) != 0;
             doc.mResizeAboutPoint = (n & 2) != 0;
             doc.mResizePoint = WZVector3(in.Coordinate(), in.Coordinate(), 0.0);
-            doc.ResizeSelection(in.Factor());
+            doc.ResizeSelection(in.Factor(), (n & 1) != 0);
             ++actions;
             break;
         case 6:

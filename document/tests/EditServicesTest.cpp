@@ -638,12 +638,11 @@ TEST_F(EditServices, ResizeIsOneUndoStepEachWayOrAsAGroup)
     for (bool asGroup : {false, true}) {
         SCOPED_TRACE(asGroup);
         auto doc = NewDoc();
-        doc->mResizeObjectsAsGroup = asGroup;
         TestPiece* a = AddPiece(*doc, WZVector3(0, 0, 0), WZVector3(1, 0, 0));
         TestPiece* b = AddPiece(*doc, WZVector3(3, 0, 0), WZVector3(4, 0, 0));
         doc->SelectObject(a, FALSE, TRUE, FALSE);
         doc->SelectObject(b, FALSE, TRUE, FALSE);
-        doc->ResizeSelection(2.0);
+        doc->ResizeSelection(2.0, asGroup);
         const std::vector<WZObject*> after = ListOf(doc->mObjects);
         ASSERT_EQ(after.size(), 2u);
         EXPECT_EQ(ListOf(doc->mSelection).size(), 2u);
@@ -663,14 +662,13 @@ TEST_F(EditServices, ResizePassesOverSelectedObjectsThatLeftTheList)
     for (bool asGroup : {false, true}) {
         SCOPED_TRACE(asGroup);
         auto doc = NewDoc();
-        doc->mResizeObjectsAsGroup = asGroup;
         const std::vector<WZObject*> start{AddPiece(*doc, WZVector3(0, 0, 0), WZVector3(1, 0, 0)),
                                            AddPiece(*doc, WZVector3(3, 0, 0), WZVector3(4, 0, 0)),
                                            AddPiece(*doc, WZVector3(6, 0, 0), WZVector3(7, 0, 0))};
         doc->SelectAll(FALSE);
         WZObject* copy = doc->ReplaceWithCopy(start[1], nullptr, true);
         ASSERT_NE(copy, nullptr);
-        doc->ResizeSelection(2.0);
+        doc->ResizeSelection(2.0, asGroup);
         EXPECT_EQ(doc->mObjects.GetCount(), 3);
         EXPECT_EQ(doc->mObjects.Find(start[1]), nullptr);
         EXPECT_EQ(doc->mSelection.GetCount(), 2);
