@@ -62,12 +62,14 @@ void DocCommands::OnSelectObjectsWithErrors(int)
 {
     CDocInfo& info = mDoc.mDocInfo;
     info.DeselectAll(TRUE, nullptr, nullptr, TRUE);
-    // Only objects still listed: a tagged object may have been deleted or replaced by an edit.
+    // Only objects still listed: a tagged object may have been deleted or replaced by an edit. The
+    // objects whose duplicate numbers were changed count too: the repair's message offers this key.
     const std::vector<const WZObject*>& tagged = mDoc.ObjectsWithErrors();
     CObList found;
     for (POSITION pos = info.mObjects.GetHeadPosition(); pos != nullptr;) {
         auto* object = static_cast<WZObject*>(info.mObjects.GetNext(pos));
-        if (std::find(tagged.begin(), tagged.end(), object) != tagged.end())
+        if (std::find(tagged.begin(), tagged.end(), object) != tagged.end() ||
+            info.mDuplicateNumberObjects.Find(object) != nullptr)
             found.AddTail(object);
     }
     info.SelectObjectList(found);

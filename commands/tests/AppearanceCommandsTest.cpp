@@ -336,6 +336,23 @@ TEST_F(AppearanceCommands, ObjectsWithErrorsSelectsWhatHeldAMissingTextureFileWh
     EXPECT_TRUE(Info().mSelection.IsEmpty()) << "a deleted object is not selected again";
 }
 
+TEST_F(AppearanceCommands, ObjectsWithErrorsSelectsTheObjectsWhoseDuplicateNumbersWereChanged)
+{
+    constexpr int kObjectsWithErrors = 34591;
+    WZLine* a = AddLine(0.0);
+    WZLine* b = AddLine(1.0);
+    WZLine* other = AddLine(2.0);
+    b->SetNumber(a->GetNumber());
+    const auto [dropped, renumbered] = Info().FixDuplicateObjectNumbers();
+    EXPECT_EQ(dropped + renumbered, 1);
+    ASSERT_NE(a->GetNumber(), b->GetNumber());
+    ASSERT_TRUE(Run(kObjectsWithErrors));
+    EXPECT_EQ(Info().mSelection.GetCount(), 2);
+    EXPECT_NE(Info().mSelection.Find(a), nullptr);
+    EXPECT_NE(Info().mSelection.Find(b), nullptr);
+    EXPECT_EQ(Info().mSelection.Find(other), nullptr);
+}
+
 std::string ReadWhole(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
