@@ -152,6 +152,8 @@ void DocCommands::OnModifyLayers(int)
     if (!mHost->ShowLayerDialog(mDoc, clearancesChanged))
         return;
     mDoc.mDocInfo.MarkModified();
+    // What the user can no longer see must not stay selected: a Delete would take it unseen.
+    mDoc.mDocInfo.DeselectHiddenLayerObjects();
     // The questionable-track colours follow the layers' new limits at once.
     if (clearancesChanged)
         CheckClearancesIfShown();

@@ -197,4 +197,13 @@ TEST_F(CommandStateTest, ModifyLayersRunsTheLayerDialogAndKeepsItsChanges)
     Info().mColorMode = 5;
     ASSERT_TRUE(Run(kModifyLayers));
     EXPECT_TRUE(Info().mClearancesChecked);
+
+    // A layer hidden in the dialog takes its objects out of the selection.
+    WZLayer* hidden = AddLayer("Hidden");
+    WZObject* shown = AddSelectedPoint(0.0);
+    WZObject* gone = AddSelectedPoint(1.0, hidden);
+    hidden->mVisible = false;
+    ASSERT_TRUE(Run(kModifyLayers));
+    EXPECT_NE(Info().mSelection.Find(shown), nullptr);
+    EXPECT_EQ(Info().mSelection.Find(gone), nullptr);
 }
