@@ -392,7 +392,6 @@ public:
     bool mSpecialContent = false;
     bool mCircleOption = false;
     bool mMultiLayerGroups = false;
-    bool mAlignToFirstSelected = false;
     // The offset of the last array of copies (metres); kept while the document is open, not in the file.
     WZVector3 mArrayOffset;
     // The angles (radians) that Repeat rotate, tilt and roll use; kept while the document is open.
@@ -400,7 +399,6 @@ public:
     // The point the selection turns about when set; otherwise each object turns about its centre.
     bool mRotationCentreSet = false;
     WZVector3 mRotationCentre;
-    int mAnchorObjectNumber = 0;
     int mHandleEditObject = 0;
     int mUnitMode = 7;
     int mFractionDenominator = 32;

@@ -6,6 +6,7 @@
 #include "objects/WZLayer.h"
 #include "objects/tools/WZPrototypeObject.h"
 #include "objects/tools/WZTool.h"
+#include "preferences/CWZPreferences.h"
 
 #include <algorithm>
 
@@ -283,7 +284,10 @@ void CDocInfo::GetSelectionExtents(WZVector3& upper, WZVector3& lower) const
 
 void CDocInfo::GetWorkingExtents(WZVector3& upper, WZVector3& lower, WZVector3& size, WZVector3& centre) const
 {
-    if (mAlignToFirstSelected && mAnchorObjectNumber != 0 && !mSelection.IsEmpty()) {
+    // Either way of asking for the first selected object alone, not both.
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    const bool preferred = prefs != nullptr && prefs->mAlignToFirstSelectedObject != 0;
+    if (preferred != (mAnchorObjectNumber != 0) && !mSelection.IsEmpty()) {
         const WZObject* first = static_cast<const WZObject*>(mSelection.GetHead());
         first->GetMinCorner(lower);
         first->GetMaxCorner(upper);

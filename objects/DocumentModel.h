@@ -259,6 +259,9 @@ public:
     double mPasteScale = 1.0;
     WZGroup* mPasteTargetGroup = nullptr;
     WZVector3 mPasteAnchor[2];
+    // The object a Ctrl press on an empty selection picked (0: none): alignment and spacing then
+    // measure from the first selected object, or, with the preference that asks for that, from all.
+    int mAnchorObjectNumber = 0;
     // The numbers the objects of the running paste had on the clipboard, and took.
     std::map<int, int> mPastedNumbers;
 

@@ -208,12 +208,13 @@ TEST_F(SelectionEditTest, AlignmentOfOneObjectAndToTheFirstSelected)
     Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
     AddLine({5, 0, 2}, {6, 0, 2});
     AddLine({0, 0, 0}, {1, 0, 7});
-    Info().mAlignToFirstSelected = true;
-    Info().mAnchorObjectNumber = Selected()[0]->GetNumber();
+    // The preference or a picked anchor asks for the first selected object alone; both together
+    // take them all again.
+    mPreferences->mAlignToFirstSelectedObject = 1;
     ASSERT_TRUE(Run(kEditAlignLeft));
     EXPECT_NEAR(StartX(Selected()[0]), 5, 1e-9) << "the first keeps its place";
     EXPECT_NEAR(StartX(Selected()[1]), 5, 1e-9);
-    Info().mAlignToFirstSelected = false;
+    Info().mAnchorObjectNumber = Selected()[0]->GetNumber();
     ASSERT_TRUE(Run(kEditAlignFront));
     EXPECT_NEAR(Selected()[0]->GetEndPoint().z, 7, 1e-9) << "the highest points meet";
     EXPECT_NEAR(StartX(Selected()[0]), 5, 1e-9) << "plan positions stay";

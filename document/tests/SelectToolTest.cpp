@@ -270,6 +270,22 @@ TEST_F(SelectToolTest, ShiftHoldsADragOnItsLongerAxis)
     ExpectNear(Head()->GetStartPoint(), 130, 100);
 }
 
+// Ctrl on the first pick of an empty selection makes the picked object the anchor that alignment
+// measures from; a Ctrl pick added to a selection leaves the anchor as it was.
+TEST_F(SelectToolTest, ACtrlPickOnAnEmptySelectionMakesTheObjectTheAnchor)
+{
+    WZObject* first = AddLine(Info(), {100, 100, 0}, {300, 100, 0});
+    WZObject* second = AddLine(Info(), {100, 200, 0}, {300, 200, 0});
+    Press(150, 100, kCtrl);
+    tool->OnLButtonUp(view, kCtrl, 150, 100);
+    EXPECT_EQ(Info().mAnchorObjectNumber, first->GetNumber());
+    Press(150, 200, kCtrl | kShift);
+    tool->OnLButtonUp(view, kCtrl | kShift, 150, 200);
+    EXPECT_EQ(Info().mSelection.GetCount(), 2);
+    EXPECT_EQ(Info().mAnchorObjectNumber, first->GetNumber());
+    EXPECT_NE(second->GetNumber(), first->GetNumber());
+}
+
 // With the sectional palette open, a clicked piece is handed to the track work as the piece to
 // attach to, at its end point (the track work picks the free end: track/tests).
 TEST_F(SelectToolTest, AClickWhileTheSectionalPaletteIsOpenAsksToAttachAtThePiece)

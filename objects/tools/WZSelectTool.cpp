@@ -338,6 +338,8 @@ void WZSelectTool::PickPressed(IToolView& view, WZObject* hit)
     IDocumentModel& doc = Document();
     IToolHost& host = mTools.Host();
     mWasSelected = hit->IsSelected() != FALSE;
+    if (doc.mSelection.IsEmpty() && mKeys.ctrl && Method() != qvx::kMethodParallel)
+        doc.mAnchorObjectNumber = hit->GetNumber();
     mTools.mInput.coordinatesFollowTool = true;
     mDeselectOthers = !mKeys.shift && !mWasSelected;
     if (mDeselectOthers)
