@@ -887,7 +887,7 @@ BEGIN
     34260 "Y Position"
     34261 "X Distance"
     34262 "Y Distance"
-    34266 "Import a CadRail drawing into the empty document\nImport Cadrail"
+    34266 "Import a document in Cadrail format\nImport Cadrail"
     34483 "Import a DXF or DWG file\nImport DXF/DWG"
     34759 "Import a .3ds format file\nImport 3ds"
     34485 "Export a DXF file\nExport DXF"

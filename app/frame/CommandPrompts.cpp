@@ -312,6 +312,31 @@ const Prompt kPrompts[] = {
     {34084, "Draw a Vindral route with the fixed radius\nDraw Vindral Route , Fixed Radius"},
     {34085, "Draw a Vindral route with easements and the fixed radius\nDraw Vindral Route with Easements, Fixed "
             "Radius"},
+    // Layers, slicing, arranging, polygons and files
+    {32793, "Add a new layer to the document\nNew layer"},
+    {32794, "Modify the current layer\nModify layer"},
+    {32835, "Set native line width to a selected value\nNative width"},
+    {34206, "Slice the selected object at the point the mouse was clicked\nSlice where selected"},
+    {34209, "Slice the selected object into several segments of equal length\nSlice into segments"},
+    {34212, "Resize the selection to a specified factor\nResize to factor"},
+    {34213, "Flip the top and bottom of the selection\nFlip top/bottom"},
+    {34214, "Flip the right and left sides of the selection\nFlip right/left"},
+    {34281, "Individually change the height and color of vertices in a contour line\nAdjust contour line"},
+    {34481, "Regenerate random growth of Fractal Plants\nRegenerate"},
+    {34502, "Sort the object(s) along the current view axis\nSort Along View Axis"},
+    {34513, "Open a closed polygon\nOpen polygon"},
+    {34514, "Close an open polygon\nClose polygon"},
+    {34515, "Slice a polygon at the nearest vertex\nSlice at nearest vertex"},
+    {34536, "Create an array of objects duplicating selected object(s)\nArray"},
+    {34546, "Export the 3D view to a file with custom dimensions\nExport View to File"},
+    {34756, "Align object centers to X axis\nAlign Centers to X Axis"},
+    {34757, "Align object centers to Y axis\nAlign Centers to Y Axis"},
+    {34758, "Align object centers to Z axis\nAlign Centers to Z Axis"},
+    {35229, "Select fixed spiral length for future connections\nSpiral length fixed"},
+    {35256, "Change a Path to a route\nPath to route"},
+    {35268, "Enter a new grid origin from coordinates\nEnter grid origin"},
+    {35277, "Smooth a polygon\nSmooth polygon with rounded curves"},
+    {57604, "Save the active document with a new name\nSave As"},
 };
 
 } // namespace
