@@ -77,6 +77,9 @@ void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu)
     Default();
     const bool closed = nFlags == 0xFFFF && hSysMenu == nullptr;
     m_nIDTracking = closed || (nFlags & (MF_SEPARATOR | MF_POPUP)) ? 0 : nItemID;
+    // The highlighted item's prompt stands on the status line while the menu is open, as a toolbar
+    // button's does under the pointer; a pop-up or separator blanks it.
+    SendMessage(WM_SETMESSAGESTRING, closed ? AFX_IDS_IDLEMESSAGE : m_nIDTracking);
 }
 
 LRESULT CFrameWnd::OnCommandHelp(WPARAM, LPARAM lParam)

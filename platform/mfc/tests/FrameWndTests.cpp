@@ -5,6 +5,7 @@
 #include "platform/core/StringTable.h"
 #include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/Menu.h"
+#include "platform/mfc/StatusBar.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/tests/WindowSystemTest.h"
 #include "platform/user/Desktop.h"
@@ -34,6 +35,8 @@ END
 STRINGTABLE
 BEGIN
     210 "Test Frame\nDocument"
+    33101 "Create a new document\nNew"
+    57345 "Ready"
 END
 )";
 
@@ -125,5 +128,27 @@ TEST_F(FrameWnd, HelpNamesTheMenuItemUnderTheMouseElseTheFrame)
     EXPECT_TRUE(frame->SendMessage(WM_COMMANDHELP, 0, 0));
     EXPECT_EQ(app.contexts, (std::vector<std::pair<DWORD_PTR, UINT>>{{HID_BASE_COMMAND + ID_TEST_NEW, HELP_CONTEXT},
                                                                      {0x20000 + IDR_TEST_FRAME, HELP_CONTEXT}}));
+    frame->DestroyWindow();
+}
+
+TEST_F(FrameWnd, TheHighlightedMenuItemsPromptStandsOnTheStatusLineUntilTheMenuCloses)
+{
+    std::string error;
+    ASSERT_TRUE(user::LoadResourceScript(kFrameScript, &error)) << error;
+    CTestApp app;
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->LoadFrame(IDR_TEST_FRAME));
+    CStatusBar status;
+    ASSERT_TRUE(status.Create(frame));
+    const UINT indicators[] = {0};
+    ASSERT_TRUE(status.SetIndicators(indicators, 1));
+    status.SetPaneText(0, "Draw a line");
+    frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_TEST_NEW, MF_STRING), 0);
+    EXPECT_EQ(status.GetPaneText(0), CString("Create a new document")) << "the prompt, not its tool tip";
+    frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_TEST_PANE, MF_STRING), 0);
+    EXPECT_EQ(status.GetPaneText(0), CString("")) << "an item without a prompt leaves none of the last one";
+    frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_TEST_NEW, MF_STRING), 0);
+    frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_EQ(status.GetPaneText(0), CString("Ready")) << "closed, the idle message";
     frame->DestroyWindow();
 }
