@@ -76,7 +76,7 @@ BEGIN
         MENUITEM "&Open...\tCtrl+O", 57601
         MENUITEM "&Close", 57602
         MENUITEM "&Save\tCtrl+S", 57603
-        MENUITEM "Save &As...", 57604
+        MENUITEM "Save &as...\tCtrl+Shift+S", 57604
         MENUITEM "Revert to save&d version", 34234
         MENUITEM "Se&ttings...\tAlt+S", 34227
         MENUITEM "File sca&le...", 34564
@@ -766,6 +766,7 @@ BEGIN
     "N", 57600, VIRTKEY, CONTROL
     "O", 57601, VIRTKEY, CONTROL
     "S", 57603, VIRTKEY, CONTROL
+    "S", 57604, VIRTKEY, CONTROL, SHIFT
     "O", 34217, VIRTKEY, ALT
     "S", 34227, VIRTKEY, ALT
     "S", 35235, VIRTKEY, ALT, SHIFT
