@@ -5,6 +5,7 @@
 
 #include "foundation/WZVector3.h"
 #include "platform/core/Afx.h"
+#include "platform/user/WinMessages.h"
 
 class IDocumentModel;
 class IToolKitBar;
@@ -39,6 +40,8 @@ public:
     // The application's other two key-state bytes.
     virtual bool IsShiftHeld() { return false; }
     virtual bool IsCtrlHeld() { return false; }
+    // Shift and Ctrl as a mouse message's key flags, for a drag that reaches an object without them.
+    UINT HeldKeyFlags() { return (IsShiftHeld() ? MK_SHIFT : 0) | (IsCtrlHeld() ? MK_CONTROL : 0); }
     virtual void ReleaseCapture() = 0;
     virtual void EndHoverHighlight() = 0;
     virtual void ShowShrinkingCircle(const WZVector3& at, COLORREF colour) = 0;

@@ -34,7 +34,7 @@ void WZCircle::DrawEndFeedback(const CDrawContext& view, WZTool* tool, CDC* dc, 
     WZHandle* handle = DraggedOwnHandle(tool);
     if (handle == nullptr)
         return;
-    DragHandle(view, handle->GetValue(), p, 0);
+    DragHandle(view, handle->GetValue(), p, mDoc != nullptr ? mDoc->Services().HeldKeyFlags() : 0);
     GetBounds(view);
     handle->GetBounds(view);
 }

@@ -232,7 +232,7 @@ void WZSpline::DrawEndFeedback(const CDrawContext& view, WZTool* tool, CDC* dc, 
     WZHandle* handle = DraggedOwnHandle(tool);
     if (handle == nullptr)
         return;
-    MoveHandle(view, dc, *handle, 0, p);
+    MoveHandle(view, dc, *handle, mDoc != nullptr ? mDoc->Services().HeldKeyFlags() : 0, p);
     handle->GetBounds(view);
 }
 
