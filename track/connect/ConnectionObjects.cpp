@@ -151,7 +151,9 @@ void WZConnectTool::PressConnection(IToolView& view, UINT flags, int x, int y)
     WZObject& object = *mConnection;
     const int colour = static_cast<int>(kHookColour);
     if (auto* line = dynamic_cast<WZLine*>(&object)) {
-        if (line->ConnectDrag(LineRequest(), WorldOf(view, x, y)) != 0)
+        // Curves inside each other's radius have no tangent straight: the message says which.
+        const LineConnection request = LineRequest();
+        if (line->CheckCurvesApart(request) != 0 || line->ConnectDrag(request, WorldOf(view, x, y)) != 0)
             mAbortFlag = 1;
         return;
     }

@@ -421,6 +421,41 @@ TEST_F(ConnectToolTest, TheRubberBandLeavesAnArcTangentially)
     }
 }
 
+// A curve inside the other's radius cannot be left along a tangent straight to it: the box says
+// which curve lies inside, and the connection is given up.
+TEST_F(ConnectToolTest, ACurveWithinTheOthersRadiusIsRefusedWithAMessage)
+{
+    kinds.Restore(qvx::kKindLine);
+    doc = std::make_unique<CQvxDoc>();
+    doc->mDocInfo.SetServices(&services);
+    ASSERT_TRUE(doc->OnNewDocument());
+    const auto addArc = [&](WZVector3 centre, double radius) {
+        auto* arc = new WZCircle(&doc->mDocInfo);
+        arc->SetCentre(centre);
+        arc->SetRadius(radius);
+        arc->SetArcStartAngle(0.0);
+        arc->SetArcEndAngle(qvx::kPi / 2);
+        arc->SetStartPoint(centre + WZVector3(radius, 0, 0));
+        arc->SetEndPoint(centre + WZVector3(0, radius, 0));
+        doc->mDocInfo.AssignObjectNumber(arc, FALSE, nullptr);
+        arc->RefreshPlanBounds();
+        doc->mDocInfo.AddObject(arc, FALSE, FALSE);
+    };
+    addArc({0, 0, 0}, 1.0);
+    addArc({0.5, 0, 0}, 5.0);
+    const double d = std::sqrt(0.5);
+    const size_t before = Objects().size();
+    WZConnectTool& tool = Use(qvx::track::kMethodDirect);
+    Press(tool, {d, d, 0});
+    ASSERT_EQ(tool.GetState(), qvx::track::kFirstPicked);
+    Press(tool, {0.5 + 5 * d, 5 * d, 0});
+    ASSERT_EQ(services.boxes.size(), 1u);
+    EXPECT_EQ(services.boxes[0].Find("The first curve lies entirely within the radius of the second."), 0);
+    Release(tool, {0.5 + 5 * d, 5 * d, 0});
+    EXPECT_EQ(Objects().size(), before) << "nothing is laid";
+    EXPECT_NE(tool.GetState(), qvx::track::kConnecting);
+}
+
 // A U-turn: two straights whose free ends point the same way, 2 m apart, joined by a click near one
 // end and a press on the other. In line, the half circle between them is made; straights that open
 // out away from the turn cannot be joined there, and the box says why.
