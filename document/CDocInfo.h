@@ -247,6 +247,7 @@ public:
     // ---------------------------------------------------------------- units
     CString FormatLength(double metres) const override;
     bool ParseLength(const CString& text, double& metres) const override;
+    CString FormatNumber(double value) const override;
     CString FormatAngle(double degrees) const override;
     CString FormatPercent(double value) const override;
 

@@ -301,9 +301,9 @@ std::string DropNegativeZero(std::string s)
 
 } // namespace
 
-CString CDocInfo::FormatAngle(double degrees) const
+CString CDocInfo::FormatNumber(double value) const
 {
-    std::string s = Printf("%.*lf\xC2\xB0", static_cast<int>(mPrecision), degrees);
+    std::string s = Printf("%.*lf", static_cast<int>(mPrecision), value);
     if (mNumberFormat == 1) {
         const size_t dot = s.find('.');
         if (dot != std::string::npos)
@@ -312,13 +312,12 @@ CString CDocInfo::FormatAngle(double degrees) const
     return CString(DropNegativeZero(s));
 }
 
+CString CDocInfo::FormatAngle(double degrees) const
+{
+    return FormatNumber(degrees) + "\xC2\xB0";
+}
+
 CString CDocInfo::FormatPercent(double value) const
 {
-    std::string s = Printf("%.*lf%%", static_cast<int>(mPrecision), value);
-    if (mNumberFormat == 1) {
-        const size_t dot = s.find('.');
-        if (dot != std::string::npos)
-            s[dot] = ',';
-    }
-    return CString(DropNegativeZero(s));
+    return FormatNumber(value) + "%";
 }

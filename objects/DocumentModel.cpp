@@ -104,6 +104,13 @@ CString IDocumentModel::FormatPercent(double value) const
     return text;
 }
 
+CString IDocumentModel::FormatNumber(double value) const
+{
+    CString text;
+    text.Format("%.2f", value);
+    return text;
+}
+
 CString IDocumentModel::FormatAngle(double degrees) const
 {
     CString text;

@@ -125,6 +125,8 @@ public:
     // False when the text is not a length; metres is then left unchanged.
     virtual bool ParseLength(const CString& text, double& metres) const;
     virtual CString FormatPercent(double value) const;
+    // A plain number at the document's precision, with its decimal comma when it uses one.
+    virtual CString FormatNumber(double value) const;
     // Degrees as the document shows angles; with two decimals outside a document.
     virtual CString FormatAngle(double degrees) const;
 

@@ -33,15 +33,28 @@ double Number(const CString& text)
 
 } // namespace
 
+// The frog shows in the plan's number format, a number at its precision or an angle, and reads back
+// from it: a decimal comma as well as a point.
 TEST_F(TurnoutPageTest, FrogNumberAndAngleConvert)
 {
-    TurnoutPage page(*turnout, *doc, nullptr);
-    page.SetUp();
-    EXPECT_NEAR(Number(page.texts[TurnoutPage::kFrog]), 6.0, 1e-9);
-    page.SetFrogMode(0);
-    EXPECT_NEAR(Number(page.texts[TurnoutPage::kFrog]), 9.527283, 1e-4);
-    page.SetFrogMode(1);
-    EXPECT_NEAR(Number(page.texts[TurnoutPage::kFrog]), 6.0, 1e-3);
+    doc->mPrecision = 3;
+    for (const int format : {0, 1}) {
+        SCOPED_TRACE(format);
+        doc->mNumberFormat = format;
+        const auto shown = [&](const char* text) {
+            CString s(text);
+            if (format == 1)
+                s.Replace(".", ",");
+            return s;
+        };
+        TurnoutPage page(*turnout, *doc, nullptr);
+        page.SetUp();
+        EXPECT_EQ(page.texts[TurnoutPage::kFrog], shown("6.000"));
+        page.SetFrogMode(0);
+        EXPECT_EQ(page.texts[TurnoutPage::kFrog], shown("9.527\xC2\xB0"));
+        page.SetFrogMode(1);
+        EXPECT_EQ(page.texts[TurnoutPage::kFrog], shown("6.000"));
+    }
 }
 
 TEST_F(TurnoutPageTest, AStraightTurnoutThatCanFlexBecomesCurved)

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace qvx::turnout {
 
@@ -39,16 +40,24 @@ CString TurnoutPage::Length(double metres) const
 
 CString TurnoutPage::Angle(double radians) const
 {
-    CString text;
-    text.Format("%.4f", radians * kDegrees);
-    return text;
+    return mDoc.FormatAngle(radians * kDegrees);
 }
 
 CString TurnoutPage::FrogText(double value) const
 {
-    CString text;
-    text.Format("%.4f", value);
-    return text;
+    return frogIsNumber != 0 ? mDoc.FormatNumber(value) : mDoc.FormatAngle(value);
+}
+
+// A number as the page shows it: a decimal comma reads as the point, and text after the number (the
+// degree sign) is left.
+bool TurnoutPage::PlainNumber(const CString& text, double& value)
+{
+    std::string s = text.GetString();
+    if (const size_t comma = s.find(','); comma != std::string::npos)
+        s[comma] = '.';
+    char* end = nullptr;
+    value = std::strtod(s.c_str(), &end);
+    return end != s.c_str() && std::isfinite(value);
 }
 
 bool TurnoutPage::EditsFirstRoute() const
@@ -106,9 +115,7 @@ bool TurnoutPage::ParseNumber(Edit edit, double& value) const
     const bool angle = (edit == kNormal && type == WZTurnoutData::Offset) ||
                        (edit == kRouting && (type == WZTurnoutData::Snap || type == WZTurnoutData::Offset));
     if (edit == kFrog || angle) {
-        char* end = nullptr;
-        value = std::strtod(texts[edit].GetString(), &end);
-        if (end == texts[edit].GetString() || !std::isfinite(value))
+        if (!PlainNumber(texts[edit], value))
             return false;
         if (angle)
             value /= kDegrees;
@@ -228,9 +235,7 @@ void TurnoutPage::SetFrogMode(int mode)
     if (mode == frogIsNumber)
         return;
     double value = 0.0;
-    char* end = nullptr;
-    value = std::strtod(texts[kFrog].GetString(), &end);
-    if (end == texts[kFrog].GetString() || !std::isfinite(value))
+    if (!PlainNumber(texts[kFrog], value))
         value = EditsFirstRoute() ? mCopy->GetData().frogValue : mCopy->GetData().frogValue2;
     if (mode == 0) {
         value = 2.0 * std::atan(1.0 / (2.0 * value)) * kDegrees;

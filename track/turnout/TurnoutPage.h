@@ -68,6 +68,7 @@ private:
     CString Length(double metres) const;
     CString Angle(double radians) const;
     CString FrogText(double value) const;
+    static bool PlainNumber(const CString& text, double& value);
     bool ParseNumber(Edit edit, double& value) const;
 
     WZTurnout& mTurnout;
