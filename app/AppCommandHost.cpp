@@ -177,6 +177,12 @@ bool AppCommandHost::IsReferencePointListOpen(const CQvxDoc& doc) const
     return windows != nullptr && windows->ReferencePointsOf(&doc.mDocInfo) != nullptr;
 }
 
+bool AppCommandHost::IsObjectListOpen(const CQvxDoc& doc) const
+{
+    const CPlanWindows* windows = PlanWindowsOf(doc.mDocInfo);
+    return windows != nullptr && windows->ObjectListOf(&doc.mDocInfo) != nullptr;
+}
+
 void AppCommandHost::ToggleReferencePoints(CQvxDoc& doc)
 {
     CDocInfo* info = &doc.mDocInfo;

@@ -24,6 +24,7 @@ public:
     void MakeArray(CQvxDoc& doc) override;
     void ToggleReferencePoints(CQvxDoc& doc) override;
     bool IsReferencePointListOpen(const CQvxDoc& doc) const override;
+    bool IsObjectListOpen(const CQvxDoc& doc) const override;
     void ShowDiagnostics(CQvxDoc& doc) override;
     void Print3DView(CQvxDoc& doc) override;
     void DrawByCoordinates(CQvxDoc& doc, bool circle) override;

@@ -55,6 +55,7 @@ public:
     // Opens the document's reference-point distances window, or closes it when it is open.
     virtual void ToggleReferencePoints(CQvxDoc&) {}
     virtual bool IsReferencePointListOpen(const CQvxDoc&) const { return false; }
+    virtual bool IsObjectListOpen(const CQvxDoc&) const { return false; }
     // Runs the diagnostics dialog on the document.
     virtual void ShowDiagnostics(CQvxDoc&) {}
     // Prints the document's 3D view on one page.

@@ -157,6 +157,11 @@ bool LookFromOn(const DocState& s, int) { return s.movingObject && s.lookFrom; }
 bool LookAtOn(const DocState& s, int) { return s.movingObject && s.lookFrom && s.lookAt; }
 bool MapOpen(const DocState& s, int) { return s.mapOpen; }
 bool ReferencePointsOpen(const DocState& s, int) { return s.referencePointsOpen; }
+bool ObjectListOpen(const DocState& s, int) { return s.objectListOpen; }
+bool PlanHasKind(const DocState& s, int kind) { return s.PlanHasKind(kind); }
+bool PlanHasRollingStock(const DocState& s, int) { return s.PlanHasRollingStock(); }
+bool SelectionTopLevel(const DocState& s, int) { return s.selectionTopLevel; }
+bool SelectionHasGroup(const DocState& s, int) { return s.selectionHasGroup; }
 bool CrossSectionOn(const DocState& s, int) { return s.crossSection; }
 bool OriginShown(const DocState& s, int) { return s.OriginShown(); }
 bool EngineerOn(const DocState& s, int) { return s.snapCameraToTrack; }
@@ -173,8 +178,8 @@ using D = DocCommands;
 // id, enable rule, parameter, check rule, parameter, quiet when closing, handler
 constexpr CommandRow kRows[] = {
     {32789, DeleteRule, 0, nullptr, 0, Q, &D::OnEditDelete},
-    {32790, CountAtLeast, 1, nullptr, 0, Q, &D::OnGroup},
-    {32791, FirstKind, 5, nullptr, 0, Q, &D::OnUngroup},
+    {32790, SelectionTopLevel, 0, nullptr, 0, Q, &D::OnGroup},
+    {32791, SelectionHasGroup, 0, nullptr, 0, Q, &D::OnUngroup},
     {32792, CountIsOne, 0, nullptr, 0, Q, kNone},
     {32793, NotEditing, 0, nullptr, 0, A, &D::OnNewLayer},
     {32794, NotEditing, 0, nullptr, 0, A, &D::OnModifyActiveLayer},
@@ -230,7 +235,7 @@ constexpr CommandRow kRows[] = {
     {34207, SliceAtIntersectionRule, 0, nullptr, 0, A, &D::OnSliceWithTool},
     {34208, SliceAtEndRule, 0, nullptr, 0, A, &D::OnSliceWithTool},
     {34209, SliceableFirst, 0, nullptr, 0, A, &D::OnSliceIntoSegments},
-    {34210, nullptr, 0, nullptr, 0, A, &D::OnObjectList},
+    {34210, nullptr, 0, ObjectListOpen, 0, A, &D::OnObjectList},
     {34211, nullptr, 0, nullptr, 0, A, &D::OnRefreshDisplay},
     {34212, CountAtLeast, 1, nullptr, 0, Q, &D::OnResizeByFactor},
     {34213, FirstTransformable, 0, nullptr, 0, A, &D::OnFlip},
@@ -422,7 +427,7 @@ constexpr CommandRow kRows[] = {
     {34811, EngineerOn, 0, nullptr, 0, A, &D::OnFlipDirection},
     {34819, NextEndRule, 0, nullptr, 0, Q, &D::OnRotateToNextEnd},
     {34859, Not3D, 0, nullptr, 0, A, &D::OnTextureLibrary},
-    {34873, Always, 0, nullptr, 0, A, &D::OnSelectByKind},
+    {34873, PlanHasRollingStock, 0, nullptr, 0, Q, &D::OnSelectByKind},
     {34884, NotEditing, 0, nullptr, 0, A, &D::OnSpiralLengthPopup},
     {34886, NotEditing, 0, nullptr, 0, A, &D::OnSpiralLengthPopup},
     {34887, NotEditing, 0, nullptr, 0, A, &D::OnSpiralLengthPopup},
@@ -469,7 +474,7 @@ constexpr CommandRow kRows[] = {
     {35237, Always, 0, nullptr, 0, A, &D::OnColorFromTemperature},
     {35241, nullptr, 0, nullptr, 0, A, kInert},
     {35246, nullptr, 0, nullptr, 0, A, kInert},
-    {35247, Always, 0, nullptr, 0, A, &D::OnSelectByKind},
+    {35247, PlanHasKind, qvx::kKindSprite, nullptr, 0, Q, &D::OnSelectByKind},
     {35249, MovingObjectSet, 0, LookAtOn, 0, A, &D::OnMovingObjectCamera},
     {35250, FirstGroupOrPolygon, 0, nullptr, 0, Q, &D::OnSimplifyPolygon},
     {35251, nullptr, 0, nullptr, 0, A, kInert},
@@ -492,7 +497,7 @@ constexpr CommandRow kRows[] = {
     {35284, nullptr, 0, nullptr, 0, A, &D::OnImportSharableObj},
     {35288, DeleteRule, 0, nullptr, 0, Q, &D::OnEditDelete},
     {35291, nullptr, 0, SplineEndsShown, 0, A, &D::OnStepSplineEnds},
-    {35298, Always, 0, nullptr, 0, A, &D::OnSelectByKind},
+    {35298, PlanHasKind, qvx::kKindText, nullptr, 0, Q, &D::OnSelectByKind},
     {35303, FirstKind, 1, nullptr, 0, A, &D::OnScaleFromMeasurement},
     {35304, CountAtLeast, 1, nullptr, 0, Q, &D::OnConvertToPolygons},
     {35305, nullptr, 0, nullptr, 0, A, &D::OnTargetGroupStatistics},

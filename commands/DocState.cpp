@@ -13,6 +13,8 @@
 #include "preferences/CWZPreferences.h"
 #include "track/spline/WZSpline.h"
 
+#include <functional>
+
 bool HoldsPlants(const WZObject& object)
 {
     const int kind = object.GetKind();
@@ -41,14 +43,33 @@ bool IsCurveRoute(const WZObject& object)
     return spline != nullptr && spline->GetSplineType() == qvx::spline::kRoute;
 }
 
-bool DocState::OriginShown() const
+namespace {
+
+bool AnyPlanObject(const CObList* objects, const std::function<bool(const WZObject&)>& wanted)
 {
-    if (planObjects == nullptr)
+    if (objects == nullptr)
         return false;
-    for (POSITION pos = planObjects->GetHeadPosition(); pos != nullptr;)
-        if (static_cast<const WZObject*>(planObjects->GetNext(pos))->GetKind() == qvx::kKindOrigin)
+    for (POSITION pos = objects->GetHeadPosition(); pos != nullptr;)
+        if (wanted(*static_cast<const WZObject*>(objects->GetNext(pos))))
             return true;
     return false;
+}
+
+} // namespace
+
+bool DocState::OriginShown() const { return PlanHasKind(qvx::kKindOrigin); }
+
+bool DocState::PlanHasKind(int kind) const
+{
+    return AnyPlanObject(planObjects, [kind](const WZObject& o) { return o.GetKind() == kind; });
+}
+
+bool DocState::PlanHasRollingStock() const
+{
+    return AnyPlanObject(planObjects, [](const WZObject& o) {
+        const auto* group = dynamic_cast<const WZGroup*>(&o);
+        return group != nullptr && group->IsRollingStock();
+    });
 }
 
 DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host)
@@ -110,6 +131,9 @@ DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host)
     s.crossSection = info.mCrossSectionMode;
     s.mapOpen = info.mMapWindow != nullptr;
     s.referencePointsOpen = host.IsReferencePointListOpen(doc);
+    s.objectListOpen = host.IsObjectListOpen(doc);
+    s.selectionTopLevel = info.IsSelectionTopLevel();
+    s.selectionHasGroup = info.SelectionHasGroup();
     s.planObjects = info.mCurrentList;
     s.splineEnds = info.mSplineEnds;
     s.gridMode = info.mGridMode;

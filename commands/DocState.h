@@ -79,11 +79,18 @@ struct DocState {
     bool mapOpen = false;
     // The document's reference-point window is open.
     bool referencePointsOpen = false;
+    bool objectListOpen = false;
+    // Every selected object lies at the plan level; some selected object is a group.
+    bool selectionTopLevel = false;
+    bool selectionHasGroup = false;
     // The objects of the plan level being edited: the origin question walks them, so it is asked only
     // where it is read (every toolbar button takes a state on every idle pass).
     const CObList* planObjects = nullptr;
     // The 3D origin and camera stand in the plan as objects.
     bool OriginShown() const;
+    bool PlanHasKind(int kind) const;
+    // Some group of the plan level is rolling stock.
+    bool PlanHasRollingStock() const;
     int splineEnds = 0;
     int gridMode = 0;
     // Preferences with a check mark.

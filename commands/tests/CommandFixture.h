@@ -50,6 +50,8 @@ public:
         return true;
     }
     bool layerClearancesChanged = false;
+    bool IsObjectListOpen(const CQvxDoc&) const override { return objectListOpen; }
+    bool objectListOpen = false;
     // The colour dialog's answer; Cancel when unset. The colour it was opened on is noted.
     bool colourOk = false;
     COLORREF colour = 0;

@@ -1,7 +1,10 @@
 #include "commands/CommandTable.h"
 #include "commands/tests/CommandFixture.h"
+#include "objects/CreateObjectOfKind.h"
+#include "objects/WZGroup.h"
 #include "objects/tools/WZPrototypeObject.h"
 #include "objects/tools/WZTool.h"
+#include "scenery/testsupport/SceneryProgramKinds.h"
 
 using namespace qvx::test;
 
@@ -139,6 +142,46 @@ TEST_F(CommandStateTest, SelectionRulesFollowTheCount)
            {"V9 in 3D", kV9Export, false}});
     Info().mIn3DMode = false;
     check({{"save", kSave, true}, {"V7", kV7Export, true}, {"V8", kV8Export, true}, {"V9", kV9Export, true}});
+}
+
+// The qualified selects answer only when the plan level holds what they select; Group takes a
+// selection of the plan level, Ungroup one holding a group; Object List shows its window's state.
+TEST_F(CommandStateTest, QualifiedSelectsGroupingAndTheObjectListFollowThePlan)
+{
+    constexpr int kSelectTrees = 35247, kSelectText = 35298, kSelectRollingStock = 34873;
+    constexpr int kGroup = 32790, kUngroup = 32791, kObjectList = 34210;
+    const auto enabled = [&](int id) { return Commands().QueryState(id).enabled; };
+    for (int id : {kSelectTrees, kSelectText, kSelectRollingStock, kGroup, kUngroup})
+        EXPECT_FALSE(enabled(id)) << id;
+    qvx::test::RegisterSceneryKindsForTests();
+    ASSERT_NE(FindObjectFactory(qvx::kKindText), nullptr);
+    ASSERT_NE(FindObjectFactory(qvx::kKindSprite), nullptr);
+
+    const auto add = [&](WZObject* object) {
+        Info().AssignObjectNumber(object, TRUE, nullptr);
+        Info().AddObject(object, TRUE, TRUE);
+        return object;
+    };
+    add(FindObjectFactory(qvx::kKindText)(&Info()));
+    EXPECT_TRUE(enabled(kSelectText));
+    EXPECT_FALSE(enabled(kSelectTrees));
+    add(FindObjectFactory(qvx::kKindSprite)(&Info()));
+    EXPECT_TRUE(enabled(kSelectTrees));
+    auto* car = new WZGroup(&Info());
+    car->mGroupFlags |= 0x0004;
+    EXPECT_FALSE(enabled(kSelectRollingStock));
+    add(car);
+    EXPECT_TRUE(enabled(kSelectRollingStock));
+
+    AddSelectedPoint(1.0);
+    EXPECT_TRUE(enabled(kGroup));
+    EXPECT_FALSE(enabled(kUngroup)) << "a point is no group";
+    Info().SelectObject(car, FALSE, TRUE, FALSE);
+    EXPECT_TRUE(enabled(kUngroup)) << "the group need not be the first selected";
+
+    EXPECT_FALSE(Commands().QueryState(kObjectList).checked);
+    host.objectListOpen = true;
+    EXPECT_TRUE(Commands().QueryState(kObjectList).checked);
 }
 
 TEST_F(CommandStateTest, CopyAndCutNeedASelectionAndThePastesAClipboardOfObjects)
