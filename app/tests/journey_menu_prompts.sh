@@ -25,10 +25,7 @@ wait_seconds 20 status_lost "with a new name" || fail "the prompt stayed after t
 plan="$work/renamed.qvx"
 key ctrl+shift+s
 wait_seconds 20 dialog_up || fail "Ctrl+Shift+S showed no Save As dialog"
-xdotool type --delay 20 "$plan"
-xdotool key Return
-wait_for 20 test -s "$plan" || fail "the plan was not saved as $plan"
-wait_seconds 10 caption_active || fail "the Save As dialog did not close"
+save_dialog_takes "$plan"
 
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null

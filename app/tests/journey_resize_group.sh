@@ -1,8 +1,8 @@
 #!/bin/bash
-# Two straights of different lengths drawn with the mouse, Ctrl+A, then Edit > Resize by factor
-# (Ctrl+R) with 2: with "Resize objects as a group" on, as a new plan starts, both grow about their
-# common centre, so the gap between their starts doubles with them; each about its own centre it
-# would not. The saved plan holds the straights twice as long, apart as the group scaled them.
+# Two straights drawn with the mouse one above the other, Ctrl+A, then Edit > Resize by factor (Ctrl+R)
+# with 2: with "Resize objects as a group" on, as a new plan starts, both grow about their common
+# centre, so the gap between them doubles too; each about its own centre, they would stay where they
+# lie. The saved plan holds the straights twice as long, twice as far apart.
 # Arguments: qvx, the object-listing program.
 set -u
 qvx="$1"
@@ -17,17 +17,8 @@ field() {  # field <list> <row> <column>
     sed -n "${2}p" "$1" | awk -v c="$3" '{ print $c }'
 }
 
-start_new_plan
-cascade_plan
-pick_freehand_lines
-xdotool mousemove $((cx + 150)) $((cy + 150))
-wheel_zoom_in 3 || fail "the wheel did not zoom the plan"
-wait_seconds 20 plan_settled || fail "the plan window went away"
-wait_seconds 10 plan_still || fail "the plan does not settle after the zoom"
-shoot empty || fail "no picture of the plan"
-drag $((cx + 60)) $((cy + 120)) $((cx + 100)) $((cy + 120)) $((cx + 140)) $((cy + 120)) $((cx + 180)) $((cy + 120))
-drag $((cx + 120)) $((cy + 160)) $((cx + 160)) $((cy + 160)) $((cx + 200)) $((cy + 160))
-wait_seconds 10 differs_much_from empty || fail "the straights are not on the plan"
+draw_zoomed_straights 0 50
+wait_seconds 10 plan_still || fail "the plan does not settle after drawing"
 save_as "$work/drawn.qvx"
 objects_of "$work/drawn.qvx" "$work/drawn.txt"
 [ "$(awk '{print $2}' "$work/drawn.txt" | tr '\n' ' ')" = "WZLine WZLine " ] ||
@@ -51,13 +42,13 @@ shoot resized
 save_as "$work/resized.qvx"
 objects_of "$work/resized.qvx" "$work/resized.txt"
 echo "drawn: $(tr '\n' '|' <"$work/drawn.txt") resized: $(tr '\n' '|' <"$work/resized.txt")" >>"$work/pixels.log"
-# Columns 3 and 5 of a straight's row: its start and end x, to the listing's millimetre. Each about its
-# own centre, the starts would lie some 0.36 m nearer than twice their gap.
+# Columns 3, 4 and 5 of a straight's row: its start x and y and its end x, to the listing's millimetre.
 awk -v a1="$(field "$work/drawn.txt" 1 3)" -v b1="$(field "$work/drawn.txt" 1 5)" \
-    -v a2="$(field "$work/drawn.txt" 2 3)" -v c1="$(field "$work/resized.txt" 1 3)" \
-    -v d1="$(field "$work/resized.txt" 1 5)" -v c2="$(field "$work/resized.txt" 2 3)" '
+    -v y1="$(field "$work/drawn.txt" 1 4)" -v y2="$(field "$work/drawn.txt" 2 4)" \
+    -v c1="$(field "$work/resized.txt" 1 3)" -v d1="$(field "$work/resized.txt" 1 5)" \
+    -v z1="$(field "$work/resized.txt" 1 4)" -v z2="$(field "$work/resized.txt" 2 4)" '
     function abs(v) { return v < 0 ? -v : v }
-    BEGIN { exit !(abs((d1 - c1) - 2 * (b1 - a1)) < 0.01 && abs((c2 - c1) - 2 * (a2 - a1)) < 0.01) }' ||
+    BEGIN { exit !(abs((d1 - c1) - 2 * (b1 - a1)) < 0.01 && abs(abs(z2 - z1) - 2 * abs(y2 - y1)) < 0.01) }' ||
     fail "the straights were not scaled about their common centre" "$work/pixels.log"
 
 xdotool windowfocus --sync "$win" 2>/dev/null

@@ -687,6 +687,10 @@ save_as() {  # save_as <file>
         wait_seconds 20 caption_inactive && break
     done
     caption_inactive || fail "no Save As dialog"
+    save_dialog_takes "$1"
+}
+# The Save As dialog up: the typed name, Return, and the file must appear and the dialog close.
+save_dialog_takes() {  # save_dialog_takes <file>
     rm -f "$1"
     xdotool type --delay 8 "$1"
     xdotool key Return
