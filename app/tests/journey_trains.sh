@@ -367,24 +367,34 @@ wait_seconds 10 reverse_stored || fail "Rev was not stored: $(grep -i reverse3d 
 # converge, and the mark goes again; while it is on, the picture stands on black.
 mark_shown() { colour_box FFFF00 "$((cw - 10))x300+$((cx + 5))+$((cy + 20))" >/dev/null; }
 mark_gone() { ! mark_shown; }
-black_pixels() {
+# Black and white pixels of the view's part below the windows, as "black white".
+black_white() {
     grab_region "$((cw - 10))x300+$((cx + 5))+$((cy + 20))" "$work/blk.png" || return 1
-    /usr/bin/convert "$work/blk.png" -fill white +opaque "#000000" -fill black -opaque "#000000" -negate \
-        -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
+    /usr/bin/convert "$work/blk.png" -format %c histogram:info: 2>/dev/null |
+        awk '$3 == "#000000" { b = $1 + 0 } $3 == "#FFFFFF" { w = $1 + 0 } END { print b + 0, w + 0 }'
 }
-black_before=$(black_pixels)
-# The plan's ground covers the middle of the view: the background shows above and below it.
-black_more() { [ "$(black_pixels)" -ge $((black_before + 8000)) ] 2>/dev/null; }
-black_back() { [ "$(black_pixels)" -le $((black_before + 2000)) ] 2>/dev/null; }
+# The camera follows the stopped train, so how much background shows depends on where it stopped:
+# what must turn black is the white background seen before, and turn white again after.
+read -r black_before white_before <<<"$(black_white)"
+black_more() {
+    local b w
+    read -r b w <<<"$(black_white)"
+    [ $((white_before - w)) -ge 1000 ] && [ $((b - black_before)) -ge $(((white_before - w) * 3 / 4)) ]
+}
+black_back() {
+    local b w
+    read -r b w <<<"$(black_white)"
+    [ $((b - black_before)) -le $((white_before / 4)) ] && [ $((white_before - w)) -le $((white_before / 4)) ]
+}
 for blk in on off; do
     xdotool mousemove $((cx + 75)) $((cy + 103)) click 1
     wait_seconds 5 mark_shown || fail "no mark where the eyes converge after a change"
     wait_seconds 10 mark_gone || fail "the convergence mark stayed"
     if [ "$blk" = on ]; then
-        wait_seconds 10 black_more || fail "Blk did not put the picture on black: $black_before, then $(black_pixels) black pixels"
+        wait_seconds 10 black_more || fail "Blk did not put the picture on black: $black_before black and $white_before white pixels, then $(black_white)"
         [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work/blk.png" "$QVX_JOURNEY_SHOTS/trains-blk.png"
     else
-        wait_seconds 10 black_back || fail "the black stayed after Blk was cleared: $black_before, then $(black_pixels)"
+        wait_seconds 10 black_back || fail "the black stayed after Blk was cleared: $black_before black and $white_before white pixels, then $(black_white)"
     fi
 done
 # Dragged by its caption and closed, the window opens again where it was left.
