@@ -49,7 +49,9 @@ save_as "$named"
 line_at 200
 
 # A round of automatic saves writes both; then the program dies without its exit.
-wait_for 200 test -s "$named.autosave" || fail "no automatic save of the named plan"
+# (A round may fall between the save and the second line: its save holds one line, the next both.)
+named_saved_both() { [ "$("$list_objects" "$named.autosave" 2>/dev/null | grep -c ' WZLine ')" -eq 2 ]; }
+wait_seconds 200 named_saved_both || fail "no automatic save of the named plan with both lines"
 wait_for 30 unsaved_save || fail "no automatic save of the untitled plan"
 kill -9 "$qvx_pid"
 wait "$qvx_pid" 2>/dev/null

@@ -108,7 +108,7 @@ wait_seconds 10 lacks_colour "#000000" $((ax + 20)) $((by - 1)) $((ax + 180)) $(
 # it is.
 changes_region "230x30+$((ax - 15))+$((by + 45))" 10 xdotool mousemove $mid_x $((by + 60)) click --repeat 2 --delay 80 1 ||
     fail "the double click did not start editing the straight"
-sleep 0.5  # the program's clock: a click within the double-click time would pair with the last one
+sleep 0.6  # the program's clock: a click within the double-click time would pair with the last one
 xdotool click --repeat 2 --delay 80 1
 wait_seconds 10 dialog_up || fail "the double click opened no sheet"
 xdotool key Return

@@ -1,8 +1,8 @@
 #!/bin/bash
 # The hill sample in 3D with its train running: the sky above the layout is clean on the screen (no
-# dark line crosses it), and View to file of the same view at the window's size, taken while the train
-# still runs, shows the same picture as the screen's copy of that frame (Screen to file): the same
-# ground, the same clean sky.
+# dark line crosses it); End stops the train, and View to file of the same view at the window's size
+# shows the same picture as the screen's copy of that frame (Screen to file): the same ground, the
+# same clean sky.
 # Arguments: qvx, the shipped terrain sample.
 set -u
 qvx="$1"
@@ -30,6 +30,12 @@ for look in 1 2 3; do
     wait_seconds 60 changed_from "$work/train-now.png" "$straight" 100 || fail "the train stopped"
 done
 
+# End over the view stops the train: a fast machine runs it well past its own length while the two
+# pictures are taken.
+xdotool mousemove $((X + 400)) $((Y + 520))
+xdotool key End
+view_still() { region_still 1 "$view" 20 8% "$work/still.png"; }
+wait_seconds 30 view_still || fail "End over the 3D view did not stop the train"
 # Screen to file: the frame as the window shows it.
 screen_to_file "$work/shown.bmp"
 read -r width height < <(/usr/bin/identify -format "%w %h\n" "$work/shown.bmp" 2>/dev/null)
@@ -56,7 +62,7 @@ for picture in shown view; do
     echo "dark in the top fifth of $picture: $top" >>"$work/pixels.log"
     [ "${top:-1}" -eq 0 ] || fail "dark pixels cross the sky of the $picture picture ($top)" "$work/pixels.log"
 done
-# Both pictures show the same frame but for the moving train: all but a few pixels agree.
+# Both pictures show the same frame: all but a few pixels agree.
 differ=$(/usr/bin/compare -metric AE -fuzz 10% "$work/shown.png" "$work/view.png" null: 2>&1)
 echo "the pictures differ in $differ pixels" >>"$work/pixels.log"
 [ "${differ%%[^0-9]*}" -lt $((width * height / 100)) ] 2>/dev/null ||

@@ -329,7 +329,8 @@ full_throttle() {
 # (A busy machine may have let the train reach the end while it braked: it is locked there already.)
 full_throttle
 at_track_end() { slider_at_rest && picture_still; }
-wait_seconds 60 at_track_end || fail "the train did not stop at the end of its track" "$work/pixels.log"
+# (Trains move a step a frame: a machine drawing two frames a second needs two minutes to the end.)
+wait_seconds 150 at_track_end || fail "the train did not stop at the end of its track" "$work/pixels.log"
 cp "$work/still.png" "$work/track_end.png"
 full_throttle
 wait_seconds 10 slider_at_rest || fail "the locked throttle's slider did not go back"

@@ -118,8 +118,9 @@ void AddMovePhase(WZGroup& group)
     move->mPeriod = 10;
     move->mDelta = 0.001;
     move->mVirtualMove = false;
-    // Three seconds to come to rest once asked to stop.
-    move->mDeceleration = 3000.0;
+    // A minute to come to rest once asked to stop: long enough to be seen coming to rest on a machine
+    // that draws hundreds of frames a second.
+    move->mDeceleration = 60000.0;
     move->mMotionNumber = -1;
     move->mAxisNumber = axis;
     move->mReferenceNumber = 0;
