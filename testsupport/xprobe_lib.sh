@@ -4,6 +4,8 @@
 # win, X, Y, WIDTH and HEIGHT set to the probe's window. Waits go by the clock: on a crowded machine
 # each look is slow, and a count of looks would give up early.
 set -u
+# The picture tools' OpenMP threads spin while they wait: on a crowded machine, one thread each.
+export OMP_THREAD_LIMIT=1 MAGICK_THREAD_LIMIT=1
 probe="$1"
 title="$2"
 for tool in Xvfb xdotool xdpyinfo import /usr/bin/convert /usr/bin/compare; do

@@ -5,6 +5,11 @@
 # while) sleeps, on a line ending in the comment "# the program's clock" (scripts/journey_sleep_check.py
 # refuses any other sleep in a journey).
 
+# OCR and the picture tools spread their work over OpenMP threads that spin while they wait: with
+# more of them than free cores, as on a crowded machine running journeys side by side, one reading
+# could take minutes. One thread each.
+export OMP_THREAD_LIMIT=1 MAGICK_THREAD_LIMIT=1
+
 # Starting a process is the dearest thing a journey does (tens of milliseconds of CPU on a small
 # virtual machine), and journeys sleep between looks hundreds of times: sleep waits on a pipe that
 # never speaks instead of starting the sleep program.
