@@ -48,7 +48,8 @@ xdotool mousemove $((x0 + 100)) $((cy + 260)) click 1
 wait_seconds 10 plan_still || fail "the plan kept changing after the click beside the group"
 frame_band="$((200 + 60))x$((lower - upper + 100))+$((x0 - 30))+$((upper - 30))"
 left_band="18x$((lower - upper - 16))+$((x0 - 20))+$((upper + 8))"
-unhatched || fail "the plan shows dark pixels left of the group before it is opened"
+# (The group's selection handle stands there until the click's repaint comes.)
+wait_seconds 10 unhatched || fail "the plan shows dark pixels left of the group before it is opened"
 
 # A double click on the group opens it: the hatched frame shows.
 xdotool mousemove $((x0 + 100)) $lower click --repeat 2 --delay 80 1

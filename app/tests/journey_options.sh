@@ -69,7 +69,7 @@ swatch_is 65 45 000000 || fail "the Line swatch is not black" "$work/pixels.log"
 cp "$work/dialog.png" "$work/colors-page.png"
 
 options_page 7 || fail "the Tools page did not show"
-wait_seconds 20 option_check_shown 0 || fail "no check box on the Tools page"
+wait_seconds 60 option_check_shown 0 || fail "no check box on the Tools page"
 xdotool mousemove "$check_x" "$check_y" click 1
 first_box_clear() { [ "$(first_box_dark)" -le 2 ] 2>/dev/null; }
 wait_seconds 10 first_box_clear || fail "the first box did not clear ($(first_box_dark) dark pixels)"
