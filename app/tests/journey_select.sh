@@ -108,8 +108,8 @@ wait_seconds 10 lacks_colour "#000000" $((ax + 20)) $((by - 1)) $((ax + 180)) $(
 # it is.
 changes_region "230x30+$((ax - 15))+$((by + 45))" 10 xdotool mousemove $mid_x $((by + 60)) click --repeat 2 --delay 80 1 ||
     fail "the double click did not start editing the straight"
-sleep 0.6  # the program's clock: a click within the double-click time would pair with the last one
-xdotool click --repeat 2 --delay 80 1
+# A few pixels along the straight, so that its first click cannot pair with the last one.
+xdotool mousemove $((mid_x + 8)) $((by + 60)) click --repeat 2 --delay 80 1
 wait_seconds 10 dialog_up || fail "the double click opened no sheet"
 xdotool key Return
 wait_seconds 10 caption_active || fail "the sheet did not close on OK"
