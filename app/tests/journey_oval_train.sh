@@ -149,12 +149,9 @@ open_3d() {  # open_3d <what>: the 3D View button, the first of the View bar
 
 # Saved before the run: where the engine was set down, to tell from where the run leaves it (a fast
 # machine may run it round the oval and back near its start).
-save_stamp=$(file_stamp "$plan")
-key ctrl+s
-wait_for 30 file_changed_from "$plan" "$save_stamp" || fail "Ctrl+S did not save the plan before the run"
+save_again "$plan"
 "$train_plan" --list "$plan" >"$work/placed.txt" 2>&1 || fail "the plan saved before the run cannot be read" "$work/placed.txt"
-engine_at() { sed -n 's/^group Engine rolling 1 loco 1 at \([^ ]* [^ ]*\) .*/\1/p' "$1"; }
-[ -n "$(engine_at "$work/placed.txt")" ] || fail "the plan saved before the run holds no engine: $(cat "$work/placed.txt")"
+[ -n "$(loco_at "$work/placed.txt")" ] || fail "the plan saved before the run holds no engine: $(cat "$work/placed.txt")"
 
 open_3d first
 wait_seconds 30 picture_still || fail "the 3D view does not settle"
@@ -202,7 +199,7 @@ wait_exit "after Alt+F4" || fail "the program did not end"
 grep -q "^group Engine rolling 1 loco 1 " "$work/after.txt" || fail "the engine is no locomotive: $(cat "$work/after.txt")"
 grep -q "^group Blue rolling 1 loco 0 " "$work/after.txt" || fail "the blue car is no car: $(cat "$work/after.txt")"
 read -r _ _ _ _ _ _ _ ex ey _ < <(grep "^group Engine" "$work/after.txt")
-[ "$(engine_at "$work/after.txt")" != "$(engine_at "$work/placed.txt")" ] ||
+[ "$(loco_at "$work/after.txt")" != "$(loco_at "$work/placed.txt")" ] ||
     fail "the saved engine stands where it was set down: $ex $ey"
 # Couplings are found again where the cars stand and are not stored: the engine pulled both cars
 # along with it, each still a car's length behind the one in front.

@@ -148,7 +148,6 @@ key alt+F4
 wait_exit "after Alt+F4" || fail "the program did not end"
 "$train_plan" --list "$plan" >"$work/run.txt" 2>&1 || fail "the plan saved after the run cannot be read" "$work/run.txt"
 [ "$(grep -c '^group .* rolling 1 ' "$work/run.txt")" -eq 3 ] || fail "the plan saved after the run holds other cars: $(cat "$work/run.txt")"
-loco_at() { sed -n 's/^group .* rolling 1 loco 1 at \([^ ]* [^ ]*\) .*/\1/p' "$1"; }
 [ -n "$(loco_at "$work/run.txt")" ] && [ "$(loco_at "$work/run.txt")" != "$(loco_at "$work/placed.txt")" ] ||
     fail "the saved locomotive stands where it was set down: $(loco_at "$work/run.txt")"
 start_qvx "$plan"

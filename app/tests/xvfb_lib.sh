@@ -259,6 +259,8 @@ file_changed_from() {  # file_changed_from <file> <stamp taken before>
     local now
     now=$(file_stamp "$1") && [ -n "$now" ] && [ "$now" != "$2" ]
 }
+# In a train plan's listing (the train plan program's --list): where its locomotive stands, "x y".
+loco_at() { sed -n 's/^group .* rolling 1 loco 1 at \([^ ]* [^ ]*\) .*/\1/p' "$1"; }
 # Ctrl+S over a plan saved before: waits for the new file.
 save_again() {  # save_again <file>
     local before
